@@ -1,0 +1,11 @@
+#include "shell/MainFrm.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    MainFrame frame;
+    frame.show();
+    return app.exec();
+}

@@ -1,0 +1,7 @@
+#include "shell/MainFrm.h"
+
+MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle("QRN KV");
+    resize(1024, 700);
+}

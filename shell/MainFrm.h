@@ -1,0 +1,10 @@
+// The program's main window.
+#pragma once
+
+#include <QMainWindow>
+
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainFrame(QWidget* parent = nullptr);
+};

@@ -1,0 +1,19 @@
+// One main for every test executable: a Qt application on the offscreen
+// platform at 96 DPI, so widget and painting tests need no display.
+#include <QApplication>
+#include <QFont>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_FONT_DPI", "96", 1);
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    std::setlocale(LC_ALL, "C");
+    return RUN_ALL_TESTS();
+}
