@@ -1,0 +1,107 @@
+#include "platform/core/Archive.h"
+
+#include "platform/core/FileUtil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+CArchive::CArchive(std::vector<std::uint8_t>& buffer, Mode mode) : m_mode(mode)
+{
+    if (mode == store) {
+        m_out = &buffer;
+    } else {
+        m_data = buffer.data();
+        m_size = buffer.size();
+    }
+}
+
+CArchive::CArchive(const void* data, std::size_t size)
+    : m_mode(load), m_data(static_cast<const std::uint8_t*>(data)), m_size(size)
+{
+}
+
+CArchive CArchive::ForFile(const std::string& path, Mode mode)
+{
+    CArchive ar;
+    ar.m_mode = mode;
+    if (mode == store) {
+        ar.m_path = path;
+        // m_out is pointed at m_own lazily: the object may still move.
+        return ar;
+    }
+    std::string error;
+    if (!qrn::ReadWholeFile(path, ar.m_own, error))
+        throw CArchiveException(CArchiveException::fileError, error);
+    ar.m_size = ar.m_own.size();
+    return ar;
+}
+
+void CArchive::RequireMode(Mode mode) const
+{
+    if (m_mode != mode)
+        throw CArchiveException(CArchiveException::badMode,
+                                mode == store ? "archive: write to a loading archive"
+                                              : "archive: read from a storing archive");
+}
+
+void CArchive::ThrowShortRead(std::size_t wanted) const
+{
+    throw CArchiveException(CArchiveException::endOfFile,
+                            "archive: read of " + std::to_string(wanted) + " bytes with only " +
+                                std::to_string(BytesLeft()) + " left");
+}
+
+void CArchive::Write(const void* data, std::size_t size)
+{
+    RequireMode(store);
+    if (m_closed)
+        throw CArchiveException(CArchiveException::badMode, "archive: write after Close");
+    std::vector<std::uint8_t>& out = m_out ? *m_out : m_own;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+}
+
+void CArchive::Read(void* data, std::size_t size)
+{
+    RequireMode(load);
+    if (size > BytesLeft())
+        ThrowShortRead(size);
+    const std::uint8_t* source = m_data ? m_data : m_own.data();
+    if (size > 0)
+        std::memcpy(data, source + m_pos, size);
+    m_pos += size;
+}
+
+void CArchive::WriteString(const std::string& text)
+{
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw CArchiveException(CArchiveException::badLength, "archive: text too long");
+    *this << static_cast<std::int32_t>(text.size());
+    Write(text.data(), text.size());
+}
+
+void CArchive::ReadString(std::string& text)
+{
+    std::int32_t length = 0;
+    *this >> length;
+    if (length < 0 || static_cast<std::size_t>(length) > BytesLeft())
+        throw CArchiveException(CArchiveException::badLength,
+                                "archive: text length " + std::to_string(length) + " with " +
+                                    std::to_string(BytesLeft()) + " bytes left");
+    std::string result(static_cast<std::size_t>(length), '\0');
+    Read(result.data(), result.size());
+    text = std::move(result);
+}
+
+void CArchive::Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_mode != store || m_path.empty())
+        return;
+    std::string error;
+    if (!qrn::WriteFileAtomically(m_path, m_own.data(), m_own.size(), error))
+        throw CArchiveException(CArchiveException::fileError, error);
+}
