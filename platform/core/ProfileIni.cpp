@@ -1,0 +1,491 @@
+#include "platform/core/ProfileIni.h"
+
+#include "platform/core/FileUtil.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+// ---- Lines ------------------------------------------------------------------
+
+std::string_view Trim(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string Lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+enum class LineKind { Blank, Comment, Header, Pair, Malformed };
+
+struct LineInfo {
+    LineKind kind = LineKind::Blank;
+    std::string_view name;  // section of a header, key of a pair
+    std::string_view value; // value of a pair
+};
+
+LineInfo ClassifyLine(std::string_view line)
+{
+    LineInfo info;
+    const std::string_view t = Trim(line);
+    if (t.empty())
+        return info;
+    if (t.front() == ';' || t.front() == '#') {
+        info.kind = LineKind::Comment;
+        return info;
+    }
+    if (t.front() == '[') {
+        const std::size_t close = t.find(']');
+        if (close == std::string_view::npos) {
+            info.kind = LineKind::Malformed;
+            return info;
+        }
+        info.kind = LineKind::Header;
+        info.name = Trim(t.substr(1, close - 1));
+        return info;
+    }
+    const std::size_t eq = t.find('=');
+    if (eq == std::string_view::npos || Trim(t.substr(0, eq)).empty()) {
+        info.kind = LineKind::Malformed;
+        return info;
+    }
+    info.kind = LineKind::Pair;
+    info.name = Trim(t.substr(0, eq));
+    info.value = Trim(t.substr(eq + 1));
+    return info;
+}
+
+// Splits text into lines without their '\n' (a '\r' before it stays).
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        start = 3;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// ---- Parsed files and their cache ---------------------------------------------
+
+struct ParsedSection {
+    std::unordered_map<std::string, std::string> values; // lower-case key -> value
+    std::vector<std::string> keys;                        // as first written, file order
+};
+
+struct ParsedIni {
+    std::unordered_map<std::string, ParsedSection> sections; // lower-case name
+};
+
+std::atomic<unsigned long> g_parseCount{0};
+
+std::shared_ptr<const ParsedIni> Parse(const std::string& text)
+{
+    ++g_parseCount;
+    auto parsed = std::make_shared<ParsedIni>();
+    ParsedSection* current = nullptr;
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const LineInfo line = ClassifyLine(std::string_view(text).substr(start, end - start));
+        if (line.kind == LineKind::Header) {
+            current = &parsed->sections[Lower(line.name)];
+        } else if (line.kind == LineKind::Pair && current) {
+            auto [it, inserted] = current->values.try_emplace(Lower(line.name), line.value);
+            if (inserted)
+                current->keys.emplace_back(line.name);
+        }
+        start = end + 1;
+    }
+    return parsed;
+}
+
+// What identifies one version of a file.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const struct stat& st)
+{
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+struct CacheEntry {
+    FileStamp stamp;
+    std::shared_ptr<const ParsedIni> parsed;
+};
+
+constexpr std::size_t kMaxCachedFiles = 64;
+
+std::mutex& CacheMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unordered_map<std::string, CacheEntry>& Cache()
+{
+    static std::unordered_map<std::string, CacheEntry> cache;
+    return cache;
+}
+
+void Remember(const std::string& path, const FileStamp& stamp, std::shared_ptr<const ParsedIni> parsed)
+{
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    auto& cache = Cache();
+    if (cache.size() >= kMaxCachedFiles && !cache.count(path))
+        cache.clear();
+    cache[path] = CacheEntry{stamp, std::move(parsed)};
+}
+
+// Reads the file at `path` and its stamp, both from one open file.
+bool ReadWithStamp(const std::string& path, std::string& text, FileStamp& stamp)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        ok = false;
+        errno = EISDIR;
+    }
+    if (ok) {
+        stamp = StampOf(st);
+        text.clear();
+        text.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return ok;
+}
+
+// The parsed file, from the cache while the file is unchanged; null when the
+// file cannot be read.
+std::shared_ptr<const ParsedIni> Load(const std::string& path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(CacheMutex());
+        const auto& cache = Cache();
+        const auto it = cache.find(path);
+        if (it != cache.end() && it->second.stamp == StampOf(st))
+            return it->second.parsed;
+    }
+    std::string text;
+    FileStamp stamp;
+    if (!ReadWithStamp(path, text, stamp))
+        return nullptr;
+    auto parsed = Parse(text);
+    Remember(path, stamp, parsed);
+    return parsed;
+}
+
+const std::string* Find(const ParsedIni& ini, const std::string& section, const std::string& key)
+{
+    const auto s = ini.sections.find(Lower(Trim(section)));
+    if (s == ini.sections.end())
+        return nullptr;
+    const auto k = s->second.values.find(Lower(Trim(key)));
+    return k == s->second.values.end() ? nullptr : &k->second;
+}
+
+// ---- Writing ------------------------------------------------------------------
+
+// Holds the advisory lock of one settings file (a lock file beside it, as the
+// file itself is replaced by every write).
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path)
+    {
+        m_fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            return;
+        int rc;
+        do
+            rc = ::flock(m_fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~WriteLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+struct Lines {
+    std::vector<std::string> text;
+    bool crlf = false; // new lines end in "\r\n" like the file's first line
+};
+
+// Index range [first, last) of each section called `section`, in file order.
+struct SectionRange {
+    std::size_t header, end;
+};
+
+std::vector<SectionRange> FindSections(const Lines& lines, std::string_view section)
+{
+    std::vector<SectionRange> ranges;
+    bool inside = false;
+    for (std::size_t i = 0; i < lines.text.size(); ++i) {
+        const LineInfo info = ClassifyLine(lines.text[i]);
+        if (info.kind != LineKind::Header)
+            continue;
+        if (inside)
+            ranges.back().end = i;
+        inside = SameName(info.name, section);
+        if (inside)
+            ranges.push_back({i, lines.text.size()});
+    }
+    return ranges;
+}
+
+std::string NewLine(const Lines& lines, std::string text)
+{
+    if (lines.crlf)
+        text += '\r';
+    return text;
+}
+
+bool SetValue(Lines& lines, std::string_view section, std::string_view key, const std::string& value)
+{
+    const auto ranges = FindSections(lines, section);
+    for (const auto& r : ranges) {
+        for (std::size_t i = r.header + 1; i < r.end; ++i) {
+            const LineInfo info = ClassifyLine(lines.text[i]);
+            if (info.kind == LineKind::Pair && SameName(info.name, key)) {
+                const bool cr = !lines.text[i].empty() && lines.text[i].back() == '\r';
+                std::string line = std::string(info.name) + "=" + value;
+                if (cr)
+                    line += '\r';
+                lines.text[i] = std::move(line);
+                return true;
+            }
+        }
+    }
+    const std::string pair = NewLine(lines, std::string(key) + "=" + value);
+    if (!ranges.empty()) {
+        const SectionRange& r = ranges.front();
+        std::size_t after = r.header + 1;
+        for (std::size_t i = r.header + 1; i < r.end; ++i)
+            if (ClassifyLine(lines.text[i]).kind == LineKind::Pair)
+                after = i + 1;
+        lines.text.insert(lines.text.begin() + static_cast<std::ptrdiff_t>(after), pair);
+        return true;
+    }
+    lines.text.push_back(NewLine(lines, "[" + std::string(section) + "]"));
+    lines.text.push_back(pair);
+    return true;
+}
+
+bool RemoveKey(Lines& lines, std::string_view section, std::string_view key)
+{
+    bool removed = false;
+    const auto ranges = FindSections(lines, section);
+    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
+        for (std::size_t i = r->end; i-- > r->header + 1;) {
+            const LineInfo info = ClassifyLine(lines.text[i]);
+            if (info.kind == LineKind::Pair && SameName(info.name, key)) {
+                lines.text.erase(lines.text.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+        }
+    }
+    return removed;
+}
+
+// Applies `edit` to the current lines of the file under its write lock and
+// replaces the file when `edit` reports a change.
+template <typename Edit>
+bool ModifyFile(const std::string& path, Edit edit)
+{
+    WriteLock lock(path);
+    if (!lock.Held())
+        return false;
+    std::string text;
+    FileStamp stamp;
+    if (!ReadWithStamp(path, text, stamp)) {
+        if (errno != ENOENT)
+            return false;
+        text.clear();
+    }
+    Lines lines;
+    lines.text = SplitLines(text);
+    lines.crlf = !lines.text.empty() && !lines.text.front().empty() && lines.text.front().back() == '\r';
+    if (!edit(lines))
+        return true;
+    std::string out;
+    out.reserve(text.size() + 128);
+    for (const auto& line : lines.text) {
+        out += line;
+        out += '\n';
+    }
+    std::string error;
+    if (!qrn::WriteFileAtomically(path, out.data(), out.size(), error))
+        return false;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0)
+        Remember(path, StampOf(st), Parse(out));
+    return true;
+}
+
+bool ValidName(std::string_view name)
+{
+    const std::string_view t = Trim(name);
+    return !t.empty() && name.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool ValidKey(std::string_view key)
+{
+    if (!ValidName(key) || key.find('=') != std::string_view::npos)
+        return false;
+    const char first = Trim(key).front();
+    return first != '[' && first != ';' && first != '#';
+}
+
+bool ValidSection(std::string_view section)
+{
+    return ValidName(section) && section.find(']') == std::string_view::npos;
+}
+
+} // namespace
+
+bool ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                       std::string& value)
+{
+    const auto parsed = Load(path);
+    if (!parsed)
+        return false;
+    const std::string* found = Find(*parsed, section, key);
+    if (!found)
+        return false;
+    value = *found;
+    return true;
+}
+
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& def)
+{
+    std::string value;
+    return ReadProfileString(path, section, key, value) ? value : def;
+}
+
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value)
+{
+    if (!ValidSection(section) || !ValidKey(key) || value.find_first_of("\r\n") != std::string::npos)
+        return false;
+    const std::string_view s = Trim(section), k = Trim(key);
+    return ModifyFile(path, [&](Lines& lines) { return SetValue(lines, s, k, value); });
+}
+
+bool DeleteProfileKey(const std::string& path, const std::string& section, const std::string& key)
+{
+    if (!ValidSection(section) || !ValidKey(key))
+        return true; // such a key cannot be in the file
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return true;
+    const std::string_view s = Trim(section), k = Trim(key);
+    return ModifyFile(path, [&](Lines& lines) { return RemoveKey(lines, s, k); });
+}
+
+std::vector<std::string> ReadProfileSectionKeys(const std::string& path, const std::string& section)
+{
+    const auto parsed = Load(path);
+    if (!parsed)
+        return {};
+    const auto s = parsed->sections.find(Lower(Trim(section)));
+    return s == parsed->sections.end() ? std::vector<std::string>{} : s->second.keys;
+}
+
+void ClearProfileCache()
+{
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    Cache().clear();
+}
+
+unsigned long ProfileParseCount()
+{
+    return g_parseCount.load();
+}

@@ -1,0 +1,52 @@
+// Private-profile functions over INI files: lines "key=value" in sections
+// "[name]".
+//
+// - Section and key names match without regard to ASCII letter case; blanks
+//   around names and values are not part of them. The first occurrence wins
+//   when a name repeats.
+// - A value is read back whole, however long.
+// - Lines that are neither a section header, a "key=value" pair, a comment
+//   (";" or "#") nor blank are skipped when reading and kept when writing.
+// - A write creates the file, the section or the key as needed, replaces a
+//   value in place and keeps every other line as it was. It reads the file
+//   afresh and replaces it through a temporary file renamed over it, all under
+//   an advisory lock on "<path>.lock", so writers in several threads or
+//   processes never lose each other's keys and readers never see a partial
+//   file.
+// - Parsed files are cached by path, size, modification time (nanoseconds),
+//   inode and change time, so repeated reads of an unchanged file do not
+//   parse it again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The value of `key` in `section`; false (value untouched) when the file,
+// the section or the key is absent.
+bool ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                       std::string& value);
+
+// The value of `key` in `section`, or `def` when absent.
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& def);
+
+// Sets `key` in `section` to `value`. False when the file cannot be written,
+// or when a name is empty or holds a line break, a key holds "=", a section
+// holds "]", or the value holds a line break.
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
+
+// Removes every line of `key` in `section`. True when the key is gone
+// afterwards (also when it was never there); false when the file cannot be
+// written.
+bool DeleteProfileKey(const std::string& path, const std::string& section, const std::string& key);
+
+// The keys of `section` in file order (each name once, as first written).
+std::vector<std::string> ReadProfileSectionKeys(const std::string& path, const std::string& section);
+
+// Forgets every cached parse (for tests and after a folder is replaced).
+void ClearProfileCache();
+
+// How many times a file has been parsed for reading since the program began
+// (lets tests check that unchanged files are served from the cache).
+unsigned long ProfileParseCount();
