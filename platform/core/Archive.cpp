@@ -33,16 +33,20 @@ CArchive CArchive::ForFile(const std::string& path, Mode mode)
     std::string error;
     if (!qrn::ReadWholeFile(path, ar.m_own, error))
         throw CArchiveException(CArchiveException::fileError, error);
+    ar.m_data = ar.m_own.data(); // the vector's storage stays put when the archive moves
     ar.m_size = ar.m_own.size();
     return ar;
 }
 
-void CArchive::RequireMode(Mode mode) const
+void CArchive::ThrowBadWrite() const
 {
-    if (m_mode != mode)
-        throw CArchiveException(CArchiveException::badMode,
-                                mode == store ? "archive: write to a loading archive"
-                                              : "archive: read from a storing archive");
+    throw CArchiveException(CArchiveException::badMode, m_closed ? "archive: write after Close"
+                                                                 : "archive: write to a loading archive");
+}
+
+void CArchive::ThrowBadRead() const
+{
+    throw CArchiveException(CArchiveException::badMode, "archive: read from a storing archive");
 }
 
 void CArchive::ThrowShortRead(std::size_t wanted) const
@@ -50,27 +54,6 @@ void CArchive::ThrowShortRead(std::size_t wanted) const
     throw CArchiveException(CArchiveException::endOfFile,
                             "archive: read of " + std::to_string(wanted) + " bytes with only " +
                                 std::to_string(BytesLeft()) + " left");
-}
-
-void CArchive::Write(const void* data, std::size_t size)
-{
-    RequireMode(store);
-    if (m_closed)
-        throw CArchiveException(CArchiveException::badMode, "archive: write after Close");
-    std::vector<std::uint8_t>& out = m_out ? *m_out : m_own;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
-}
-
-void CArchive::Read(void* data, std::size_t size)
-{
-    RequireMode(load);
-    if (size > BytesLeft())
-        ThrowShortRead(size);
-    const std::uint8_t* source = m_data ? m_data : m_own.data();
-    if (size > 0)
-        std::memcpy(data, source + m_pos, size);
-    m_pos += size;
 }
 
 void CArchive::WriteString(const std::string& text)

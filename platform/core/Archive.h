@@ -55,8 +55,26 @@ public:
     // Bytes read so far (loading) or written so far (storing).
     std::size_t GetPosition() const { return IsStoring() ? (m_out ? m_out->size() : m_own.size()) : m_pos; }
 
-    void Write(const void* data, std::size_t size);
-    void Read(void* data, std::size_t size); // exactly `size` bytes or throws
+    void Write(const void* data, std::size_t size)
+    {
+        if (m_mode != store || m_closed)
+            ThrowBadWrite();
+        std::vector<std::uint8_t>& out = m_out ? *m_out : m_own;
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out.insert(out.end(), bytes, bytes + size);
+    }
+
+    // Exactly `size` bytes, or throws and consumes nothing.
+    void Read(void* data, std::size_t size)
+    {
+        if (m_mode != load)
+            ThrowBadRead();
+        if (size > m_size - m_pos)
+            ThrowShortRead(size);
+        if (size > 0)
+            std::memcpy(data, m_data + m_pos, size);
+        m_pos += size;
+    }
 
     // Text as an int32 byte count followed by the bytes.
     void WriteString(const std::string& text);
@@ -118,13 +136,14 @@ private:
         }
     }
 
-    void RequireMode(Mode mode) const;
+    [[noreturn]] void ThrowBadWrite() const;
+    [[noreturn]] void ThrowBadRead() const;
     [[noreturn]] void ThrowShortRead(std::size_t wanted) const;
 
     Mode m_mode = store;
     std::vector<std::uint8_t> m_own;            // file contents (either mode)
-    std::vector<std::uint8_t>* m_out = nullptr; // storing target
-    const std::uint8_t* m_data = nullptr;       // loading source
+    std::vector<std::uint8_t>* m_out = nullptr; // storing target; null: m_own
+    const std::uint8_t* m_data = nullptr;       // loading source (may point into m_own)
     std::size_t m_size = 0;
     std::size_t m_pos = 0;
     std::string m_path; // file being stored, empty otherwise

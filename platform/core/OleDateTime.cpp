@@ -242,7 +242,7 @@ std::vector<Token> Tokenize(const char* text, bool& ok)
         } else if (c == ':') {
             tokens.push_back({Token::Colon, ":", 0});
             ++s;
-        } else if (std::isspace(c) || c == '/' || c == '-' || c == '.' || c == ',') {
+        } else if (std::isspace(c) || c == '/' || c == '-' || c == '.' || c == ',' || c == '\'') {
             ++s;
         } else {
             ok = false;

@@ -353,7 +353,10 @@ bool SetValue(Lines& lines, std::string_view section, std::string_view key, cons
         lines.text.insert(lines.text.begin() + static_cast<std::ptrdiff_t>(after), pair);
         return true;
     }
-    lines.text.push_back(NewLine(lines, "[" + std::string(section) + "]"));
+    std::string header(1, '[');
+    header.append(section);
+    header += ']';
+    lines.text.push_back(NewLine(lines, std::move(header)));
     lines.text.push_back(pair);
     return true;
 }

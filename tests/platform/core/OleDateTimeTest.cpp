@@ -256,3 +256,111 @@ TEST(OleDateTime, ParsesCommonDateTexts)
 }
 
 } // namespace
+
+namespace {
+
+// Every date layout the program writes reads back as the same time, to the
+// resolution the layout keeps.
+TEST(OleDateTime, FormattedTextsParseBack)
+{
+    std::setlocale(LC_TIME, "C");
+    struct Case {
+        const char* format;
+        bool keepsTime, keepsSeconds;
+    };
+    const Case cases[] = {
+        {"%Y-%m-%d %H:%M:%S", true, true},   {"%a, %Y-%b-%d %H:%M", true, false},
+        {"%a, %b %d, %Y", false, false},     {"%b %d '%y", false, false},
+        {"%b %d,%Y", false, false},          {"%d-%b-%y, %a", false, false},
+        {"%m/%d/%y %I:%M %p", true, false},  {"%m/%d/%y", false, false},
+        {"%B %d, %Y  %I:%M %p", true, false}, {"%x %X", true, true},
+        {"%x %H:%M", true, false},           {"%x", false, false},
+    };
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> year(1930, 2029), month(1, 12), day(1, 28), hour(0, 23), minsec(0, 59);
+    for (int n = 0; n < 2000; ++n) {
+        const COleDateTime t(year(rng), month(rng), day(rng), hour(rng), minsec(rng), minsec(rng));
+        for (const auto& c : cases) {
+            const std::string text = t.Format(c.format);
+            COleDateTime back;
+            ASSERT_TRUE(back.ParseDateTime(text)) << c.format << " -> " << text;
+            const COleDateTime expected(t.GetYear(), t.GetMonth(), t.GetDay(), c.keepsTime ? t.GetHour() : 0,
+                                        c.keepsTime ? t.GetMinute() : 0, c.keepsSeconds ? t.GetSecond() : 0);
+            ASSERT_EQ(back.m_dt, expected.m_dt) << c.format << " -> " << text;
+        }
+    }
+}
+
+TEST(OleDateTime, DefaultFormatUsesLocaleDateAndTime)
+{
+    std::setlocale(LC_TIME, "C");
+    EXPECT_EQ(COleDateTime(2008, 3, 15, 12, 0, 0).Format(), "03/15/08 12:00:00");
+    EXPECT_EQ(COleDateTime(2008, 3, 15, 0, 0, 0).Format(), "03/15/08");
+    EXPECT_EQ(COleDateTime(1899, 12, 30, 9, 30, 0).Format(), "09:30:00");
+    EXPECT_EQ(COleDateTime(2008, 3, 15, 12, 0, 0).Format(VAR_DATEVALUEONLY), "03/15/08");
+    EXPECT_EQ(COleDateTime(2008, 3, 15, 12, 0, 0).Format(VAR_TIMEVALUEONLY), "12:00:00");
+    COleDateTime bad;
+    bad.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(bad.Format(), "Invalid DateTime");
+}
+
+TEST(OleDateTime, DayStepsAcrossTheZeroDay)
+{
+    // A time of day survives whole-day steps from 1800 to past 1900, and every
+    // step is exactly one day.
+    const COleDateTime start(1800, 1, 1, 6, 30, 15);
+    COleDateTime previous = start;
+    int year = 1800, month = 1, day = 1;
+    for (int i = 1; i <= 40000; ++i) {
+        const COleDateTime t = start + COleDateTimeSpan(static_cast<double>(i));
+        if (++day > (month == 2 ? ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28)
+                                : (month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31))) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+        ASSERT_EQ(t.Format("%Y-%m-%d %H:%M:%S"), COleDateTime(year, month, day, 6, 30, 15).Format("%Y-%m-%d %H:%M:%S"))
+            << i;
+        ASSERT_NEAR(t.m_dt, COleDateTime(year, month, day, 6, 30, 15).m_dt, 1e-9) << i;
+        ASSERT_NEAR((t - previous).m_span, 1.0, 1e-9) << i;
+        ASSERT_LT(previous, t);
+        previous = t;
+    }
+    EXPECT_EQ(year, 1909);
+}
+
+TEST(OleDateTime, CurrentTimeIsValidAndNearNow)
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    ASSERT_EQ(now.GetStatus(), COleDateTime::valid);
+    std::time_t raw = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&raw, &local);
+    const COleDateTime expected(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                local.tm_sec);
+    EXPECT_LE(std::fabs((expected - now).GetTotalSeconds()), 2.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OleDateTime, EnglishLocaleTexts)
+{
+    if (!std::setlocale(LC_TIME, "en_US.UTF-8"))
+        GTEST_SKIP() << "en_US.UTF-8 is not installed";
+    const COleDateTime t(2011, 1, 3, 15, 4, 5);
+    const std::string englishDay = t.Format("%a, %Y-%b-%d");
+    const std::string full = t.Format();
+    const std::string clock = t.Format("%I:%M %p");
+    std::setlocale(LC_TIME, "C");
+    EXPECT_EQ(englishDay, "Mon, 2011-Jan-03");
+    EXPECT_EQ(clock, "03:04 PM");
+    COleDateTime back;
+    ASSERT_TRUE(back.ParseDateTime(full)) << full;
+    EXPECT_EQ(back.Format("%Y-%m-%d %H:%M:%S"), "2011-01-03 15:04:05") << full;
+}
+
+} // namespace
