@@ -4,7 +4,9 @@
 
 #include "platform/core/WinTypes.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 class CCriticalSection {
 public:
@@ -14,22 +16,51 @@ public:
 
     BOOL Lock()
     {
-        m_mutex.lock();
+        lock();
         return TRUE;
     }
     BOOL Unlock()
     {
-        m_mutex.unlock();
+        unlock();
         return TRUE;
     }
 
     // For std::lock_guard, std::unique_lock and std::scoped_lock.
-    void lock() { m_mutex.lock(); }
-    void unlock() { m_mutex.unlock(); }
-    bool try_lock() { return m_mutex.try_lock(); }
+    void lock()
+    {
+        m_mutex.lock();
+        Acquired();
+    }
+    void unlock()
+    {
+        if (--m_depth == 0)
+            m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_mutex.unlock();
+    }
+    bool try_lock()
+    {
+        if (!m_mutex.try_lock())
+            return false;
+        Acquired();
+        return true;
+    }
+
+    // True when the calling thread holds the lock (for lock-order rules).
+    bool IsLockedByCurrentThread() const
+    {
+        return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
 
 private:
+    void Acquired()
+    {
+        if (m_depth++ == 0)
+            m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+
     std::recursive_mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+    int m_depth = 0; // written only by the holder
 };
 
 // Holds a critical section for its lifetime once locked.

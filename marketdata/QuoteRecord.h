@@ -1,0 +1,17 @@
+// One quote of a symbol, handed by the data clients to the chart.
+#pragma once
+
+#include "platform/core/OleDateTime.h"
+
+#include <cstdint>
+
+struct QuoteRecord {
+    double open = 0.0;
+    double high = 0.0;
+    double low = 0.0;
+    double last = 0.0;
+    int32_t volume = 0;       // cumulative day volume
+    int32_t volumeDelta = 0;  // overwritten by the chart: volume since the previous quote
+    COleDateTime time;        // quote time
+    int32_t valid = 0;        // non-zero in every delivered quote
+};

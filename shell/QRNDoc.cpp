@@ -1,0 +1,74 @@
+#include "shell/QRNDoc.h"
+
+#include "account/Account.h"
+#include "shell/QRNDocView.h"
+#include "tools/DrawingTool.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<QRNDoc*> g_activeDoc{nullptr};
+}
+
+QRNDoc* GetSafeActiveDocument()
+{
+    return g_activeDoc.load();
+}
+
+void QRNDoc::SetActiveDocument(QRNDoc* doc)
+{
+    g_activeDoc.store(doc);
+}
+
+QRNDoc::QRNDoc() : m_playToDate(COleDateTime::GetCurrentTime()), m_account(std::make_unique<Account>()) {}
+
+QRNDoc::~QRNDoc()
+{
+    QRNDoc* self = this;
+    g_activeDoc.compare_exchange_strong(self, nullptr);
+    delete m_pendingTool;
+}
+
+COleDateTime QRNDoc::GetPlayToDate() const
+{
+    std::lock_guard lock(m_clockLock);
+    return m_playToDate;
+}
+
+void QRNDoc::SetPlayToDate(const COleDateTime& date)
+{
+    std::lock_guard lock(m_clockLock);
+    m_playToDate = date;
+}
+
+COleDateTime QRNDoc::GetSimulationTime() const
+{
+    return GetPlayToDate();
+}
+
+void QRNDoc::AddView(QRNDocView* view)
+{
+    if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void QRNDoc::RemoveView(QRNDocView* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void QRNDoc::UpdateAllViews(QRNDocView* sender, long hint, void* arg)
+{
+    for (QRNDocView* view : std::vector<QRNDocView*>(m_views)) {
+        if (view != sender)
+            view->OnUpdate(sender, hint, arg);
+    }
+}
+
+void QRNDoc::DrawChartInViews(int chartId)
+{
+    for (QRNDocView* view : std::vector<QRNDocView*>(m_views))
+        view->DrawChart(chartId);
+}
+

@@ -1,0 +1,111 @@
+// The book document: its charts by id, the grid, the active and solo charts,
+// the simulation clock and playback, the tool command and the account.
+#pragma once
+
+#include "platform/core/OleDateTime.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class Account;
+class CChart;
+class DrawingTool;
+class QRNDocView;
+
+// Bits of the document's update hints.
+enum UpdateHint : long {
+    HINT_WAIT_FOR_DATA = 1,
+    HINT_8 = 8,
+    HINT_PREF_PANEL = 16,
+    HINT_32 = 32,
+    HINT_64 = 64,
+    HINT_DATA_TAB = 0x80,
+    HINT_256 = 256,
+    HINT_ACCOUNT = 0x400,
+    HINT_CHART_LIST = 0x800,
+    HINT_1024 = 1024,
+    HINT_2048 = 2048,
+    HINT_0x2000 = 0x2000,
+    HINT_OVERLAY = 0x8000,
+    HINT_0x40000 = 0x40000,
+    HINT_0x80000 = 0x80000,
+};
+
+// Tool commands of the toolbar.
+constexpr int ID_TOOL_POINTER = 32833;
+constexpr int ID_TOOL_PAN = 32834;
+constexpr int ID_TOOL_FIRST = 32835;
+constexpr int ID_TOOL_ORDER = 32856;
+constexpr int ID_TOOL_LAST = 32862;
+constexpr int ID_PLAYBACK_AUTOFOLLOW = 32881;
+
+class QRNDoc {
+public:
+    QRNDoc();
+    virtual ~QRNDoc();
+    QRNDoc(const QRNDoc&) = delete;
+    QRNDoc& operator=(const QRNDoc&) = delete;
+
+    // The active book of the program; null when none.
+    static void SetActiveDocument(QRNDoc* doc);
+
+    // ---- Charts ------------------------------------------------------------
+    // Adds a chart to the book under its id; returns the id.
+    int AddChart(const std::shared_ptr<CChart>& chart);
+    std::shared_ptr<CChart> GetChart(int chartId) const;
+    std::vector<std::shared_ptr<CChart>> GetCharts() const;
+    bool DeleteChart(int chartId, int ask);
+    void RemoveChartFromGrid(int chartId);
+    int GetActiveChartIndex() const { return m_activeChartId; }
+    std::shared_ptr<CChart> GetActiveChart() const { return GetChart(m_activeChartId); }
+    void SetActiveChart(int chartId, int flags);
+    int GetSoloChartId() const { return m_soloChartId; }
+    void SetSoloChartId(int chartId) { m_soloChartId = chartId; }
+    int m_gridRows = 1;
+    int m_gridColumns = 1;
+
+    // ---- Clock and playback -------------------------------------------------
+    COleDateTime GetPlayToDate() const;
+    void SetPlayToDate(const COleDateTime& date);
+    void PlayToLatestBar(const COleDateTime& date);
+    COleDateTime GetSimulationTime() const;
+    int GetPlaybackCommand() const { return m_playbackCommand; }
+    void SetPlaybackCommand(int command) { m_playbackCommand = command; }
+    // Scrolls the active chart, or every chart, so that its newest bar shows.
+    void CenterCharts(bool ask);
+
+    // ---- Account and tools --------------------------------------------------
+    Account* GetAccount() const { return m_account.get(); }
+    int m_toolCommand = ID_TOOL_POINTER;
+    DrawingTool* m_pendingTool = nullptr;
+
+    // ---- Views ---------------------------------------------------------------
+    void AddView(QRNDocView* view);
+    void RemoveView(QRNDocView* view);
+    void UpdateAllViews(QRNDocView* sender, long hint, void* arg = nullptr);
+    // Has every view draw the chart.
+    void DrawChartInViews(int chartId);
+    // Redraws one chart, or every chart for -1.
+    void RedrawChart(int chartId);
+    void ShowChartsWindow() {}
+
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    bool IsModified() const { return m_modified; }
+
+private:
+    mutable std::recursive_mutex m_chartsLock;
+    std::map<int, std::shared_ptr<CChart>> m_charts;
+    int m_activeChartId = -1;
+    int m_soloChartId = -1;
+    mutable std::mutex m_clockLock;
+    COleDateTime m_playToDate;
+    int m_playbackCommand = 0;
+    std::unique_ptr<Account> m_account;
+    std::vector<QRNDocView*> m_views;
+    bool m_modified = false;
+};
+
+// The active book; null (and an error-log line) when there is none.
+QRNDoc* GetSafeActiveDocument();

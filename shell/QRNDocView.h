@@ -1,0 +1,10 @@
+// A view of the book document: told of updates, and asked to draw one chart.
+#pragma once
+
+class QRNDocView {
+public:
+    virtual ~QRNDocView() = default;
+    virtual void OnUpdate(QRNDocView* sender, long hint, void* arg) = 0;
+    // Paints the chart into the view's back buffer and refreshes the window.
+    virtual void DrawChart(int chartId) = 0;
+};

@@ -1,0 +1,90 @@
+#include "account/Account.h"
+#include "shell/QRNDoc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+COleDateTime Day(int d, int h = 10) { return COleDateTime(2008, 3, d, h, 0, 0); }
+} // namespace
+
+TEST(AccountOrder, AddEventTruncatesAtItsDate)
+{
+    AccountOrder order;
+    order.AddEvent(OrderEvent(Day(3), 10.0, 1, ORDER_EVENT_PLACEMENT));
+    order.AddEvent(OrderEvent(Day(5), 11.0, 1, ORDER_EVENT_PLACEMENT));
+    order.AddEvent(OrderEvent(Day(7), 12.0, 1, ORDER_EVENT_PLACEMENT));
+    order.AddEvent(OrderEvent(Day(5), 13.0, 2, ORDER_EVENT_PLACEMENT));
+    ASSERT_EQ(order.GetEventCount(), 2);
+    EXPECT_DOUBLE_EQ(order.GetEvent(1).GetPrice(), 13.0);
+    EXPECT_TRUE(order.GetEvent(5).IsEmpty());
+}
+
+TEST(AccountOrder, EventInForceSkipsFillsAndLaterEvents)
+{
+    AccountOrder order;
+    order.AddEvent(OrderEvent(Day(3), 10.0, 1, ORDER_EVENT_PLACEMENT));
+    order.AddEvent(OrderEvent(Day(5), 11.0, 1, ORDER_EVENT_PLACEMENT));
+    order.AddEvent(OrderEvent(Day(7), 11.5, 1, ORDER_EVENT_FILL));
+    EXPECT_DOUBLE_EQ(order.GetEventAt(Day(4)).GetPrice(), 10.0);
+    EXPECT_DOUBLE_EQ(order.GetEventAt(Day(8)).GetPrice(), 11.0);
+    // Before every event: the first event.
+    EXPECT_DOUBLE_EQ(order.GetEventAt(Day(1)).GetPrice(), 10.0);
+}
+
+TEST(AccountOrder, FilledOnlyWithAnActiveBook)
+{
+    AccountOrder order;
+    order.AddEvent(OrderEvent(Day(3), 10.0, 1, ORDER_EVENT_PLACEMENT));
+    order.AddEvent(OrderEvent(Day(5), 10.5, 1, ORDER_EVENT_FILL));
+    EXPECT_FALSE(order.IsFilledAt(Day(6)));
+    QRNDoc doc;
+    QRNDoc::SetActiveDocument(&doc);
+    doc.SetPlayToDate(Day(20));
+    EXPECT_TRUE(order.IsFilledAt(Day(6)));
+    EXPECT_FALSE(order.IsFilledAt(Day(4)));
+    QRNDoc::SetActiveDocument(nullptr);
+}
+
+TEST(Account, UnconfirmedOrderAndWorkingOrders)
+{
+    QRNDoc doc;
+    QRNDoc::SetActiveDocument(&doc);
+    doc.SetPlayToDate(Day(10));
+    Account& account = *doc.GetAccount();
+    EXPECT_EQ(account.GetAccountSize(), 100000);
+
+    AccountOrder probe;
+    probe.SetSymbol("IBM");
+    EXPECT_FALSE(account.getUnconfirmedOrd(probe));
+
+    const int id = account.AddUnconfirmedOrder("IBM", Day(3), 100.0, 9.95, 100, true, ORDER_STP, false);
+    EXPECT_EQ(id, 1000);
+    ASSERT_TRUE(account.getUnconfirmedOrd(probe));
+    EXPECT_EQ(probe.GetId(), 1000);
+    EXPECT_TRUE(probe.IsSelected());
+    EXPECT_FALSE(probe.HasForexTerms());
+
+    const int fx = account.AddUnconfirmedOrder("EURUSD", Day(3), 1.5, 0, 1, true, ORDER_LMT, true);
+    AccountOrder fxOrder;
+    fxOrder.SetSymbol("EURUSD");
+    fxOrder.SetId(fx);
+    ASSERT_TRUE(account.GetOrder(fxOrder));
+    EXPECT_TRUE(fxOrder.HasForexTerms());
+    EXPECT_EQ(fxOrder.GetAccountSize(), 100000);
+
+    probe.SetTrailingStop(true);
+    EXPECT_TRUE(account.UpdateOrder(probe));
+    std::vector<AcctSequencePairs> working;
+    account.GetWorkingOrders("IBM", working);
+    ASSERT_EQ(working.size(), 1u);
+    AccountOrder stored;
+    stored.SetSymbol("IBM");
+    stored.SetId(working[0].id);
+    ASSERT_TRUE(account.GetOrder(stored));
+    EXPECT_TRUE(stored.IsTrailingStop());
+
+    working.clear();
+    account.GetWorkingOrders("MSFT", working);
+    EXPECT_TRUE(working.empty());
+    QRNDoc::SetActiveDocument(nullptr);
+}
