@@ -27,15 +27,6 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -51,6 +42,27 @@ bool SameName(std::string_view a, std::string_view b)
     }
     return true;
 }
+
+// Hash and equality of names without regard to ASCII letter case, usable with
+// string_view keys so lookups need no lower-cased copy.
+struct NoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const
+    {
+        std::size_t h = 1469598103934665603ull;
+        for (char c : s) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
 
 enum class LineKind { Blank, Comment, Header, Pair, Malformed };
 
@@ -111,12 +123,12 @@ std::vector<std::string> SplitLines(const std::string& text)
 // ---- Parsed files and their cache ---------------------------------------------
 
 struct ParsedSection {
-    std::unordered_map<std::string, std::string> values; // lower-case key -> value
-    std::vector<std::string> keys;                        // as first written, file order
+    std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual> values;
+    std::vector<std::string> keys; // as first written, file order
 };
 
 struct ParsedIni {
-    std::unordered_map<std::string, ParsedSection> sections; // lower-case name
+    std::unordered_map<std::string, ParsedSection, NoCaseHash, NoCaseEqual> sections;
 };
 
 std::atomic<unsigned long> g_parseCount{0};
@@ -133,9 +145,9 @@ std::shared_ptr<const ParsedIni> Parse(const std::string& text)
             end = text.size();
         const LineInfo line = ClassifyLine(std::string_view(text).substr(start, end - start));
         if (line.kind == LineKind::Header) {
-            current = &parsed->sections[Lower(line.name)];
+            current = &parsed->sections.try_emplace(std::string(line.name)).first->second;
         } else if (line.kind == LineKind::Pair && current) {
-            auto [it, inserted] = current->values.try_emplace(Lower(line.name), line.value);
+            auto [it, inserted] = current->values.try_emplace(std::string(line.name), line.value);
             if (inserted)
                 current->keys.emplace_back(line.name);
         }
@@ -252,10 +264,10 @@ std::shared_ptr<const ParsedIni> Load(const std::string& path)
 
 const std::string* Find(const ParsedIni& ini, const std::string& section, const std::string& key)
 {
-    const auto s = ini.sections.find(Lower(Trim(section)));
+    const auto s = ini.sections.find(Trim(section));
     if (s == ini.sections.end())
         return nullptr;
-    const auto k = s->second.values.find(Lower(Trim(key)));
+    const auto k = s->second.values.find(Trim(key));
     return k == s->second.values.end() ? nullptr : &k->second;
 }
 
@@ -478,7 +490,7 @@ std::vector<std::string> ReadProfileSectionKeys(const std::string& path, const s
     const auto parsed = Load(path);
     if (!parsed)
         return {};
-    const auto s = parsed->sections.find(Lower(Trim(section)));
+    const auto s = parsed->sections.find(Trim(section));
     return s == parsed->sections.end() ? std::vector<std::string>{} : s->second.keys;
 }
 

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -212,6 +214,35 @@ TEST(ProfileIni, OutsideChangesAreSeen)
     EXPECT_EQ(ReadProfileString(ini, "S", "k", std::string()), "345");
     unlink(ini.c_str());
     EXPECT_EQ(ReadProfileString(ini, "S", "k", std::string("gone")), "gone");
+}
+
+TEST(ProfileIni, ValueTextRules)
+{
+    TempDir dir;
+    const std::string ini = dir.File("settings.ini");
+    WriteFileBytes(ini, "\xEF\xBB\xBF[S]\na=b=c\n  spaced  =  x y  \t\nempty=\n");
+    EXPECT_EQ(ReadProfileString(ini, "S", "a", std::string()), "b=c");
+    EXPECT_EQ(ReadProfileString(ini, "S", "spaced", std::string()), "x y");
+    EXPECT_EQ(ReadProfileString(ini, "S", "empty", std::string("def")), "");
+    ASSERT_TRUE(WriteProfileString(ini, "S", "font", "-13,0,0,0,400,0,0,0,0,3,2,1,34,Times New Roman"));
+    EXPECT_EQ(ReadProfileString(ini, "S", "font", std::string()), "-13,0,0,0,400,0,0,0,0,3,2,1,34,Times New Roman");
+    ASSERT_TRUE(WriteProfileString(ini, "S", "a", "x=y"));
+    EXPECT_EQ(ReadProfileString(ini, "S", "a", std::string()), "x=y");
+}
+
+TEST(ProfileIni, ThreadsWritingDifferentKeysLoseNone)
+{
+    TempDir dir;
+    const std::string ini = dir.File("settings.ini");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&ini, t] {
+            for (int i = 0; i < 50; ++i)
+                WriteProfileString(ini, "T", "k" + std::to_string(t) + "_" + std::to_string(i), std::to_string(i));
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(ReadProfileSectionKeys(ini, "T").size(), 200u);
 }
 
 // Writes `count` keys "<prefix><i>" once `go` has a byte to read.
