@@ -58,3 +58,23 @@ TEST(CriticalSection, ScopedLocksSerialiseCounters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CriticalSection, KnowsWhetherTheCallingThreadHoldsIt)
+{
+    CCriticalSection cs;
+    EXPECT_FALSE(cs.IsLockedByCurrentThread());
+    cs.Lock();
+    cs.Lock();
+    EXPECT_TRUE(cs.IsLockedByCurrentThread());
+    bool seenByOther = true;
+    std::thread([&] { seenByOther = cs.IsLockedByCurrentThread(); }).join();
+    EXPECT_FALSE(seenByOther);
+    cs.Unlock();
+    EXPECT_TRUE(cs.IsLockedByCurrentThread()); // still held once
+    cs.Unlock();
+    EXPECT_FALSE(cs.IsLockedByCurrentThread());
+}
+
+} // namespace
