@@ -1,0 +1,138 @@
+#include "studies/IndSettings.h"
+
+#include <new>
+
+#include "studies/IndSettingsTable.h"
+
+namespace {
+
+IndCalculator g_calculators[kStudyKindCount] = {};
+IndBarVolumeReader g_volumeReader = nullptr;
+
+bool IsSeriesId(int id)
+{
+    return id >= 0 && id < kIndSeriesCount;
+}
+
+// Series 1 and 44 belong to one calculator but are invalidated apart: the
+// WAD page drops only the line, and its average is rebuilt with it.
+bool IsGrouped(int id)
+{
+    return id != 1 && id != 44 && GetSeriesOwnerKind(id) >= 0;
+}
+
+} // namespace
+
+CP_IndSettings::CP_IndSettings()
+{
+    // The series start empty, the flags clear and the progress indexes 0
+    // (member initialisers); then the factory defaults and the user's own.
+    SetDefaults(-1);
+    LoadSettings(-1);
+}
+
+CP_IndSettings::~CP_IndSettings() = default;
+
+CP_IndSettings* CP_IndSettings::Create()
+{
+    try {
+        return new CP_IndSettings();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+double CP_IndSettings::GetValue(CChart* chart, unsigned series, int bar, int rsiPeriod, int rsiSmoothing)
+{
+    if (series >= static_cast<unsigned>(kIndSeriesCount))
+        return 0.0;
+    const int id = static_cast<int>(series);
+    if (id == STUDY_VOL)
+        return ReadBarVolume(chart, bar);
+    if (!m_computed[id])
+        RunCalculator(chart, id, rsiPeriod, rsiSmoothing);
+    const std::vector<double>& values = m_series[id];
+    if (bar < 0 || static_cast<std::size_t>(bar) >= values.size())
+        return 0.0;
+    return values[static_cast<std::size_t>(bar)];
+}
+
+double CP_IndSettings::ReadBarVolume(CChart* chart, int bar) const
+{
+    std::int64_t volume = 0;
+    if (chart == nullptr || bar < 0 || g_volumeReader == nullptr || !g_volumeReader(*chart, bar, volume))
+        return 0.0;
+    return static_cast<double>(volume);
+}
+
+void CP_IndSettings::RunCalculator(CChart* chart, int series, int rsiPeriod, int rsiSmoothing)
+{
+    const int kind = GetSeriesOwnerKind(series);
+    if (kind < 0 || chart == nullptr)
+        return;
+    IndCalculator calculator = g_calculators[kind];
+    if (calculator != nullptr)
+        calculator(*this, *chart, rsiPeriod, rsiSmoothing);
+}
+
+void CP_IndSettings::ClearOne(int id, bool clear)
+{
+    m_computed[id] = false;
+    if (clear) {
+        m_series[id].clear();
+        m_series[id].shrink_to_fit();
+    }
+}
+
+void CP_IndSettings::InvalidateSeries(int series, bool clear)
+{
+    if (series == -1) {
+        for (int id = 0; id < kIndSeriesCount; ++id) {
+            ClearOne(id, clear);
+            if (clear)
+                m_progress[id] = 0;
+        }
+        return;
+    }
+    if (!IsSeriesId(series))
+        return;
+    if (!IsGrouped(series)) {
+        ClearOne(series, clear);
+        if (clear)
+            m_progress[series] = 0;
+        return;
+    }
+    const int kind = GetSeriesOwnerKind(series);
+    for (int id = 0; id < kIndSeriesCount; ++id) {
+        if (GetSeriesOwnerKind(id) == kind && IsGrouped(id))
+            ClearOne(id, clear);
+    }
+    if (clear)
+        m_progress[kind] = 0;
+}
+
+IndCalculator CP_IndSettings::GetCalculator(int kind)
+{
+    return IsValidStudyKind(kind) ? g_calculators[kind] : nullptr;
+}
+
+IndCalculator CP_IndSettings::SetCalculator(int kind, IndCalculator calculator)
+{
+    if (!IsValidStudyKind(kind))
+        return nullptr;
+    IndCalculator previous = g_calculators[kind];
+    g_calculators[kind] = calculator;
+    return previous;
+}
+
+IndBarVolumeReader CP_IndSettings::SetBarVolumeReader(IndBarVolumeReader reader)
+{
+    IndBarVolumeReader previous = g_volumeReader;
+    g_volumeReader = reader;
+    return previous;
+}
+
+void CP_IndSettings::SetDefaults(int kind)
+{
+    SetIndFactoryDefaults(m_settings, kind);
+}

@@ -1,0 +1,95 @@
+// One indicator instance: a study of one kind shown in one slot of one
+// indicator window of a chart. It carries the settings of every study kind,
+// the 58 series its calculators fill on demand with their computed flags and
+// progress indexes, and the window and slot that name its ChartBar cell.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "studies/IndSettingsFields.h"
+#include "studies/StudyId.h"
+
+class CChart;
+class CArchive;
+class CP_IndSettings;
+
+// Fills every series of one study kind for the chart's displayed bars, sets
+// their computed flags and the kind's progress index, and marks signals.
+// rsiPeriod and rsiSmoothing reach only the Stochastic RSI (-1 otherwise).
+using IndCalculator = void (*)(CP_IndSettings& ind, CChart& chart, int rsiPeriod, int rsiSmoothing);
+
+// Reads the volume of displayed bar `bar` of a chart; false when the chart
+// has no such bar.
+using IndBarVolumeReader = bool (*)(const CChart& chart, int bar, std::int64_t& volume);
+
+class CP_IndSettings {
+public:
+    // Builds an instance with the factory defaults of every kind overlaid by
+    // the user's saved defaults; window and slot -1, study kind -1 (not yet
+    // chosen: the creator sets it).
+    CP_IndSettings();
+    virtual ~CP_IndSettings();
+    CP_IndSettings(const CP_IndSettings&) = default;
+    CP_IndSettings& operator=(const CP_IndSettings&) = default;
+
+    // A new heap instance built as above; null when memory runs out.
+    static CP_IndSettings* Create();
+
+    // Value of series `series` (0 to 57) at bar `bar`. A series whose computed
+    // flag is clear is first computed by its kind's calculator; series 22 is
+    // the volume of the displayed bar itself. A bar outside the series (or a
+    // series no calculator has filled) gives 0.
+    double GetValue(CChart* chart, unsigned series, int bar, int rsiPeriod = -1, int rsiSmoothing = -1);
+
+    // Clears the computed flags of the invalidation group of `series` (-1:
+    // every series); with clear, also empties the group's arrays and sets the
+    // group's progress index to 0. Ids outside 0 to 57 other than -1 do nothing.
+    void InvalidateSeries(int series, bool clear);
+
+    // Settings operations on kind 0 to 25, or -1 for every kind; other kinds
+    // do nothing.
+    void SetDefaults(int kind);
+    void LoadSettings(int kind);
+    void SaveSettings(int kind);
+
+    // Stores the study kind as an int32 and then the kind's block, or reads
+    // them back honouring the book version. Returns false when a stored book
+    // ends inside the block, holds a kind outside 0 to 26, or the archive
+    // fails; the instance is then unchanged.
+    virtual bool Serialize(CArchive& ar, unsigned char version);
+
+    // Series store, for the calculators.
+    std::vector<double>& Series(int id) { return m_series[static_cast<std::size_t>(id)]; }
+    const std::vector<double>& Series(int id) const { return m_series[static_cast<std::size_t>(id)]; }
+    bool IsComputed(int id) const { return m_computed[static_cast<std::size_t>(id)]; }
+    void SetComputed(int id, bool computed) { m_computed[static_cast<std::size_t>(id)] = computed; }
+    std::int32_t GetProgress(int id) const { return m_progress[static_cast<std::size_t>(id)]; }
+    void SetProgress(int id, std::int32_t index) { m_progress[static_cast<std::size_t>(id)] = index; }
+
+    // Whether this instance's calculator may mark signals: it sits in a
+    // window (0 to 9) and a slot (0 to 3).
+    bool IsPlaced() const { return m_window >= 0 && m_window <= 9 && m_slot >= 0 && m_slot <= 3; }
+
+    // The calculator run for a study kind's series, null when none is
+    // installed (its series then read as "not computed"). Returns the one it
+    // replaces.
+    static IndCalculator GetCalculator(int kind);
+    static IndCalculator SetCalculator(int kind, IndCalculator calculator);
+    // How series 22 reads a chart's bar volume. Returns the one it replaces.
+    static IndBarVolumeReader SetBarVolumeReader(IndBarVolumeReader reader);
+
+    std::int32_t m_studyId = -1; // StudyId 0 to 26, set by the creator
+    std::int32_t m_window = -1;  // indicator window 0 to 9 that holds the instance
+    std::int32_t m_slot = -1;    // slot 0 to 3 in that window
+    IndSettingsFields m_settings; // settings of kinds 0 to 25, by preference key
+
+private:
+    double ReadBarVolume(CChart* chart, int bar) const;
+    void RunCalculator(CChart* chart, int series, int rsiPeriod, int rsiSmoothing);
+    void ClearOne(int id, bool clear);
+
+    bool m_computed[kIndSeriesCount] = {};
+    std::int32_t m_progress[kIndSeriesCount] = {};
+    std::vector<double> m_series[kIndSeriesCount];
+};
