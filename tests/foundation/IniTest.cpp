@@ -1,0 +1,147 @@
+#include "foundation/Ini.h"
+
+#include "foundation/DataFolder.h"
+#include "platform/core/ProfileIni.h"
+#include "tests/support/TestData.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+
+namespace {
+
+using qrn::test::ReadFileBytes;
+using qrn::test::TempDir;
+
+class IniFile : public ::testing::Test {
+protected:
+    std::string Path() const { return m_dir.File("test.ini"); }
+    TempDir m_dir;
+};
+
+TEST(IniTextForms, NumbersAndColours)
+{
+    EXPECT_EQ(CIni::FormatDouble(2.5), "2.5");
+    EXPECT_EQ(CIni::FormatDouble(1.23456789), "1.23457");
+    EXPECT_EQ(CIni::FormatDouble(1e-5), "1e-05");
+    EXPECT_EQ(CIni::FormatDouble(123456789.0), "1.23457e+08");
+    EXPECT_EQ(CIni::FormatDouble(-0.0), "-0");
+    EXPECT_EQ(CIni::FormatColor(RGB(10, 11, 12)), "0a0b0c");
+    EXPECT_EQ(CIni::FormatByteArray(nullptr, 3), "");
+    const BYTE bytes[] = {1, 200, 0};
+    EXPECT_EQ(CIni::FormatByteArray(bytes, 3), "1,200,0,");
+}
+
+TEST(IniTextForms, ParsingFollowsAtoiAndAtof)
+{
+    EXPECT_EQ(CIni::ParseInt("  -12abc"), -12);
+    EXPECT_EQ(CIni::ParseInt("+7"), 7);
+    EXPECT_EQ(CIni::ParseInt("x1"), 0);
+    EXPECT_EQ(CIni::ParseInt("-99999999999"), -2147483647 - 1);
+    EXPECT_DOUBLE_EQ(CIni::ParseDouble(" 2.5e2xyz"), 250.0);
+    EXPECT_DOUBLE_EQ(CIni::ParseDouble("+.5"), 0.5);
+    EXPECT_EQ(CIni::ParseDouble("inf"), 0.0);
+    EXPECT_EQ(CIni::ParseDouble(""), 0.0);
+}
+
+TEST(IniTextForms, DecimalPointDoesNotFollowTheLocale)
+{
+    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (!set) {
+        set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    }
+    EXPECT_EQ(CIni::FormatDouble(2.5), "2.5");
+    EXPECT_DOUBLE_EQ(CIni::ParseDouble("2.5"), 2.5);
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST_F(IniFile, ColourReadsFillOnlyTheComponentsFound)
+{
+    CIni ini(Path(), "COLORREFS");
+    ASSERT_TRUE(ini.WriteString("full", "0a0b0c"));
+    ASSERT_TRUE(ini.WriteString("part", "ff"));
+    EXPECT_EQ(ini.GetColor("full", RGB(1, 1, 1)), RGB(10, 11, 12));
+    EXPECT_EQ(ini.GetColor("part", RGB(1, 2, 3)), RGB(255, 2, 3));
+    EXPECT_EQ(ini.GetColor("absent", 0xFF010203u), 0x00010203u);
+}
+
+TEST_F(IniFile, LittleBoolsAndSectionsThatStayCurrent)
+{
+    CIni ini(Path(), "FIRST");
+    ASSERT_TRUE(ini.WriteLittleBool("flag", true, "LITTLE_BOOLS"));
+    EXPECT_EQ(ini.GetSection(), "LITTLE_BOOLS");
+    bool seven = true;
+    ASSERT_TRUE(ini.Exchange(CIni::Write, &seven, "seven", nullptr, false));
+    EXPECT_EQ(ReadProfileString(Path(), "little_bools", "SEVEN", std::string()), "1");
+    ASSERT_TRUE(ini.WriteString("neg", "-3"));
+    EXPECT_TRUE(ini.GetLittleBool("neg", false));
+    EXPECT_FALSE(ini.GetLittleBool("absent", false));
+}
+
+TEST_F(IniFile, ArrayExchangesUseNumberedKeys)
+{
+    CIni ini(Path(), "INT ARRAYS");
+    int values[3] = {4, 5, 6};
+    ASSERT_TRUE(ini.ExchangeArray(CIni::Write, values, 3, "K", nullptr));
+    EXPECT_EQ(ReadProfileSectionKeys(Path(), "INT ARRAYS"), (std::vector<std::string>{"K_0", "K_1", "K_2"}));
+    int read[3] = {9, 9, 9};
+    const int defaults[3] = {7, 7, 7};
+    ASSERT_TRUE(ini.ExchangeArray(CIni::Read, read, 3, "K", nullptr, defaults));
+    EXPECT_THAT(read, ::testing::ElementsAre(4, 5, 6));
+    // Without stored values or defaults, elements read as zero.
+    ASSERT_TRUE(ini.ExchangeArray(CIni::Read, read, 3, "NONE", nullptr));
+    EXPECT_THAT(read, ::testing::ElementsAre(0, 0, 0));
+}
+
+TEST_F(IniFile, ShortAndByteExchangesKeepTheLowBits)
+{
+    CIni ini(Path(), "X");
+    ASSERT_TRUE(ini.WriteString("s", "70000"));
+    ASSERT_TRUE(ini.WriteString("b", "-1"));
+    std::int16_t s = 0;
+    BYTE b = 0;
+    ini.Exchange(CIni::Read, &s, "s", nullptr, std::int16_t{0});
+    ini.Exchange(CIni::Read, &b, "b", nullptr, BYTE{0});
+    EXPECT_EQ(s, static_cast<std::int16_t>(70000 & 0xFFFF));
+    EXPECT_EQ(b, 255);
+}
+
+TEST_F(IniFile, FontWithoutAFaceKeepsTheDefaultFace)
+{
+    CIni ini(Path(), "LOGFONTS");
+    ASSERT_TRUE(ini.WriteString("short", "-11,0,0,0,700"));
+    LOGFONT def{};
+    def.lfItalic = 1;
+    std::strcpy(def.lfFaceName, "Arial");
+    const LOGFONT font = ini.GetLogFont("short", def);
+    EXPECT_EQ(font.lfHeight, -11);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(font.lfItalic, 0);  // a byte field the text lacks is 0
+    EXPECT_STREQ(font.lfFaceName, "Arial");
+}
+
+TEST_F(IniFile, RawStringIsWholeAndTheDefaultWhenAbsent)
+{
+    CIni ini(Path(), "STRINGS");
+    const std::string longText(700, 'q');
+    ASSERT_TRUE(ini.WriteString("long", longText));
+    EXPECT_EQ(ini.GetRawString("long"), longText);
+    EXPECT_EQ(ini.GetRawString("absent", nullptr, "dflt"), "dflt");
+    EXPECT_EQ(ini.GetRawString("absent"), "");
+}
+
+TEST(IniDefaults, FileNameAndSectionComeFromTheProgram)
+{
+    const CIni ini;
+    EXPECT_THAT(ini.GetFile(), ::testing::StartsWith(GetProgramFolder()));
+    EXPECT_THAT(ini.GetFile(), ::testing::EndsWith(".ini"));
+    EXPECT_FALSE(ini.GetSection().empty());
+    const CIni inCurrent({}, "S", 0);
+    EXPECT_EQ(inCurrent.GetSection(), "S");
+    EXPECT_THAT(inCurrent.GetFile(), ::testing::EndsWith(".ini"));
+    EXPECT_EQ(inCurrent.GetFile().find("//"), std::string::npos);
+}
+
+} // namespace
