@@ -39,7 +39,9 @@ constexpr int SW_SHOW = 5;
 // Opens a URL or document with the desktop's handler. The application wires
 // its URL service in here; until then the desktop's "xdg-open" is started with
 // the URL as its one argument. Returns a value above 32 on success.
-int OpenUrlInBrowser(const std::string& url, int showMode = SW_SHOWNORMAL);
+// (The show mode has no default, so a one-argument call reaches the platform
+// layer's function of the same name.)
+int OpenUrlInBrowser(const std::string& url, int showMode);
 
 // The service OpenUrlInBrowser calls first: true when the URL was handed on.
 // An empty function restores the built-in "xdg-open" start.
