@@ -26,9 +26,9 @@ bool IsGrouped(int id)
 CP_IndSettings::CP_IndSettings()
 {
     // The series start empty, the flags clear and the progress indexes 0
-    // (member initialisers); then the factory defaults and the user's own.
-    SetDefaults(-1);
-    LoadSettings(-1);
+    // (member initialisers); then the factory defaults of every kind with the
+    // user's saved defaults read over them.
+    LoadFactoryAndUserDefaults();
 }
 
 CP_IndSettings::~CP_IndSettings() = default;

@@ -85,6 +85,9 @@ public:
     IndSettingsFields m_settings; // settings of kinds 0 to 25, by preference key
 
 private:
+    // SetDefaults(-1) then LoadSettings(-1), reusing the result of the last
+    // such load while the settings file is unchanged.
+    void LoadFactoryAndUserDefaults();
     double ReadBarVolume(CChart* chart, int bar) const;
     void RunCalculator(CChart* chart, int series, int rsiPeriod, int rsiSmoothing);
     void ClearOne(int id, bool clear);
