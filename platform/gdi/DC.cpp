@@ -796,8 +796,10 @@ BOOL CDC::ExtFloodFill(int x, int y, COLORREF color, UINT fillType)
         return FALSE;
     const bool surface = fillType == FLOODFILLSURFACE;
     const int w = image->width(), h = image->height();
+    const bool direct = image->depth() == 32;
     auto colourAt = [&](int px, int py) {
-        return gdi::FromQRgb(reinterpret_cast<const QRgb*>(image->constScanLine(py))[px]);
+        return gdi::FromQRgb(direct ? reinterpret_cast<const QRgb*>(image->constScanLine(py))[px]
+                                    : image->pixel(px, py));
     };
     auto inside = [&](int px, int py) {
         const bool same = colourAt(px, py) == (color & 0xFFFFFF);

@@ -81,6 +81,8 @@ std::shared_ptr<FontImpl> MakeFont(const LOGFONT& logFont)
     f->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
     f->font = ToQFont(f->logFont);
     f->rotation = (logFont.lfEscapement % 3600) / 10.0;
+    // Measured once here, so that fonts shared between threads are never written to.
+    f->TextMetrics();
     return f;
 }
 

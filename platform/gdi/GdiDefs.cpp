@@ -46,4 +46,13 @@ bool ToDeviceCoordinate(double value, int& out)
     return true;
 }
 
+bool ToDevicePoint(double x, double y, CPoint& out)
+{
+    int px = 0, py = 0;
+    if (!ToDeviceCoordinate(x, px) || !ToDeviceCoordinate(y, py))
+        return false;
+    out = CPoint(px, py);
+    return true;
+}
+
 } // namespace gdi

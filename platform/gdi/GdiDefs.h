@@ -177,5 +177,7 @@ void SetScreenDpi(int dpi);
 // finite value beyond +-2^27 is clamped, a non-finite one gives no point.
 constexpr int kMaxCoordinate = 1 << 27;
 bool ToDeviceCoordinate(double value, int& out);
+// Both coordinates, or false (and out unchanged) when either is not finite.
+bool ToDevicePoint(double x, double y, CPoint& out);
 
 } // namespace gdi

@@ -58,6 +58,7 @@ struct FontImpl : ObjectImpl {
     std::optional<QFontMetrics> metrics;
     TEXTMETRIC tm{};
     double rotation = 0; // degrees counter-clockwise
+    // Both are filled when the font is made and read-only afterwards.
     const QFontMetrics& Metrics();
     const TEXTMETRIC& TextMetrics();
 };

@@ -19,8 +19,11 @@ CGdiObject::~CGdiObject()
 
 CGdiObject::CGdiObject(CGdiObject&& other) noexcept
 {
-    SetImpl(std::move(other.m_impl));
+    auto impl = std::move(other.m_impl);
     other.m_impl.reset();
+    if (impl && impl->owner == &other)
+        impl->owner = nullptr;
+    SetImpl(std::move(impl));
 }
 
 CGdiObject& CGdiObject::operator=(CGdiObject&& other) noexcept

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace gditest;
 
@@ -215,6 +216,34 @@ TEST(DCShapes, PolygonInteriorIsExclusiveAndUsesTheFillMode)
     EXPECT_EQ(At(image, 15, 20), kWhite);
 }
 
+TEST(DCShapes, PolygonOutlineCoversEveryVertex)
+{
+    QImage image = WhiteImage();
+    CDC dc(&image);
+    CBrush blue(kBlue);
+    dc.SelectObject(&blue);
+    const POINT tri[] = {{10, 10}, {40, 10}, {25, 40}};
+    dc.Polygon(tri, 3);
+    for (const POINT& p : tri)
+        EXPECT_EQ(At(image, p.x, p.y), kBlack) << p.x << "," << p.y;
+    EXPECT_EQ(At(image, 25, 20), kBlue);
+    EXPECT_EQ(Inked(image, [](int x, int y) { return x < 10 || x > 40 || y < 10 || y > 40; }), 0);
+}
+
+TEST(DCShapes, WidePenRectangleIsCentredOnTheOuterPixels)
+{
+    QImage image = WhiteImage();
+    CDC dc(&image);
+    CPen pen(PS_SOLID, 3, kRed);
+    dc.SelectObject(&pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(10, 10, 30, 30);
+    for (int x : {9, 10, 11, 28, 29, 30})
+        EXPECT_EQ(At(image, x, 20), kRed) << x;
+    for (int x : {8, 12, 27, 31})
+        EXPECT_EQ(At(image, x, 20), kWhite) << x;
+}
+
 TEST(DCShapes, ArcRunsCounterClockwiseFromStartToEnd)
 {
     QImage image = WhiteImage();
@@ -333,6 +362,23 @@ TEST(DCState, DeletingASelectedPenKeepsItDrawingAndSelectableBack)
     LOGPEN lp{};
     ASSERT_EQ(old->GetLogPen(&lp), 1);
     EXPECT_EQ(lp.lopnColor, kRed);
+}
+
+TEST(DCState, MovedObjectsStayTheOnesHandedBack)
+{
+    QImage image = WhiteImage();
+    CDC dc(&image);
+    std::vector<CPen> pens;
+    pens.emplace_back(PS_SOLID, 1, kRed);
+    CPen* stock = dc.SelectObject(&pens[0]);
+    for (int i = 0; i < 20; ++i)
+        pens.emplace_back(PS_SOLID, 1, kBlue); // reallocates: pens[0] moves
+    CPen blue(PS_SOLID, 1, kBlue);
+    EXPECT_EQ(dc.SelectObject(&blue), &pens[0]);
+    CPen moved(std::move(pens[0]));
+    EXPECT_TRUE(pens[0].IsNull());
+    EXPECT_EQ(dc.SelectObject(&moved), &blue);
+    EXPECT_EQ(dc.SelectObject(stock), &moved);
 }
 
 TEST(DCFills, FillSolidRectNormalisesAndFillsExclusive)
@@ -518,6 +564,11 @@ TEST(DCCoordinates, HugeCoordinatesAreClampedAndNonFiniteValuesGiveNoPoint)
     EXPECT_EQ(v, 12);
     EXPECT_FALSE(gdi::ToDeviceCoordinate(std::numeric_limits<double>::quiet_NaN(), v));
     EXPECT_FALSE(gdi::ToDeviceCoordinate(std::numeric_limits<double>::infinity(), v));
+    CPoint p(7, 7);
+    EXPECT_FALSE(gdi::ToDevicePoint(1.0, std::numeric_limits<double>::quiet_NaN(), p));
+    EXPECT_EQ(p, CPoint(7, 7));
+    EXPECT_TRUE(gdi::ToDevicePoint(-3.5, 1e12, p));
+    EXPECT_EQ(p, CPoint(-3, gdi::kMaxCoordinate));
 }
 
 TEST(DCCoordinates, ContextWithoutTargetIgnoresDrawing)
