@@ -1,0 +1,342 @@
+#include "foundation/TimeZoneConverter.h"
+
+#include "foundation/Log.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+namespace {
+
+constexpr std::int64_t kMsPerMinute = 60 * 1000;
+constexpr std::int64_t kMsPerDay = 24 * 60 * kMsPerMinute;
+constexpr std::int64_t kDaysFrom1899To1970 = 25569;
+
+// IANA name to Windows zone name.
+const std::map<std::string, std::string>& ZoneTable()
+{
+    static const std::map<std::string, std::string> table = {
+        {"UTC", "UTC"},
+        {"America/Chicago", "Central Standard Time"},
+        {"America/Mexico_City", "Central Standard Time (Mexico)"},
+        {"America/New_York", "Eastern Standard Time"},
+        {"America/Toronto", "Eastern Standard Time"},
+        {"America/Buenos_Aires", "SA Eastern Standard Time"},
+        {"America/Santiago", "Pacific SA Standard Time"},
+        {"America/Sao_Paulo", "E. South America Standard Time"},
+        {"Europe/Amsterdam", "W. Europe Standard Time"},
+        {"Europe/Athens", "GTB Standard Time"},
+        {"Europe/Berlin", "W. Europe Standard Time"},
+        {"Europe/Bern", "W. Europe Standard Time"},
+        {"Europe/Brussels", "Romance Standard Time"},
+        {"Europe/Copenhagen", "Romance Standard Time"},
+        {"Europe/Dublin", "GMT Standard Time"},
+        {"Europe/Lisbon", "GMT Standard Time"},
+        {"Europe/London", "GMT Standard Time"},
+        {"Europe/Madrid", "Romance Standard Time"},
+        {"Europe/Oslo", "W. Europe Standard Time"},
+        {"Europe/Paris", "Romance Standard Time"},
+        {"Europe/Prague", "Central Europe Standard Time"},
+        {"Europe/Rome", "W. Europe Standard Time"},
+        {"Europe/Stockholm", "W. Europe Standard Time"},
+        {"Europe/Vienna", "W. Europe Standard Time"},
+        {"Africa/Cairo", "Egypt Standard Time"},
+        {"Asia/Hong_Kong", "China Standard Time"},
+        {"Asia/Jakarta", "SE Asia Standard Time"},
+        {"Asia/Jerusalem", "Israel Standard Time"},
+        {"Asia/Kolkata", "India Standard Time"},
+        {"Asia/Kuala_Lumpur", "Singapore Standard Time"},
+        {"Asia/Seoul", "Korea Standard Time"},
+        {"Asia/Shanghai", "China Standard Time"},
+        {"Asia/Singapore", "Singapore Standard Time"},
+        {"Asia/Taipei", "Taipei Standard Time"},
+        {"Asia/Tokyo", "Tokyo Standard Time"},
+        {"Australia/Sydney", "AUS Eastern Standard Time"},
+        {"Pacific/Auckland", "New Zealand Standard Time"},
+    };
+    return table;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Days since 1899-12-30 of a proleptic Gregorian date.
+std::int64_t DayNumber(std::int64_t year, int month, int day)
+{
+    const std::int64_t y = year - (month <= 2 ? 1 : 0);
+    const std::int64_t era = FloorDiv(y, 400);
+    const std::int64_t yoe = y - era * 400;
+    const int mp = (month + 9) % 12;
+    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + kDaysFrom1899To1970;
+}
+
+std::int64_t YearOfDayNumber(std::int64_t dayNumber)
+{
+    const std::int64_t z = dayNumber - kDaysFrom1899To1970 + 719468;
+    const std::int64_t era = FloorDiv(z, 146097);
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    return yoe + era * 400 + (mp >= 10 ? 1 : 0);
+}
+
+// 0 = Sunday; 1899-12-30 was a Saturday.
+int DayOfWeek(std::int64_t dayNumber)
+{
+    return static_cast<int>(((dayNumber % 7) + 7 + 6) % 7);
+}
+
+bool IsLeapYear(std::int64_t year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(std::int64_t year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return (month == 2 && IsLeapYear(year)) ? 29 : kDays[month - 1];
+}
+
+// Day number of the week-th dayOfWeek of a month (month 1-12).
+std::int64_t TransitionDay(std::int64_t year, int month, int week, int dayOfWeek)
+{
+    dayOfWeek = ((dayOfWeek % 7) + 7) % 7;
+    if (week < 0 || week > 4) {
+        const std::int64_t last = DayNumber(year, month, DaysInMonth(year, month));
+        return last - (DayOfWeek(last) - dayOfWeek + 7) % 7;
+    }
+    std::int64_t day = DayNumber(year, month, 1);
+    if (week >= 2)
+        day += (week - 1) * 7;
+    return day + (dayOfWeek - DayOfWeek(day) + 7) % 7;
+}
+
+// The moment of a transition rule in a year, in milliseconds since
+// 1899-12-30 of the clock the rule is written in.
+std::int64_t TransitionMs(std::int64_t year, const ZoneDate& rule)
+{
+    const std::int64_t day = TransitionDay(year, rule.wMonth, rule.wDay, rule.wDayOfWeek);
+    const std::int64_t timeOfDay =
+        ((rule.wHour * 60 + rule.wMinute) * 60 + rule.wSecond) * std::int64_t{1000} + rule.wMilliseconds;
+    return day * kMsPerDay + timeOfDay;
+}
+
+// A stored date as milliseconds on a line where later is greater (the
+// stored form runs backwards within each day before 1899-12-30). False for
+// values no date can hold.
+bool ToLinearMs(double dt, std::int64_t& ms)
+{
+    if (!std::isfinite(dt) || dt < COleDateTime::kMinDate - 1.0 || dt > COleDateTime::kMaxDate + 1.0)
+        return false;
+    double linear = dt;
+    if (dt < 0) {
+        const double day = std::ceil(dt);
+        linear = day + (day - dt);
+    }
+    ms = std::llround(linear * static_cast<double>(kMsPerDay));
+    return true;
+}
+
+bool HasDaylightTime(const TimeZoneRecord& zone)
+{
+    return zone.DaylightDate.wMonth >= 1 && zone.DaylightDate.wMonth <= 12 && zone.StandardDate.wMonth >= 1 &&
+           zone.StandardDate.wMonth <= 12;
+}
+
+// Daylight time runs from start (inclusive) to end (exclusive); a period
+// that spans the turn of the year (start after end) wraps round it.
+bool InDaylightPeriod(std::int64_t t, std::int64_t start, std::int64_t end)
+{
+    return start <= end ? (t >= start && t < end) : (t >= start || t < end);
+}
+
+int StandardBiasOf(const TimeZoneRecord& zone)
+{
+    return zone.Bias + zone.StandardBias;
+}
+
+int BiasAtUtcMs(const TimeZoneRecord* zone, std::int64_t utcMs)
+{
+    if (zone == nullptr)
+        return 0;
+    if (!HasDaylightTime(*zone))
+        return StandardBiasOf(*zone);
+    // Standard local time of the moment; the start rule is written in
+    // standard time, the end rule in daylight time.
+    const std::int64_t s = utcMs - StandardBiasOf(*zone) * kMsPerMinute;
+    const std::int64_t year = YearOfDayNumber(FloorDiv(s, kMsPerDay));
+    const std::int64_t daylightAhead = std::int64_t{zone->StandardBias - zone->DaylightBias} * kMsPerMinute;
+    const std::int64_t start = TransitionMs(year, zone->DaylightDate);
+    const std::int64_t end = TransitionMs(year, zone->StandardDate) - daylightAhead;
+    return InDaylightPeriod(s, start, end) ? zone->Bias + zone->DaylightBias : StandardBiasOf(*zone);
+}
+
+int BiasAtLocalMs(const TimeZoneRecord* zone, std::int64_t localMs)
+{
+    if (zone == nullptr)
+        return 0;
+    if (!HasDaylightTime(*zone))
+        return StandardBiasOf(*zone);
+    // Clock times skipped at a transition read with the offset before it;
+    // clock times met twice read as their first occurrence.
+    const std::int64_t year = YearOfDayNumber(FloorDiv(localMs, kMsPerDay));
+    const std::int64_t daylightAhead = std::int64_t{zone->StandardBias - zone->DaylightBias} * kMsPerMinute;
+    const std::int64_t start = TransitionMs(year, zone->DaylightDate) + std::max<std::int64_t>(daylightAhead, 0);
+    const std::int64_t end = TransitionMs(year, zone->StandardDate) + std::max<std::int64_t>(-daylightAhead, 0);
+    return InDaylightPeriod(localMs, start, end) ? zone->Bias + zone->DaylightBias : StandardBiasOf(*zone);
+}
+
+int FallbackBias(const TimeZoneRecord* zone)
+{
+    return zone != nullptr ? StandardBiasOf(*zone) : 0;
+}
+
+// Offset in minutes from a time of the `from` zone to the same moment in
+// the `to` zone.
+int OffsetMinutes(const TimeZoneRecord* from, const TimeZoneRecord* to, const COleDateTime& time)
+{
+    std::int64_t localMs = 0;
+    if (!ToLinearMs(time.m_dt, localMs))
+        return FallbackBias(from) - FallbackBias(to);
+    const int fromBias = BiasAtLocalMs(from, localMs);
+    const int toBias = BiasAtUtcMs(to, localMs + fromBias * kMsPerMinute);
+    return fromBias - toBias;
+}
+
+} // namespace
+
+TimeZoneConverter::TimeZoneConverter(const std::string& from, const std::string& to)
+{
+    LoadZones(from, to);
+}
+
+TimeZoneConverter::~TimeZoneConverter() = default;
+
+std::string TimeZoneConverter::LookupWindowsZone(const std::string& ianaName) const
+{
+    const auto& table = ZoneTable();
+    const auto it = table.find(ianaName);
+    return it != table.end() ? it->second : std::string();
+}
+
+std::unique_ptr<TimeZoneRecord> TimeZoneConverter::LoadZone(const std::string& ianaName, std::string& key) const
+{
+    key = kTimeZonesKeyPath + LookupWindowsZone(ianaName);
+    std::unique_ptr<TimeZoneRecord> zone = ReadZoneInfo(key);
+    if (!zone) {
+        QRN_LOG_ERROR("TimeZoneConverter: no time zone [ %s ], times there count as UTC\n", ianaName.c_str());
+        return nullptr;
+    }
+    // UTC never has daylight-saving time.
+    if (ianaName == "UTC")
+        zone->DaylightDate.wMonth = 0;
+    return zone;
+}
+
+void TimeZoneConverter::LoadZones(const std::string& from, const std::string& to)
+{
+    m_fromZone.reset();
+    m_toZone.reset();
+    m_fromZone = LoadZone(from, m_fromKey);
+    m_toZone = LoadZone(to, m_toKey);
+}
+
+std::unique_ptr<TimeZoneRecord> TimeZoneConverter::ReadZoneInfo(const std::string& keyPath)
+{
+    if (keyPath.empty() || keyPath.back() == '\\')
+        return nullptr;
+    ZoneTzi tzi;
+    std::string standardName;
+    std::string daylightName;
+    if (!ReadZoneRegistryValues(keyPath, tzi, standardName, daylightName))
+        return nullptr;
+    auto zone = std::make_unique<TimeZoneRecord>();
+    zone->Bias = tzi.Bias;
+    zone->StandardBias = tzi.StandardBias;
+    zone->DaylightBias = tzi.DaylightBias;
+    zone->StandardDate = tzi.StandardDate;
+    zone->DaylightDate = tzi.DaylightDate;
+    zone->StandardName = standardName;
+    zone->DaylightName = daylightName;
+    return zone;
+}
+
+COleDateTime TimeZoneConverter::GetTransitionDate(int year, int month, int week, int dayOfWeek)
+{
+    COleDateTime date;
+    if (month < 1 || month > 12 || year < 100 || year > 9999) {
+        date.SetStatus(COleDateTime::invalid);
+        return date;
+    }
+    const std::int64_t day = TransitionDay(year, month, week, dayOfWeek);
+    return COleDateTime(static_cast<DATE>(day));
+}
+
+int TimeZoneConverter::GetBiasAt(const TimeZoneRecord* zone, const COleDateTime& utcTime)
+{
+    std::int64_t ms = 0;
+    if (!ToLinearMs(utcTime.m_dt, ms))
+        return FallbackBias(zone);
+    return BiasAtUtcMs(zone, ms);
+}
+
+int TimeZoneConverter::GetLocalBiasAt(const TimeZoneRecord* zone, const COleDateTime& localTime)
+{
+    std::int64_t ms = 0;
+    if (!ToLinearMs(localTime.m_dt, ms))
+        return FallbackBias(zone);
+    return BiasAtLocalMs(zone, ms);
+}
+
+int TimeZoneConverter::GetOffsetMinutes(const COleDateTime& time, const std::string& from, const std::string& to)
+{
+    if (!from.empty() || !to.empty())
+        LoadZones(from, to);
+    return GetOffsetMinutes(time);
+}
+
+int TimeZoneConverter::GetOffsetMinutes(const COleDateTime& time) const
+{
+    return OffsetMinutes(m_fromZone.get(), m_toZone.get(), time);
+}
+
+COleDateTime TimeZoneConverter::Convert(const COleDateTime& time, const std::string& from, const std::string& to)
+{
+    if (time.GetStatus() != COleDateTime::valid)
+        return time;
+    const int offset = GetOffsetMinutes(time, from, to);
+    const COleDateTime moved = time + COleDateTimeSpan(0, 0, offset, 0);
+    if (moved.GetStatus() != COleDateTime::valid)
+        return moved;
+    return COleDateTime(moved.GetYear(), moved.GetMonth(), moved.GetDay(), moved.GetHour(), moved.GetMinute(),
+                        moved.GetSecond());
+}
+
+namespace {
+
+COleDateTime AddMinutes(const COleDateTime& time, int minutes)
+{
+    if (time.GetStatus() != COleDateTime::valid)
+        return time;
+    return time + COleDateTimeSpan(static_cast<double>(minutes) / (24.0 * 60.0));
+}
+
+} // namespace
+
+COleDateTime ConvertNewYorkToUtc(const COleDateTime& time)
+{
+    static const TimeZoneConverter converter("America/New_York", "UTC");
+    return AddMinutes(time, converter.GetOffsetMinutes(time));
+}
+
+COleDateTime ConvertUtcToNewYork(const COleDateTime& time)
+{
+    static const TimeZoneConverter converter("UTC", "America/New_York");
+    return AddMinutes(time, converter.GetOffsetMinutes(time));
+}
