@@ -1,0 +1,48 @@
+// Binds QActions to command ids: triggering an action dispatches its id
+// through the command router, and the actions' enabled, checked and text
+// state follows the update handlers when a menu opens and on a short idle
+// timer (for tool buttons, which have no menu to open).
+#pragma once
+
+#include "platform/framework/CommandRouter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <map>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+class CommandActions : public QObject {
+public:
+    static constexpr int kIdlePeriodMs = 150;
+
+    explicit CommandActions(CommandRouter& router, QObject* parent = nullptr);
+
+    // The action of a command; one is made (owned by this object) when the
+    // command has none yet.
+    QAction* Action(UINT id);
+    // Binds an existing action to a command.
+    void Bind(QAction* action, UINT id);
+    // The command id an action carries; 0 when it carries none.
+    static UINT CommandIdOf(const QAction* action);
+
+    // Refreshes the menu's actions each time it is about to open.
+    void Attach(QMenu* menu);
+
+    // Runs the update handlers for every bound action, or for one menu's.
+    void UpdateAll();
+    void UpdateMenu(QMenu* menu);
+
+    void SetIdleUpdates(bool on);
+
+private:
+    void Apply(QAction* action);
+
+    CommandRouter& m_router;
+    std::multimap<UINT, QPointer<QAction>> m_actions;
+    QTimer m_idle;
+};
