@@ -1,0 +1,234 @@
+#include "platform/framework/HttpClient.h"
+#include "tests/platform/framework/LocalHttpServer.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+    return bytes;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    HttpClientTest()
+    {
+        server.On("/ok", [](LocalHttpServer&, int s, const std::string&) {
+            LocalHttpServer::Send(s, LocalHttpServer::Answer(200, "OK", Pattern(300'000)));
+        });
+        server.On("/stall", [](LocalHttpServer& srv, int, const std::string&) { srv.WaitForStop(30'000); });
+        server.On("/slow", [](LocalHttpServer& srv, int s, const std::string&) {
+            const std::string body = Pattern(200'000);
+            std::string head = LocalHttpServer::Answer(200, "OK", body);
+            head.resize(head.size() - body.size());
+            if (!LocalHttpServer::Send(s, head))
+                return;
+            for (std::size_t at = 0; at < body.size(); at += 4000) {
+                if (!LocalHttpServer::Send(s, body.substr(at, 4000)) || srv.WaitForStop(10))
+                    return;
+            }
+        });
+        server.On("/error", [](LocalHttpServer&, int s, const std::string&) {
+            LocalHttpServer::Send(s, LocalHttpServer::Answer(500, "Internal Server Error", "oops"));
+        });
+        server.On("/headers", [](LocalHttpServer&, int s, const std::string& request) {
+            LocalHttpServer::Send(s, LocalHttpServer::Answer(200, "OK", request));
+        });
+        server.On("/short", [](LocalHttpServer&, int s, const std::string&) {
+            // Promises more than it sends, then closes.
+            LocalHttpServer::Send(s, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nonly a little");
+        });
+    }
+
+    HttpRequest Request(const std::string& path)
+    {
+        HttpRequest r;
+        r.url = server.Url(path);
+        r.connectTimeout = 2s;
+        r.totalTimeout = 10s;
+        r.stallTimeout = 10s;
+        r.retryDelay = 10ms;
+        return r;
+    }
+
+    LocalHttpServer server;
+    CurlHttpClient http;
+    qrn::test::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, SuccessfulAnswerIsReadWhole)
+{
+    const HttpResponse r = http.Get(Request("/ok"));
+    ASSERT_EQ(r.status, HttpStatus::Ok) << r.error;
+    EXPECT_EQ(r.httpCode, 200);
+    EXPECT_EQ(r.body, Pattern(300'000));
+    EXPECT_EQ(r.attempts, 1);
+    bool hasType = false;
+    for (const auto& [name, value] : r.headers)
+        hasType = hasType || (name == "Content-Type" && value == "application/octet-stream");
+    EXPECT_TRUE(hasType);
+}
+
+TEST_F(HttpClientTest, NotFoundIsReportedAndNotRetried)
+{
+    const HttpResponse r = http.Get(Request("/nothing-here"));
+    EXPECT_EQ(r.status, HttpStatus::HttpError);
+    EXPECT_EQ(r.httpCode, 404);
+    EXPECT_EQ(r.attempts, 1);
+    EXPECT_EQ(server.Hits("/nothing-here"), 1);
+    EXPECT_FALSE(r.error.empty());
+}
+
+TEST_F(HttpClientTest, ServerErrorsAreRetriedABoundedNumberOfTimes)
+{
+    HttpRequest request = Request("/error");
+    request.retries = 2;
+    const HttpResponse r = http.Get(request);
+    EXPECT_EQ(r.status, HttpStatus::HttpError);
+    EXPECT_EQ(r.httpCode, 500);
+    EXPECT_EQ(r.attempts, 3);
+    EXPECT_EQ(server.Hits("/error"), 3);
+}
+
+TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutWithinTheSetTime)
+{
+    HttpRequest request = Request("/stall");
+    request.totalTimeout = 400ms;
+    request.retries = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResponse r = http.Get(request);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, HttpStatus::Timeout);
+    EXPECT_EQ(r.attempts, 2);
+    EXPECT_GE(took, 800ms);
+    EXPECT_LT(took, 3s);
+}
+
+TEST_F(HttpClientTest, RequestHeadersAreSentAndCacheIsBypassed)
+{
+    HttpRequest request = Request("/headers");
+    request.headers = {{"X-Client", "QRNKV-S"}};
+    const HttpResponse r = http.Get(request);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_NE(r.body.find("X-Client: QRNKV-S\r\n"), std::string::npos);
+    EXPECT_NE(r.body.find("Cache-Control: no-cache"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, UnsafeRequestsAreRefusedWithoutContactingAnyone)
+{
+    HttpRequest file = Request("/ok");
+    file.url = "file:///etc/passwd";
+    EXPECT_EQ(http.Get(file).status, HttpStatus::BadRequest);
+    HttpRequest injected = Request("/ok");
+    injected.headers = {{"X-A", "1\r\nX-Evil: 2"}};
+    EXPECT_EQ(http.Get(injected).status, HttpStatus::BadRequest);
+    HttpRequest broken = Request("/ok");
+    broken.url += "\r\nHost: elsewhere";
+    EXPECT_EQ(http.Get(broken).status, HttpStatus::BadRequest);
+    EXPECT_EQ(server.Hits("/ok"), 0);
+}
+
+TEST_F(HttpClientTest, AnswerLargerThanTheCapIsRefused)
+{
+    HttpRequest request = Request("/ok");
+    request.maxBodyBytes = 1000;
+    const HttpResponse r = http.Get(request);
+    EXPECT_EQ(r.status, HttpStatus::TooLarge);
+    EXPECT_TRUE(r.body.size() <= 1000);
+}
+
+TEST_F(HttpClientTest, DownloadWritesTheWholeFileAndReportsProgress)
+{
+    const std::string target = dir.File("update.bin");
+    std::uint64_t lastDone = 0;
+    std::vector<TransferStage> stages;
+    const HttpResponse r = http.Download(Request("/slow"), target, [&](std::uint64_t done, std::uint64_t total,
+                                                                         TransferStage stage) {
+        if (stages.empty() || stages.back() != stage)
+            stages.push_back(stage);
+        if (stage == TransferStage::Downloading) {
+            EXPECT_GE(done, lastDone);
+            EXPECT_EQ(total, 200'000u);
+            lastDone = done;
+        }
+        return true;
+    });
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(qrn::test::ReadFileBytes(target), Pattern(200'000));
+    ASSERT_GE(stages.size(), 3u);
+    EXPECT_EQ(stages.front(), TransferStage::Connecting);
+    EXPECT_EQ(stages.back(), TransferStage::EndDownload);
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"update.bin"});
+}
+
+TEST_F(HttpClientTest, CancelledDownloadLeavesNoFileBehind)
+{
+    const std::string target = dir.File("flags.bin");
+    std::atomic<bool> cancel{false};
+    HttpRequest request = Request("/slow");
+    request.cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(100ms);
+        cancel = true;
+    });
+    const HttpResponse r = http.Download(request, target);
+    canceller.join();
+    EXPECT_EQ(r.status, HttpStatus::Cancelled);
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+}
+
+TEST_F(HttpClientTest, ProgressCallbackCanCancelAndTheOldFileStays)
+{
+    const std::string target = dir.File("data.bin");
+    qrn::test::WriteFileBytes(target, "previous");
+    const HttpResponse r = http.Download(Request("/slow"), target, [](std::uint64_t done, std::uint64_t, TransferStage) {
+        return done < 20'000;
+    });
+    EXPECT_EQ(r.status, HttpStatus::Cancelled);
+    EXPECT_EQ(qrn::test::ReadFileBytes(target), "previous");
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"data.bin"});
+}
+
+TEST_F(HttpClientTest, FailedDownloadsLeaveNoPartialFile)
+{
+    HttpRequest request = Request("/short");
+    request.retries = 0;
+    EXPECT_EQ(http.Download(request, dir.File("a.bin")).status, HttpStatus::NetworkError);
+    request = Request("/missing");
+    const HttpResponse missing = http.Download(request, dir.File("b.bin"));
+    EXPECT_EQ(missing.status, HttpStatus::HttpError);
+    EXPECT_EQ(missing.httpCode, 404);
+    EXPECT_EQ(http.Download(Request("/ok"), dir.File("no-such-folder/c.bin")).status, HttpStatus::FileError);
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsANetworkError)
+{
+    HttpRequest request = Request("/ok");
+    request.url = "http://127.0.0.1:1/ok";
+    request.retries = 1;
+    const HttpResponse r = http.Get(request);
+    EXPECT_EQ(r.status, HttpStatus::NetworkError);
+    EXPECT_EQ(r.attempts, 2);
+    EXPECT_STRNE(HttpStatusText(r.status), "");
+}

@@ -1,0 +1,56 @@
+#include "platform/widgets/CommandActions.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+TEST(CommandActions, TriggeringAnActionRoutesItsCommand)
+{
+    CommandTarget frame;
+    std::vector<UINT> ran;
+    frame.Commands().OnRange(32835, 32862, [&](UINT id) { ran.push_back(id); });
+    CommandRouter router;
+    router.SetChain([&] { return std::vector<CommandTarget*>{&frame}; });
+    CommandActions actions(router);
+    QAction* line = actions.Action(32835);
+    EXPECT_EQ(actions.Action(32835), line); // one action per command
+    EXPECT_EQ(CommandActions::CommandIdOf(line), 32835u);
+    QAction external("Text tool");
+    actions.Bind(&external, 32850);
+    line->trigger();
+    external.trigger();
+    EXPECT_EQ(ran, (std::vector<UINT>{32835, 32850}));
+}
+
+TEST(CommandActions, OpeningAMenuAppliesTheUpdateHandlers)
+{
+    CommandTarget document;
+    bool online = false;
+    document.Commands().On(1300, [] {});
+    document.Commands().OnUpdate(1300, [&](CmdUI& ui) {
+        ui.SetCheck(online ? 1 : 0);
+        ui.SetText(online ? "Go Offline" : "Go Online");
+    });
+    CommandRouter router;
+    router.SetChain([&] { return std::vector<CommandTarget*>{&document}; });
+    CommandActions actions(router);
+    actions.SetIdleUpdates(false);
+    QMenu menu;
+    actions.Attach(&menu);
+    QAction* toggle = actions.Action(1300);
+    QAction* orphan = actions.Action(4242); // nobody handles it
+    menu.addAction(toggle);
+    menu.addAction(orphan);
+
+    actions.UpdateMenu(&menu);
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(toggle->text(), "Go Online");
+    EXPECT_FALSE(orphan->isEnabled());
+
+    online = true;
+    emit menu.aboutToShow();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(toggle->text(), "Go Offline");
+}

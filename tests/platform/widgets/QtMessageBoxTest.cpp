@@ -1,0 +1,90 @@
+#include "platform/widgets/QtMessageBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Acts on the box once it is open.
+void WhenBoxOpens(std::function<void(QMessageBox*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            WhenBoxOpens(act);
+            return;
+        }
+        act(box);
+    });
+}
+
+} // namespace
+
+TEST(QtMessageBox, ButtonsIconAndDefaultFollowTheTypeBits)
+{
+    struct Case {
+        UINT type;
+        std::vector<QMessageBox::StandardButton> buttons;
+        QMessageBox::StandardButton defaultButton;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {MB_OK | MB_ICONINFORMATION, {QMessageBox::Ok}, QMessageBox::Ok, QMessageBox::Information},
+        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::No,
+         QMessageBox::Warning},
+        {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::Cancel, QMessageBox::Question},
+        {MB_RETRYCANCEL | MB_ICONHAND, {QMessageBox::Retry, QMessageBox::Cancel}, QMessageBox::Retry,
+         QMessageBox::Critical},
+        {MB_OKCANCEL | MB_DEFBUTTON4, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Ok, QMessageBox::NoIcon},
+    };
+    for (const auto& c : cases) {
+        auto box = QtMessageBox::Build({"text", "", c.type, nullptr});
+        EXPECT_EQ(box->windowTitle(), "Error");
+        EXPECT_EQ(box->buttons().size(), qsizetype(c.buttons.size())) << std::hex << c.type;
+        for (auto b : c.buttons)
+            EXPECT_NE(box->button(b), nullptr) << std::hex << c.type;
+        EXPECT_EQ(box->defaultButton(), box->button(c.defaultButton)) << std::hex << c.type;
+        EXPECT_EQ(box->icon(), c.icon) << std::hex << c.type;
+    }
+}
+
+TEST(QtMessageBox, ChosenButtonIsReturned)
+{
+    QtMessageBox boxes;
+    QString shownText;
+    WhenBoxOpens([&](QMessageBox* box) {
+        shownText = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(boxes.Show({"Would you like to reconnect now?", "Lost Connection", MB_YESNO, nullptr}), IDNO);
+    EXPECT_EQ(shownText, "Would you like to reconnect now?");
+}
+
+TEST(QtMessageBox, EscapeGivesTheEscapeResult)
+{
+    QtMessageBox boxes;
+    WhenBoxOpens([](QMessageBox* box) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+    });
+    EXPECT_EQ(boxes.Show({"text", "caption", MB_YESNOCANCEL, nullptr}), IDCANCEL);
+    WhenBoxOpens([](QMessageBox* box) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+    });
+    EXPECT_EQ(boxes.Show({"text", "caption", MB_OK, nullptr}), IDOK);
+}
+
+TEST(QtMessageBox, TextBytesThatAreNotUtf8ShowAsWindows1252)
+{
+    auto box = QtMessageBox::Build({"Caf\xE9", "\x93Quoted\x94", MB_OK, nullptr});
+    EXPECT_EQ(box->text(), QString::fromUtf8("Café"));
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("“Quoted”"));
+}
