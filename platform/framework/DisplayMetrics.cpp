@@ -109,7 +109,7 @@ void DefaultDisplayMetrics::SetSystemMetric(int index, int value)
     m_metrics[index] = value;
 }
 
-COLORREF GetSysColor(int index)
+COLORREF SystemColor(int index)
 {
     return Services::Display().SysColor(index);
 }

@@ -119,14 +119,14 @@ TEST(DisplayMetrics, StandardDesktopAndOverrides)
     DefaultDisplayMetrics display;
     ScopedService installed(display);
     EXPECT_EQ(ScreenLogPixels(), 96);
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+    EXPECT_EQ(SystemColor(COLOR_BTNFACE), RGB(240, 240, 240));
     EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
     EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
     display.SetDpi(120);
     display.SetSysColor(COLOR_WINDOW, RGB(1, 2, 3));
     display.SetSystemMetric(SM_CXVIRTUALSCREEN, 3840);
     EXPECT_EQ(ScreenLogPixels(true), 120);
-    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(1, 2, 3));
+    EXPECT_EQ(SystemColor(COLOR_WINDOW), RGB(1, 2, 3));
     EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 3840);
 }
 
