@@ -320,11 +320,20 @@ COleDateTime TimeZoneConverter::Convert(const COleDateTime& time, const std::str
 
 namespace {
 
+// time + minutes as a span, without rounding. The sum is formed on the line
+// where later is greater, as date arithmetic does, but without splitting the
+// result into its parts: the bar builders call this once per bar.
 COleDateTime AddMinutes(const COleDateTime& time, int minutes)
 {
     if (time.GetStatus() != COleDateTime::valid)
         return time;
-    return time + COleDateTimeSpan(static_cast<double>(minutes) / (24.0 * 60.0));
+    if (time.m_dt < 0.0 || !std::isfinite(time.m_dt))
+        return time + COleDateTimeSpan(static_cast<double>(minutes) / (24.0 * 60.0));
+    COleDateTime result;
+    result.m_dt = time.m_dt + static_cast<double>(minutes) / (24.0 * 60.0);
+    if (result.m_dt < 0.0 || result.m_dt > COleDateTime::kMaxDate)
+        return time + COleDateTimeSpan(static_cast<double>(minutes) / (24.0 * 60.0));
+    return result;
 }
 
 } // namespace
