@@ -1,4 +1,8 @@
+#include "platform/framework/DownloadJob.h"
 #include "platform/framework/HttpClient.h"
+#include "platform/framework/MessageTarget.h"
+#include "platform/framework/RegisteredMessage.h"
+#include "tests/platform/framework/MessageTestSupport.h"
 #include "tests/platform/framework/LocalHttpServer.h"
 #include "tests/support/TestData.h"
 
@@ -231,4 +235,45 @@ TEST_F(HttpClientTest, RefusedConnectionIsANetworkError)
     EXPECT_EQ(r.status, HttpStatus::NetworkError);
     EXPECT_EQ(r.attempts, 2);
     EXPECT_STRNE(HttpStatusText(r.status), "");
+}
+
+TEST_F(HttpClientTest, DownloadJobReportsItsEndToTheUserInterfaceThread)
+{
+    const UINT endDownload = RegisterWindowMessage("END_DOWNLOAD-{75F5488C-4593-4aba-B413-9C12EEECC2FA}");
+    MessageTarget dialog;
+    int ended = -1;
+    dialog.SetHandler(endDownload, [&](Message& m) {
+        ended = static_cast<int>(m.wParam);
+        return LRESULT(0);
+    });
+    DownloadJob job(&http);
+    const std::string target = dir.File("update-01.02.00.15.exe");
+    ASSERT_TRUE(job.Start(Request("/ok"), target, {}, [h = dialog.Handle(), endDownload](const HttpResponse& r) {
+        PostMessage(h, endDownload, r.Ok() ? 1 : 0);
+    }));
+    EXPECT_FALSE(job.Start(Request("/ok"), target));
+    ASSERT_TRUE(PumpUntil([&] { return ended != -1; }));
+    EXPECT_EQ(ended, 1);
+    ASSERT_TRUE(job.Wait(5s));
+    ASSERT_TRUE(job.Result().has_value());
+    EXPECT_TRUE(job.Result()->Ok());
+    EXPECT_EQ(qrn::test::ReadFileBytes(target), Pattern(300'000));
+}
+
+TEST_F(HttpClientTest, DownloadJobCancelledOrDestroyedLeavesNoFile)
+{
+    {
+        DownloadJob job(&http);
+        job.Start(Request("/slow"), dir.File("a.bin"));
+        std::this_thread::sleep_for(50ms);
+        job.Cancel();
+        ASSERT_TRUE(job.Wait(5s));
+        EXPECT_EQ(job.Result()->status, HttpStatus::Cancelled);
+    }
+    {
+        DownloadJob job(&http);
+        job.Start(Request("/stall"), dir.File("b.bin"));
+        std::this_thread::sleep_for(50ms);
+    } // destroyed while the server says nothing
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
 }

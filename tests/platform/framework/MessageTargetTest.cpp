@@ -311,3 +311,50 @@ TEST_F(MessageTargetTest, TimersDeliverTheirNumberAndStopWhenKilled)
     PumpFor(60);
     EXPECT_EQ(ticks.size(), count);
 }
+
+TEST_F(MessageTargetTest, NestedEventLoopInAHandlerKeepsTheOrder)
+{
+    MessageTarget target;
+    std::vector<int> order;
+    target.SetHandler(kNumber, [&](Message& m) {
+        order.push_back(static_cast<int>(m.wParam));
+        if (m.wParam == 1) // like a modal box opened by a handler
+            PumpUntil([&] { return order.size() == 5; }, 2000);
+        return LRESULT(0);
+    });
+    for (int i = 1; i <= 5; ++i)
+        PostMessage(target.Handle(), kNumber, WPARAM(i));
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 5; }));
+    PumpFor(20);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(MessageTargetTest, LastTargetOfTheThreadDestroyedInsideANestedLoop)
+{
+    auto first = std::make_unique<MessageTarget>();
+    auto second = std::make_unique<MessageTarget>();
+    int handled = 0;
+    first->SetHandler(kRecord, [&](Message&) {
+        ++handled;
+        PumpUntil([&] { return !second; }, 2000); // the nested loop destroys the other target
+        first.reset();                            // then the last one of the thread goes
+        return LRESULT(0);
+    });
+    second->SetHandler(kRecord, [&](Message&) {
+        ++handled;
+        second.reset();
+        return LRESULT(0);
+    });
+    PostMessage(first->Handle(), kRecord, 0, 0, MessagePayload::Make<CountedRecord>());
+    PostMessage(second->Handle(), kRecord, 0, 0, MessagePayload::Make<CountedRecord>());
+    PostMessage(first->Handle(), kRecord, 0, 0, MessagePayload::Make<CountedRecord>());
+    ASSERT_TRUE(PumpUntil([] { return CountedRecord::freed == 3; }));
+    PumpFor(20);
+    EXPECT_EQ(handled, 2);
+    // A new target on the same thread still receives.
+    MessageTarget fresh;
+    int later = 0;
+    fresh.SetHandler(kNumber, [&](Message&) { return LRESULT(++later); });
+    PostMessage(fresh.Handle(), kNumber);
+    EXPECT_TRUE(PumpUntil([&] { return later == 1; }));
+}
