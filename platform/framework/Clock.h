@@ -2,6 +2,8 @@
 // the data-server client sets and advances. Tests install a manual clock.
 #pragma once
 
+#include "platform/core/OleDateTime.h"
+
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -39,3 +41,7 @@ private:
     mutable std::mutex m_lock;
     TimePoint m_now;
 };
+
+// A clock reading as a date: in local time, or in UTC when `utc` is true.
+// Whole seconds (the fraction is dropped).
+COleDateTime OleTimeOf(IClock::TimePoint t, bool utc = false);
