@@ -1,0 +1,147 @@
+// One chart's look and its price-pane overlays: every setting (the fields of
+// ChartPrefsData, named after their preference keys), the store of the 69
+// computed overlay series with their computed flags and progress indexes,
+// the zig-zag pivots and Red Light Green Light states, and the settings'
+// three homes: factory defaults, the user's saved defaults in the settings
+// file, and the preferences block of a book file.
+//
+// Series are computed on demand: GetOverlayValue runs the calculator of a
+// series' group when the series is not marked computed, and InvalidateOverlay
+// drops a group so that the next demand recomputes it from bar 0.
+#pragma once
+
+#include "studies/ChartPrefsData.h"
+#include "studies/Ziggy.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+class CArchive;
+class CChart;
+class ChartBar;
+
+// Running state of a Parabolic SAR, kept between runs.
+struct PsarState {
+    double sar = 0.0;
+    double acceleration = 0.0; // in thousandths: 20 means 0.02
+    double extreme = 0.0;
+    bool rising = true;        // true while the SAR lies below the price
+    std::int32_t pipSpread = 3;
+};
+
+// The calculator that fills a series' group.
+enum class OverlayCalc : std::uint8_t {
+    kNone,
+    kBollinger,      // 0, 46, 47
+    kDonchian,       // 1, 48
+    kParabolicSar,   // 3
+    kAlligator,      // 7, 49, 50
+    kKeltner,        // 8, 51, 52
+    kAdvantageLines, // 10, 57, 58, 59
+    kRibbon,         // 11, 60 to 66
+    kCandlePatterns, // 12, 67, 68
+    kDailyPivots,    // 15 to 19
+    kWeeklyPivots,   // 20 to 24
+    kMonthlyPivots,  // 25 to 29
+    kIntradayPivots, // 30 to 34
+    kMovingAverage,  // 35 to 40 (averages 1 to 6), 42 to 45 (channel lines); line = id - 35
+    kMax,            // 41
+    kZigZag,         // 53 and the pivots
+    kRlgl,           // 54, 55, 56 and the states
+};
+
+class ChartPreferences : public ChartPrefsData {
+public:
+    static constexpr int kSeriesCount = 69;
+    static constexpr int kRlglNoState = 2;                 // what an unknown bar's state reads as
+    static constexpr int kCandleSignalBit = 0x800000;
+    static constexpr int kOverlaySignalRow = 10;           // the price pane's cell of a ChartBar
+    static constexpr int kOverlaySignalColumn = 4;
+
+    // Factory defaults of everything, then the user's saved defaults over them.
+    ChartPreferences();
+    virtual ~ChartPreferences();
+    ChartPreferences(const ChartPreferences&) = default;
+    ChartPreferences& operator=(const ChartPreferences&) = default;
+
+    // ---- Settings ------------------------------------------------------------
+    // Sections: 0 everything; 1 chart look, overlay legend font and trading
+    // sessions; 4 the legend font and every overlay but the sessions; 5 to 19
+    // one overlay each (16 the trading sessions). With keepShowFlags the
+    // overlays' show flags are neither reset, read nor written.
+
+    // Factory defaults, then (load) the user's saved defaults. Computed series
+    // are left alone; callers invalidate afterwards.
+    void ResetSettings(bool load, int section, bool keepShowFlags);
+    void SetDefaults(int section, bool keepShowFlags);
+    // Reads the user's saved values; a value not saved leaves its field as it
+    // was. Values that would break the chart are brought into range.
+    void LoadSettings(int section, bool keepShowFlags);
+    // Writes the section's values as the user's defaults; false when the
+    // settings file could not be written.
+    bool SaveSettings(int section, bool keepShowFlags) const;
+
+    // Writes (storing) or reads (loading) the preferences block of a book of
+    // the given version: 2,007 bytes at the current version. A block cut short
+    // returns false and leaves every setting as it was; the archive is then
+    // positioned somewhere inside the block and the book cannot be read on.
+    virtual bool Serialize(CArchive& archive, int version);
+
+    // ---- Computed overlay series ----------------------------------------------
+    // Value of series id (0 to 68) at bar; runs the group's calculator first
+    // when the series is not computed. 0.0 past the end of the series, for a
+    // series without calculator that nothing wrote, and for a series whose
+    // calculator is not available.
+    double GetOverlayValue(CChart* chart, int id, int bar, int line);
+    // Drops the group of id (-1: everything); clear also empties the arrays and
+    // resets the progress indexes (see the group rules in the source).
+    int InvalidateOverlay(int id, bool clear);
+    // Zig-zag turning point index, computing the zig-zag first when needed;
+    // {-1, 0} when there is none.
+    Ziggy GetZigZagPivot(CChart* chart, int index);
+    // Red Light Green Light state of a bar (0 red, 1 green, 2 yellow),
+    // computing the states first when needed; 2 when the bar has none.
+    int GetRLGLState(CChart* chart, int bar);
+
+    // Candle-pattern marks in a bar's price-pane cell: Mark sets the buy mark
+    // (the sell mark when the pattern filter is reversed), Unmark the opposite
+    // mark. Neither clears a bit.
+    void MarkCandleSignal(ChartBar* bar);
+    void UnmarkCandleSignal(ChartBar* bar);
+
+    static OverlayCalc CalculatorOf(int id);
+
+    // For calculators: writes series id at bar, growing the series to bar + 1
+    // values when needed (new values 0.0).
+    void SetSeriesValue(int id, int bar, double value);
+    bool IsOverlayComputed(int id) const;
+
+    // Stands in for the calculators (tests, tools): when set, every calculator
+    // run goes to the hook instead; it returns true when it ran one.
+    using CalculatorHook = bool (*)(ChartPreferences& prefs, CChart* chart, OverlayCalc calc, int line);
+    static void SetCalculatorHook(CalculatorHook hook);
+
+    // ---- The computed store -----------------------------------------------------
+    std::bitset<kSeriesCount> computed;
+    std::array<std::vector<double>, kSeriesCount> series;
+    std::vector<Ziggy> zigZagPivots;
+    bool zigZagComputed = false;
+    std::vector<std::int32_t> rlglStates;
+    bool rlglComputed = false;
+    bool candleSignalMarked = false;
+    PsarState psarState;     // the Parabolic SAR of series 3
+    PsarState rlglPsarState; // the Parabolic SAR of series 54
+    bool rlglLatch = false;  // true when the last Red Light Green Light signal was green
+    std::array<std::int32_t, kSeriesCount> progress{};
+
+private:
+    bool RunCalculator(CChart* chart, OverlayCalc calc, int line);
+    // The calculators that have joined; false when calc has none yet.
+    bool RunBuiltInCalculator(CChart* chart, OverlayCalc calc, int line);
+
+    void ApplyUnkeyedDefaults(int section, bool keepShowFlags);
+    void WriteBlock(CArchive& archive) const;
+    bool ReadBlock(CArchive& archive, int version);
+};
