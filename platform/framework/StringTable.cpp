@@ -55,11 +55,11 @@ std::string LoadString(UINT id)
     return StringTable::Load(id);
 }
 
-std::optional<std::string> FindResource(const std::string& kind, UINT id)
+std::optional<std::string> FindResourcePath(const std::string& kind, UINT id)
 {
     if (kind.empty() || kind.find('/') != std::string::npos || kind.find("..") != std::string::npos)
         return std::nullopt;
-    const QString folder = QStringLiteral(":/qrn/") + QString::fromStdString(kind);
+    const QString folder = QStringLiteral(":/") + QString::fromStdString(kind);
     const QString name = QString::number(id);
     if (QFile::exists(folder + "/" + name))
         return (folder + "/" + name).toStdString();
@@ -71,7 +71,7 @@ std::optional<std::string> FindResource(const std::string& kind, UINT id)
 
 std::optional<std::string> LoadResourceBytes(const std::string& kind, UINT id)
 {
-    const auto path = FindResource(kind, id);
+    const auto path = FindResourcePath(kind, id);
     if (!path)
         return std::nullopt;
     QFile file(QString::fromStdString(*path));

@@ -1,7 +1,7 @@
 // The program's string table and binary resources, looked up by number.
 // Strings are added once at start-up by the resources module; binary
-// resources (bitmaps, sounds, pages) live in the Qt resource system under
-// ":/qrn/<kind>/<number>" with any file extension.
+// resources live in the Qt resource system under ":/<kind>/<number>" with
+// any file extension (":/bitmaps/1422.png", ":/wave/1440.wav").
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -21,6 +21,6 @@ public:
 std::string LoadString(UINT id);
 
 // The resource path of a binary resource; nullopt when there is none.
-std::optional<std::string> FindResource(const std::string& kind, UINT id);
+std::optional<std::string> FindResourcePath(const std::string& kind, UINT id);
 // The bytes of a binary resource; nullopt when there is none.
 std::optional<std::string> LoadResourceBytes(const std::string& kind, UINT id);

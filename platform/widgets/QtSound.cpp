@@ -32,7 +32,7 @@ void QtSound::PlayEvent(const std::string& eventName)
 
 void QtSound::PlayResource(UINT waveId)
 {
-    if (const auto path = FindResource("wave", waveId))
+    if (const auto path = FindResourcePath("wave", waveId))
         Play(*path);
 }
 

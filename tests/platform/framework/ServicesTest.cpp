@@ -136,7 +136,7 @@ TEST(StringTable, StringsByNumber)
     EXPECT_EQ(LoadString(1554), "You must first confirm or delete order the unconfirmed order.");
     EXPECT_TRUE(StringTable::Has(1554));
     EXPECT_EQ(LoadString(999999), "");
-    EXPECT_FALSE(FindResource("bitmap", 999999).has_value());
+    EXPECT_FALSE(FindResourcePath("bitmap", 999999).has_value());
     EXPECT_FALSE(LoadResourceBytes("../etc", 1).has_value());
 }
 
