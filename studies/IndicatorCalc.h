@@ -1,0 +1,286 @@
+// The indicator calculators of CP_IndSettings, over a plain view of a chart's
+// displayed bars and their signal records. The CP_IndSettings::Calc* members
+// hand the chart's bars to these; tests and benchmarks call them directly.
+//
+// Every calculator writes element i of its series for bar i, starts at its
+// kind's progress index (0 after every clearing invalidation), stores the index
+// of its last written bar back, sets the computed flags of what it filled and
+// marks buy and sell signals in the instance's cell of each bar it writes.
+// No series ever holds NaN or infinity: a zero divisor gives 0, and periods
+// are taken as at least 1.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "chart/ChartBar.h"
+#include "foundation/PriceBar.h"
+
+class CP_IndSettings;
+
+namespace indcalc {
+
+// What a calculator reads: the displayed bars, the chart's signal record per
+// bar (null: no signals are marked) and the chart's time-frame code (0 to 4
+// intraday, 5 daily, 6 weekly, 7 monthly).
+struct IndBars {
+    std::span<const PriceBar> bars;
+    std::vector<ChartBar>* marks = nullptr;
+    int timeFrame = 5;
+
+    int Count() const { return static_cast<int>(bars.size()); }
+    double O(int i) const { return bars[static_cast<std::size_t>(i)].GetOpenValue(); }
+    double H(int i) const { return bars[static_cast<std::size_t>(i)].GetHighValue(); }
+    double L(int i) const { return bars[static_cast<std::size_t>(i)].GetLowValue(); }
+    double C(int i) const { return bars[static_cast<std::size_t>(i)].GetCloseValue(); }
+    double V(int i) const { return static_cast<double>(bars[static_cast<std::size_t>(i)].GetVolumeValue()); }
+};
+
+// ---- Part one: oscillators and directional movement ----
+void CalcWAD(CP_IndSettings& ind, const IndBars& in);
+void CalcCCI(CP_IndSettings& ind, const IndBars& in);
+void CalcDMI(CP_IndSettings& ind, const IndBars& in);
+void CalcHVOL(CP_IndSettings& ind, const IndBars& in);
+void CalcMACD(CP_IndSettings& ind, const IndBars& in);
+// period <= 0: own settings from the progress index; period > 0: from start
+// with that period, and with out only the raw momentum into out.
+void CalcMomentum(CP_IndSettings& ind, const IndBars& in, int start, int period, std::vector<double>* out);
+void CalcWilliamsR(CP_IndSettings& ind, const IndBars& in);
+// Without out: own settings into series 16 with signals. With out: the given
+// period and smoothing (0 exponential, 1 simple, 2 Wilder), values only.
+// Always from bar 0.
+void CalcRSI(CP_IndSettings& ind, const IndBars& in, int start, int period, int smoothing,
+             std::vector<double>* out);
+void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in);
+void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in);
+
+// ---- Part two ----
+// rsiPeriod and rsiSmoothing of -1 (a caller other than the painter) stand for
+// the instance's own underlying RSI settings.
+void CalcStochRSI(CP_IndSettings& ind, const IndBars& in, int rsiPeriod, int rsiSmoothing);
+// Without out: own settings (period and progress of the ROC); with out: from
+// start with period, into out only.
+void CalcROC(CP_IndSettings& ind, const IndBars& in, int start, int period, std::vector<double>* out);
+void CalcTrueRange(const IndBars& in, int start, std::vector<double>& out);
+// Without out: own settings into series 0. With out: from start with period
+// (-1: the plain true range). Both read the instance's smoothing choice.
+void CalcATR(CP_IndSettings& ind, const IndBars& in, int start, int period, std::vector<double>* out);
+void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in);
+void CalcTRIX(CP_IndSettings& ind, const IndBars& in);
+void CalcPVO(CP_IndSettings& ind, const IndBars& in);
+void CalcOBV(CP_IndSettings& ind, const IndBars& in);
+void CalcPPO(CP_IndSettings& ind, const IndBars& in);
+void CalcMoneyFlowVolume(const IndBars& in, int start, std::vector<double>& out);
+void CalcCMF(CP_IndSettings& ind, const IndBars& in);
+void CalcMFI(CP_IndSettings& ind, const IndBars& in);
+void CalcGator(CP_IndSettings& ind, const IndBars& in);
+void CalcRibbon(CP_IndSettings& ind, const IndBars& in);
+void SmoothKST(const CP_IndSettings& ind, int start, int period, const std::vector<double>& in,
+               std::vector<double>& out);
+void CalcKST(CP_IndSettings& ind, const IndBars& in);
+void CalcPercentB(CP_IndSettings& ind, const IndBars& in);
+// Without out: own settings into series 24; with out: the arguments, out only.
+void CalcBandwidth(CP_IndSettings& ind, const IndBars& in, int start, int period, int averageType, int priceField,
+                   int deviation, std::vector<double>* out);
+void CalcTimeOfDayProfile(CP_IndSettings& ind, const IndBars& in);
+
+// Runs the calculator that fills a study kind's series with its own settings,
+// as GetValue does; kinds without one (22 volume) do nothing.
+void RunStudy(CP_IndSettings& ind, const IndBars& in, int kind, int rsiPeriod = -1, int rsiSmoothing = -1);
+
+// ---- Shared pieces of the calculators ----
+
+// Grows a series to n elements (new ones 0); never shrinks it.
+inline void EnsureSize(std::vector<double>& v, int n)
+{
+    if (static_cast<int>(v.size()) < n)
+        v.resize(static_cast<std::size_t>(n), 0.0);
+}
+
+// A finite value as it is, anything else 0.
+inline double Finite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// a / b, or 0 when b is 0 or the quotient is not finite.
+inline double SafeDiv(double a, double b)
+{
+    if (b == 0.0)
+        return 0.0;
+    return Finite(a / b);
+}
+
+inline double Single(double v)
+{
+    return static_cast<double>(static_cast<float>(v));
+}
+
+// 2 / (n + 1) formed in single precision.
+inline float SingleFactor(int n)
+{
+    return 2.0f / static_cast<float>(n + 1);
+}
+
+inline int AtLeastOne(int period)
+{
+    return period < 1 ? 1 : period;
+}
+
+// Signal directions.
+constexpr int kBuy = 1;
+constexpr int kSell = -1;
+constexpr int kNoSignal = 0;
+
+// Up when the value rises through the lower threshold t2, else down when it
+// falls through the upper threshold t1.
+inline int LevelCross(double prev, double x, double t1, double t2)
+{
+    if (prev <= t2 && x > t2)
+        return kBuy;
+    if (prev >= t1 && x < t1)
+        return kSell;
+    return kNoSignal;
+}
+
+// Up when the value crosses above its signal line, else down when it crosses
+// below it.
+inline int SignalLineCross(double prev, double x, double signalPrev, double signal)
+{
+    if (signalPrev >= prev && x > signal)
+        return kBuy;
+    if (signalPrev <= prev && x < signal)
+        return kSell;
+    return kNoSignal;
+}
+
+// Marks one study's signals in the instance's (window, slot) cell: buy in the
+// up grid, sell in the down grid, or the bit cleared in both. With arrows off
+// (arrow mode 0, or mode 1 on an instance of another kind) every mark clears.
+class SignalMarker {
+public:
+    SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kind, int arrowMode);
+
+    bool ArrowsOn() const { return m_on; }
+    void Mark(int bar, int direction);
+
+private:
+    ChartBar* m_marks = nullptr;
+    int m_count = 0;
+    int m_row = -1;
+    int m_column = -1;
+    int m_bit = 0;
+    bool m_on = false;
+};
+
+// Sum of x over a window [first, last] whose two ends only move forward: each
+// step adds what enters and subtracts what leaves, and a window that no longer
+// overlaps the previous one is summed afresh.
+class SlidingSum {
+public:
+    explicit SlidingSum(const double* x) : m_x(x) {}
+
+    double Sum(int first, int last)
+    {
+        if (last < first)
+            return 0.0;
+        if (!m_started || first > m_last || first < m_first || last < m_last) {
+            m_sum = 0.0;
+            for (int j = first; j <= last; ++j)
+                m_sum += m_x[j];
+            m_started = true;
+        } else {
+            for (int j = m_last + 1; j <= last; ++j)
+                m_sum += m_x[j];
+            for (int j = m_first; j < first; ++j)
+                m_sum -= m_x[j];
+        }
+        m_first = first;
+        m_last = last;
+        return m_sum;
+    }
+
+private:
+    const double* m_x;
+    double m_sum = 0.0;
+    int m_first = 0;
+    int m_last = -1;
+    bool m_started = false;
+};
+
+// Indices of a sliding window of at most `window` bars, kept in a ring; the
+// values they name fall (for a maximum) or rise (for a minimum) from front to
+// back.
+class MonotonicQueue {
+public:
+    explicit MonotonicQueue(int window) : m_ring(RingSize(window)), m_mask(m_ring.size() - 1) {}
+
+    // keep(kept, added): whether an older index stays in front of a newer one.
+    template <typename Keep>
+    void Push(int i, Keep keep)
+    {
+        while (m_size > 0 && !keep(At(m_size - 1), i))
+            --m_size;
+        m_ring[Slot(m_size)] = i;
+        ++m_size;
+    }
+    void DropBefore(int first)
+    {
+        while (m_size > 0 && At(0) < first) {
+            m_head = Slot(1);
+            --m_size;
+        }
+    }
+    int Front() const { return At(0); }
+
+private:
+    // A power of two above window + 1 (a push comes before the drop).
+    static std::size_t RingSize(int window)
+    {
+        std::size_t size = 4;
+        while (size < static_cast<std::size_t>(window > 0 ? window : 0) + 2)
+            size *= 2;
+        return size;
+    }
+    std::size_t Slot(std::size_t k) const { return (m_head + k) & m_mask; }
+    int At(std::size_t k) const { return m_ring[Slot(k)]; }
+
+    std::vector<int> m_ring;
+    std::size_t m_mask;
+    std::size_t m_head = 0;
+    std::size_t m_size = 0;
+};
+
+// Largest high(j) and smallest low(j) over j = max(0, i + 1 - period) to i,
+// written into hi[i] and lo[i] for every i from first to n - 1.
+template <typename HighAt, typename LowAt>
+void RollingExtremes(int n, int first, int period, HighAt high, LowAt low, std::vector<double>& hi,
+                     std::vector<double>& lo)
+{
+    period = AtLeastOne(period);
+    EnsureSize(hi, n);
+    EnsureSize(lo, n);
+    const int begin = first + 1 - period > 0 ? first + 1 - period : 0;
+    MonotonicQueue highs(period);
+    MonotonicQueue lows(period);
+    for (int i = begin; i < n; ++i) {
+        // A newer equal value replaces the older one.
+        highs.Push(i, [&](int kept, int added) { return high(kept) > high(added); });
+        lows.Push(i, [&](int kept, int added) { return low(kept) < low(added); });
+        const int windowFirst = i + 1 - period > 0 ? i + 1 - period : 0;
+        highs.DropBefore(windowFirst);
+        lows.DropBefore(windowFirst);
+        if (i >= first) {
+            hi[static_cast<std::size_t>(i)] = high(highs.Front());
+            lo[static_cast<std::size_t>(i)] = low(lows.Front());
+        }
+    }
+}
+
+// Highest high and lowest low of bars max(0, i + 1 - period) to i, written
+// into hh[i] and ll[i] for every bar i from first to the last one.
+void RollingHighLow(const IndBars& in, int first, int period, std::vector<double>& hh, std::vector<double>& ll);
+
+} // namespace indcalc

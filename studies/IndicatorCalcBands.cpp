@@ -1,0 +1,142 @@
+// Studies drawn from the price-pane routines: the Gator Oscillator (from the
+// Alligator), the Ribbon, %B and Bollinger's Bandwidth (from the bands).
+#include "studies/IndicatorCalc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "studies/IndSettings.h"
+#include "studies/ScratchArray.h"
+#include "studies/OverlayMath.h"
+
+namespace indcalc {
+
+namespace {
+
+int StartOf(const CP_IndSettings& ind, int kind, int n)
+{
+    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
+}
+
+void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
+{
+    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
+}
+
+// Line x read k bars back; the unshifted value where that lies before bar 0.
+double Shifted(const std::vector<double>& x, int i, int k)
+{
+    const int j = i - k >= 0 ? i - k : i;
+    return j < static_cast<int>(x.size()) ? x[static_cast<std::size_t>(j)] : 0.0;
+}
+
+} // namespace
+
+void CalcGator(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_GTR, n);
+    const int jawsPeriod = AtLeastOne(s.VAL_INDICATOR_GTR_PERIOD_JAWS);
+    const int teethPeriod = AtLeastOne(s.VAL_INDICATOR_GTR_PERIOD_TEETH);
+    const int lipsPeriod = AtLeastOne(s.VAL_INDICATOR_GTR_PERIOD_LIPS);
+    const int jawsOffset = std::max(0, s.VAL_INDICATOR_GTR_OFFSET_JAWS);
+    const int teethOffset = std::max(0, s.VAL_INDICATOR_GTR_OFFSET_TEETH);
+    const int lipsOffset = std::max(0, s.VAL_INDICATOR_GTR_OFFSET_LIPS);
+    const int lookback = 2 * std::max({jawsPeriod, teethPeriod, lipsPeriod, jawsOffset, teethOffset, lipsOffset});
+
+    studies::ScratchArray jawsArray(n), teethArray(n), lipsArray(n);
+    std::vector<double>& jaws = jawsArray.Get();
+    std::vector<double>& teeth = teethArray.Get();
+    std::vector<double>& lips = lipsArray.Get();
+    overlaymath::Alligator(in.bars, p - lookback >= 0 ? p - lookback : p, s.VAL_INDICATOR_GTR_TYPE,
+                           s.VAL_INDICATOR_GTR_DATA, jawsPeriod, jaws, teethPeriod, teeth, lipsPeriod, lips);
+
+    std::vector<double>& upper = ind.Series(5);
+    std::vector<double>& lower = ind.Series(49);
+    EnsureSize(upper, n);
+    EnsureSize(lower, n);
+    for (int i = p; i < n; ++i) {
+        const double j = Shifted(jaws, i, jawsOffset);
+        const double t = Shifted(teeth, i, teethOffset);
+        const double l = Shifted(lips, i, lipsOffset);
+        upper[i] = Finite(std::fabs(j - t));
+        lower[i] = Finite(-std::fabs(t - l));
+    }
+    StoreLastIndex(ind, STUDY_GTR, upper);
+    ind.SetComputed(5, true);
+    ind.SetComputed(49, true);
+}
+
+void CalcRibbon(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    static const int kIds[8] = {25, 51, 52, 53, 54, 55, 56, 57};
+    std::vector<double>* lines[8];
+    for (int k = 0; k < 8; ++k)
+        lines[k] = &ind.Series(kIds[k]);
+    overlaymath::Ribbon(in.bars, s.VAL_INDICATOR_RBN_BASE, s.VAL_INDICATOR_RBN_INCR_MULT,
+                        s.BOOL_INDICATOR_RBN_ARITH_OR_GEO, lines);
+    for (int k = 0; k < 8; ++k) {
+        for (double& v : *lines[k])
+            v = Finite(v);
+        ind.SetComputed(kIds[k], true);
+    }
+    StoreLastIndex(ind, STUDY_RBN, ind.Series(25));
+}
+
+void CalcPercentB(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_PRCB, n);
+    studies::ScratchArray upper(n), middle(n), lower(n);
+    overlaymath::Bollinger(in.bars, p, AtLeastOne(s.VAL_INDICATOR_PRCB_PERIOD), s.VAL_INDICATOR_PRCB_TYPE,
+                           s.VAL_INDICATOR_PRCB_DATA, s.VAL_INDICATOR_PRCB_DEVIATION, upper.Get(), middle.Get(),
+                           lower.Get());
+
+    std::vector<double>& percentB = ind.Series(23);
+    EnsureSize(percentB, n);
+    for (int i = p; i < n; ++i) {
+        const double x = overlaymath::BandPriceField(in.bars[static_cast<std::size_t>(i)], s.VAL_INDICATOR_PRCB_DATA);
+        percentB[i] = SafeDiv(x - lower[i], upper[i] - lower[i]);
+    }
+
+    SignalMarker marker(ind, in, STUDY_PRCB, s.VAL_INDICATOR_SHOW_ARROWS_PRCB);
+    for (int i = std::max(p, 1); i < n; ++i) {
+        const double x = percentB[i], prev = percentB[i - 1];
+        marker.Mark(i, prev <= 0.0 && x > 0.0 ? kBuy : (prev >= 0.0 && x < 0.0 ? kSell : kNoSignal));
+    }
+    StoreLastIndex(ind, STUDY_PRCB, percentB);
+    ind.SetComputed(23, true);
+}
+
+void CalcBandwidth(CP_IndSettings& ind, const IndBars& in, int start, int period, int averageType, int priceField,
+                   int deviation, std::vector<double>* out)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const bool ownSettings = out == nullptr;
+    if (ownSettings) {
+        start = StartOf(ind, STUDY_BW, n);
+        period = s.VAL_INDICATOR_BW_PERIOD;
+        averageType = s.VAL_INDICATOR_BW_TYPE;
+        priceField = s.VAL_INDICATOR_BW_DATA;
+        deviation = s.VAL_INDICATOR_BW_DEVIATION;
+    }
+    start = std::clamp(start, 0, n);
+    studies::ScratchArray upper(n), middle(n), lower(n);
+    overlaymath::Bollinger(in.bars, start, AtLeastOne(period), averageType, priceField, deviation, upper.Get(),
+                           middle.Get(), lower.Get());
+
+    std::vector<double>& bandwidth = ownSettings ? ind.Series(24) : *out;
+    EnsureSize(bandwidth, n);
+    for (int i = start; i < n; ++i)
+        bandwidth[i] = SafeDiv(upper[i] - lower[i], middle[i]);
+    if (!ownSettings)
+        return;
+    StoreLastIndex(ind, STUDY_BW, bandwidth);
+    ind.SetComputed(24, true);
+}
+
+} // namespace indcalc

@@ -1,0 +1,597 @@
+// Oscillators and directional movement: Williams' Accumulation / Distribution,
+// Commodity Channel Index, Directional Movement, Historic Volatility, MACD,
+// Momentum, Williams' %R, RSI and the fast and slow stochastics.
+#include "studies/IndicatorCalc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "studies/IndSettings.h"
+#include "studies/ScratchArray.h"
+
+namespace indcalc {
+
+namespace {
+
+// Where a run of a kind starts: its progress index, within 0 to n.
+int StartOf(const CP_IndSettings& ind, int kind, int n)
+{
+    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
+}
+
+void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
+{
+    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
+}
+
+// Mean of x over bars i - d + 1 to i, where a bar before 0 counts as x[i].
+double PaddedMean(const std::vector<double>& x, int i, int d, SlidingSum& sum)
+{
+    const int first = std::max(0, i - d + 1);
+    const double total = sum.Sum(first, i) + static_cast<double>(std::max(0, d - 1 - i)) * x[i];
+    return total / static_cast<double>(d);
+}
+
+// Stochastic smoothing rule of mode 0: ((d - 1) x previous + x) / d.
+double ExponentialStep(double previous, double x, int d)
+{
+    return ((d - 1) * previous + x) / d;
+}
+
+int StochasticCross(double kPrev, double k, double dPrev, double d, double t1, double t2)
+{
+    if (dPrev >= kPrev && k > d && k < t2 && d < t2)
+        return kBuy;
+    if (dPrev <= kPrev && k < d && k > t1 && d > t1)
+        return kSell;
+    return kNoSignal;
+}
+
+// %K of bars first to n - 1 over period k: where the close lies within the
+// window's range, 0 for a flat window.
+void StochasticK(const IndBars& in, int first, int k, std::vector<double>& out)
+{
+    const int n = in.Count();
+    studies::ScratchArray hh(n), ll(n);
+    RollingHighLow(in, first, k, hh.Get(), ll.Get());
+    EnsureSize(out, n);
+    for (int i = first; i < n; ++i) {
+        const double range = hh[i] - ll[i];
+        out[i] = range == 0.0 ? 0.0 : Finite(100.0 * (in.C(i) - ll[i]) / range);
+    }
+}
+
+} // namespace
+
+void CalcWAD(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_WAD, n);
+    std::vector<double>& line = ind.Series(1);
+    EnsureSize(line, n);
+    for (int i = p; i < n; ++i) {
+        if (i == 0) {
+            line[0] = 0.0;
+            continue;
+        }
+        double value = line[i - 1];
+        if (in.C(i) > in.C(i - 1))
+            value += in.C(i) - in.L(i);
+        else if (in.C(i) < in.C(i - 1))
+            value -= in.H(i) - in.C(i);
+        line[i] = Finite(value);
+    }
+
+    if (s.BOOL_INDICATOR_SHOW_ADMA) {
+        const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_ADMA);
+        std::vector<double>& average = ind.Series(44);
+        EnsureSize(average, n);
+        SignalMarker marker(ind, in, STUDY_WAD, s.VAL_INDICATOR_SHOW_ARROWS_AD);
+        SlidingSum sum(line.data());
+        for (int j = p; j < n; ++j) {
+            // The bars before j, not j itself; bar 0 has none and reads 0.
+            const int first = std::max(0, j - period);
+            const int count = j - first;
+            average[j] = count > 0 ? Finite(sum.Sum(first, j - 1) / count) : 0.0;
+            if (j == 0)
+                continue;
+            int signal = kNoSignal;
+            if (average[j - 1] >= line[j - 1] && average[j] < line[j])
+                signal = kBuy;
+            else if (average[j - 1] <= line[j - 1] && average[j] > line[j])
+                signal = kSell;
+            marker.Mark(j, signal);
+        }
+        ind.SetComputed(44, true);
+    }
+    StoreLastIndex(ind, STUDY_WAD, line);
+    ind.SetComputed(1, true);
+}
+
+void CalcCCI(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_CCI, n);
+    const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_CCI);
+    std::vector<double>& cci = ind.Series(2);
+    EnsureSize(cci, n);
+
+    studies::ScratchArray tp(n);
+    for (int i = std::max(0, p - period); i < n; ++i)
+        tp[i] = (in.H(i) + in.L(i) + in.C(i)) / 3.0;
+
+    SlidingSum sum(tp.Data());
+    for (int i = p; i < n; ++i) {
+        const int first = i < period ? 0 : i - period + 1;
+        const double average = sum.Sum(first, i) / period;
+        double d0 = 0.0, d1 = 0.0;
+        int k = first;
+        for (; k + 1 <= i; k += 2) {
+            d0 += std::fabs(average - tp[k]);
+            d1 += std::fabs(average - tp[k + 1]);
+        }
+        if (k <= i)
+            d0 += std::fabs(average - tp[k]);
+        const double deviation = (d0 + d1) / period;
+        const double value = deviation == 0.0 ? 0.0 : SafeDiv(tp[i] - average, 0.015 * deviation);
+        cci[i] = std::clamp(value, -300.0, 300.0);
+    }
+
+    SignalMarker marker(ind, in, STUDY_CCI, s.VAL_INDICATOR_SHOW_ARROWS_CCI);
+    const double t1 = s.VAL_INDICATOR_THRESH_CCI[0];
+    const double t2 = s.VAL_INDICATOR_THRESH_CCI[1];
+    for (int i = std::max(p, 1); i < n; ++i) {
+        const double x = cci[i];
+        const double y = cci[i - 1];
+        int signal = kNoSignal;
+        if (s.VAL_INDICATOR_TYPE_CCI == 1)
+            signal = LevelCross(y, x, t1, t2);
+        else if (y <= 0.0 && x > 0.0)
+            signal = kBuy;
+        else if (y >= 0.0 && x < 0.0)
+            signal = kSell;
+        marker.Mark(i, signal);
+    }
+    // The CCI keeps its count, not its last index.
+    ind.SetProgress(STUDY_CCI, static_cast<int>(cci.size()));
+    ind.SetComputed(2, true);
+}
+
+namespace {
+
+// Arrow filters of the directional movement; the pending direction and its
+// trigger price carry from bar to bar within one run.
+struct DmiArrows {
+    int pending = kNoSignal;
+    double trigger = 0.0;
+};
+
+int DmiSignal(const IndSettingsFields& s, const IndBars& in, const std::vector<double>& plus,
+              const std::vector<double>& minus, const std::vector<double>& adx, int j, DmiArrows& state)
+{
+    int signal = kNoSignal;
+    bool crossed = false;
+    if (minus[j - 1] >= plus[j - 1] && plus[j] > minus[j]) {
+        signal = state.pending = kBuy;
+        state.trigger = in.H(j);
+        crossed = true;
+    } else if (minus[j - 1] <= plus[j - 1] && plus[j] < minus[j]) {
+        signal = state.pending = kSell;
+        state.trigger = in.L(j);
+        crossed = true;
+    }
+    if (crossed) {
+        if (s.BOOL_INDICATOR_TREND_DMI && !(adx[j] > s.VAL_INDICATOR_THRESH_DMI[0] / 100.0))
+            signal = state.pending = kNoSignal;
+        if (s.BOOL_INDICATOR_TURNPT_DMI) {
+            // The lines taken as straight between bars j - 1 and j.
+            const double a = plus[j] - plus[j - 1];
+            const double b = minus[j] - minus[j - 1];
+            const double x = SafeDiv(b - a + plus[j] - minus[j], b - a);
+            const double level = plus[j] + a * (x - 1.0);
+            const double adxThere = adx[j - 1] + (adx[j] - adx[j - 1]) * x;
+            if (!(adxThere > level))
+                signal = state.pending = kNoSignal;
+        }
+        if (s.BOOL_INDICATOR_XPT_DMI)
+            signal = kNoSignal;
+        return signal;
+    }
+    if (s.BOOL_INDICATOR_XPT_DMI) {
+        if (state.pending == kBuy && in.H(j) > state.trigger) {
+            state.pending = kNoSignal;
+            return kBuy;
+        }
+        if (state.pending == kSell && in.L(j) < state.trigger) {
+            state.pending = kNoSignal;
+            return kSell;
+        }
+    }
+    return kNoSignal;
+}
+
+} // namespace
+
+void CalcDMI(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_DMI, n);
+    const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_DMI);
+    const int adxPeriod = AtLeastOne(s.VAL_INDICATOR_PERIOD_DMIADX);
+    std::vector<double>& dx = ind.Series(4);
+    std::vector<double>& plus = ind.Series(40);
+    std::vector<double>& minus = ind.Series(41);
+    std::vector<double>& adx = ind.Series(42);
+    if (n > 0) {
+        EnsureSize(dx, n);
+        EnsureSize(plus, n);
+        EnsureSize(minus, n);
+        EnsureSize(adx, n);
+        dx[0] = plus[0] = minus[0] = adx[0] = 0.0;
+    }
+
+    // Smoothed sums of the true range and the directional movements, always
+    // from bar 0.
+    double sTR = 0.0, sPlus = 0.0, sMinus = 0.0;
+    for (int j = 0; j < n; ++j) {
+        if (j == 0) {
+            sTR = in.H(0) - in.L(0);
+        } else {
+            const double tr = std::max({std::fabs(in.H(j) - in.L(j)), std::fabs(in.H(j) - in.C(j - 1)),
+                                        std::fabs(in.L(j) - in.C(j - 1))});
+            const double up = std::max(in.H(j) - in.H(j - 1), 0.0);
+            const double down = std::max(in.L(j - 1) - in.L(j), 0.0);
+            sTR = sTR - sTR / period + tr;
+            sPlus = sPlus - sPlus / period + (up > down ? up : 0.0);
+            sMinus = sMinus - sMinus / period + (down > up ? down : 0.0);
+        }
+        if (j < p)
+            continue;
+        const double diPlus = sTR > 0.0 ? Finite(sPlus / sTR) : 0.0;
+        const double diMinus = sTR > 0.0 ? Finite(sMinus / sTR) : 0.0;
+        plus[j] = diPlus;
+        minus[j] = diMinus;
+        dx[j] = diPlus + diMinus > 0.0 ? Finite(std::fabs(diPlus - diMinus) / (diPlus + diMinus)) : 0.0;
+        if (j <= 1)
+            adx[j] = 0.0;
+        else if (adxPeriod < 2)
+            adx[j] = dx[j];
+        else
+            adx[j] = ((adxPeriod - 1) * adx[j - 1] + dx[j]) / adxPeriod;
+    }
+
+    SignalMarker marker(ind, in, STUDY_DMI, s.VAL_INDICATOR_SHOW_ARROWS_DMI);
+    DmiArrows state;
+    for (int j = std::max(p, 1); j < n; ++j)
+        marker.Mark(j, marker.ArrowsOn() ? DmiSignal(s, in, plus, minus, adx, j, state) : kNoSignal);
+
+    ind.SetProgress(STUDY_DMI, static_cast<int>(dx.size()) - 1 < 0 ? 0 : static_cast<int>(dx.size()) - 1);
+    for (int id : {4, 40, 41, 42})
+        ind.SetComputed(id, true);
+}
+
+void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
+{
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_HVOL, n);
+    const int period = AtLeastOne(ind.m_settings.VAL_INDICATOR_PERIOD_HVOL);
+    std::vector<double>& hvol = ind.Series(6);
+    EnsureSize(hvol, n);
+
+    studies::ScratchArray r(n);
+    for (int i = std::max(0, p - period); i < n; ++i) {
+        if (i == 0) {
+            r[0] = 1.0;
+            continue;
+        }
+        const double previous = in.C(i - 1) == 0.0 ? 1.0 : in.C(i - 1);
+        const double ratio = in.C(i) / previous;
+        r[i] = ratio > 0.0 ? Finite(std::log(ratio)) : 0.0;
+    }
+
+    static const double kYear = std::sqrt(262.0);
+    SlidingSum sum(r.Data());
+    for (int j = p; j < n; ++j) {
+        if (j < period || period < 2) {
+            hvol[j] = 0.0; // a one-bar window has no spread
+            continue;
+        }
+        const int first = j - period + 1;
+        const double mean = sum.Sum(first, j) / period;
+        double v0 = 0.0, v1 = 0.0;
+        int k = first;
+        for (; k + 1 <= j; k += 2) {
+            v0 += (r[k] - mean) * (r[k] - mean);
+            v1 += (r[k + 1] - mean) * (r[k + 1] - mean);
+        }
+        if (k <= j)
+            v0 += (r[k] - mean) * (r[k] - mean);
+        hvol[j] = Finite(std::sqrt((v0 + v1) / (period - 1)) * kYear);
+    }
+    StoreLastIndex(ind, STUDY_HVOL, hvol);
+    ind.SetComputed(6, true);
+}
+
+namespace {
+
+// An exponential average of series x written from p, seeded with x itself
+// where the average has no earlier element (bar 0, or an emptied series).
+void ExponentialFrom(const std::vector<double>& x, int p, int n, double k, std::size_t sizeBefore,
+                     std::vector<double>& average)
+{
+    for (int i = p; i < n; ++i) {
+        const bool seed = i == 0 || (i == p && sizeBefore < static_cast<std::size_t>(i));
+        average[i] = seed ? x[i] : Finite(average[i - 1] + k * (x[i] - average[i - 1]));
+    }
+}
+
+int MacdSignal(const IndSettingsFields& s, const std::vector<double>& x, const std::vector<double>& y, int i)
+{
+    if (s.BOOL_INDICATOR_SHOW_TRIG_MACD) {
+        if (y[i - 1] >= x[i - 1] && x[i] > y[i] && y[i] < 0.0)
+            return kBuy;
+        if (x[i - 1] >= y[i - 1] && y[i] > x[i] && y[i] > 0.0)
+            return kSell;
+        return kNoSignal;
+    }
+    if (x[i] > 0.0 && x[i - 1] < 0.0)
+        return kBuy;
+    if (x[i] < 0.0 && x[i - 1] > 0.0)
+        return kSell;
+    return kNoSignal;
+}
+
+} // namespace
+
+void CalcMACD(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_MACD, n);
+    const double kFast = 2.0 / (AtLeastOne(s.VAL_INDICATOR_PERIOD_MACD1) + 1);
+    const double kSlow = 2.0 / (AtLeastOne(s.VAL_INDICATOR_PERIOD_MACD2) + 1);
+    const double kTrigger = 2.0 / (AtLeastOne(s.VAL_INDICATOR_PERIOD_MACDT) + 1);
+    std::vector<double>& trigger = ind.Series(36);
+    std::vector<double>& line = ind.Series(37);
+    std::vector<double>& histogram = ind.Series(38);
+    std::vector<double>& histogramAverage = ind.Series(39);
+    const std::size_t triggerSize = trigger.size();
+    const std::size_t averageSize = histogramAverage.size();
+    for (std::vector<double>* v : {&trigger, &line, &histogram, &histogramAverage})
+        EnsureSize(*v, n);
+
+    double fast = 0.0, slow = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double c = in.C(i);
+        fast = i == 0 ? c : fast + kFast * (c - fast);
+        slow = i == 0 ? c : slow + kSlow * (c - slow);
+        if (i >= p)
+            line[i] = Finite(fast - slow);
+    }
+    ExponentialFrom(line, p, n, kTrigger, triggerSize, trigger);
+    for (int i = p; i < n; ++i)
+        histogram[i] = line[i] - trigger[i];
+    ExponentialFrom(histogram, p, n, kTrigger, averageSize, histogramAverage);
+
+    const bool extraSmoothing = s.VAL_INDICATOR_CALC_MACD == 1;
+    const std::vector<double>& x = extraSmoothing ? line : histogram;
+    const std::vector<double>& y = extraSmoothing ? trigger : histogramAverage;
+    SignalMarker marker(ind, in, STUDY_MACD, s.VAL_INDICATOR_SHOW_ARROWS_MACD);
+    for (int i = std::max(p, 1); i < n; ++i)
+        marker.Mark(i, MacdSignal(s, x, y, i));
+
+    StoreLastIndex(ind, STUDY_MACD, histogramAverage);
+    for (int id : {36, 37, 38, 39})
+        ind.SetComputed(id, true);
+}
+
+void CalcMomentum(CP_IndSettings& ind, const IndBars& in, int start, int period, std::vector<double>* out)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const bool ownSettings = period <= 0;
+    const int first = ownSettings ? StartOf(ind, STUDY_MOM, n) : std::clamp(start, 0, n);
+    const int length = ownSettings ? AtLeastOne(s.VAL_INDICATOR_PERIOD_MOM) : period;
+
+    std::vector<double>& momentum = (out != nullptr && !ownSettings) ? *out : ind.Series(10);
+    EnsureSize(momentum, n);
+    for (int i = first; i < n; ++i)
+        momentum[i] = Finite(in.C(i) - in.C(std::max(i - length, 0)));
+    if (out != nullptr && !ownSettings)
+        return;
+
+    const int averagePeriod = AtLeastOne(s.VAL_INDICATOR_PERIOD_MOMMA);
+    std::vector<double>& average = ind.Series(43);
+    EnsureSize(average, n);
+    SlidingSum sum(momentum.data());
+    for (int j = first; j < n; ++j) {
+        // The bars before j, not j itself; bar 0 has none and reads 0.
+        const int from = std::max(0, j - averagePeriod);
+        average[j] = j > from ? Finite(sum.Sum(from, j - 1) / (j - from)) : 0.0;
+    }
+
+    SignalMarker marker(ind, in, STUDY_MOM, s.VAL_INDICATOR_SHOW_ARROWS_MOM);
+    for (int j = std::max(first, 1); j < n; ++j) {
+        int signal = kNoSignal;
+        if (s.BOOL_INDICATOR_SHOW_MOMMA) {
+            if (average[j - 1] >= momentum[j - 1] && momentum[j] > average[j] && average[j] < 0.0)
+                signal = kBuy;
+            else if (momentum[j - 1] >= average[j - 1] && average[j] > momentum[j] && average[j] > 0.0)
+                signal = kSell;
+        } else if (momentum[j] > 0.0 && momentum[j - 1] <= 0.0) {
+            signal = kBuy;
+        } else if (momentum[j] < 0.0 && momentum[j - 1] >= 0.0) {
+            signal = kSell;
+        }
+        marker.Mark(j, signal);
+    }
+    StoreLastIndex(ind, STUDY_MOM, momentum);
+    ind.SetComputed(10, true);
+    ind.SetComputed(43, true);
+}
+
+void CalcWilliamsR(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_WPR, n);
+    const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_PRCR);
+    const bool updated = s.VAL_INDICATOR_CALC_PRCR != 0;
+    std::vector<double>& wpr = ind.Series(14);
+    EnsureSize(wpr, n);
+    studies::ScratchArray hh(n), ll(n);
+    RollingHighLow(in, p, period, hh.Get(), ll.Get());
+    for (int i = p; i < n; ++i) {
+        const double numerator = updated ? in.C(i) - ll[i] : hh[i] - in.C(i);
+        const double range = hh[i] - ll[i];
+        wpr[i] = (numerator == 0.0 || range == 0.0) ? 0.0 : Finite(-100.0 * numerator / range);
+    }
+
+    SignalMarker marker(ind, in, STUDY_WPR, s.VAL_INDICATOR_SHOW_ARROWS_PRCR);
+    auto scaled = [&](int i) { return updated ? -wpr[i] : wpr[i] + 100.0; };
+    for (int i = std::max(p, 1); i < n; ++i)
+        marker.Mark(i, LevelCross(scaled(i - 1), scaled(i), s.VAL_INDICATOR_THRESH_PRCR[0],
+                                  s.VAL_INDICATOR_THRESH_PRCR[1]));
+    StoreLastIndex(ind, STUDY_WPR, wpr);
+    ind.SetComputed(14, true);
+}
+
+namespace {
+
+// Running averages of gains and losses by smoothing kind: 0 exponential,
+// 1 simple (a sum over the last min(period, i) bars divided by the period),
+// 2 Wilder's; any other kind leaves both at 0, so the RSI reads 1.
+void ComputeRsi(const IndBars& in, int period, int smoothing, std::vector<double>& rsi)
+{
+    const int n = in.Count();
+    EnsureSize(rsi, n);
+    studies::ScratchArray gain(n), loss(n);
+    for (int i = 1; i < n; ++i) {
+        const double d = in.C(i) - in.C(i - 1);
+        gain[i] = d > 0.0 ? d : 0.0;
+        loss[i] = d <= 0.0 ? -d : 0.0;
+    }
+    const double k = 2.0 / (period + 1);
+    SlidingSum gains(gain.Data());
+    SlidingSum losses(loss.Data());
+    double g = 0.0, q = 0.0;
+    for (int i = 0; i < n; ++i) {
+        switch (smoothing) {
+        case 0:
+            g = (1.0 - k) * g + k * gain[i];
+            q = (1.0 - k) * q + k * loss[i];
+            break;
+        case 1: {
+            const int m = std::min(period, i);
+            g = gains.Sum(i - m + 1, i) / period;
+            q = losses.Sum(i - m + 1, i) / period;
+            break;
+        }
+        case 2:
+            g += (gain[i] - g) / period;
+            q += (loss[i] - q) / period;
+            break;
+        default: break;
+        }
+        rsi[i] = g + q == 0.0 ? 1.0 : Finite(g / (g + q));
+    }
+}
+
+} // namespace
+
+void CalcRSI(CP_IndSettings& ind, const IndBars& in, int /*start*/, int period, int smoothing,
+             std::vector<double>* out)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    if (out != nullptr) {
+        ComputeRsi(in, AtLeastOne(period), smoothing, *out);
+        return;
+    }
+    const int n = in.Count();
+    std::vector<double>& rsi = ind.Series(16);
+    ComputeRsi(in, AtLeastOne(s.VAL_INDICATOR_PERIOD_RSI), s.VAL_INDICATOR_CALC_RSI, rsi);
+
+    SignalMarker marker(ind, in, STUDY_RSI, s.VAL_INDICATOR_SHOW_ARROWS_RSI);
+    for (int i = 1; i < n; ++i)
+        marker.Mark(i, LevelCross(100.0 * rsi[i - 1], 100.0 * rsi[i], s.VAL_INDICATOR_THRESH_RSI[0],
+                                  s.VAL_INDICATOR_THRESH_RSI[1]));
+    StoreLastIndex(ind, STUDY_RSI, rsi);
+    ind.SetComputed(16, true);
+}
+
+void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int mode = s.VAL_INDICATOR_CALC_FSTO;
+    const int start = mode != 0 ? StartOf(ind, STUDY_FSTO, n) : 0;
+    const int kPeriod = AtLeastOne(s.VAL_INDICATOR_PERIOD_FSTO);
+    int dPeriod = AtLeastOne(s.VAL_INDICATOR_SMOOTHING_FSTO);
+    std::vector<double>& k = ind.Series(18);
+    std::vector<double>& d = ind.Series(33);
+    StochasticK(in, start, kPeriod, k);
+    EnsureSize(d, n);
+    if (mode != 0) {
+        SlidingSum sum(k.data());
+        for (int i = start; i < n; ++i)
+            d[i] = PaddedMean(k, i, dPeriod, sum);
+    } else {
+        dPeriod = std::max(dPeriod, 2);
+        for (int i = 0; i < n; ++i)
+            d[i] = ExponentialStep(i == 0 ? k[0] : d[i - 1], k[i], dPeriod);
+    }
+
+    SignalMarker marker(ind, in, STUDY_FSTO, s.VAL_INDICATOR_SHOW_ARROWS_FSTO);
+    for (int i = std::max(start, 1); i < n; ++i)
+        marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], s.VAL_INDICATOR_THRESH_FSTO[0],
+                                       s.VAL_INDICATOR_THRESH_FSTO[1]));
+    StoreLastIndex(ind, STUDY_FSTO, k);
+    ind.SetComputed(18, true);
+    ind.SetComputed(33, true);
+}
+
+namespace {
+
+// The slow stochastic's smoothing of x into out by mode: not 0, a padded mean
+// over d bars; 0, the exponential step (x itself when d is 1).
+void SmoothStochastic(const std::vector<double>& x, int n, int d, int mode, std::vector<double>& out)
+{
+    EnsureSize(out, n);
+    if (mode != 0) {
+        SlidingSum sum(x.data());
+        for (int i = 0; i < n; ++i)
+            out[i] = PaddedMean(x, i, d, sum);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = d > 1 ? ExponentialStep(i == 0 ? x[0] : out[i - 1], x[i], d) : x[i];
+}
+
+} // namespace
+
+void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int mode = s.VAL_INDICATOR_CALC_SSTO;
+    studies::ScratchArray rawArray(n);
+    std::vector<double>& raw = rawArray.Get();
+    StochasticK(in, 0, AtLeastOne(s.VAL_INDICATOR_PERIOD_SSTO), raw);
+    std::vector<double>& k = ind.Series(19);
+    std::vector<double>& d = ind.Series(34);
+    SmoothStochastic(raw, n, AtLeastOne(s.VAL_INDICATOR_KSMOOTHING_SSTO), mode, k);
+    SmoothStochastic(k, n, AtLeastOne(s.VAL_INDICATOR_DSMOOTHING_SSTO), mode, d);
+
+    SignalMarker marker(ind, in, STUDY_SSTO, s.VAL_INDICATOR_SHOW_ARROWS_SSTO);
+    for (int i = 1; i < n; ++i)
+        marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], s.VAL_INDICATOR_THRESH_SSTO[0],
+                                       s.VAL_INDICATOR_THRESH_SSTO[1]));
+    StoreLastIndex(ind, STUDY_SSTO, k);
+    ind.SetComputed(19, true);
+    ind.SetComputed(34, true);
+}
+
+} // namespace indcalc

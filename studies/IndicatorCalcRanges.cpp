@@ -1,0 +1,199 @@
+// True range, Average True Range, Ultimate Oscillator, Rate Of Change and the
+// Stochastic RSI.
+#include "studies/IndicatorCalc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "studies/IndSettings.h"
+#include "studies/ScratchArray.h"
+
+namespace indcalc {
+
+namespace {
+
+int StartOf(const CP_IndSettings& ind, int kind, int n)
+{
+    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
+}
+
+void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
+{
+    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
+}
+
+// Where scratch series of a run from p with lookback L begin: p - L, or p
+// itself when that would lie before bar 0.
+int ScratchStart(int p, int lookback)
+{
+    return p - lookback >= 0 ? p - lookback : p;
+}
+
+double TrueRangeAt(const IndBars& in, int i)
+{
+    const double previous = i == 0 ? in.C(0) : in.C(i - 1);
+    return std::max({in.H(i) - in.L(i), std::fabs(in.H(i) - previous), std::fabs(previous - in.L(i))});
+}
+
+} // namespace
+
+void CalcTrueRange(const IndBars& in, int start, std::vector<double>& out)
+{
+    const int n = in.Count();
+    EnsureSize(out, n);
+    for (int i = std::max(start, 0); i < n; ++i)
+        out[i] = Finite(TrueRangeAt(in, i));
+}
+
+void CalcATR(CP_IndSettings& ind, const IndBars& in, int start, int period, std::vector<double>* out)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const bool ownSettings = out == nullptr;
+    const int first = ownSettings ? StartOf(ind, STUDY_ATR, n) : std::clamp(start, 0, n);
+    int length = ownSettings ? AtLeastOne(s.VAL_INDICATOR_PERIOD_ATR) : period;
+    if (length != -1)
+        length = AtLeastOne(length);
+    const bool simple = s.VAL_INDICATOR_CALC_ATR == 0;
+
+    std::vector<double>& values = ownSettings ? ind.Series(0) : *out;
+    EnsureSize(values, n);
+    studies::ScratchArray trArray(n);
+    std::vector<double>& tr = trArray.Get();
+    CalcTrueRange(in, std::max(0, first - std::max(length, 0)), tr);
+
+    // Wilder smoothing is seeded by the plain average only on a run from bar 0;
+    // a later start continues from the stored value before it.
+    bool seeding = first == 0;
+    SlidingSum sum(tr.data());
+    for (int i = first; i < n; ++i) {
+        double value;
+        if (length == -1 || i < length) {
+            value = tr[i];
+        } else if (seeding || simple) {
+            value = sum.Sum(i - length, i) / (length + 1);
+            seeding = false;
+        } else {
+            value = ((length - 1) * values[i - 1] + tr[i]) / length;
+        }
+        values[i] = Finite(value);
+    }
+    if (!ownSettings)
+        return;
+    StoreLastIndex(ind, STUDY_ATR, values);
+    ind.SetComputed(0, true);
+}
+
+void CalcROC(CP_IndSettings& ind, const IndBars& in, int start, int period, std::vector<double>* out)
+{
+    const int n = in.Count();
+    const bool ownSettings = out == nullptr;
+    const int first = ownSettings ? StartOf(ind, STUDY_ROC, n) : std::clamp(start, 0, n);
+    const int length = AtLeastOne(ownSettings ? ind.m_settings.VAL_INDICATOR_PERIOD_ROC : period);
+    std::vector<double>& values = ownSettings ? ind.Series(15) : *out;
+    EnsureSize(values, n);
+    for (int i = first; i < n; ++i) {
+        if (i < length) {
+            values[i] = 0.0;
+            continue;
+        }
+        const double base = in.C(i - length);
+        values[i] = SafeDiv(in.C(i) - base, base) * 100.0;
+    }
+    if (!ownSettings)
+        return;
+    StoreLastIndex(ind, STUDY_ROC, values);
+    ind.SetComputed(15, true);
+}
+
+void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_ULT, n);
+    int periods[3] = {AtLeastOne(s.VAL_INDICATOR_PERIOD1_ULT), AtLeastOne(s.VAL_INDICATOR_PERIOD2_ULT),
+                      AtLeastOne(s.VAL_INDICATOR_PERIOD3_ULT)};
+    std::sort(periods, periods + 3);
+    const int shortest = periods[0], middle = periods[1], longest = periods[2];
+
+    std::vector<double>& ult = ind.Series(21);
+    EnsureSize(ult, n);
+    const int scratch = ScratchStart(p, longest);
+    studies::ScratchArray tr(n), bp(n);
+    CalcTrueRange(in, scratch, tr.Get());
+    for (int j = scratch; j < n; ++j) {
+        const double previous = j == 0 ? in.C(0) : in.C(j - 1);
+        bp[j] = in.C(j) - std::min(in.L(j), previous);
+    }
+
+    SlidingSum bpLong(bp.Data()), trLong(tr.Data());
+    SlidingSum bpMiddle(bp.Data()), trMiddle(tr.Data());
+    SlidingSum bpShort(bp.Data()), trShort(tr.Data());
+    for (int i = p; i < n; ++i) {
+        const int fl = std::max(0, i + 1 - longest);
+        const int fm = std::max(0, i + 1 - middle);
+        const int fs = std::max(0, i + 1 - shortest);
+        const double shortPart = SafeDiv(bpShort.Sum(fs, i), trShort.Sum(fs, i)) * 4.0 / 7.0;
+        const double middlePart = SafeDiv(bpMiddle.Sum(fm, i), trMiddle.Sum(fm, i)) * 2.0 / 7.0;
+        const double longPart = SafeDiv(bpLong.Sum(fl, i), trLong.Sum(fl, i)) * 1.0 / 7.0;
+        ult[i] = Finite((shortPart + middlePart + longPart) * 100.0);
+    }
+
+    SignalMarker marker(ind, in, STUDY_ULT, s.VAL_INDICATOR_SHOW_ARROWS_ULT);
+    for (int i = std::max(p, 1); i < n; ++i)
+        marker.Mark(i, LevelCross(ult[i - 1], ult[i], s.VAL_INDICATOR_THRESH_ULT[0], s.VAL_INDICATOR_THRESH_ULT[1]));
+    StoreLastIndex(ind, STUDY_ULT, ult);
+    ind.SetComputed(21, true);
+}
+
+void CalcStochRSI(CP_IndSettings& ind, const IndBars& in, int rsiPeriod, int rsiSmoothing)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    if (rsiPeriod < 1)
+        rsiPeriod = s.VAL_INDICATOR_PERIOD_SRSI_RSI;
+    if (rsiSmoothing < 0)
+        rsiSmoothing = s.VAL_INDICATOR_CALC_SRSI;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_SRSI, n);
+    const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_SRSI);
+
+    studies::ScratchArray rsiArray(n);
+    std::vector<double>& rsi = rsiArray.Get();
+    CalcRSI(ind, in, ScratchStart(p, std::max(period, rsiPeriod)), rsiPeriod, rsiSmoothing, &rsi);
+    EnsureSize(rsi, n);
+
+    // Extremes of the N - 1 bars before each bar (the bar itself is left out).
+    studies::ScratchArray highest(n), lowest(n);
+    const int window = period - 1;
+    if (window >= 1 && n > 0) {
+        auto at = [&](int j) { return rsi[static_cast<std::size_t>(j)]; };
+        RollingExtremes(n, std::max(p - 1, 0), window, at, at, highest.Get(), lowest.Get());
+    }
+
+    std::vector<double>& srsi = ind.Series(17);
+    EnsureSize(srsi, n);
+    for (int i = p; i < n; ++i) {
+        const double r = rsi[i];
+        if (i < period) {
+            srsi[i] = r;
+            continue;
+        }
+        const double low = window >= 1 ? std::min(1000.0, lowest[i - 1]) : 1000.0;
+        const double high = window >= 1 ? std::max(0.0, highest[i - 1]) : 0.0;
+        double value;
+        if (high == low)
+            value = r > low ? 1.0 : 0.0; // a flat window: above it is the top, else the bottom
+        else
+            value = std::clamp(Finite((r - low) / (high - low)), 0.0, 1.0);
+        srsi[i] = value;
+    }
+
+    SignalMarker marker(ind, in, STUDY_SRSI, s.VAL_INDICATOR_SHOW_ARROWS_SRSI);
+    for (int i = std::max(p, 1); i < n; ++i)
+        marker.Mark(i, LevelCross(100.0 * srsi[i - 1], 100.0 * srsi[i], s.VAL_INDICATOR_THRESH_SRSI[0],
+                                  s.VAL_INDICATOR_THRESH_SRSI[1]));
+    StoreLastIndex(ind, STUDY_SRSI, srsi);
+    ind.SetComputed(17, true);
+}
+
+} // namespace indcalc

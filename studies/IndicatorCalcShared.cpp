@@ -1,0 +1,73 @@
+// Signal marking, rolling extremes and the kind-to-calculator table shared by
+// the indicator calculators.
+#include "studies/IndicatorCalc.h"
+
+#include <algorithm>
+
+#include "studies/IndSettings.h"
+
+namespace indcalc {
+
+SignalMarker::SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kind, int arrowMode)
+    : m_row(ind.m_window), m_column(ind.m_slot), m_bit(static_cast<int>(GetStudySignalBit(kind)))
+{
+    m_on = (arrowMode == 1 && ind.m_studyId == kind) || arrowMode == 2;
+    if (in.marks != nullptr && ind.IsPlaced() && m_bit != 0) {
+        m_marks = in.marks->data();
+        m_count = static_cast<int>(in.marks->size());
+    }
+}
+
+void SignalMarker::Mark(int bar, int direction)
+{
+    if (m_marks == nullptr || bar < 0 || bar >= m_count)
+        return;
+    ChartBar& record = m_marks[bar];
+    if (!m_on || direction == kNoSignal)
+        record.ClearCell(m_bit, m_row, m_column);
+    else if (direction > 0)
+        record.SetUp(m_bit, m_row, m_column);
+    else
+        record.SetDown(m_bit, m_row, m_column);
+}
+
+void RollingHighLow(const IndBars& in, int first, int period, std::vector<double>& hh, std::vector<double>& ll)
+{
+    RollingExtremes(
+        in.Count(), first, period, [&](int i) { return in.H(i); }, [&](int i) { return in.L(i); }, hh, ll);
+}
+
+void RunStudy(CP_IndSettings& ind, const IndBars& in, int kind, int rsiPeriod, int rsiSmoothing)
+{
+    switch (kind) {
+    case STUDY_ATR: CalcATR(ind, in, 0, -1, nullptr); break;
+    case STUDY_WAD: CalcWAD(ind, in); break;
+    case STUDY_CCI: CalcCCI(ind, in); break;
+    case STUDY_CMF: CalcCMF(ind, in); break;
+    case STUDY_DMI: CalcDMI(ind, in); break;
+    case STUDY_GTR: CalcGator(ind, in); break;
+    case STUDY_HVOL: CalcHVOL(ind, in); break;
+    case STUDY_KST: CalcKST(ind, in); break;
+    case STUDY_MACD: CalcMACD(ind, in); break;
+    case STUDY_MFI: CalcMFI(ind, in); break;
+    case STUDY_MOM: CalcMomentum(ind, in, 0, -1, nullptr); break;
+    case STUDY_PPO: CalcPPO(ind, in); break;
+    case STUDY_PVO: CalcPVO(ind, in); break;
+    case STUDY_OBV: CalcOBV(ind, in); break;
+    case STUDY_WPR: CalcWilliamsR(ind, in); break;
+    case STUDY_ROC: CalcROC(ind, in, 0, -1, nullptr); break;
+    case STUDY_RSI: CalcRSI(ind, in, 0, -1, -1, nullptr); break;
+    case STUDY_SRSI: CalcStochRSI(ind, in, rsiPeriod, rsiSmoothing); break;
+    case STUDY_FSTO: CalcFastStochastic(ind, in); break;
+    case STUDY_SSTO: CalcSlowStochastic(ind, in); break;
+    case STUDY_TRIX: CalcTRIX(ind, in); break;
+    case STUDY_ULT: CalcUltimateOscillator(ind, in); break;
+    case STUDY_PRCB: CalcPercentB(ind, in); break;
+    case STUDY_BW: CalcBandwidth(ind, in, 0, -1, -1, -1, -1, nullptr); break;
+    case STUDY_RBN: CalcRibbon(ind, in); break;
+    case STUDY_PROFILE: CalcTimeOfDayProfile(ind, in); break;
+    default: break;
+    }
+}
+
+} // namespace indcalc

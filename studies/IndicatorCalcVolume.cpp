@@ -1,0 +1,179 @@
+// Volume studies: % Volume Oscillator, On Balance Volume, money-flow volume,
+// Chaikin Money Flow and the Money Flow Index.
+#include "studies/IndicatorCalc.h"
+
+#include <algorithm>
+
+#include "studies/IndSettings.h"
+#include "studies/ScratchArray.h"
+
+namespace indcalc {
+
+namespace {
+
+int StartOf(const CP_IndSettings& ind, int kind, int n)
+{
+    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
+}
+
+void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
+{
+    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
+}
+
+} // namespace
+
+void CalcPVO(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    int p = StartOf(ind, STUDY_PVO, n);
+    const int period1 = AtLeastOne(s.VAL_INDICATOR_PERIOD_PVO1);
+    const int period2 = AtLeastOne(s.VAL_INDICATOR_PERIOD_PVO2);
+    const float a1 = SingleFactor(period1);
+    const float a2 = SingleFactor(period2);
+    const float a3 = SingleFactor(AtLeastOne(s.VAL_INDICATOR_PERIOD_PVO3));
+    std::vector<double>& pvo = ind.Series(12);
+    std::vector<double>& signal = ind.Series(47);
+    EnsureSize(pvo, n);
+    EnsureSize(signal, n);
+
+    if (n > 0) {
+        // Seed bar: 0 on a first run, else p - L - 1; a restart whose seed would
+        // lie before bar 0 runs from bar 0.
+        int seed = 0;
+        if (p > 0) {
+            const int lookback = std::max(period1, period2);
+            seed = p - (p - lookback >= 0 ? lookback : 0) - 1;
+            if (seed < 0)
+                seed = p = 0;
+        }
+        studies::ScratchArray e1(n), e2(n);
+        e1[seed] = e2[seed] = in.V(seed);
+        const double keep1 = static_cast<double>(1.0f - a1);
+        const double keep2 = static_cast<double>(1.0f - a2);
+        for (int i = seed + 1; i < n; ++i) {
+            // The products are formed in single precision, the sums in double.
+            const float v = static_cast<float>(in.V(i));
+            e1[i] = static_cast<double>(a1 * v) + keep1 * e1[i - 1];
+            e2[i] = static_cast<double>(a2 * v) + keep2 * e2[i - 1];
+        }
+        for (int i = p; i < n; ++i)
+            pvo[i] = SafeDiv(e1[i] - e2[i], e1[i]) * 100.0;
+        int first = p;
+        if (p == 0) {
+            signal[0] = pvo[0];
+            first = 1;
+        }
+        const double keep3 = static_cast<double>(1.0f - a3);
+        for (int i = first; i < n; ++i)
+            signal[i] = Finite(Single(static_cast<double>(a3) * pvo[i] + keep3 * signal[i - 1]));
+    }
+
+    SignalMarker marker(ind, in, STUDY_PVO, s.VAL_INDICATOR_SHOW_ARROWS_PVO);
+    for (int i = std::max(p, 1); i < n; ++i)
+        marker.Mark(i, SignalLineCross(pvo[i - 1], pvo[i], signal[i - 1], signal[i]));
+    StoreLastIndex(ind, STUDY_PVO, pvo);
+    ind.SetComputed(12, true);
+    ind.SetComputed(47, true);
+}
+
+void CalcOBV(CP_IndSettings& ind, const IndBars& in)
+{
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_OBV, n);
+    std::vector<double>& obv = ind.Series(13);
+    EnsureSize(obv, n);
+    int first = p;
+    if (p == 0 && n > 0) {
+        obv[0] = in.V(0);
+        first = 1;
+    }
+    for (int i = first; i < n; ++i) {
+        double value = obv[i - 1];
+        if (in.C(i) > in.C(i - 1))
+            value += in.V(i);
+        else if (in.C(i) < in.C(i - 1))
+            value -= in.V(i);
+        obv[i] = Finite(value);
+    }
+    StoreLastIndex(ind, STUDY_OBV, obv);
+    ind.SetComputed(13, true);
+}
+
+void CalcMoneyFlowVolume(const IndBars& in, int start, std::vector<double>& out)
+{
+    const int n = in.Count();
+    EnsureSize(out, n);
+    for (int i = std::max(start, 0); i < n; ++i) {
+        const double c = in.C(i), h = in.H(i), l = in.L(i);
+        out[i] = SafeDiv((c - l) - (h - c), h - l) * in.V(i);
+        out[i] = Finite(out[i]);
+    }
+}
+
+void CalcCMF(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_CMF, n);
+    const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_CMF);
+    const int scratch = p - period >= 0 ? p - period : p;
+    studies::ScratchArray mfv(n), volume(n);
+    CalcMoneyFlowVolume(in, scratch, mfv.Get());
+    for (int i = scratch; i < n; ++i)
+        volume[i] = in.V(i);
+
+    std::vector<double>& cmf = ind.Series(3);
+    EnsureSize(cmf, n);
+    SlidingSum flow(mfv.Data()), total(volume.Data());
+    for (int i = p; i < n; ++i) {
+        const int first = std::max(0, i + 1 - period);
+        cmf[i] = SafeDiv(flow.Sum(first, i), total.Sum(first, i));
+    }
+
+    SignalMarker marker(ind, in, STUDY_CMF, s.VAL_INDICATOR_SHOW_ARROWS_CMF);
+    for (int i = std::max(p, 1); i < n; ++i) {
+        const double x = cmf[i], prev = cmf[i - 1];
+        marker.Mark(i, x > 0.0 && prev < 0.0 ? kBuy : (x < 0.0 && prev > 0.0 ? kSell : kNoSignal));
+    }
+    StoreLastIndex(ind, STUDY_CMF, cmf);
+    ind.SetComputed(3, true);
+}
+
+void CalcMFI(CP_IndSettings& ind, const IndBars& in)
+{
+    const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
+    const int p = StartOf(ind, STUDY_MFI, n);
+    const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_MFI);
+    const int scratch = period >= p ? p : p - (period + 1);
+
+    // Typical prices split into rising (at or above the one before) and
+    // falling steps; volume does not enter.
+    studies::ScratchArray rising(n), falling(n);
+    double previousTp = 0.0;
+    for (int i = scratch; i < n; ++i) {
+        const double tp = (in.H(i) + in.L(i) + in.C(i)) / 3.0;
+        const double before = i == 0 ? tp : (i == scratch ? 0.0 : previousTp);
+        (tp >= before ? rising : falling)[i] = tp;
+        previousTp = tp;
+    }
+
+    std::vector<double>& mfi = ind.Series(9);
+    EnsureSize(mfi, n);
+    SlidingSum positive(rising.Data()), negative(falling.Data());
+    for (int i = p; i < n; ++i) {
+        const int first = i < period ? 0 : i - period + 1;
+        const double ratio = SafeDiv(positive.Sum(first, i), negative.Sum(first, i));
+        mfi[i] = Finite(100.0 - SafeDiv(100.0, 1.0 + ratio));
+    }
+
+    SignalMarker marker(ind, in, STUDY_MFI, s.VAL_INDICATOR_SHOW_ARROWS_MFI);
+    for (int i = std::max(p, 1); i < n; ++i)
+        marker.Mark(i, LevelCross(mfi[i - 1], mfi[i], s.VAL_INDICATOR_THRESH_MFI[0], s.VAL_INDICATOR_THRESH_MFI[1]));
+    StoreLastIndex(ind, STUDY_MFI, mfi);
+    ind.SetComputed(9, true);
+}
+
+} // namespace indcalc

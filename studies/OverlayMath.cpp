@@ -1,0 +1,317 @@
+#include "studies/OverlayMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "studies/ScratchArray.h"
+
+namespace overlaymath {
+
+namespace {
+
+int Count(std::span<const PriceBar> bars)
+{
+    return static_cast<int>(bars.size());
+}
+
+void EnsureSize(std::vector<double>& v, int n)
+{
+    if (static_cast<int>(v.size()) < n)
+        v.resize(static_cast<std::size_t>(n), 0.0);
+}
+
+// Stores a value rounded to single precision, as the exponential kinds keep
+// their averages.
+double Single(double value)
+{
+    return static_cast<double>(static_cast<float>(value));
+}
+
+float SingleFactor(int period)
+{
+    return 2.0f / static_cast<float>(period + 1);
+}
+
+void SimpleAverage(std::span<const PriceBar> bars, int s, int period, int field, std::vector<double>& out)
+{
+    const int n = Count(bars);
+    const double x0 = PriceField(bars[0], field);
+    const double divisor = static_cast<double>(static_cast<float>(period));
+    double sum = 0.0;
+    bool haveSum = false;
+    for (int m = s; m < n; ++m) {
+        if (m <= period) {
+            out[m] = x0;
+            continue;
+        }
+        if (!haveSum) {
+            sum = 0.0;
+            for (int j = m - period + 1; j <= m; ++j)
+                sum += PriceField(bars[j], field);
+            haveSum = true;
+        } else {
+            sum += PriceField(bars[m], field) - PriceField(bars[m - period], field);
+        }
+        out[m] = sum / divisor;
+    }
+}
+
+// The oldest bar of the window weighs the period, each newer one one less.
+void LinearWeightAverage(std::span<const PriceBar> bars, int s, int period, int field, std::vector<double>& out)
+{
+    const int n = Count(bars);
+    for (int m = s; m < n; ++m) {
+        const int first = std::max(0, m - period + 1);
+        double sum = 0.0;
+        double weights = 0.0;
+        for (int j = first; j <= m; ++j) {
+            const double w = static_cast<double>(period - (j - first));
+            sum += w * PriceField(bars[j], field);
+            weights += w;
+        }
+        const double divisor = static_cast<double>(static_cast<float>(weights));
+        out[m] = divisor != 0.0 ? sum / divisor : 0.0;
+    }
+}
+
+void ExponentialAverage(std::span<const PriceBar> bars, int s, int period, int field, std::vector<double>& out)
+{
+    const int n = Count(bars);
+    const float a = SingleFactor(period);
+    const double keep = static_cast<double>(1.0f - a);
+    const int seed = std::max(s - 1, 0);
+    out[seed] = Single(PriceField(bars[seed], field));
+    for (int m = seed + 1; m < n; ++m)
+        out[m] = Single(static_cast<double>(a) * PriceField(bars[m], field) + keep * out[m - 1]);
+}
+
+void AdaptiveAverage(std::span<const PriceBar> bars, int period, std::vector<double>& out)
+{
+    const int n = Count(bars);
+    out[0] = 0.0;
+    for (int m = 1; m < n; ++m) {
+        double volatility = 0.0;
+        for (int j = std::max(m - period + 1, 2); j <= m; ++j)
+            volatility += std::fabs(bars[j].GetCloseValue() - bars[j - 1].GetCloseValue());
+        double ratio = 0.0;
+        if (period < m) {
+            const double v = volatility > 0.0 ? volatility : 1.0;
+            ratio = std::fabs(bars[m].GetCloseValue() - bars[m - period].GetCloseValue()) / v;
+        }
+        const double sc = (0.6022 * ratio + 0.0645) * (0.6022 * ratio + 0.0645);
+        out[m] = bars[m].GetCloseValue() * sc + (1.0 - sc) * out[m - 1];
+    }
+}
+
+double DirectionalPrice(const PriceBar& bar)
+{
+    const double c = bar.GetCloseValue();
+    const double o = bar.GetOpenValue();
+    if (c > o)
+        return (bar.GetHighValue() + c) / 2.0;
+    if (c < o)
+        return (bar.GetLowValue() + c) / 2.0;
+    return c;
+}
+
+void DirectionalAverage(std::span<const PriceBar> bars, int period, std::vector<double>& out)
+{
+    const int n = Count(bars);
+    const float a = SingleFactor(period);
+    const double keep = static_cast<double>(1.0f - a);
+    out[0] = Single(bars[0].GetCloseValue());
+    for (int m = 1; m < n; ++m)
+        out[m] = Single(static_cast<double>(a) * DirectionalPrice(bars[m]) + keep * out[m - 1]);
+}
+
+double TriplePrice(const PriceBar& bar, int field)
+{
+    switch (field) {
+    case 0: return bar.GetOpenValue();
+    case 2: return bar.GetLowValue();
+    case 3: return bar.GetCloseValue();
+    default: return bar.GetHighValue();
+    }
+}
+
+void TripleExponentialAverage(std::span<const PriceBar> bars, int period, int field, std::vector<double>& out)
+{
+    const int n = Count(bars);
+    const double a = static_cast<double>(SingleFactor(period));
+    double e1 = TriplePrice(bars[0], field);
+    double e2 = e1;
+    double e3 = e2;
+    out[0] = 3.0 * e1 - 3.0 * e2 + e3;
+    for (int m = 1; m < n; ++m) {
+        e1 = a * TriplePrice(bars[m], field) + (1.0 - a) * e1;
+        e2 = a * e1 + (1.0 - a) * e2;
+        e3 = a * e2 + (1.0 - a) * e3;
+        out[m] = 3.0 * e1 - 3.0 * e2 + e3;
+    }
+}
+
+// Square root of the mean squared distance of x[first..last] from middle.
+double Deviation(const double* x, int first, int last, double middle)
+{
+    double s0 = 0.0, s1 = 0.0;
+    int j = first;
+    for (; j + 1 <= last; j += 2) {
+        const double d0 = x[j] - middle;
+        const double d1 = x[j + 1] - middle;
+        s0 += d0 * d0;
+        s1 += d1 * d1;
+    }
+    if (j <= last) {
+        const double d = x[j] - middle;
+        s0 += d * d;
+    }
+    return std::sqrt((s0 + s1) / static_cast<double>(last - first + 1));
+}
+
+double WeightedMiddle(const double* x, int i, int k, int period)
+{
+    if (k == 0)
+        return 0.0;
+    double sum = 0.0;
+    double weights = 0.0;
+    for (int t = 0; t < k; ++t) {
+        const double w = static_cast<double>(period - t);
+        sum += w * x[i - t];
+        weights += w;
+    }
+    const double divisor = static_cast<double>(static_cast<float>(weights));
+    return divisor != 0.0 ? sum / divisor : 0.0;
+}
+
+} // namespace
+
+double PriceField(const PriceBar& bar, int field)
+{
+    switch (field) {
+    case 1: return bar.GetHighValue();
+    case 2: return bar.GetLowValue();
+    case 3: return bar.GetCloseValue();
+    case 4: return (bar.GetOpenValue() + bar.GetHighValue() + bar.GetLowValue() + bar.GetCloseValue()) / 4.0;
+    case 5: return (bar.GetHighValue() + bar.GetLowValue()) / 2.0;
+    case 6: return std::min(bar.GetOpenValue(), bar.GetCloseValue());
+    case 7: return (bar.GetHighValue() + bar.GetLowValue() + bar.GetCloseValue()) / 3.0;
+    default: return bar.GetOpenValue();
+    }
+}
+
+double BandPriceField(const PriceBar& bar, int field)
+{
+    switch (field) {
+    case 1: return bar.GetHighValue();
+    case 2: return bar.GetLowValue();
+    case 3: return bar.GetCloseValue();
+    default: return bar.GetOpenValue();
+    }
+}
+
+void MovingAverage(std::span<const PriceBar> bars, int start, int period, int kind, int field,
+                   std::vector<double>& out)
+{
+    const int n = Count(bars);
+    if (n == 0)
+        return;
+    const int p = std::max(1, period);
+    const int s = std::clamp(start, 0, n);
+    EnsureSize(out, n);
+    switch (kind) {
+    case kAverageLinearWeight: LinearWeightAverage(bars, s, p, field, out); break;
+    case kAverageExponential: ExponentialAverage(bars, s, p, field, out); break;
+    case kAverageAdaptive: AdaptiveAverage(bars, p, out); break;
+    case kAverageDirectional: DirectionalAverage(bars, p, out); break;
+    case kAverageTripleExponential: TripleExponentialAverage(bars, p, field, out); break;
+    default: SimpleAverage(bars, s, p, field, out); break;
+    }
+}
+
+void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, int field, int deviation,
+               std::vector<double>& upper, std::vector<double>& middle, std::vector<double>& lower)
+{
+    const int n = Count(bars);
+    if (n == 0)
+        return;
+    const int p = std::max(1, period);
+    const int s = std::clamp(start - p, 0, n);
+    const double width = static_cast<double>(deviation) / 100.0;
+    EnsureSize(upper, n);
+    EnsureSize(middle, n);
+    EnsureSize(lower, n);
+
+    studies::ScratchArray x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = BandPriceField(bars[i], field);
+
+    double sum = 0.0; // plain sum over the window of bar i (simple kind)
+    for (int i = s; i < n; ++i) {
+        const int k = std::min(p, i);
+        const int kk = std::max(k, 1);
+        const int first = i - kk + 1;
+        double mid;
+        if (kind == kAverageLinearWeight) {
+            mid = WeightedMiddle(x.Data(), i, k, p);
+        } else {
+            if (i == s || i <= 1) {
+                sum = 0.0;
+                for (int j = first; j <= i; ++j)
+                    sum += x[j];
+            } else {
+                sum += x[i];
+                if (i > p)
+                    sum -= x[i - p];
+            }
+            mid = sum / static_cast<double>(kk);
+        }
+        const double dev = Deviation(x.Data(), first, i, mid) * width;
+        middle[i] = mid;
+        upper[i] = mid + dev;
+        lower[i] = mid - dev;
+    }
+}
+
+void Alligator(std::span<const PriceBar> bars, int start, int kind, int field, int jawsPeriod,
+               std::vector<double>& jaws, int teethPeriod, std::vector<double>& teeth, int lipsPeriod,
+               std::vector<double>& lips)
+{
+    const int lookback = 2 * std::max({jawsPeriod, teethPeriod, lipsPeriod});
+    const int s = std::max(0, start - lookback);
+    MovingAverage(bars, s, jawsPeriod, kind, field, jaws);
+    MovingAverage(bars, s, teethPeriod, kind, field, teeth);
+    MovingAverage(bars, s, lipsPeriod, kind, field, lips);
+}
+
+void RibbonPeriods(int base, int increment, bool arithmetic, double periods[8])
+{
+    double q = std::max(1.0, static_cast<double>(base));
+    for (int k = 0; k < 8; ++k) {
+        periods[k] = q;
+        q = arithmetic ? q + increment : q * increment;
+        q = std::max(1.0, q);
+    }
+}
+
+void Ribbon(std::span<const PriceBar> bars, int base, int increment, bool arithmetic,
+            std::vector<double>* lines[8])
+{
+    const int n = Count(bars);
+    double periods[8];
+    RibbonPeriods(base, increment, arithmetic, periods);
+    for (int k = 0; k < 8; ++k) {
+        if (lines[k] == nullptr || n == 0)
+            continue;
+        std::vector<double>& line = *lines[k];
+        EnsureSize(line, n);
+        const double f = 2.0 / (periods[k] + 1.0);
+        double value = bars[0].GetCloseValue();
+        line[0] = value;
+        for (int i = 1; i < n; ++i) {
+            value = value + (bars[i].GetCloseValue() - value) * f;
+            line[i] = value;
+        }
+    }
+}
+
+} // namespace overlaymath
