@@ -79,8 +79,8 @@ void CP_IndSettings::ClearOne(int id, bool clear)
 {
     m_computed[id] = false;
     if (clear) {
+        // The array keeps its memory: it is refilled as soon as it is read.
         m_series[id].clear();
-        m_series[id].shrink_to_fit();
     }
 }
 

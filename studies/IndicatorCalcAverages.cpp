@@ -64,7 +64,7 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
 
     if (n > 0) {
         const int seed = SeedBar(p, 6 * std::max(period, signalPeriod));
-        studies::ScratchArray e1(n), e2(n), e3(n);
+        studies::ScratchArray e1(n, studies::ScratchArray::Unset{}), e2(n, studies::ScratchArray::Unset{}), e3(n, studies::ScratchArray::Unset{});
         // The seed is kept in single precision like every later average, so a
         // constant price leaves all three averages unchanged.
         e1[seed] = e2[seed] = e3[seed] = Single(in.C(seed));
@@ -120,7 +120,7 @@ void CalcPPO(CP_IndSettings& ind, const IndBars& in)
 
     if (n > 0) {
         const int seed = SeedBar(p, 4 * std::max(period1, period2));
-        studies::ScratchArray e1(n), e2(n);
+        studies::ScratchArray e1(n, studies::ScratchArray::Unset{}), e2(n, studies::ScratchArray::Unset{});
         e1[seed] = e2[seed] = overlaymath::PriceField(in.bars[seed], field);
         for (int i = seed + 1; i < n; ++i) {
             const double x = overlaymath::PriceField(in.bars[i], field);
@@ -204,10 +204,11 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
     lookback *= 2;
     const int scratch = p - lookback >= 0 ? p - lookback : p;
 
-    studies::ScratchArray roc(n), m1(n), m2(n), m3(n), m4(n);
+    studies::ScratchArray roc(n, studies::ScratchArray::Unset{}), m1(n, studies::ScratchArray::Unset{}), m2(n, studies::ScratchArray::Unset{}), m3(n, studies::ScratchArray::Unset{}), m4(n, studies::ScratchArray::Unset{});
     std::vector<double>* smoothed[4] = {&m1.Get(), &m2.Get(), &m3.Get(), &m4.Get()};
     for (int k = 0; k < 4; ++k) {
-        roc.Get().assign(static_cast<std::size_t>(n), 0.0);
+        if (scratch > 0) // elements before the run's start read as 0
+            roc.Get().assign(static_cast<std::size_t>(n), 0.0);
         CalcROC(ind, in, scratch, AtLeastOne(rocPeriods[k]), &roc.Get());
         SmoothKST(ind, scratch, smoothPeriods[k], roc.Get(), *smoothed[k]);
     }

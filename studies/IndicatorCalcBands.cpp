@@ -45,7 +45,7 @@ void CalcGator(CP_IndSettings& ind, const IndBars& in)
     const int lipsOffset = std::max(0, s.VAL_INDICATOR_GTR_OFFSET_LIPS);
     const int lookback = 2 * std::max({jawsPeriod, teethPeriod, lipsPeriod, jawsOffset, teethOffset, lipsOffset});
 
-    studies::ScratchArray jawsArray(n), teethArray(n), lipsArray(n);
+    studies::ScratchArray jawsArray(n, p == 0), teethArray(n, p == 0), lipsArray(n, p == 0);
     std::vector<double>& jaws = jawsArray.Get();
     std::vector<double>& teeth = teethArray.Get();
     std::vector<double>& lips = lipsArray.Get();
@@ -90,7 +90,7 @@ void CalcPercentB(CP_IndSettings& ind, const IndBars& in)
     const IndSettingsFields& s = ind.m_settings;
     const int n = in.Count();
     const int p = StartOf(ind, STUDY_PRCB, n);
-    studies::ScratchArray upper(n), middle(n), lower(n);
+    studies::ScratchArray upper(n, studies::ScratchArray::Unset{}), middle(n, studies::ScratchArray::Unset{}), lower(n, studies::ScratchArray::Unset{});
     overlaymath::Bollinger(in.bars, p, AtLeastOne(s.VAL_INDICATOR_PRCB_PERIOD), s.VAL_INDICATOR_PRCB_TYPE,
                            s.VAL_INDICATOR_PRCB_DATA, s.VAL_INDICATOR_PRCB_DEVIATION, upper.Get(), middle.Get(),
                            lower.Get());
@@ -125,7 +125,7 @@ void CalcBandwidth(CP_IndSettings& ind, const IndBars& in, int start, int period
         deviation = s.VAL_INDICATOR_BW_DEVIATION;
     }
     start = std::clamp(start, 0, n);
-    studies::ScratchArray upper(n), middle(n), lower(n);
+    studies::ScratchArray upper(n, studies::ScratchArray::Unset{}), middle(n, studies::ScratchArray::Unset{}), lower(n, studies::ScratchArray::Unset{});
     overlaymath::Bollinger(in.bars, start, AtLeastOne(period), averageType, priceField, deviation, upper.Get(),
                            middle.Get(), lower.Get());
 

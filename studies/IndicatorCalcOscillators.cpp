@@ -52,7 +52,7 @@ int StochasticCross(double kPrev, double k, double dPrev, double d, double t1, d
 void StochasticK(const IndBars& in, int first, int k, std::vector<double>& out)
 {
     const int n = in.Count();
-    studies::ScratchArray hh(n), ll(n);
+    studies::ScratchArray hh(n, studies::ScratchArray::Unset{}), ll(n, studies::ScratchArray::Unset{});
     RollingHighLow(in, first, k, hh.Get(), ll.Get());
     EnsureSize(out, n);
     for (int i = first; i < n; ++i) {
@@ -118,7 +118,7 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
     std::vector<double>& cci = ind.Series(2);
     EnsureSize(cci, n);
 
-    studies::ScratchArray tp(n);
+    studies::ScratchArray tp(n, studies::ScratchArray::Unset{});
     for (int i = std::max(0, p - period); i < n; ++i)
         tp[i] = (in.H(i) + in.L(i) + in.C(i)) / 3.0;
 
@@ -281,7 +281,7 @@ void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
     std::vector<double>& hvol = ind.Series(6);
     EnsureSize(hvol, n);
 
-    studies::ScratchArray r(n);
+    studies::ScratchArray r(n, studies::ScratchArray::Unset{});
     for (int i = std::max(0, p - period); i < n; ++i) {
         if (i == 0) {
             r[0] = 1.0;
@@ -442,7 +442,7 @@ void CalcWilliamsR(CP_IndSettings& ind, const IndBars& in)
     const bool updated = s.VAL_INDICATOR_CALC_PRCR != 0;
     std::vector<double>& wpr = ind.Series(14);
     EnsureSize(wpr, n);
-    studies::ScratchArray hh(n), ll(n);
+    studies::ScratchArray hh(n, studies::ScratchArray::Unset{}), ll(n, studies::ScratchArray::Unset{});
     RollingHighLow(in, p, period, hh.Get(), ll.Get());
     for (int i = p; i < n; ++i) {
         const double numerator = updated ? in.C(i) - ll[i] : hh[i] - in.C(i);
@@ -468,7 +468,9 @@ void ComputeRsi(const IndBars& in, int period, int smoothing, std::vector<double
 {
     const int n = in.Count();
     EnsureSize(rsi, n);
-    studies::ScratchArray gain(n), loss(n);
+    studies::ScratchArray gain(n, studies::ScratchArray::Unset{}), loss(n, studies::ScratchArray::Unset{});
+    if (n > 0)
+        gain[0] = loss[0] = 0.0;
     for (int i = 1; i < n; ++i) {
         const double d = in.C(i) - in.C(i - 1);
         gain[i] = d > 0.0 ? d : 0.0;
@@ -577,7 +579,7 @@ void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
     const IndSettingsFields& s = ind.m_settings;
     const int n = in.Count();
     const int mode = s.VAL_INDICATOR_CALC_SSTO;
-    studies::ScratchArray rawArray(n);
+    studies::ScratchArray rawArray(n, studies::ScratchArray::Unset{});
     std::vector<double>& raw = rawArray.Get();
     StochasticK(in, 0, AtLeastOne(s.VAL_INDICATOR_PERIOD_SSTO), raw);
     std::vector<double>& k = ind.Series(19);

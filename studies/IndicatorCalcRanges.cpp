@@ -58,7 +58,7 @@ void CalcATR(CP_IndSettings& ind, const IndBars& in, int start, int period, std:
 
     std::vector<double>& values = ownSettings ? ind.Series(0) : *out;
     EnsureSize(values, n);
-    studies::ScratchArray trArray(n);
+    studies::ScratchArray trArray(n, studies::ScratchArray::Unset{});
     std::vector<double>& tr = trArray.Get();
     CalcTrueRange(in, std::max(0, first - std::max(length, 0)), tr);
 
@@ -119,7 +119,7 @@ void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
     std::vector<double>& ult = ind.Series(21);
     EnsureSize(ult, n);
     const int scratch = ScratchStart(p, longest);
-    studies::ScratchArray tr(n), bp(n);
+    studies::ScratchArray tr(n, p == 0), bp(n, p == 0);
     CalcTrueRange(in, scratch, tr.Get());
     for (int j = scratch; j < n; ++j) {
         const double previous = j == 0 ? in.C(0) : in.C(j - 1);
@@ -157,13 +157,13 @@ void CalcStochRSI(CP_IndSettings& ind, const IndBars& in, int rsiPeriod, int rsi
     const int p = StartOf(ind, STUDY_SRSI, n);
     const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_SRSI);
 
-    studies::ScratchArray rsiArray(n);
+    studies::ScratchArray rsiArray(n, studies::ScratchArray::Unset{});
     std::vector<double>& rsi = rsiArray.Get();
     CalcRSI(ind, in, ScratchStart(p, std::max(period, rsiPeriod)), rsiPeriod, rsiSmoothing, &rsi);
     EnsureSize(rsi, n);
 
     // Extremes of the N - 1 bars before each bar (the bar itself is left out).
-    studies::ScratchArray highest(n), lowest(n);
+    studies::ScratchArray highest(n, studies::ScratchArray::Unset{}), lowest(n, studies::ScratchArray::Unset{});
     const int window = period - 1;
     if (window >= 1 && n > 0) {
         auto at = [&](int j) { return rsi[static_cast<std::size_t>(j)]; };

@@ -23,8 +23,11 @@ void SignalMarker::Mark(int bar, int direction)
     if (m_marks == nullptr || bar < 0 || bar >= m_count)
         return;
     ChartBar& record = m_marks[bar];
-    if (!m_on || direction == kNoSignal)
-        record.ClearCell(m_bit, m_row, m_column);
+    if (!m_on || direction == kNoSignal) {
+        // Most bars carry no mark: leave their records unwritten.
+        if (record.GetSignal(m_bit, m_row, m_column) != 0)
+            record.ClearCell(m_bit, m_row, m_column);
+    }
     else if (direction > 0)
         record.SetUp(m_bit, m_row, m_column);
     else

@@ -48,7 +48,7 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
             if (seed < 0)
                 seed = p = 0;
         }
-        studies::ScratchArray e1(n), e2(n);
+        studies::ScratchArray e1(n, studies::ScratchArray::Unset{}), e2(n, studies::ScratchArray::Unset{});
         e1[seed] = e2[seed] = in.V(seed);
         const double keep1 = static_cast<double>(1.0f - a1);
         const double keep2 = static_cast<double>(1.0f - a2);
@@ -119,7 +119,7 @@ void CalcCMF(CP_IndSettings& ind, const IndBars& in)
     const int p = StartOf(ind, STUDY_CMF, n);
     const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_CMF);
     const int scratch = p - period >= 0 ? p - period : p;
-    studies::ScratchArray mfv(n), volume(n);
+    studies::ScratchArray mfv(n, p == 0), volume(n, p == 0);
     CalcMoneyFlowVolume(in, scratch, mfv.Get());
     for (int i = scratch; i < n; ++i)
         volume[i] = in.V(i);

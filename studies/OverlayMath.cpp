@@ -241,7 +241,7 @@ void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, 
     EnsureSize(middle, n);
     EnsureSize(lower, n);
 
-    studies::ScratchArray x(n);
+    studies::ScratchArray x(n, studies::ScratchArray::Unset{});
     for (int i = 0; i < n; ++i)
         x[i] = BandPriceField(bars[i], field);
 

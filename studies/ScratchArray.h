@@ -16,6 +16,18 @@ public:
     {
         m_values.assign(n > 0 ? static_cast<std::size_t>(n) : 0, fill);
     }
+    // An array of n elements whose values are left as they are: for a run that
+    // writes every element before it reads it.
+    struct Unset {};
+    ScratchArray(int n, Unset) : m_values(Take()) { m_values.resize(n > 0 ? static_cast<std::size_t>(n) : 0); }
+    // Unset when every element will be written first, else filled with 0.
+    ScratchArray(int n, bool allWritten) : m_values(Take())
+    {
+        if (allWritten)
+            m_values.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        else
+            m_values.assign(n > 0 ? static_cast<std::size_t>(n) : 0, 0.0);
+    }
     ~ScratchArray() { Give(std::move(m_values)); }
     ScratchArray(const ScratchArray&) = delete;
     ScratchArray& operator=(const ScratchArray&) = delete;
