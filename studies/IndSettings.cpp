@@ -1,7 +1,9 @@
 #include "studies/IndSettings.h"
 
 #include <new>
+#include <string_view>
 
+#include "chart/ChartBar.h"
 #include "studies/IndSettingsTable.h"
 
 namespace {
@@ -19,6 +21,23 @@ bool IsSeriesId(int id)
 bool IsGrouped(int id)
 {
     return id != 1 && id != 44 && GetSeriesOwnerKind(id) >= 0;
+}
+
+// The arrow-mode field of each kind (null for kinds without arrows).
+const IndField* FindArrowModeField(int kind)
+{
+    static const IndField* const* table = [] {
+        static const IndField* fields[kStudySettingsKindCount] = {};
+        constexpr std::string_view prefix = "VAL_INDICATOR_SHOW_ARROWS_";
+        for (int k = 0; k < kStudySettingsKindCount; ++k) {
+            for (const IndField& f : GetIndFields(k)) {
+                if (std::string_view(f.key).substr(0, prefix.size()) == prefix)
+                    fields[k] = &f;
+            }
+        }
+        return fields;
+    }();
+    return kind >= 0 && kind < kStudySettingsKindCount ? table[kind] : nullptr;
 }
 
 } // namespace
@@ -109,6 +128,28 @@ void CP_IndSettings::InvalidateSeries(int series, bool clear)
     }
     if (clear)
         m_progress[kind] = 0;
+}
+
+bool CP_IndSettings::ArrowsOn(int kind) const
+{
+    const IndField* field = FindArrowModeField(kind);
+    if (field == nullptr)
+        return false;
+    const auto mode = *static_cast<const std::int32_t*>(IndFieldAddress(m_settings, *field));
+    return (mode == 1 && m_studyId == kind) || mode == 2;
+}
+
+void CP_IndSettings::MarkSignal(ChartBar& bar, int kind, int signal) const
+{
+    const int bit = static_cast<int>(GetStudySignalBit(kind));
+    if (bit == 0 || !IsPlaced())
+        return;
+    if (signal > 0)
+        bar.SetUp(bit, m_window, m_slot);
+    else if (signal < 0)
+        bar.SetDown(bit, m_window, m_slot);
+    else
+        bar.ClearCell(bit, m_window, m_slot);
 }
 
 IndCalculator CP_IndSettings::GetCalculator(int kind)

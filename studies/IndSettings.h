@@ -12,6 +12,7 @@
 
 class CChart;
 class CArchive;
+class ChartBar;
 class CP_IndSettings;
 
 // Fills every series of one study kind for the chart's displayed bars, sets
@@ -66,6 +67,16 @@ public:
     void SetComputed(int id, bool computed) { m_computed[static_cast<std::size_t>(id)] = computed; }
     std::int32_t GetProgress(int id) const { return m_progress[static_cast<std::size_t>(id)]; }
     void SetProgress(int id, std::int32_t index) { m_progress[static_cast<std::size_t>(id)] = index; }
+
+    // The calculators' arrow rule: a kind's arrows are evaluated when its
+    // arrow mode (VAL_INDICATOR_SHOW_ARROWS_ + tag) is 1 and this instance is
+    // of that kind, or when the mode is 2. False for kinds without arrows.
+    bool ArrowsOn(int kind) const;
+    // Marks the instance's cell (window, slot) of a bar with the kind's signal
+    // bit: signal > 0 a buy (up grid), < 0 a sell (down grid), 0 clears the
+    // bit in both grids. Nothing happens for an unplaced instance or a kind
+    // without a bit.
+    void MarkSignal(ChartBar& bar, int kind, int signal) const;
 
     // Whether this instance's calculator may mark signals: it sits in a
     // window (0 to 9) and a slot (0 to 3).

@@ -217,6 +217,7 @@ TEST_F(IndPrefsTest, NewInstancesFollowTheSettingsFileOfTheCurrentFolder)
         qrn::test::ScopedSettingsFolder other;
         EXPECT_EQ(CP_IndSettings().m_settings.VAL_INDICATOR_PERIOD_MFI, 14);
     }
+    EXPECT_EQ(CP_IndSettings().m_settings.VAL_INDICATOR_PERIOD_MFI, 40);
 }
 
 } // namespace

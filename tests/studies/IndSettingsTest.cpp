@@ -305,3 +305,51 @@ TEST(StudyIdTest, NamesSeriesAndSignalBitsOfEveryKind)
 }
 
 } // namespace
+
+namespace {
+
+class IndArrowTest : public ::testing::Test {
+protected:
+    qrn::test::ScopedSettingsFolder m_settings;
+    CP_IndSettings m_ind;
+};
+
+TEST_F(IndArrowTest, ArrowsFollowTheModeAndTheInstancesKind)
+{
+    struct Case {
+        int instanceKind;
+        int mode;
+        bool expected;
+    };
+    for (const Case c : {Case{STUDY_RSI, 1, true}, Case{STUDY_SRSI, 1, false}, Case{STUDY_SRSI, 2, true},
+                         Case{STUDY_RSI, 0, false}, Case{STUDY_RSI, 3, false}}) {
+        m_ind.m_studyId = c.instanceKind;
+        m_ind.m_settings.VAL_INDICATOR_SHOW_ARROWS_RSI = c.mode;
+        EXPECT_EQ(m_ind.ArrowsOn(STUDY_RSI), c.expected) << c.instanceKind << " mode " << c.mode;
+    }
+    m_ind.m_studyId = STUDY_ATR;
+    EXPECT_FALSE(m_ind.ArrowsOn(STUDY_ATR)); // no arrows at all
+    EXPECT_FALSE(m_ind.ArrowsOn(26));
+    m_ind.m_studyId = STUDY_PRCB;
+    EXPECT_TRUE(m_ind.ArrowsOn(STUDY_PRCB));
+}
+
+TEST_F(IndArrowTest, SignalsMarkTheInstancesOwnCell)
+{
+    ChartBar bar;
+    m_ind.MarkSignal(bar, STUDY_RSI, 1); // not placed yet
+    EXPECT_FALSE(bar.HasSignal(-1));
+
+    m_ind.m_window = 3;
+    m_ind.m_slot = 2;
+    m_ind.MarkSignal(bar, STUDY_RSI, 1);
+    EXPECT_EQ(bar.GetSignal(0x200, 3, 2), 1);
+    m_ind.MarkSignal(bar, STUDY_RSI, 0);
+    EXPECT_FALSE(bar.HasSignal(-1));
+    m_ind.MarkSignal(bar, STUDY_KST, -1);
+    EXPECT_EQ(bar.GetSignal(0x40000, 3, 2), -1);
+    m_ind.MarkSignal(bar, STUDY_ATR, 1); // no signal bit
+    EXPECT_FALSE(bar.HasAnyUp());
+}
+
+} // namespace
