@@ -103,8 +103,10 @@ struct StockObjects {
 
 StockObjects& Stock()
 {
-    static StockObjects stock;
-    return stock;
+    // Never destroyed: the stock objects may be in use until the very end,
+    // after the GUI application (and its font database) is gone.
+    static StockObjects* stock = new StockObjects;
+    return *stock;
 }
 
 } // namespace
