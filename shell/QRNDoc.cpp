@@ -1,6 +1,8 @@
 #include "shell/QRNDoc.h"
 
 #include "account/Account.h"
+#include "foundation/Log.h"
+#include "shell/QRN.h"
 #include "shell/QRNDocView.h"
 #include "tools/DrawingTool.h"
 
@@ -13,7 +15,15 @@ std::atomic<QRNDoc*> g_activeDoc{nullptr};
 
 QRNDoc* GetSafeActiveDocument()
 {
-    return g_activeDoc.load();
+    QRNDoc* doc = g_activeDoc.load();
+    if (!doc) {
+        QRNApp* app = QRNApp::Get();
+        if (!app || !app->GetMainWnd())
+            QRN_LOG_ERROR("GetSafeActiveDocument - Fatal: GetMainWnd() failed.\n");
+        else
+            QRN_LOG_ERROR("GetSafeActiveDocument - Fatal: GetTopLevelFrame() failed.\n");
+    }
+    return doc;
 }
 
 void QRNDoc::SetActiveDocument(QRNDoc* doc)
@@ -28,6 +38,7 @@ QRNDoc::~QRNDoc()
     QRNDoc* self = this;
     g_activeDoc.compare_exchange_strong(self, nullptr);
     delete m_pendingTool;
+    ReleaseCharts();
 }
 
 COleDateTime QRNDoc::GetPlayToDate() const

@@ -14,23 +14,26 @@ class CChart;
 class DrawingTool;
 class QRNDocView;
 
-// Bits of the document's update hints.
+// The document's update hints: one bit per call of UpdateAllViews.
 enum UpdateHint : long {
-    HINT_WAIT_FOR_DATA = 1,
-    HINT_8 = 8,
-    HINT_PREF_PANEL = 16,
-    HINT_32 = 32,
-    HINT_64 = 64,
-    HINT_DATA_TAB = 0x80,
-    HINT_256 = 256,
-    HINT_ACCOUNT = 0x400,
+    HINT_TIMEFRAME = 0x1,
+    HINT_CHART_DELETED = 0x2,
+    HINT_GRID_LAYOUT = 0x4,
+    HINT_ORDER_ENTRY = 0x8,
+    HINT_SELECTION = 0x10,
+    HINT_REDRAW_LAYOUT = 0x20,
+    HINT_SHOW_TOOL_PAGE = 0x40,
+    HINT_BARS_CHANGED = 0x80,
+    HINT_ORDERS_EDITED = 0x100,
+    HINT_ACCOUNT_VIEW = 0x200,
+    HINT_ACCOUNT_CHANGED = 0x400,
     HINT_CHART_LIST = 0x800,
-    HINT_1024 = 1024,
-    HINT_2048 = 2048,
-    HINT_0x2000 = 0x2000,
-    HINT_OVERLAY = 0x8000,
-    HINT_0x40000 = 0x40000,
-    HINT_0x80000 = 0x80000,
+    HINT_ACCOUNT_RELOAD = 0x1000,
+    HINT_SHOW_SETTINGS_PAGE = 0x2000,
+    HINT_SHOW_OVERLAY_PAGE = 0x8000,
+    HINT_SELECT_CHART = 0x10000,
+    HINT_SHOW_TAB = 0x40000,
+    HINT_FOCUS_ACCOUNT = 0x80000,
 };
 
 // Tool commands of the toolbar.
@@ -95,6 +98,8 @@ public:
     bool IsModified() const { return m_modified; }
 
 private:
+    void ReleaseCharts();
+
     mutable std::recursive_mutex m_chartsLock;
     std::map<int, std::shared_ptr<CChart>> m_charts;
     int m_activeChartId = -1;

@@ -1,0 +1,419 @@
+// One chart of one symbol: its specification, its four bar series and their
+// locks, its time frame and look, its indicator windows and drawing tools,
+// its notes and its screen state.
+//
+// Threads: the user-interface thread owns the chart; the market-data response
+// worker writes the daily and intraday series, the pending maps, the quote,
+// the last live update and the loaded flags. Each series has its own lock;
+// where several are needed they are taken in the order source series (daily
+// or intraday), displayed series, live tail. A thread that holds the
+// displayed-series lock never waits for a source-series lock: the look-ups
+// that need one only try it and report "no bar" when the worker holds it
+// (the worker's change ends in a rebuild and a redraw anyway).
+#pragma once
+
+#include "chart/ChartBar.h"
+#include "chart/DayRecordMap.h"
+#include "foundation/PriceBar.h"
+#include "foundation/SecurityInfo.h"
+#include "marketdata/QuoteRecord.h"
+#include "platform/core/CriticalSection.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/core/WinTypes.h"
+#include "studies/ChartPreferences.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CArchive;
+class CP_IndSettings;
+class DrawingTool;
+class IndicatorWindow;
+class TradingCalendar;
+
+// Draws the next chart id: 1 for the first chart of the process, never reused.
+int NextChartId();
+
+// The default session of a stock whose specification carries no session
+// times: 09:30 to 16:00 New York time.
+constexpr int kDefaultOpenHour = 9;
+constexpr int kDefaultOpenMinute = 30;
+constexpr int kDefaultCloseHour = 16;
+constexpr int kDefaultCloseMinute = 0;
+
+// Time-frame codes.
+enum ChartTimeFrame : int {
+    TIMEFRAME_INTRADAY_LAST = 4,
+    TIMEFRAME_DAILY = 5,
+    TIMEFRAME_WEEKLY = 6,
+    TIMEFRAME_MONTHLY = 7,
+};
+
+// Series codes of FindBarAtTime.
+enum ChartSeries : int {
+    SERIES_DAILY = 0,
+    SERIES_INTRADAY = 1,
+    SERIES_LIVE = 2,
+    SERIES_DISPLAYED = 3,
+};
+
+// Field codes of the bar look-ups.
+enum BarField : int {
+    BAR_FIELD_OPEN = 0,
+    BAR_FIELD_HIGH = 1,
+    BAR_FIELD_LOW = 2,
+    BAR_FIELD_CLOSE = 3,
+    BAR_FIELD_VOLUME = 4,
+    BAR_FIELD_OPEN_INTEREST = 5,
+    BAR_FIELD_TIME = 7,
+    BAR_FIELD_SPLIT_FACTOR = 8,  // the split factor divided by 10000
+};
+
+// One recent quote kept in the chart's tick list.
+struct TickRecord {
+    COleDateTime time;
+    double price = 0.0;
+    int32_t volume = 0;
+};
+
+class CChart {
+public:
+    static constexpr int kMaxIndicatorWindows = 10;
+    static constexpr int kMaxStudiesPerWindow = 4;
+    static constexpr int kAreaCount = 34;
+    static constexpr size_t kMaxTicks = 200;
+    static constexpr int kAutoScrollTimerId = 2400;
+    static constexpr int kAutoScrollPeriodMs = 200;
+    static constexpr int kAutoScrollStep = 20;
+
+    explicit CChart(bool fromArchive = false);
+    virtual ~CChart();
+    CChart(const CChart&) = delete;
+    CChart& operator=(const CChart&) = delete;
+
+    // The chart's section of the book.
+    virtual bool Serialize(CArchive& ar, int version);
+
+    // ---- Chart defaults -------------------------------------------------------
+    void SaveDefaults(bool chartOnly);
+    void ResetDefaults(bool chartOnly);
+    void LoadDefaults(bool chartOnly);
+
+    // ---- Indicator windows ----------------------------------------------------
+    bool AddIndicatorWindow(CP_IndSettings* study);
+    bool RemoveIndicatorWindow(int index);
+    void RemoveAllIndicatorWindows();
+    int GetIndicatorWindowCount() const;
+    IndicatorWindow* GetIndicatorWindow(int index) const;
+    CP_IndSettings* GetIndicator(int window, int slot) const;
+    bool SetIndicator(int window, int slot, CP_IndSettings* study);
+    // Line height of the legends: the text height of the ruler font.
+    bool HitTestIndicatorLegend(CPoint pt, int& slot, int& window) const;
+    void RemovePaneTools(int window, int slot);
+    int GetSelectedWindow() const { return m_selWindow; }
+    void SetSelectedWindow(int window) { m_selWindow = window; }
+
+    // ---- Drawing tools --------------------------------------------------------
+    // Takes ownership of the tool.
+    void AddTool(DrawingTool* tool);
+    // Deletes the tool (and forgets it as the selected or new tool).
+    void RemoveTool(DrawingTool* tool);
+    const std::vector<DrawingTool*>& GetTools() const { return m_tools; }
+    DrawingTool* GetSelectedTool() const { return m_selTool; }
+    DrawingTool* GetNewTool() const { return m_newTool; }
+    void ReanchorTools(double ratio);
+
+    // ---- Symbol, specification and plain values --------------------------------
+    void GetSymbol(std::string& symbol) const { symbol = GetSymbolCopy(); }
+    std::string GetSymbolCopy() const;
+    void SetSymbol(const std::string& symbol);
+    void SetSecurityName(const std::string& name);
+    void GetSecurityName(std::string& name) const { name = GetSecurityNameCopy(); }
+    std::string GetSecurityNameCopy() const;
+    std::string GetExchange() const;
+    // A copy of the whole specification, and its replacement.
+    SecurityInfo GetSecurity() const;
+    void SetSecurity(const SecurityInfo& info);
+    // The session of the security; a stock whose specification carries no
+    // session gets the default session 09:30 to 16:00.
+    COleDateTime GetMarketOpenTime() const;
+    COleDateTime GetMarketCloseTime() const;
+    bool HasDefaultSession() const;
+
+    int GetTimeFrame() const { return m_prefs.VAL_CHART_TYPE; }
+    void GetTimeFrameOut(int& code) const { code = GetTimeFrame(); }
+    bool IsIntradayTimeFrame() const { return GetTimeFrame() >= 0 && GetTimeFrame() <= TIMEFRAME_INTRADAY_LAST; }
+    int GetBarMinutes() const;
+    void GetTickWidth(int& width) const;
+    int GetTickWidth() const;
+    void SetTickWidth(int width);
+    const int* GetCustomMinutes() const { return m_customMinutes; }
+    const bool* GetShowTypes() const { return m_showType; }
+
+    void GetTopPrice(double& v) const { v = m_topPrice; }
+    void GetBottomPrice(double& v) const { v = m_bottomPrice; }
+    void GetPixelsPerPrice(double& v) const { v = m_pixelsPerPrice; }
+    void SetPriceScale(double top, double bottom, double pixelsPerPrice);
+    void InvalidateScale() { m_scaleValid = false; }
+    bool IsScaleValid() const { return m_scaleValid; }
+
+    int GetPriceDigits() const { return m_priceDigits; }
+    void SetPriceDigits(int digits) { m_priceDigits = digits; }
+    int GetPipDigits() const { return m_priceDigits - 1; }
+
+    bool IsDataLoaded() const { return m_hasDaily.load(); }
+    void SetDataLoaded(bool v) { m_hasDaily.store(v); }
+    bool IsIntradayLoaded() const { return m_hasIntraday.load(); }
+    void SetIntradayLoaded(bool v) { m_hasIntraday.store(v); }
+    bool HasSymbolSpec() const { return m_hasSymbolSpec.load(); }
+    void SetHasSymbolSpec(bool v) { m_hasSymbolSpec.store(v); }
+    bool HasQuote() const { return m_hasQuote.load(); }
+    void SetHasQuote(bool v) { m_hasQuote.store(v); }
+    bool IsHistoryRequested() const { return m_historyRequested.load(); }
+    void SetHistoryRequested(bool v) { m_historyRequested.store(v); }
+
+    // Index access kept for callers of the old word indexes: 0 the server's
+    // split factor, 1 the split factor at the document's date, 2 the hold-redraw
+    // word, 3 the chart id (read only), 7 days and 8 minutes requested. The
+    // last live update (old indexes 4 to 6) has its own accessors.
+    int GetInfo(int index) const;
+    void SetInfo(int value, int index);
+    int GetServerSplitFactor() const { return m_serverSplitFactor.load(); }
+    void SetServerSplitFactor(int v) { m_serverSplitFactor.store(v); }
+    int GetSplitFactorAtDate() const { return m_splitFactorAtDate; }
+    void SetSplitFactorAtDate(int v) { m_splitFactorAtDate = v; }
+    bool IsRedrawHeld() const { return m_holdRedraw; }
+    void SetHoldRedraw(bool v) { m_holdRedraw = v; }
+    int GetChartId() const { return m_chartId; }
+    int GetDaysRequested() const { return m_daysRequested.load(); }
+    void SetDaysRequested(int v) { m_daysRequested.store(v); }
+    int GetMinutesRequested() const { return m_minutesRequested.load(); }
+    void SetMinutesRequested(int v) { m_minutesRequested.store(v); }
+    COleDateTime GetLastLiveUpdate() const;
+    void SetLastLiveUpdate(const COleDateTime& t);
+
+    // The last quote as received (guarded: written by the response worker).
+    QuoteRecord GetQuote() const;
+    void SetQuote(const QuoteRecord& quote);
+
+    void SetGridCell(int column, int row) { m_gridCell = CPoint(column, row); }
+    CPoint GetGridCell() const { return m_gridCell; }
+
+    void GetNotes(std::string& notes) const { notes = m_notes; }
+    std::string GetNotes() const { return m_notes; }
+    void SetNotes(const std::string& notes) { m_notes = notes; }
+
+    bool GetCurrentAndPriorClose(double& change, double& percent) const;
+    void RedrawViews();
+
+    // ---- Orders of the active document's account -----------------------------
+    bool HasUnconfirmedOrder() const;
+    bool HasTrailingStops() const;
+    void ClearTrailingStops();
+    double GetTrailingStopPrice(const std::string& symbol, const COleDateTime& time, int system,
+                                double amount, bool above);
+
+    // ---- Forex pairs, sessions, auto-scroll ----------------------------------
+    bool IsForexSymbol() const;
+    static bool IsInLondonSession(const COleDateTime& t);
+    static bool IsInNewYorkSession(const COleDateTime& t);
+    static bool IsInSydneySession(const COleDateTime& t);
+    static bool IsInTokyoSession(const COleDateTime& t);
+    void SetAutoScrollButton(int index, bool on);
+    bool GetAutoScrollButton(int index) const;
+    int GetAutoScrollTicks() const { return m_autoScrollTicks; }
+    void StartAutoScroll();
+    void StopAutoScroll();
+    // One tick of the auto-scroll timer: one step of the first held button.
+    void AutoScrollStep();
+    // The timer procedure: steps the active chart of the active document.
+    static void AutoScrollTimerProc();
+
+    // ---- Session steps -------------------------------------------------------
+    void StepTimeForward(COleDateTime& t, const COleDateTimeSpan& step) const;
+    void StepTimeBack(COleDateTime& t, const COleDateTimeSpan& step) const;
+    bool IsMarketOpenAt(COleDateTime& t) const;
+
+    // ---- Live bar, percent change, signals ------------------------------------
+    PriceBar GetLiveBar() const;
+    double GetPercentChangeAt(int x, DrawingTool* tool = nullptr);
+    void ClearSignalBits(int bits, int unused1 = 0, int unused2 = 0);
+
+    // ---- Bar look-ups (no lock unless said) -----------------------------------
+    // Position in the series; the series' size when no bar qualifies.
+    size_t FindBarAtTime(int series, const COleDateTime& t) const;
+    // Hold the source lock (or, while this thread holds the displayed lock, only
+    // try it: -1 when the worker holds it).
+    double GetDailyBarValue(int field, const COleDateTime& t) const;
+    double GetIntradayBarValue(int field, const COleDateTime& t) const;
+    bool FindDisplayedBar(const COleDateTime& t, PriceBar& bar) const;
+    static double GetBarField(const PriceBar& bar, int field);
+
+    // ---- Price scale and mapping -----------------------------------------------
+    // The caller presets top to -DBL_MAX and bottom to +DBL_MAX.
+    void CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice, bool force);
+    int PriceToPoint(double price);
+    double PointToPrice(int x, int y);
+    int TimeToPoint(const COleDateTime& t);
+    COleDateTime PointToTime(int x, int y = 0);
+    COleDateTime BarIndexToTime(long index) const;
+    bool IsLogScale() const;
+    // Text height of the ruler font on the screen.
+    int GetRulerTextHeight() const;
+    const CRect& GetArea(int area) const { return m_rects[area]; }
+    void SetArea(int area, const CRect& rect) { m_rects[area] = rect; }
+
+    // ---- Scrolling and zooming steps -----------------------------------------
+    void ZoomBy(int step);
+    void ZoomOutStep(int x, int y, bool force);
+    void ZoomInStep(int x, int y, bool force);
+    void ScrollLeft(int pixels);
+    void ScrollRight(int pixels);
+    void ScrollPriceUp(int pixels);
+    void ScrollPriceDown(int pixels);
+    void StretchPriceScale(int pixels);
+    void ShrinkPriceScale(int pixels);
+    CPoint GetScroll() const { return m_scroll; }
+
+    // ---- Time frames and rebuilding (first forms) ------------------------------
+    void SetTimeFrame(int code);
+    int RebuildBars(const COleDateTime& from);
+    size_t GetChartBarCount() const { return m_chartBars.size(); }
+    ChartBar& GetChartBar(size_t index) { return m_chartBars[index]; }
+
+    // ---- The chart's state, used by its painter, views and the other parts ----
+    ChartPreferences m_prefs;
+
+    // The four series, each read or written only under its own lock.
+    std::vector<PriceBar> m_daily;
+    mutable CCriticalSection m_dailyLock;
+    std::vector<PriceBar> m_intraday;
+    mutable CCriticalSection m_intradayLock;
+    std::vector<PriceBar> m_bars;
+    mutable CCriticalSection m_barsLock;
+    std::vector<PriceBar> m_live;
+    mutable CCriticalSection m_liveLock;
+
+    // Bars received and not yet merged; under the lock of their series.
+    std::map<DATE, PriceBar> m_pendingDaily;
+    std::map<DATE, PriceBar> m_pendingIntraday;
+
+    DayRecordMap m_dayRecords;
+
+    std::deque<TickRecord> m_ticks;
+    mutable CCriticalSection m_ticksLock;
+
+    std::vector<ChartBar> m_chartBars;
+
+    int m_chartId;
+    int m_selOverlay = -1;
+    int m_viewSynced = 0;
+    bool m_scrollToEnd = true;
+    bool m_autoTrade = false;
+    bool m_legendPressed = false;
+    int m_selSlot = -1;
+    bool m_orderGrabbed = false;
+    double m_paneShare = 0.3;
+    CPoint m_lastMouse;
+    int m_hitArea = -1;
+
+    // Drag and button state of the mouse handling.
+    bool m_dragDivider = false;
+    bool m_dragScroll = false;
+    bool m_dragPriceScroll = false;
+    bool m_dragZoom = false;
+    bool m_dragPriceStretch = false;
+    bool m_dragPaneZoom = false;
+    bool m_dragPane = false;
+    bool m_leftDown = false;
+    bool m_closePressed = false;
+    bool m_minimizePressed = false;
+    bool m_maximizePressed = false;
+    int m_grabbedHandle = -1;
+    int m_paneZoomCountRight = 0;
+    int m_paneZoomCountLeft = 0;
+
+    // Trading preferences.
+    int m_tradeTrailingStop = 0;
+    bool m_tradeTrailing = false;
+    bool m_tradePips = false;
+    int m_tradeTrailingAmount = 0;
+    bool m_tradeReversal = false;
+
+private:
+    struct SessionUtc {
+        long dayKey = -1;
+        int openHour = 0, openMinute = 0, closeHour = 0, closeMinute = 0;
+    };
+
+    void ReadTradingPreferences();
+    void EnsureScale();
+    TradingCalendar MakeCalendar() const;
+    void ChangePriceRange(int pixels, bool stretch);
+    void ClearIndicatorWindows();
+    void CompactIndicatorWindows();
+    int CountIndicatorWindows() const;
+    bool IsDisplayedLockHeldHere() const;
+    bool LockSourceForLookup(CCriticalSection& lock) const;
+    SessionUtc SessionInUtc(const COleDateTime& day) const;
+    static long SessionDayKey(const COleDateTime& day);
+    void RefreshSessionCache();
+    double ZigZagStopPrice(size_t i, bool above);
+
+    CRect m_rects[kAreaCount];
+    int m_customMinutes[5] = {5, 10, 15, 30, 60};
+    bool m_showType[5] = {false, false, false, false, false};
+    IndicatorWindow* m_indWindows[kMaxIndicatorWindows] = {};
+    int m_selWindow = -1;
+
+    CPoint m_scroll;
+    CPoint m_gridCell{-1, -1};
+    std::atomic<bool> m_hasQuote{false};
+    bool m_scaleValid = false;
+    std::atomic<bool> m_historyRequested{false};
+    double m_pixelsPerPrice = 0.0;
+    double m_topPrice = 0.0;
+    double m_bottomPrice = 0.0;
+    int m_priceDigits = 2;
+    std::string m_notes;
+
+    mutable std::mutex m_securityLock;  // guards m_security and the session cache
+    SecurityInfo m_security;
+    bool m_defaultSession = true;
+    bool m_isForex = false;
+    static constexpr size_t kSessionCacheSize = 4;
+    mutable SessionUtc m_sessionCache[kSessionCacheSize];
+    mutable DATE m_lastNextUtc = -1.0e300;  // the last next open asked for, and its New York time
+    mutable COleDateTime m_lastNextNewYork;
+
+    mutable std::mutex m_quoteLock;  // guards m_quote and m_lastLiveUpdate
+    QuoteRecord m_quote;
+    COleDateTime m_lastLiveUpdate;
+
+    std::vector<DrawingTool*> m_tools;
+    DrawingTool* m_newTool = nullptr;
+    DrawingTool* m_selTool = nullptr;
+    CPoint m_zoomFrom;
+    CPoint m_zoomTo;
+
+    std::atomic<bool> m_hasDaily{false};
+    std::atomic<bool> m_hasIntraday{false};
+    std::atomic<bool> m_hasSymbolSpec{false};
+    std::atomic<int> m_serverSplitFactor{0};
+    int m_splitFactorAtDate = 0;
+    bool m_reserved = false;
+    bool m_holdRedraw = false;
+    std::atomic<int> m_daysRequested{0};
+    std::atomic<int> m_minutesRequested{0};
+
+    bool m_autoScrollButton[8] = {};
+    std::chrono::steady_clock::time_point m_autoScrollStart{};
+    int m_autoScrollTicks = 0;
+};

@@ -1,0 +1,308 @@
+// The price scale and the mapping between prices, times and pixels.
+#include "chart/Chart.h"
+#include "foundation/Log.h"
+#include "foundation/TradingCalendar.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kPricePane = 5;
+
+int TopMargin(const CRect& pane, const float* margins)
+{
+    return static_cast<int>(std::trunc(pane.Height() * margins[0] / 100.0));
+}
+
+int BottomMargin(const CRect& pane, const float* margins)
+{
+    return static_cast<int>(std::trunc(pane.Height() * margins[1] / 100.0));
+}
+
+COleDateTime FirstOfMonth(const COleDateTime& t)
+{
+    return COleDateTime(t.GetYear(), t.GetMonth(), 1, t.GetHour(), t.GetMinute(), t.GetSecond());
+}
+
+COleDateTime StepMonth(const COleDateTime& t, int direction)
+{
+    int year = t.GetYear();
+    int month = t.GetMonth() + direction;
+    if (month < 1) {
+        month = 12;
+        --year;
+    } else if (month > 12) {
+        month = 1;
+        ++year;
+    }
+    return COleDateTime(year, month, 1, t.GetHour(), t.GetMinute(), t.GetSecond());
+}
+
+} // namespace
+
+bool CChart::IsLogScale() const
+{
+    const int code = std::clamp(GetTimeFrame(), 0, 7);
+    return m_prefs.BOOL_CHART_SCALE_LOG[code];
+}
+
+void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice, bool force)
+{
+    if (m_bars.empty()) {
+        m_scaleValid = true;
+        return;
+    }
+    if (m_scaleValid && !force) {
+        top = m_topPrice;
+        bottom = m_bottomPrice;
+        pixelsPerPrice = m_pixelsPerPrice;
+        return;
+    }
+    const int w = std::max(1, GetTickWidth());
+    const CRect& r5 = m_rects[kPricePane];
+    CRect p = r5;
+    p.top += TopMargin(r5, m_prefs.FLT_CHART_MARGINS);
+    p.bottom -= BottomMargin(r5, m_prefs.FLT_CHART_MARGINS);
+    const long n = static_cast<long>(m_bars.size());
+
+    long e = n - 1;
+    if (QRNDoc* doc = GetSafeActiveDocument()) {
+        e = static_cast<long>(FindBarAtTime(SERIES_DISPLAYED, doc->GetPlayToDate()));
+        if (e == n)
+            --e;
+    }
+    double x = r5.right + m_scroll.x - static_cast<double>(n - 1 - e) * w;
+    long f;
+    if (x > r5.right) {
+        double b = x - (w - 1);
+        const long d = static_cast<long>(std::trunc((x - r5.right) / w));
+        x -= static_cast<double>(d) * w;
+        e -= d;
+        bool flag = true;
+        long c = 0;
+        while (x > r5.left) {
+            if (flag && r5.right > b) {
+                e -= c;
+                flag = false;
+            }
+            b = x - (w - 1);
+            x -= w;
+            ++c;
+        }
+        f = e - c;
+    } else if (r5.left > x - (w - 1)) {
+        f = e - r5.Width() / w;
+    } else {
+        long c = 1;
+        while (x - static_cast<double>(c) * w > r5.left)
+            ++c;
+        f = e - c;
+    }
+    e = std::min(e, n - 1);
+    f = std::max(f, 0L);
+
+    if (f >= e) {
+        top = m_bars[0].GetHighValue();
+        bottom = m_bars[0].GetLowValue();
+    }
+    for (long i = e; i > f && i >= 0; --i) {
+        top = std::max(top, m_bars[static_cast<size_t>(i)].GetHighValue());
+        bottom = std::min(bottom, m_bars[static_cast<size_t>(i)].GetLowValue());
+    }
+    if (IsLogScale()) {
+        top = top > 0.0 ? std::log2(top) : 0.0;
+        bottom = bottom > 0.0 ? std::log2(bottom) : 0.0;
+    }
+    if (!std::isfinite(top) || !std::isfinite(bottom)) {
+        top = m_bars[0].GetHighValue();
+        bottom = m_bars[0].GetLowValue();
+    }
+    const double range = top - bottom > 0.0 ? top - bottom : 1.0;
+    pixelsPerPrice = p.Height() / range;
+    m_pixelsPerPrice = pixelsPerPrice;
+    m_topPrice = top;
+    m_bottomPrice = bottom;
+    m_scaleValid = true;
+}
+
+void CChart::EnsureScale()
+{
+    if (m_scaleValid)
+        return;
+    double top = -DBL_MAX;
+    double bottom = DBL_MAX;
+    double ppp = 0.0;
+    CalcPriceScale(top, bottom, ppp, false);
+}
+
+int CChart::PriceToPoint(double price)
+{
+    EnsureScale();
+    const CRect& r5 = m_rects[kPricePane];
+    const int y0 = static_cast<int>(std::trunc(r5.top + r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
+    if (IsLogScale())
+        price = std::log2(price);
+    const double y = (m_topPrice - price) * m_pixelsPerPrice + y0 + m_scroll.y;
+    if (!std::isfinite(y) || y >= 2147483648.0 || y <= -2147483649.0) {
+        QRN_LOG_ERROR("PriceToPoint scale or price conversion error: value out of range\n");
+        return 0;
+    }
+    return static_cast<int>(std::trunc(y));
+}
+
+double CChart::PointToPrice(int /*x*/, int y)
+{
+    EnsureScale();
+    const CRect& r5 = m_rects[kPricePane];
+    const int y0 = r5.top + static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
+    const double ppp = m_pixelsPerPrice != 0.0 ? m_pixelsPerPrice : 1.0;
+    const double price = m_topPrice - (y - y0) / ppp;
+    return IsLogScale() ? std::exp2(price) : price;
+}
+
+TradingCalendar CChart::MakeCalendar() const
+{
+    if (QRNApp::GetAppMode() == 1)
+        return TradingCalendar(COleDateTime(1899, 12, 30, 0, 0, 0), COleDateTime(1899, 12, 30, 23, 59, 0));
+    return TradingCalendar(GetMarketOpenTime(), GetMarketCloseTime());
+}
+
+COleDateTime CChart::BarIndexToTime(long index) const
+{
+    const long n = static_cast<long>(m_bars.size());
+    if (n < 2)
+        return COleDateTime(2000, 1, 2, 0, 0, 0);
+    if (index >= 0 && index <= n - 1)
+        return m_bars[static_cast<size_t>(index)].GetDate();
+    COleDateTime t;
+    long count;
+    if (index < 0) {
+        t = m_bars.front().GetDate();
+        count = index;
+    } else {
+        t = m_bars.back().GetDate();
+        count = index - (n - 1);
+    }
+    const TradingCalendar calendar = MakeCalendar();
+    switch (GetTimeFrame()) {
+    case TIMEFRAME_DAILY:
+        return calendar.StepWeekdays(t, static_cast<int>(count));
+    case TIMEFRAME_WEEKLY:
+        return calendar.StepWeekdays(t, static_cast<int>(count * 5));
+    case TIMEFRAME_MONTHLY: {
+        const int direction = count < 0 ? -1 : 1;
+        for (long k = 0; k < std::labs(count); ++k)
+            t = StepMonth(t, direction);
+        return t;
+    }
+    default: {
+        const int minutes = std::max(1, GetBarMinutes());
+        return calendar.StepSessionMinutes(t, static_cast<int>(count * minutes));
+    }
+    }
+}
+
+COleDateTime CChart::PointToTime(int x, int /*y*/)
+{
+    const int w = std::max(1, GetTickWidth());
+    const long n = static_cast<long>(m_bars.size());
+    long r = m_rects[kPricePane].right + m_scroll.x;
+    const long k = (r - x) / w;
+    r -= k * w;
+    long i = n - 1 - k;
+    if (x > r) {
+        while (r < x) {
+            r += w;
+            ++i;
+        }
+    } else {
+        while (r - w >= x) {
+            r -= w;
+            --i;
+        }
+    }
+    return BarIndexToTime(i);
+}
+
+int CChart::TimeToPoint(const COleDateTime& t)
+{
+    const int w = GetTickWidth();
+    if (w < 1)
+        return -1;
+    const CRect& r5 = m_rects[kPricePane];
+    const long n = static_cast<long>(m_bars.size());
+    const long rightEdge = r5.right + m_scroll.x;
+    if (n == 0)
+        return static_cast<int>(rightEdge - w / 2);
+    const COleDateTime first = m_bars.front().GetDate();
+    const COleDateTime last = m_bars.back().GetDate();
+    const long r0 = rightEdge - (n - 1) * w;
+    const int code = GetTimeFrame();
+    const TradingCalendar calendar = MakeCalendar();
+    long x;
+    if (t <= first || t > last) {
+        const bool before = t <= first;
+        if (code == TIMEFRAME_DAILY) {
+            x = before ? r0 - static_cast<long>(calendar.CountWeekdays(t, first)) * w
+                       : rightEdge + static_cast<long>(calendar.CountWeekdays(last, t)) * w;
+        } else if (code <= TIMEFRAME_INTRADAY_LAST) {
+            const int minutes = std::max(1, GetBarMinutes());
+            x = before ? r0 - static_cast<long>(calendar.CountSessionMinutes(t, first) / minutes) * w
+                       : rightEdge + static_cast<long>(calendar.CountSessionMinutes(last, t) / minutes) * w;
+        } else if (before) {
+            COleDateTime d = code == TIMEFRAME_WEEKLY ? first - COleDateTimeSpan(7.0) : StepMonth(FirstOfMonth(first), -1);
+            x = r0;
+            while (d > t) {
+                x -= w;
+                d = code == TIMEFRAME_WEEKLY ? d - COleDateTimeSpan(7.0) : StepMonth(d, -1);
+            }
+            if (code == TIMEFRAME_MONTHLY)
+                x -= w;
+        } else {
+            COleDateTime d = last;
+            if (code == TIMEFRAME_WEEKLY)
+                StepTimeForward(d, COleDateTimeSpan(7.0));
+            else
+                d = StepMonth(FirstOfMonth(d), 1);
+            x = rightEdge + w;
+            while (d < t) {
+                x += w;
+                if (code == TIMEFRAME_WEEKLY)
+                    StepTimeForward(d, COleDateTimeSpan(7.0));
+                else
+                    d = StepMonth(d, 1);
+            }
+            if (code == TIMEFRAME_MONTHLY)
+                x -= w;
+        }
+    } else {
+        // Binary search, equal within half a second.
+        long low = 0;
+        long high = n - 1;
+        long probe = 0;
+        long found = -1;
+        const double halfSecond = 0.5 / 86400.0;
+        while (low <= high) {
+            probe = low + (high - low) / 2;
+            const DATE v = m_bars[static_cast<size_t>(probe)].GetTimeValue();
+            if (std::fabs(v - t.m_dt) < halfSecond) {
+                found = probe;
+                break;
+            }
+            if (v < t.m_dt)
+                low = probe + 1;
+            else
+                high = probe - 1;
+        }
+        if (found < 0)
+            found = code == TIMEFRAME_DAILY ? probe : std::clamp(high, 0L, n - 1);
+        x = rightEdge - (n - 1 - found) * w;
+    }
+    x -= w / 2;
+    return static_cast<int>(std::clamp(x, static_cast<long>(INT32_MIN), static_cast<long>(INT32_MAX)));
+}

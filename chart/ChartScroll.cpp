@@ -1,0 +1,106 @@
+// Scrolling, zooming and stretching the price scale by steps.
+#include "chart/Chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr int kPricePane = 5;
+constexpr int kMinSpacing = 1;
+constexpr int kMaxSpacing = 70;
+} // namespace
+
+void CChart::ZoomBy(int step)
+{
+    const int code = std::clamp(GetTimeFrame(), 0, 7);
+    const int w0 = std::max(1, m_prefs.VAL_CHART_TIC_WIDTHS[code]);
+    const int w1 = std::clamp(w0 + step, kMinSpacing, kMaxSpacing);
+    m_prefs.VAL_CHART_TIC_WIDTHS[code] = w1;
+    const CRect& r5 = m_rects[kPricePane];
+    const int a = r5.right - static_cast<int>(std::trunc(m_prefs.FLT_CHART_MARGINS[2] / 100.0 * r5.Width()));
+    const int k = (r5.right + m_scroll.x - a) / w0;
+    m_scroll.x = a + k * w1 - r5.right;
+    m_viewSynced = 0;
+}
+
+void CChart::ZoomOutStep(int x, int /*y*/, bool force)
+{
+    if (force || std::abs(x - m_lastMouse.x) % 3 == 0)
+        ZoomBy(-1);
+}
+
+void CChart::ZoomInStep(int x, int /*y*/, bool force)
+{
+    if (force || std::abs(x - m_lastMouse.x) % 3 == 0)
+        ZoomBy(1);
+}
+
+void CChart::ScrollLeft(int pixels)
+{
+    if (pixels == -1)
+        pixels = GetTickWidth();
+    m_scroll.x -= pixels;
+    m_viewSynced = 0;
+}
+
+void CChart::ScrollRight(int pixels)
+{
+    if (pixels == -1)
+        pixels = GetTickWidth();
+    m_scroll.x += pixels;
+    m_viewSynced = 0;
+}
+
+void CChart::ScrollPriceUp(int pixels)
+{
+    if (m_pixelsPerPrice == 0.0)
+        m_pixelsPerPrice = 1.0;
+    if (pixels == -1)
+        pixels = static_cast<int>(std::trunc(m_pixelsPerPrice));
+    const double d = static_cast<float>(pixels / m_pixelsPerPrice);
+    m_topPrice += d;
+    m_bottomPrice += d;
+    m_viewSynced = 0;
+}
+
+void CChart::ScrollPriceDown(int pixels)
+{
+    if (m_pixelsPerPrice == 0.0)
+        m_pixelsPerPrice = 1.0;
+    if (pixels == -1)
+        pixels = static_cast<int>(std::trunc(m_pixelsPerPrice));
+    const double d = static_cast<float>(pixels / m_pixelsPerPrice);
+    m_topPrice -= d;
+    m_bottomPrice -= d;
+    m_viewSynced = 0;
+}
+
+void CChart::ChangePriceRange(int pixels, bool stretch)
+{
+    const int n = pixels == -1 ? 1 : pixels;
+    const double p0 = PointToPrice(m_lastMouse.x, m_lastMouse.y);
+    const double p1 = PointToPrice(m_lastMouse.x, m_lastMouse.y + 1);
+    const double e = std::fabs(p0 - p1) * n;
+    const double top = stretch ? m_topPrice - e : m_topPrice + e;
+    const double bottom = stretch ? m_bottomPrice + e : m_bottomPrice - e;
+    const CRect& r5 = m_rects[kPricePane];
+    CRect p = r5;
+    p.top += static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
+    p.bottom -= static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[1] / 100.0));
+    const double range = top - bottom > 0.0 ? top - bottom : 1.0;
+    m_pixelsPerPrice = p.Height() / range;
+    m_topPrice = top;
+    m_bottomPrice = bottom;
+    m_viewSynced = 0;
+}
+
+void CChart::StretchPriceScale(int pixels)
+{
+    ChangePriceRange(pixels, true);
+}
+
+void CChart::ShrinkPriceScale(int pixels)
+{
+    ChangePriceRange(pixels, false);
+}

@@ -1,0 +1,66 @@
+// The application object: the data mode, the two data clients, the pip-spread
+// table, the special state and the main window that receives the registered
+// messages of the other parts.
+#pragma once
+
+#include "platform/framework/MessageTarget.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class KDSRequest;
+class QRNWorkerThreads;
+
+class QRNApp {
+public:
+    QRNApp();
+    virtual ~QRNApp();
+    QRNApp(const QRNApp&) = delete;
+    QRNApp& operator=(const QRNApp&) = delete;
+
+    // The one application object; null before it is built and after it is gone.
+    static QRNApp* Get();
+
+    // Data mode: 0 stocks, 1 forex; 0 without an application object.
+    static int GetAppMode();
+    void SetAppMode(int mode);
+
+    // The main window: target of the registered messages of every part.
+    void SetMainWnd(MessageTarget* target);
+    MessageTarget* GetMainWnd() const { return m_mainWnd; }
+    TargetHandle GetMainWndHandle() const;
+    // Posts a message to the main window; false when there is none.
+    bool PostToMainWnd(UINT id, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Timers on the main window that call a procedure (user-interface thread).
+    using TimerProc = void (*)();
+    bool SetMainWndTimer(UINT_PTR id, UINT periodMs, TimerProc proc);
+    bool KillMainWndTimer(UINT_PTR id);
+    bool IsMainWndTimerActive(UINT_PTR id) const;
+
+    // Pip spreads of the forex pairs; 0 for a symbol without an entry.
+    int GetPipSpread(std::string symbol) const;
+    void SetPipSpread(const std::string& symbol, int pips);
+
+    // Stock requests go to the data server instead of the web client.
+    bool m_bStocksViaKDS = false;
+
+    // The data-server client.
+    QRNWorkerThreads* GetDataServer() const { return m_dataServer.get(); }
+    // Hands a request to the data server's writer thread, which frees it; false
+    // (nothing posted, the caller keeps the record) when the writer is not running.
+    bool PostKDSRequest(int kind, KDSRequest* request);
+
+private:
+    void OnTimerMessage(UINT_PTR id);
+
+    static std::atomic<int> s_appMode;
+    MessageTarget* m_mainWnd = nullptr;
+    std::map<UINT_PTR, TimerProc> m_timerProcs;
+    mutable std::mutex m_spreadLock;
+    std::map<std::string, int> m_pipSpreads;
+    std::unique_ptr<QRNWorkerThreads> m_dataServer;
+};

@@ -1,0 +1,90 @@
+// A private data folder, an application object with a recording main window
+// and an active book, for the chart tests.
+#pragma once
+
+#include "chart/Chart.h"
+#include "foundation/DataFolder.h"
+#include "platform/framework/MessageTarget.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/QRNDocView.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace qrn::test {
+
+// A view that records what it was asked.
+class RecordingView : public QRNDocView {
+public:
+    void OnUpdate(QRNDocView*, long hint, void*) override { hints.push_back(hint); }
+    void DrawChart(int chartId) override { drawn.push_back(chartId); }
+    std::vector<long> hints;
+    std::vector<int> drawn;
+};
+
+class ChartFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolderOverride(m_dir.Path());
+        app = std::make_unique<QRNApp>();
+        mainWnd = std::make_unique<MessageTarget>();
+        app->SetMainWnd(mainWnd.get());
+        doc = std::make_unique<QRNDoc>();
+        QRNDoc::SetActiveDocument(doc.get());
+        doc->AddView(&view);
+    }
+    void TearDown() override
+    {
+        QRNDoc::SetActiveDocument(nullptr);
+        doc.reset();
+        app->SetMainWnd(nullptr);
+        mainWnd.reset();
+        app.reset();
+        SetDataFolderOverride("");
+    }
+
+    // A chart of the symbol added to the book.
+    std::shared_ptr<CChart> NewChart(const std::string& symbol, bool fromArchive = false)
+    {
+        auto chart = std::make_shared<CChart>(fromArchive);
+        chart->SetSymbol(symbol);
+        doc->AddChart(chart);
+        return chart;
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<QRNApp> app;
+    std::unique_ptr<MessageTarget> mainWnd;
+    std::unique_ptr<QRNDoc> doc;
+    RecordingView view;
+};
+
+inline PriceBar Bar(const COleDateTime& t, double open, double high, double low, double close,
+                    int split = 10000)
+{
+    PriceBar b;
+    b.SetDateTime(t);
+    b.SetOpen(open).SetHigh(high).SetLow(low).SetClose(close).SetVolume(1000).SetSplitFactor(split);
+    return b;
+}
+
+// Daily bars at 09:30 from the given day on, one per weekday, closes as given.
+inline std::vector<PriceBar> DailyBars(int year, int month, int day, const std::vector<double>& closes)
+{
+    std::vector<PriceBar> bars;
+    COleDateTime t(year, month, day, 9, 30, 0);
+    for (double c : closes) {
+        while (t.GetDayOfWeek() == 1 || t.GetDayOfWeek() == 7)
+            t += COleDateTimeSpan(1.0);
+        bars.push_back(Bar(t, c, c + 1, c - 1, c));
+        t += COleDateTimeSpan(1.0);
+    }
+    return bars;
+}
+
+} // namespace qrn::test

@@ -1,0 +1,112 @@
+#include "chart/Chart.h"
+#include "foundation/DataFolder.h"
+#include "marketdata/KDSRequest.h"
+#include "platform/framework/MessageTarget.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/QRNDocView.h"
+#include "tests/support/TestData.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Recorder : public QRNDocView {
+public:
+    void OnUpdate(QRNDocView*, long hint, void*) override { hints.push_back(hint); }
+    void DrawChart(int id) override { drawn.push_back(id); }
+    std::vector<long> hints;
+    std::vector<int> drawn;
+};
+
+} // namespace
+
+TEST(QRNApp, ModeIsStocksWithoutAnApplication)
+{
+    EXPECT_EQ(QRNApp::Get(), nullptr);
+    EXPECT_EQ(QRNApp::GetAppMode(), 0);
+    {
+        QRNApp app;
+        EXPECT_EQ(QRNApp::Get(), &app);
+        app.SetAppMode(1);
+        EXPECT_EQ(QRNApp::GetAppMode(), 1);
+        EXPECT_EQ(GetSettingsAppMode(), 1) << "the settings file follows the mode";
+    }
+    EXPECT_EQ(QRNApp::GetAppMode(), 0);
+    EXPECT_EQ(QRNApp::Get(), nullptr);
+}
+
+TEST(QRNApp, PipSpreadsAreCaseSensitive)
+{
+    QRNApp app;
+    app.SetPipSpread("EURUSD", 3);
+    EXPECT_EQ(app.GetPipSpread("EURUSD"), 3);
+    EXPECT_EQ(app.GetPipSpread("eurusd"), 0);
+    EXPECT_EQ(app.GetPipSpread("IBM"), 0);
+}
+
+TEST(QRNApp, RequestsWaitForTheWriterThread)
+{
+    QRNApp app;
+    KDSRequest request;
+    EXPECT_FALSE(app.PostKDSRequest(KDS_REQUEST_DAILY, &request)) << "the caller keeps the record";
+}
+
+TEST(QRNApp, MessagesReachTheRegisteredMainWindow)
+{
+    QRNApp app;
+    EXPECT_FALSE(app.PostToMainWnd(WM_USER + 5, 1, 2));
+    MessageTarget main;
+    std::vector<LPARAM> received;
+    main.SetHandler(WM_USER + 5, [&](Message& m) -> LRESULT {
+        received.push_back(m.lParam);
+        return 0;
+    });
+    app.SetMainWnd(&main);
+    EXPECT_TRUE(app.PostToMainWnd(WM_USER + 5, 1, 2));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], 2);
+    app.SetMainWnd(nullptr);
+}
+
+TEST(QRNDoc, ChartsByIdAndViews)
+{
+    qrn::test::TempDir dir;
+    SetDataFolderOverride(dir.Path());
+    {
+        QRNDoc doc;
+        EXPECT_EQ(GetSafeActiveDocument(), nullptr);
+        QRNDoc::SetActiveDocument(&doc);
+        EXPECT_EQ(GetSafeActiveDocument(), &doc);
+        Recorder view;
+        doc.AddView(&view);
+
+        auto a = std::make_shared<CChart>(true);
+        auto b = std::make_shared<CChart>(true);
+        doc.AddChart(a);
+        doc.AddChart(b);
+        EXPECT_EQ(doc.GetActiveChartIndex(), a->m_chartId);
+        EXPECT_EQ(doc.GetChart(b->m_chartId), b);
+        EXPECT_EQ(doc.GetChart(-1), nullptr);
+
+        a->m_bars.push_back(PriceBar(2008, 3, 3, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
+        b->m_bars.push_back(PriceBar(2008, 3, 7, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
+        doc.PlayToLatestBar(COleDateTime(2008, 3, 1, 0, 0, 0));
+        EXPECT_EQ(doc.GetPlayToDate(), COleDateTime(2008, 3, 7, 9, 30, 0));
+
+        doc.UpdateAllViews(nullptr, HINT_ACCOUNT_CHANGED);
+        ASSERT_EQ(view.hints.size(), 1u);
+        EXPECT_EQ(view.hints[0], HINT_ACCOUNT_CHANGED);
+        doc.RedrawChart(-1);
+        EXPECT_EQ(view.drawn.size(), 2u);
+
+        EXPECT_TRUE(doc.DeleteChart(a->m_chartId, 0));
+        EXPECT_FALSE(doc.DeleteChart(a->m_chartId, 0));
+        EXPECT_EQ(doc.GetActiveChartIndex(), b->m_chartId);
+        EXPECT_TRUE(doc.IsModified());
+    }
+    EXPECT_EQ(GetSafeActiveDocument(), nullptr) << "a book that goes is no longer active";
+    SetDataFolderOverride("");
+}
