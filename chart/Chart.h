@@ -13,6 +13,7 @@
 #pragma once
 
 #include "chart/ChartBar.h"
+#include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
@@ -33,6 +34,7 @@
 #include <vector>
 
 class CArchive;
+class CDC;
 class CP_IndSettings;
 class DrawingTool;
 class IndicatorWindow;
@@ -282,6 +284,40 @@ public:
     void ShrinkPriceScale(int pixels);
     CPoint GetScroll() const { return m_scroll; }
 
+    // ---- Layout and what lies under a point ----------------------------------
+    static constexpr double kDefaultPaneShare = 0.3;
+    // Cuts the chart rectangle into its numbered areas and gives every
+    // indicator window its rectangle; alone reserves the period strip. The
+    // fonts are measured on dc (a screen-compatible context when null).
+    void LayoutPanes(bool alone, const CRect& chart, CDC* dc);
+    // The indicator windows' share from the divider dragged to y.
+    bool SetPricePaneShare(int y);
+    double GetPaneShare() const;
+    bool IsPointInArea(int x, int y, int area) const;
+    // The lowest area number holding the point, -1 when none.
+    int FindAreaAtPoint(int x, int y) const;
+    int FindIndicatorWindowAtPoint(int x, int y) const;
+    // The overlay whose tag lies under the point; -2 for the strip right of
+    // the session band.
+    bool HitTestOverlayTag(int x, int y, int& overlay) const;
+    // Whether the margin handle (0 top, 1 bottom, 2 right) is being dragged.
+    bool IsHotArea(int handle) const;
+    // A field of the displayed bar at the time (the bar before it unless exact).
+    double GetBarValue(int field, const COleDateTime& t, bool exact) const;
+    const ChartTextSizes& GetTextSizes() const { return m_textMetrics.Current(m_prefs.FONT_RULER_FG, IsForexAppMode()); }
+    static bool IsForexAppMode();
+
+    // ---- Zooming to rectangles and points, margins ---------------------------
+    // Moves the margin named by m_hitArea to the mouse.
+    void DragMargin(int x, int y);
+    void SetZoomRect(CPoint from, CPoint to);
+    // Fits the pending zoom rectangle into the price pane.
+    void ApplyZoomRect();
+    void ZoomInAt(bool useTool, int x, int y);
+    void ZoomOutAt(int x, int y);
+    // The current time frame's bar spacing from the saved defaults.
+    void ResetBarSpacing();
+
     // ---- Time frames and rebuilding (first forms) ------------------------------
     void SetTimeFrame(int code);
     int RebuildBars(const COleDateTime& from);
@@ -367,6 +403,13 @@ private:
     void RefreshSessionCache();
     double ZigZagStopPrice(size_t i, bool above);
 
+    void LayoutIndicatorWindows();
+    void LayoutOverlayTags(int textHeight, int boxHeight, int captionHeight);
+    void DragTopMargin(int y);
+    void DragBottomMargin(int y);
+    void FitPriceRangeTo(int fromY, int toY);
+    bool ToolZoomCorners(CPoint& from, CPoint& to);
+
     CRect m_rects[kAreaCount];
     int m_customMinutes[5] = {5, 10, 15, 30, 60};
     bool m_showType[5] = {false, false, false, false, false};
@@ -414,6 +457,7 @@ private:
     std::atomic<int> m_minutesRequested{0};
 
     bool m_autoScrollButton[8] = {};
+    mutable ChartTextMetrics m_textMetrics;  // the sizes the last layout measured
     std::chrono::steady_clock::time_point m_autoScrollStart{};
     int m_autoScrollTicks = 0;
 };

@@ -243,9 +243,10 @@ int CChart::TimeToPoint(const COleDateTime& t)
     const COleDateTime last = m_bars.back().GetDate();
     const long r0 = rightEdge - (n - 1) * w;
     const int code = GetTimeFrame();
-    const TradingCalendar calendar = MakeCalendar();
     long x;
     if (t <= first || t > last) {
+        // Only times outside the series need the calendar.
+        const TradingCalendar calendar = MakeCalendar();
         const bool before = t <= first;
         if (code == TIMEFRAME_DAILY) {
             x = before ? r0 - static_cast<long>(calendar.CountWeekdays(t, first)) * w
