@@ -11,6 +11,7 @@
 #pragma once
 
 #include "studies/ChartPrefsData.h"
+#include "studies/OverlayBars.h"
 #include "studies/Ziggy.h"
 
 #include <array>
@@ -110,6 +111,50 @@ public:
     // mark. Neither clears a bit.
     void MarkCandleSignal(ChartBar* bar);
     void UnmarkCandleSignal(ChartBar* bar);
+
+
+    // ---- Overlay calculators --------------------------------------------------
+    // Each reads the bars of the view and fills its own series from its group's
+    // progress index, then sets that index and the computed flags. The forms
+    // with caller arrays touch no flag or index. No series ever holds NaN or
+    // infinity: zero divisors give the value of the preceding step or 0.
+    void CalcDailyPivots(const OverlayBars& in);
+    void CalcWeeklyPivots(const OverlayBars& in);
+    void CalcMonthlyPivots(const OverlayBars& in);
+    // Nothing on daily, weekly or monthly charts (VAL_CHART_TYPE 5 or more).
+    void CalcIntradayPivots(const OverlayBars& in);
+    void CalcMAX(const OverlayBars& in);
+    // line 0 to 5 and 7 to 10: the line's own settings, series 35 + line.
+    // line -1: the caller's start, period, kind, field and array.
+    void CalcMovingAverage(int line, const OverlayBars& in, int start, int period, int kind, int field,
+                           std::vector<double>* out);
+    // period < 0: own settings into series 46, 0, 47; otherwise the arguments
+    // and the three arrays.
+    void CalcBollinger(const OverlayBars& in, int start, int period, int kind, int field, int deviation,
+                       std::vector<double>* upper, std::vector<double>* middle, std::vector<double>* lower);
+    void CalcDonchian(const OverlayBars& in);
+    // out null: own settings into series 3 with signals; otherwise the Red
+    // Light Green Light form (acceleration 0.02 step 0.02 up to limit).
+    void CalcParabolicSAR(const OverlayBars& in, int limit, std::vector<double>* out);
+    void CalcZigZag(const OverlayBars& in);
+    // jaws null: own settings into series 49, 50, 7.
+    void CalcAlligator(const OverlayBars& in, int start, int kind, int field, int jawsPeriod,
+                       std::vector<double>* jaws, int teethPeriod, std::vector<double>* teeth, int lipsPeriod,
+                       std::vector<double>* lips);
+    // upper null: own settings into series 51, 8, 52.
+    void CalcKeltner(const OverlayBars& in, int start, int period, int kind, int which, int atrPeriod,
+                     double multiplier, std::vector<double>* upper, std::vector<double>* middle,
+                     std::vector<double>* lower);
+    void CalcRLGL(const OverlayBars& in);
+    void CalcAdvantageLines(const OverlayBars& in);
+    void ComputeAdvantageLines(const OverlayBars& in, int start, std::vector<double>& fast,
+                               std::vector<double>& line);
+    void CalcRibbon(const OverlayBars& in);
+    void ComputeRibbon(const OverlayBars& in, int base, int increment, bool arithmetic,
+                       std::vector<double>* lines[8], bool bookkeeping);
+    void CalcCandlePatterns(const OverlayBars& in);
+    // Runs the calculator of calc over the view; false for kNone.
+    bool RunOverlayCalculator(const OverlayBars& in, OverlayCalc calc, int line);
 
     static OverlayCalc CalculatorOf(int id);
 
