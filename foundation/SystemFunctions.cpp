@@ -2,13 +2,15 @@
 
 #include "foundation/Log.h"
 #include "foundation/ProgramVersion.h"
+#include "platform/framework/Services.h"
+#include "platform/framework/UrlOpener.h"
+#include "platform/framework/UserRegistry.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits.h>
-#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,9 +31,6 @@ constexpr int kShellSuccess = 42;   // above 32: the desktop took the URL
 constexpr int kShellNoHandler = 31; // no application could open it
 constexpr int kStartSuccess = 33;   // above 31: the browser was started
 
-std::mutex g_mutex;
-std::function<bool(const std::string&)> g_urlOpener;
-std::function<bool(HKEY, const std::string&, std::string&)> g_registryReader;
 
 // Parses "a.b.c.d;" at text; false when the text has another form.
 bool ParseVersionText(const char* text, const char* end, DWORD& packed)
@@ -135,27 +134,24 @@ bool StartProgram(const std::vector<std::string>& args)
     return true;
 }
 
+// Web addresses go to the browser, anything else is a document.
 bool OpenWithService(const std::string& url)
 {
-    std::function<bool(const std::string&)> opener;
-    {
-        std::lock_guard lock(g_mutex);
-        opener = g_urlOpener;
-    }
-    if (opener) {
-        return opener(url);
-    }
-    return StartProgram({"xdg-open", url});
+    IUrlOpener& opener = Services::Urls();
+    return IsOpenableUrl(url) ? opener.OpenUrl(url) : opener.OpenFile(url);
 }
 
 bool ReadDefaultValue(HKEY root, const std::string& subKey, std::string& value)
 {
-    std::function<bool(HKEY, const std::string&, std::string&)> reader;
-    {
-        std::lock_guard lock(g_mutex);
-        reader = g_registryReader;
+    std::string key;
+    if (root == HKEY_CURRENT_USER) {
+        key = subKey;
+    } else if (root == HKEY_CLASSES_ROOT) {
+        key = "Software\\Classes\\" + subKey;
+    } else {
+        return false;
     }
-    return reader && reader(root, subKey, value);
+    return Services::Registry().ReadString(key, UserRegistry::kDefaultValue, value);
 }
 
 // Splits a command line into arguments: blanks separate them, double quotes
@@ -250,12 +246,6 @@ std::string GetMyVersionString()
     return FormatVersionNumber(GetMyVersionInfo());
 }
 
-void SetUrlOpener(std::function<bool(const std::string& url)> opener)
-{
-    std::lock_guard lock(g_mutex);
-    g_urlOpener = std::move(opener);
-}
-
 std::vector<std::string> BrowserCommandArguments(const std::string& commandLine, const std::string& url)
 {
     size_t cut = commandLine.find("\"%1\"");
@@ -284,12 +274,6 @@ int OpenUrlInBrowser(const std::string& url, int /*showMode*/)
         return kShellNoHandler;
     }
     return StartProgram(BrowserCommandArguments(command, url)) ? kStartSuccess : 0;
-}
-
-void SetRegistryDefaultValueReader(std::function<bool(HKEY, const std::string&, std::string&)> reader)
-{
-    std::lock_guard lock(g_mutex);
-    g_registryReader = std::move(reader);
 }
 
 int ReadRegistryDefaultValue(HKEY root, const std::string& subKey, char* output, int outputSize)

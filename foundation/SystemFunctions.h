@@ -7,7 +7,6 @@
 #include "platform/core/WinTypes.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,16 +35,14 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 
-// Opens a URL or document with the desktop's handler. The application wires
-// its URL service in here; until then the desktop's "xdg-open" is started with
-// the URL as its one argument. Returns a value above 32 on success.
+// Opens a web address (http, https, mailto, file) or a document through the
+// platform's URL service, which hands it on as one argument. When that fails,
+// the browser registered for web pages in the user's registry is started with
+// the address as one argument of its own. Returns a value above 32 when the
+// service took it, above 31 when the registered browser was started.
 // (The show mode has no default, so a one-argument call reaches the platform
 // layer's function of the same name.)
 int OpenUrlInBrowser(const std::string& url, int showMode);
-
-// The service OpenUrlInBrowser calls first: true when the URL was handed on.
-// An empty function restores the built-in "xdg-open" start.
-void SetUrlOpener(std::function<bool(const std::string& url)> opener);
 
 // The argument list that starts a browser from its registered command line:
 // the command is cut where the placeholder "%1" (with the quotes around it,
@@ -61,15 +58,13 @@ constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
 constexpr int ERROR_SUCCESS = 0;
 constexpr int ERROR_FILE_NOT_FOUND = 2;
 
-// Copies the default (unnamed) value of the key into output (capacity
+// Copies the default (unnamed) text value of the key into output (capacity
 // outputSize bytes, always terminated) and returns ERROR_SUCCESS, or returns
-// ERROR_FILE_NOT_FOUND with output untouched when the key is absent.
+// ERROR_FILE_NOT_FOUND with output untouched when the key or its default value
+// is absent. The current user's registry stands for HKEY_CURRENT_USER, and its
+// "Software\Classes" key for HKEY_CLASSES_ROOT; the machine-wide keys have no
+// counterpart and are never found.
 int ReadRegistryDefaultValue(HKEY root, const std::string& subKey, char* output, int outputSize);
-
-// The registry the lookup reads: (root, sub-key path) -> default value, false
-// when absent. The application wires the registry stand-in in here; until
-// then every key is absent.
-void SetRegistryDefaultValueReader(std::function<bool(HKEY root, const std::string& subKey, std::string& value)> reader);
 
 // ---- rights ------------------------------------------------------------------------------
 // True when the process runs with the rights of the superuser.

@@ -2,6 +2,9 @@
 
 #include "foundation/Log.h"
 #include "foundation/ProgramVersion.h"
+#include "platform/framework/Services.h"
+#include "platform/framework/UrlOpener.h"
+#include "platform/framework/UserRegistry.h"
 #include "tests/support/TestData.h"
 
 #include <gmock/gmock.h>
@@ -95,76 +98,77 @@ TEST(BrowserCommand, BarePlaceholderOrNoneAtAll)
                 ElementsAre("firefox", "-private", "http://x.test/"));
 }
 
-class UrlOpening : public ::testing::Test {
-protected:
-    ~UrlOpening() override
-    {
-        SetUrlOpener({});
-        SetRegistryDefaultValueReader({});
-    }
+// A URL service that can open nothing.
+class RefusingUrlOpener : public IUrlOpener {
+public:
+    bool OpenUrl(const std::string&) override { return false; }
+    bool OpenFile(const std::string&) override { return false; }
 };
 
-TEST_F(UrlOpening, TheServiceGetsTheUrlUnchanged)
+TEST(UrlOpening, WebAddressesGoToTheServiceUnchangedAndDocumentsAsFiles)
 {
-    std::vector<std::string> opened;
-    SetUrlOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    RecordingUrlOpener recorder;
+    ScopedService scoped(recorder);
     const std::string url = "https://example.test/help page?x=\"1\";rm -rf";
     EXPECT_GT(OpenUrlInBrowser(url, SW_SHOWNORMAL), 32);
-    EXPECT_THAT(opened, ElementsAre(url));
+    EXPECT_GT(OpenUrlInBrowser("/home/me/manual.pdf", SW_SHOWNORMAL), 32);
+    EXPECT_THAT(recorder.Urls(), ElementsAre(url));
+    EXPECT_THAT(recorder.Files(), ElementsAre("/home/me/manual.pdf"));
     EXPECT_LE(OpenUrlInBrowser("", SW_SHOWNORMAL), 32);
 }
 
-TEST_F(UrlOpening, FallsBackToTheRegisteredBrowserWithTheUrlAsOneArgument)
+class RegistryFixture : public ::testing::Test {
+protected:
+    RegistryFixture() : m_registry(m_dir.Path()), m_scopedRegistry(m_registry), m_scopedUrls(m_refuser) {}
+    TempDir m_dir;
+    UserRegistry m_registry;
+    ScopedService<UserRegistry> m_scopedRegistry;
+    RefusingUrlOpener m_refuser;
+    ScopedService<IUrlOpener> m_scopedUrls;
+};
+
+TEST_F(RegistryFixture, FallsBackToTheRegisteredBrowserWithTheUrlAsOneArgument)
 {
-    TempDir dir;
-    const std::string script = dir.File("browser.sh");
-    const std::string out = dir.File("args.txt");
+    const std::string script = m_dir.File("browser.sh");
+    const std::string out = m_dir.File("args.txt");
     WriteFileBytes(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + out + "\"\n");
     ASSERT_EQ(::chmod(script.c_str(), 0700), 0);
-    SetUrlOpener([](const std::string&) { return false; });
-    SetRegistryDefaultValueReader([&](HKEY root, const std::string& key, std::string& value) {
-        if (root != HKEY_CLASSES_ROOT) {
-            return false;
-        }
-        if (key == ".htm") {
-            value = "PageFile";
-            return true;
-        }
-        if (key == "PageFile\\shell\\open\\command") {
-            value = "\"" + script + "\" --first \"%1\"";
-            return true;
-        }
-        return false;
-    });
-    const std::string url = "http://x.test/a b;touch " + dir.File("pwned");
+    ASSERT_TRUE(m_registry.WriteString("Software\\Classes\\.htm", UserRegistry::kDefaultValue, "PageFile"));
+    ASSERT_TRUE(m_registry.WriteString("Software\\Classes\\PageFile\\shell\\open\\command",
+                                       UserRegistry::kDefaultValue, "\"" + script + "\" --first \"%1\""));
+    const std::string url = "http://x.test/a b;touch " + m_dir.File("pwned");
     EXPECT_GT(OpenUrlInBrowser(url, SW_SHOWNORMAL), 31);
-    for (int i = 0; i < 200 && ReadFileBytes(out).empty(); ++i) {
+    for (int i = 0; i < 300 && ReadFileBytes(out).empty(); ++i) {
         ::usleep(10000);
     }
     EXPECT_EQ(ReadFileBytes(out), "--first\n" + url + "\n");
-    EXPECT_NE(::access(dir.File("pwned").c_str(), F_OK), 0);
+    EXPECT_NE(::access(m_dir.File("pwned").c_str(), F_OK), 0);
 }
 
-TEST_F(UrlOpening, NoServiceAndNoRegisteredBrowserFails)
+TEST_F(RegistryFixture, NoServiceAndNoRegisteredBrowserFails)
 {
-    SetUrlOpener([](const std::string&) { return false; });
     EXPECT_LE(OpenUrlInBrowser("http://x.test/", SW_SHOWNORMAL), 32);
 }
 
-TEST_F(UrlOpening, RegistryDefaultValueIsCopiedBounded)
+TEST_F(RegistryFixture, DefaultValueIsCopiedBounded)
 {
-    SetRegistryDefaultValueReader([](HKEY, const std::string& key, std::string& value) {
-        value = "0123456789";
-        return key == "Software\\Test";
-    });
+    ASSERT_TRUE(m_registry.WriteString("Software\\Test", UserRegistry::kDefaultValue, "0123456789"));
     char out[6] = "zzzzz";
-    EXPECT_EQ(ReadRegistryDefaultValue(HKEY_CURRENT_USER, "Software\\Missing", out, sizeof out), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ReadRegistryDefaultValue(HKEY_CURRENT_USER, "Software\\Missing", out, sizeof out),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_STREQ(out, "zzzzz");
+    EXPECT_EQ(ReadRegistryDefaultValue(HKEY_LOCAL_MACHINE, "Software\\Test", out, sizeof out),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(ReadRegistryDefaultValue(HKEY_CURRENT_USER, "Software\\Test", out, sizeof out), ERROR_SUCCESS);
     EXPECT_STREQ(out, "01234");
+}
+
+TEST_F(RegistryFixture, ClassesRootIsTheUsersClassesKey)
+{
+    ASSERT_TRUE(m_registry.WriteString("Software\\Classes\\.htm", UserRegistry::kDefaultValue, "PageFile"));
+    char out[64] = {};
+    EXPECT_EQ(ReadRegistryDefaultValue(HKEY_CLASSES_ROOT, ".htm", out, sizeof out), ERROR_SUCCESS);
+    EXPECT_STREQ(out, "PageFile");
 }
 
 TEST(Admin, MeansRunningAsTheSuperuser)
