@@ -11,6 +11,16 @@ namespace {
 IndCalculator g_calculators[kStudyKindCount] = {};
 IndBarVolumeReader g_volumeReader = nullptr;
 
+// The program's own calculators and volume reader, in place before first use.
+struct BuiltInCalculators {
+    BuiltInCalculators()
+    {
+        for (int kind = 0; kind < kStudyKindCount; ++kind)
+            g_calculators[kind] = GetBuiltInIndCalculator(kind);
+        g_volumeReader = &ReadChartBarVolume;
+    }
+} g_builtInCalculators;
+
 bool IsSeriesId(int id)
 {
     return id >= 0 && id < kIndSeriesCount;

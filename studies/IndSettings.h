@@ -24,6 +24,11 @@ using IndCalculator = void (*)(CP_IndSettings& ind, CChart& chart, int rsiPeriod
 // has no such bar.
 using IndBarVolumeReader = bool (*)(const CChart& chart, int bar, std::int64_t& volume);
 
+// The calculator the program runs for a study kind (null for kinds without
+// one) and its reader of a chart's bar volume; GetValue starts with these.
+IndCalculator GetBuiltInIndCalculator(int kind);
+bool ReadChartBarVolume(const CChart& chart, int bar, std::int64_t& volume);
+
 class CP_IndSettings {
 public:
     // Builds an instance with the factory defaults of every kind overlaid by
@@ -89,6 +94,39 @@ public:
     static IndCalculator SetCalculator(int kind, IndCalculator calculator);
     // How series 22 reads a chart's bar volume. Returns the one it replaces.
     static IndBarVolumeReader SetBarVolumeReader(IndBarVolumeReader reader);
+
+    // ---- Calculators: fill the series of one study kind from the chart's
+    // displayed bars and mark its signals (studies/IndicatorCalc*.cpp) ----
+    void CalcATR(CChart& chart, int start, int period, std::vector<double>* out);
+    void CalcWAD(CChart& chart);
+    void CalcCCI(CChart& chart);
+    void CalcCMF(CChart& chart);
+    void CalcDMI(CChart& chart);
+    void CalcGator(CChart& chart);
+    void CalcHVOL(CChart& chart);
+    void CalcKST(CChart& chart);
+    void CalcMACD(CChart& chart);
+    void CalcMFI(CChart& chart);
+    void CalcMomentum(CChart& chart, int start, int period, std::vector<double>* out);
+    void CalcPPO(CChart& chart);
+    void CalcPVO(CChart& chart);
+    void CalcOBV(CChart& chart);
+    void CalcWilliamsR(CChart& chart);
+    void CalcROC(CChart& chart, int start, int period, std::vector<double>* out);
+    void CalcRSI(CChart& chart, int start, int period, int smoothing, std::vector<double>* out);
+    void CalcStochRSI(CChart& chart, int rsiPeriod, int rsiSmoothing);
+    void CalcFastStochastic(CChart& chart);
+    void CalcSlowStochastic(CChart& chart);
+    void CalcTRIX(CChart& chart);
+    void CalcUltimateOscillator(CChart& chart);
+    void CalcPercentB(CChart& chart);
+    void CalcBandwidth(CChart& chart, int start, int period, int averageType, int priceField, int deviation,
+                       std::vector<double>* out);
+    void CalcRibbon(CChart& chart);
+    void CalcTimeOfDayProfile(CChart& chart);
+    void CalcTrueRange(CChart& chart, int start, std::vector<double>& out);
+    void CalcMoneyFlowVolume(CChart& chart, int start, std::vector<double>& out);
+    void SmoothKST(int start, int period, const std::vector<double>& in, std::vector<double>& out);
 
     std::int32_t m_studyId = -1; // StudyId 0 to 26, set by the creator
     std::int32_t m_window = -1;  // indicator window 0 to 9 that holds the instance
