@@ -2,39 +2,46 @@
 
 namespace {
 
-const char* const kToolTags[TOOL_KIND_COUNT] = {
-    "<TOOL_CrossHair>",   "<TOOL_Line>",        "<TOOL_MultiLine>",  "<TOOL_OneTwoThree>",
-    "<TOOL_HeadShoulder>", "<TOOL_Channel>",    "<TOOL_PercentRuler>", "<TOOL_TrendChannel>",
-    "<TOOL_Wedge>",       "<TOOL_MultiFan>",    "<TOOL_ElliotWave>", "<TOOL_Dart>",
-    "<TOOL_GannFan>",     "<TOOL_PitchFork>",   "<TOOL_FibRuler>",   "<TOOL_FibArc>",
-    "<TOOL_FibTimeZone>", "<TOOL_DayCalc>",     "<TOOL_Arc>",        "<TOOL_Arrow>",
-    "<TOOL_Flag>",        "<TOOL_Text>",        "<TOOL_Rectangle>",  "<TOOL_Circle>",
-    "<TOOL_DollarCalc>",  "<TOOL_RiskReward>",  "<TOOL_Zoom>",
+struct KindEntry {
+    const char* tag;
+    ToolClass cls;
 };
+
+const KindEntry kKinds[TOOL_KIND_COUNT] = {
+    {"<TOOL_CrossHair>", ToolClass::Crosshair},     {"<TOOL_Line>", ToolClass::Line},
+    {"<TOOL_MultiLine>", ToolClass::MultiLine},     {"<TOOL_OneTwoThree>", ToolClass::MultiLine},
+    {"<TOOL_HeadShoulder>", ToolClass::MultiLine},  {"<TOOL_Channel>", ToolClass::Rectangle},
+    {"<TOOL_PercentRuler>", ToolClass::Rectangle},  {"<TOOL_TrendChannel>", ToolClass::MultiLine},
+    {"<TOOL_Wedge>", ToolClass::MultiLine},         {"<TOOL_MultiFan>", ToolClass::MultiLine},
+    {"<TOOL_ElliotWave>", ToolClass::MultiLine},    {"<TOOL_Dart>", ToolClass::MultiLine},
+    {"<TOOL_GannFan>", ToolClass::Rectangle},       {"<TOOL_PitchFork>", ToolClass::PitchFork},
+    {"<TOOL_FibRuler>", ToolClass::Rectangle},      {"<TOOL_FibArc>", ToolClass::Line},
+    {"<TOOL_FibTimeZone>", ToolClass::Rectangle},   {"<TOOL_DayCalc>", ToolClass::Line},
+    {"<TOOL_Arc>", ToolClass::Arc},                 {"<TOOL_Arrow>", ToolClass::Line},
+    {"<TOOL_Flag>", ToolClass::Rectangle},          {"<TOOL_Text>", ToolClass::Text},
+    {"<TOOL_Rectangle>", ToolClass::Rectangle},     {"<TOOL_Circle>", ToolClass::Rectangle},
+    {"<TOOL_DollarCalc>", ToolClass::Line},         {"<TOOL_RiskReward>", ToolClass::Line},
+    {"<TOOL_Zoom>", ToolClass::Rectangle},
+};
+
+bool IsKnownKind(int kind)
+{
+    return kind >= 0 && kind < TOOL_KIND_COUNT;
+}
 
 } // namespace
 
 const char* GetToolTag(int kind)
 {
-    if (kind < 0 || kind >= TOOL_KIND_COUNT)
-        return "";
-    return kToolTags[kind];
+    return IsKnownKind(kind) ? kKinds[kind].tag : "TOOL_UNKNOWN";
+}
+
+ToolClass GetToolClass(int kind)
+{
+    return IsKnownKind(kind) ? kKinds[kind].cls : ToolClass::None;
 }
 
 bool IsBoxShapedTool(int kind)
 {
-    switch (kind) {
-    case TOOL_CHANNEL:
-    case TOOL_PERCENTRULER:
-    case TOOL_GANNFAN:
-    case TOOL_FIBRULER:
-    case TOOL_FIBTIMEZONE:
-    case TOOL_ARC:
-    case TOOL_FLAG:
-    case TOOL_RECTANGLE:
-    case TOOL_CIRCLE:
-        return true;
-    default:
-        return false;
-    }
+    return GetToolClass(kind) == ToolClass::Rectangle || kind == TOOL_ARC;
 }

@@ -1,4 +1,4 @@
-// Drawing-tool kinds and their tags.
+// Drawing-tool kinds, their tags and the class that serves each kind.
 #pragma once
 
 enum ToolType : int {
@@ -32,8 +32,14 @@ enum ToolType : int {
     TOOL_KIND_COUNT = 27,
 };
 
-// The tag of a kind, such as "<TOOL_Line>"; empty for a kind outside 0 to 26.
+// The class family of the tools.
+enum class ToolClass { None, Crosshair, Line, MultiLine, Rectangle, PitchFork, Arc, Text };
+
+// The tag of a kind, such as "<TOOL_Line>"; "TOOL_UNKNOWN" for a kind outside 0 to 26.
 const char* GetToolTag(int kind);
+
+// The class that serves a kind; None outside 0 to 26.
+ToolClass GetToolClass(int kind);
 
 // Kinds drawn as a box or an arc: their second and later anchors move the
 // opposite corner (handle 7).

@@ -1,0 +1,102 @@
+#include "tools/DrawingTool_PitchFork.h"
+
+#include "foundation/PreferenceStore.h"
+#include "platform/core/Archive.h"
+
+namespace {
+
+bool Near(const CPoint& a, const CPoint& b, int x, int y)
+{
+    return DrawingTool::IsNearSegment(a.x, a.y, b.x, b.y, x, y, 3);
+}
+
+} // namespace
+
+DrawingTool_PitchFork::DrawingTool_PitchFork(CChart* owner, int kind) : DrawingTool(owner, kind)
+{
+    SetFactoryDefaults();
+    m_extensions = 0;
+    LoadDefaults();
+    int32_t ext = m_extensions;
+    GetPref("TOOL_PITCHFORK_EXTS", &ext, sizeof ext, PREF_INT, 1);
+    m_extensions = ext;
+}
+
+void DrawingTool_PitchFork::SerializeExtras(CArchive& ar, int /*version*/)
+{
+    if (ar.IsStoring())
+        ar << m_extensions;
+    else
+        ar >> m_extensions;
+}
+
+void DrawingTool_PitchFork::UpdateHandles()
+{
+    DrawingTool::UpdateHandles();
+    // The tine ends follow the stored anchors, so a fork read from a book is
+    // hit-tested along its tines before it is edited.
+    if (m_handles.size() >= 6) {
+        m_tine1 = m_handles[4];
+        m_tine2 = m_handles[5];
+    }
+}
+
+bool DrawingTool_PitchFork::HitTest(int x, int y) const
+{
+    const std::vector<CPoint>& h = m_handles;
+    if (h.size() < 3)
+        return false;
+    if (h.size() >= 4 && Near(h[0], h[3], x, y))
+        return true;
+    return Near(h[1], m_tine1, x, y) || Near(h[2], m_tine2, x, y) || Near(h[1], h[2], x, y);
+}
+
+CPoint DrawingTool_PitchFork::ScreenOf(int index) const
+{
+    CPoint pt;
+    if (m_map && AnchorToScreen(index, pt))
+        return pt;
+    return HandleOr(index, CPoint());
+}
+
+void DrawingTool_PitchFork::PlaceMedian(int x)
+{
+    const CPoint h0 = ScreenOf(0), h1 = ScreenOf(1), h2 = ScreenOf(2);
+    const CPoint m((h1.x + h2.x) / 2, (h1.y + h2.y) / 2);
+    // A vertical median counts as one pixel wide so the fork stays on screen.
+    const float run = h0.x != m.x ? static_cast<float>(h0.x - m.x) : 1.0f;
+    const float k = static_cast<float>(h0.y - m.y) / run;
+    const CPoint p(x, static_cast<int>(static_cast<float>(x - h0.x) * k + static_cast<float>(h0.y)));
+    const CSize shift = p - m;
+    m_tine1 = h1 + shift;
+    m_tine2 = h2 + shift;
+    MovePointNoSnap(3, p.x, p.y, false);
+    MovePointNoSnap(4, m_tine1.x, m_tine1.y, false);
+    MovePointNoSnap(5, m_tine2.x, m_tine2.y, false);
+}
+
+void DrawingTool_PitchFork::MovePoint(int index, int x, int y, bool fix)
+{
+    if (index < -1)
+        return;
+    if (index == 3) {
+        PlaceMedian(x);
+        return;
+    }
+    if (index <= 2 && m_fixedHandles > 2) {
+        if (index == -1) {
+            PlaceMedian(x);
+            if (fix) {
+                if (static_cast<size_t>(m_fixedHandles) >= m_handles.size())
+                    m_handles.resize(static_cast<size_t>(m_fixedHandles) + 1);
+                m_handles[static_cast<size_t>(m_fixedHandles)] = ScreenOf(3);
+                ++m_fixedHandles;
+            }
+            return;
+        }
+        BaseMovePoint(index, x, y, fix);
+        PlaceMedian(ScreenOf(3).x);
+        return;
+    }
+    BaseMovePoint(index, x, y, fix);
+}

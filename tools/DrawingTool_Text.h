@@ -1,0 +1,48 @@
+// The text box: one anchor (two with a custom size), the text with its
+// caret, typed into by the chart's key handling.
+#pragma once
+
+#include "tools/DrawingTool.h"
+
+class DrawingTool_Text : public DrawingTool {
+public:
+    DrawingTool_Text(CChart* owner, int kind = TOOL_TEXT);
+    int GetToolType() const override { return TOOL_TEXT; }
+    bool HitTest(int x, int y) const override;
+    void MovePoint(int index, int x, int y, bool fix) override;
+    void UpdateHandles() override;
+
+    // The box keeps the size given by its handles (optional 2).
+    bool HasCustomSize() const { return m_optional2 != 0; }
+
+    std::string GetText() const { return m_text; }
+    // Line breaks become single CR characters.
+    void SetText(const std::string& text);
+    // The text with every "&" doubled, for drawing with prefix processing.
+    std::string GetDisplayText() const;
+    int GetCaretPos() const { return m_caret; }
+    void SetCaretPos(int n);
+    void MoveCaretToStart() { m_caret = 0; }
+    void MoveCaretToEnd() { m_caret = TextLength(); }
+    void MoveCaretLeft();
+    void MoveCaretRight();
+    void DeleteBackward();
+    void DeleteForward();
+    void InsertText(const std::string& text);
+    void MarkChanged();
+    bool ToggleOverwrite() { return m_overwrite = !m_overwrite; }
+    bool IsOverwrite() const { return m_overwrite; }
+    void SetOverwrite(bool overwrite) { m_overwrite = overwrite; }
+    bool IsEdited() const { return m_edited; }
+
+protected:
+    void SerializeExtras(CArchive& ar, int version) override;
+
+private:
+    int TextLength() const { return static_cast<int>(m_text.size()); }
+
+    std::string m_text;
+    int m_caret = 0;
+    bool m_overwrite = false;
+    bool m_edited = false;
+};
