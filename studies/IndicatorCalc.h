@@ -129,6 +129,12 @@ inline int AtLeastOne(int period)
     return period < 1 ? 1 : period;
 }
 
+// Where a run of a kind starts: its progress index, within 0 to n.
+int StartOf(const CP_IndSettings& ind, int kind, int n);
+
+// Records the last bar a kind has computed as its progress index.
+void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series);
+
 // Signal directions.
 constexpr int kBuy = 1;
 constexpr int kSell = -1;

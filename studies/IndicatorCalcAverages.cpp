@@ -12,16 +12,6 @@ namespace indcalc {
 
 namespace {
 
-int StartOf(const CP_IndSettings& ind, int kind, int n)
-{
-    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
-}
-
-void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
-{
-    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
-}
-
 // The bar that seeds the scratch averages of a run from p with lookback L:
 // bar 0 on a first run, else bar p - L - 1 (p - 1 when p - L lies before bar
 // 0). A restart whose seed would fall before bar 0 runs from bar 0 instead.

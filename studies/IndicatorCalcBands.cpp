@@ -13,16 +13,6 @@ namespace indcalc {
 
 namespace {
 
-int StartOf(const CP_IndSettings& ind, int kind, int n)
-{
-    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
-}
-
-void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
-{
-    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
-}
-
 // Line x read k bars back; the unshifted value where that lies before bar 0.
 double Shifted(const std::vector<double>& x, int i, int k)
 {

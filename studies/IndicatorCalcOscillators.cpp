@@ -13,17 +13,6 @@ namespace indcalc {
 
 namespace {
 
-// Where a run of a kind starts: its progress index, within 0 to n.
-int StartOf(const CP_IndSettings& ind, int kind, int n)
-{
-    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
-}
-
-void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
-{
-    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
-}
-
 // Mean of x over bars i - d + 1 to i, where a bar before 0 counts as x[i].
 double PaddedMean(const std::vector<double>& x, int i, int d, SlidingSum& sum)
 {

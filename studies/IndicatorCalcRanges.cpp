@@ -12,16 +12,6 @@ namespace indcalc {
 
 namespace {
 
-int StartOf(const CP_IndSettings& ind, int kind, int n)
-{
-    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
-}
-
-void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
-{
-    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
-}
-
 // Where scratch series of a run from p with lookback L begin: p - L, or p
 // itself when that would lie before bar 0.
 int ScratchStart(int p, int lookback)

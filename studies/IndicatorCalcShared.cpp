@@ -8,6 +8,16 @@
 
 namespace indcalc {
 
+int StartOf(const CP_IndSettings& ind, int kind, int n)
+{
+    return std::clamp(static_cast<int>(ind.GetProgress(kind)), 0, n);
+}
+
+void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series)
+{
+    ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
+}
+
 SignalMarker::SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kind, int arrowMode)
     : m_row(ind.m_window), m_column(ind.m_slot), m_bit(static_cast<int>(GetStudySignalBit(kind)))
 {

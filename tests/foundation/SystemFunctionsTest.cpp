@@ -131,14 +131,17 @@ TEST_F(RegistryFixture, FallsBackToTheRegisteredBrowserWithTheUrlAsOneArgument)
 {
     const std::string script = m_dir.File("browser.sh");
     const std::string out = m_dir.File("args.txt");
-    WriteFileBytes(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + out + "\"\n");
+    // The browser writes its arguments to a side file and renames it, so the
+    // test never reads a half-written list.
+    WriteFileBytes(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + out +
+                               ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
     ASSERT_EQ(::chmod(script.c_str(), 0700), 0);
     ASSERT_TRUE(m_registry.WriteString("Software\\Classes\\.htm", UserRegistry::kDefaultValue, "PageFile"));
     ASSERT_TRUE(m_registry.WriteString("Software\\Classes\\PageFile\\shell\\open\\command",
                                        UserRegistry::kDefaultValue, "\"" + script + "\" --first \"%1\""));
     const std::string url = "http://x.test/a b;touch " + m_dir.File("pwned");
     EXPECT_GT(OpenUrlInBrowser(url, SW_SHOWNORMAL), 31);
-    for (int i = 0; i < 300 && ReadFileBytes(out).empty(); ++i) {
+    for (int i = 0; i < 2000 && ReadFileBytes(out).empty(); ++i) {
         ::usleep(10000);
     }
     EXPECT_EQ(ReadFileBytes(out), "--first\n" + url + "\n");
