@@ -399,7 +399,7 @@ void CChart::RemoveTool(DrawingTool* tool)
     delete tool;
 }
 
-// ---- Symbol and specification ----------------------------------------------------
+// ---- Symbol and security description ----------------------------------------------------
 
 std::string CChart::GetSymbolCopy() const
 {

@@ -1,4 +1,4 @@
-// One chart of one symbol: its specification, its four bar series and their
+// One chart of one symbol: its security description, its four bar series and their
 // locks, its time frame and look, its indicator windows and drawing tools,
 // its notes and its screen state.
 //
@@ -43,7 +43,7 @@ class TradingCalendar;
 // Draws the next chart id: 1 for the first chart of the process, never reused.
 int NextChartId();
 
-// The default session of a stock whose specification carries no session
+// The default session of a stock whose security description carries no session
 // times: 09:30 to 16:00 New York time.
 constexpr int kDefaultOpenHour = 9;
 constexpr int kDefaultOpenMinute = 30;
@@ -132,7 +132,7 @@ public:
     DrawingTool* GetNewTool() const { return m_newTool; }
     void ReanchorTools(double ratio);
 
-    // ---- Symbol, specification and plain values --------------------------------
+    // ---- Symbol, security description and plain values --------------------------------
     void GetSymbol(std::string& symbol) const { symbol = GetSymbolCopy(); }
     std::string GetSymbolCopy() const;
     void SetSymbol(const std::string& symbol);
@@ -140,10 +140,10 @@ public:
     void GetSecurityName(std::string& name) const { name = GetSecurityNameCopy(); }
     std::string GetSecurityNameCopy() const;
     std::string GetExchange() const;
-    // A copy of the whole specification, and its replacement.
+    // A copy of the whole security description, and its replacement.
     SecurityInfo GetSecurity() const;
     void SetSecurity(const SecurityInfo& info);
-    // The session of the security; a stock whose specification carries no
+    // The session of the security; a stock whose security description carries no
     // session gets the default session 09:30 to 16:00.
     COleDateTime GetMarketOpenTime() const;
     COleDateTime GetMarketCloseTime() const;

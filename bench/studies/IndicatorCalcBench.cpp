@@ -12,36 +12,14 @@
 #include "foundation/PriceBar.h"
 #include "studies/IndSettings.h"
 #include "studies/IndicatorCalc.h"
+#include "bench/support/SyntheticBars.h"
 
 namespace {
 
-// A deterministic random walk of one-minute bars (so the intraday profile
-// runs too) with volumes.
+// One-minute bars, so the intraday profile runs too.
 std::vector<PriceBar> MakeBars(int count)
 {
-    std::vector<PriceBar> bars;
-    bars.reserve(static_cast<std::size_t>(count));
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&]() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<double>(state % 10000) / 10000.0;
-    };
-    double close = 100.0;
-    COleDateTime t(2015, 1, 5, 9, 30, 0);
-    for (int i = 0; i < count; ++i) {
-        const double open = close;
-        close = std::max(1.0, close + (next() - 0.5) * 2.0);
-        const double high = std::max(open, close) + next();
-        const double low = std::min(open, close) - next();
-        PriceBar bar;
-        bar.SetDateTime(t).SetOpen(open).SetHigh(high).SetLow(low).SetClose(close).SetVolume(
-            static_cast<std::int64_t>(1000 + next() * 100000));
-        bars.push_back(bar);
-        t.m_dt += 1.0 / 1440.0;
-    }
-    return bars;
+    return qrn::bench::MakeRandomWalkBars(count, COleDateTime(2015, 1, 5, 9, 30, 0), qrn::bench::BarStep::Minute);
 }
 
 struct BenchChart {

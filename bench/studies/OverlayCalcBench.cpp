@@ -11,32 +11,13 @@
 #include "chart/ChartBar.h"
 #include "foundation/PriceBar.h"
 #include "studies/ChartPreferences.h"
+#include "bench/support/SyntheticBars.h"
 
 namespace {
 
 std::vector<PriceBar> MakeBars(int count)
 {
-    std::vector<PriceBar> bars;
-    bars.reserve(static_cast<std::size_t>(count));
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&]() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<double>(state % 10000) / 10000.0;
-    };
-    double close = 100.0;
-    COleDateTime t(1985, 1, 2, 0, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        const double open = close;
-        close = std::max(1.0, close + (next() - 0.5) * 2.0);
-        PriceBar bar;
-        bar.SetDateTime(t).SetOpen(open).SetHigh(std::max(open, close) + next()).SetLow(std::min(open, close) - next())
-            .SetClose(close);
-        bars.push_back(bar);
-        t.m_dt += (i % 5 == 4) ? 3.0 : 1.0;
-    }
-    return bars;
+    return qrn::bench::MakeRandomWalkBars(count, COleDateTime(1985, 1, 2, 0, 0, 0), qrn::bench::BarStep::Weekday);
 }
 
 struct Job {
