@@ -1,5 +1,6 @@
 #include "foundation/SecurityInfo.h"
 #include "foundation/SicTables.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
 // The title lists the tables are generated from, beside their generator.
 std::string SicSource(const std::string& file)
 {
-    const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
-    return (here / "../../foundation/tools/sic1987" / file).string();
+    // The generator's source tables sit beside the generator, two folders up from the test data.
+    return qrn::test::DataPath("../../foundation/tools/sic1987/" + file);
 }
 
 } // namespace
