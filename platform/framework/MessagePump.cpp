@@ -12,6 +12,27 @@ QEvent::Type WakeEventType()
 
 } // namespace
 
+void SendWaiter::Signal()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_set = true;
+    }
+    m_signalled.notify_all();
+}
+
+void SendWaiter::Wait(std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (deadline)
+        m_signalled.wait_until(guard, *deadline, [this] { return m_set; });
+    else
+        m_signalled.wait(guard, [this] { return m_set; });
+    m_set = false;
+}
+
+SendState::SendState(std::shared_ptr<SendWaiter> sender) : m_sender(std::move(sender)) {}
+
 bool SendState::Begin()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -23,38 +44,43 @@ bool SendState::Begin()
 
 void SendState::Finish(LRESULT result)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_result = result;
-    m_state = State::Done;
-    m_changed.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_result = result;
+        m_state = State::Done;
+    }
+    m_sender->Signal();
 }
 
 void SendState::Drop()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_state == State::Pending || m_state == State::Running)
-        m_state = State::Dropped;
-    m_changed.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_state == State::Pending || m_state == State::Running)
+            m_state = State::Dropped;
+    }
+    m_sender->Signal();
 }
 
-std::optional<LRESULT> SendState::Wait(std::optional<std::chrono::milliseconds> timeout)
+bool SendState::Abandon()
 {
-    std::unique_lock<std::mutex> guard(m_lock);
-    auto settled = [this] { return m_state == State::Done || m_state == State::Dropped; };
-    if (timeout) {
-        if (!m_changed.wait_for(guard, *timeout, settled)) {
-            if (m_state == State::Pending) {
-                m_state = State::Abandoned;
-                return std::nullopt;
-            }
-            // The handler has started: it may use what the sender lent it, so
-            // the sender waits for it to finish.
-            m_changed.wait(guard, settled);
-        }
-    } else {
-        m_changed.wait(guard, settled);
-    }
-    if (m_state == State::Dropped)
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_state != State::Pending)
+        return false;
+    m_state = State::Abandoned;
+    return true;
+}
+
+bool SendState::Settled()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_state == State::Done || m_state == State::Dropped || m_state == State::Abandoned;
+}
+
+std::optional<LRESULT> SendState::Result()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_state != State::Done)
         return std::nullopt;
     return m_result;
 }
@@ -72,14 +98,18 @@ MessagePump::~MessagePump() = default;
 PostStatus MessagePump::Enqueue(TargetHandle target, Message& message, std::shared_ptr<SendState> send)
 {
     bool wake = false;
+    bool sent = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (m_waiting.size() >= PostedQueueLimit())
+        if (m_waiting.size() + m_sent.size() >= PostedQueueLimit())
             return PostStatus::QueueFull;
-        m_waiting.emplace_back(target, std::move(message), std::move(send));
+        sent = send != nullptr;
+        (sent ? m_sent : m_waiting).emplace_back(target, std::move(message), std::move(send));
         wake = !m_wakePosted;
         m_wakePosted = true;
     }
+    if (sent)
+        m_waiter->Signal(); // in case the owning thread waits for a send of its own
     if (wake)
         QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
     return PostStatus::Posted;
@@ -109,11 +139,31 @@ void MessagePump::Drain()
     // A handler may run a nested event loop that drains again; it goes on
     // with the same batch, so messages keep their order.
     ++m_drainDepth;
+    DeliverSent();
     while (!m_current.empty()) {
         QueuedMessage queued = std::move(m_current.front());
         m_current.pop_front();
         DeliverQueuedMessage(queued);
     }
+    if (--m_drainDepth == 0 && targetCount == 0)
+        ReleasePumpIfUnused(this);
+}
+
+void MessagePump::DeliverSent()
+{
+    for (;;) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (m_sent.empty())
+            return;
+        QueuedMessage queued = std::move(m_sent.front());
+        m_sent.pop_front();
+        guard.unlock();
+        DeliverQueuedMessage(queued);
+    }
+}
+
+void MessagePump::EndWait()
+{
     if (--m_drainDepth == 0 && targetCount == 0)
         ReleasePumpIfUnused(this);
 }

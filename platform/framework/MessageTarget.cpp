@@ -87,6 +87,15 @@ public:
         return found->second.target;
     }
 
+    // The pump of the calling thread; null when it owns no targets. Only the
+    // calling thread can delete it, so it stays valid while that thread uses it.
+    MessagePump* CurrentPump()
+    {
+        std::shared_lock<std::shared_mutex> guard(m_lock);
+        auto found = m_pumps.find(std::this_thread::get_id());
+        return found == m_pumps.end() ? nullptr : found->second;
+    }
+
     bool Contains(TargetHandle handle)
     {
         std::shared_lock<std::shared_mutex> guard(m_lock);
@@ -225,20 +234,56 @@ bool PostMessage(TargetHandle target, UINT id, WPARAM wParam, LPARAM lParam, Mes
 
 namespace {
 
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+// Waits for the answer to a sent message. Meanwhile the messages that other
+// threads send to this thread's targets are handled (posted ones wait), so a
+// handler elsewhere that sends back here is answered. At the deadline a send
+// whose handler has not started is given up; one that runs is waited for,
+// since it may use what the sender lent it.
+std::optional<LRESULT> AwaitAnswer(SendState& state, MessagePump* own, SendWaiter& waiter,
+                                   Deadline deadline)
+{
+    for (;;) {
+        if (own)
+            own->DeliverSent();
+        if (state.Settled())
+            break;
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            if (state.Abandon())
+                break;
+            deadline.reset();
+            continue;
+        }
+        waiter.Wait(deadline);
+    }
+    return state.Result();
+}
+
 std::optional<LRESULT> Send(TargetHandle target, Message& message,
                             std::optional<std::chrono::milliseconds> timeout)
 {
     if (!target)
         return std::nullopt;
+    Deadline deadline;
+    if (timeout)
+        deadline = std::chrono::steady_clock::now() + *timeout;
     bool exists = false;
     if (MessageTarget* local = Registry().LocalTarget(target, &exists))
         return local->Dispatch(message);
     if (!exists)
         return std::nullopt;
-    auto state = std::make_shared<SendState>();
+    MessagePump* own = Registry().CurrentPump();
+    auto waiter = own ? own->Waiter() : std::make_shared<SendWaiter>();
+    auto state = std::make_shared<SendState>(waiter);
     if (Registry().Enqueue(target, message, state) != PostStatus::Posted)
         return std::nullopt;
-    return state->Wait(timeout);
+    if (own)
+        own->BeginWait();
+    const std::optional<LRESULT> answer = AwaitAnswer(*state, own, *waiter, deadline);
+    if (own)
+        own->EndWait();
+    return answer;
 }
 
 } // namespace

@@ -76,14 +76,17 @@ bool PostMessage(TargetHandle target, UINT id, WPARAM wParam = 0, LPARAM lParam 
                  MessagePayload payload = {});
 
 // Runs the handler on the target's thread and returns its result, waiting
-// without limit when the target lives on another thread. 0 when there is no
-// such target or it goes away before handling the message.
+// without limit when the target lives on another thread. While it waits, the
+// calling thread handles the messages other threads send to its own targets
+// (posted ones wait), so threads that send to each other cannot deadlock.
+// 0 when there is no such target or it goes away before handling the message.
 LRESULT SendMessage(TargetHandle target, UINT id, WPARAM wParam = 0, LPARAM lParam = 0,
                     MessagePayload payload = {});
 
 // As SendMessage, but gives up after `timeout` when the handler has not
 // started yet; nullopt then (the message is not handled later) and when
-// there is no such target or it went away.
+// there is no such target or it went away. A handler that has started is
+// waited for, since it may use what the sender lent it.
 std::optional<LRESULT> SendMessageTimeout(TargetHandle target, UINT id, WPARAM wParam,
                                           LPARAM lParam, std::chrono::milliseconds timeout,
                                           MessagePayload payload = {});

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <latch>
+#include <optional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -357,4 +360,140 @@ TEST_F(MessageTargetTest, LastTargetOfTheThreadDestroyedInsideANestedLoop)
     fresh.SetHandler(kNumber, [&](Message&) { return LRESULT(++later); });
     PostMessage(fresh.Handle(), kNumber);
     EXPECT_TRUE(PumpUntil([&] { return later == 1; }));
+}
+
+namespace {
+
+// A thread with its own event loop hosting one target, created and destroyed
+// on that thread.
+class TargetThread {
+public:
+    TargetThread()
+    {
+        m_anchor.moveToThread(&m_thread);
+        m_thread.start();
+        Run([this] { m_target = std::make_unique<MessageTarget>(); });
+    }
+    ~TargetThread()
+    {
+        Run([this] { m_target.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    // Runs `work` on the thread and waits for it.
+    void Run(const std::function<void()>& work)
+    {
+        QMetaObject::invokeMethod(&m_anchor, work, Qt::BlockingQueuedConnection);
+    }
+    // Starts `work` on the thread without waiting.
+    void Start(std::function<void()> work) { QMetaObject::invokeMethod(&m_anchor, std::move(work)); }
+    MessageTarget& Target() { return *m_target; }
+    TargetHandle Handle() const { return m_target->Handle(); }
+
+private:
+    QThread m_thread;
+    QObject m_anchor;
+    std::unique_ptr<MessageTarget> m_target;
+};
+
+constexpr auto kNoDeadlock = std::chrono::seconds(3); // far above any answer's time
+
+} // namespace
+
+TEST_F(MessageTargetTest, HandlerOnAnotherThreadMaySendBackToTheWaitingSender)
+{
+    MessageTarget a;
+    std::thread::id answeredOn;
+    a.SetHandler(kNumber, [&](Message& m) {
+        answeredOn = std::this_thread::get_id();
+        return LRESULT(m.wParam + 100);
+    });
+    TargetThread b;
+    b.Run([&, ha = a.Handle()] {
+        b.Target().SetHandler(kNumber, [ha](Message& m) {
+            // The sender waits for this handler; its answer comes back here.
+            const auto back = SendMessageTimeout(ha, kNumber, m.wParam, 0, kNoDeadlock);
+            return back ? *back + 1 : LRESULT(-1);
+        });
+    });
+    EXPECT_EQ(SendMessage(b.Handle(), kNumber, 5), 106);
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
+}
+
+TEST_F(MessageTargetTest, TwoThreadsSendingToEachOtherAtOnceBothGetAnswers)
+{
+    MessageTarget a;
+    a.SetHandler(kNumber, [](Message& m) { return LRESULT(m.wParam * 2); });
+    TargetThread b;
+    b.Run([&] { b.Target().SetHandler(kNumber, [](Message& m) { return LRESULT(m.wParam * 3); }); });
+    for (int round = 0; round < 50; ++round) {
+        std::latch together(2);
+        std::atomic<bool> bDone{false};
+        std::optional<LRESULT> fromA;
+        b.Start([&, ha = a.Handle()] {
+            together.arrive_and_wait();
+            fromA = SendMessageTimeout(ha, kNumber, WPARAM(round), 0, kNoDeadlock,
+                                       MessagePayload::Make<CountedRecord>());
+            bDone = true;
+        });
+        together.arrive_and_wait();
+        const auto fromB = SendMessageTimeout(b.Handle(), kNumber, WPARAM(round), 0, kNoDeadlock,
+                                              MessagePayload::Make<CountedRecord>());
+        ASSERT_TRUE(PumpUntil([&] { return bDone.load(); }));
+        ASSERT_EQ(fromB, std::optional<LRESULT>(round * 3));
+        ASSERT_EQ(fromA, std::optional<LRESULT>(round * 2));
+    }
+    EXPECT_EQ(CountedRecord::freed.load(), 100);
+}
+
+TEST_F(MessageTargetTest, SenderStillAnswersOthersWhileItsOwnSendTimesOut)
+{
+    MessageTarget a;
+    int answered = 0;
+    a.SetHandler(kNumber, [&](Message&) { return LRESULT(++answered); });
+    TargetThread busy;
+    int handledLate = 0;
+    busy.Run([&] { busy.Target().SetHandler(kNumber, [&](Message&) { return LRESULT(++handledLate); }); });
+    std::atomic<bool> release{false};
+    busy.Start([&] { // the thread runs no messages until released
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::optional<LRESULT> fromWorker;
+    std::thread worker([&, ha = a.Handle()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        fromWorker = SendMessageTimeout(ha, kNumber, 0, 0, kNoDeadlock);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = SendMessageTimeout(busy.Handle(), kNumber, 0, 0, std::chrono::milliseconds(300),
+                                           MessagePayload::Make<CountedRecord>());
+    const auto waited = std::chrono::steady_clock::now() - started;
+    worker.join();
+    release = true;
+    EXPECT_FALSE(result.has_value());
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(fromWorker, std::optional<LRESULT>(1)); // answered during the wait
+    busy.Run([] {});                                   // the busy thread has caught up
+    EXPECT_EQ(handledLate, 0);                         // a send given up is never handled
+    EXPECT_EQ(CountedRecord::freed.load(), 1);
+}
+
+TEST_F(MessageTargetTest, TimedOutSendWaitsForAHandlerThatStartedAndSendsBack)
+{
+    MessageTarget a;
+    a.SetHandler(kNumber, [](Message& m) { return LRESULT(m.wParam + 1); });
+    TargetThread b;
+    b.Run([&, ha = a.Handle()] {
+        b.Target().SetHandler(kNumber, [ha](Message& m) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // past the sender's limit
+            return SendMessageTimeout(ha, kNumber, m.wParam, 0, kNoDeadlock).value_or(-1) * 10;
+        });
+    });
+    std::atomic<bool> started{false};
+    b.Start([&] { started = true; });
+    while (!started)
+        std::this_thread::yield();
+    EXPECT_EQ(SendMessageTimeout(b.Handle(), kNumber, 4, 0, std::chrono::milliseconds(100)),
+              std::optional<LRESULT>(50));
 }
