@@ -27,8 +27,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +245,55 @@ public:
     void StepTimeForward(COleDateTime& t, const COleDateTimeSpan& step) const;
     void StepTimeBack(COleDateTime& t, const COleDateTimeSpan& step) const;
     bool IsMarketOpenAt(COleDateTime& t) const;
+
+    // ---- Price cache file ------------------------------------------------------
+    // The cache folder of the current data mode inside the data folder:
+    // "Cache_Stocks", "Cache_FX", or "Cache" for any other mode; empty when the
+    // data folder is not known.
+    static std::string GetCacheFolder();
+    // The chart's cache file; empty without a data folder or when the symbol
+    // cannot name a file.
+    std::string GetCacheFilePath() const;
+    // Applies the chart's cache file: the security fields and the server's split
+    // factor, then (version 10, or any version in forex mode) appends the daily
+    // and intraday bars and rebuilds the split records. Called on a chart whose
+    // series are empty. A missing file, or one that is damaged or cut short,
+    // changes nothing (damage goes to the error log); true when applied.
+    bool ReadCache();
+    // Writes the cache file of the current version: to a temporary file renamed
+    // over the old one, so a failure leaves the previous file as it was.
+    // Failures go to the logs; true when written.
+    bool WriteCacheFile() const;
+    // The bytes of the chart's cache file, and their application to the chart
+    // (all or nothing; false with a reason when the bytes are not a whole cache).
+    std::vector<std::uint8_t> BuildCacheBytes() const;
+    bool ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::string& error);
+
+    // ---- Intraday data file ----------------------------------------------------
+    // The base address of the intraday data files (its path ends with "qrnkv/");
+    // the symbol's file is base + symbol + ".bin".
+    static void SetIntradayFileBaseUrl(const std::string& url);
+    static std::string GetIntradayFileBaseUrl();
+    // The address of the chart's intraday data file; empty when the symbol
+    // cannot name a file.
+    std::string GetIntradayFileUrl() const;
+    // Called on the download's worker thread once the bars have been handed
+    // over: true when the file held at least one bar.
+    using IntraDownloadDone = std::function<void(bool filled)>;
+    // Starts fetching the symbol's intraday data file on a worker thread. The
+    // file is read there, deleted, and its bars handed over through
+    // m_pendingIntraday and OnIntradayDataReady (which posts the usual
+    // RWM_SET_CHART_TYPE); then done runs on the worker thread. False when
+    // nothing was started: no active book, a symbol that cannot name a file,
+    // or a download of this symbol's file still running.
+    bool RequestIntraDownload(IntraDownloadDone done = {});
+    bool IsIntraDownloadRunning() const;
+    // Waits for a running download (and its hand-over) to end; true when none runs.
+    bool WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // Decodes an intraday data file into bars keyed by time (a later bar of
+    // the same time replaces the earlier); false when the header is not the
+    // file's magic. A partial record at the end is ignored.
+    static bool DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars);
 
     // ---- Live bar, percent change, signals ------------------------------------
     PriceBar GetLiveBar() const;
@@ -460,4 +512,20 @@ private:
     mutable ChartTextMetrics m_textMetrics;  // the sizes the last layout measured
     std::chrono::steady_clock::time_point m_autoScrollStart{};
     int m_autoScrollTicks = 0;
+
+    // Intraday data file: the running download (declared last, so it is
+    // cancelled and joined before any other member goes).
+    struct IntraDownload;
+    struct IntraDownloadDeleter {
+        void operator()(IntraDownload* download) const;
+    };
+    mutable std::mutex m_intraDownloadLock;
+    std::unique_ptr<IntraDownload, IntraDownloadDeleter> m_intraDownload;
 };
+
+// Price cache file: writes the chart's cache file; a null chart does nothing.
+void WriteCache(const CChart* chart);
+// One bar record of the cache: the 60-byte form written, the 60- or 64-byte
+// form of the given file version read (false at the end of the archive).
+void WritePriceBar(CArchive& ar, const PriceBar& bar);
+bool ReadPriceBar(CArchive& ar, PriceBar& bar, int version);
