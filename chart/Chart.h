@@ -106,6 +106,14 @@ public:
     // The chart's section of the book.
     virtual bool Serialize(CArchive& ar, int version);
 
+    // Book section
+    // Reads one study of a book section into a new instance: true to place it,
+    // false to drop it (its block was read whole, so the section reads on);
+    // throws CArchiveException when the section is damaged. The setter returns
+    // the reader it replaces (tests stand in for studies that fail).
+    using BookStudyReader = bool (*)(CP_IndSettings& study, CArchive& ar, int version);
+    static BookStudyReader SetBookStudyReader(BookStudyReader reader);
+
     // ---- Chart defaults -------------------------------------------------------
     void SaveDefaults(bool chartOnly);
     void ResetDefaults(bool chartOnly);
@@ -454,6 +462,9 @@ private:
     static long SessionDayKey(const COleDateTime& day);
     void RefreshSessionCache();
     double ZigZagStopPrice(size_t i, bool above);
+
+    // Book section
+    friend class ChartBookSection;
 
     void LayoutIndicatorWindows();
     void LayoutOverlayTags(int textHeight, int boxHeight, int captionHeight);

@@ -125,10 +125,3 @@ void CChart::SetTimeFrame(int code)
             app->PostToMainWnd(RWM_UDAV, 0, hint);
     }
 }
-
-bool CChart::Serialize(CArchive& /*ar*/, int /*version*/)
-{
-    // The chart's book section is written and read by the book work; until
-    // then a chart can be neither stored nor loaded.
-    return false;
-}
