@@ -318,6 +318,22 @@ public:
     bool FindDisplayedBar(const COleDateTime& t, PriceBar& bar) const;
     static double GetBarField(const PriceBar& bar, int field);
 
+    // Overlay calculators' sources
+    // Copies of the daily series and the live tail, taken in the lock order
+    // before the displayed-series lock. A thread that already holds the
+    // displayed-series lock only tries the daily lock; a daily series whose
+    // lock is busy comes back empty.
+    void CopyOverlaySources(std::vector<PriceBar>& daily, std::vector<PriceBar>& liveTail) const
+    {
+        daily.clear();
+        if (LockSourceForLookup(m_dailyLock)) {
+            std::lock_guard held(m_dailyLock, std::adopt_lock);
+            daily = m_daily;
+        }
+        std::lock_guard held(m_liveLock);
+        liveTail = m_live;
+    }
+
     // ---- Price scale and mapping -----------------------------------------------
     // The caller presets top to -DBL_MAX and bottom to +DBL_MAX.
     void CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice, bool force);

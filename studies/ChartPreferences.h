@@ -40,7 +40,7 @@ enum class OverlayCalc : std::uint8_t {
     kParabolicSar,   // 3
     kAlligator,      // 7, 49, 50
     kKeltner,        // 8, 51, 52
-    kAdvantageLines, // 10, 57, 58, 59
+    kAdvantageLines, // 10 fast, 57 line, 58 and 59 the averages of highs and lows
     kRibbon,         // 11, 60 to 66
     kCandlePatterns, // 12, 67, 68
     kDailyPivots,    // 15 to 19
@@ -147,8 +147,11 @@ public:
                      std::vector<double>* lower);
     void CalcRLGL(const OverlayBars& in);
     void CalcAdvantageLines(const OverlayBars& in);
+    // highs and lows, when given, receive the two averages the line steps
+    // between (the group's series 58 and 59).
     void ComputeAdvantageLines(const OverlayBars& in, int start, std::vector<double>& fast,
-                               std::vector<double>& line);
+                               std::vector<double>& line, std::vector<double>* highs = nullptr,
+                               std::vector<double>* lows = nullptr);
     void CalcRibbon(const OverlayBars& in);
     void ComputeRibbon(const OverlayBars& in, int base, int increment, bool arithmetic,
                        std::vector<double>* lines[8], bool bookkeeping);

@@ -2,14 +2,67 @@
 // of one group over a view of the chart's bars.
 #include "studies/ChartPreferences.h"
 
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "chart/Chart.h"
+#include "shell/QRN.h"
+
+namespace {
+
+// What the intraday pivots read besides the displayed bars, copied before the
+// displayed-series lock is taken so that no source lock is ever waited for
+// under it.
+struct PivotSources {
+    std::vector<PriceBar> daily;
+    std::vector<PriceBar> liveTail;
+    std::optional<PriceBar> liveBar;
+
+    void Take(const CChart& chart)
+    {
+        chart.CopyOverlaySources(daily, liveTail);
+        if (chart.HasQuote()) liveBar = chart.GetLiveBar();
+    }
+};
+
+int MinutesAfterMidnight(const COleDateTime& t)
+{
+    return t.GetHour() * 60 + t.GetMinute();
+}
+
+int PipSpreadOf(const CChart& chart)
+{
+    const QRNApp* app = QRNApp::Get();
+    return app ? app->GetPipSpread(chart.GetSymbolCopy()) : 0;
+}
+
+} // namespace
+
 bool ChartPreferences::RunBuiltInCalculator(CChart* chart, OverlayCalc calc, int line)
 {
-    // The chart's bars reach the calculators through RunOverlayCalculator; a
-    // chart that cannot hand its bars over leaves the series uncomputed.
-    (void)chart;
-    (void)calc;
-    (void)line;
-    return false;
+    if (!chart || calc == OverlayCalc::kNone) return false;
+    PivotSources sources;
+    OverlayBars in;
+    if (calc == OverlayCalc::kIntradayPivots && VAL_CHART_TYPE < 5) {
+        sources.Take(*chart);
+        in.daily = sources.daily;
+        in.liveTail = sources.liveTail;
+        in.liveBar = sources.liveBar ? &*sources.liveBar : nullptr;
+        in.marketOpenMinutes = MinutesAfterMidnight(chart->GetMarketOpenTime());
+    }
+    in.forexMode = CChart::IsForexAppMode();
+    in.forexSymbol = chart->IsForexSymbol();
+    in.priceDigits = chart->GetPriceDigits();
+    in.pipDigits = chart->GetPipDigits();
+    const bool firstSar = (calc == OverlayCalc::kParabolicSar && progress[3] == 0) ||
+                          (calc == OverlayCalc::kRlgl && progress[9] == 0);
+    if (firstSar) in.pipSpread = PipSpreadOf(*chart);
+
+    std::lock_guard held(chart->m_barsLock);
+    in.bars = chart->m_bars;
+    in.marks = &chart->m_chartBars;
+    return RunOverlayCalculator(in, calc, line);
 }
 
 bool ChartPreferences::RunOverlayCalculator(const OverlayBars& in, OverlayCalc calc, int line)

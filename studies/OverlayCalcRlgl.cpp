@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "studies/ScratchArray.h"
+
 namespace {
 
 constexpr int kRlglGroup = 9;
 constexpr int kRlglSar = 54, kRlglUpper = 55, kRlglLower = 56;
 constexpr int kRlglSignalBit = 0x80000;
-constexpr int kAdvFast = 10, kAdvLine = 57;
+constexpr int kAdvFast = 10, kAdvLine = 57, kAdvHighs = 58, kAdvLows = 59;
 constexpr int kAdvSignalBit = 0x100000;
 constexpr double kNoValue = -static_cast<double>(std::numeric_limits<float>::max());
 enum State { kRed = 0, kGreen = 1, kYellow = 2 };
@@ -184,13 +186,15 @@ void ChartPreferences::CalcRLGL(const OverlayBars& in)
 
 void ChartPreferences::CalcAdvantageLines(const OverlayBars& in)
 {
-    ComputeAdvantageLines(in, progress[kAdvFast], series[kAdvFast], series[kAdvLine]);
+    ComputeAdvantageLines(in, progress[kAdvFast], series[kAdvFast], series[kAdvLine], &series[kAdvHighs],
+                          &series[kAdvLows]);
     progress[kAdvFast] = std::max(0, static_cast<int>(series[kAdvFast].size()) - 1);
-    computed[kAdvFast] = computed[kAdvLine] = true;
+    computed[kAdvFast] = computed[kAdvLine] = computed[kAdvHighs] = computed[kAdvLows] = true;
 }
 
 void ChartPreferences::ComputeAdvantageLines(const OverlayBars& in, int start, std::vector<double>& fast,
-                                             std::vector<double>& line)
+                                             std::vector<double>& line, std::vector<double>* highs,
+                                             std::vector<double>* lows)
 {
     const int n = in.Count();
     const int n1 = std::max(1, BOOL_OVERLAY_ADV_PERIOD), n2 = std::max(1, BOOL_OVERLAY_ADV_PERIOD2);
@@ -199,14 +203,21 @@ void ChartPreferences::ComputeAdvantageLines(const OverlayBars& in, int start, s
     line.resize(static_cast<std::size_t>(n));
     if (n == 0) return;
     const int from = std::max(0, s - std::max(n1, n2));
-    std::vector<double> f, hi, lo;
+    studies::ScratchArray highScratch(0), lowScratch(0);
+    std::vector<double>& hi = highs ? *highs : highScratch.Get();
+    std::vector<double>& lo = lows ? *lows : lowScratch.Get();
+    Cut(hi, n);
+    Cut(lo, n);
+    // A restart keeps the fast values before s as they are.
+    studies::ScratchArray fastScratch(0);
+    std::vector<double>& f = from == s ? fast : fastScratch.Get();
     CalcMovingAverage(-1, in, from, n1, 0, 3, &f);
     CalcMovingAverage(-1, in, from, n2, 0, 1, &hi);
     CalcMovingAverage(-1, in, from, n2, 0, 2, &lo);
     for (int i = s; i < n; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        line[k] = (i > 1 && f[k] > line[k - 1]) ? lo[k] : hi[k];
         fast[k] = f[k];
+        line[k] = (i > 1 && f[k] > line[k - 1]) ? lo[k] : hi[k];
     }
 
     const bool arrows = (BOOL_OVERLAY_ADV_SHOW_ARROW == 1 && BOOL_OVERLAY_SHOW_ADV) || BOOL_OVERLAY_ADV_SHOW_ARROW == 2;
