@@ -17,6 +17,7 @@
 #include "chart/DayRecordMap.h"
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
+#include "foundation/TradingCalendar.h"
 #include "marketdata/QuoteRecord.h"
 #include "platform/core/CriticalSection.h"
 #include "platform/core/OleDateTime.h"
@@ -468,6 +469,17 @@ private:
     void ReadTradingPreferences();
     void EnsureScale();
     TradingCalendar MakeCalendar() const;
+    // Mapping cache: the time axis's calendar, rebuilt when the data mode or
+    // the security's session changes (the mapping runs on the chart's thread).
+    struct MappingCalendar {
+        TradingCalendar calendar;
+        int appMode = -1;
+        std::uint32_t session = 0;
+        bool valid = false;
+    };
+    const TradingCalendar& AxisCalendar() const;
+    mutable MappingCalendar m_mappingCalendar;
+    std::atomic<std::uint32_t> m_sessionGeneration{0};
     void ChangePriceRange(int pixels, bool stretch);
     void ClearIndicatorWindows();
     void CompactIndicatorWindows();

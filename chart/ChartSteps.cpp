@@ -62,6 +62,7 @@ void CChart::RefreshSessionCache()
     for (SessionUtc& entry : m_sessionCache)
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;
+    m_sessionGeneration.fetch_add(1, std::memory_order_release);
 }
 
 bool CChart::HasDefaultSession() const

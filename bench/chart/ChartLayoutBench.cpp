@@ -115,6 +115,49 @@ void BM_TimeToPoint(benchmark::State& state)
 }
 BENCHMARK(BM_TimeToPoint)->Arg(0)->Arg(1);
 
+// A 5-minute chart of 5,000 bars over the 09:30 to 16:00 session; times of
+// bars in view, and times in the sessions after the last bar.
+void MakeIntradayChart(CChart& chart)
+{
+    chart.m_prefs.VAL_CHART_TYPE = 0; // five-minute bars
+    chart.m_prefs.VAL_CHART_TIC_WIDTHS[0] = 6;
+    COleDateTime t(2020, 1, 6, 9, 30, 0);
+    chart.m_bars.reserve(5000);
+    for (int i = 0; i < 5000; ++i) {
+        PriceBar bar;
+        const double c = 100.0 + (i % 37);
+        bar.SetDateTime(t);
+        bar.SetOpen(c).SetHigh(c + 1).SetLow(c - 1).SetClose(c);
+        chart.m_bars.push_back(bar);
+        t += COleDateTimeSpan(5.0 / 1440.0);
+        if (t.GetHour() >= 16)
+            t = COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 9, 30, 0) + COleDateTimeSpan(t.GetDayOfWeek() == 6 ? 3.0 : 1.0);
+    }
+    chart.LayoutPanes(false, CRect(0, 0, 1200, 800), nullptr);
+}
+
+void BM_TimeToPointIntraday(benchmark::State& state)
+{
+    LayoutDataFolder folder;
+    CChart chart(true);
+    MakeIntradayChart(chart);
+    std::vector<COleDateTime> times;
+    for (size_t i = 4800; i < 5000; ++i)
+        times.push_back(chart.m_bars[i].GetDate());
+    if (state.range(0) != 0) {
+        for (auto& t : times)
+            t = chart.m_bars.back().GetDate() + COleDateTimeSpan(static_cast<double>(&t - &times[0]) / 40.0);
+    }
+    size_t i = 0;
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(chart.TimeToPoint(times[i]));
+        i = i + 1 == times.size() ? 0 : i + 1;
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_TimeToPointIntraday)->Arg(0)->Arg(1);
+
 void BM_PointToTime(benchmark::State& state)
 {
     LayoutDataFolder folder;
