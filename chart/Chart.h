@@ -552,6 +552,49 @@ private:
     std::chrono::steady_clock::time_point m_autoScrollStart{};
     int m_autoScrollTicks = 0;
 
+    // Bar building, history requests and live updates
+public:
+    bool IsOneMinuteChart() const;
+    int BuildIntradayBars(const COleDateTime& from);
+    int BuildPeriodBars(const COleDateTime& from);
+    // Folds one one-minute bar into the displayed intraday series: 1 when it
+    // was merged or started the series, the number of gap fillers when it
+    // started a new bar, 0 when it was ignored.
+    int AddMinuteBar(const PriceBar& minute);
+    // Folds one daily bar into the displayed daily, weekly or monthly series.
+    int AddDailyBar(PriceBar bar);
+    // The split factor of the daily bar of the date; -1 without daily bars.
+    int GetSplitFactorAt(const COleDateTime& date) const;
+    // Follows a split that takes effect at the book's play-to date.
+    void CheckSplitAtDate();
+    static void PreviousMonthStart(COleDateTime& date);
+    static void NextMonthStart(COleDateTime& date);
+
+    bool RequestHistoryData();
+    bool RequestIntraData();
+    bool OnDailyDataReady(bool skip);
+    bool OnIntradayDataReady(bool skip);
+    void OnQuote(const QuoteRecord& quote);
+    void OnLiveQuote(PriceBar bar);
+    void AddLiveMinute(PriceBar bar);
+    void StopWatching();
+    // The forex display adjustment of the chart's prices (0 for none).
+    double GetDisplayPriceShift() const;
+
+private:
+    struct PeriodContext;
+    PeriodContext MakePeriodContext() const;
+    int AddDailyBarIn(PeriodContext& context, PriceBar bar);
+    void ComputePeriod(PeriodContext& context, const COleDateTime& reference) const;
+    void StepPeriod(PeriodContext& context) const;
+    int AddMinuteBarIn(const PriceBar& minute, int minutes, double shift, bool forexPair);
+    bool InsertSplitRecord(PriceBar& pending, int lastFactor);
+    bool ConfirmTimeFrameChange(int code);
+    bool SwitchToIntraday(int code, int previous);
+    void RecomputePixelsPerPrice();
+    bool PostIntradayRequest();
+
+private:
     // Intraday data file: the running download (declared last, so it is
     // cancelled and joined before any other member goes).
     struct IntraDownload;

@@ -9,3 +9,5 @@ extern const UINT RWM_UDAV;
 extern const UINT RWM_SET_CHART_TYPE;
 // wParam 0, lParam the chart id: rebuild and redraw the chart.
 extern const UINT RWM_REBUILD_CHART;
+// wParam 0, lParam chart id * 65536 + error code: a daily history request failed.
+extern const UINT RWM_DAILY_HIST_ERROR_MSG;

@@ -3,6 +3,7 @@
 #include "foundation/DataFolder.h"
 #include "marketdata/KDSRequest.h"
 #include "marketdata/QRNWorkerThreads.h"
+#include "marketdata/YQ.h"
 
 namespace {
 std::atomic<QRNApp*> g_app{nullptr};
@@ -106,8 +107,26 @@ void QRNApp::SetPipSpread(const std::string& symbol, int pips)
     m_pipSpreads[symbol] = pips;
 }
 
-bool QRNApp::PostKDSRequest(int /*kind*/, KDSRequest* /*request*/)
+bool QRNApp::PostKDSRequest(int kind, KDSRequest* request)
 {
     // No writer thread runs until the data-server connection exists.
-    return false;
+    KDSRequestSink sink;
+    {
+        std::lock_guard lock(m_sinkLock);
+        sink = m_kdsSink;
+    }
+    return sink && request ? sink(kind, request) : false;
+}
+
+void QRNApp::SetKDSRequestSink(KDSRequestSink sink)
+{
+    std::lock_guard lock(m_sinkLock);
+    m_kdsSink = std::move(sink);
+}
+
+bool QRNApp::RouteRequestToYahoo(int kind, const std::string& symbol)
+{
+    if (!m_dataServer || !m_dataServer->IsLoggedOn())
+        return false;
+    return api::YQ::Route(kind, symbol);
 }

@@ -6,6 +6,7 @@
 #include "platform/framework/MessageTarget.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,13 @@ public:
     // Hands a request to the data server's writer thread, which frees it; false
     // (nothing posted, the caller keeps the record) when the writer is not running.
     bool PostKDSRequest(int kind, KDSRequest* request);
+    // Where requests go while no writer thread runs (a stand-in server or a
+    // test); the sink owns the record when it returns true.
+    using KDSRequestSink = std::function<bool(int kind, KDSRequest* request)>;
+    void SetKDSRequestSink(KDSRequestSink sink);
+    // Hands a quote (2), specification (5) or look-up (6) request to the web
+    // client while the data server is logged on.
+    bool RouteRequestToYahoo(int kind, const std::string& symbol);
 
 private:
     void OnTimerMessage(UINT_PTR id);
@@ -63,4 +71,6 @@ private:
     mutable std::mutex m_spreadLock;
     std::map<std::string, int> m_pipSpreads;
     std::unique_ptr<QRNWorkerThreads> m_dataServer;
+    std::mutex m_sinkLock;
+    KDSRequestSink m_kdsSink;
 };

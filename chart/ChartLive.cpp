@@ -1,0 +1,96 @@
+// Quotes and live one-minute bars: the chart keeps the last quote, its recent
+// ticks and the live tail, and asks the main window to rebuild it.
+#include "chart/BarTime.h"
+#include "chart/Chart.h"
+#include "chart/ChartMessages.h"
+#include "foundation/Log.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace qrn::bartime;
+
+namespace {
+
+// The volume traded since the previous quote; a day change or a server reset
+// that makes the day's volume fall gives 0, never a negative volume.
+int32_t VolumeSince(const QuoteRecord& previous, const QuoteRecord& quote)
+{
+    const int64_t delta = static_cast<int64_t>(quote.volume) - previous.volume;
+    if (delta <= 0)
+        return 0;
+    return static_cast<int32_t>(std::min<int64_t>(delta, std::numeric_limits<int32_t>::max()));
+}
+
+int MinutesOfDay(const COleDateTime& t)
+{
+    return t.GetHour() * 60 + t.GetMinute();
+}
+
+} // namespace
+
+void CChart::OnQuote(const QuoteRecord& quote)
+{
+    const std::string symbol = GetSymbolCopy();
+    QuoteRecord stored = GetQuote();
+    const bool first = stored.valid == 0;
+    if (first)
+        QRN_LOG_DEBUG("firstQuote for %s\n", symbol.c_str());
+
+    int32_t volume = 0;
+    if (GetTimeFrame() == TIMEFRAME_DAILY && stored.volume != 0 && symbol != "^DJI")
+        volume = VolumeSince(stored, quote);
+    stored = quote;
+    stored.volumeDelta = volume;
+    SetQuote(stored);
+    SetHasQuote(true);
+
+    {
+        CSingleLock lock(&m_ticksLock, TRUE);
+        m_ticks.push_back(TickRecord{quote.time, quote.last, volume});
+        while (m_ticks.size() > kMaxTicks)
+            m_ticks.pop_front();
+    }
+
+    QRNApp* app = QRNApp::Get();
+    if (GetTimeFrame() > TIMEFRAME_INTRADAY_LAST && app && app->GetMainWnd()) {
+        SetLastLiveUpdate(quote.time);
+        QRN_LOG_DEBUG("Message rebiuld chart %s. from TicQuote\n", symbol.c_str());
+        app->PostToMainWnd(RWM_REBUILD_CHART, 0, m_chartId);
+        if (first)
+            app->PostToMainWnd(RWM_UDAV, 0, HINT_BARS_CHANGED);
+    }
+}
+
+void CChart::OnLiveQuote(PriceBar bar)
+{
+    const int minute = MinutesOfDay(bar.GetDate());
+    const int open = MinutesOfDay(GetMarketOpenTime());
+    const int close = MinutesOfDay(GetMarketCloseTime());
+    if (minute < open || minute > close)
+        return;
+    AddLiveMinute(bar);
+    if (QRNApp* app = QRNApp::Get(); app && app->GetMainWnd()) {
+        SetLastLiveUpdate(bar.GetDate());
+        app->PostToMainWnd(RWM_REBUILD_CHART, 0, m_chartId);
+    }
+}
+
+void CChart::AddLiveMinute(PriceBar bar)
+{
+    CSingleLock lock(&m_liveLock, TRUE);
+    int64_t t = ToSeconds(bar.GetTimeValue());
+    if (t % 60 != 0) {
+        t = FloorToMinute(t) + 60;
+        bar.SetDateTime(COleDateTime(FromSeconds(t)));
+    }
+    auto it = FirstAtOrAfter(m_live, FromSeconds(t) - 0.5 / 86400.0);
+    if (it == m_live.end())
+        m_live.push_back(bar);
+    else if (ToSeconds(it->GetTimeValue()) == t)
+        *it = bar;
+    else
+        m_live.insert(it, bar);
+}

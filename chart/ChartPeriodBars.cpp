@@ -1,0 +1,255 @@
+// Daily, weekly and monthly frames: daily bars (then the live bar and the
+// live tail) folded into periods, with the forex day rule, the forex display
+// adjustment, split rescaling and Heikin-Ashi bars.
+#include "chart/BarTime.h"
+#include "chart/Chart.h"
+#include "foundation/Log.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <algorithm>
+
+using namespace qrn::bartime;
+
+namespace {
+
+constexpr int64_t kDay = 86400;
+// Forex daily bars after this moment are kept only from Sunday to Thursday.
+const int64_t kForexDayRuleStart = ToSeconds(COleDateTime(2001, 12, 1, 0, 0, 0).m_dt);
+
+int64_t DayOf(int64_t seconds)
+{
+    return seconds / kDay;
+}
+
+// 1 Sunday ... 7 Saturday (day 0, 1899-12-30, was a Saturday).
+int DayOfWeek(int64_t day)
+{
+    return static_cast<int>((day % 7 + 6) % 7) + 1;
+}
+
+bool IsWeekend(int64_t day)
+{
+    const int dow = DayOfWeek(day);
+    return dow == 1 || dow == 7;
+}
+
+int64_t DayNumber(int year, int month, int day)
+{
+    return static_cast<int64_t>(COleDateTime(year, month, day, 0, 0, 0).m_dt);
+}
+
+// The first weekday of the month that holds the day.
+int64_t FirstWeekdayOfMonth(int64_t day)
+{
+    const COleDateTime d(static_cast<double>(day));
+    int64_t first = DayNumber(d.GetYear(), d.GetMonth(), 1);
+    while (IsWeekend(first))
+        ++first;
+    return first;
+}
+
+// The last weekday of the month that holds the day.
+int64_t LastWeekdayOfMonth(int64_t day)
+{
+    COleDateTime next(static_cast<double>(day));
+    CChart::NextMonthStart(next);
+    int64_t last = static_cast<int64_t>(next.m_dt) - 1;
+    while (IsWeekend(last))
+        --last;
+    return last;
+}
+
+int MinutesOfDay(const COleDateTime& t)
+{
+    return t.GetHour() * 60 + t.GetMinute();
+}
+
+std::string FormatTime(int64_t seconds)
+{
+    return COleDateTime(FromSeconds(seconds)).Format("%Y-%m-%d %H:%M:%S");
+}
+
+} // namespace
+
+struct CChart::PeriodContext {
+    int code = TIMEFRAME_DAILY;
+    bool forexMode = false;
+    bool adjustForex = false;  // forex pair with a book open: display shift, later period end
+    bool adjustSplit = false;  // stock with a split at the book's date: rescaled to 10000
+    int splitAtDate = -1;
+    double shift = 0.0;
+    bool heikin = false;
+    int64_t openSeconds = 0;   // the session's open and close as seconds of the day
+    int64_t closeSeconds = 0;
+
+    // The period [s, r] around the last displayed bar, in seconds.
+    bool valid = false;
+    int64_t periodFor = 0;
+    int64_t s = 0;
+    int64_t r = 0;
+};
+
+CChart::PeriodContext CChart::MakePeriodContext() const
+{
+    PeriodContext context;
+    context.code = GetTimeFrame();
+    context.forexMode = QRNApp::GetAppMode() == 1;
+    context.heikin = context.code >= 0 && context.code < 8 && m_prefs.BOOL_CHART_USE_HEIKIN[context.code];
+    context.openSeconds = MinutesOfDay(GetMarketOpenTime()) * 60LL;
+    context.closeSeconds = MinutesOfDay(GetMarketCloseTime()) * 60LL;
+    if (QRNDoc* doc = GetSafeActiveDocument()) {
+        context.splitAtDate = GetSplitFactorAt(doc->GetPlayToDate());
+        if (IsForexSymbol()) {
+            context.adjustForex = true;
+            context.shift = GetDisplayPriceShift();
+        } else {
+            context.adjustSplit = context.splitAtDate != PriceBar::kNoSplit;
+        }
+    } else {
+        context.splitAtDate = m_splitFactorAtDate;
+    }
+    return context;
+}
+
+// The period around the day of the reference time: [s, r] with s at the open
+// and r at the close.
+void CChart::ComputePeriod(PeriodContext& context, const COleDateTime& reference) const
+{
+    const int64_t day = DayOf(ToSeconds(reference.m_dt));
+    int64_t first = day;
+    int64_t last = day;
+    if (context.code == TIMEFRAME_WEEKLY) {
+        last = day + (6 - DayOfWeek(day));
+        first = last - 4;
+    } else if (context.code == TIMEFRAME_MONTHLY) {
+        first = FirstWeekdayOfMonth(day);
+        last = LastWeekdayOfMonth(first);
+    }
+    context.s = first * kDay + context.openSeconds;
+    context.r = last * kDay + context.closeSeconds;
+    if (context.adjustForex)
+        context.r += kDay;  // a forex trading day runs past midnight
+}
+
+// One period forward.
+void CChart::StepPeriod(PeriodContext& context) const
+{
+    if (context.code == TIMEFRAME_MONTHLY) {
+        COleDateTime next(static_cast<double>(DayOf(context.s)));
+        NextMonthStart(next);
+        ComputePeriod(context, next);
+        return;
+    }
+    const int64_t length = (context.code == TIMEFRAME_WEEKLY ? 7 : 1) * kDay;
+    context.s += length;
+    context.r += length;
+}
+
+int CChart::AddDailyBar(PriceBar bar)
+{
+    PeriodContext context = MakePeriodContext();
+    m_splitFactorAtDate = context.splitAtDate;
+    CSingleLock bars(&m_barsLock, TRUE);
+    return AddDailyBarIn(context, bar);
+}
+
+int CChart::AddDailyBarIn(PeriodContext& context, PriceBar bar)
+{
+    if (context.adjustForex && context.shift != 0.0) {
+        bar.SetOpen(bar.GetOpenValue() + context.shift);
+        bar.SetHigh(bar.GetHighValue() + context.shift);
+        bar.SetLow(bar.GetLowValue() + context.shift);
+        bar.SetClose(bar.GetCloseValue() + context.shift);
+    } else if (context.adjustSplit) {
+        bar.AdjustForSplit(PriceBar::kNoSplit);
+    }
+    if (context.heikin && m_bars.size() > 1)
+        ApplyHeikinAshi(bar, m_bars.back());
+
+    const int64_t b = ToSeconds(bar.GetTimeValue());
+    if (!m_bars.empty()) {
+        const int64_t lastTime = ToSeconds(m_bars.back().GetTimeValue());
+        if (!context.valid || context.periodFor != lastTime) {
+            ComputePeriod(context, m_bars.back().GetDate());
+            context.valid = true;
+            context.periodFor = lastTime;
+        }
+        if (b <= context.r) {
+            if (b >= context.s) {
+                PriceBar& last = m_bars.back();
+                last.SetClose(bar.GetCloseValue());
+                last.SetHigh(std::max(last.GetHighValue(), bar.GetHighValue()));
+                last.SetLow(std::min(last.GetLowValue(), bar.GetLowValue()));
+                last.SetVolume(last.GetVolumeValue() + bar.GetVolumeValue());
+            } else {
+                QRN_LOG_DEBUG("Garbage Tick Detected:\n");
+                QRN_LOG_DEBUG("\t:\tDrawn Data End:\t[ %s ]\n", FormatTime(lastTime).c_str());
+                QRN_LOG_DEBUG("\t:\tIncomming Tick:\t[ %s ] DISCARDED\n", FormatTime(b).c_str());
+            }
+            return 0;
+        }
+    } else {
+        ComputePeriod(context, bar.GetDate());
+    }
+    context.valid = false;
+
+    if (context.forexMode) {
+        if (b == kForexDayRuleStart)
+            return 0;
+        if (b > kForexDayRuleStart && DayOfWeek(DayOf(b)) > 5)
+            return 0;  // Friday and Saturday belong to the trading days before them
+    }
+
+    // Daily and weekly periods step evenly: as many at once as needed.
+    if (b > context.r && context.code != TIMEFRAME_MONTHLY) {
+        const int64_t length = (context.code == TIMEFRAME_WEEKLY ? 7 : 1) * kDay;
+        const int64_t steps = (b - context.r + length - 1) / length;
+        context.s += steps * length;
+        context.r += steps * length;
+    }
+    while (b > context.r)
+        StepPeriod(context);
+
+    if (context.forexMode) {
+        int64_t start = context.s;
+        if (context.code == TIMEFRAME_MONTHLY) {
+            const COleDateTime s(FromSeconds(context.s));
+            start = DayNumber(s.GetYear(), s.GetMonth(), 1) * kDay + (context.s % kDay);
+        }
+        bar.SetDateTime(COleDateTime(FromSeconds(start)));
+    }
+    m_bars.push_back(bar);
+    return 0;
+}
+
+int CChart::BuildPeriodBars(const COleDateTime& from)
+{
+    COleDateTime day(from.GetYear(), from.GetMonth(), from.GetDay(), 0, 0, 0);
+    if (day.GetStatus() != COleDateTime::valid)
+        day = from;
+    PeriodContext context = MakePeriodContext();
+
+    CSingleLock source(&m_dailyLock, TRUE);
+    CSingleLock bars(&m_barsLock, TRUE);
+    CSingleLock live(&m_liveLock, TRUE);
+    m_splitFactorAtDate = context.splitAtDate;
+
+    m_bars.erase(FirstAtOrAfter(m_bars, day.m_dt), m_bars.end());
+    // The last remaining period is rebuilt whole, so that none of its days is
+    // counted twice.
+    if (!m_bars.empty()) {
+        const COleDateTime last = m_bars.back().GetDate();
+        day = COleDateTime(last.GetYear(), last.GetMonth(), last.GetDay(), 0, 0, 0);
+        m_bars.pop_back();
+    }
+    m_bars.reserve(m_bars.size() + m_daily.size() + m_live.size() + 1);
+
+    for (auto it = FirstAtOrAfter(m_daily, day.m_dt); it != m_daily.end(); ++it)
+        AddDailyBarIn(context, *it);
+    if (GetQuote().valid != 0)
+        AddDailyBarIn(context, GetLiveBar());
+    for (const PriceBar& minute : m_live)
+        AddDailyBarIn(context, minute);
+    return 0;
+}

@@ -1,0 +1,125 @@
+// Share splits: the split factor in force at a date, the split records of the
+// daily history, and following a split as the book's clock moves.
+#include "chart/Chart.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kPriceArea = 5;
+
+int64_t DayOf(DATE t)
+{
+    return static_cast<int64_t>(std::floor(t + 0.5 / 86400.0));
+}
+
+} // namespace
+
+int CChart::GetSplitFactorAt(const COleDateTime& date) const
+{
+    CSingleLock lock(&m_dailyLock, TRUE);
+    if (m_daily.empty())
+        return -1;
+    if (m_daily.front().GetTimeValue() > date.m_dt)
+        return m_daily.front().GetSplitFactorValue();
+    if (m_daily.back().GetTimeValue() < date.m_dt)
+        return m_daily.back().GetSplitFactorValue();
+
+    const int64_t day = DayOf(date.m_dt);
+    size_t low = 0;
+    size_t high = m_daily.size() - 1;
+    size_t probe = 0;
+    while (low <= high) {
+        probe = low + (high - low) / 2;
+        const PriceBar& bar = m_daily[probe];
+        if (DayOf(bar.GetTimeValue()) == day)
+            break;
+        if (bar.GetTimeValue() > date.m_dt) {
+            if (probe == 0)
+                break;
+            high = probe - 1;
+        } else {
+            low = probe + 1;
+        }
+    }
+    return m_daily[probe].GetSplitFactorValue();
+}
+
+// Adopts a pending daily bar after the last one: a bar without a split factor
+// takes the last bar's; when the factors differ a split record with the ratio
+// (last factor / new factor) is stored for the bar's day. Factors that are not
+// positive make no record. True when a record was stored.
+bool CChart::InsertSplitRecord(PriceBar& pending, int lastFactor)
+{
+    int factor = pending.GetSplitFactorValue();
+    if (factor == 0 && lastFactor != 0) {
+        pending.SetSplitFactor(lastFactor);
+        factor = lastFactor;
+    }
+    if (factor <= 0 || lastFactor <= 0 || factor == lastFactor)
+        return false;
+    const double ratio = static_cast<double>(lastFactor) / static_cast<double>(factor);
+    if (!std::isfinite(ratio) || ratio <= 0.0)
+        return false;
+    m_dayRecords.Insert(SplitRecord{pending.GetDate(), ratio});
+    return true;
+}
+
+void CChart::RecomputePixelsPerPrice()
+{
+    const CRect& pane = m_rects[kPriceArea];
+    const double height = pane.Height();
+    const double top = height * m_prefs.FLT_CHART_MARGINS[0] / 100.0;
+    const double bottom = height * m_prefs.FLT_CHART_MARGINS[1] / 100.0;
+    const double usable = height - top - bottom;
+    const double range = m_topPrice - m_bottomPrice;
+    m_pixelsPerPrice = usable / (range > 0.0 ? range : 1.0);
+}
+
+void CChart::CheckSplitAtDate()
+{
+    QRNDoc* doc = QRNApp::Get() ? GetSafeActiveDocument() : nullptr;
+    if (!doc || QRNApp::GetAppMode() != 0 || GetTimeFrame() < TIMEFRAME_DAILY)
+        return;
+    const COleDateTime playTo = doc->GetPlayToDate();
+    if (m_splitFactorAtDate == GetSplitFactorAt(playTo))
+        return;
+
+    RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+
+    const bool manualScale = !m_prefs.BOOL_CHART_SCALE_AUTO;
+    if (m_dayRecords.FindDate(playTo)) {
+        const SplitRecord record = m_dayRecords.Current();
+        bool barThatDay = false;
+        double close = 0.0;
+        {
+            CSingleLock bars(&m_barsLock, TRUE);
+            const size_t i = FindBarAtTime(SERIES_DISPLAYED, playTo);
+            if (i < m_bars.size() && DayOf(m_bars[i].GetTimeValue()) == DayOf(playTo.m_dt)) {
+                barThatDay = true;
+                close = m_bars[i].GetCloseValue();
+            }
+        }
+        if (barThatDay) {
+            // The account adjusts its orders and positions once it keeps split
+            // rules of its own; the chart passes the split's close along then.
+            (void)close;
+            if (manualScale) {
+                m_topPrice /= record.ratio;
+                m_bottomPrice /= record.ratio;
+                RecomputePixelsPerPrice();
+            }
+            ReanchorTools(record.ratio);
+            return;
+        }
+    }
+    if (m_dayRecords.FindFirstAtOrAfter(playTo.m_dt) && manualScale) {
+        const double ratio = m_dayRecords.Current().ratio;
+        m_topPrice *= ratio;
+        m_bottomPrice *= ratio;
+        RecomputePixelsPerPrice();
+        ReanchorTools(ratio);
+    }
+}

@@ -1,0 +1,138 @@
+// Quotes and live one-minute bars.
+#include "tests/chart/BarBuildTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qrn::test;
+
+namespace {
+
+class Live : public BarBuildFixture {};
+
+QuoteRecord Quote(int32_t volume, const COleDateTime& time, double last = 10.0)
+{
+    QuoteRecord q;
+    q.open = q.high = q.low = q.last = last;
+    q.volume = volume;
+    q.time = time;
+    q.valid = 1;
+    return q;
+}
+
+TEST_F(Live, VolumeSinceThePreviousQuote)
+{
+    struct Case {
+        const char* symbol;
+        int code;
+        int32_t first, second, delta;
+    } cases[] = {
+        {"IBM", TIMEFRAME_DAILY, 1000, 1500, 500},
+        {"^DJI", TIMEFRAME_DAILY, 1000, 1500, 0},
+        {"IBM", TIMEFRAME_WEEKLY, 1000, 1500, 0},
+        {"IBM", 1, 1000, 1500, 0},
+        {"IBM", TIMEFRAME_DAILY, 1500, 200, 0},  // a new day's volume never gives a negative one
+        {"IBM", TIMEFRAME_DAILY, 0, 700, 0},     // no volume stored yet
+    };
+    for (const Case& c : cases) {
+        auto chart = NewChart(c.symbol);
+        chart->m_prefs.VAL_CHART_TYPE = c.code;
+        chart->OnQuote(Quote(c.first, COleDateTime(2008, 3, 3, 10, 0, 0)));
+        EXPECT_EQ(chart->GetQuote().volumeDelta, 0);
+        chart->OnQuote(Quote(c.second, COleDateTime(2008, 3, 3, 10, 1, 0)));
+        EXPECT_EQ(chart->GetQuote().volumeDelta, c.delta) << c.symbol << " " << c.code << " " << c.first;
+        EXPECT_EQ(chart->GetQuote().volume, c.second);
+    }
+}
+
+TEST_F(Live, QuotesAskTheMainWindowToRebuildDailyCharts)
+{
+    auto chart = NewChart("IBM");
+    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    EXPECT_FALSE(chart->HasQuote());
+    chart->OnQuote(Quote(1000, COleDateTime(2008, 3, 3, 10, 0, 0)));
+    chart->OnQuote(Quote(1200, COleDateTime(2008, 3, 3, 10, 1, 0)));
+    EXPECT_TRUE(chart->HasQuote());
+    const auto rebuild = Delivered(RWM_REBUILD_CHART);
+    ASSERT_EQ(rebuild.size(), 2u);
+    EXPECT_EQ(rebuild[0].lParam, chart->GetChartId());
+    const auto udav = Delivered(RWM_UDAV);
+    ASSERT_EQ(udav.size(), 1u);  // the first quote only
+    EXPECT_EQ(udav[0].lParam, 0x80);
+    EXPECT_EQ(chart->GetLastLiveUpdate(), COleDateTime(2008, 3, 3, 10, 1, 0));
+
+    auto intraday = NewChart("MSFT");
+    intraday->m_prefs.VAL_CHART_TYPE = 2;
+    messages.clear();
+    intraday->OnQuote(Quote(1000, COleDateTime(2008, 3, 3, 10, 0, 0)));
+    EXPECT_TRUE(Delivered(RWM_REBUILD_CHART).empty());
+}
+
+TEST_F(Live, TheTickListKeepsTheLastTwoHundred)
+{
+    auto chart = NewChart("IBM");
+    for (int i = 0; i < 250; ++i)
+        chart->OnQuote(Quote(1000 + i, COleDateTime(2008, 3, 3, 10, 0, 0) + COleDateTimeSpan(0, 0, 0, i), 10 + i));
+    CSingleLock lock(&chart->m_ticksLock, TRUE);
+    ASSERT_EQ(chart->m_ticks.size(), 200u);
+    EXPECT_EQ(chart->m_ticks.front().price, 60);
+    EXPECT_EQ(chart->m_ticks.back().price, 259);
+}
+
+TEST_F(Live, LiveMinutesRoundUpAndReplaceTheirMinute)
+{
+    auto chart = NewChart("IBM");
+    PriceBar a = Minute(2008, 3, 3, 10, 5, 10);
+    a.SetDateTime(COleDateTime(2008, 3, 3, 10, 5, 30));
+    chart->AddLiveMinute(a);
+    ASSERT_EQ(Times(chart->m_live), std::vector<std::string>{"2008-03-03 10:06:00"});
+    chart->AddLiveMinute(Minute(2008, 3, 3, 10, 6, 11));  // the same minute again
+    chart->AddLiveMinute(Minute(2008, 3, 3, 10, 8, 13));
+    chart->AddLiveMinute(Minute(2008, 3, 3, 10, 7, 12));  // late: put in its place
+    ASSERT_EQ(Times(chart->m_live), (std::vector<std::string>{"2008-03-03 10:06:00", "2008-03-03 10:07:00",
+                                                              "2008-03-03 10:08:00"}));
+    EXPECT_EQ(chart->m_live[0].GetCloseValue(), 11);
+    EXPECT_EQ(chart->m_live[1].GetCloseValue(), 12);
+}
+
+TEST_F(Live, LiveBarsOutsideTheSessionAreIgnored)
+{
+    auto chart = NewChart("IBM");  // 09:30 to 16:00
+    for (auto [h, m] : {std::pair{9, 29}, std::pair{16, 1}})
+        chart->OnLiveQuote(Minute(2008, 3, 3, h, m, 10));
+    EXPECT_TRUE(chart->m_live.empty());
+    EXPECT_TRUE(Delivered(RWM_REBUILD_CHART).empty());
+    for (auto [h, m] : {std::pair{9, 30}, std::pair{16, 0}})
+        chart->OnLiveQuote(Minute(2008, 3, 3, h, m, 10));
+    EXPECT_EQ(chart->m_live.size(), 2u);
+    const auto rebuild = Delivered(RWM_REBUILD_CHART);
+    ASSERT_EQ(rebuild.size(), 2u);
+    EXPECT_EQ(rebuild[1].lParam, chart->GetChartId());
+    EXPECT_EQ(chart->GetLastLiveUpdate(), COleDateTime(2008, 3, 3, 16, 0, 0));
+}
+
+TEST_F(Live, LiveQuotesUpdateTheLastBarAndStartNewOnes)
+{
+    auto chart = NewChart("IBM");
+    chart->m_prefs.VAL_CHART_TYPE = 0;  // 5 minutes
+    chart->SetIntradayLoaded(true);
+    chart->m_intraday = {Minute(2008, 3, 3, 10, 0, 10, 100), Minute(2008, 3, 3, 10, 1, 10.5, 100)};
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    ASSERT_EQ(chart->m_bars.size(), 1u);
+
+    PriceBar tick = Minute(2008, 3, 3, 10, 2, 11, 40);
+    tick.SetDateTime(COleDateTime(2008, 3, 3, 10, 2, 30));  // becomes the 10:03 minute
+    chart->OnLiveQuote(tick);
+    chart->RebuildBars(chart->m_bars.back().GetDate());
+    ASSERT_EQ(chart->m_bars.size(), 1u);
+    EXPECT_EQ(chart->m_bars[0].GetCloseValue(), 11);
+    EXPECT_EQ(chart->m_bars[0].GetVolumeValue(), 240);
+
+    chart->OnLiveQuote(Minute(2008, 3, 3, 10, 5, 12, 7));
+    chart->RebuildBars(chart->m_bars.back().GetDate());
+    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-03 10:00:00", "2008-03-03 10:05:00"}));
+    EXPECT_EQ(chart->m_bars[1].GetCloseValue(), 12);
+    EXPECT_EQ(chart->m_bars[0].GetVolumeValue(), 240);
+    EXPECT_EQ(Delivered(RWM_REBUILD_CHART).size(), 2u);
+}
+
+} // namespace

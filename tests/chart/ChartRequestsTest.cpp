@@ -1,0 +1,342 @@
+// History requests to the data server and the web client, and the adoption
+// of the bars they deliver.
+#include "foundation/TimeZoneConverter.h"
+#include "tests/chart/BarBuildTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace qrn::test;
+
+namespace {
+
+class Requests : public BarBuildFixture {
+protected:
+    void SetUp() override
+    {
+        BarBuildFixture::SetUp();
+        app->GetDataServer()->SetServerTime(kMonday);
+    }
+    void LogOn() { app->GetDataServer()->SetStatus(KDS_STATUS_LOGGED_ON); }
+
+    // Monday 10 March 2008, 10:00 New York time.
+    const COleDateTime kMonday{2008, 3, 10, 10, 0, 0};
+};
+
+std::vector<uint8_t> Bytes(const KDSRequest& r)
+{
+    return std::vector<uint8_t>(r.Data(), r.Data() + KDSRequest::kSize);
+}
+
+void Put16(std::vector<uint8_t>& b, size_t at, int16_t v)
+{
+    std::memcpy(b.data() + at, &v, 2);
+}
+
+void Put32(std::vector<uint8_t>& b, size_t at, int32_t v)
+{
+    std::memcpy(b.data() + at, &v, 4);
+}
+
+TEST_F(Requests, FirstStocksDailyRequestIsTheWholeRecord)
+{
+    AcceptRequests();
+    app->m_bStocksViaKDS = true;
+    auto chart = NewChart("IBM");
+    ASSERT_TRUE(chart->RequestHistoryData());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, KDS_REQUEST_DAILY);
+
+    std::vector<uint8_t> expected(512, 0);
+    Put16(expected, 0, 1);
+    Put32(expected, 2, 3);
+    std::memcpy(expected.data() + 6, "IBM", 3);
+    Put16(expected, 22, 2008);
+    Put16(expected, 24, 3);
+    Put16(expected, 26, 10);
+    Put32(expected, 28, -1);
+    EXPECT_EQ(Bytes(requests[0].record), expected);
+    // From 1970-01-01 (no symbol specification yet): 13948 days less 104 a year.
+    EXPECT_EQ(chart->GetDaysRequested(), 13948 - 104 * 38);
+    EXPECT_TRUE(history.empty());
+}
+
+TEST_F(Requests, LongSymbolsAreCutToThirteenCharacters)
+{
+    AcceptRequests();
+    app->m_bStocksViaKDS = true;
+    auto chart = NewChart("ABCDEFGHIJKLMNOP");
+    ASSERT_TRUE(chart->RequestHistoryData());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].record.GetSymbol(), "ABCDEFGHIJKLM");
+    EXPECT_EQ(requests[0].record.Data()[6 + 13], 0);
+}
+
+TEST_F(Requests, DailyUpdateFromFridayOnMondayAsksFourDays)
+{
+    LogOn();
+    auto chart = NewChart("IBM");
+    chart->m_daily = DailyBars(2008, 2, 11, std::vector<double>(20, 10.0));  // to Friday 7 March
+    chart->m_daily[0].SetSplitFactor(20000);
+    chart->m_daily[10].SetSplitFactor(30000);
+    ASSERT_EQ(chart->m_daily[10].GetDate().Format("%Y-%m-%d"), "2008-02-25");
+    ASSERT_EQ(chart->m_daily.back().GetDate().Format("%Y-%m-%d"), "2008-03-07");
+    ASSERT_TRUE(chart->RequestHistoryData());
+    EXPECT_EQ(chart->GetDaysRequested(), 4);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].symbol, "IBM");
+    EXPECT_EQ(history[0].start.Format("%Y-%m-%d %H:%M"), "2008-02-26 00:00");
+    EXPECT_EQ(history[0].end.Format("%Y-%m-%d %H:%M"), "2008-03-10 00:00");
+    EXPECT_EQ(history[0].splitFactor, 30000);  // the last bar before the start
+    EXPECT_TRUE(requests.empty());
+
+    // In the special state the data server gets the same request.
+    AcceptRequests();
+    app->m_bStocksViaKDS = true;
+    ASSERT_TRUE(chart->RequestHistoryData());
+    ASSERT_EQ(requests.size(), 1u);
+    const KDSRequest& r = requests[0].record;
+    EXPECT_EQ(r.GetRequestType(), 3);
+    EXPECT_EQ(r.GetInt16(22), 2008);
+    EXPECT_EQ(r.GetInt16(24), 3);
+    EXPECT_EQ(r.GetInt16(26), 10);
+    EXPECT_EQ(r.GetInt32(28), 4);
+}
+
+TEST_F(Requests, WebHistoryOnlyWhileLoggedOn)
+{
+    auto chart = NewChart("IBM");
+    EXPECT_FALSE(chart->RequestHistoryData());
+    EXPECT_TRUE(history.empty());
+    app->GetDataServer()->SetStatus(KDS_STATUS_LOGGED_ON_UPDATE);
+    EXPECT_TRUE(chart->RequestHistoryData());
+    EXPECT_EQ(history.size(), 1u);
+}
+
+TEST_F(Requests, StartYearsOfTheSymbolSpecification)
+{
+    LogOn();
+    struct Case {
+        int16_t year, month, day;
+        const char* start;
+    } cases[] = {
+        {85, 6, 3, "1985-06-03"},
+        {5, 6, 3, "2005-06-03"},
+        {1999, 1, 4, "1999-01-04"},
+        {85, 13, 3, "1970-01-01"},  // invalid: from 1970
+    };
+    for (const Case& c : cases) {
+        history.clear();
+        auto chart = NewChart("IBM");
+        SecurityInfo info = chart->GetSecurity();
+        info.m_startDate[0] = c.year;
+        info.m_startDate[1] = c.month;
+        info.m_startDate[2] = c.day;
+        chart->SetSecurity(info);
+        chart->SetHasSymbolSpec(true);
+        ASSERT_TRUE(chart->RequestHistoryData());
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), c.start) << c.year;
+        EXPECT_EQ(history[0].splitFactor, 10000);
+    }
+    // 1985-06-03 to the Monday: 8316 days, less 104 for each of 22 years.
+    history.clear();
+    auto chart = NewChart("IBM");
+    SecurityInfo info = chart->GetSecurity();
+    info.m_startDate[0] = 85;
+    info.m_startDate[1] = 6;
+    info.m_startDate[2] = 3;
+    chart->SetSecurity(info);
+    chart->SetHasSymbolSpec(true);
+    chart->RequestHistoryData();
+    EXPECT_EQ(chart->GetDaysRequested(), 8316 - 104 * 22);
+}
+
+TEST_F(Requests, ForexDailyRequestsCarryDateHourAndMinute)
+{
+    AcceptRequests();
+    app->SetAppMode(1);
+    auto chart = NewChart("EURUSD");
+    ASSERT_TRUE(chart->RequestHistoryData());
+    chart->m_daily.push_back(Bar(COleDateTime(2008, 3, 7, 17, 15, 0), 1.5, 1.51, 1.49, 1.5));
+    ASSERT_TRUE(chart->RequestHistoryData());
+    ASSERT_EQ(requests.size(), 2u);
+    const KDSRequest& first = requests[0].record;
+    EXPECT_EQ(first.GetRequestType(), 13);
+    EXPECT_EQ(first.GetSymbol(), "EURUSD");
+    EXPECT_EQ(first.GetInt16(22), 1970);
+    EXPECT_EQ(first.GetInt16(24), 1);
+    EXPECT_EQ(first.GetInt16(26), 1);
+    EXPECT_EQ(first.GetInt16(28), 0);
+    const KDSRequest& update = requests[1].record;
+    EXPECT_EQ(update.GetInt16(22), 2008);
+    EXPECT_EQ(update.GetInt16(24), 3);
+    EXPECT_EQ(update.GetInt16(26), 7);
+    EXPECT_EQ(update.GetInt16(28), 17);
+    EXPECT_EQ(update.GetInt16(30), 15);
+    EXPECT_EQ(chart->GetDaysRequested(), 3);
+}
+
+TEST_F(Requests, RefusedRequestsAreReportedAndFreed)
+{
+    app->m_bStocksViaKDS = true;  // no writer runs: nothing can be posted
+    auto chart = NewChart("IBM");
+    EXPECT_FALSE(chart->RequestHistoryData());
+    EXPECT_FALSE(chart->RequestIntraData());
+    app->SetKDSRequestSink([](int, KDSRequest*) { return false; });
+    EXPECT_FALSE(chart->RequestHistoryData());
+}
+
+TEST_F(Requests, StockIntradayRequestAsksThreeDaysOfSessions)
+{
+    AcceptRequests();
+    app->GetDataServer()->SetServerTime(COleDateTime(2008, 1, 14, 10, 0, 0));  // standard time
+    auto chart = NewChart("IBM");
+    chart->SetIntradayLoaded(true);
+    ASSERT_TRUE(chart->RequestIntraData());
+    EXPECT_FALSE(chart->IsIntradayLoaded());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, KDS_REQUEST_INTRADAY);
+    const KDSRequest& r = requests[0].record;
+    EXPECT_EQ(r.GetRequestType(), 6);
+    EXPECT_EQ(r.GetInt16(22), 15);  // 10:00 New York is 15:00 UTC
+    EXPECT_EQ(r.GetInt16(24), 0);
+    EXPECT_EQ(r.GetInt16(26), 0);
+    EXPECT_EQ(r.GetInt32(28), 3);
+    EXPECT_EQ(chart->GetMinutesRequested(), 3 * 390);
+}
+
+TEST_F(Requests, IntradayDaysFollowTheLastBar)
+{
+    AcceptRequests();
+    struct Case {
+        COleDateTime last;
+        int days;
+    } cases[] = {
+        {COleDateTime(2008, 3, 10, 9, 45, 0), 1},  // today
+        {COleDateTime(2008, 3, 9, 15, 0, 0), 2},   // less than a day, yesterday
+        {COleDateTime(2008, 3, 7, 15, 0, 0), 3},   // two whole days and more
+        {COleDateTime(2008, 3, 7, 9, 45, 0), 4},   // three whole days
+        {COleDateTime(2008, 3, 1, 15, 0, 0), 6},   // nine days: emptied, six days
+    };
+    for (const Case& c : cases) {
+        requests.clear();
+        auto chart = NewChart("IBM");
+        chart->m_intraday = {Minute(c.last.GetYear(), c.last.GetMonth(), c.last.GetDay(), c.last.GetHour(),
+                                    c.last.GetMinute(), 10)};
+        ASSERT_TRUE(chart->RequestIntraData());
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].record.GetInt32(28), c.days) << c.last.Format("%Y-%m-%d %H:%M");
+        EXPECT_EQ(chart->GetMinutesRequested(), c.days * 390);
+        EXPECT_EQ(chart->m_intraday.empty(), c.days == 6);
+    }
+}
+
+TEST_F(Requests, StaleForexIntradayAsksSixDaysFromUtc)
+{
+    AcceptRequests();
+    app->SetAppMode(1);
+    auto chart = NewChart("EURUSD");
+    chart->m_intraday = {Minute(2008, 3, 1, 15, 0, 1.5)};
+    ASSERT_TRUE(chart->RequestIntraData());
+    chart->WaitIntraDownload();
+    ASSERT_EQ(requests.size(), 1u);
+    const KDSRequest& r = requests[0].record;
+    EXPECT_EQ(r.GetRequestType(), 14);
+    const COleDateTime start = ConvertNewYorkToUtc(COleDateTime(2008, 3, 4, 10, 0, 0));
+    EXPECT_EQ(r.GetInt16(22), start.GetYear());
+    EXPECT_EQ(r.GetInt16(24), start.GetMonth());
+    EXPECT_EQ(r.GetInt16(26), start.GetDay());
+    EXPECT_EQ(r.GetInt16(28), start.GetHour());
+    EXPECT_EQ(r.GetInt16(30), start.GetMinute());
+    EXPECT_TRUE(chart->m_intraday.empty());
+}
+
+TEST_F(Requests, DailyDataReadyMergesAndPostsOneFrameSwitch)
+{
+    auto chart = NewChart("IBM");
+    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->m_daily = DailyBars(2008, 3, 3, {10, 11, 12});
+    EXPECT_FALSE(chart->OnDailyDataReady(true));
+    EXPECT_FALSE(chart->IsDataLoaded());
+    EXPECT_TRUE(Delivered(RWM_SET_CHART_TYPE).empty());
+
+    // The server sends Wednesday again (changed) and Thursday.
+    for (const PriceBar& b : DailyBars(2008, 3, 5, {20, 21}))
+        chart->m_pendingDaily[b.GetTimeValue()] = b;
+    EXPECT_TRUE(chart->OnDailyDataReady(false));
+    EXPECT_TRUE(chart->IsDataLoaded());
+    EXPECT_TRUE(chart->m_pendingDaily.empty());
+    ASSERT_EQ(chart->m_daily.size(), 4u);
+    EXPECT_EQ(chart->m_daily[2].GetCloseValue(), 20);
+    EXPECT_EQ(chart->m_daily[3].GetDate().Format("%Y-%m-%d"), "2008-03-06");
+    EXPECT_EQ(chart->GetSecurity().m_startDate[0], 2008);
+    EXPECT_EQ(chart->GetSecurity().m_startDate[2], 3);
+    const auto posted = Delivered(RWM_SET_CHART_TYPE);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].wParam, static_cast<WPARAM>(TIMEFRAME_WEEKLY));
+    EXPECT_EQ(posted[0].lParam, chart->GetChartId());
+}
+
+TEST_F(Requests, ForexIntradayDataReadyMovesUtcToNewYork)
+{
+    app->SetAppMode(1);
+    auto chart = NewChart("EURUSD");
+    chart->m_intraday = {Minute(2008, 1, 14, 9, 0, 1.0), Minute(2008, 1, 14, 10, 0, 1.1),
+                         Minute(2008, 1, 14, 11, 0, 1.2)};
+    // 15:00:20 and 15:01 UTC are 10:00 and 10:01 New York time.
+    PriceBar a = Minute(2008, 1, 14, 15, 0, 2.0);
+    a.SetDateTime(COleDateTime(2008, 1, 14, 15, 0, 20));
+    const PriceBar b = Minute(2008, 1, 14, 15, 1, 2.1);
+    chart->m_pendingIntraday[a.GetTimeValue()] = a;
+    chart->m_pendingIntraday[b.GetTimeValue()] = b;
+    EXPECT_TRUE(chart->OnIntradayDataReady(false));
+    EXPECT_TRUE(chart->IsIntradayLoaded());
+    EXPECT_EQ(chart->GetMinutesRequested(), 2);
+    ASSERT_EQ(Times(chart->m_intraday), (std::vector<std::string>{"2008-01-14 09:00:00", "2008-01-14 10:00:00",
+                                                                  "2008-01-14 10:01:00"}));
+    EXPECT_EQ(chart->m_intraday[1].GetCloseValue(), 2.0);
+    const auto posted = Delivered(RWM_SET_CHART_TYPE);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].lParam, chart->GetChartId());
+}
+
+TEST_F(Requests, StockIntradayBarsKeepTheirNewYorkTimes)
+{
+    auto chart = NewChart("IBM");
+    chart->m_intraday = {Minute(2008, 1, 14, 9, 30, 1.0), Minute(2008, 1, 14, 9, 31, 1.1)};
+    const PriceBar b = Minute(2008, 1, 14, 9, 31, 5.0);
+    chart->m_pendingIntraday[b.GetTimeValue()] = b;
+    EXPECT_TRUE(chart->OnIntradayDataReady(false));
+    ASSERT_EQ(Times(chart->m_intraday), (std::vector<std::string>{"2008-01-14 09:30:00", "2008-01-14 09:31:00"}));
+    EXPECT_EQ(chart->m_intraday[1].GetCloseValue(), 5.0);
+    EXPECT_FALSE(chart->OnIntradayDataReady(true));
+}
+
+TEST_F(Requests, StopWatchingTellsTheSourceOfTheQuotes)
+{
+    AcceptRequests();
+    LogOn();
+    auto chart = NewChart("IBM");
+    chart->StopWatching();  // no quote yet: nothing
+    EXPECT_TRUE(routed.empty());
+    chart->SetHasQuote(true);
+    chart->StopWatching();
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0], std::make_pair(2, std::string("IBM")));
+
+    app->m_bStocksViaKDS = true;
+    SecurityInfo info = chart->GetSecurity();
+    info.m_recordType = 7;
+    chart->SetSecurity(info);
+    chart->StopWatching();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, KDS_REQUEST_WATCH);
+    const KDSRequest& r = requests[0].record;
+    EXPECT_EQ(r.GetSymbol(), "IBM");
+    EXPECT_EQ(r.GetInt32(22), 2);
+    EXPECT_EQ(r.GetInt16(26), 7);
+}
+
+} // namespace

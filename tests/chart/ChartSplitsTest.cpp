@@ -1,0 +1,136 @@
+// Split factors by date, split records of new daily history and following a
+// split as the book's clock moves.
+#include "tests/chart/BarBuildTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qrn::test;
+
+namespace {
+
+class Splits : public BarBuildFixture {};
+
+PriceBar Day(int y, int m, int d, double close, int split)
+{
+    PriceBar b = Bar(COleDateTime(y, m, d, 9, 30, 0), close, close + 1, close - 1, close);
+    if (split != 0)
+        b.SetSplitFactor(split);
+    else
+        b = PriceBar(y, m, d, 9, 30, 0, close, close + 1, close - 1, close, 1000, 0, 0);
+    return b;
+}
+
+TEST_F(Splits, SplitFactorAtADate)
+{
+    auto chart = NewChart("IBM");
+    EXPECT_EQ(chart->GetSplitFactorAt(COleDateTime(2008, 3, 4, 0, 0, 0)), -1);
+    chart->m_daily = {Day(2008, 3, 3, 10, 20000), Day(2008, 3, 4, 10, 20000), Day(2008, 3, 5, 10, 10000),
+                      Day(2008, 3, 6, 10, 10000), Day(2008, 3, 10, 10, 30000)};
+    struct Case {
+        COleDateTime date;
+        int factor;
+    } cases[] = {
+        {COleDateTime(2008, 3, 1, 0, 0, 0), 20000},    // before the first bar
+        {COleDateTime(2008, 3, 4, 0, 0, 0), 20000},    // that day, before the bar's time
+        {COleDateTime(2008, 3, 5, 12, 0, 0), 10000},
+        {COleDateTime(2008, 3, 6, 9, 30, 0), 10000},
+        {COleDateTime(2008, 3, 10, 9, 30, 0), 30000},
+        {COleDateTime(2008, 3, 12, 0, 0, 0), 30000},   // after the last bar
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chart->GetSplitFactorAt(c.date), c.factor) << c.date.Format("%Y-%m-%d %H:%M");
+}
+
+TEST_F(Splits, NewBarsWithoutFactorTakeTheLastOneAndMakeNoRecord)
+{
+    auto chart = NewChart("IBM");
+    chart->m_daily = {Day(2008, 3, 3, 100, 20000)};
+    for (const PriceBar& b : {Day(2008, 3, 4, 101, 0), Day(2008, 3, 5, 50, 10000), Day(2008, 3, 6, 51, 0),
+                              Day(2008, 3, 7, 52, -5), Day(2008, 3, 10, 53, 0)})
+        chart->m_pendingDaily[b.GetTimeValue()] = b;
+    ASSERT_TRUE(chart->OnDailyDataReady(false));
+    ASSERT_EQ(chart->m_daily.size(), 6u);
+    EXPECT_EQ(chart->m_daily[1].GetSplitFactorValue(), 20000);
+    EXPECT_EQ(chart->m_daily[3].GetSplitFactorValue(), 10000);
+    EXPECT_EQ(chart->m_daily[4].GetSplitFactorValue(), -5);
+    EXPECT_EQ(chart->m_daily[5].GetSplitFactorValue(), -5);
+
+    // One record, for the 2:1 split on 5 March; none is zero or infinite.
+    ASSERT_EQ(chart->m_dayRecords.Size(), 1u);
+    ASSERT_TRUE(chart->m_dayRecords.FindDay(2008, 3, 5));
+    EXPECT_DOUBLE_EQ(chart->m_dayRecords.Current().ratio, 2.0);
+    for (const auto& [key, record] : chart->m_dayRecords.Records())
+        EXPECT_TRUE(std::isfinite(record.ratio) && record.ratio > 0.0) << key;
+}
+
+TEST_F(Splits, RecordsFromTheFirstNewDayAreRebuilt)
+{
+    auto chart = NewChart("IBM");
+    chart->m_daily = {Day(2008, 3, 3, 100, 20000), Day(2008, 3, 4, 50, 10000)};
+    chart->m_dayRecords.Insert(SplitRecord{COleDateTime(2008, 3, 4, 9, 30, 0), 2.0});
+    // The corrected history has no split on the 4th but one on the 5th.
+    for (const PriceBar& b : {Day(2008, 3, 4, 101, 20000), Day(2008, 3, 5, 34, 6667)})
+        chart->m_pendingDaily[b.GetTimeValue()] = b;
+    chart->OnDailyDataReady(false);
+    EXPECT_FALSE(chart->m_dayRecords.FindDay(2008, 3, 4));
+    ASSERT_TRUE(chart->m_dayRecords.FindDay(2008, 3, 5));
+    EXPECT_NEAR(chart->m_dayRecords.Current().ratio, 20000.0 / 6667.0, 1e-12);
+    EXPECT_EQ(chart->m_dayRecords.Size(), 1u);
+}
+
+TEST_F(Splits, ForexBarsMakeNoSplitRecords)
+{
+    auto chart = NewChart("EURUSD");
+    chart->m_daily = {Day(2008, 3, 3, 1.5, 10000)};
+    const PriceBar b = Day(2008, 3, 4, 1.6, 20000);
+    chart->m_pendingDaily[b.GetTimeValue()] = b;
+    chart->OnDailyDataReady(false);
+    EXPECT_TRUE(chart->m_dayRecords.IsEmpty());
+}
+
+TEST_F(Splits, ManualScaleFollowsASplitOnThePlayToDate)
+{
+    auto chart = NewChart("IBM");
+    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->m_prefs.BOOL_CHART_SCALE_AUTO = false;
+    chart->SetArea(5, CRect(0, 0, 400, 300));
+    chart->m_daily = {Day(2008, 3, 3, 100, 20000)};
+    for (const PriceBar& b : {Day(2008, 3, 4, 102, 20000), Day(2008, 3, 5, 50, 10000)})
+        chart->m_pendingDaily[b.GetTimeValue()] = b;
+    chart->OnDailyDataReady(false);
+    doc->SetPlayToDate(COleDateTime(2008, 3, 4, 16, 0, 0));
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    EXPECT_EQ(chart->GetSplitFactorAtDate(), 20000);
+    chart->SetPriceScale(220.0, 180.0, 5.0);
+
+    // Nothing happens while the factor at the date is unchanged.
+    chart->CheckSplitAtDate();
+    double top = 0.0;
+    chart->GetTopPrice(top);
+    EXPECT_EQ(top, 220.0);
+
+    // The split day: prices fall by the ratio.
+    doc->SetPlayToDate(COleDateTime(2008, 3, 5, 16, 0, 0));
+    chart->CheckSplitAtDate();
+    EXPECT_EQ(chart->GetSplitFactorAtDate(), 10000);
+    double bottom = 0.0, ppp = 0.0;
+    chart->GetTopPrice(top);
+    chart->GetBottomPrice(bottom);
+    chart->GetPixelsPerPrice(ppp);
+    EXPECT_DOUBLE_EQ(top, 110.0);
+    EXPECT_DOUBLE_EQ(bottom, 90.0);
+    const double margins = 300.0 * (chart->m_prefs.FLT_CHART_MARGINS[0] + chart->m_prefs.FLT_CHART_MARGINS[1]) / 100.0;
+    EXPECT_NEAR(ppp, (300.0 - margins) / 20.0, 1e-9);
+    EXPECT_DOUBLE_EQ(chart->m_bars[0].GetCloseValue(), 100.0);  // no longer rescaled
+
+    // Back before the split: prices rise by the ratio again.
+    doc->SetPlayToDate(COleDateTime(2008, 3, 3, 16, 0, 0));
+    chart->CheckSplitAtDate();
+    chart->GetTopPrice(top);
+    EXPECT_DOUBLE_EQ(top, 220.0);
+    EXPECT_DOUBLE_EQ(chart->m_bars[0].GetCloseValue(), 200.0);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// Switching a chart's time frame: the confirmations, the intraday request and
+// its fall-backs, and the road from a request to rebuilt bars.
+#include "account/Account.h"
+#include "account/AccountOrder.h"
+#include "tests/chart/BarBuildTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qrn::test;
+
+namespace {
+
+class TimeFrame : public BarBuildFixture {
+protected:
+    void SetUp() override
+    {
+        BarBuildFixture::SetUp();
+        app->GetDataServer()->SetServerTime(COleDateTime(2008, 3, 10, 10, 30, 0));
+    }
+    std::shared_ptr<CChart> DailyChart(const std::string& symbol)
+    {
+        auto chart = NewChart(symbol);
+        chart->m_daily = DailyBars(2008, 3, 3, {10, 11, 12, 13, 14, 15});
+        chart->SetDataLoaded(true);
+        chart->SetTimeFrame(TIMEFRAME_DAILY);
+        return chart;
+    }
+    int AddTrailingStop(const std::string& symbol)
+    {
+        Account& account = *doc->GetAccount();
+        const int id = account.AddUnconfirmedOrder(symbol, COleDateTime(2008, 3, 3, 10, 0, 0), 95.0, 0, 100, true,
+                                                   ORDER_STP, false);
+        AccountOrder order;
+        order.SetSymbol(symbol);
+        order.SetId(id);
+        account.GetOrder(order);
+        order.SetTrailingStop(true);
+        account.UpdateOrder(order);
+        return id;
+    }
+};
+
+TEST_F(TimeFrame, AutoTradingAsksBeforeTheSwitch)
+{
+    auto chart = DailyChart("IBM");
+    chart->m_autoTrade = true;
+    boxes->AnswerCaption("Auto Trade Error", IDNO);
+    chart->SetTimeFrame(TIMEFRAME_WEEKLY);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_DAILY);
+    EXPECT_TRUE(chart->m_autoTrade);
+    EXPECT_EQ(chart->m_bars.size(), 6u);
+
+    boxes->AnswerCaption("Auto Trade Error", IDYES);
+    chart->SetTimeFrame(TIMEFRAME_WEEKLY);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
+    EXPECT_FALSE(chart->m_autoTrade);
+    EXPECT_EQ(chart->m_bars.size(), 2u);
+    ASSERT_EQ(boxes->ShownCount(), 2u);
+    EXPECT_EQ(boxes->Shown()[0].type, MB_YESNO);
+    EXPECT_NE(boxes->Shown()[0].text.find("system you are auto trading"), std::string::npos);
+
+    // The same frame again asks nothing.
+    chart->m_autoTrade = true;
+    chart->SetTimeFrame(TIMEFRAME_WEEKLY);
+    EXPECT_EQ(boxes->ShownCount(), 2u);
+}
+
+TEST_F(TimeFrame, TrailingStopsAskBeforeTheSwitch)
+{
+    auto chart = DailyChart("IBM");
+    AddTrailingStop("IBM");
+    boxes->AnswerCaption("Trailing Stop Error", IDNO);
+    chart->SetTimeFrame(TIMEFRAME_MONTHLY);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_DAILY);
+    EXPECT_TRUE(chart->HasTrailingStops());
+
+    boxes->AnswerCaption("Trailing Stop Error", IDYES);
+    chart->SetTimeFrame(TIMEFRAME_MONTHLY);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_MONTHLY);
+    EXPECT_FALSE(chart->HasTrailingStops());
+    EXPECT_EQ(chart->m_bars.size(), 1u);
+}
+
+TEST_F(TimeFrame, IntradayWithoutAnyDataKeepsThePreviousFrame)
+{
+    auto chart = DailyChart("IBM");
+    boxes->AnswerCaption("Unable to switch chart type.", IDOK);
+    chart->SetTimeFrame(2);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_DAILY);
+    ASSERT_EQ(boxes->ShownCount(), 1u);
+    EXPECT_EQ(boxes->Shown()[0].text,
+              "Intraday data for this symbol is not available from the server at this time, and no intraday data "
+              "was found in the local cache. Cannot switch to intraday chart type.");
+    EXPECT_EQ(chart->m_bars.size(), 6u);
+}
+
+TEST_F(TimeFrame, FiveLetterSymbolsEndingInXStayOnTheirFrame)
+{
+    auto chart = DailyChart("VFINX");
+    chart->m_intraday = {Minute(2008, 3, 10, 10, 0, 10)};
+    chart->SetTimeFrame(1);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_DAILY);
+    EXPECT_EQ(chart->m_bars.size(), 6u);  // rebuilt for the daily frame
+}
+
+TEST_F(TimeFrame, CachedIntradayBarsServeWhenTheRequestFails)
+{
+    auto chart = DailyChart("IBM");
+    chart->m_intraday = {Minute(2008, 3, 10, 10, 0, 10), Minute(2008, 3, 10, 10, 7, 11)};
+    chart->SetTimeFrame(0);  // 5 minutes; nothing can be posted
+    EXPECT_EQ(chart->GetTimeFrame(), 0);
+    EXPECT_TRUE(chart->IsIntradayLoaded());
+    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-10 10:00:00", "2008-03-10 10:05:00"}));
+    EXPECT_EQ(chart->GetChartBarCount(), 2u);
+}
+
+TEST_F(TimeFrame, RequestedBarsArriveThroughTheMainWindow)
+{
+    AcceptRequests();
+    auto chart = DailyChart("IBM");
+    view.hints.clear();
+    chart->SetTimeFrame(1);  // 10 minutes
+    EXPECT_EQ(chart->GetTimeFrame(), 1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, KDS_REQUEST_INTRADAY);
+    EXPECT_TRUE(chart->m_bars.empty());  // waiting for the bars
+    ASSERT_FALSE(view.hints.empty());
+    EXPECT_EQ(view.hints[0], HINT_TIMEFRAME);
+
+    // The response worker fills the pending map; the main window switches.
+    mainWnd->SetHandler(RWM_SET_CHART_TYPE, [&](Message& m) -> LRESULT {
+        messages.push_back({m.id, m.wParam, m.lParam});
+        if (auto target = doc->GetChart(static_cast<int>(m.lParam)))
+            target->SetTimeFrame(static_cast<int>(m.wParam));
+        return 0;
+    });
+    std::thread worker([&] {
+        CSingleLock lock(&chart->m_intradayLock, TRUE);
+        for (int m = 0; m < 25; ++m) {
+            const PriceBar b = Minute(2008, 3, 10, 9, 30 + m, 10 + m);
+            chart->m_pendingIntraday[b.GetTimeValue()] = b;
+        }
+        lock.Unlock();
+        chart->OnIntradayDataReady(false);
+    });
+    worker.join();
+    const auto posted = Delivered(RWM_SET_CHART_TYPE);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].wParam, 1u);
+    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-10 09:30:00", "2008-03-10 09:40:00",
+                                                             "2008-03-10 09:50:00"}));
+    EXPECT_EQ(chart->m_bars[2].GetCloseValue(), 34);
+}
+
+TEST_F(TimeFrame, DailyFramesWaitForTheirHistory)
+{
+    AcceptRequests();
+    app->m_bStocksViaKDS = true;
+    auto chart = NewChart("IBM");
+    chart->m_prefs.VAL_CHART_TYPE = 0;
+    chart->SetTimeFrame(TIMEFRAME_WEEKLY);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, KDS_REQUEST_DAILY);
+    EXPECT_TRUE(chart->m_bars.empty());
+    EXPECT_TRUE(Delivered(RWM_UDAV).empty());  // the switch ends when the history arrives
+}
+
+TEST_F(TimeFrame, AutofollowPlaysToTheNewestBar)
+{
+    doc->SetPlaybackCommand(ID_PLAYBACK_AUTOFOLLOW);
+    doc->SetPlayToDate(COleDateTime(2008, 1, 1, 0, 0, 0));
+    auto chart = DailyChart("IBM");
+    EXPECT_EQ(doc->GetPlayToDate().Format("%Y-%m-%d"), "2008-03-10");
+    const auto udav = Delivered(RWM_UDAV);
+    ASSERT_EQ(udav.size(), 3u);
+    EXPECT_EQ(udav[0].lParam, 0x800);
+    EXPECT_EQ(udav[1].lParam, 0x80);
+    EXPECT_EQ(udav[2].lParam, 0x400);
+}
+
+TEST_F(TimeFrame, WithoutABookNothingIsRebuilt)
+{
+    auto chart = NewChart("IBM");
+    chart->m_daily = DailyBars(2008, 3, 3, {10, 11});
+    chart->SetDataLoaded(true);
+    QRNDoc::SetActiveDocument(nullptr);
+    chart->SetTimeFrame(TIMEFRAME_DAILY);
+    EXPECT_TRUE(chart->m_bars.empty());
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
+} // namespace
