@@ -100,3 +100,32 @@ void Account::GetOrderIds(const std::string& symbol, std::vector<int>& ids)
     if (OrderLists* lists = FindLists(symbol))
         lists->GetOrderIds(ids);
 }
+
+int Account::ProcessOrders(const COleDateTime& /*time*/)
+{
+    return 0;
+}
+
+void Account::UpdateToTime(const COleDateTime& time, int /*flag*/)
+{
+    std::lock_guard lock(m_mutex);
+    m_statistics.updated = time;
+}
+
+bool Account::MoveOrder(AccountOrder& order, int id, const COleDateTime& time, double price, int quantity,
+                        double commission, int /*bar*/)
+{
+    std::lock_guard lock(m_mutex);
+    order.SetId(id);
+    OrderLists* lists = FindLists(order.GetSymbol());
+    if (!lists || !lists->GetOrder(order) || order.IsCancelled() || order.IsFilledAt(time))
+        return false;
+    order.SetCommission(commission);
+    order.AddEvent(OrderEvent(time, price, quantity, ORDER_EVENT_PLACEMENT));
+    return lists->UpdateOrder(order);
+}
+
+int Account::HitTestOrder(const std::string& /*symbol*/, CPoint /*point*/, const COleDateTime& /*time*/)
+{
+    return -1;
+}

@@ -5,6 +5,7 @@
 #include "account/AccountOrder.h"
 #include "account/OrderLists.h"
 #include "platform/core/OleDateTime.h"
+#include "platform/core/WinTypes.h"
 
 #include <map>
 #include <memory>
@@ -45,6 +46,20 @@ public:
     void GetWorkingOrders(const std::string& symbol, std::vector<AcctSequencePairs>& out);
     void GetOrderIds(const std::string& symbol, std::vector<int>& ids);
     OrderLists* FindLists(const std::string& symbol);
+
+    // Orders placed, moved and confirmed on a chart (first forms: the fills
+    // against the bars and the order lines' screen places come with the
+    // account's own work).
+    // Fills the working orders due by the time; the number of fills.
+    virtual int ProcessOrders(const COleDateTime& time);
+    // Brings the account's figures to the time.
+    virtual void UpdateToTime(const COleDateTime& time, int flag);
+    // Moves the order (symbol set by the caller) with the id to the price at
+    // the time; false when it is gone, cancelled or filled by then.
+    virtual bool MoveOrder(AccountOrder& order, int id, const COleDateTime& time, double price, int quantity,
+                           double commission, int bar);
+    // The id of the symbol's order whose line lies under the point, -1 none.
+    virtual int HitTestOrder(const std::string& symbol, CPoint point, const COleDateTime& time);
 
     // Figures and settings.
     const AccountStatistics& GetStatistics() const { return m_statistics; }

@@ -383,20 +383,34 @@ void CChart::RemovePaneTools(int window, int slot)
 
 void CChart::AddTool(DrawingTool* tool)
 {
-    if (tool && std::find(m_tools.begin(), m_tools.end(), tool) == m_tools.end())
+    if (tool && std::find(m_tools.begin(), m_tools.end(), tool) == m_tools.end()) {
+        AttachTool(tool);
         m_tools.push_back(tool);
+    }
 }
 
-void CChart::RemoveTool(DrawingTool* tool)
+bool CChart::RemoveTool(DrawingTool* tool)
 {
+    // Only a tool of this chart is deleted; the open book hears of the removal.
     auto it = std::find(m_tools.begin(), m_tools.end(), tool);
-    if (it != m_tools.end())
+    const bool listed = it != m_tools.end();
+    if (listed)
         m_tools.erase(it);
+    const bool underConstruction = tool && m_newTool == tool;
     if (m_selTool == tool)
         m_selTool = nullptr;
-    if (m_newTool == tool)
+    if (underConstruction)
         m_newTool = nullptr;
+    if (!listed && !underConstruction)
+        return false;
     delete tool;
+    if (QRNDoc* doc = GetSafeActiveDocument()) {
+        m_selOverlay = -1;
+        int none = -1;
+        doc->UpdateAllViews(nullptr, HINT_SELECTION, &none);
+        RedrawViews();
+    }
+    return true;
 }
 
 // ---- Symbol and security description ----------------------------------------------------

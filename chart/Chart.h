@@ -39,6 +39,9 @@
 
 class CArchive;
 class CDC;
+class ChartToolMapping;
+class QRNDoc;
+class ToolMapping;
 class CP_IndSettings;
 class DrawingTool;
 class IndicatorWindow;
@@ -138,7 +141,7 @@ public:
     // Takes ownership of the tool.
     void AddTool(DrawingTool* tool);
     // Deletes the tool (and forgets it as the selected or new tool).
-    void RemoveTool(DrawingTool* tool);
+    bool RemoveTool(DrawingTool* tool);
     const std::vector<DrawingTool*>& GetTools() const { return m_tools; }
     DrawingTool* GetSelectedTool() const { return m_selTool; }
     DrawingTool* GetNewTool() const { return m_newTool; }
@@ -401,6 +404,50 @@ public:
     size_t GetChartBarCount() const { return m_chartBars.size(); }
     ChartBar& GetChartBar(size_t index) { return m_chartBars[index]; }
 
+
+    // ---- Mouse, keyboard and tool creation --------------------------------------
+    // The document's mouse messages; each returns non-zero when the document
+    // should report a change; -24 from OnLButtonUp: the chart was deleted.
+    int OnLButtonDown(UINT flags, int x, int y);
+    int OnLButtonUp(UINT flags, int x, int y);
+    int OnRButtonDown(UINT flags, int x, int y);
+    int OnLButtonDblClk(UINT flags, int x, int y);
+    int OnMButtonDown(UINT flags, int x, int y);
+    int OnMButtonUp(UINT flags, int x, int y);
+    int OnMouseWheel(UINT flags, short delta, int x, int y);
+    int OnMouseMove(UINT flags, int x, int y);
+    // The time frame (0 to 7) of the period button under the point, -1 none.
+    int HitTestPeriodButton(int x, int y) const;
+    void SelectPeriodButton(int timeFrame);
+    // Selects the order, tool or indicator window under the point.
+    void SelectToolAt(int x, int y);
+    void DeselectAllTools();
+    // Starts a tool of the document's tool command at the point, or adds the
+    // click to the multi-click tool under construction. paneCode: 0 for the
+    // price pane, ('A' + window) * 4 + slot for an indicator window.
+    void CreateToolAtPoint(int x, int y, int paneCode);
+    // The tool kind a toolbar command makes; -1 for the order command and
+    // for anything that is no tool command.
+    static int ToolKindOfCommand(int command);
+    void OnKeyDown(UINT virtualKey, UINT repeat, UINT flags);
+    void OnKeyUp(UINT virtualKey, UINT repeat, UINT flags);
+    // Types the text of the key into the Text tool in hand; false when nothing was typed.
+    bool KeyToText(UINT virtualKey);
+    // The text a key types, from the chart's own key table; the "?(? n ?)?"
+    // form for a key the table in use lacks.
+    static std::string KeyText(int virtualKey, bool shifted);
+    // The tool the keys act on: the selected tool, else the one under construction.
+    DrawingTool* GetToolInHand() const { return m_selTool ? m_selTool : m_newTool; }
+    // The mapping the chart's tools use, and the hook-up of a tool to this chart.
+    ToolMapping* GetToolMapping();
+    void AttachTool(DrawingTool* tool);
+    // The pan cursor (four-way size) the view shows over the chart.
+    bool WantsSizeAllCursor() const { return m_sizeAllCursor; }
+    void SetSizeAllCursor(bool on) { m_sizeAllCursor = on; }
+    bool IsLeftDown() const { return m_leftDown; }
+    bool IsLegendPressed() const { return m_legendPressed; }
+    int GetSelectedSlot() const { return m_selSlot; }
+
     // ---- The chart's state, used by its painter, views and the other parts ----
     ChartPreferences m_prefs;
 
@@ -500,6 +547,34 @@ private:
     void DragBottomMargin(int y);
     void FitPriceRangeTo(int fromY, int toY);
     bool ToolZoomCorners(CPoint& from, CPoint& to);
+
+
+    // Mouse, keyboard and tool creation.
+    void PressTimeAxis(QRNDoc* doc, int x, int y);
+    int PressPriceAxis(QRNDoc* doc, int x, int y);
+    int PressPricePane(QRNDoc* doc, int x, int y);
+    int PressIndicatorWindow(QRNDoc* doc, int window, int x, int y);
+    void StartRepeatButton(int button);
+    void PlaceOrderAt(QRNDoc* doc, int x, int y, bool leftButton);
+    void ConfirmGrabbedOrder(QRNDoc* doc);
+    void MoveGrabbedOrder(QRNDoc* doc, int x, int y);
+    bool FollowDrag(int x, int y);
+    void FinishNewTool(QRNDoc* doc, int x, int y);
+    void CompleteNewTool(QRNDoc* doc, int x, int y, bool select);
+    void DiscardNewTool();
+    bool AddClickToNewTool(int kind, int x, int y);
+    COleDateTime ClampedToolTime(int x) const;
+    double TruncatedPrice(int x, int y);
+    int DropLegend(int window, int slot);
+    void MoveWindowStudies(int from, int to);
+    void SwapSlotsInWindow(int window, int slot);
+    void MoveStudyToWindow(int from, int slot, int to, int toSlot);
+    void RemoveEmptiedWindow(int window);
+    void ClearAccountSelection(QRNDoc* doc) const;
+    static void SendHint(QRNDoc* doc, long hint, int value);
+    static void SendHint(QRNDoc* doc, long hint);
+    bool m_sizeAllCursor = false;
+    std::shared_ptr<ChartToolMapping> m_toolMapping;
 
     CRect m_rects[kAreaCount];
     int m_customMinutes[5] = {5, 10, 15, 30, 60};

@@ -41,6 +41,11 @@ QRNDoc::~QRNDoc()
     ReleaseCharts();
 }
 
+void QRNDoc::SetAccount(std::unique_ptr<Account> account)
+{
+    m_account = std::move(account);
+}
+
 COleDateTime QRNDoc::GetPlayToDate() const
 {
     std::lock_guard lock(m_clockLock);

@@ -81,6 +81,8 @@ public:
 
     // ---- Account and tools --------------------------------------------------
     Account* GetAccount() const { return m_account.get(); }
+    // Replaces the book's account (null: none).
+    void SetAccount(std::unique_ptr<Account> account);
     int m_toolCommand = ID_TOOL_POINTER;
     DrawingTool* m_pendingTool = nullptr;
 

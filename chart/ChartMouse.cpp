@@ -1,0 +1,503 @@
+// The chart's mouse buttons and wheel: what a press, release, double click
+// or wheel turn does in each area of the chart, by the book's tool command.
+#include "chart/Chart.h"
+
+#include "account/Account.h"
+#include "chart/IndicatorWindow.h"
+#include "platform/framework/KeyboardState.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/Services.h"
+#include "platform/framework/SoundService.h"
+#include "platform/framework/StringTable.h"
+#include "shell/QRNDoc.h"
+#include "tools/DrawingTool.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Areas of the chart.
+constexpr int kClose = 2;
+constexpr int kMinimize = 3;
+constexpr int kMaximize = 4;
+constexpr int kPricePane = 5;
+constexpr int kPriceScroll = 6;
+constexpr int kTimeScroll = 7;
+constexpr int kDivider = 8;
+constexpr int kPriceStretch = 9;
+constexpr int kTimeZoom = 10;
+constexpr int kPriceAxis = 11;
+constexpr int kTimeAxis = 12;
+constexpr int kPeriodStrip = 13;
+constexpr int kCorner = 14;
+constexpr int kSessionBand = 33;
+
+// Buttons of the auto-repeat timer, by the step they repeat.
+constexpr int kRepeatScrollLeft = 0;
+constexpr int kRepeatScrollRight = 1;
+constexpr int kRepeatZoomOut = 2;
+constexpr int kRepeatZoomIn = 3;
+constexpr int kRepeatPriceUp = 4;
+constexpr int kRepeatPriceDown = 5;
+constexpr int kRepeatStretch = 6;
+constexpr int kRepeatShrink = 7;
+
+constexpr int kButtonStep = 20;
+constexpr int kWheelStep = 4;
+constexpr int kHandleReach = 2;
+
+constexpr UINT kUnconfirmedOrderText = 1554;
+constexpr UINT kCornerSound = 1440;
+constexpr const char* kUnconfirmedOrderFallback = "You must first confirm or delete order the unconfirmed order.";
+
+constexpr int kSelectorOrder = 30;
+constexpr int kSelectorNone = -1;
+constexpr int kSelectorPeriod = -999;
+constexpr int kTabOrders = 4;
+
+bool Held(int virtualKey)
+{
+    return Services::Keyboard().IsDown(virtualKey);
+}
+
+int WindowSelector(int window)
+{
+    return -(window + 27);
+}
+
+void ShowUnconfirmedOrderMessage()
+{
+    std::string text = LoadString(kUnconfirmedOrderText);
+    if (text.empty())
+        text = kUnconfirmedOrderFallback;
+    MessageBox(text, "Action Canceled", MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
+void CChart::SendHint(QRNDoc* doc, long hint, int value)
+{
+    if (doc) {
+        int v = value;
+        doc->UpdateAllViews(nullptr, hint, &v);
+    }
+}
+
+void CChart::SendHint(QRNDoc* doc, long hint)
+{
+    if (doc)
+        doc->UpdateAllViews(nullptr, hint, nullptr);
+}
+
+void CChart::ClearAccountSelection(QRNDoc* doc) const
+{
+    if (doc && doc->GetAccount())
+        doc->GetAccount()->ClearSelection();
+}
+
+void CChart::StartRepeatButton(int button)
+{
+    SetAutoScrollButton(button, true);
+    StartAutoScroll();
+    RedrawViews();
+}
+
+// ---- Left button down -----------------------------------------------------------
+
+int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
+{
+    m_leftDown = true;
+    m_lastMouse = CPoint(x, y);
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return 0;
+
+    if (IsPointInArea(x, y, kClose)) {
+        if (HasUnconfirmedOrder())
+            ShowUnconfirmedOrderMessage();
+        else
+            m_closePressed = true;
+        return 0;
+    }
+    if (IsPointInArea(x, y, kMaximize)) {
+        m_maximizePressed = true;
+        return 0;
+    }
+    if (IsPointInArea(x, y, kMinimize)) {
+        if (HasUnconfirmedOrder())
+            ShowUnconfirmedOrderMessage();
+        else
+            m_minimizePressed = true;
+        return 0;
+    }
+    if (IsPointInArea(x, y, kCorner)) {
+        if (Held(VK_SHIFT) && Held(VK_MENU) && Held(VK_CONTROL))
+            Services::Sound().PlayResource(kCornerSound);
+        return 1;
+    }
+    if (IsPointInArea(x, y, kDivider)) {
+        m_dragDivider = true;
+        ClearAccountSelection(doc);
+        return 1;
+    }
+    if (IsPointInArea(x, y, kTimeAxis)) {
+        PressTimeAxis(doc, x, y);
+        return 1;
+    }
+    if (IsPointInArea(x, y, kSessionBand)) {
+        SendHint(doc, HINT_SHOW_SETTINGS_PAGE, -2);
+        m_dragScroll = true;
+        ClearAccountSelection(doc);
+        return 1;
+    }
+    if (IsPointInArea(x, y, kPriceAxis))
+        return PressPriceAxis(doc, x, y);
+    if (IsPointInArea(x, y, kPeriodStrip)) {
+        SelectPeriodButton(HitTestPeriodButton(x, y));
+        ClearAccountSelection(doc);
+        return 0;
+    }
+    if (IsPointInArea(x, y, kPricePane))
+        return PressPricePane(doc, x, y);
+    const int window = FindIndicatorWindowAtPoint(x, y);
+    if (window >= 0)
+        return PressIndicatorWindow(doc, window, x, y);
+
+    int slot = -1, legendWindow = -1;
+    if (HitTestIndicatorLegend(CPoint(x, y), slot, legendWindow)) {
+        m_legendPressed = true;
+        m_selWindow = legendWindow;
+        m_selSlot = slot;
+        SendHint(doc, HINT_SHOW_TOOL_PAGE, WindowSelector(legendWindow));
+        ClearAccountSelection(doc);
+    }
+    return 0;
+}
+
+void CChart::PressTimeAxis(QRNDoc* doc, int x, int y)
+{
+    const CRect& pane = GetArea(kPricePane);
+    const int width = pane.Width();
+    const int marginLine = GetArea(kTimeAxis).left + width
+                           - static_cast<int>(std::trunc(width * m_prefs.FLT_CHART_MARGINS[2] / 100.0));
+    if (std::abs(x - marginLine) <= kHandleReach) {
+        m_hitArea = 2;
+        ClearAccountSelection(doc);
+        return;
+    }
+    if (IsPointInArea(x, y, kTimeScroll))
+        m_dragScroll = true;
+    else if (IsPointInArea(x, y, kTimeZoom))
+        m_dragZoom = true;
+    else if (IsPointInArea(x, y, 16) || IsPointInArea(x, y, 25)) {
+        ZoomInStep(x, y, true);
+        StartRepeatButton(kRepeatZoomIn);
+    } else if (IsPointInArea(x, y, 15) || IsPointInArea(x, y, 26)) {
+        ZoomOutStep(x, y, true);
+        StartRepeatButton(kRepeatZoomOut);
+    } else if (IsPointInArea(x, y, 19) || IsPointInArea(x, y, 24)) {
+        ScrollRight(kButtonStep);
+        StartRepeatButton(kRepeatScrollRight);
+    } else if (IsPointInArea(x, y, 20) || IsPointInArea(x, y, 23)) {
+        ScrollLeft(kButtonStep);
+        StartRepeatButton(kRepeatScrollLeft);
+    }
+    ClearAccountSelection(doc);
+}
+
+int CChart::PressPriceAxis(QRNDoc* doc, int x, int y)
+{
+    const CRect& pane = GetArea(kPricePane);
+    const int height = pane.Height();
+    const int topLine = pane.top + static_cast<int>(std::trunc(height * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
+    const int bottomLine =
+        pane.top + height - static_cast<int>(std::trunc(height * m_prefs.FLT_CHART_MARGINS[1] / 100.0));
+    if (std::abs(y - topLine) <= kHandleReach) {
+        m_hitArea = 0;
+        return 1;
+    }
+    if (std::abs(y - bottomLine) <= kHandleReach) {
+        m_hitArea = 1;
+        return 1;
+    }
+    if (IsPointInArea(x, y, kPriceScroll) || IsPointInArea(x, y, kPriceStretch)) {
+        if (IsPointInArea(x, y, kPriceScroll))
+            m_dragPriceScroll = true;
+        else
+            m_dragPriceStretch = true;
+        m_prefs.BOOL_CHART_SCALE_AUTO = false;
+        m_selOverlay = -1;
+        SendHint(doc, HINT_SELECTION, kSelectorNone);
+        ClearAccountSelection(doc);
+        return 1;
+    }
+    int button = -1;
+    if (IsPointInArea(x, y, 18) || IsPointInArea(x, y, 29)) {
+        StretchPriceScale(kButtonStep);
+        button = kRepeatStretch;
+    } else if (IsPointInArea(x, y, 17) || IsPointInArea(x, y, 30)) {
+        ShrinkPriceScale(kButtonStep);
+        button = kRepeatShrink;
+    } else if (IsPointInArea(x, y, 22) || IsPointInArea(x, y, 27)) {
+        ScrollPriceUp(kButtonStep);
+        button = kRepeatPriceUp;
+    } else if (IsPointInArea(x, y, 21) || IsPointInArea(x, y, 28)) {
+        ScrollPriceDown(kButtonStep);
+        button = kRepeatPriceDown;
+    }
+    if (button >= 0) {
+        m_prefs.BOOL_CHART_SCALE_AUTO = false;
+        m_selOverlay = -1;
+        StartRepeatButton(button);
+    }
+    return 1;
+}
+
+int CChart::PressPricePane(QRNDoc* doc, int x, int y)
+{
+    const int command = doc->m_toolCommand;
+    if (command == ID_TOOL_PAN || Held(VK_CONTROL)) {
+        if (Held(VK_SHIFT))
+            m_dragPaneZoom = true;
+        else
+            m_dragPane = true;
+        m_sizeAllCursor = true;
+        m_prefs.BOOL_CHART_SCALE_AUTO = false;
+        return 1;
+    }
+    if (command == ID_TOOL_ORDER) {
+        DeselectAllTools();
+        if (doc->GetAccount()) {
+            ClearAccountSelection(doc);
+            PlaceOrderAt(doc, x, y, true);
+            SendHint(doc, HINT_SELECTION, kSelectorOrder);
+            SendHint(doc, HINT_SHOW_TAB, kTabOrders);
+            SendHint(doc, HINT_ORDER_ENTRY);
+        }
+        RedrawViews();
+        return 0;
+    }
+    if (command >= ID_TOOL_FIRST && command < ID_TOOL_LAST) {
+        ClearAccountSelection(doc);
+        DeselectAllTools();
+        CreateToolAtPoint(x, y, 0);
+        RedrawViews();
+        return 1;
+    }
+    if (command == ID_TOOL_LAST) {
+        ClearAccountSelection(doc);
+        DeselectAllTools();
+        if (Held(VK_MENU))
+            ZoomOutAt(x, y);
+        else
+            CreateToolAtPoint(x, y, 0);
+        RedrawViews();
+        return 0;
+    }
+    SelectToolAt(x, y);
+    RedrawViews();
+    return 0;
+}
+
+int CChart::PressIndicatorWindow(QRNDoc* doc, int window, int x, int y)
+{
+    m_selWindow = window;
+    const int command = doc->m_toolCommand;
+    if (command >= ID_TOOL_FIRST && command < ID_TOOL_LAST) {
+        DeselectAllTools();
+        const IndicatorWindow* w = GetIndicatorWindow(window);
+        const int slot = w ? w->GetSelectedSlot() : 0;
+        CreateToolAtPoint(x, y, ('A' + window) * 4 + slot);
+        RedrawViews();
+        return 1;
+    }
+    SelectToolAt(x, y);
+    ClearAccountSelection(doc);
+    RedrawViews();
+    return 0;
+}
+
+// ---- Left button up ------------------------------------------------------------------
+
+int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
+{
+    m_hitArea = -1;
+    m_leftDown = false;
+    m_dragDivider = m_dragScroll = m_dragPriceScroll = m_dragPriceStretch = m_dragZoom = false;
+    StopAutoScroll();
+    m_grabbedHandle = -1;
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return 0;
+
+    if (m_dragPane || m_dragPaneZoom)
+        m_sizeAllCursor = true;
+    m_dragPaneZoom = m_dragPane = false;
+
+    // The caption buttons act only when released over the button pressed.
+    const bool closePressed = m_closePressed;
+    const bool minimizePressed = m_minimizePressed;
+    const bool maximizePressed = m_maximizePressed;
+    m_closePressed = m_minimizePressed = m_maximizePressed = false;
+
+    if (closePressed && IsPointInArea(x, y, kClose)) {
+        doc->DeleteChart(m_chartId, 0);
+        return -24;  // this chart may be gone: touch nothing more
+    }
+
+    if (maximizePressed && IsPointInArea(x, y, kMaximize)) {
+        const int solo = doc->GetSoloChartId();
+        if (solo < 0) {
+            doc->SetSoloChartId(m_chartId);
+        } else if (doc->m_gridRows > 1 || doc->m_gridColumns > 1) {
+            doc->SetActiveChart(solo, 0);
+            doc->SetSoloChartId(-1);
+            doc->RedrawChart(-1);
+        }
+        SendHint(doc, HINT_REDRAW_LAYOUT);
+        RedrawViews();
+        return 0;
+    }
+    if (minimizePressed && IsPointInArea(x, y, kMinimize)) {
+        if (!Held(VK_CONTROL)) {
+            doc->RemoveChartFromGrid(m_chartId);
+            doc->ShowChartsWindow();
+        }
+        SendHint(doc, HINT_CHART_LIST);
+        return 0;
+    }
+    if (IsPointInArea(x, y, kPricePane) || m_orderGrabbed) {
+        if (m_orderGrabbed) {
+            ConfirmGrabbedOrder(doc);
+            doc->m_toolCommand = ID_TOOL_POINTER;
+            SendHint(doc, HINT_ORDERS_EDITED);
+            SendHint(doc, HINT_ORDER_ENTRY);
+            SendHint(doc, HINT_FOCUS_ACCOUNT);
+            m_orderGrabbed = false;
+        } else if (m_newTool) {
+            // A tool drawn by press, drag and release in the price pane ends here.
+            FinishNewTool(doc, x, y);
+        }
+        RedrawViews();
+        return 0;
+    }
+
+    int slot = -1, window = -1;
+    const bool onAxisStrip = IsPointInArea(x, y, kTimeScroll) || IsPointInArea(x, y, kPriceScroll)
+                             || IsPointInArea(x, y, kTimeZoom) || IsPointInArea(x, y, kPriceStretch);
+    if (!onAxisStrip && HitTestIndicatorLegend(CPoint(x, y), slot, window)) {
+        if (m_legendPressed)
+            window = DropLegend(window, slot);
+        m_legendPressed = false;
+        m_selSlot = -1;
+        SendHint(doc, HINT_SELECTION, WindowSelector(window));
+        RedrawViews();
+        return 0;
+    }
+    m_legendPressed = false;
+    m_selSlot = -1;
+    if (m_newTool)
+        FinishNewTool(doc, x, y);
+    SendHint(doc, HINT_SELECTION, kSelectorPeriod);
+    return 0;
+}
+
+// ---- Right button, double click, middle button, wheel ---------------------------------
+
+int CChart::OnRButtonDown(UINT /*flags*/, int x, int y)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return 0;
+    if (IsPointInArea(x, y, kPricePane) && doc->m_toolCommand == ID_TOOL_ORDER) {
+        DeselectAllTools();
+        if (doc->GetAccount()) {
+            ClearAccountSelection(doc);
+            PlaceOrderAt(doc, x, y, false);
+        }
+        SendHint(doc, HINT_SELECTION, kSelectorOrder);
+        SendHint(doc, HINT_SHOW_TAB, kTabOrders);
+        SendHint(doc, HINT_ORDER_ENTRY);
+    }
+    if (m_newTool) {
+        switch (m_newTool->GetToolType()) {
+        case TOOL_MULTILINE:
+        case TOOL_MULTIFAN:
+            m_newTool->MovePoint(-1, x, y, true);
+            CompleteNewTool(doc, x, y, true);
+            RedrawViews();
+            return 1;
+        case TOOL_ONETWOTHREE: case TOOL_HEADSHOULDER: case TOOL_TRENDCHANNEL: case TOOL_WEDGE:
+        case TOOL_ELLIOTWAVE: case TOOL_DART: case TOOL_PITCHFORK:
+            DiscardNewTool();
+            doc->m_toolCommand = ID_TOOL_POINTER;
+            SelectToolAt(x, y);
+            break;
+        default:
+            return 0;
+        }
+    } else {
+        int slot = -1, window = -1;
+        if (HitTestIndicatorLegend(CPoint(x, y), slot, window))
+            m_selWindow = window;
+        else if ((window = FindIndicatorWindowAtPoint(x, y)) >= 0)
+            m_selWindow = window;
+        else
+            return 0;
+    }
+    RedrawViews();
+    return 0;
+}
+
+int CChart::OnLButtonDblClk(UINT /*flags*/, int /*x*/, int /*y*/)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc || !m_orderGrabbed)
+        return 0;
+    doc->m_toolCommand = ID_TOOL_POINTER;
+    SendHint(doc, HINT_ORDERS_EDITED);
+    SendHint(doc, HINT_ORDER_ENTRY);
+    SendHint(doc, HINT_FOCUS_ACCOUNT);
+    m_orderGrabbed = false;
+    RedrawViews();
+    return 0;
+}
+
+int CChart::OnMButtonDown(UINT /*flags*/, int /*x*/, int /*y*/)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (doc && doc->m_toolCommand == ID_TOOL_LAST)
+        ResetBarSpacing();
+    return 0;
+}
+
+int CChart::OnMButtonUp(UINT /*flags*/, int /*x*/, int /*y*/)
+{
+    return 0;
+}
+
+int CChart::OnMouseWheel(UINT /*flags*/, short delta, int /*x*/, int /*y*/)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return 0;
+    if (doc->m_toolCommand == ID_TOOL_LAST) {
+        const CPoint centre = GetArea(kPricePane).CenterPoint();
+        if (delta <= 0)
+            ZoomOutAt(centre.x, centre.y);
+        else
+            ZoomInAt(false, centre.x, centre.y);
+        RedrawViews();
+        return 0;
+    }
+    m_prefs.BOOL_CHART_SCALE_AUTO = false;
+    if (delta <= 0)
+        ScrollPriceUp(kWheelStep);
+    else
+        ScrollPriceDown(kWheelStep);
+    m_selOverlay = -1;
+    SendHint(doc, HINT_SELECTION, kSelectorNone);
+    RedrawViews();
+    return 1;
+}

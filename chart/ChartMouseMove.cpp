@@ -1,0 +1,146 @@
+// The mouse moving over a chart: drags of the axes, the divider, the pane
+// and the selected tool, the grabbed order and the tool under construction.
+#include "chart/Chart.h"
+
+#include "account/Account.h"
+#include "shell/QRNDoc.h"
+#include "tools/DrawingTool.h"
+#include "tools/DrawingTool_Text.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Moves of a pan-zoom drag counted before each zoom step.
+constexpr int kPaneZoomMoves = 4;
+constexpr int kOrderBand = 3;
+
+bool FollowsTheMouseAlways(int kind)
+{
+    switch (kind) {
+    case TOOL_MULTILINE: case TOOL_ONETWOTHREE: case TOOL_HEADSHOULDER: case TOOL_TRENDCHANNEL: case TOOL_WEDGE:
+    case TOOL_MULTIFAN: case TOOL_ELLIOTWAVE: case TOOL_DART: case TOOL_PITCHFORK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// One step of the running drag; true when a drag ran (the caller follows
+// the mouse and reports the change).
+bool CChart::FollowDrag(int x, int y)
+{
+    const int lx = m_lastMouse.x;
+    const int ly = m_lastMouse.y;
+    auto scrollBars = [&] {
+        if (x < lx)
+            ScrollLeft(lx - x);
+        else if (x > lx)
+            ScrollRight(x - lx);
+    };
+    auto scrollPrices = [&] {
+        if (y < ly)
+            ScrollPriceDown(ly - y);
+        else if (y > ly)
+            ScrollPriceUp(y - ly);
+    };
+    if (m_dragScroll) {
+        scrollBars();
+    } else if (m_dragZoom) {
+        if (x > lx)
+            ZoomInStep(x, y, false);
+        else if (x < lx)
+            ZoomOutStep(x, y, false);
+    } else if (m_dragPriceScroll) {
+        scrollPrices();
+    } else if (m_dragPriceStretch) {
+        if (y < ly)
+            StretchPriceScale(ly - y);
+        else if (y > ly)
+            ShrinkPriceScale(y - ly);
+    } else if (m_dragPane) {
+        scrollBars();
+        scrollPrices();
+    } else if (m_dragPaneZoom) {
+        if (x > lx) {
+            if (m_paneZoomCountRight > kPaneZoomMoves) {
+                m_paneZoomCountRight = 0;
+                ZoomOutStep(x, y, false);
+            } else {
+                ++m_paneZoomCountRight;
+            }
+        } else if (x < lx) {
+            if (m_paneZoomCountLeft > kPaneZoomMoves) {
+                m_paneZoomCountLeft = 0;
+                ZoomInStep(x, y, false);
+            } else {
+                ++m_paneZoomCountLeft;
+            }
+        }
+        if (y < ly)
+            ShrinkPriceScale(ly - y);
+        else if (y > ly)
+            StretchPriceScale(y - ly);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int CChart::OnMouseMove(UINT /*flags*/, int x, int y)
+{
+    const bool hasData = GetTimeFrame() >= TIMEFRAME_DAILY ? IsDataLoaded() : IsIntradayLoaded();
+    QRNDoc* doc = hasData ? GetSafeActiveDocument() : nullptr;
+    if (!doc)
+        return 0;
+
+    if (m_leftDown) {
+        if (m_hitArea != -1) {
+            DragMargin(x, y);
+            m_lastMouse = CPoint(x, y);
+            doc->SetModifiedFlag();
+            return 1;
+        }
+        if (FollowDrag(x, y)) {
+            m_lastMouse = CPoint(x, y);
+            doc->SetModifiedFlag();
+            RedrawViews();
+            return 1;
+        }
+        if (m_dragDivider) {
+            if (SetPricePaneShare(y))
+                m_viewSynced = 0;
+        } else if (m_selTool && !m_selTool->HasFlag(TOOL_FLAG_LOCKED)) {
+            if (m_grabbedHandle < 0) {
+                m_selTool->MoveBy(x, y, m_lastMouse.x, m_lastMouse.y);
+                m_lastMouse = CPoint(x, y);
+            } else {
+                m_selTool->MovePoint(m_grabbedHandle, x, y, false);
+            }
+            doc->SetModifiedFlag();
+            m_viewSynced = 0;
+        }
+    }
+
+    if (m_orderGrabbed && std::abs(y - m_lastMouse.y) > kOrderBand)
+        MoveGrabbedOrder(doc, x, y);
+
+    if (m_newTool) {
+        const int kind = m_newTool->GetToolType();
+        bool follow = m_leftDown;
+        if (FollowsTheMouseAlways(kind))
+            follow = true;
+        else if (kind == TOOL_TEXT)
+        {
+            const auto* text = dynamic_cast<const DrawingTool_Text*>(m_newTool);
+            follow = m_leftDown && text && text->HasCustomSize();
+        }
+        if (follow)
+            m_newTool->MovePoint(-1, x, y, false);
+        m_viewSynced = 0;
+    }
+    RedrawViews();
+    return 0;
+}

@@ -1,0 +1,242 @@
+// Drawing tools made on the chart: the toolbar's tool commands, the first
+// click of a tool, the further clicks of the multi-click tools and the
+// release or click that completes a tool.
+#include "chart/Chart.h"
+
+#include "shell/QRNDoc.h"
+#include "tools/DrawingTool.h"
+#include "tools/DrawingTool_Rectangle.h"
+#include "tools/DrawingTool_Text.h"
+#include "tools/ToolFactory.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNoTool = -1;
+
+// The tool kind of each toolbar tool command, from the first (32835) on;
+// the order command makes no tool.
+constexpr int kCommandKinds[] = {
+    TOOL_CROSSHAIR,   TOOL_LINE,       TOOL_MULTILINE,  TOOL_ONETWOTHREE, TOOL_HEADSHOULDER, TOOL_CHANNEL,
+    TOOL_PERCENTRULER, TOOL_TRENDCHANNEL, TOOL_WEDGE,   TOOL_MULTIFAN,    TOOL_ELLIOTWAVE,   TOOL_DART,
+    TOOL_GANNFAN,     TOOL_PITCHFORK,  TOOL_FIBRULER,   TOOL_FIBARC,      TOOL_FIBTIMEZONE,  TOOL_DAYCALC,
+    TOOL_ARC,         TOOL_DOLLARCALC, TOOL_RISKREWARD, kNoTool,          TOOL_ARROW,        TOOL_FLAG,
+    TOOL_TEXT,        TOOL_RECTANGLE,  TOOL_CIRCLE,     TOOL_ZOOM,
+};
+constexpr int kCommandCount = static_cast<int>(sizeof kCommandKinds / sizeof kCommandKinds[0]);
+static_assert(kCommandCount == ID_TOOL_LAST - ID_TOOL_FIRST + 1);
+
+// Anchors at which a multi-click tool is complete; 0 for the tools ended by
+// the right button, -1 for the tools that take no further clicks.
+int ClicksToComplete(int kind)
+{
+    switch (kind) {
+    case TOOL_MULTILINE:
+    case TOOL_MULTIFAN: return 0;
+    case TOOL_ONETWOTHREE: return 3;
+    case TOOL_HEADSHOULDER: return 7;
+    case TOOL_TRENDCHANNEL: return 6;
+    case TOOL_WEDGE: return 3;
+    case TOOL_ELLIOTWAVE: return 9;
+    case TOOL_DART: return 3;
+    case TOOL_PITCHFORK: return 6;
+    default: return -1;
+    }
+}
+
+bool IsTextWithTwoPoints(const DrawingTool* tool)
+{
+    const auto* text = dynamic_cast<const DrawingTool_Text*>(tool);
+    return text && text->HasCustomSize();
+}
+
+bool IsMultiClickTool(int kind)
+{
+    return ClicksToComplete(kind) >= 0;
+}
+
+} // namespace
+
+int CChart::ToolKindOfCommand(int command)
+{
+    const int index = command - ID_TOOL_FIRST;
+    if (index < 0 || index >= kCommandCount)
+        return kNoTool;
+    return kCommandKinds[index];
+}
+
+// The time under x, kept within the bars of the chart's source series.
+COleDateTime CChart::ClampedToolTime(int x) const
+{
+    COleDateTime t = const_cast<CChart*>(this)->PointToTime(x);
+    if (m_bars.empty())
+        return t;
+    const bool daily = GetTimeFrame() >= TIMEFRAME_DAILY;
+    CCriticalSection& lock = daily ? m_dailyLock : m_intradayLock;
+    const std::vector<PriceBar>& source = daily ? m_daily : m_intraday;
+    CSingleLock held(&lock, TRUE);
+    if (source.empty())
+        return t;
+    const COleDateTime first = source.front().GetDate();
+    const COleDateTime last = source.back().GetDate();
+    if (t < first)
+        t = first;
+    if (t > last)
+        t = last;
+    return t;
+}
+
+void CChart::CreateToolAtPoint(int x, int y, int paneCode)
+{
+    const int letter = paneCode / 4;
+    const int slot = paneCode - 4 * letter;
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return;
+    const int command = doc->m_toolCommand;
+    const int index = command - ID_TOOL_FIRST;
+    if (index < 0 || index >= kCommandCount)
+        return;
+    const int kind = kCommandKinds[index];
+    if (kind == kNoTool)
+        return;
+
+    // A further click of the multi-click tool under construction.
+    if (m_newTool && IsMultiClickTool(kind) && m_newTool->GetToolType() == kind) {
+        if (AddClickToNewTool(kind, x, y)) {
+            CompleteNewTool(doc, x, y, kind != TOOL_PITCHFORK);
+        }
+        return;
+    }
+
+    // A new tool replaces one still under construction.
+    DiscardNewTool();
+    const COleDateTime t = ClampedToolTime(x);
+    DrawingTool* tool = nullptr;
+    if (kind != TOOL_ZOOM && doc->m_pendingTool && doc->m_pendingTool->GetToolType() == kind) {
+        tool = doc->m_pendingTool;
+        doc->m_pendingTool = nullptr;
+    } else {
+        tool = CreateDrawingTool(kind, this).release();
+    }
+    if (!tool)
+        return;
+    AttachTool(tool);
+    m_newTool = tool;
+
+    if (letter != 0 && kind != TOOL_ZOOM)
+        tool->SetPane(letter, slot);
+    auto* flag = kind == TOOL_FLAG ? dynamic_cast<DrawingTool_Rectangle*>(tool) : nullptr;
+    if (flag)
+        flag->ChooseFlagFile();
+    tool->SetReferenceTime(t);
+    if (flag) {
+        flag->LoadFlagPicture();
+        tool->MovePoint(-1, x, y, true);
+    }
+    bool add = true;
+    if (kind == TOOL_CROSSHAIR || kind == TOOL_FLAG)
+        add = false;
+    else if (kind == TOOL_TEXT)
+        add = IsTextWithTwoPoints(tool);
+    tool->MovePoint(-1, x, y, add);
+    tool->SetSelected(true);
+    tool->SetDailyTool(GetTimeFrame() >= TIMEFRAME_DAILY);
+    if (kind != TOOL_ZOOM) {
+        SendHint(doc, HINT_SELECTION, kind);
+        doc->SetModifiedFlag();
+    }
+
+    if (kind == TOOL_TEXT && !IsTextWithTwoPoints(tool)) {
+        // Ready for typing at once.
+        m_tools.push_back(tool);
+        m_selTool = tool;
+        m_newTool = nullptr;
+        doc->m_toolCommand = ID_TOOL_POINTER;
+    } else if (kind == TOOL_ZOOM) {
+        doc->m_toolCommand = ID_TOOL_POINTER;
+    }
+}
+
+// Adds a click to the multi-click tool under construction; true when it
+// completes the tool.
+bool CChart::AddClickToNewTool(int kind, int x, int y)
+{
+    const int needed = ClicksToComplete(kind);
+    const int anchorsBefore = m_newTool->GetPointCount();
+    const int fixedBefore = m_newTool->GetFixedHandles();
+    m_newTool->MovePoint(-1, x, y, true);
+    if (needed <= 0)
+        return false;  // ended by the right button
+    const int fixed = m_newTool->GetFixedHandles();
+    if (kind == TOOL_ONETWOTHREE)
+        return anchorsBefore >= needed && fixed >= needed;
+    // Complete once the last point is fixed. A tool that takes no further
+    // point once it holds all its anchors is complete as well, so that no
+    // click sequence leaves it open for ever.
+    return fixed >= needed || (anchorsBefore >= needed && fixed == fixedBefore);
+}
+
+void CChart::CompleteNewTool(QRNDoc* doc, int x, int y, bool select)
+{
+    DrawingTool* tool = m_newTool;
+    if (!tool)
+        return;
+    doc->m_toolCommand = ID_TOOL_POINTER;
+    tool->SetSelected(true);
+    m_tools.push_back(tool);
+    m_newTool = nullptr;
+    if (select)
+        SelectToolAt(x, y);
+}
+
+void CChart::DiscardNewTool()
+{
+    DrawingTool* tool = m_newTool;
+    m_newTool = nullptr;
+    if (tool && std::find(m_tools.begin(), m_tools.end(), tool) == m_tools.end()) {
+        if (m_selTool == tool)
+            m_selTool = nullptr;
+        delete tool;
+    }
+}
+
+// The release that ends the press-drag of the tool under construction.
+void CChart::FinishNewTool(QRNDoc* doc, int x, int y)
+{
+    DrawingTool* tool = m_newTool;
+    if (!tool)
+        return;
+    const int kind = tool->GetToolType();
+    int completeAt = 2;
+    switch (kind) {
+    case TOOL_CROSSHAIR: completeAt = 1; break;
+    case TOOL_MULTILINE: case TOOL_ONETWOTHREE: case TOOL_HEADSHOULDER: case TOOL_TRENDCHANNEL:
+    case TOOL_WEDGE: case TOOL_MULTIFAN: case TOOL_ELLIOTWAVE: case TOOL_DART: case TOOL_PITCHFORK:
+        // These end by clicks: the release only moves the floating point.
+        tool->MovePoint(-1, x, y, false);
+        RedrawViews();
+        return;
+    case TOOL_TEXT:
+        if (!IsTextWithTwoPoints(tool)) {
+            RedrawViews();
+            return;
+        }
+        break;
+    case TOOL_RISKREWARD: completeAt = 4; break;
+    default: break;
+    }
+    tool->MovePoint(-1, x, y, true);
+    if (tool->GetFixedHandles() == completeAt) {
+        if (kind == TOOL_ZOOM) {
+            ZoomInAt(true, x, y);
+            m_newTool = nullptr;
+            delete tool;
+            SetPriceScale(m_topPrice, m_bottomPrice, m_pixelsPerPrice);
+        } else {
+            CompleteNewTool(doc, x, y, true);
+        }
+    }
+    RedrawViews();
+}
