@@ -383,10 +383,8 @@ void CChart::RemovePaneTools(int window, int slot)
 
 void CChart::AddTool(DrawingTool* tool)
 {
-    if (tool && std::find(m_tools.begin(), m_tools.end(), tool) == m_tools.end()) {
-        AttachTool(tool);
+    if (tool && std::find(m_tools.begin(), m_tools.end(), tool) == m_tools.end())
         m_tools.push_back(tool);
-    }
 }
 
 bool CChart::RemoveTool(DrawingTool* tool)
