@@ -11,6 +11,7 @@
 
 #include "chart/IndicatorWindow.h"
 #include "foundation/Log.h"
+#include "foundation/PreferenceStore.h"
 #include "platform/core/Archive.h"
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
@@ -155,6 +156,9 @@ void ChartBookSection::WriteTools(const CChart& chart, CArchive& ar, int version
 
 bool ChartBookSection::Read(CChart& chart, CArchive& ar, int version)
 {
+    // Every study and tool starts from the user's defaults of its kind: one
+    // batch answers their repeated settings reads.
+    const PrefReadBatch batch;
     try {
         if (version < 0 || version > 255)
             Damaged("book version " + std::to_string(version));

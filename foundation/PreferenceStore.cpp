@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -202,6 +204,49 @@ int ExchangePref(CIni::Direction dir, std::string_view name, void* buffer, int s
     return ok ? 1 : 0;
 }
 
+// ---- Read batches ---------------------------------------------------------------
+
+// What the reads of the thread's open batch answered: the result and the bytes
+// left in the caller's buffer, by the read's arguments and starting bytes.
+using ReadMemo = std::unordered_map<std::string, std::pair<int, std::string>>;
+thread_local ReadMemo* t_readMemo = nullptr;
+
+std::string MemoKey(std::string_view name, int size, int type, int count, const void* buffer, size_t bytes)
+{
+    std::string key;
+    key.reserve(4 * sizeof(int) + name.size() + bytes);
+    const int numbers[4] = {type, size, count, static_cast<int>(name.size())};
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(name);
+    key.append(static_cast<const char*>(buffer), bytes);
+    return key;
+}
+
+int BatchedGetPref(ReadMemo& memo, std::string_view name, void* buffer, int size, int type, int count)
+{
+    const TypeInfo info = InfoOf(type);
+    if (!info.section || !buffer || (info.array && count < 1)) {
+        return 0;
+    }
+    const size_t bytes = info.array ? static_cast<size_t>(info.width) * static_cast<size_t>(count)
+                                    : static_cast<size_t>(std::clamp(size, 0, info.width));
+    std::string key = MemoKey(name, size, type, count, buffer, bytes);
+    if (const auto it = memo.find(key); it != memo.end()) {
+        std::memcpy(buffer, it->second.second.data(), bytes);
+        return it->second.first;
+    }
+    const int result = ExchangePref(CIni::Read, name, buffer, size, type, count) == 1 ? 1 : 0;
+    memo.emplace(std::move(key), std::make_pair(result, std::string(static_cast<const char*>(buffer), bytes)));
+    return result;
+}
+
+void ForgetBatchedReads()
+{
+    if (t_readMemo) {
+        t_readMemo->clear();
+    }
+}
+
 void ReportFailedWrite(std::string_view name, const std::string& path)
 {
     QRN_LOG_ERROR("Unable to write the preference %.*s to %s\n", static_cast<int>(name.size()), name.data(),
@@ -233,11 +278,15 @@ std::string_view PrefSectionName(int type)
 
 int GetPref(std::string_view name, void* buffer, int size, int type, int count)
 {
+    if (t_readMemo) {
+        return BatchedGetPref(*t_readMemo, name, buffer, size, type, count);
+    }
     return ExchangePref(CIni::Read, name, buffer, size, type, count) == 1 ? 1 : 0;
 }
 
 int SetPref(std::string_view name, const void* data, int size, int type, int count)
 {
+    ForgetBatchedReads();
     // Writing never changes the caller's data; the exchange only reads it.
     const int result = ExchangePref(CIni::Write, name, const_cast<void*>(data), size, type, count);
     if (result == 0) {
@@ -255,6 +304,7 @@ int GetPrefString(std::string_view name, std::string& value)
 
 int SetPrefString(std::string_view name, const std::string& value)
 {
+    ForgetBatchedReads();
     CIni ini(GetIniFilePath(), kStringsSection);
     if (!ini.WriteString(EncodePrefKey(name), value)) {
         ReportFailedWrite(name, ini.GetFile());
@@ -305,4 +355,20 @@ bool SetPrefBool(const bool& value, std::string_view name)
 {
     const BYTE byte = value ? 1 : 0;
     return SetPref(name, &byte, 1, PREF_LITTLE_BOOL, -1) == 1;
+}
+
+PrefReadBatch::PrefReadBatch()
+{
+    if (!t_readMemo) {
+        t_readMemo = new ReadMemo();
+        m_outermost = true;
+    }
+}
+
+PrefReadBatch::~PrefReadBatch()
+{
+    if (m_outermost) {
+        delete t_readMemo;
+        t_readMemo = nullptr;
+    }
 }

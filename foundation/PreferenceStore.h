@@ -100,3 +100,21 @@ std::string EncodePrefKey(std::string_view name);
 // The settings-file section of a type code; empty for an invalid code and for
 // PREF_TOOL (which writes into five other sections).
 std::string_view PrefSectionName(int type);
+
+// A batch of reads: while an object of this class lives, a preference read on
+// its thread that repeats one already made in the batch (same name, type code,
+// width, count and starting value) is answered from memory instead of the
+// settings file. Any write on the thread forgets what the batch remembered.
+// For bulk reads, such as a book's many tools and studies asking the same
+// keys; changes other threads or programs make meanwhile are seen after it.
+// Batches nest; the outermost one holds the memory.
+class PrefReadBatch {
+public:
+    PrefReadBatch();
+    ~PrefReadBatch();
+    PrefReadBatch(const PrefReadBatch&) = delete;
+    PrefReadBatch& operator=(const PrefReadBatch&) = delete;
+
+private:
+    bool m_outermost = false;
+};

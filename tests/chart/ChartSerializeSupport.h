@@ -28,6 +28,7 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes StoreSection(CChart& chart, int version = kCurrentBookVersion)
 {
     Bytes bytes;
+    bytes.reserve(16384);
     CArchive ar(bytes, CArchive::store);
     chart.Serialize(ar, version);
     return bytes;
