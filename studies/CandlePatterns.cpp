@@ -198,8 +198,10 @@ void ChartPreferences::CalcCandlePatterns(const OverlayBars& in)
     std::vector<double>& codes = series[kPatternSeries];
     const double u = UnitOf(in);
     std::vector<ChartBar>* marks = in.Marks(n);
+    if (static_cast<int>(codes.size()) < n - 1) codes.resize(static_cast<std::size_t>(n - 1), 0.0);
+    ChartBar unmarked; // stands in for the bar's record when signals are off
     for (int i = s; i < n - 1; ++i) {
-        ChartBar cell = marks ? (*marks)[static_cast<std::size_t>(i)] : ChartBar();
+        ChartBar& cell = marks ? (*marks)[static_cast<std::size_t>(i)] : unmarked;
         cell.ClearCell(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn);
         int code = 0;
         if (i > 2 && i > longest) {
@@ -215,8 +217,7 @@ void ChartPreferences::CalcCandlePatterns(const OverlayBars& in)
             }
             if (code != 0) first = false;
         }
-        SetSeriesValue(kPatternSeries, i, code);
-        if (marks) (*marks)[static_cast<std::size_t>(i)] = cell;
+        codes[static_cast<std::size_t>(i)] = code;
     }
     if (static_cast<int>(codes.size()) > std::max(0, n - 1)) codes.resize(static_cast<std::size_t>(std::max(0, n - 1)));
     progress[kPatternSeries] = static_cast<int>(codes.size());

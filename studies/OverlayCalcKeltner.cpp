@@ -64,6 +64,8 @@ void ChartPreferences::CalcKeltner(const OverlayBars& in, int start, int period,
     int s = kind == 2 ? 0 : std::clamp(start, 0, n);
     if (n == 0) s = 0;
 
+    for (std::vector<double>* v : {middle, upper, lower})
+        if (static_cast<int>(v->size()) < n) v->resize(static_cast<std::size_t>(n), 0.0);
     const std::vector<double> atr = which == 1 && n > 0 ? AverageTrueRange(in, atrPeriod) : std::vector<double>();
     auto tp = [&](int j) { return (in.H(j) + in.L(j) + in.C(j)) / 3.0; };
     auto range = [&](int j) { return in.H(j) - in.L(j); };

@@ -7,6 +7,7 @@
 
 #include "studies/OverlayCalcSupport.h"
 #include "studies/OverlayMath.h"
+#include "studies/ScratchArray.h"
 
 using overlaycalc::DayNumber;
 using overlaycalc::Pivot;
@@ -20,15 +21,30 @@ constexpr int kIntradayPivots = 30;
 constexpr int kMaxLine = 41;
 constexpr int kFirstAverage = 35;
 
-// Writes PP, S1, R1, S2, R2 at bar i into the five series from first.
-void WritePivot(ChartPreferences& p, int first, int i, const Pivot& v)
-{
-    p.SetSeriesValue(first, i, v.pp);
-    p.SetSeriesValue(first + 1, i, v.s1);
-    p.SetSeriesValue(first + 2, i, v.r1);
-    p.SetSeriesValue(first + 3, i, v.s2);
-    p.SetSeriesValue(first + 4, i, v.r2);
-}
+// The five level series PP, S1, R1, S2, R2 of one pivot kind, grown to hold
+// every bar before a run writes them.
+class PivotSeries {
+public:
+    PivotSeries(ChartPreferences& p, int first, int n)
+    {
+        for (int k = 0; k < 5; ++k) {
+            std::vector<double>& v = p.series[first + k];
+            if (static_cast<int>(v.size()) < n) v.resize(static_cast<std::size_t>(n), 0.0);
+            m_levels[k] = v.data();
+        }
+    }
+    void Write(int i, const Pivot& v)
+    {
+        m_levels[0][i] = v.pp;
+        m_levels[1][i] = v.s1;
+        m_levels[2][i] = v.r1;
+        m_levels[3][i] = v.s2;
+        m_levels[4][i] = v.r2;
+    }
+
+private:
+    double* m_levels[5];
+};
 
 void FinishGroup(ChartPreferences& p, int first, int count)
 {
@@ -63,6 +79,7 @@ template <typename StepOf>
 void PeriodPivots(ChartPreferences& p, const OverlayBars& in, int first, int kind, StepOf step)
 {
     const int n = in.Count();
+    PivotSeries out(p, first, n);
     PeriodRun current;
     double refHigh = 0.0, refLow = 0.0, refClose = 0.0;
     for (int i = 0; i < n; ++i) {
@@ -83,7 +100,7 @@ void PeriodPivots(ChartPreferences& p, const OverlayBars& in, int first, int kin
         const double pp = haveRef ? overlaycalc::PivotPoint(kind, refHigh, refLow, refClose, current.open)
                                   : overlaycalc::PivotPoint(kind, current.high, current.low, current.close,
                                                             current.open);
-        WritePivot(p, first, i, overlaycalc::PivotLines(pp, refHigh, refLow));
+        out.Write(i, overlaycalc::PivotLines(pp, refHigh, refLow));
     }
 }
 
@@ -93,11 +110,12 @@ void ChartPreferences::CalcDailyPivots(const OverlayBars& in)
 {
     const int n = in.Count();
     const int s = std::clamp(progress[kDailyPivots], 0, n);
+    PivotSeries out(*this, kDailyPivots, n);
+    const int kind = VAL_OVERLAY_PVT_TYPE;
     for (int i = s; i < n; ++i) {
         const bool usePrevious = i > 0 && in.T(i) - in.T(i - 1) < 6.0;
         const int ref = usePrevious ? i - 1 : i;
-        WritePivot(*this, kDailyPivots, i,
-                   overlaycalc::MakePivot(VAL_OVERLAY_PVT_TYPE, in.H(ref), in.L(ref), in.C(ref), in.O(i)));
+        out.Write(i, overlaycalc::MakePivot(kind, in.H(ref), in.L(ref), in.C(ref), in.O(i)));
     }
     FinishGroup(*this, kDailyPivots, 5);
 }
@@ -114,9 +132,15 @@ void ChartPreferences::CalcWeeklyPivots(const OverlayBars& in)
 
 void ChartPreferences::CalcMonthlyPivots(const OverlayBars& in)
 {
+    // Each bar's month is worked out once and kept for the step after it.
+    long previousDay = in.Count() > 0 ? DayNumber(in.T(0)) : 0;
+    overlaycalc::YearMonth previous = in.Count() > 0 ? overlaycalc::YearMonthOf(in.T(0)) : overlaycalc::YearMonth{0, 0};
     PeriodPivots(*this, in, kMonthlyPivots, VAL_OVERLAY_PVT_TYPE, [&](int i) {
-        const overlaycalc::YearMonth p = overlaycalc::YearMonthOf(in.T(i - 1));
-        const overlaycalc::YearMonth q = overlaycalc::YearMonthOf(in.T(i));
+        const overlaycalc::YearMonth p = previous;
+        const long day = DayNumber(in.T(i));
+        const overlaycalc::YearMonth q = day == previousDay ? p : overlaycalc::YearMonthOf(in.T(i));
+        previous = q;
+        previousDay = day;
         const bool adjacent = (q.year == p.year && q.month - p.month <= 1) ||
                               (q.year == p.year + 1 && p.month - q.month == 11);
         if (!adjacent) return Step::kGap;
@@ -130,6 +154,7 @@ void ChartPreferences::CalcIntradayPivots(const OverlayBars& in)
     if (VAL_CHART_TYPE >= 5) return;
     const int n = in.Count();
     const int s = std::clamp(progress[kIntradayPivots], 0, n);
+    PivotSeries out(*this, kIntradayPivots, n);
     double open = 0.0, high = 0.0, low = 0.0, close = 0.0;
     for (int i = s; i < n; ++i) {
         const long day = overlaycalc::TradingDay(in.T(i), in.forexMode);
@@ -146,7 +171,7 @@ void ChartPreferences::CalcIntradayPivots(const OverlayBars& in)
             low = y->GetLowValue();
             close = y->GetCloseValue();
         }
-        WritePivot(*this, kIntradayPivots, i, overlaycalc::MakePivot(VAL_OVERLAY_PVT_TYPE, high, low, close, open));
+        out.Write(i, overlaycalc::MakePivot(VAL_OVERLAY_PVT_TYPE, high, low, close, open));
     }
     FinishGroup(*this, kIntradayPivots, 5);
 }
@@ -158,15 +183,26 @@ void ChartPreferences::CalcMAX(const OverlayBars& in)
     const int period = std::max(1, VAL_OVERLAY_MAX_PERIOD);
     std::vector<double> weight(static_cast<std::size_t>(period));
     for (int k = 0; k < period; ++k) weight[static_cast<std::size_t>(k)] = std::pow(k + 1.0, VAL_OVERLAY_MAX_POWER);
+    std::vector<double>& out = series[kMaxLine];
+    if (static_cast<int>(out.size()) < n) out.resize(static_cast<std::size_t>(n), 0.0);
+    // Closes side by side, so the weighted window reads contiguous memory.
+    studies::ScratchArray closes(n, studies::ScratchArray::Unset{});
+    for (int j = std::max(0, s - period + 1); j < n; ++j) closes[j] = in.C(j);
+    const double* w = weight.data();
+    double fullWeights = 0.0;
+    for (int k = 0; k < period; ++k) fullWeights += w[k];
     for (int i = s; i < n; ++i) {
         const int first = std::max(0, i - period + 1);
-        double sum = 0.0, weights = 0.0;
-        for (int j = first; j <= i; ++j) {
-            const double w = weight[static_cast<std::size_t>(j - first)];
-            sum += w * in.C(j);
-            weights += w;
+        const double* x = closes.Data() + first;
+        const int count = i - first + 1;
+        double sum = 0.0;
+        for (int k = 0; k < count; ++k) sum += w[k] * x[k];
+        double weights = fullWeights;
+        if (count < period) {
+            weights = 0.0;
+            for (int k = 0; k < count; ++k) weights += w[k];
         }
-        SetSeriesValue(kMaxLine, i, overlaycalc::Ratio(sum, weights));
+        out[static_cast<std::size_t>(i)] = overlaycalc::Ratio(sum, weights);
     }
     FinishGroup(*this, kMaxLine, 1);
 }

@@ -62,6 +62,7 @@ void ChartPreferences::CalcParabolicSAR(const OverlayBars& in, int limit, std::v
         start = 2;
     }
     std::vector<ChartBar>* marks = own ? in.Marks(n) : nullptr;
+    if (static_cast<int>(values.size()) < n) values.resize(static_cast<std::size_t>(n), 0.0);
     for (int i = start; i < n; ++i) {
         st.sar = st.sar + st.acceleration / 1000.0 * (st.extreme - st.sar);
         Signal signal = Signal::kNone;
@@ -91,7 +92,7 @@ void ChartPreferences::CalcParabolicSAR(const OverlayBars& in, int limit, std::v
                 st.acceleration = std::min(st.acceleration + afStep, afMax);
             }
         }
-        Put(values, i, value);
+        values[static_cast<std::size_t>(i)] = value;
         MarkSignal(marks, i, kSarSignalBit, signal);
     }
     if (static_cast<int>(values.size()) > n) values.resize(static_cast<std::size_t>(n));

@@ -32,28 +32,46 @@ float SingleFactor(int period)
     return 2.0f / static_cast<float>(period + 1);
 }
 
-void SimpleAverage(std::span<const PriceBar> bars, int s, int period, int field, std::vector<double>& out)
+template <typename Price>
+void SimpleAverageOf(std::span<const PriceBar> bars, int s, int period, Price price, std::vector<double>& out)
 {
     const int n = Count(bars);
-    const double x0 = PriceField(bars[0], field);
+    const double x0 = price(bars[0]);
     const double divisor = static_cast<double>(static_cast<float>(period));
+    double* o = out.data();
+    const int held = std::min(n - 1, period); // bars up to the period hold bar 0's value
+    for (int m = s; m <= held; ++m)
+        o[m] = x0;
+    const int first = std::max(s, period + 1);
+    if (first >= n)
+        return;
     double sum = 0.0;
-    bool haveSum = false;
-    for (int m = s; m < n; ++m) {
-        if (m <= period) {
-            out[m] = x0;
-            continue;
-        }
-        if (!haveSum) {
-            sum = 0.0;
-            for (int j = m - period + 1; j <= m; ++j)
-                sum += PriceField(bars[j], field);
-            haveSum = true;
-        } else {
-            sum += PriceField(bars[m], field) - PriceField(bars[m - period], field);
-        }
-        out[m] = sum / divisor;
+    for (int j = first - period + 1; j <= first; ++j)
+        sum += price(bars[j]);
+    o[first] = sum / divisor;
+    for (int m = first + 1; m < n; ++m) {
+        sum += price(bars[m]) - price(bars[m - period]);
+        o[m] = sum / divisor;
     }
+}
+
+// Runs body with a reader of the price field, so that hot loops read one
+// field without a switch per bar.
+template <typename Body>
+void WithPriceField(int field, Body body)
+{
+    switch (field) {
+    case 1: body([](const PriceBar& b) { return b.GetHighValue(); }); break;
+    case 2: body([](const PriceBar& b) { return b.GetLowValue(); }); break;
+    case 3: body([](const PriceBar& b) { return b.GetCloseValue(); }); break;
+    case 4: case 5: case 6: case 7: body([field](const PriceBar& b) { return PriceField(b, field); }); break;
+    default: body([](const PriceBar& b) { return b.GetOpenValue(); }); break;
+    }
+}
+
+void SimpleAverage(std::span<const PriceBar> bars, int s, int period, int field, std::vector<double>& out)
+{
+    WithPriceField(field, [&](auto price) { SimpleAverageOf(bars, s, period, price, out); });
 }
 
 // The oldest bar of the window weighs the period, each newer one one less.
@@ -74,15 +92,54 @@ void LinearWeightAverage(std::span<const PriceBar> bars, int s, int period, int 
     }
 }
 
-void ExponentialAverage(std::span<const PriceBar> bars, int s, int period, int field, std::vector<double>& out)
+template <typename Price>
+void ExponentialAverageOf(std::span<const PriceBar> bars, int s, int period, Price price, std::vector<double>& out)
 {
     const int n = Count(bars);
     const float a = SingleFactor(period);
     const double keep = static_cast<double>(1.0f - a);
+    const double ad = static_cast<double>(a);
     const int seed = std::max(s - 1, 0);
-    out[seed] = Single(PriceField(bars[seed], field));
-    for (int m = seed + 1; m < n; ++m)
-        out[m] = Single(static_cast<double>(a) * PriceField(bars[m], field) + keep * out[m - 1]);
+    double* o = out.data();
+    double previous = Single(price(bars[seed]));
+    o[seed] = previous;
+    for (int m = seed + 1; m < n; ++m) {
+        previous = Single(ad * price(bars[m]) + keep * previous);
+        o[m] = previous;
+    }
+}
+
+void ExponentialAverage(std::span<const PriceBar> bars, int s, int period, int field, std::vector<double>& out)
+{
+    WithPriceField(field, [&](auto price) { ExponentialAverageOf(bars, s, period, price, out); });
+}
+
+// Three exponential averages of one price field from one start, stepped side
+// by side; each line gets exactly the values ExponentialAverage gives it.
+template <typename Price>
+void ThreeExponentialAveragesOf(std::span<const PriceBar> bars, int s, const int periods[3], Price price,
+                                std::vector<double>* outs[3])
+{
+    const int n = Count(bars);
+    double ad[3], keep[3], previous[3];
+    double* o[3];
+    const int seed = std::max(s - 1, 0);
+    const double x0 = Single(price(bars[seed]));
+    for (int k = 0; k < 3; ++k) {
+        const float a = SingleFactor(periods[k]);
+        ad[k] = static_cast<double>(a);
+        keep[k] = static_cast<double>(1.0f - a);
+        o[k] = outs[k]->data();
+        previous[k] = x0;
+        o[k][seed] = x0;
+    }
+    for (int m = seed + 1; m < n; ++m) {
+        const double x = price(bars[m]);
+        for (int k = 0; k < 3; ++k) {
+            previous[k] = Single(ad[k] * x + keep[k] * previous[k]);
+            o[k][m] = previous[k];
+        }
+    }
 }
 
 void AdaptiveAverage(std::span<const PriceBar> bars, int period, std::vector<double>& out)
@@ -278,6 +335,16 @@ void Alligator(std::span<const PriceBar> bars, int start, int kind, int field, i
 {
     const int lookback = 2 * std::max({jawsPeriod, teethPeriod, lipsPeriod});
     const int s = std::max(0, start - lookback);
+    const int n = Count(bars);
+    if (kind == kAverageExponential && n > 0) {
+        const int periods[3] = {std::max(1, jawsPeriod), std::max(1, teethPeriod), std::max(1, lipsPeriod)};
+        std::vector<double>* outs[3] = {&jaws, &teeth, &lips};
+        for (std::vector<double>* out : outs)
+            EnsureSize(*out, n);
+        const int from = std::clamp(s, 0, n);
+        WithPriceField(field, [&](auto price) { ThreeExponentialAveragesOf(bars, from, periods, price, outs); });
+        return;
+    }
     MovingAverage(bars, s, jawsPeriod, kind, field, jaws);
     MovingAverage(bars, s, teethPeriod, kind, field, teeth);
     MovingAverage(bars, s, lipsPeriod, kind, field, lips);
@@ -297,19 +364,32 @@ void Ribbon(std::span<const PriceBar> bars, int base, int increment, bool arithm
             std::vector<double>* lines[8])
 {
     const int n = Count(bars);
+    if (n == 0)
+        return;
     double periods[8];
     RibbonPeriods(base, increment, arithmetic, periods);
+    // The lines are independent chains: stepping them side by side lets one
+    // line's arithmetic overlap another's.
+    double* out[8];
+    double factor[8];
+    double value[8];
+    int count = 0;
+    const double c0 = bars[0].GetCloseValue();
     for (int k = 0; k < 8; ++k) {
-        if (lines[k] == nullptr || n == 0)
+        if (lines[k] == nullptr)
             continue;
-        std::vector<double>& line = *lines[k];
-        EnsureSize(line, n);
-        const double f = 2.0 / (periods[k] + 1.0);
-        double value = bars[0].GetCloseValue();
-        line[0] = value;
-        for (int i = 1; i < n; ++i) {
-            value = value + (bars[i].GetCloseValue() - value) * f;
-            line[i] = value;
+        EnsureSize(*lines[k], n);
+        out[count] = lines[k]->data();
+        factor[count] = 2.0 / (periods[k] + 1.0);
+        value[count] = c0;
+        out[count][0] = c0;
+        ++count;
+    }
+    for (int i = 1; i < n; ++i) {
+        const double c = bars[i].GetCloseValue();
+        for (int k = 0; k < count; ++k) {
+            value[k] = value[k] + (c - value[k]) * factor[k];
+            out[k][i] = value[k];
         }
     }
 }

@@ -48,9 +48,14 @@ void Run(ChartPreferences& p, const OverlayBars& in, const Job& job)
 
 void Measure(benchmark::State& state, int jobIndex)
 {
+    // The bars and their signal records are built once per size: a chart
+    // keeps both between recomputes.
     static std::vector<PriceBar> bars;
-    if (static_cast<int>(bars.size()) != state.range(0)) bars = MakeBars(static_cast<int>(state.range(0)));
-    std::vector<ChartBar> marks(bars.size());
+    static std::vector<ChartBar> marks;
+    if (static_cast<int>(bars.size()) != state.range(0)) {
+        bars = MakeBars(static_cast<int>(state.range(0)));
+        marks.assign(bars.size(), ChartBar());
+    }
     OverlayBars in;
     in.bars = bars;
     in.marks = &marks;
