@@ -202,7 +202,8 @@ void ChartPreferences::CalcCandlePatterns(const OverlayBars& in)
     ChartBar unmarked; // stands in for the bar's record when signals are off
     for (int i = s; i < n - 1; ++i) {
         ChartBar& cell = marks ? (*marks)[static_cast<std::size_t>(i)] : unmarked;
-        cell.ClearCell(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn);
+        if (cell.GetSignal(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn) != 0)
+            cell.ClearCell(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn);
         int code = 0;
         if (i > 2 && i > longest) {
             const CandleBody t(in.Bar(i)), y(in.Bar(i - 1)), z(in.Bar(i - 2));

@@ -35,8 +35,8 @@ void Mark(std::vector<ChartBar>* marks, int i, int bit, int direction)
         cell.SetUp(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     else if (direction < 0)
         cell.SetDown(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
-    else
-        cell.ClearCell(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    else if (cell.GetSignal(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn) != 0)
+        cell.ClearCell(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn); // most records carry no mark: left unwritten
 }
 
 } // namespace
@@ -203,13 +203,13 @@ void ChartPreferences::ComputeAdvantageLines(const OverlayBars& in, int start, s
     line.resize(static_cast<std::size_t>(n));
     if (n == 0) return;
     const int from = std::max(0, s - std::max(n1, n2));
-    studies::ScratchArray highScratch(0), lowScratch(0);
+    studies::ScratchArray highScratch(n, studies::ScratchArray::Unset{}), lowScratch(n, studies::ScratchArray::Unset{});
     std::vector<double>& hi = highs ? *highs : highScratch.Get();
     std::vector<double>& lo = lows ? *lows : lowScratch.Get();
     Cut(hi, n);
     Cut(lo, n);
     // A restart keeps the fast values before s as they are.
-    studies::ScratchArray fastScratch(0);
+    studies::ScratchArray fastScratch(from == s ? 0 : n, studies::ScratchArray::Unset{});
     std::vector<double>& f = from == s ? fast : fastScratch.Get();
     CalcMovingAverage(-1, in, from, n1, 0, 3, &f);
     CalcMovingAverage(-1, in, from, n2, 0, 1, &hi);

@@ -22,8 +22,11 @@ void MarkSignal(std::vector<ChartBar>* marks, int i, int bit, Signal signal)
 {
     if (!marks) return;
     ChartBar& cell = (*marks)[static_cast<std::size_t>(i)];
-    if (signal == Signal::kNone)
-        cell.ClearCell(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    if (signal == Signal::kNone) {
+        // Most records carry no mark: they are left unwritten.
+        if (cell.GetSignal(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn) != 0)
+            cell.ClearCell(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    }
     else if (signal == Signal::kUp)
         cell.SetUp(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     else
