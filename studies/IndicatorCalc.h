@@ -17,6 +17,7 @@
 
 #include "chart/ChartBar.h"
 #include "foundation/PriceBar.h"
+#include "studies/ScratchArray.h"
 
 class CP_IndSettings;
 
@@ -173,8 +174,12 @@ public:
     void Mark(int bar, int direction);
 
 private:
+    static constexpr int kPrefetchAhead = 8;
+
     ChartBar* m_marks = nullptr;
     int m_count = 0;
+    int m_upOffset = 0;
+    int m_downOffset = 0;
     int m_row = -1;
     int m_column = -1;
     int m_bit = 0;
@@ -216,51 +221,13 @@ private:
     bool m_started = false;
 };
 
-// Indices of a sliding window of at most `window` bars, kept in a ring; the
-// values they name fall (for a maximum) or rise (for a minimum) from front to
-// back.
-class MonotonicQueue {
-public:
-    explicit MonotonicQueue(int window) : m_ring(RingSize(window)), m_mask(m_ring.size() - 1) {}
-
-    // keep(kept, added): whether an older index stays in front of a newer one.
-    template <typename Keep>
-    void Push(int i, Keep keep)
-    {
-        while (m_size > 0 && !keep(At(m_size - 1), i))
-            --m_size;
-        m_ring[Slot(m_size)] = i;
-        ++m_size;
-    }
-    void DropBefore(int first)
-    {
-        while (m_size > 0 && At(0) < first) {
-            m_head = Slot(1);
-            --m_size;
-        }
-    }
-    int Front() const { return At(0); }
-
-private:
-    // A power of two above window + 1 (a push comes before the drop).
-    static std::size_t RingSize(int window)
-    {
-        std::size_t size = 4;
-        while (size < static_cast<std::size_t>(window > 0 ? window : 0) + 2)
-            size *= 2;
-        return size;
-    }
-    std::size_t Slot(std::size_t k) const { return (m_head + k) & m_mask; }
-    int At(std::size_t k) const { return m_ring[Slot(k)]; }
-
-    std::vector<int> m_ring;
-    std::size_t m_mask;
-    std::size_t m_head = 0;
-    std::size_t m_size = 0;
-};
-
 // Largest high(j) and smallest low(j) over j = max(0, i + 1 - period) to i,
 // written into hi[i] and lo[i] for every i from first to n - 1.
+//
+// Windows are read off blocks of period bars that start at bar 0: a window
+// either lies in one block, where it ends, or spans the tail of one block and
+// the head of the next, so its extreme is that of the tail's suffix and the
+// head's prefix. Three reads per bar, whatever the period.
 template <typename HighAt, typename LowAt>
 void RollingExtremes(int n, int first, int period, HighAt high, LowAt low, std::vector<double>& hi,
                      std::vector<double>& lo)
@@ -268,19 +235,52 @@ void RollingExtremes(int n, int first, int period, HighAt high, LowAt low, std::
     period = AtLeastOne(period);
     EnsureSize(hi, n);
     EnsureSize(lo, n);
-    const int begin = first + 1 - period > 0 ? first + 1 - period : 0;
-    MonotonicQueue highs(period);
-    MonotonicQueue lows(period);
-    for (int i = begin; i < n; ++i) {
-        // A newer equal value replaces the older one.
-        highs.Push(i, [&](int kept, int added) { return high(kept) > high(added); });
-        lows.Push(i, [&](int kept, int added) { return low(kept) < low(added); });
-        const int windowFirst = i + 1 - period > 0 ? i + 1 - period : 0;
-        highs.DropBefore(windowFirst);
-        lows.DropBefore(windowFirst);
-        if (i >= first) {
-            hi[static_cast<std::size_t>(i)] = high(highs.Front());
-            lo[static_cast<std::size_t>(i)] = low(lows.Front());
+    first = first > 0 ? first : 0;
+    if (first >= n)
+        return;
+    const int from = first + 1 - period > 0 ? first + 1 - period : 0;
+    const int blockStart = from - from % period;
+    // Suffix extremes from each bar to the end of its block.
+    studies::ScratchArray suffixHigh(n, studies::ScratchArray::Unset{});
+    studies::ScratchArray suffixLow(n, studies::ScratchArray::Unset{});
+    double* sh = suffixHigh.Data();
+    double* sl = suffixLow.Data();
+    int blockEnd = blockStart + ((n - 1 - blockStart) / period) * period; // start of the last block
+    for (int j = n - 1; j >= from; --j) {
+        const double h = high(j), l = low(j);
+        if (j == n - 1 || j + 1 == blockEnd + period) {
+            sh[j] = h;
+            sl[j] = l;
+        } else {
+            sh[j] = h > sh[j + 1] ? h : sh[j + 1];
+            sl[j] = l < sl[j + 1] ? l : sl[j + 1];
+        }
+        if (j == blockEnd)
+            blockEnd -= period;
+    }
+    // Prefix extremes from the start of each block, met with the suffixes.
+    double runHigh = 0.0, runLow = 0.0;
+    int inBlock = 0;
+    for (int i = blockStart; i < n; ++i) {
+        const double h = high(i), l = low(i);
+        if (inBlock == 0) {
+            runHigh = h;
+            runLow = l;
+        } else {
+            runHigh = h > runHigh ? h : runHigh;
+            runLow = l < runLow ? l : runLow;
+        }
+        if (++inBlock == period)
+            inBlock = 0;
+        if (i < first)
+            continue;
+        const int a = i + 1 - period;
+        if (a <= 0) {
+            hi[static_cast<std::size_t>(i)] = runHigh;
+            lo[static_cast<std::size_t>(i)] = runLow;
+        } else {
+            hi[static_cast<std::size_t>(i)] = sh[a] > runHigh ? sh[a] : runHigh;
+            lo[static_cast<std::size_t>(i)] = sl[a] < runLow ? sl[a] : runLow;
         }
     }
 }

@@ -26,6 +26,11 @@ SignalMarker::SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kin
         m_marks = in.marks->data();
         m_count = static_cast<int>(in.marks->size());
     }
+    // Where the cell's up and down masks lie in a record (the up grid, then
+    // the down grid); only a hint to the cache, so an error costs nothing.
+    const int cell = ChartBar::IsInside(m_row, m_column) ? m_row * ChartBar::kColumns + m_column : 0;
+    m_upOffset = cell * static_cast<int>(sizeof(std::uint32_t));
+    m_downOffset = static_cast<int>(sizeof(ChartBar)) / 2 + m_upOffset;
 }
 
 void SignalMarker::Mark(int bar, int direction)
@@ -33,6 +38,13 @@ void SignalMarker::Mark(int bar, int direction)
     if (m_marks == nullptr || bar < 0 || bar >= m_count)
         return;
     ChartBar& record = m_marks[bar];
+    // Bars are marked in order and each record is read: ask for the records a
+    // few bars ahead so that the reads do not wait on memory one by one.
+    if (bar + kPrefetchAhead < m_count) {
+        const char* ahead = reinterpret_cast<const char*>(m_marks + bar + kPrefetchAhead);
+        __builtin_prefetch(ahead + m_upOffset);
+        __builtin_prefetch(ahead + m_downOffset);
+    }
     if (!m_on || direction == kNoSignal) {
         // Most bars carry no mark: leave their records unwritten.
         if (record.GetSignal(m_bit, m_row, m_column) != 0)
