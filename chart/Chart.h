@@ -665,7 +665,7 @@ private:
     int AddMinuteBarIn(const PriceBar& minute, int minutes, double shift, bool forexPair);
     bool InsertSplitRecord(PriceBar& pending, int lastFactor);
     bool ConfirmTimeFrameChange(int code);
-    bool SwitchToIntraday(int code, int previous);
+    bool SwitchToIntraday(int previous);
     void RecomputePixelsPerPrice();
     bool PostIntradayRequest();
 

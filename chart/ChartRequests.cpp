@@ -121,7 +121,12 @@ bool CChart::RequestHistoryData()
         if (m_daily.empty()) {
             COleDateTime start(1970, 1, 1, 0, 0, 0);
             if (!HasSymbolSpec()) {
-                QRN_LOG_ERROR("Symbol [ %s ]: Missing start time - Using 1970-01-01\n", symbol.c_str());
+                // An error line reaches the debug log as well (by itself when
+                // the error log is closed).
+                if (LogStreams::Instance().IsEnabled(LogLevel::Error))
+                    QRN_LOG_ERROR("Symbol [ %s ]: Missing start time - Using 1970-01-01\n", symbol.c_str());
+                else
+                    QRN_LOG_DEBUG("Symbol [ %s ]: Missing start time - Using 1970-01-01\n", symbol.c_str());
             } else {
                 const int year = ResolveStartYear(security.m_startDate[0]);
                 const COleDateTime first(year, security.m_startDate[1], security.m_startDate[2], 0, 0, 0);

@@ -86,9 +86,8 @@ bool CChart::ConfirmTimeFrameChange(int code)
 
 // Asks for intraday history when none has been adopted; false when the switch
 // cannot go on (the previous time frame is back then).
-bool CChart::SwitchToIntraday(int code, int previous)
+bool CChart::SwitchToIntraday(int previous)
 {
-    (void)code;
     if (IsIntradayLoaded())
         return true;
     if (QRNDoc* doc = GetSafeActiveDocument())
@@ -131,7 +130,7 @@ void CChart::SetTimeFrame(int code)
     if (IsIntradayCode(code)) {
         if (HasNoIntradayBars(GetSymbolCopy()))
             m_prefs.VAL_CHART_TYPE = previous;
-        if (!SwitchToIntraday(code, previous))
+        if (!SwitchToIntraday(previous))
             return;
     } else if (!IsDataLoaded()) {
         doc->UpdateAllViews(nullptr, HINT_TIMEFRAME);

@@ -1,5 +1,6 @@
 // History requests to the data server and the web client, and the adoption
 // of the bars they deliver.
+#include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "tests/chart/BarBuildTestSupport.h"
 
@@ -337,6 +338,29 @@ TEST_F(Requests, StopWatchingTellsTheSourceOfTheQuotes)
     EXPECT_EQ(r.GetSymbol(), "IBM");
     EXPECT_EQ(r.GetInt32(22), 2);
     EXPECT_EQ(r.GetInt16(26), 7);
+}
+
+TEST_F(Requests, RequestsAndAdoptionsAreLogged)
+{
+    const std::string path = m_dir.File("logdebug.txt");
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Debug, path));
+    LogOn();
+    auto chart = NewChart("IBM");
+    chart->RequestHistoryData();
+    const PriceBar b = DailyBars(2008, 3, 7, {10})[0];
+    chart->m_pendingDaily[b.GetTimeValue()] = b;
+    chart->OnDailyDataReady(false);
+    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->AddDailyBar(b);
+    chart->AddDailyBar(DailyBars(2008, 3, 3, {9})[0]);  // older than the shown day
+    LogStreams::Instance().Close(LogLevel::Debug);
+    const std::string log = ReadFileBytes(path);
+    for (const char* line : {"ChartRequests.cpp", "Symbol [ IBM ]: Missing start time - Using 1970-01-01\n",
+                             "TD request for [ IBM ] -1 days back from 2008-03-10\n",
+                             "YQ request for [ IBM ] Dates from 1970-01-01 to 2008-03-10\n", "IBM has daily data\n",
+                             "Garbage Tick Detected:\n", "\t:\tDrawn Data End:\t[ 2008-03-07 09:30:00 ]\n",
+                             "\t:\tIncomming Tick:\t[ 2008-03-03 09:30:00 ] DISCARDED\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
 } // namespace

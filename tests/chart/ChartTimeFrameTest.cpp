@@ -179,6 +179,41 @@ TEST_F(TimeFrame, AutofollowPlaysToTheNewestBar)
     EXPECT_EQ(udav[2].lParam, 0x400);
 }
 
+// A message box runs its own event loop: no chart lock may be held then.
+class LockCheckingBox : public IMessageBox {
+public:
+    explicit LockCheckingBox(CChart& chart) : m_chart(chart) {}
+    int Show(const MessageBoxRequest& request) override
+    {
+        captions.push_back(request.caption);
+        const bool held = m_chart.m_dailyLock.IsLockedByCurrentThread() ||
+                          m_chart.m_intradayLock.IsLockedByCurrentThread() ||
+                          m_chart.m_barsLock.IsLockedByCurrentThread() ||
+                          m_chart.m_liveLock.IsLockedByCurrentThread();
+        lockHeld = lockHeld || held;
+        return request.type == MB_YESNO ? IDYES : IDOK;
+    }
+    std::vector<std::string> captions;
+    bool lockHeld = false;
+
+private:
+    CChart& m_chart;
+};
+
+TEST_F(TimeFrame, NoChartLockIsHeldWhileABoxIsShown)
+{
+    auto chart = DailyChart("IBM");
+    chart->m_autoTrade = true;
+    AddTrailingStop("IBM");
+    LockCheckingBox box(*chart);
+    ScopedService<IMessageBox> installed(box);
+    chart->SetTimeFrame(3);
+    EXPECT_EQ(box.captions, (std::vector<std::string>{"Auto Trade Error", "Trailing Stop Error",
+                                                      "Unable to switch chart type."}));
+    EXPECT_FALSE(box.lockHeld);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_DAILY);
+}
+
 TEST_F(TimeFrame, WithoutABookNothingIsRebuilt)
 {
     auto chart = NewChart("IBM");
