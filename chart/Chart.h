@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+class CacheSource;
 class CArchive;
 class CDC;
 class ChartToolMapping;
@@ -45,6 +46,7 @@ class ToolMapping;
 class CP_IndSettings;
 class DrawingTool;
 class IndicatorWindow;
+struct HttpResponse;
 class TradingCalendar;
 
 // Draws the next chart id: 1 for the first chart of the process, never reused.
@@ -676,6 +678,11 @@ private:
     struct IntraDownloadDeleter {
         void operator()(IntraDownload* download) const;
     };
+    // Reads the downloaded file into the pending intraday bars and adopts them;
+    // true when it held at least one bar.
+    bool AdoptIntradayFile(const HttpResponse& response, const std::string& url, const std::string& path);
+    // Applies a whole cache read from the source, or nothing.
+    bool ApplyCacheSource(CacheSource& source, std::string& error);
     mutable std::mutex m_intraDownloadLock;
     std::unique_ptr<IntraDownload, IntraDownloadDeleter> m_intraDownload;
 };

@@ -29,9 +29,13 @@
 #include "platform/core/FileUtil.h"
 #include "shell/QRN.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,14 +48,21 @@ constexpr std::int32_t kDailyTimeRebuiltVersion = 7;
 
 // ---- Writing bytes ----------------------------------------------------------
 
+// Collects the file's bytes; with a flush function the bytes go out in
+// chunks, so a large cache is never held in memory twice.
 class CacheWriter {
 public:
-    explicit CacheWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
+    using Flush = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+
+    explicit CacheWriter(std::vector<std::uint8_t>& out, Flush flush = {}) : m_out(out), m_flush(std::move(flush)) {}
+
+    bool Ok() const { return m_ok; }
 
     void Bytes(const void* data, std::size_t size)
     {
         const auto* p = static_cast<const std::uint8_t*>(data);
         m_out.insert(m_out.end(), p, p + size);
+        FlushIfFull();
     }
     template <typename T>
     void Number(T value)
@@ -71,47 +82,243 @@ public:
     void Bars(const std::vector<PriceBar>& bars)
     {
         Number<std::int32_t>(static_cast<std::int32_t>(bars.size()));
-        const std::size_t at = m_out.size();
-        m_out.resize(at + bars.size() * PriceBarRecord::kSize);
-        std::uint8_t* p = m_out.data() + at;
-        for (const PriceBar& bar : bars) {
-            PriceBarRecord::Write(bar, p);
-            p += PriceBarRecord::kSize;
+        const std::size_t batch = m_flush ? kChunk / PriceBarRecord::kSize : bars.size();
+        for (std::size_t first = 0; first < bars.size() && m_ok; first += batch) {
+            const std::size_t count = std::min(batch, bars.size() - first);
+            const std::size_t at = m_out.size();
+            m_out.resize(at + count * PriceBarRecord::kSize);
+            std::uint8_t* p = m_out.data() + at;
+            for (std::size_t i = first; i < first + count; ++i, p += PriceBarRecord::kSize)
+                PriceBarRecord::Write(bars[i], p);
+            FlushIfFull();
         }
+    }
+    // Sends what is left (with a flush function).
+    bool Finish()
+    {
+        if (m_flush && m_ok && !m_out.empty()) {
+            m_ok = m_flush(m_out.data(), m_out.size());
+            m_out.clear();
+        }
+        return m_ok;
     }
 
 private:
+    static constexpr std::size_t kChunk = 1u << 20;
+
+    void FlushIfFull()
+    {
+        if (m_flush && m_out.size() >= kChunk)
+            Finish();
+    }
+
     std::vector<std::uint8_t>& m_out;
+    Flush m_flush;
+    bool m_ok = true;
 };
+
+// A new file written beside the target and renamed over it only when all of
+// it is on disk; dropped without a trace otherwise.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::string& path) : m_path(path), m_temp(path + ".tmpXXXXXX")
+    {
+        m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            Fail("cannot create a temporary file");
+    }
+    ~AtomicFile()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlink(m_temp.c_str());
+        }
+    }
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool Write(const std::uint8_t* data, std::size_t size)
+    {
+        while (size > 0 && m_fd >= 0) {
+            const ssize_t n = ::write(m_fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return Fail("cannot write");
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return m_fd >= 0;
+    }
+    // Keeps the old file's permission bits, flushes to disk and renames.
+    bool Commit()
+    {
+        if (m_fd < 0)
+            return false;
+        struct stat st{};
+        const mode_t mode = ::stat(m_path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+        if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0)
+            return Fail("cannot write");
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) {
+            ::unlink(m_temp.c_str());
+            return Fail("cannot write");
+        }
+        if (::rename(m_temp.c_str(), m_path.c_str()) != 0) {
+            const int saved = errno;
+            ::unlink(m_temp.c_str());
+            errno = saved;
+            return Fail("cannot replace");
+        }
+        return true;
+    }
+    const std::string& Error() const { return m_error; }
+    int ErrorCode() const { return m_errno; }
+
+private:
+    bool Fail(const char* what)
+    {
+        if (m_error.empty()) {
+            m_errno = errno;
+            m_error = std::string(what) + " " + m_path + ": " + std::strerror(m_errno);
+        }
+        return false;
+    }
+
+    std::string m_path;
+    std::string m_temp;
+    int m_fd = -1;
+    int m_errno = 0;
+    std::string m_error;
+};
+
+// The file's fields in their order.
+void WriteCacheFields(const CChart& chart, CacheWriter& out)
+{
+    const SecurityInfo security = chart.GetSecurity();
+    out.Bytes(kCacheMagic, sizeof kCacheMagic);
+    out.Number<std::int32_t>(kCacheVersion);
+    out.Number<std::int32_t>(chart.GetServerSplitFactor());
+    out.Text(security.m_exchange);
+    out.Text(security.m_name);
+    for (const std::string& sicName : security.m_sicNames)
+        out.Text(sicName);
+    out.Bytes(security.m_cusip, sizeof security.m_cusip);
+    for (std::int16_t part : security.m_startTime)
+        out.Number<std::int16_t>(part);
+    out.Number<std::int32_t>(security.m_cacheExtra);
+    out.Number<std::int32_t>(security.m_sicCode);
+    out.Number<std::int8_t>(security.m_primaryMarketCode);
+    out.Number<std::int32_t>(security.m_dataVersion);
+    {
+        CSingleLock lock(&chart.m_dailyLock, TRUE);
+        out.Bars(chart.m_daily);
+    }
+    {
+        CSingleLock lock(&chart.m_intradayLock, TRUE);
+        out.Bars(chart.m_intraday);
+    }
+}
+
+} // namespace
 
 // ---- Reading bytes ----------------------------------------------------------
 
-// Reads fields from a byte range; every read checks the bytes left, and the
-// first failure stays recorded with its reason.
+// The bytes of a cache: a range in memory, or a file read through a buffer so
+// that the only large memory a read needs is the bars themselves.
+class CacheSource {
+public:
+    CacheSource(const std::uint8_t* data, std::size_t size) : m_data(data), m_left(size) {}
+    CacheSource(int fd, std::size_t fileSize) : m_fd(fd), m_left(fileSize) { m_buffer.resize(kChunk); }
+
+    // Bytes still to come.
+    std::size_t Left() const { return m_left; }
+
+    // The next n bytes, contiguous; null when fewer remain or the file fails.
+    const std::uint8_t* Take(std::size_t n)
+    {
+        if (n > m_left)
+            return nullptr;
+        if (m_fd >= 0 && !Fill(n))
+            return nullptr;
+        const std::uint8_t* p = m_data;
+        m_data += n;
+        m_left -= n;
+        return p;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1u << 20;
+
+    // Makes n bytes available at m_data.
+    bool Fill(std::size_t n)
+    {
+        const std::size_t have = m_data ? static_cast<std::size_t>(m_end - m_data) : 0;
+        if (have >= n)
+            return true;
+        if (m_buffer.size() < n)
+            m_buffer.resize(n);
+        if (have > 0)
+            std::memmove(m_buffer.data(), m_data, have);
+        std::size_t filled = have;
+        const std::size_t want = std::min(m_buffer.size(), m_left);
+        while (filled < want) {
+            const ssize_t got = ::read(m_fd, m_buffer.data() + filled, want - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;  // an error, or the file got shorter than it was
+            filled += static_cast<std::size_t>(got);
+        }
+        m_data = m_buffer.data();
+        m_end = m_data + filled;
+        return filled >= n;
+    }
+
+    const std::uint8_t* m_data = nullptr;
+    const std::uint8_t* m_end = nullptr;
+    int m_fd = -1;
+    std::size_t m_left;
+    std::vector<std::uint8_t> m_buffer;
+};
+
+namespace {
+
+// Reads fields from a source; every read checks the bytes left, and the first
+// failure stays recorded with its reason.
 class CacheReader {
 public:
-    CacheReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    explicit CacheReader(CacheSource& source) : m_in(source) {}
 
     bool Ok() const { return m_error.empty(); }
     const std::string& Error() const { return m_error; }
-    std::size_t Left() const { return m_size - m_pos; }
 
-    bool Bytes(void* out, std::size_t size, const char* what)
+    const std::uint8_t* Take(std::size_t size, const char* what)
     {
         if (!Ok())
-            return false;
-        if (size > Left())
-            return Fail(std::string("file ends inside ") + what);
-        if (size > 0)
-            std::memcpy(out, m_data + m_pos, size);
-        m_pos += size;
-        return true;
+            return nullptr;
+        if (size > m_in.Left()) {
+            Fail(std::string("file ends inside ") + what);
+            return nullptr;
+        }
+        const std::uint8_t* p = m_in.Take(size);
+        if (!p)
+            Fail(std::string("cannot read ") + what);
+        return p;
+    }
+    bool Bytes(void* out, std::size_t size, const char* what)
+    {
+        const std::uint8_t* p = Take(size, what);
+        if (p && size > 0)
+            std::memcpy(out, p, size);
+        return p != nullptr;
     }
     template <typename T>
     bool Number(T& value, const char* what)
     {
-        std::uint8_t bytes[sizeof(T)];
-        if (!Bytes(bytes, sizeof(T), what))
+        const std::uint8_t* bytes = Take(sizeof(T), what);
+        if (!bytes)
             return false;
         std::uint64_t bits = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i)
@@ -129,11 +336,12 @@ public:
         std::int32_t length = 0;
         if (!Number(length, what))
             return false;
-        if (length < 0 || static_cast<std::size_t>(length) > Left())
+        if (length < 0 || static_cast<std::size_t>(length) > m_in.Left())
             return Fail(std::string("length of ") + what + " beyond the file");
-        text.assign(reinterpret_cast<const char*>(m_data + m_pos), static_cast<std::size_t>(length));
-        m_pos += static_cast<std::size_t>(length);
-        return true;
+        const std::uint8_t* p = Take(static_cast<std::size_t>(length), what);
+        if (p)
+            text.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(length));
+        return p != nullptr;
     }
     bool Bars(std::vector<PriceBar>& bars, int version, const char* what)
     {
@@ -141,13 +349,15 @@ public:
         if (!Number(count, what))
             return false;
         const std::size_t size = PriceBarRecord::SizeForVersion(version);
-        if (count < 0 || static_cast<std::size_t>(count) > Left() / size)
+        if (count < 0 || static_cast<std::size_t>(count) > m_in.Left() / size)
             return Fail(std::string("count of ") + what + " beyond the file");
         bars.resize(static_cast<std::size_t>(count));
         for (PriceBar& bar : bars) {
-            if (!PriceBarRecord::Read(m_data + m_pos, Left(), version, bar))
+            const std::uint8_t* record = Take(size, what);
+            if (!record)
+                return false;
+            if (!PriceBarRecord::Read(record, size, version, bar))
                 return Fail(std::string("a bar of ") + what + " holds no number");
-            m_pos += size;
         }
         return true;
     }
@@ -159,9 +369,7 @@ public:
     }
 
 private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
+    CacheSource& m_in;
     std::string m_error;
 };
 
@@ -214,9 +422,9 @@ bool ReadCacheHeader(CacheReader& in, CacheContents& c)
     return in.Ok();
 }
 
-bool ParseCache(const std::uint8_t* data, std::size_t size, bool readOldBars, CacheContents& c, std::string& error)
+bool ParseCache(CacheSource& source, bool readOldBars, CacheContents& c, std::string& error)
 {
-    CacheReader in(data, size);
+    CacheReader in(source);
     if (ReadCacheHeader(in, c)) {
         c.hasBars = c.version >= kFirstNewYorkVersion || readOldBars;
         if (c.hasBars) {
@@ -261,6 +469,15 @@ COleDateTime RebuildDailyTime(const PriceBar& bar, const COleDateTime& openUtc)
 bool ReadsOldBars()
 {
     return QRNApp::GetAppMode() != 0;
+}
+
+// Moves the bars read into an empty series, or appends them.
+void AppendBars(std::vector<PriceBar>& series, std::vector<PriceBar>& bars)
+{
+    if (series.empty())
+        series.swap(bars);
+    else
+        series.insert(series.end(), bars.begin(), bars.end());
 }
 
 } // namespace
@@ -326,33 +543,14 @@ std::string PrepareCachePath(const CChart& chart)
 
 std::vector<std::uint8_t> CChart::BuildCacheBytes() const
 {
-    const SecurityInfo security = GetSecurity();
     std::vector<std::uint8_t> bytes;
+    {
+        CSingleLock daily(&m_dailyLock, TRUE);
+        CSingleLock intraday(&m_intradayLock, TRUE);
+        bytes.reserve(100 + (m_daily.size() + m_intraday.size()) * PriceBarRecord::kSize);
+    }
     CacheWriter out(bytes);
-    out.Bytes(kCacheMagic, sizeof kCacheMagic);
-    out.Number<std::int32_t>(kCacheVersion);
-    out.Number<std::int32_t>(GetServerSplitFactor());
-    out.Text(security.m_exchange);
-    out.Text(security.m_name);
-    for (const std::string& sicName : security.m_sicNames)
-        out.Text(sicName);
-    out.Bytes(security.m_cusip, sizeof security.m_cusip);
-    for (std::int16_t part : security.m_startTime)
-        out.Number<std::int16_t>(part);
-    out.Number<std::int32_t>(security.m_cacheExtra);
-    out.Number<std::int32_t>(security.m_sicCode);
-    out.Number<std::int8_t>(security.m_primaryMarketCode);
-    out.Number<std::int32_t>(security.m_dataVersion);
-    {
-        CSingleLock lock(&m_dailyLock, TRUE);
-        bytes.reserve(bytes.size() + 8 + m_daily.size() * PriceBarRecord::kSize);
-        out.Bars(m_daily);
-    }
-    {
-        CSingleLock lock(&m_intradayLock, TRUE);
-        bytes.reserve(bytes.size() + 4 + m_intraday.size() * PriceBarRecord::kSize);
-        out.Bars(m_intraday);
-    }
+    WriteCacheFields(*this, out);
     return bytes;
 }
 
@@ -361,11 +559,14 @@ bool CChart::WriteCacheFile() const
     const std::string path = PrepareCachePath(*this);
     if (path.empty())
         return false;
-    const std::vector<std::uint8_t> bytes = BuildCacheBytes();
-    std::string error;
-    if (!qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), error)) {
-        QRN_LOG_DEBUG("Cache Error! [ %s ] Could not open file for write. GetLastError()==%d\n", path.c_str(), errno);
-        QRN_LOG_ERROR("Cache Error! [ %s ] %s\n", path.c_str(), error.c_str());
+    AtomicFile file(path);
+    std::vector<std::uint8_t> buffer;
+    CacheWriter out(buffer, [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); });
+    WriteCacheFields(*this, out);
+    if (!out.Finish() || !file.Commit()) {
+        QRN_LOG_DEBUG("Cache Error! [ %s ] Could not open file for write. GetLastError()==%d\n", path.c_str(),
+                      file.ErrorCode());
+        QRN_LOG_ERROR("Cache Error! [ %s ] %s\n", path.c_str(), file.Error().c_str());
         return false;
     }
     return true;
@@ -381,8 +582,14 @@ void WriteCache(const CChart* chart)
 
 bool CChart::ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::string& error)
 {
+    CacheSource source(data, size);
+    return ApplyCacheSource(source, error);
+}
+
+bool CChart::ApplyCacheSource(CacheSource& source, std::string& error)
+{
     CacheContents c;
-    if (!ParseCache(data, size, ReadsOldBars(), c, error))
+    if (!ParseCache(source, ReadsOldBars(), c, error))
         return false;
 
     SecurityInfo security = GetSecurity();
@@ -407,31 +614,32 @@ bool CChart::ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::st
     const bool splits = !IsForexSymbol();
 
     CSingleLock dailyLock(&m_dailyLock, TRUE);
-    m_daily.reserve(m_daily.size() + c.daily.size());
-    // Split records compare each bar with the last bar that carries a factor,
-    // so a bar without one (0) never makes a zero or infinite ratio.
+    // Split records compare each bar with the last bar before it that carries
+    // a factor, so a bar without one (0) never makes a zero or infinite ratio.
     int lastFactor = 0;
     for (auto it = m_daily.rbegin(); it != m_daily.rend() && lastFactor == 0; ++it)
         lastFactor = it->GetSplitFactorValue();
+    bool haveBar = !m_daily.empty();
     for (PriceBar& bar : c.daily) {
         if (c.version == kDailyTimeRebuiltVersion)
             bar = WithTime(bar, RebuildDailyTime(bar, openUtc));
         else if (!newYorkTimes)
             bar = UtcBarToNewYork(bar);
         const int factor = bar.GetSplitFactorValue();
-        if (splits && !m_daily.empty() && factor != 0 && lastFactor != 0 && factor != lastFactor)
+        if (splits && haveBar && factor != 0 && lastFactor != 0 && factor != lastFactor)
             m_dayRecords.Insert(SplitRecord{COleDateTime(bar.GetTimeValue()),
                                             static_cast<double>(lastFactor) / static_cast<double>(factor)});
         if (factor != 0)
             lastFactor = factor;
-        m_daily.push_back(bar);
+        haveBar = true;
     }
+    AppendBars(m_daily, c.daily);
 
     CSingleLock intradayLock(&m_intradayLock, TRUE);
     if (!newYorkTimes)
         for (PriceBar& bar : c.intraday)
             bar = UtcBarToNewYork(bar);
-    m_intraday.insert(m_intraday.end(), c.intraday.begin(), c.intraday.end());
+    AppendBars(m_intraday, c.intraday);
     intradayLock.Unlock();
     dailyLock.Unlock();
     return true;
@@ -442,18 +650,24 @@ bool CChart::ReadCache()
     const std::string path = PrepareCachePath(*this);
     if (path.empty())
         return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)  // no cache yet: the data sources fill the chart
+            QRN_LOG_ERROR("Cache Error! [ %s ] cannot open: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
-        return false;  // no cache yet: the data sources fill the chart
-    std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!qrn::ReadWholeFile(path, bytes, error)) {
-        QRN_LOG_ERROR("Cache Error! [ %s ] %s\n", path.c_str(), error.c_str());
-        return false;
+    bool applied = false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "not a readable file";
+    } else {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        CacheSource source(fd, static_cast<std::size_t>(st.st_size));
+        applied = ApplyCacheSource(source, error);
     }
-    if (!ApplyCacheBytes(bytes.data(), bytes.size(), error)) {
+    ::close(fd);
+    if (!applied)
         QRN_LOG_ERROR("Cache Error! [ %s ] %s; the file was not read.\n", path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return applied;
 }
