@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev
+  qt6-multimedia-dev
   libboost-dev
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
   libcurl4-openssl-dev

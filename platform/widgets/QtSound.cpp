@@ -2,10 +2,16 @@
 
 #include "platform/framework/Services.h"
 #include "platform/framework/StringTable.h"
+#include "platform/widgets/QtWavePlayer.h"
 
 #include <QApplication>
 
-QtSound::QtSound(std::string appName) : m_appName(std::move(appName)) {}
+QtSound::QtSound(std::string appName)
+    : m_appName(std::move(appName)), m_output(std::make_unique<QtWavePlayer>())
+{
+}
+
+QtSound::~QtSound() = default;
 
 void QtSound::SetPlayer(Player player)
 {
@@ -22,6 +28,8 @@ void QtSound::Play(const std::string& path)
     }
     if (player)
         player(path);
+    else
+        m_output->Play(path);
 }
 
 void QtSound::PlayEvent(const std::string& eventName)

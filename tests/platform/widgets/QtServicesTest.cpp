@@ -4,9 +4,17 @@
 #include "platform/widgets/QtFileDialog.h"
 #include "platform/widgets/QtKeyboardState.h"
 #include "platform/widgets/QtSound.h"
+#include "platform/widgets/QtWavePlayer.h"
 #include "tests/support/TestData.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
 
 TEST(QtFileDialog, FiltersAndOptionsComeFromTheRequest)
 {
@@ -63,4 +71,61 @@ TEST(QtSound, EventPlaysTheChosenFileAndIsSilentWithoutOne)
     sound.PlayEvent("QRNKV_MarketUpdated"); // nothing chosen: silent
     sound.PlayResource(1440);               // no such resource in the tests
     EXPECT_EQ(played, std::vector<std::string>{"/s/fill.wav"});
+}
+
+namespace {
+
+// Collects what Qt would print while it lives.
+class QtMessages {
+public:
+    QtMessages() { s_texts.clear(), m_previous = qInstallMessageHandler(&Collect); }
+    ~QtMessages() { qInstallMessageHandler(m_previous); }
+    static std::vector<std::string> Texts() { return s_texts; }
+
+private:
+    static void Collect(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        s_texts.push_back(text.toStdString());
+    }
+    static inline std::vector<std::string> s_texts;
+    QtMessageHandler m_previous;
+};
+
+// A tenth of a second of 8-bit mono silence.
+std::string SilentWave()
+{
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return s;
+    };
+    const std::uint32_t samples = 800;
+    return "RIFF" + le(36 + samples, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(8000, 4) +
+           le(1, 2) + le(8, 2) + "data" + le(samples, 4) + std::string(samples, '\x80');
+}
+
+} // namespace
+
+TEST(QtSound, WithoutAnAudioOutputPlayingIsSilentAndQuiet)
+{
+    qrn::test::TempDir dir;
+    const std::string wave = dir.Path() + "/fill.wav";
+    qrn::test::WriteFileBytes(wave, SilentWave());
+    UserRegistry registry(dir.Path());
+    registry.WriteString("AppEvents\\Schemes\\Apps\\QRNKV\\QRNKV_OrderFilled\\.current", "", wave);
+    ScopedService installed(registry);
+    QtMessages messages;
+    QtSound sound("QRNKV"); // the real audio output
+    EXPECT_FALSE(QtWavePlayer::CanPlay()); // tests run offscreen
+    sound.PlayEvent("QRNKV_OrderFilled");
+    sound.PlayEvent("QRNKV_MarketUpdated");
+    sound.PlayResource(1440);
+    QtWavePlayer player;
+    EXPECT_FALSE(player.Play(wave));
+    EXPECT_FALSE(player.Play(dir.Path() + "/missing.wav"));
+    std::thread worker([&] { EXPECT_TRUE(player.Play(wave)); }); // handed to this thread
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
 }
