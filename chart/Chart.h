@@ -15,9 +15,9 @@
 #include "chart/ChartBar.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
+#include "chart/TimeAxisCalendar.h"
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
-#include "foundation/TradingCalendar.h"
 #include "marketdata/QuoteRecord.h"
 #include "platform/core/CriticalSection.h"
 #include "platform/core/OleDateTime.h"
@@ -521,12 +521,12 @@ private:
     // Mapping cache: the time axis's calendar, rebuilt when the data mode or
     // the security's session changes (the mapping runs on the chart's thread).
     struct MappingCalendar {
-        TradingCalendar calendar;
+        TimeAxisCalendar calendar;
         int appMode = -1;
         std::uint32_t session = 0;
         bool valid = false;
     };
-    const TradingCalendar& AxisCalendar() const;
+    const TimeAxisCalendar& AxisCalendar() const;
     mutable MappingCalendar m_mappingCalendar;
     std::atomic<std::uint32_t> m_sessionGeneration{0};
     void ChangePriceRange(int pixels, bool stretch);

@@ -1,6 +1,5 @@
 // The price scale and the mapping between prices, times and pixels.
 #include "chart/Chart.h"
-#include "foundation/DataFolder.h"
 #include "foundation/Log.h"
 #include "foundation/TradingCalendar.h"
 #include "shell/QRN.h"
@@ -62,51 +61,6 @@ COleDateTime BarTime(DATE value)
     t.m_dt = value;
     t.SetStatus(COleDateTime::valid);
     return t;
-}
-
-// The day number of a time as its date reads it (to the nearest second);
-// false near the ends of the date range, which are left to the calendar.
-bool AxisDayNumber(DATE dt, long& day)
-{
-    if (!(dt > COleDateTime::kMinDate + 2.0 && dt < COleDateTime::kMaxDate - 2.0))
-        return false;
-    day = static_cast<long>(static_cast<long long>(std::fabs(dt) * 86400.0 + 0.5) / 86400);
-    if (dt < 0.0)
-        day = -day;
-    return true;
-}
-
-// 1 Sunday ... 7 Saturday; day 0 (1899-12-30) was a Saturday.
-int AxisWeekday(long day)
-{
-    return static_cast<int>(((day % 7) + 13) % 7) + 1;
-}
-
-enum { kSunday = 1, kMonday = 2, kSaturday = 7 };
-
-// The calendar's weekday count from one time to another, by day numbers
-// alone: the time axis asks it for every point past either end of the bars.
-int CountAxisWeekdays(const TradingCalendar& calendar, const COleDateTime& from, const COleDateTime& to)
-{
-    long fromDay = 0;
-    long toDay = 0;
-    if (from.GetStatus() != COleDateTime::valid || to.GetStatus() != COleDateTime::valid ||
-        !AxisDayNumber(from.m_dt, fromDay) || !AxisDayNumber(to.m_dt, toDay))
-        return calendar.CountWeekdays(from, to);
-    // A weekend start counts as the Friday before it.
-    if (AxisWeekday(fromDay) == kSaturday)
-        fromDay -= 1;
-    else if (AxisWeekday(fromDay) == kSunday)
-        fromDay -= 2;
-    const int a = AxisWeekday(fromDay) - kMonday;
-    const int d = static_cast<int>(toDay - fromDay) + a;
-    int w = (d / 7) * 5 + d % 7;
-    const int toWeekday = AxisWeekday(toDay);
-    if (toWeekday == kSaturday)
-        w -= 1;
-    if (toWeekday == kSunday && GetSettingsAppMode() == 0)
-        w -= 2;
-    return w - a;
 }
 
 } // namespace
@@ -233,18 +187,19 @@ double CChart::PointToPrice(int /*x*/, int y)
 
 TradingCalendar CChart::MakeCalendar() const
 {
-    if (QRNApp::GetAppMode() == 1)
-        return TradingCalendar(COleDateTime(1899, 12, 30, 0, 0, 0), COleDateTime(1899, 12, 30, 23, 59, 0));
-    return TradingCalendar(GetMarketOpenTime(), GetMarketCloseTime());
+    return AxisCalendar().Calendar();
 }
 
-const TradingCalendar& CChart::AxisCalendar() const
+const TimeAxisCalendar& CChart::AxisCalendar() const
 {
     const int mode = QRNApp::GetAppMode();
     const std::uint32_t session = m_sessionGeneration.load(std::memory_order_acquire);
     MappingCalendar& cached = m_mappingCalendar;
     if (!cached.valid || cached.appMode != mode || cached.session != session) {
-        cached.calendar = MakeCalendar();
+        if (mode == 1)
+            cached.calendar = TimeAxisCalendar(COleDateTime(1899, 12, 30, 0, 0, 0), COleDateTime(1899, 12, 30, 23, 59, 0));
+        else
+            cached.calendar = TimeAxisCalendar(GetMarketOpenTime(), GetMarketCloseTime());
         cached.appMode = mode;
         cached.session = session;
         cached.valid = true;
@@ -268,7 +223,7 @@ COleDateTime CChart::BarIndexToTime(long index) const
         t = m_bars.back().GetDate();
         count = index - (n - 1);
     }
-    const TradingCalendar& calendar = AxisCalendar();
+    const TradingCalendar& calendar = AxisCalendar().Calendar();
     switch (GetTimeFrame()) {
     case TIMEFRAME_DAILY:
         return calendar.StepWeekdays(t, static_cast<int>(count));
@@ -327,17 +282,17 @@ int CChart::TimeToPoint(const COleDateTime& t)
     long x;
     if (when <= Chronological(firstValue) || when > Chronological(lastValue)) {
         // Only times outside the series need the calendar.
-        const TradingCalendar& calendar = AxisCalendar();
+        const TimeAxisCalendar& axis = AxisCalendar();
         const bool before = when <= Chronological(firstValue);
         const COleDateTime first = BarTime(firstValue);
         const COleDateTime last = BarTime(lastValue);
         if (code == TIMEFRAME_DAILY) {
-            x = before ? r0 - static_cast<long>(CountAxisWeekdays(calendar, t, first)) * w
-                       : rightEdge + static_cast<long>(CountAxisWeekdays(calendar, last, t)) * w;
+            x = before ? r0 - static_cast<long>(axis.CountWeekdays(t, first)) * w
+                       : rightEdge + static_cast<long>(axis.CountWeekdays(last, t)) * w;
         } else if (code <= TIMEFRAME_INTRADAY_LAST) {
             const int minutes = std::max(1, GetBarMinutes());
-            x = before ? r0 - static_cast<long>(calendar.CountSessionMinutes(t, first) / minutes) * w
-                       : rightEdge + static_cast<long>(calendar.CountSessionMinutes(last, t) / minutes) * w;
+            x = before ? r0 - static_cast<long>(axis.CountSessionMinutes(t, first) / minutes) * w
+                       : rightEdge + static_cast<long>(axis.CountSessionMinutes(last, t) / minutes) * w;
         } else if (before) {
             COleDateTime d = code == TIMEFRAME_WEEKLY ? first - COleDateTimeSpan(7.0) : StepMonth(FirstOfMonth(first), -1);
             x = r0;
