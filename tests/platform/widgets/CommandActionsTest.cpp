@@ -1,6 +1,8 @@
 #include "platform/widgets/CommandActions.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -53,4 +55,28 @@ TEST(CommandActions, OpeningAMenuAppliesTheUpdateHandlers)
     emit menu.aboutToShow();
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_EQ(toggle->text(), "Go Offline");
+}
+
+TEST(CommandActions, IdleTimerUpdatesActionsWithoutAMenu)
+{
+    CommandTarget view;
+    bool drawing = false;
+    view.Commands().On(32835, [] {});
+    view.Commands().OnUpdate(32835, [&](CmdUI& ui) { ui.SetCheck(drawing ? 1 : 0); });
+    CommandRouter router;
+    router.SetChain([&] { return std::vector<CommandTarget*>{&view}; });
+    CommandActions actions(router);
+    QAction* tool = actions.Action(32835); // a tool button's action, in no menu
+    drawing = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (!tool->isChecked() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(tool->isChecked());
+    actions.SetIdleUpdates(false);
+    drawing = false;
+    clock.restart();
+    while (clock.elapsed() < 2 * CommandActions::kIdlePeriodMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(tool->isChecked()); // no updates while they are off
 }
