@@ -565,7 +565,7 @@ private:
     void CompleteNewTool(QRNDoc* doc, int x, int y, bool select);
     void DiscardNewTool();
     bool AddClickToNewTool(int kind, int x, int y);
-    COleDateTime ClampedToolTime(int x) const;
+    COleDateTime ClampedToolTime(int x);
     double TruncatedPrice(int x, int y);
     int DropLegend(int window, int slot);
     void MoveWindowStudies(int from, int to);

@@ -67,9 +67,9 @@ int CChart::ToolKindOfCommand(int command)
 }
 
 // The time under x, kept within the bars of the chart's source series.
-COleDateTime CChart::ClampedToolTime(int x) const
+COleDateTime CChart::ClampedToolTime(int x)
 {
-    COleDateTime t = const_cast<CChart*>(this)->PointToTime(x);
+    COleDateTime t = PointToTime(x);
     if (m_bars.empty())
         return t;
     const bool daily = GetTimeFrame() >= TIMEFRAME_DAILY;

@@ -361,3 +361,44 @@ TEST_F(ChartToolCreate, RemoveToolDeletesOnlyTheChartsOwnTools)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChartToolCreate, IntradayToolsAnchorWithinTheIntradaySeries)
+{
+    chart->m_prefs.VAL_CHART_TYPE = 0;
+    std::vector<PriceBar> minutes;
+    COleDateTime t(2020, 3, 2, 9, 30, 0);
+    for (int i = 0; i < 100; ++i, t += COleDateTimeSpan(0, 0, 5, 0))
+        minutes.push_back(Bar(t, 50, 51, 49, 50));
+    chart->m_intraday = minutes;
+    chart->m_bars = minutes;
+    chart->SetIntradayLoaded(true);
+    chart->m_prefs.VAL_CHART_TIC_WIDTHS[0] = 5;
+    Layout();
+    ASSERT_LT(5, chart->TimeToPoint(minutes.front().GetDate()));
+    Command(32836);
+    chart->OnLButtonDown(0, 5, 150);
+    ASSERT_TRUE(chart->GetNewTool());
+    EXPECT_EQ(chart->GetNewTool()->GetReference(), minutes.front().GetDate());
+    EXPECT_FALSE(chart->GetNewTool()->IsDailyTool());
+}
+
+TEST_F(ChartToolCreate, ClosingTheBooksLastHoldOnTheChartIsSafe)
+{
+    // The book holds the only reference: the close deletes the chart inside
+    // the release, which must touch nothing of it afterwards.
+    auto alone = std::make_shared<CChart>();
+    alone->SetSymbol("MSFT");
+    doc->AddChart(alone);
+    CChart* raw = alone.get();
+    alone.reset();
+    raw->LayoutPanes(true, CRect(0, 0, 800, 600), nullptr);
+    const CPoint close = raw->GetArea(2).CenterPoint();
+    raw->OnLButtonDown(0, close.x, close.y);
+    const int id = raw->m_chartId;
+    EXPECT_EQ(raw->OnLButtonUp(0, close.x, close.y), -24);
+    EXPECT_FALSE(doc->GetChart(id));
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "studies/IndSettings.h"
+#include "tests/chart/ChartInteractionSupport.h"
+#include "tools/ToolFactory.h"
+
+using namespace qrn::test;
+
+namespace {
+
+using ChartToolMapping = InteractionFixture;
+
+TEST_F(ChartToolMapping, ScaleValueIsTheOpenBeforeTheReferenceInTheFramesSeries)
+{
+    ToolMapping* map = chart->GetToolMapping();
+    double scale = 0;
+    ASSERT_TRUE(map->GetScaleValue(chart->m_bars[5].GetDate(), scale));
+    EXPECT_DOUBLE_EQ(scale, chart->m_daily[4].GetOpenValue());
+    // At the first bar there is no bar before: the look-up's -1 serves as a
+    // fixed scale, so the tool still maps.
+    ASSERT_TRUE(map->GetScaleValue(FirstBarTime(), scale));
+    EXPECT_DOUBLE_EQ(scale, -1.0);
+    chart->m_prefs.VAL_CHART_TYPE = 0;
+    EXPECT_FALSE(map->GetScaleValue(chart->m_bars[5].GetDate(), scale)) << "no intraday bars";
+}
+
+TEST_F(ChartToolMapping, AnchorsRoundTripThroughTheChart)
+{
+    auto tool = CreateDrawingTool(TOOL_LINE, chart.get());
+    chart->AttachTool(tool.get());
+    tool->SetFlags(tool->GetFlags() & ~TOOL_FLAG_SNAP);
+    tool->SetReferenceTime(chart->m_bars[60].GetDate());
+    tool->MovePoint(-1, 400, 143, true);
+    CPoint p;
+    ASSERT_TRUE(tool->AnchorToScreen(0, p));
+    EXPECT_NEAR(p.x, 400, 3);
+    EXPECT_NEAR(p.y, 143, 1);
+    EXPECT_NEAR(tool->GetPoint(0).GetPrice(chart->m_daily[59].GetOpenValue()), 70.0, 0.01);
+}
+
+TEST_F(ChartToolMapping, SnapOnlyWithinTheBarsUpToThePlayToDate)
+{
+    ToolMapping* map = chart->GetToolMapping();
+    ToolMapping::SnapBar bar;
+    const COleDateTime t = chart->m_bars[30].GetDate();
+    ASSERT_EQ(map->FindSnapBar(t, bar), ToolMapping::SnapResult::Found);
+    EXPECT_EQ(bar.x, chart->TimeToPoint(t));
+    EXPECT_DOUBLE_EQ(bar.close, chart->m_bars[30].GetCloseValue());
+    EXPECT_EQ(map->FindSnapBar(t + COleDateTimeSpan(0, 3, 0, 0), bar), ToolMapping::SnapResult::NoBar);
+    EXPECT_EQ(map->FindSnapBar(FirstBarTime() - COleDateTimeSpan(1.0), bar), ToolMapping::SnapResult::NotAllowed);
+    doc->SetPlayToDate(chart->m_bars[20].GetDate());
+    EXPECT_EQ(map->FindSnapBar(t, bar), ToolMapping::SnapResult::NotAllowed);
+    QRNDoc::SetActiveDocument(nullptr);
+    EXPECT_EQ(map->FindSnapBar(FirstBarTime(), bar), ToolMapping::SnapResult::NotAllowed);
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
+TEST_F(ChartToolMapping, IndicatorScaleOfAWindowAndItsSlot)
+{
+    ToolMapping* map = chart->GetToolMapping();
+    ToolMapping::IndicatorScale scale;
+    const IndicatorWindow* window = chart->GetIndicatorWindow(0);
+    ASSERT_TRUE(map->GetIndicatorScale('A' * 4, LastBarTime(), false, scale));
+    EXPECT_EQ(scale.paneTop, window->m_rect.top);
+    EXPECT_EQ(scale.height, window->m_rect.Height());
+    EXPECT_FALSE(scale.negativeStudy);
+    EXPECT_DOUBLE_EQ(scale.top, 5.0);
+    EXPECT_DOUBLE_EQ(scale.bottom, 1.0);
+    EXPECT_FALSE(map->GetIndicatorScale('C' * 4, LastBarTime(), false, scale)) << "no third window";
+    EXPECT_TRUE(map->GetIndicatorScale('A' * 4 + 3, LastBarTime(), false, scale));
+    EXPECT_TRUE(scale.negativeStudy) << "an empty slot has no study";
+}
+
+TEST_F(ChartToolMapping, ToolEditsAskTheBookToReloadThePage)
+{
+    chart->GetToolMapping()->UpdateViews();
+    EXPECT_TRUE(hints.Has(HINT_SELECTION, -999));
+}
+
+} // namespace
