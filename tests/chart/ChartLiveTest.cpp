@@ -136,3 +136,44 @@ TEST_F(Live, LiveQuotesUpdateTheLastBarAndStartNewOnes)
 }
 
 } // namespace
+
+namespace {
+
+// The response worker adopts history and quotes while the user-interface
+// thread rebuilds the chart: both finish, and the bars come out whole.
+TEST_F(Live, WorkerAndRebuildsShareTheSeries)
+{
+    auto chart = NewChart("IBM");
+    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->SetDataLoaded(true);
+    const std::vector<PriceBar> days = DailyBars(2007, 1, 1, std::vector<double>(300, 50.0));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (size_t i = 0; i < days.size(); ++i) {
+            {
+                CSingleLock lock(&chart->m_dailyLock, TRUE);
+                chart->m_pendingDaily[days[i].GetTimeValue()] = days[i];
+            }
+            chart->OnDailyDataReady(false);
+            chart->OnQuote(Quote(static_cast<int32_t>(1000 + i), days[i].GetDate()));
+        }
+        done = true;
+    });
+    int rebuilds = 0;
+    while (!done || rebuilds == 0) {
+        chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+        ++rebuilds;
+    }
+    worker.join();
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    EXPECT_EQ(chart->m_daily.size(), days.size());
+    EXPECT_EQ(chart->m_bars.size(), 60u);  // 300 weekdays
+    int64_t volume = 0;
+    for (const PriceBar& bar : chart->m_bars)
+        volume += bar.GetVolumeValue();
+    // Every day once, and the live bar (the last quote's day) once more.
+    EXPECT_EQ(volume, 300 * 1000 + 1299);
+    EXPECT_EQ(chart->GetChartBarCount(), chart->m_bars.size());
+}
+
+} // namespace
