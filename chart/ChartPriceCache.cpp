@@ -15,9 +15,9 @@
 // session open. Files of versions below 10 give only their header in stocks
 // mode (the bars are fetched again).
 //
-// A file is read whole and checked before anything is applied, so a damaged
-// or cut file leaves the chart as it was; writes go to a temporary file that
-// is renamed over the old one.
+// A file is read through a buffer and checked whole before anything is
+// applied, so a damaged or cut file leaves the chart as it was; writes go in
+// chunks to a temporary file that is renamed over the old one.
 #include "chart/Chart.h"
 
 #include "chart/SymbolFiles.h"
@@ -26,13 +26,12 @@
 #include "foundation/PriceBarRecord.h"
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/Archive.h"
-#include "platform/core/FileUtil.h"
 #include "shell/QRN.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -650,7 +649,9 @@ bool CChart::ReadCache()
     const std::string path = PrepareCachePath(*this);
     if (path.empty())
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: something other than a file under the name (a pipe) must
+    // not stall the reader; for a file the flag changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)  // no cache yet: the data sources fill the chart
             QRN_LOG_ERROR("Cache Error! [ %s ] cannot open: %s\n", path.c_str(), std::strerror(errno));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace qrn::test;
 namespace fs = std::filesystem;
@@ -433,6 +434,19 @@ TEST_F(ChartPriceCacheTest, DamagedFilesLeaveTheChartAsItWasAndAreLogged)
     auto chart = NewChart("GOOG");
     EXPECT_TRUE(chart->ReadCache()) << "bytes after the intraday bars are not read";
     EXPECT_EQ(Daily(*chart).size(), 3u);
+}
+
+TEST_F(ChartPriceCacheTest, SomethingOtherThanAFileIsRefusedWithoutWaiting)
+{
+    const std::string log = OpenErrorLog();
+    fs::create_directories(m_dir.Path() + "/Cache_Stocks");
+    ASSERT_EQ(::mkfifo(CacheFile("Cache_Stocks", "GOOG").c_str(), 0600), 0);
+    fs::create_directory(CacheFile("Cache_Stocks", "IBM"));
+    for (const char* symbol : {"GOOG", "IBM"}) {
+        auto chart = NewChart(symbol);
+        EXPECT_FALSE(chart->ReadCache()) << symbol;
+        EXPECT_THAT(ReadLines(log).back(), ::testing::HasSubstr("not a readable file")) << symbol;
+    }
 }
 
 TEST_F(ChartPriceCacheTest, HostileSymbolsNeverWriteOutsideTheCacheFolder)
