@@ -3,6 +3,7 @@
 // price-pane signal cell.
 #include "studies/CandleBody.h"
 #include "studies/ChartPreferences.h"
+#include "studies/OverlayCalcSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,7 @@ void ChartPreferences::CalcCandlePatterns(const OverlayBars& in)
     if (static_cast<int>(codes.size()) < n - 1) codes.resize(static_cast<std::size_t>(n - 1), 0.0);
     ChartBar unmarked; // stands in for the bar's record when signals are off
     for (int i = s; i < n - 1; ++i) {
+        overlaycalc::PrefetchSignalCell(marks, i);
         ChartBar& cell = marks ? (*marks)[static_cast<std::size_t>(i)] : unmarked;
         if (cell.GetSignal(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn) != 0)
             cell.ClearCell(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "studies/OverlayCalcSupport.h"
 #include "studies/ScratchArray.h"
 
 namespace {
@@ -30,6 +31,7 @@ double At(const std::vector<double>& v, int i)
 void Mark(std::vector<ChartBar>* marks, int i, int bit, int direction)
 {
     if (!marks) return;
+    overlaycalc::PrefetchSignalCell(marks, i);
     ChartBar& cell = (*marks)[static_cast<std::size_t>(i)];
     if (direction > 0)
         cell.SetUp(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);

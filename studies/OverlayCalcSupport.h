@@ -6,7 +6,11 @@
 #include <cmath>
 #include <span>
 
+#include "chart/ChartBar.h"
 #include "foundation/PriceBar.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace overlaycalc {
 
@@ -72,6 +76,21 @@ inline const PriceBar* FindAtOrAfter(std::span<const PriceBar> bars, double t, l
                                [](const PriceBar& b, double x) { return b.GetTimeValue() < x; });
     if (it == bars.end() || DayNumber(it->GetTimeValue()) != day) return nullptr;
     return &*it;
+}
+
+// Calculators mark bars in order and read each bar's record: this asks the
+// cache for the price-pane cell of the record a few bars ahead, so that the
+// reads do not wait on memory one by one. Only a hint: an address off the
+// cell costs nothing but the hint.
+inline void PrefetchSignalCell(const std::vector<ChartBar>* marks, int i)
+{
+    constexpr int kAhead = 8;
+    if (marks == nullptr || i + kAhead >= static_cast<int>(marks->size())) return;
+    constexpr int kCellOffset =
+        (ChartBar::kPriceRow * ChartBar::kColumns + ChartBar::kOverlayColumn) * static_cast<int>(sizeof(std::uint32_t));
+    const char* ahead = reinterpret_cast<const char*>(marks->data() + i + kAhead);
+    __builtin_prefetch(ahead + kCellOffset);
+    __builtin_prefetch(ahead + sizeof(ChartBar) / 2 + kCellOffset);
 }
 
 // a / b, or fallback when b is zero or the quotient is not finite.

@@ -21,6 +21,7 @@ enum class Signal { kNone, kUp, kDown };
 void MarkSignal(std::vector<ChartBar>* marks, int i, int bit, Signal signal)
 {
     if (!marks) return;
+    overlaycalc::PrefetchSignalCell(marks, i);
     ChartBar& cell = (*marks)[static_cast<std::size_t>(i)];
     if (signal == Signal::kNone) {
         // Most records carry no mark: they are left unwritten.

@@ -46,11 +46,15 @@ void BM_StudyFrom0(benchmark::State& state)
     const int kind = static_cast<int>(state.range(0));
     static BenchChart chart(100000, 0);
     std::unique_ptr<CP_IndSettings> ind = FactoryInstance(kind, 0, 0);
-    for (auto _ : state) {
+    auto runOnce = [&] {
         ind->InvalidateSeries(-1, true);
         indcalc::RunStudy(*ind, chart.View(), kind);
         benchmark::DoNotOptimize(ind->Series(GetStudyInfo(kind).mainSeries).data());
-    }
+    };
+    // The first run also pays for the pages of the instance's series; the
+    // runs after every quote find them in place.
+    runOnce();
+    for (auto _ : state) runOnce();
     state.SetLabel(GetStudyShortName(kind));
 }
 
@@ -73,13 +77,15 @@ void BM_DailyChartTenStudies(benchmark::State& state)
     std::vector<std::unique_ptr<CP_IndSettings>> studies;
     for (int k = 0; k < 10; ++k)
         studies.push_back(FactoryInstance(kinds[k], k / 3, k % 3));
-    for (auto _ : state) {
+    auto runOnce = [&] {
         for (int k = 0; k < 10; ++k) {
             studies[k]->InvalidateSeries(-1, true);
             indcalc::RunStudy(*studies[k], chart.View(), kinds[k]);
         }
         benchmark::DoNotOptimize(studies[0]->Series(16).data());
-    }
+    };
+    runOnce();
+    for (auto _ : state) runOnce();
 }
 
 BENCHMARK(BM_DailyChartTenStudies)->Unit(benchmark::kMillisecond);

@@ -61,7 +61,7 @@ void Measure(benchmark::State& state, int jobIndex)
     in.marks = &marks;
     ChartPreferences p;
     p.BOOL_OVERLAY_SHOW_PAT = true;
-    for (auto _ : state) {
+    auto runOnce = [&] {
         p.InvalidateOverlay(-1, true);
         if (jobIndex < 0) {
             for (const Job& job : kJobs) Run(p, in, job);
@@ -69,7 +69,11 @@ void Measure(benchmark::State& state, int jobIndex)
             Run(p, in, kJobs[jobIndex]);
         }
         benchmark::DoNotOptimize(p.series[0].data());
-    }
+    };
+    // A chart's first run also pays for the pages of its series; the runs
+    // after every quote find them in place.
+    runOnce();
+    for (auto _ : state) runOnce();
 }
 
 void BM_AllOverlays(benchmark::State& state)
