@@ -49,6 +49,15 @@ public:
     int GetSignal(int bits, int row, int column) const;
     // Whether any cell of either grid has any of bits.
     bool HasSignal(int bits) const;
+    // Whether either grid of one cell has any of bits; false for a cell
+    // outside the grid. Inline: calculators ask it of every bar they mark.
+    bool HasCellBits(int bits, int row, int column) const
+    {
+        if (!IsInside(row, column))
+            return false;
+        const int cell = Cell(row, column);
+        return ((m_up[cell] | m_down[cell]) & Mask(bits)) != 0;
+    }
     bool HasAnyUp() const;
     bool HasAnyDown() const;
 

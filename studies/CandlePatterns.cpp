@@ -204,7 +204,7 @@ void ChartPreferences::CalcCandlePatterns(const OverlayBars& in)
     for (int i = s; i < n - 1; ++i) {
         overlaycalc::PrefetchSignalCell(marks, i);
         ChartBar& cell = marks ? (*marks)[static_cast<std::size_t>(i)] : unmarked;
-        if (cell.GetSignal(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn) != 0)
+        if (cell.HasCellBits(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn))
             cell.ClearCell(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn);
         int code = 0;
         if (i > 2 && i > longest) {

@@ -171,7 +171,29 @@ public:
     SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kind, int arrowMode);
 
     bool ArrowsOn() const { return m_on; }
-    void Mark(int bar, int direction);
+    void Mark(int bar, int direction)
+    {
+        if (m_marks == nullptr || bar < 0 || bar >= m_count)
+            return;
+        ChartBar& record = m_marks[bar];
+        // Bars are marked in order and each record is read: ask for the
+        // records a few bars ahead so that the reads do not wait on memory
+        // one by one (a hint only).
+        if (bar + kPrefetchAhead < m_count) {
+            const char* ahead = reinterpret_cast<const char*>(m_marks + bar + kPrefetchAhead);
+            __builtin_prefetch(ahead + m_upOffset);
+            __builtin_prefetch(ahead + m_downOffset);
+        }
+        if (!m_on || direction == kNoSignal) {
+            // Most bars carry no mark: leave their records unwritten.
+            if (record.HasCellBits(m_bit, m_row, m_column))
+                record.ClearCell(m_bit, m_row, m_column);
+        } else if (direction > 0) {
+            record.SetUp(m_bit, m_row, m_column);
+        } else {
+            record.SetDown(m_bit, m_row, m_column);
+        }
+    }
 
 private:
     static constexpr int kPrefetchAhead = 8;

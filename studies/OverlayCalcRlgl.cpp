@@ -37,7 +37,7 @@ void Mark(std::vector<ChartBar>* marks, int i, int bit, int direction)
         cell.SetUp(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     else if (direction < 0)
         cell.SetDown(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
-    else if (cell.GetSignal(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn) != 0)
+    else if (cell.HasCellBits(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn))
         cell.ClearCell(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn); // most records carry no mark: left unwritten
 }
 

@@ -25,7 +25,7 @@ void MarkSignal(std::vector<ChartBar>* marks, int i, int bit, Signal signal)
     ChartBar& cell = (*marks)[static_cast<std::size_t>(i)];
     if (signal == Signal::kNone) {
         // Most records carry no mark: they are left unwritten.
-        if (cell.GetSignal(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn) != 0)
+        if (cell.HasCellBits(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn))
             cell.ClearCell(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     }
     else if (signal == Signal::kUp)

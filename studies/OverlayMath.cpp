@@ -20,6 +20,37 @@ void EnsureSize(std::vector<double>& v, int n)
         v.resize(static_cast<std::size_t>(n), 0.0);
 }
 
+// Writes a series bar by bar from a first bar on, in order: bars within the
+// series' size are overwritten and later ones appended, so a series emptied by
+// an invalidation is written once instead of first being filled with zeros.
+// A series shorter than the first bar is padded with zeros up to it; bars
+// before it are left as they are.
+class SeriesWriter {
+public:
+    SeriesWriter(std::vector<double>& v, int first, int n) : m_v(v)
+    {
+        if (static_cast<int>(v.size()) < first)
+            v.resize(static_cast<std::size_t>(first), 0.0);
+        if (static_cast<int>(v.capacity()) < n)
+            v.reserve(static_cast<std::size_t>(n));
+        m_size = v.size();
+    }
+    void Put(int m, double x)
+    {
+        const std::size_t k = static_cast<std::size_t>(m);
+        if (k < m_size) {
+            m_v[k] = x;
+        } else {
+            m_v.push_back(x);
+            ++m_size;
+        }
+    }
+
+private:
+    std::vector<double>& m_v;
+    std::size_t m_size;
+};
+
 // Stores a value rounded to single precision, as the exponential kinds keep
 // their averages.
 double Single(double value)
@@ -36,22 +67,22 @@ template <typename Price>
 void SimpleAverageOf(std::span<const PriceBar> bars, int s, int period, Price price, std::vector<double>& out)
 {
     const int n = Count(bars);
+    SeriesWriter o(out, s, n);
     const double x0 = price(bars[0]);
     const double divisor = static_cast<double>(static_cast<float>(period));
-    double* o = out.data();
     const int held = std::min(n - 1, period); // bars up to the period hold bar 0's value
     for (int m = s; m <= held; ++m)
-        o[m] = x0;
+        o.Put(m, x0);
     const int first = std::max(s, period + 1);
     if (first >= n)
         return;
     double sum = 0.0;
     for (int j = first - period + 1; j <= first; ++j)
         sum += price(bars[j]);
-    o[first] = sum / divisor;
+    o.Put(first, sum / divisor);
     for (int m = first + 1; m < n; ++m) {
         sum += price(bars[m]) - price(bars[m - period]);
-        o[m] = sum / divisor;
+        o.Put(m, sum / divisor);
     }
 }
 
@@ -100,12 +131,12 @@ void ExponentialAverageOf(std::span<const PriceBar> bars, int s, int period, Pri
     const double keep = static_cast<double>(1.0f - a);
     const double ad = static_cast<double>(a);
     const int seed = std::max(s - 1, 0);
-    double* o = out.data();
+    SeriesWriter o(out, seed, n);
     double previous = Single(price(bars[seed]));
-    o[seed] = previous;
+    o.Put(seed, previous);
     for (int m = seed + 1; m < n; ++m) {
         previous = Single(ad * price(bars[m]) + keep * previous);
-        o[m] = previous;
+        o.Put(m, previous);
     }
 }
 
@@ -274,7 +305,8 @@ void MovingAverage(std::span<const PriceBar> bars, int start, int period, int ki
         return;
     const int p = std::max(1, period);
     const int s = std::clamp(start, 0, n);
-    EnsureSize(out, n);
+    if (kind != kAverageExponential && kind >= kAverageLinearWeight && kind <= kAverageTripleExponential)
+        EnsureSize(out, n);
     switch (kind) {
     case kAverageLinearWeight: LinearWeightAverage(bars, s, p, field, out); break;
     case kAverageExponential: ExponentialAverage(bars, s, p, field, out); break;
