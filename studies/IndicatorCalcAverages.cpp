@@ -36,6 +36,32 @@ double SingleStep(float a, double value, double previous)
     return Single(static_cast<double>(a) * value + static_cast<double>(1.0f - a) * previous);
 }
 
+// The exponential smoothing of SmoothKST for the four rates of change at
+// once: the four chains step side by side, each exactly as SmoothKST steps it.
+void SmoothFourExponentials(int start, const int periods[4], std::vector<double>* in[4], std::vector<double>* out[4])
+{
+    const int size = static_cast<int>(in[0]->size());
+    start = std::clamp(start, 0, size);
+    for (int k = 0; k < 4; ++k)
+        EnsureSize(*out[k], size);
+    if (start >= size)
+        return;
+    float f[4];
+    const double* x[4];
+    double* o[4];
+    for (int k = 0; k < 4; ++k) {
+        f[k] = SingleFactor(AtLeastOne(periods[k]));
+        x[k] = in[k]->data();
+        o[k] = out[k]->data();
+        if (start > 0)
+            o[k][start - 1] = x[k][start];
+        o[k][start] = x[k][start];
+    }
+    for (int i = start + 1; i < size; ++i)
+        for (int k = 0; k < 4; ++k)
+            o[k][i] = Finite(SingleStep(f[k], x[k][i], o[k][i - 1]));
+}
+
 } // namespace
 
 void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
@@ -171,9 +197,27 @@ void SmoothKST(const CP_IndSettings& ind, int start, int period, const std::vect
         break;
     }
     default: { // simple; the first element stands in while there are too few
-        SlidingSum sum(in.data());
-        for (int e = start; e < size; ++e)
-            out[e] = e <= a ? in[0] : Finite(sum.Sum(e - a + 1, e) / a);
+        int e = start;
+        for (; e < size && e <= a; ++e)
+            out[e] = in[0];
+        if (e >= size)
+            break;
+        if (a == 1) { // a window of one element is its element, summed afresh
+            for (; e < size; ++e)
+                out[e] = Finite((0.0 + in[e]) / a);
+            break;
+        }
+        // The first full window summed in order, then each step adds the
+        // element that enters and takes away the one that leaves.
+        double sum = 0.0;
+        for (int j = e - a + 1; j <= e; ++j)
+            sum += in[j];
+        out[e] = Finite(sum / a);
+        for (++e; e < size; ++e) {
+            sum += in[e];
+            sum -= in[e - a];
+            out[e] = Finite(sum / a);
+        }
         break;
     }
     }
@@ -194,34 +238,38 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
     lookback *= 2;
     const int scratch = p - lookback >= 0 ? p - lookback : p;
 
-    studies::ScratchArray roc(n, studies::ScratchArray::Unset{}), m1(n, studies::ScratchArray::Unset{}), m2(n, studies::ScratchArray::Unset{}), m3(n, studies::ScratchArray::Unset{}), m4(n, studies::ScratchArray::Unset{});
+    const studies::ScratchArray::Unset unset;
+    studies::ScratchArray r1(n, unset), r2(n, unset), r3(n, unset), r4(n, unset);
+    studies::ScratchArray m1(n, unset), m2(n, unset), m3(n, unset), m4(n, unset);
+    std::vector<double>* rocs[4] = {&r1.Get(), &r2.Get(), &r3.Get(), &r4.Get()};
     std::vector<double>* smoothed[4] = {&m1.Get(), &m2.Get(), &m3.Get(), &m4.Get()};
     for (int k = 0; k < 4; ++k) {
         if (scratch > 0) // elements before the run's start read as 0
-            roc.Get().assign(static_cast<std::size_t>(n), 0.0);
-        CalcROC(ind, in, scratch, AtLeastOne(rocPeriods[k]), &roc.Get());
-        SmoothKST(ind, scratch, smoothPeriods[k], roc.Get(), *smoothed[k]);
+            rocs[k]->assign(static_cast<std::size_t>(n), 0.0);
+        CalcROC(ind, in, scratch, AtLeastOne(rocPeriods[k]), rocs[k]);
+    }
+    if (s.VAL_INDICATOR_KST_TYPE == 2) {
+        SmoothFourExponentials(scratch, smoothPeriods, rocs, smoothed);
+    } else {
+        for (int k = 0; k < 4; ++k)
+            SmoothKST(ind, scratch, smoothPeriods[k], *rocs[k], *smoothed[k]);
     }
 
     std::vector<double>& kst = ind.Series(7);
     std::vector<double>& trigger = ind.Series(50);
     EnsureSize(kst, n);
     EnsureSize(trigger, n);
-    for (int i = p; i < n; ++i)
-        kst[i] = Finite((m1[i] + 2.0 * m2[i] + 3.0 * m3[i] + 4.0 * m4[i]) / 10.0);
-
     const double f = static_cast<double>(SingleFactor(AtLeastOne(s.VAL_INDICATOR_KST_PERIOD_TRIG)));
-    int first = p;
-    if (p == 0 && n > 0) {
-        trigger[0] = kst[0];
-        first = 1;
-    }
-    for (int i = first; i < n; ++i)
-        trigger[i] = Finite(Single(f * kst[i] + (1.0 - f) * trigger[i - 1]));
-
     SignalMarker marker(ind, in, STUDY_KST, s.VAL_INDICATOR_SHOW_ARROWS_KST);
     const bool line = s.VAL_INDICATOR_KST_DRAWN_TYPE != 0;
-    for (int i = std::max(p, 1); i < n; ++i) {
+    // One pass: the sum, its trigger and the bar's mark.
+    for (int i = p; i < n; ++i) {
+        kst[i] = Finite((m1[i] + 2.0 * m2[i] + 3.0 * m3[i] + 4.0 * m4[i]) / 10.0);
+        if (i == 0) {
+            trigger[0] = kst[0];
+            continue;
+        }
+        trigger[i] = Finite(Single(f * kst[i] + (1.0 - f) * trigger[i - 1]));
         const double x = kst[i], xp = kst[i - 1], sig = trigger[i], sp = trigger[i - 1];
         int direction;
         if (line)

@@ -306,17 +306,6 @@ void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
 
 namespace {
 
-// An exponential average of series x written from p, seeded with x itself
-// where the average has no earlier element (bar 0, or an emptied series).
-void ExponentialFrom(const std::vector<double>& x, int p, int n, double k, std::size_t sizeBefore,
-                     std::vector<double>& average)
-{
-    for (int i = p; i < n; ++i) {
-        const bool seed = i == 0 || (i == p && sizeBefore < static_cast<std::size_t>(i));
-        average[i] = seed ? x[i] : Finite(average[i - 1] + k * (x[i] - average[i - 1]));
-    }
-}
-
 int MacdSignal(const IndSettingsFields& s, const std::vector<double>& x, const std::vector<double>& y, int i)
 {
     if (s.BOOL_INDICATOR_SHOW_TRIG_MACD) {
@@ -352,25 +341,35 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
     for (std::vector<double>* v : {&trigger, &line, &histogram, &histogramAverage})
         EnsureSize(*v, n);
 
+    const bool extraSmoothing = s.VAL_INDICATOR_CALC_MACD == 1;
+    const std::vector<double>& x = extraSmoothing ? line : histogram;
+    const std::vector<double>& y = extraSmoothing ? trigger : histogramAverage;
+    SignalMarker marker(ind, in, STUDY_MACD, s.VAL_INDICATOR_SHOW_ARROWS_MACD);
+
+    // One pass: the two averages of the close, the line, its trigger, the
+    // histogram and its average, then the bar's mark. Each bar's averages of
+    // the line and the histogram start afresh at bar 0, and at the run's
+    // first bar when the series held nothing there before.
     double fast = 0.0, slow = 0.0;
     for (int i = 0; i < n; ++i) {
         const double c = in.C(i);
         fast = i == 0 ? c : fast + kFast * (c - fast);
         slow = i == 0 ? c : slow + kSlow * (c - slow);
-        if (i >= p)
-            line[i] = Finite(fast - slow);
+        if (i < p)
+            continue;
+        const double l = Finite(fast - slow);
+        line[i] = l;
+        const bool seedTrigger = i == 0 || (i == p && triggerSize < static_cast<std::size_t>(i));
+        const double t = seedTrigger ? l : Finite(trigger[i - 1] + kTrigger * (l - trigger[i - 1]));
+        trigger[i] = t;
+        const double h = l - t;
+        histogram[i] = h;
+        const bool seedAverage = i == 0 || (i == p && averageSize < static_cast<std::size_t>(i));
+        histogramAverage[i] =
+            seedAverage ? h : Finite(histogramAverage[i - 1] + kTrigger * (h - histogramAverage[i - 1]));
+        if (i >= 1)
+            marker.Mark(i, MacdSignal(s, x, y, i));
     }
-    ExponentialFrom(line, p, n, kTrigger, triggerSize, trigger);
-    for (int i = p; i < n; ++i)
-        histogram[i] = line[i] - trigger[i];
-    ExponentialFrom(histogram, p, n, kTrigger, averageSize, histogramAverage);
-
-    const bool extraSmoothing = s.VAL_INDICATOR_CALC_MACD == 1;
-    const std::vector<double>& x = extraSmoothing ? line : histogram;
-    const std::vector<double>& y = extraSmoothing ? trigger : histogramAverage;
-    SignalMarker marker(ind, in, STUDY_MACD, s.VAL_INDICATOR_SHOW_ARROWS_MACD);
-    for (int i = std::max(p, 1); i < n; ++i)
-        marker.Mark(i, MacdSignal(s, x, y, i));
 
     StoreLastIndex(ind, STUDY_MACD, histogramAverage);
     for (int id : {36, 37, 38, 39})
