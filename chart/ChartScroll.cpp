@@ -84,6 +84,10 @@ void CChart::ChangePriceRange(int pixels, bool stretch)
     const double e = std::fabs(p0 - p1) * n;
     const double top = stretch ? m_topPrice - e : m_topPrice + e;
     const double bottom = stretch ? m_bottomPrice + e : m_bottomPrice - e;
+    // A stretch that would close or turn over the range stops where it is, so
+    // the axis never reads upside down.
+    if (!(top > bottom))
+        return;
     const CRect& r5 = m_rects[kPricePane];
     CRect p = r5;
     p.top += static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));

@@ -75,4 +75,7 @@ TEST_F(ChartPriceRange, StretchingPastAnEmptyRangeKeepsAFiniteScale)
     EXPECT_TRUE(std::isfinite(s.ppp));
     EXPECT_GT(s.ppp, 0.0);
     EXPECT_TRUE(std::isfinite(chart->PointToPrice(0, 100)));
+    // The range never closes or turns over: higher rows still read higher prices.
+    EXPECT_GT(s.top, s.bottom);
+    EXPECT_GT(chart->PointToPrice(0, 60), chart->PointToPrice(0, 260));
 }
