@@ -26,6 +26,7 @@
 #include "foundation/PriceBarRecord.h"
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/Archive.h"
+#include "platform/core/LittleEndian.h"
 #include "shell/QRN.h"
 
 #include <algorithm>
@@ -67,10 +68,7 @@ public:
     void Number(T value)
     {
         std::uint8_t bytes[sizeof(T)];
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof(T));
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        qrn::StoreLittleEndian(bytes, value);
         Bytes(bytes, sizeof(T));
     }
     void Text(const std::string& text)
@@ -319,15 +317,7 @@ public:
         const std::uint8_t* bytes = Take(sizeof(T), what);
         if (!bytes)
             return false;
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            bits |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-        if constexpr (sizeof(T) == 8) {
-            std::memcpy(&value, &bits, 8);
-        } else {
-            const auto narrow = static_cast<std::uint32_t>(bits);
-            std::memcpy(&value, &narrow, sizeof(T));
-        }
+        value = qrn::LoadLittleEndian<T>(bytes);
         return true;
     }
     bool Text(std::string& text, const char* what)
@@ -440,11 +430,7 @@ PriceBar WithTime(const PriceBar& bar, const COleDateTime& time)
 {
     std::uint8_t bytes[PriceBarRecord::kSize];
     PriceBarRecord::Write(bar, bytes);
-    const DATE value = time.m_dt;
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    qrn::StoreLittleEndian<DATE>(bytes, time.m_dt);
     PriceBar moved = bar;
     PriceBarRecord::Read(bytes, sizeof bytes, kCacheVersion, moved);
     return moved;

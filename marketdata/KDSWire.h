@@ -3,6 +3,8 @@
 // offset can never touch memory beyond it.
 #pragma once
 
+#include "platform/core/LittleEndian.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,31 +28,15 @@ public:
         requires std::is_arithmetic_v<T>
     void Put(std::size_t offset, T value)
     {
-        if (!Fits(offset, sizeof(T)))
-            return;
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof(T));
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            m_bytes[offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        if (Fits(offset, sizeof(T)))
+            qrn::StoreLittleEndian(m_bytes.data() + offset, value);
     }
 
     template <typename T>
         requires std::is_arithmetic_v<T>
     T Get(std::size_t offset) const
     {
-        T value{};
-        if (!Fits(offset, sizeof(T)))
-            return value;
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            bits |= static_cast<std::uint64_t>(m_bytes[offset + i]) << (8 * i);
-        if constexpr (sizeof(T) == 8) {
-            std::memcpy(&value, &bits, 8);
-        } else {
-            const auto narrow = static_cast<std::uint32_t>(bits);
-            std::memcpy(&value, &narrow, sizeof(T));
-        }
-        return value;
+        return Fits(offset, sizeof(T)) ? qrn::LoadLittleEndian<T>(m_bytes.data() + offset) : T{};
     }
 
     void PutBytes(std::size_t offset, const void* data, std::size_t size)
