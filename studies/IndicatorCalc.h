@@ -196,7 +196,7 @@ public:
     }
 
 private:
-    static constexpr int kPrefetchAhead = 8;
+    static constexpr int kPrefetchAhead = 24;
 
     ChartBar* m_marks = nullptr;
     int m_count = 0;

@@ -84,12 +84,6 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
         // The seed is kept in single precision like every later average, so a
         // constant price leaves all three averages unchanged.
         e1[seed] = e2[seed] = e3[seed] = Single(in.C(seed));
-        for (int i = seed + 1; i < n; ++i)
-            e1[i] = SingleStep(a, in.C(i), e1[i - 1]);
-        for (int i = seed + 1; i < n; ++i)
-            e2[i] = SingleStep(a, e1[i], e2[i - 1]);
-        for (int i = seed + 1; i < n; ++i)
-            e3[i] = SingleStep(a, e2[i], e3[i - 1]);
 
         int first = p;
         if (p == 0) {
@@ -97,21 +91,25 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
             signal[0] = 0.0;
             first = 1;
         }
-        for (int i = first; i < n; ++i) {
+        SignalMarker marker(ind, in, STUDY_TRIX, s.VAL_INDICATOR_SHOW_ARROWS_TRIX);
+        const bool histogram = s.VAL_INDICATOR_STYLE_TRIX == 0;
+        // One pass: the three averages of each bar, then (from the run's
+        // first bar) the rate, its signal line and the bar's mark.
+        for (int i = seed + 1; i < n; ++i) {
+            e1[i] = SingleStep(a, in.C(i), e1[i - 1]);
+            e2[i] = SingleStep(a, e1[i], e2[i - 1]);
+            e3[i] = SingleStep(a, e2[i], e3[i - 1]);
+            if (i < first)
+                continue;
             trix[i] = SafeDiv(e3[i] - e3[i - 1], e3[i]) * 100.0;
             signal[i] = Finite(SingleStep(b, trix[i], signal[i - 1]));
+            int direction = SignalLineCross(trix[i - 1], trix[i], signal[i - 1], signal[i]);
+            if (histogram && direction == kBuy && !(trix[i] < 0.0 && trix[i - 1] < 0.0))
+                direction = kNoSignal;
+            if (histogram && direction == kSell && !(trix[i] > 0.0 && trix[i - 1] > 0.0))
+                direction = kNoSignal;
+            marker.Mark(i, direction);
         }
-    }
-
-    SignalMarker marker(ind, in, STUDY_TRIX, s.VAL_INDICATOR_SHOW_ARROWS_TRIX);
-    const bool histogram = s.VAL_INDICATOR_STYLE_TRIX == 0;
-    for (int i = std::max(p, 1); i < n; ++i) {
-        int direction = SignalLineCross(trix[i - 1], trix[i], signal[i - 1], signal[i]);
-        if (histogram && direction == kBuy && !(trix[i] < 0.0 && trix[i - 1] < 0.0))
-            direction = kNoSignal;
-        if (histogram && direction == kSell && !(trix[i] > 0.0 && trix[i - 1] > 0.0))
-            direction = kNoSignal;
-        marker.Mark(i, direction);
     }
     StoreLastIndex(ind, STUDY_TRIX, trix);
     ind.SetComputed(20, true);

@@ -524,20 +524,24 @@ void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in)
     std::vector<double>& d = ind.Series(33);
     StochasticK(in, start, kPeriod, k);
     EnsureSize(d, n);
+    SignalMarker marker(ind, in, STUDY_FSTO, s.VAL_INDICATOR_SHOW_ARROWS_FSTO);
+    const double t1 = s.VAL_INDICATOR_THRESH_FSTO[0], t2 = s.VAL_INDICATOR_THRESH_FSTO[1];
+    // %D of each bar, then the bar's mark, in one pass.
     if (mode != 0) {
         SlidingSum sum(k.data());
-        for (int i = start; i < n; ++i)
+        for (int i = start; i < n; ++i) {
             d[i] = PaddedMean(k, i, dPeriod, sum);
+            if (i >= 1)
+                marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
+        }
     } else {
         dPeriod = std::max(dPeriod, 2);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             d[i] = ExponentialStep(i == 0 ? k[0] : d[i - 1], k[i], dPeriod);
+            if (i >= 1)
+                marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
+        }
     }
-
-    SignalMarker marker(ind, in, STUDY_FSTO, s.VAL_INDICATOR_SHOW_ARROWS_FSTO);
-    for (int i = std::max(start, 1); i < n; ++i)
-        marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], s.VAL_INDICATOR_THRESH_FSTO[0],
-                                       s.VAL_INDICATOR_THRESH_FSTO[1]));
     StoreLastIndex(ind, STUDY_FSTO, k);
     ind.SetComputed(18, true);
     ind.SetComputed(33, true);

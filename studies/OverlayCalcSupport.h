@@ -84,7 +84,7 @@ inline const PriceBar* FindAtOrAfter(std::span<const PriceBar> bars, double t, l
 // cell costs nothing but the hint.
 inline void PrefetchSignalCell(const std::vector<ChartBar>* marks, int i)
 {
-    constexpr int kAhead = 8;
+    constexpr int kAhead = 24;
     if (marks == nullptr || i + kAhead >= static_cast<int>(marks->size())) return;
     constexpr int kCellOffset =
         (ChartBar::kPriceRow * ChartBar::kColumns + ChartBar::kOverlayColumn) * static_cast<int>(sizeof(std::uint32_t));
