@@ -72,14 +72,6 @@ std::vector<PriceBar> Values(const std::map<DATE, PriceBar>& bars)
     return out;
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // ---- Decoding ------------------------------------------------------------------
 
@@ -250,7 +242,7 @@ TEST_F(ChartIntradayFileTest, BarsArriveThroughThePendingMapAndThePostedMessage)
     EXPECT_TRUE(BinFiles().empty()) << "the file is deleted after reading";
     EXPECT_TRUE(fs::exists(m_dir.Path() + "/Cache_FX/EURUSD.tch")) << "the adoption writes the cache";
     EXPECT_FALSE(chart->IsIntraDownloadRunning());
-    const auto lines = ReadLines(debugLog);
+    const auto lines = qrn::test::ReadFileLines(debugLog);
     EXPECT_THAT(lines, ::testing::Contains(::testing::HasSubstr(
                            "RequestIntraDownload(): Request Intraday File: " + server.Url("/qrnkv/EURUSD.bin") + ".")));
     EXPECT_THAT(lines, ::testing::Contains(::testing::HasSubstr("read 3 KDSDataRecords.")));
@@ -263,7 +255,7 @@ TEST_F(ChartIntradayFileTest, HeaderOnlyFileGivesNoBarsAndLeavesNoFile)
     ASSERT_EQ(Download(*chart), std::optional<bool>(false));
     EXPECT_TRUE(Intraday(*chart).empty());
     EXPECT_TRUE(chart->IsIntradayLoaded()) << "the empty pending map was adopted";
-    EXPECT_THAT(ReadLines(debugLog), ::testing::Contains(::testing::HasSubstr(
+    EXPECT_THAT(qrn::test::ReadFileLines(debugLog), ::testing::Contains(::testing::HasSubstr(
                                          "[ " + m_dir.Path() + "/EURUSD.bin ] no KDSDataRecords found.")));
     EXPECT_TRUE(BinFiles().empty());
 }
@@ -279,7 +271,7 @@ TEST_F(ChartIntradayFileTest, WrongMagicEmptiesTheSeriesAndIsLogged)
     EXPECT_TRUE(Intraday(*chart).empty());
     EXPECT_TRUE(chart->m_pendingIntraday.empty());
     EXPECT_TRUE(setChartType.empty());
-    EXPECT_THAT(ReadLines(errorLog).back(), ::testing::HasSubstr("not a valid KDSDataRecord bin."));
+    EXPECT_THAT(qrn::test::ReadFileLines(errorLog).back(), ::testing::HasSubstr("not a valid KDSDataRecord bin."));
     EXPECT_TRUE(BinFiles().empty());
 }
 
@@ -290,7 +282,7 @@ TEST_F(ChartIntradayFileTest, FailedDownloadLeavesTheSeriesUntouched)
     ASSERT_EQ(Download(*chart), std::optional<bool>(false));
     EXPECT_EQ(Intraday(*chart).size(), 1u);
     EXPECT_TRUE(setChartType.empty());
-    EXPECT_THAT(ReadLines(errorLog).back(), ::testing::HasSubstr("The buffer length is invalid"));
+    EXPECT_THAT(qrn::test::ReadFileLines(errorLog).back(), ::testing::HasSubstr("The buffer length is invalid"));
     EXPECT_TRUE(BinFiles().empty());
 }
 

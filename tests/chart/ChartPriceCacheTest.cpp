@@ -101,14 +101,6 @@ std::vector<PriceBar> Intraday(const CChart& chart)
     return chart.m_intraday;
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class ChartPriceCacheTest : public ChartFixture {
 protected:
@@ -369,7 +361,7 @@ TEST_F(ChartPriceCacheTest, MissingFileChangesNothingAndLogsNothing)
     auto chart = NewChart("GOOG");
     EXPECT_FALSE(chart->ReadCache());
     EXPECT_TRUE(Daily(*chart).empty());
-    EXPECT_EQ(ReadLines(log).size(), 1u) << "only the banner";
+    EXPECT_EQ(qrn::test::ReadFileLines(log).size(), 1u) << "only the banner";
 }
 
 TEST_F(ChartPriceCacheTest, DamagedFilesLeaveTheChartAsItWasAndAreLogged)
@@ -426,7 +418,7 @@ TEST_F(ChartPriceCacheTest, DamagedFilesLeaveTheChartAsItWasAndAreLogged)
         EXPECT_EQ(Daily(*chart).size(), 1u) << what;
         EXPECT_TRUE(Intraday(*chart).empty()) << what;
     }
-    const auto lines = ReadLines(log);
+    const auto lines = qrn::test::ReadFileLines(log);
     EXPECT_EQ(lines.size(), damaged.size() + 1);
     EXPECT_THAT(lines.back(), ::testing::HasSubstr("Cache Error! [ " + writer->GetCacheFilePath() + " ]"));
 
@@ -445,7 +437,7 @@ TEST_F(ChartPriceCacheTest, SomethingOtherThanAFileIsRefusedWithoutWaiting)
     for (const char* symbol : {"GOOG", "IBM"}) {
         auto chart = NewChart(symbol);
         EXPECT_FALSE(chart->ReadCache()) << symbol;
-        EXPECT_THAT(ReadLines(log).back(), ::testing::HasSubstr("not a readable file")) << symbol;
+        EXPECT_THAT(qrn::test::ReadFileLines(log).back(), ::testing::HasSubstr("not a readable file")) << symbol;
     }
 }
 
@@ -469,7 +461,7 @@ TEST_F(ChartPriceCacheTest, HostileSymbolsNeverWriteOutsideTheCacheFolder)
     for (const auto& entry : fs::recursive_directory_iterator(m_dir.Path()))
         files += entry.is_regular_file() && entry.path().extension() == ".tch";
     EXPECT_EQ(files, 0u);
-    EXPECT_THAT(ReadLines(log).back(), ::testing::HasSubstr("cannot name a cache file"));
+    EXPECT_THAT(qrn::test::ReadFileLines(log).back(), ::testing::HasSubstr("cannot name a cache file"));
     WriteCache(nullptr);
 }
 
@@ -489,7 +481,7 @@ TEST_F(ChartPriceCacheTest, AFailedWriteKeepsTheOldFileAndIsLogged)
     chart->m_daily.clear();
     EXPECT_FALSE(chart->WriteCacheFile());
     EXPECT_TRUE(fs::is_directory(path + "/keep"));
-    EXPECT_THAT(ReadLines(log).back(), ::testing::HasSubstr("Cache Error! [ " + path + " ]"));
+    EXPECT_THAT(qrn::test::ReadFileLines(log).back(), ::testing::HasSubstr("Cache Error! [ " + path + " ]"));
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_dir.Path() + "/Cache_Stocks"))
         ++entries;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qrn::test {
 
@@ -25,6 +26,9 @@ private:
 
 // Whole contents of a file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+
+// The lines of a text file, without their line ends; empty when it cannot be read.
+std::vector<std::string> ReadFileLines(const std::string& path);
 
 // Writes bytes to a file, replacing it.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
