@@ -87,13 +87,14 @@ void CalcPercentB(CP_IndSettings& ind, const IndBars& in)
 
     std::vector<double>& percentB = ind.Series(23);
     EnsureSize(percentB, n);
-    for (int i = p; i < n; ++i) {
-        const double x = overlaymath::BandPriceField(in.bars[static_cast<std::size_t>(i)], s.VAL_INDICATOR_PRCB_DATA);
-        percentB[i] = SafeDiv(x - lower[i], upper[i] - lower[i]);
-    }
-
     SignalMarker marker(ind, in, STUDY_PRCB, s.VAL_INDICATOR_SHOW_ARROWS_PRCB);
-    for (int i = std::max(p, 1); i < n; ++i) {
+    // Each bar's %B, then its mark, in one pass.
+    for (int i = p; i < n; ++i) {
+        const double price =
+            overlaymath::BandPriceField(in.bars[static_cast<std::size_t>(i)], s.VAL_INDICATOR_PRCB_DATA);
+        percentB[i] = SafeDiv(price - lower[i], upper[i] - lower[i]);
+        if (i < 1)
+            continue;
         const double x = percentB[i], prev = percentB[i - 1];
         marker.Mark(i, prev <= 0.0 && x > 0.0 ? kBuy : (prev >= 0.0 && x < 0.0 ? kSell : kNoSignal));
     }
