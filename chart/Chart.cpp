@@ -278,6 +278,12 @@ bool CChart::RemoveIndicatorWindow(int index)
         }
     }
     m_indWindows[kMaxIndicatorWindows - 1] = nullptr;
+    // The tools of the later windows move down with their windows.
+    for (DrawingTool* tool : m_tools) {
+        const int letter = tool->GetPaneLetter();
+        if (letter > 'A' + index)
+            tool->SetPane(letter - 1, tool->GetPaneIndex());
+    }
 
     if (GetIndicatorWindowCount() == 0)
         m_selWindow = -1;

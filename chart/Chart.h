@@ -571,7 +571,6 @@ private:
     void MoveWindowStudies(int from, int to);
     void SwapSlotsInWindow(int window, int slot);
     void MoveStudyToWindow(int from, int slot, int to, int toSlot);
-    void RemoveEmptiedWindow(int window);
     void ClearAccountSelection(QRNDoc* doc) const;
     static void SendHint(QRNDoc* doc, long hint, int value);
     static void SendHint(QRNDoc* doc, long hint);

@@ -166,7 +166,7 @@ int CChart::DropLegend(int w, int s)
     // A window that lost its last study goes, and the windows after it move up.
     IndicatorWindow* source = GetIndicatorWindow(a);
     if (source && source->GetIndicatorCount() == 0) {
-        RemoveEmptiedWindow(a);
+        RemoveIndicatorWindow(a);
         if (w > a)
             --w;
     }
@@ -245,11 +245,3 @@ void CChart::MoveStudyToWindow(int a, int p, int w, int s)
     });
 }
 
-// Removes window a and renumbers the tools of the windows after it.
-void CChart::RemoveEmptiedWindow(int a)
-{
-    RemoveIndicatorWindow(a);
-    RemapPaneTools(m_tools, [&](int tw, int ts) -> std::pair<int, int> {
-        return {tw > a ? tw - 1 : tw, ts};
-    });
-}

@@ -208,6 +208,10 @@ TEST_F(ChartObject, RemovingAWindowRemovesItsTools)
     ASSERT_EQ(chart.GetTools().size(), 2u);
     EXPECT_EQ(chart.GetTools()[0], inSecond);
     EXPECT_EQ(chart.GetTools()[1], inPrice);
+    // The second window's tool moved down with its window; the price pane's stayed.
+    EXPECT_EQ(inSecond->GetPaneLetter(), 'A');
+    EXPECT_EQ(inSecond->GetPaneIndex(), 0);
+    EXPECT_EQ(inPrice->GetPaneLetter(), 0);
 }
 
 TEST_F(ChartObject, LegendHitTest)
