@@ -547,25 +547,6 @@ void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in)
     ind.SetComputed(33, true);
 }
 
-namespace {
-
-// The slow stochastic's smoothing of x into out by mode: not 0, a padded mean
-// over d bars; 0, the exponential step (x itself when d is 1).
-void SmoothStochastic(const std::vector<double>& x, int n, int d, int mode, std::vector<double>& out)
-{
-    EnsureSize(out, n);
-    if (mode != 0) {
-        SlidingSum sum(x.data());
-        for (int i = 0; i < n; ++i)
-            out[i] = PaddedMean(x, i, d, sum);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-        out[i] = d > 1 ? ExponentialStep(i == 0 ? x[0] : out[i - 1], x[i], d) : x[i];
-}
-
-} // namespace
-
 void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
 {
     const IndSettingsFields& s = ind.m_settings;
@@ -576,13 +557,28 @@ void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
     StochasticK(in, 0, AtLeastOne(s.VAL_INDICATOR_PERIOD_SSTO), raw);
     std::vector<double>& k = ind.Series(19);
     std::vector<double>& d = ind.Series(34);
-    SmoothStochastic(raw, n, AtLeastOne(s.VAL_INDICATOR_KSMOOTHING_SSTO), mode, k);
-    SmoothStochastic(k, n, AtLeastOne(s.VAL_INDICATOR_DSMOOTHING_SSTO), mode, d);
-
+    const int kSmoothing = AtLeastOne(s.VAL_INDICATOR_KSMOOTHING_SSTO);
+    const int dSmoothing = AtLeastOne(s.VAL_INDICATOR_DSMOOTHING_SSTO);
+    EnsureSize(k, n);
+    EnsureSize(d, n);
     SignalMarker marker(ind, in, STUDY_SSTO, s.VAL_INDICATOR_SHOW_ARROWS_SSTO);
-    for (int i = 1; i < n; ++i)
-        marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], s.VAL_INDICATOR_THRESH_SSTO[0],
-                                       s.VAL_INDICATOR_THRESH_SSTO[1]));
+    const double t1 = s.VAL_INDICATOR_THRESH_SSTO[0], t2 = s.VAL_INDICATOR_THRESH_SSTO[1];
+    // One pass: %K smoothed from the raw values and %D from %K (mode not 0:
+    // a padded mean over the smoothing; 0: the exponential step, the value
+    // itself for a smoothing of 1), then the bar's mark.
+    SlidingSum rawSum(raw.data());
+    SlidingSum kSum(k.data());
+    for (int i = 0; i < n; ++i) {
+        if (mode != 0) {
+            k[i] = PaddedMean(raw, i, kSmoothing, rawSum);
+            d[i] = PaddedMean(k, i, dSmoothing, kSum);
+        } else {
+            k[i] = kSmoothing > 1 ? ExponentialStep(i == 0 ? raw[0] : k[i - 1], raw[i], kSmoothing) : raw[i];
+            d[i] = dSmoothing > 1 ? ExponentialStep(i == 0 ? k[0] : d[i - 1], k[i], dSmoothing) : k[i];
+        }
+        if (i >= 1)
+            marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
+    }
     StoreLastIndex(ind, STUDY_SSTO, k);
     ind.SetComputed(19, true);
     ind.SetComputed(34, true);
