@@ -36,6 +36,32 @@ double SingleStep(float a, double value, double previous)
     return Single(static_cast<double>(a) * value + static_cast<double>(1.0f - a) * previous);
 }
 
+// The four rates of change of the close from start, in one pass over the
+// bars, each exactly as CalcROC writes it.
+void FourRatesOfChange(const IndBars& in, int start, const int periods[4], std::vector<double>* out[4])
+{
+    const int n = in.Count();
+    const int first = std::clamp(start, 0, n);
+    int length[4];
+    double* o[4];
+    for (int k = 0; k < 4; ++k) {
+        EnsureSize(*out[k], n);
+        length[k] = AtLeastOne(periods[k]);
+        o[k] = out[k]->data();
+    }
+    for (int i = first; i < n; ++i) {
+        const double c = in.C(i);
+        for (int k = 0; k < 4; ++k) {
+            if (i < length[k]) {
+                o[k][i] = 0.0;
+                continue;
+            }
+            const double base = in.C(i - length[k]);
+            o[k][i] = SafeDiv(c - base, base) * 100.0;
+        }
+    }
+}
+
 // The exponential smoothing of SmoothKST for the four rates of change at
 // once: the four chains step side by side, each exactly as SmoothKST steps it.
 void SmoothFourExponentials(int start, const int periods[4], std::vector<double>* in[4], std::vector<double>* out[4])
@@ -241,11 +267,10 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
     studies::ScratchArray m1(n, unset), m2(n, unset), m3(n, unset), m4(n, unset);
     std::vector<double>* rocs[4] = {&r1.Get(), &r2.Get(), &r3.Get(), &r4.Get()};
     std::vector<double>* smoothed[4] = {&m1.Get(), &m2.Get(), &m3.Get(), &m4.Get()};
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
         if (scratch > 0) // elements before the run's start read as 0
             rocs[k]->assign(static_cast<std::size_t>(n), 0.0);
-        CalcROC(ind, in, scratch, AtLeastOne(rocPeriods[k]), rocs[k]);
-    }
+    FourRatesOfChange(in, scratch, rocPeriods, rocs);
     if (s.VAL_INDICATOR_KST_TYPE == 2) {
         SmoothFourExponentials(scratch, smoothPeriods, rocs, smoothed);
     } else {
