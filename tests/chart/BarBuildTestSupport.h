@@ -10,6 +10,7 @@
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/support/DailyHistory.h"
 
 #include <QCoreApplication>
 
@@ -113,25 +114,11 @@ inline std::vector<std::string> Times(const std::vector<PriceBar>& bars)
     return out;
 }
 
-// The daily history in tests/data/GOOG-daily.csv, dated at midnight.
+
+// The daily history, dated at midnight, with split factor 10000.
 inline std::vector<PriceBar> LoadGoogDaily()
 {
-    std::vector<PriceBar> bars;
-    std::ifstream file(DataPath("GOOG-daily.csv"));
-    std::string line;
-    std::getline(file, line);
-    while (std::getline(file, line)) {
-        std::stringstream row(line);
-        std::string date, open, high, low, close, volume;
-        if (!std::getline(row, date, ',') || !std::getline(row, open, ',') || !std::getline(row, high, ',') ||
-            !std::getline(row, low, ',') || !std::getline(row, close, ',') || !std::getline(row, volume, ','))
-            continue;
-        PriceBar bar;
-        bar.SetDateFromText(date).SetOpen(std::stod(open)).SetHigh(std::stod(high)).SetLow(std::stod(low));
-        bar.SetClose(std::stod(close)).SetVolume(std::stoll(volume)).SetSplitFactor(10000);
-        bars.push_back(bar);
-    }
-    return bars;
+    return LoadDailyHistory(10000);
 }
 
 } // namespace qrn::test

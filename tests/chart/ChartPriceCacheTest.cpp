@@ -3,6 +3,7 @@
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/Archive.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/support/DailyHistory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -68,23 +69,12 @@ private:
 
 std::vector<PriceBar> ReadGoogDaily(size_t count)
 {
-    std::ifstream in(DataPath("GOOG-daily.csv"));
-    std::string line;
-    std::getline(in, line);
     std::vector<PriceBar> bars;
-    while (bars.size() < count && std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string date, open, high, low, close, volume;
-        std::getline(fields, date, ',');
-        std::getline(fields, open, ',');
-        std::getline(fields, high, ',');
-        std::getline(fields, low, ',');
-        std::getline(fields, close, ',');
-        std::getline(fields, volume, ',');
-        PriceBar bar(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2)), 9, 30,
-                     0, std::stod(open), std::stod(high), std::stod(low), std::stod(close), std::stoll(volume), 0,
-                     10000);
-        bars.push_back(bar);
+    for (const DailyHistoryRow& row : ReadDailyHistoryRows(count)) {
+        const int year = std::stoi(row.date.substr(0, 4));
+        const int month = std::stoi(row.date.substr(5, 2));
+        const int day = std::stoi(row.date.substr(8, 2));
+        bars.emplace_back(year, month, day, 9, 30, 0, row.open, row.high, row.low, row.close, row.volume, 0, 10000);
     }
     return bars;
 }

@@ -11,6 +11,7 @@
 #include "chart/ChartBar.h"
 #include "foundation/PriceBar.h"
 #include "studies/IndicatorCalc.h"
+#include "tests/support/DailyHistory.h"
 #include "tests/support/TestData.h"
 
 namespace qrn::test {
@@ -43,30 +44,6 @@ inline std::vector<PriceBar> MakeCloses(const std::vector<double>& closes, std::
     return MakeBars(rows);
 }
 
-// The daily history in tests/data/GOOG-daily.csv (Date,Open,High,Low,Close,Volume,...).
-inline std::vector<PriceBar> LoadDailyHistory()
-{
-    std::vector<PriceBar> bars;
-    std::ifstream file(DataPath("GOOG-daily.csv"));
-    std::string line;
-    std::getline(file, line); // header
-    while (std::getline(file, line)) {
-        std::stringstream row(line);
-        std::string date, open, high, low, close, volume;
-        if (!std::getline(row, date, ',') || !std::getline(row, open, ',') || !std::getline(row, high, ',') ||
-            !std::getline(row, low, ',') || !std::getline(row, close, ',') || !std::getline(row, volume, ','))
-            continue;
-        PriceBar bar;
-        bar.SetDateFromText(date)
-            .SetOpen(std::stod(open))
-            .SetHigh(std::stod(high))
-            .SetLow(std::stod(low))
-            .SetClose(std::stod(close))
-            .SetVolume(std::stoll(volume));
-        bars.push_back(bar);
-    }
-    return bars;
-}
 
 // A view of bars with one signal record per bar.
 struct StudyChart {

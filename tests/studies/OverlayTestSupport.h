@@ -10,9 +10,12 @@
 
 #include "foundation/PriceBar.h"
 #include "studies/OverlayBars.h"
+#include "tests/support/DailyHistory.h"
 #include "tests/support/TestData.h"
 
 namespace overlay_test {
+
+using qrn::test::LoadDailyHistory;
 
 struct Ohlc {
     double open, high, low, close;
@@ -45,26 +48,6 @@ inline PriceBar BarAt(int y, int mo, int d, int h, int mi, Ohlc r)
     return bar;
 }
 
-// The daily history in tests/data/GOOG-daily.csv (Date,Open,High,Low,Close,Volume,...).
-inline std::vector<PriceBar> LoadDailyHistory()
-{
-    std::vector<PriceBar> bars;
-    std::ifstream file(qrn::test::DataPath("GOOG-daily.csv"));
-    std::string line;
-    std::getline(file, line);
-    while (std::getline(file, line)) {
-        std::stringstream row(line);
-        std::string date, open, high, low, close;
-        if (!std::getline(row, date, ',') || !std::getline(row, open, ',') || !std::getline(row, high, ',') ||
-            !std::getline(row, low, ',') || !std::getline(row, close, ','))
-            continue;
-        PriceBar bar;
-        bar.SetDateFromText(date).SetOpen(std::stod(open)).SetHigh(std::stod(high)).SetLow(std::stod(low)).SetClose(
-            std::stod(close));
-        bars.push_back(bar);
-    }
-    return bars;
-}
 
 // A view of bars with one signal record per bar.
 struct Chart {
