@@ -13,9 +13,7 @@ protected:
     void SetUp() override
     {
         ChartFixture::SetUp();
-        doc->SetPlayToDate(COleDateTime(2100, 1, 1, 0, 0, 0));
-        chart = NewChart("IBM");
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart = NewDailyChart("IBM");
         chart->SetArea(5, CRect(0, 20, 500, 320));
         chart->m_prefs.FLT_CHART_MARGINS[0] = 10.0f;
         chart->m_prefs.FLT_CHART_MARGINS[1] = 10.0f;

@@ -57,6 +57,16 @@ protected:
         return chart;
     }
 
+    // A daily chart of the symbol in a book whose clock is far ahead, so every
+    // bar given to it is shown.
+    std::shared_ptr<CChart> NewDailyChart(const std::string& symbol)
+    {
+        doc->SetPlayToDate(COleDateTime(2100, 1, 1, 0, 0, 0));
+        auto chart = NewChart(symbol);
+        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        return chart;
+    }
+
     TempDir m_dir;
     std::unique_ptr<QRNApp> app;
     std::unique_ptr<MessageTarget> mainWnd;

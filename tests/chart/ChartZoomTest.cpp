@@ -10,9 +10,7 @@ protected:
     void SetUp() override
     {
         ChartFixture::SetUp();
-        doc->SetPlayToDate(COleDateTime(2100, 1, 1, 0, 0, 0));
-        chart = NewChart("IBM");
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart = NewDailyChart("IBM");
         chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
         SetPane(CRect(0, 0, 600, 300));
         SetSpacing(10);
