@@ -29,15 +29,9 @@ struct BuildDataFolder {
     std::string path;
 };
 
-void BM_RebuildFifteenMinuteBars(benchmark::State& state)
+// Rebuilds the displayed bars from nothing on every pass.
+void TimeRebuilds(benchmark::State& state, CChart& chart)
 {
-    BuildDataFolder folder;
-    CChart chart(true);
-    chart.SetSymbol("IBM");
-    chart.m_intraday = qrn::bench::MakeRandomWalkBars(100000, COleDateTime(2008, 3, 3, 9, 30, 0),
-                                                      qrn::bench::BarStep::Minute);
-    chart.SetIntradayLoaded(true);
-    chart.m_prefs.VAL_CHART_TYPE = 2;  // 15 minutes
     for (auto _ : state) {
         {
             CSingleLock lock(&chart.m_barsLock, TRUE);
@@ -47,6 +41,18 @@ void BM_RebuildFifteenMinuteBars(benchmark::State& state)
         benchmark::DoNotOptimize(chart.m_bars.data());
     }
     state.counters["bars"] = static_cast<double>(chart.m_bars.size());
+}
+
+void BM_RebuildFifteenMinuteBars(benchmark::State& state)
+{
+    BuildDataFolder folder;
+    CChart chart(true);
+    chart.SetSymbol("IBM");
+    chart.m_intraday = qrn::bench::MakeRandomWalkBars(100000, COleDateTime(2008, 3, 3, 9, 30, 0),
+                                                      qrn::bench::BarStep::Minute);
+    chart.SetIntradayLoaded(true);
+    chart.m_prefs.VAL_CHART_TYPE = 2;  // 15 minutes
+    TimeRebuilds(state, chart);
 }
 BENCHMARK(BM_RebuildFifteenMinuteBars)->Unit(benchmark::kMillisecond);
 
@@ -59,15 +65,7 @@ void BM_RebuildWeeklyBars(benchmark::State& state)
                                                    qrn::bench::BarStep::Weekday);
     chart.SetDataLoaded(true);
     chart.m_prefs.VAL_CHART_TYPE = 6;  // weekly
-    for (auto _ : state) {
-        {
-            CSingleLock lock(&chart.m_barsLock, TRUE);
-            chart.m_bars.clear();
-        }
-        chart.RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-        benchmark::DoNotOptimize(chart.m_bars.data());
-    }
-    state.counters["bars"] = static_cast<double>(chart.m_bars.size());
+    TimeRebuilds(state, chart);
 }
 BENCHMARK(BM_RebuildWeeklyBars)->Unit(benchmark::kMicrosecond);
 

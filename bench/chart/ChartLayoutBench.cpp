@@ -91,19 +91,16 @@ void BM_PriceToPoint(benchmark::State& state)
 }
 BENCHMARK(BM_PriceToPoint)->Arg(0)->Arg(1);
 
-// Times of bars in view (the painter's case), and times just past the last bar.
-void BM_TimeToPoint(benchmark::State& state)
+// Maps the times of bars 4,800 to 4,999 (the painter's case), or with
+// state.range(0) set, times past the last bar, one `daysApart` after another.
+void TimeTimeToPoint(benchmark::State& state, CChart& chart, double daysApart)
 {
-    LayoutDataFolder folder;
-    CChart chart(true);
-    MakeDailyChart(chart);
-    const bool past = state.range(0) != 0;
     std::vector<COleDateTime> times;
     for (size_t i = 4800; i < 5000; ++i)
         times.push_back(chart.m_bars[i].GetDate());
-    if (past) {
+    if (state.range(0) != 0) {
         for (auto& t : times)
-            t = chart.m_bars.back().GetDate() + COleDateTimeSpan(static_cast<double>(&t - &times[0]) / 20.0);
+            t = chart.m_bars.back().GetDate() + COleDateTimeSpan(static_cast<double>(&t - &times[0]) * daysApart);
     }
     size_t i = 0;
     const long long before = g_allocations.load();
@@ -112,6 +109,15 @@ void BM_TimeToPoint(benchmark::State& state)
         i = i + 1 == times.size() ? 0 : i + 1;
     }
     ReportAllocations(state, before);
+}
+
+// Times of bars in view, and times just past the last bar.
+void BM_TimeToPoint(benchmark::State& state)
+{
+    LayoutDataFolder folder;
+    CChart chart(true);
+    MakeDailyChart(chart);
+    TimeTimeToPoint(state, chart, 1.0 / 20.0);
 }
 BENCHMARK(BM_TimeToPoint)->Arg(0)->Arg(1);
 
@@ -141,20 +147,7 @@ void BM_TimeToPointIntraday(benchmark::State& state)
     LayoutDataFolder folder;
     CChart chart(true);
     MakeIntradayChart(chart);
-    std::vector<COleDateTime> times;
-    for (size_t i = 4800; i < 5000; ++i)
-        times.push_back(chart.m_bars[i].GetDate());
-    if (state.range(0) != 0) {
-        for (auto& t : times)
-            t = chart.m_bars.back().GetDate() + COleDateTimeSpan(static_cast<double>(&t - &times[0]) / 40.0);
-    }
-    size_t i = 0;
-    const long long before = g_allocations.load();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(chart.TimeToPoint(times[i]));
-        i = i + 1 == times.size() ? 0 : i + 1;
-    }
-    ReportAllocations(state, before);
+    TimeTimeToPoint(state, chart, 1.0 / 40.0);
 }
 BENCHMARK(BM_TimeToPointIntraday)->Arg(0)->Arg(1);
 
