@@ -4,6 +4,7 @@
 #include "chart/ForexPairs.h"
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
+#include "platform/core/CivilDate.h"
 
 #include <cmath>
 
@@ -176,20 +177,6 @@ SplitTime SplitOf(const COleDateTime& t)
     return SplitSlow(t);
 }
 
-// Year, month and day of a day number (days since 1899-12-30).
-void CivilFromDay(long dayNumber, int& year, int& month, int& day)
-{
-    long z = dayNumber - 25569 + 719468;  // to days since 1970-01-01, then shifted to 0000-03-01
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
 DATE AtMinutes(long dayNumber, int hour, int minute)
 {
     return static_cast<double>(dayNumber) + (hour * 60 + minute) / 1440.0;
@@ -199,8 +186,7 @@ DATE AtMinutes(long dayNumber, int hour, int minute)
 void ApplyHolidayClosures(COleDateTime& next, bool& in)
 {
     SplitTime n = SplitOf(next);
-    int year = 0, month = 0, day = 0;
-    CivilFromDay(n.day, year, month, day);
+    const auto [year, month, day] = qrn::CivilFromDayNumber(n.day);
     if (month != 12 && month != 1)
         return;
     const int hour = n.Hour();

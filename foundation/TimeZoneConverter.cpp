@@ -1,6 +1,7 @@
 #include "foundation/TimeZoneConverter.h"
 
 #include "foundation/Log.h"
+#include "platform/core/CivilDate.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::int64_t kMsPerMinute = 60 * 1000;
 constexpr std::int64_t kMsPerDay = 24 * 60 * kMsPerMinute;
-constexpr std::int64_t kDaysFrom1899To1970 = 25569;
 
 // IANA name to Windows zone name.
 const std::map<std::string, std::string>& ZoneTable()
@@ -63,27 +63,14 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-// Days since 1899-12-30 of a proleptic Gregorian date.
 std::int64_t DayNumber(std::int64_t year, int month, int day)
 {
-    const std::int64_t y = year - (month <= 2 ? 1 : 0);
-    const std::int64_t era = FloorDiv(y, 400);
-    const std::int64_t yoe = y - era * 400;
-    const int mp = (month + 9) % 12;
-    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + kDaysFrom1899To1970;
+    return qrn::DayNumberFromCivil(year, month, day);
 }
 
 std::int64_t YearOfDayNumber(std::int64_t dayNumber)
 {
-    const std::int64_t z = dayNumber - kDaysFrom1899To1970 + 719468;
-    const std::int64_t era = FloorDiv(z, 146097);
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    return yoe + era * 400 + (mp >= 10 ? 1 : 0);
+    return qrn::CivilFromDayNumber(dayNumber).year;
 }
 
 // 0 = Sunday; 1899-12-30 was a Saturday.

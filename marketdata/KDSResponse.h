@@ -70,7 +70,7 @@ public:
     static constexpr int kHistoryRecordCapacity = 21;
     static constexpr std::size_t kHistoryMoreAt = 1126;     // byte, more records follow
 
-    // Symbol specification (7).
+    // Symbol details (7).
     static constexpr std::size_t kSpecRecordTypeAt = 26;    // byte
     static constexpr std::size_t kSpecNameAt = 28;          // char[80]
     static constexpr std::size_t kSpecNameWidth = 80;

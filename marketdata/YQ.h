@@ -30,7 +30,7 @@ void SetRouteHandler(RouteHandler handler);
 // Checks the request (a symbol, valid dates in order) and hands it to the
 // client; true when the client took it.
 bool RequestHistory(const HistoryRequest& request);
-// Hands a quote (2), specification (5) or look-up (6) request to the client.
+// Hands a quote (2), symbol-details (5) or look-up (6) request to the client.
 bool Route(int kind, const std::string& symbol);
 
 } // namespace api::YQ

@@ -58,7 +58,7 @@ public:
     // test); the sink owns the record when it returns true.
     using KDSRequestSink = std::function<bool(int kind, KDSRequest* request)>;
     void SetKDSRequestSink(KDSRequestSink sink);
-    // Hands a quote (2), specification (5) or look-up (6) request to the web
+    // Hands a quote (2), symbol-details (5) or look-up (6) request to the web
     // client while the data server is logged on.
     bool RouteRequestToYahoo(int kind, const std::string& symbol);
 

@@ -8,6 +8,7 @@
 
 #include "chart/ChartBar.h"
 #include "foundation/PriceBar.h"
+#include "platform/core/CivilDate.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,15 +41,8 @@ struct YearMonth {
 
 inline YearMonth YearMonthOf(double date)
 {
-    long z = DayNumber(date) - 25569 + 719468; // days since 0000-03-01
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    return {year, month};
+    const qrn::CivilDate civil = qrn::CivilFromDayNumber(DayNumber(date));
+    return {civil.year, civil.month};
 }
 
 // The trading day of a bar: in forex mode the day begins at 17:00 of the

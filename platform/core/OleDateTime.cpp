@@ -1,5 +1,7 @@
 #include "platform/core/OleDateTime.h"
 
+#include "platform/core/CivilDate.h"
+
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -9,7 +11,6 @@
 namespace {
 
 constexpr long kSecondsPerDay = 86400;
-constexpr long kDaysFrom1970To1899 = 25569; // 1899-12-30 is day -25569 of the Unix epoch
 constexpr int kMinYear = 100;
 constexpr int kMaxYear = 9999;
 
@@ -30,31 +31,6 @@ int DaysInMonth(int year, int month)
 {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long DaysFromCivil(int year, int month, int day)
-{
-    const int y = year - (month <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int mp = (month + 9) % 12;
-    const int doy = (153 * mp + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<long>(era) * 146097 + doe - 719468;
-}
-
-void CivilFromDays(long z, int& year, int& month, int& day)
-{
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
 bool ValidDate(int year, int month, int day)
@@ -78,7 +54,7 @@ double ComposeDate(long day, long secondsOfDay)
 
 double DateFromParts(int year, int month, int day, int hour, int minute, int second)
 {
-    const long days = DaysFromCivil(year, month, day) + kDaysFrom1970To1899;
+    const long days = static_cast<long>(qrn::DayNumberFromCivil(year, month, day));
     return ComposeDate(days, hour * 3600L + minute * 60L + second);
 }
 
@@ -101,14 +77,17 @@ bool PartsFromDate(double dt, Parts& p)
     long day = 0, seconds = 0;
     if (!SplitDate(dt, day, seconds))
         return false;
-    CivilFromDays(day - kDaysFrom1970To1899, p.year, p.month, p.day);
+    const qrn::CivilDate date = qrn::CivilFromDayNumber(day);
+    p.year = date.year;
+    p.month = date.month;
+    p.day = date.day;
     if (p.year < kMinYear || p.year > kMaxYear)
         return false;
     p.hour = static_cast<int>(seconds / 3600);
     p.minute = static_cast<int>(seconds / 60 % 60);
     p.second = static_cast<int>(seconds % 60);
     p.dayOfWeek = static_cast<int>(((day % 7) + 13) % 7) + 1; // day 0 was a Saturday
-    p.dayOfYear = static_cast<int>(DaysFromCivil(p.year, p.month, p.day) - DaysFromCivil(p.year, 1, 1)) + 1;
+    p.dayOfYear = static_cast<int>(day - qrn::DayNumberFromCivil(p.year, 1, 1)) + 1;
     return true;
 }
 

@@ -58,7 +58,7 @@ TEST_F(Requests, FirstStocksDailyRequestIsTheWholeRecord)
     Put16(expected, 26, 10);
     Put32(expected, 28, -1);
     EXPECT_EQ(Bytes(requests[0].record), expected);
-    // From 1970-01-01 (no symbol specification yet): 13948 days less 104 a year.
+    // From 1970-01-01 (no symbol details yet): 13948 days less 104 a year.
     EXPECT_EQ(chart->GetDaysRequested(), 13948 - 104 * 38);
     EXPECT_TRUE(history.empty());
 }
