@@ -12,13 +12,15 @@ BarSeriesIterator::BarSeriesIterator(CChart* chart, size_t position, int part, i
     : m_chart(chart), m_position(position), m_part(part), m_mode(mode)
 {
     m_forming.push_back(chart->GetLiveBar());
-    if (mode == MODE_DAILY && part == PART_DAILY && position == chart->m_daily.size()) {
-        m_part = PART_FORMING;
-        m_position = 0;
-    } else if (mode == MODE_INTRADAY && part == PART_INTRADAY && position == chart->m_intraday.size()) {
-        m_part = PART_LIVE;
+    if (HasValidMode() && part == StoredPart() && position == StoredSeries().size()) {
+        m_part = AfterStoredPart();
         m_position = 0;
     }
+}
+
+const std::vector<PriceBar>& BarSeriesIterator::StoredSeries() const
+{
+    return m_mode == MODE_DAILY ? m_chart->m_daily : m_chart->m_intraday;
 }
 
 const std::vector<PriceBar>& BarSeriesIterator::Series() const
@@ -33,87 +35,39 @@ const std::vector<PriceBar>& BarSeriesIterator::Series() const
 
 void BarSeriesIterator::Next()
 {
-    if (m_mode == MODE_DAILY) {
-        switch (m_part) {
-        case PART_DAILY:
-            if (m_position != m_chart->m_daily.size())
-                ++m_position;
-            if (m_position == m_chart->m_daily.size()) {
-                m_part = PART_FORMING;
-                m_position = 0;
-            }
-            return;
-        case PART_FORMING:
-            m_part = PART_LIVE;
+    if (!HasValidMode())
+        return;
+    if (m_part == StoredPart()) {
+        const size_t size = StoredSeries().size();
+        if (m_position != size)
+            ++m_position;  // from before the first bar this wraps to bar 0
+        if (m_position == size) {
+            m_part = AfterStoredPart();
             m_position = 0;
-            return;
-        case PART_LIVE:
-            if (m_position < m_chart->m_live.size())
-                ++m_position;
-            return;
-        default:
-            return;
         }
-    }
-    if (m_mode == MODE_INTRADAY) {
-        switch (m_part) {
-        case PART_INTRADAY:
-            if (m_position != m_chart->m_intraday.size())
-                ++m_position;
-            if (m_position == m_chart->m_intraday.size()) {
-                m_part = PART_LIVE;
-                m_position = 0;
-            }
-            return;
-        case PART_LIVE:
-            if (m_position < m_chart->m_live.size())
-                ++m_position;
-            return;
-        default:
-            return;
-        }
+    } else if (m_part == PART_FORMING && m_mode == MODE_DAILY) {
+        m_part = PART_LIVE;
+        m_position = 0;
+    } else if (m_part == PART_LIVE && m_position < m_chart->m_live.size()) {
+        ++m_position;
     }
 }
 
 void BarSeriesIterator::Prev()
 {
-    if (m_mode == MODE_DAILY) {
-        switch (m_part) {
-        case PART_DAILY:
-            m_position = (m_position == 0 || m_position == kBeforeFirst) ? kBeforeFirst : m_position - 1;
-            return;
-        case PART_FORMING:
-            m_part = PART_DAILY;
-            m_position = m_chart->m_daily.empty() ? kBeforeFirst : m_chart->m_daily.size() - 1;
-            return;
-        case PART_LIVE:
-            if (m_position == 0) {
-                m_part = PART_FORMING;
-                m_position = 0;
-            } else {
-                --m_position;
-            }
-            return;
-        default:
-            return;
-        }
-    }
-    if (m_mode == MODE_INTRADAY) {
-        switch (m_part) {
-        case PART_INTRADAY:
-            m_position = (m_position == 0 || m_position == kBeforeFirst) ? kBeforeFirst : m_position - 1;
-            return;
-        case PART_LIVE:
-            if (m_position == 0) {
-                m_part = PART_INTRADAY;
-                m_position = m_chart->m_intraday.empty() ? kBeforeFirst : m_chart->m_intraday.size() - 1;
-            } else {
-                --m_position;
-            }
-            return;
-        default:
-            return;
-        }
+    if (!HasValidMode())
+        return;
+    if (m_part == StoredPart()) {
+        m_position = (m_position == 0 || m_position == kBeforeFirst) ? kBeforeFirst : m_position - 1;
+    } else if (m_part == PART_LIVE && m_position != 0) {
+        --m_position;
+    } else if (m_part == PART_LIVE && m_mode == MODE_DAILY) {
+        m_part = PART_FORMING;
+        m_position = 0;
+    } else if (m_part == AfterStoredPart()) {
+        const std::vector<PriceBar>& stored = StoredSeries();
+        m_part = StoredPart();
+        m_position = stored.empty() ? kBeforeFirst : stored.size() - 1;
     }
 }
 

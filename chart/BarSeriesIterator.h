@@ -32,6 +32,12 @@ public:
 
 private:
     const std::vector<PriceBar>& Series() const;
+    bool HasValidMode() const { return m_mode == MODE_DAILY || m_mode == MODE_INTRADAY; }
+    // The stored history of the mode, and the part that follows it: the
+    // forming bar after daily history, the live tail after intraday history.
+    int StoredPart() const { return m_mode == MODE_DAILY ? PART_DAILY : PART_INTRADAY; }
+    int AfterStoredPart() const { return m_mode == MODE_DAILY ? PART_FORMING : PART_LIVE; }
+    const std::vector<PriceBar>& StoredSeries() const;
 
     CChart* m_chart;
     size_t m_position;  // SIZE_MAX once stepped back before the first bar
