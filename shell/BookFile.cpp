@@ -1,0 +1,334 @@
+#include "shell/BookFile.h"
+
+#include "chart/Chart.h"
+#include "chart/ForexPairs.h"
+#include "chart/SymbolFiles.h"
+#include "foundation/Log.h"
+#include "platform/core/Archive.h"
+#include "platform/core/FileUtil.h"
+#include "shell/OldStockSymbols.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <new>
+
+namespace {
+
+// The smallest chart record: the markers and the symbol tag's length.
+constexpr std::size_t kMinChartRecordBytes = book::kChartMarkerSize + 4 + book::kChartEndMarkerSize;
+constexpr std::uint8_t kPlaybackAutofollow = 1;
+
+void WritePadded(CArchive& ar, const char* text, std::size_t width)
+{
+    std::vector<char> field(width, '\0');
+    std::memcpy(field.data(), text, std::min(std::strlen(text), width));
+    ar.Write(field.data(), field.size());
+}
+
+void SkipBytes(CArchive& ar, std::size_t count)
+{
+    char field[32];
+    ar.Read(field, count);  // markers: read, never compared
+}
+
+[[noreturn]] void Damaged(const std::string& what)
+{
+    throw CArchiveException(CArchiveException::badLength, "damaged book: " + what);
+}
+
+// The position of the chart among the records, counted from 1; -1 for none.
+std::int32_t StoredPosition(const std::vector<BookContents::Chart>& written, int chartId)
+{
+    if (chartId < 0)
+        return -1;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i].chart->GetChartId() == chartId)
+            return static_cast<std::int32_t>(i + 1);
+    }
+    return -1;
+}
+
+bool IsSymbolOfMode(const std::string& symbol, int appMode)
+{
+    return (appMode == 1) == IsForexPair(symbol);
+}
+
+// The symbol a record names: its tag without the first and last character,
+// without the '`' marks typed symbols lose too.
+std::string SymbolOfTag(const std::string& tag)
+{
+    std::string symbol = tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string();
+    symbol.erase(std::remove(symbol.begin(), symbol.end(), '`'), symbol.end());
+    return symbol;
+}
+
+class BookReader {
+public:
+    BookReader(CArchive& ar, int appMode, const BookAccountFactory& makeAccount)
+        : m_ar(ar), m_appMode(appMode), m_makeAccount(makeAccount), m_book(std::make_unique<StagedBook>())
+    {
+    }
+
+    BookReadResult Read();
+
+private:
+    bool ReadHeader(std::string& error);
+    void ReadCharts();
+    void ReadChartRecord(std::size_t record);
+    int StageChart(StagedBook::Chart staged);
+    void ReadSoloAndActive();
+    int StagedIndexOfStored(std::int32_t stored) const;
+    void ReadPlaybackFlag();
+    void ReadAccount();
+
+    CArchive& m_ar;
+    int m_appMode;
+    const BookAccountFactory& m_makeAccount;
+    std::unique_ptr<StagedBook> m_book;
+    std::vector<int> m_recordToStaged;  // per record: index into the staged charts, or -1
+    std::map<std::string, int> m_bySymbol;
+};
+
+BookReadResult BookReader::Read()
+{
+    BookReadResult result;
+    std::string error;
+    if (!ReadHeader(error)) {
+        result.status = BookReadResult::Status::NotABook;
+        result.error = error;
+        return result;
+    }
+    ReadCharts();
+    ReadSoloAndActive();
+    ReadPlaybackFlag();
+    ReadAccount();
+    result.status = BookReadResult::Status::Ok;
+    result.book = std::move(m_book);
+    return result;
+}
+
+bool BookReader::ReadHeader(std::string& error)
+{
+    char magic[book::kMagicSize];
+    std::uint8_t version = 0;
+    try {
+        m_ar.Read(magic, sizeof magic);
+        m_ar >> version;
+    } catch (const CArchiveException&) {
+        error = "too short for a book";
+        return false;
+    }
+    if (!HasBookMagic(reinterpret_cast<const std::uint8_t*>(magic), sizeof magic)) {
+        error = "no book magic";
+        return false;
+    }
+    if (version > book::kVersion) {
+        error = "version " + std::to_string(version) + " is newer than " + std::to_string(book::kVersion);
+        return false;
+    }
+    m_book->version = version;
+    return true;
+}
+
+void BookReader::ReadCharts()
+{
+    std::int32_t count = 0;
+    m_ar >> count;
+    if (count < 0 || static_cast<std::size_t>(count) > m_ar.BytesLeft() / kMinChartRecordBytes)
+        Damaged("chart count " + std::to_string(count));
+    m_recordToStaged.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t record = 0; record < count; ++record)
+        ReadChartRecord(static_cast<std::size_t>(record));
+}
+
+void BookReader::ReadChartRecord(std::size_t record)
+{
+    const int version = m_book->version;
+    StagedBook::Chart staged;
+    if (version >= book::kFirstVersionWithGridFlag) {
+        std::uint8_t inGrid = 1;
+        m_ar >> inGrid;
+        staged.inGrid = inGrid != 0;
+    }
+    SkipBytes(m_ar, book::kChartMarkerSize);
+
+    std::string tag;
+    m_ar.ReadString(tag);
+    if (tag.size() > book::kMaxSymbolLength + 2)
+        Damaged("symbol tag of " + std::to_string(tag.size()) + " bytes");
+    staged.symbol = SymbolOfTag(tag);
+    if (m_appMode == 0 && version <= book::kLastVersionWithOldSymbols && staged.symbol.size() > 2) {
+        const OldSymbolConversion converted = ConvertOldStockSymbol(staged.symbol);
+        if (converted.renameCache && converted.symbol != staged.symbol)
+            staged.oldSymbol = staged.symbol;
+        staged.symbol = converted.symbol;
+    }
+
+    bool keep = true;
+    if (staged.symbol.empty() || !qrn::IsSymbolFileNameSafe(staged.symbol)) {
+        QRN_LOG_ERROR("Book chart [ %s ] skipped: not a symbol that can be opened\n", staged.symbol.c_str());
+        ++m_book->refusedCount;
+        keep = false;
+    } else if (!IsSymbolOfMode(staged.symbol, m_appMode)) {
+        ++m_book->wrongPlatformCount;
+        keep = false;
+    }
+
+    // A skipped record is still read whole, into a chart that is then dropped.
+    auto chart = std::make_shared<CChart>(true);
+    chart->SetSymbol(staged.symbol);
+    if (!chart->Serialize(m_ar, version))
+        Damaged("section of chart " + std::to_string(record + 1));
+    SkipBytes(m_ar, book::kChartEndMarkerSize);
+
+    if (!keep) {
+        m_recordToStaged.push_back(-1);
+        return;
+    }
+    staged.chart = std::move(chart);
+    m_recordToStaged.push_back(StageChart(std::move(staged)));
+}
+
+// A symbol is opened once per book: a later record of the same symbol brings
+// its section to the chart the first one opened.
+int BookReader::StageChart(StagedBook::Chart staged)
+{
+    auto [it, added] = m_bySymbol.emplace(staged.symbol, static_cast<int>(m_book->charts.size()));
+    if (!added) {
+        m_book->charts[static_cast<std::size_t>(it->second)].chart = std::move(staged.chart);
+        return it->second;
+    }
+    m_book->charts.push_back(std::move(staged));
+    return it->second;
+}
+
+void BookReader::ReadSoloAndActive()
+{
+    if (m_book->version < book::kFirstVersionWithSoloAndActive)
+        return;
+    std::int32_t solo = -1;
+    std::int32_t active = -1;
+    m_ar >> solo >> active;
+    m_book->solo = solo == -1 ? StagedBook::kNone : StagedIndexOfStored(solo);
+    if (active != -1)
+        m_book->active = StagedIndexOfStored(active);
+}
+
+// A stored chart is its record's position counted from 1; one that names no
+// opened chart leaves what the loading left.
+int BookReader::StagedIndexOfStored(std::int32_t stored) const
+{
+    if (stored < 1 || static_cast<std::size_t>(stored) > m_recordToStaged.size())
+        return StagedBook::kLastLoaded;
+    const int index = m_recordToStaged[static_cast<std::size_t>(stored) - 1];
+    return index >= 0 ? index : StagedBook::kLastLoaded;
+}
+
+void BookReader::ReadPlaybackFlag()
+{
+    std::uint8_t flag = 0;
+    if (m_book->version >= book::kFirstVersionWithPlaybackFlag)
+        m_ar >> flag;
+    m_book->autofollow = flag != 0;
+}
+
+void BookReader::ReadAccount()
+{
+    SkipBytes(m_ar, book::kAccountMarkerSize);
+    std::unique_ptr<BookAccount> account = m_makeAccount ? m_makeAccount() : nullptr;
+    if (!account)
+        Damaged("no account to read into");
+    if (!account->LoadFromBook(m_ar, m_book->version))
+        Damaged("account section");
+    SkipBytes(m_ar, book::kAccountEndMarkerSize);
+    m_book->accountSymbols = account->GetSymbols();
+    m_book->account = std::move(account);
+}
+
+} // namespace
+
+bool HasBookMagic(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t prefix = sizeof book::kMagicPrefix - 1;
+    if (size < prefix)
+        return false;
+    return std::memcmp(data, book::kMagicPrefix, prefix) == 0;
+}
+
+std::vector<std::uint8_t> BuildBookBytes(const BookContents& contents)
+{
+    std::vector<BookContents::Chart> written;
+    for (const BookContents::Chart& entry : contents.charts) {
+        if (entry.chart)
+            written.push_back(entry);
+    }
+
+    std::vector<std::uint8_t> bytes;
+    CArchive ar(bytes, CArchive::store);
+    WritePadded(ar, contents.appMode == 1 ? book::kForexMagic : book::kStocksMagic, book::kMagicSize);
+    ar << static_cast<std::uint8_t>(book::kVersion);
+    ar << static_cast<std::int32_t>(written.size());
+    for (const BookContents::Chart& entry : written) {
+        ar << static_cast<std::uint8_t>(entry.inGrid ? 1 : 0);
+        WritePadded(ar, book::kChartMarker, book::kChartMarkerSize);
+        entry.chart->Serialize(ar, book::kVersion);
+        WritePadded(ar, book::kChartEndMarker, book::kChartEndMarkerSize);
+    }
+    ar << StoredPosition(written, contents.soloChartId);
+    ar << StoredPosition(written, contents.activeChartId);
+    ar << static_cast<std::uint8_t>(contents.autofollow ? kPlaybackAutofollow : 0);
+    WritePadded(ar, book::kAccountMarker, book::kAccountMarkerSize);
+    if (contents.account)
+        contents.account->StoreToBook(ar, book::kVersion);
+    WritePadded(ar, book::kAccountEndMarker, book::kAccountEndMarkerSize);
+    return bytes;
+}
+
+bool SaveBookFile(const std::string& path, const BookContents& contents, std::string& error)
+{
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = BuildBookBytes(contents);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+}
+
+BookReadResult ReadBookBytes(const std::uint8_t* data, std::size_t size, int appMode,
+                             const BookAccountFactory& makeAccount)
+{
+    QRN_LOG_DEBUG("QRNDoc::Serialize\n");
+    CArchive ar(data, size);
+    BookReadResult result;
+    try {
+        result = BookReader(ar, appMode, makeAccount).Read();
+    } catch (const CArchiveException& e) {
+        result.status = BookReadResult::Status::Damaged;
+        result.error = e.what();
+    } catch (const std::bad_alloc&) {
+        result.status = BookReadResult::Status::Damaged;
+        result.error = "out of memory";
+    }
+    if (!result.ok()) {
+        result.book.reset();
+        QRN_LOG_ERROR("QRNDoc::Serialize invalid file: %s\n", result.error.c_str());
+    }
+    return result;
+}
+
+BookReadResult ReadBookFile(const std::string& path, int appMode, const BookAccountFactory& makeAccount)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!qrn::ReadWholeFile(path, bytes, error)) {
+        BookReadResult result;
+        result.status = BookReadResult::Status::Damaged;
+        result.error = error;
+        QRN_LOG_ERROR("QRNDoc::Serialize cannot read %s: %s\n", path.c_str(), error.c_str());
+        return result;
+    }
+    return ReadBookBytes(bytes.data(), bytes.size(), appMode, makeAccount);
+}

@@ -1,0 +1,328 @@
+// The book file: its frame byte for byte, every version it reads, the old
+// stock symbols, the wrong-platform rule and what a damaged file does.
+#include "tests/shell/BookFileSupport.h"
+
+#include "shell/OldStockSymbols.h"
+#include "tools/DrawingTool.h"
+
+#include <filesystem>
+
+using namespace qrn::test;
+
+namespace {
+
+BookContents Contents(int appMode, std::vector<std::shared_ptr<CChart>> charts, const BookAccount* account)
+{
+    BookContents contents;
+    contents.appMode = appMode;
+    for (auto& chart : charts)
+        contents.charts.push_back({chart, true});
+    contents.account = account;
+    return contents;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes Text(const char* text, std::size_t width)
+{
+    Bytes field(width, 0);
+    std::memcpy(field.data(), text, std::strlen(text));
+    return field;
+}
+
+Bytes Int32(std::int32_t v)
+{
+    Bytes b(4);
+    for (int i = 0; i < 4; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+    return b;
+}
+
+using BookFile = BookFixture;
+
+} // namespace
+
+TEST_F(BookFile, MagicAndVersionOfEachMode)
+{
+    const FakeBookAccount account;
+    const Bytes forex = BuildBookBytes(Contents(1, {}, &account));
+    const Bytes expectForex = {'Q', 'R', 'N', 'S', '_', 'F', 'I', 'L', 'E', '_', 'F', 'X', 0, 0, 0, 0, 0, 38};
+    ASSERT_GE(forex.size(), expectForex.size());
+    EXPECT_EQ(Bytes(forex.begin(), forex.begin() + 18), expectForex);
+
+    const Bytes stocks = BuildBookBytes(Contents(0, {}, &account));
+    EXPECT_EQ(Bytes(stocks.begin(), stocks.begin() + 18), Concat({Text("QRNS_FILE_STOCKS", 17), {38}}));
+}
+
+TEST_F(BookFile, FrameLaidOutFieldByField)
+{
+    app->SetAppMode(1);
+    auto eurusd = MakeDrawnChart("EURUSD");
+    auto usdjpy = MakeChart("USDJPY");
+    const FakeBookAccount account({"EURUSD"});
+    BookContents contents = Contents(1, {eurusd, usdjpy}, &account);
+    contents.charts[1].inGrid = false;
+    contents.soloChartId = -1;
+    contents.activeChartId = usdjpy->GetChartId();
+    contents.autofollow = true;
+
+    Bytes accountBytes;
+    {
+        CArchive ar(accountBytes, CArchive::store);
+        account.StoreToBook(ar, 38);
+    }
+    const Bytes expected = Concat({Text("QRNS_FILE_FX", 17), {38}, Int32(2),
+                                   {1}, Text("<Chart>", 9), StoreSection(*eurusd), Text("</Chart>", 10),
+                                   {0}, Text("<Chart>", 9), StoreSection(*usdjpy), Text("</Chart>", 10),
+                                   Int32(-1), Int32(2), {1},
+                                   Text("<Account>", 11), accountBytes, Text("</Account>", 12)});
+    EXPECT_EQ(BuildBookBytes(contents), expected);
+}
+
+TEST_F(BookFile, TwoChartBookReopensEqualAndSavesIdentically)
+{
+    auto ibm = MakeDrawnChart("IBM");
+    auto msft = MakeChart("MSFT");
+    const FakeBookAccount account({"IBM", "MSFT"});
+    BookContents contents = Contents(0, {ibm, msft}, &account);
+    contents.charts[1].inGrid = false;
+    contents.soloChartId = ibm->GetChartId();
+    contents.activeChartId = msft->GetChartId();
+    const Bytes saved = BuildBookBytes(contents);
+
+    BookReadResult read = ReadBook(saved, 0);
+    ASSERT_TRUE(read.ok()) << read.error;
+    StagedBook& book = *read.book;
+    ASSERT_EQ(book.charts.size(), 2u);
+    EXPECT_EQ(book.charts[0].symbol, "IBM");
+    EXPECT_TRUE(book.charts[0].inGrid);
+    EXPECT_FALSE(book.charts[1].inGrid);
+    ASSERT_EQ(book.charts[0].chart->GetTools().size(), 1u);
+    EXPECT_EQ(book.charts[0].chart->GetTools()[0]->GetToolType(), TOOL_LINE);
+    EXPECT_EQ(book.charts[0].chart->GetNotes(), ibm->GetNotes());
+    EXPECT_EQ(book.solo, 0);
+    EXPECT_EQ(book.active, 1);
+    EXPECT_FALSE(book.autofollow);
+    EXPECT_EQ(book.accountSymbols, (std::vector<std::string>{"IBM", "MSFT"}));
+
+    // Saved again from what was read (new chart ids): the same bytes.
+    BookContents again;
+    again.appMode = 0;
+    for (const StagedBook::Chart& c : book.charts)
+        again.charts.push_back({c.chart, c.inGrid});
+    again.soloChartId = book.charts[0].chart->GetChartId();
+    again.activeChartId = book.charts[1].chart->GetChartId();
+    again.account = book.account.get();
+    EXPECT_EQ(BuildBookBytes(again), saved);
+}
+
+TEST_F(BookFile, SaveAndReadThroughTheFile)
+{
+    auto ibm = MakeDrawnChart("IBM");
+    const FakeBookAccount account({"IBM"});
+    const std::string path = dir.File("book.QRNKV");
+    std::string error;
+    ASSERT_TRUE(SaveBookFile(path, Contents(0, {ibm}, &account), error)) << error;
+    BookReadResult read = ReadBookFile(path, 0, FakeAccounts());
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.book->charts.size(), 1u);
+
+    // A save that cannot be written leaves nothing behind and reports it.
+    EXPECT_FALSE(SaveBookFile(dir.File("missing/book.QRNKV"), Contents(0, {ibm}, &account), error));
+    EXPECT_FALSE(error.empty());
+}
+
+struct VersionCase {
+    int version;
+    bool allInGrid;        // the in-grid byte is not read
+    bool soloActiveRead;   // the stored solo and active charts are used
+    bool autofollow;       // the stored flag is 1
+};
+
+class BookVersions : public BookFixture, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(BookVersions, FieldsReadByVersion)
+{
+    const VersionCase c = GetParam();
+    const Bytes bytes = BookBytes(c.version)
+                            .Count(2)
+                            .OldChart("IBM", true)
+                            .OldChart("MSFT", false)
+                            .SoloActive(1, 1)
+                            .Playback(1)
+                            .Account({"IBM"})
+                            .bytes();
+    BookReadResult read = ReadBook(bytes, 0);
+    ASSERT_TRUE(read.ok()) << read.error;
+    const StagedBook& book = *read.book;
+    ASSERT_EQ(book.charts.size(), 2u);
+    EXPECT_EQ(book.charts[1].inGrid, c.allInGrid);
+    EXPECT_EQ(book.solo, c.soloActiveRead ? 0 : StagedBook::kLastLoaded);
+    EXPECT_EQ(book.active, c.soloActiveRead ? 0 : StagedBook::kLastLoaded);
+    EXPECT_EQ(book.autofollow, c.autofollow);
+    EXPECT_EQ(book.accountSymbols, std::vector<std::string>{"IBM"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Book, BookVersions,
+                         ::testing::Values(VersionCase{1, true, false, false}, VersionCase{2, false, false, false},
+                                           VersionCase{4, false, false, false}, VersionCase{5, false, true, false},
+                                           VersionCase{7, false, true, false}, VersionCase{8, false, true, true},
+                                           VersionCase{38, false, true, true}));
+
+TEST_F(BookFile, StoredSoloAndActiveOnlyWhenTheyNameAnOpenedChart)
+{
+    auto a = MakeChart("IBM");
+    auto b = MakeChart("MSFT");
+    struct Case {
+        std::int32_t solo, active;
+        int wantSolo, wantActive;
+    };
+    for (const Case& c : {Case{-1, -1, StagedBook::kNone, StagedBook::kLastLoaded}, Case{2, 1, 1, 0},
+                          Case{3, 0, StagedBook::kLastLoaded, StagedBook::kLastLoaded},
+                          Case{57, 1000, StagedBook::kLastLoaded, StagedBook::kLastLoaded}}) {
+        const Bytes bytes =
+            BookBytes(38).Count(2).Chart(*a).Chart(*b).SoloActive(c.solo, c.active).Playback(0).Account({}).bytes();
+        BookReadResult read = ReadBook(bytes, 0);
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.book->solo, c.wantSolo) << c.solo;
+        EXPECT_EQ(read.book->active, c.wantActive) << c.active;
+    }
+}
+
+TEST_F(BookFile, ForexBookInStocksModeSkipsItsChartsAndReadsTheAccount)
+{
+    app->SetAppMode(1);
+    auto eurusd = MakeChart("EURUSD");
+    auto gbpusd = MakeDrawnChart("GBPUSD");
+    const FakeBookAccount account({"EURUSD"});
+    const Bytes forexBook = BuildBookBytes(Contents(1, {eurusd, gbpusd}, &account));
+    app->SetAppMode(0);
+
+    BookReadResult read = ReadBook(forexBook, 0);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.book->charts.empty());
+    EXPECT_EQ(read.book->wrongPlatformCount, 2);
+    EXPECT_EQ(read.book->accountSymbols, std::vector<std::string>{"EURUSD"});
+}
+
+TEST_F(BookFile, RepeatedSymbolOpensOneChartWithTheLaterSection)
+{
+    auto first = MakeChart("IBM");
+    auto second = MakeDrawnChart("IBM");
+    const Bytes bytes = BookBytes(38).Count(2).Chart(*first).Chart(*second).SoloActive(-1, 2).Playback(0).Account({}).bytes();
+    BookReadResult read = ReadBook(bytes, 0);
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.book->charts.size(), 1u);
+    EXPECT_EQ(read.book->charts[0].chart->GetTools().size(), 1u);
+    EXPECT_EQ(read.book->active, 0);
+}
+
+TEST_F(BookFile, OldStockBookConvertsSymbols)
+{
+    struct Case {
+        int version;
+        int appMode;
+        const char* stored;
+        const char* opened;
+        const char* cacheFrom;  // "" when the cache file keeps its name
+    };
+    for (const Case& c : {Case{36, 0, "SPX", "^GSPC", "SPX"}, Case{37, 0, "SPX", "SPX", ""},
+                          Case{36, 0, "ABC-T", "ABC.TO", "ABC-T"}, Case{36, 0, "COMPX", "^IXIC", ""},
+                          Case{36, 0, "IBM", "IBM", ""}, Case{36, 0, "GE", "GE", ""}}) {
+        const Bytes bytes = BookBytes(c.version).Count(1).OldChart(c.stored).SoloActive(-1, -1).Playback(0).Account({}).bytes();
+        BookReadResult read = ReadBook(bytes, c.appMode);
+        ASSERT_TRUE(read.ok()) << read.error;
+        ASSERT_EQ(read.book->charts.size(), 1u) << c.stored;
+        EXPECT_EQ(read.book->charts[0].symbol, c.opened) << c.stored;
+        EXPECT_EQ(read.book->charts[0].chart->GetSymbolCopy(), c.opened) << c.stored;
+        EXPECT_EQ(read.book->charts[0].oldSymbol, c.cacheFrom) << c.stored;
+    }
+}
+
+TEST_F(BookFile, RefusedAndUnsafeSymbolsAreSkippedWhole)
+{
+    auto climbing = MakeChart("../../etc");
+    auto empty = MakeChart("");
+    auto ibm = MakeChart("IBM");
+    const Bytes bytes =
+        BookBytes(38).Count(3).Chart(*climbing).Chart(*empty).Chart(*ibm).SoloActive(-1, 3).Playback(0).Account({}).bytes();
+    BookReadResult read = ReadBook(bytes, 0);
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.book->charts.size(), 1u);
+    EXPECT_EQ(read.book->charts[0].symbol, "IBM");
+    EXPECT_EQ(read.book->refusedCount, 2);
+    EXPECT_EQ(read.book->active, 0);
+}
+
+TEST_F(BookFile, NotABookIsRefused)
+{
+    const Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(ReadBook(text, 0).status, BookReadResult::Status::NotABook);
+    EXPECT_EQ(ReadBook(Bytes{'Q', 'R', 'N'}, 0).status, BookReadResult::Status::NotABook);
+    const Bytes newer = BookBytes(39).Count(0).SoloActive(-1, -1).Playback(0).Account({}).bytes();
+    EXPECT_EQ(ReadBook(newer, 0).status, BookReadResult::Status::NotABook);
+    const Bytes fxcm = BookBytes(38, "QRNS_FILE_FXCM").Count(0).SoloActive(-1, -1).Playback(0).Account({}).bytes();
+    EXPECT_TRUE(ReadBook(fxcm, 1).ok()) << "any magic starting QRNS_FILE is a book";
+}
+
+TEST_F(BookFile, CountsBeyondTheBytesLeftAreDamage)
+{
+    for (std::int32_t count : {-1, 1000000, 0x7fffffff}) {
+        const Bytes bytes = BookBytes(38).Count(count).SoloActive(-1, -1).Playback(0).Account({}).bytes();
+        const BookReadResult read = ReadBook(bytes, 0);
+        EXPECT_EQ(read.status, BookReadResult::Status::Damaged) << count;
+        EXPECT_EQ(read.book, nullptr);
+    }
+    auto ibm = MakeChart("IBM");
+    const Bytes whole = BookBytes(38).Count(1).Chart(*ibm).SoloActive(-1, -1).Playback(0).Account({"IBM"}).bytes();
+    for (std::size_t cut = 18; cut < whole.size(); cut += 7) {
+        const Bytes shortBook(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_EQ(ReadBook(shortBook, 0).status, BookReadResult::Status::Damaged) << cut;
+    }
+}
+
+TEST(OldStockSymbols, ConversionTable)
+{
+    struct Case {
+        const char* old;
+        const char* now;
+        bool rename;
+    };
+    for (const Case& c : {Case{"ABC-T", "ABC.TO", true}, Case{"XYZ-V", "XYZ.V", true}, Case{"XYZ-L", "XYZ.L", true},
+                          Case{"XYZ-Z", "XYZ.Z", true}, Case{"ABC-F", "ABC.PA", true}, Case{"ABC-U", "ABC.AS", true},
+                          Case{"ABC-W", "ABC.ST", true}, Case{"ABC-R", "ABC.F", true}, Case{"ABC-3", "ABC.F", true},
+                          Case{"A.B-T", "A-B.TO", true}, Case{"BRK'B", "BRK-B", true}, Case{"NDX", "^NDX", true},
+                          Case{"DJI", "^DJI", true}, Case{"HUI", "^HUI", true}, Case{"NIN.XA", "^NIN", false},
+                          Case{"NTM.X", "^NTM", false}, Case{"PSE.X", "^PSE", false}, Case{"COMPX", "^IXIC", false},
+                          Case{"INDSX", "^IXID", false}, Case{"IXTC", "^IXUT", true}, Case{"HGD", "^HGX", false},
+                          Case{"SPX", "^GSPC", true}, Case{"IBM", "IBM", false}, Case{"A'", "A'", false}}) {
+        const OldSymbolConversion got = ConvertOldStockSymbol(c.old);
+        EXPECT_EQ(got.symbol, c.now) << c.old;
+        EXPECT_EQ(got.renameCache, c.rename) << c.old;
+    }
+}
+
+TEST_F(BookFile, CacheFileFollowsTheConvertedSymbol)
+{
+    namespace fs = std::filesystem;
+    EXPECT_FALSE(RenameStockCacheFile("SPX", "^GSPC")) << "no stocks cache folder yet";
+    fs::create_directories(dir.File("Cache_Stocks"));
+    WriteFileBytes(dir.File("Cache_Stocks/SPX.tch"), "spx");
+    EXPECT_TRUE(RenameStockCacheFile("SPX", "^GSPC"));
+    EXPECT_FALSE(fs::exists(dir.File("Cache_Stocks/SPX.tch")));
+    EXPECT_EQ(ReadFileBytes(dir.File("Cache_Stocks/^GSPC.tch")), "spx");
+
+    WriteFileBytes(dir.File("Cache_Stocks/NDX.tch"), "old");
+    WriteFileBytes(dir.File("Cache_Stocks/^NDX.tch"), "new");
+    EXPECT_FALSE(RenameStockCacheFile("NDX", "^NDX")) << "an existing file is never replaced";
+    EXPECT_EQ(ReadFileBytes(dir.File("Cache_Stocks/^NDX.tch")), "new");
+    EXPECT_FALSE(RenameStockCacheFile("../x", "y"));
+    EXPECT_FALSE(RenameStockCacheFile("NDX", "../NDX"));
+    EXPECT_TRUE(fs::exists(dir.File("Cache_Stocks/NDX.tch")));
+}
