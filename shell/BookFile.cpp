@@ -4,6 +4,7 @@
 #include "chart/ForexPairs.h"
 #include "chart/SymbolFiles.h"
 #include "foundation/Log.h"
+#include "foundation/PreferenceStore.h"
 #include "platform/core/Archive.h"
 #include "platform/core/FileUtil.h"
 #include "shell/OldStockSymbols.h"
@@ -301,6 +302,8 @@ BookReadResult ReadBookBytes(const std::uint8_t* data, std::size_t size, int app
                              const BookAccountFactory& makeAccount)
 {
     QRN_LOG_DEBUG("QRNDoc::Serialize\n");
+    // Every chart, study and tool starts from the same saved defaults.
+    const PrefReadBatch batch;
     CArchive ar(data, size);
     BookReadResult result;
     try {
