@@ -5,7 +5,13 @@
 #include "shell/OldStockSymbols.h"
 #include "tools/DrawingTool.h"
 
+#include "platform/core/FileUtil.h"
+
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qrn::test;
 
@@ -325,4 +331,39 @@ TEST_F(BookFile, CacheFileFollowsTheConvertedSymbol)
     EXPECT_FALSE(RenameStockCacheFile("../x", "y"));
     EXPECT_FALSE(RenameStockCacheFile("NDX", "../NDX"));
     EXPECT_TRUE(fs::exists(dir.File("Cache_Stocks/NDX.tch")));
+}
+
+// A save killed at any moment leaves the old book or the new one, whole.
+TEST_F(BookFile, KilledSaveLeavesOneWholeBook)
+{
+    auto ibm = MakeDrawnChart("IBM");
+    auto msft = MakeChart("MSFT");
+    const FakeBookAccount account({"IBM"});
+    const Bytes oldBook = BuildBookBytes(Contents(0, {ibm}, &account));
+    const Bytes newBook = BuildBookBytes(Contents(0, {ibm, msft}, &account));
+    const std::string path = dir.File("killed.QRNKV");
+    std::string error;
+    ASSERT_TRUE(qrn::WriteFileAtomically(path, oldBook.data(), oldBook.size(), error)) << error;
+
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                const Bytes& book = i % 2 ? oldBook : newBook;
+                std::string ignored;
+                qrn::WriteFileAtomically(path, book.data(), book.size(), ignored);
+            }
+        }
+        usleep(200 + rng() % 3000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string now = ReadFileBytes(path);
+        const Bytes onDisk(now.begin(), now.end());
+        EXPECT_TRUE(onDisk == oldBook || onDisk == newBook) << "round " << round << ": " << onDisk.size() << " bytes";
+        BookReadResult read = ReadBook(onDisk, 0);
+        EXPECT_TRUE(read.ok()) << read.error;
+    }
 }
