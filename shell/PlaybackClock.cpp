@@ -1,0 +1,388 @@
+#include "shell/PlaybackClock.h"
+
+#include "chart/Chart.h"
+#include "platform/core/CriticalSection.h"
+#include "platform/framework/KeyboardState.h"
+#include "platform/framework/Services.h"
+#include "platform/framework/SoundService.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kPricePaneArea = 5;
+constexpr int kPlotArea = 12;
+constexpr int kRightMarginIndex = 2;
+constexpr long kLastIntradayFrame = TIMEFRAME_INTRADAY_LAST;
+const COleDateTime kBeginningSearchStart(3000, 1, 1, 0, 0, 0);
+
+COleDateTime WholeSeconds(const COleDateTime& t)
+{
+    return COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
+}
+
+} // namespace
+
+PlaybackClock::PlaybackClock(PlaybackHost& host)
+    : m_host(host),
+      m_timers([this](UINT_PTR id) {
+          if (id == kPlaybackTimerId)
+              OnPlaybackTimer();
+      }),
+      m_playToDate(COleDateTime::GetCurrentTime()),
+      m_previousPlayToDate(m_playToDate)
+{
+}
+
+void PlaybackClock::Reset()
+{
+    std::lock_guard lock(m_lock);
+    m_command = ID_PLAYBACK_AUTOFOLLOW_CMD;
+    m_step = 0;
+}
+
+// ---- State ---------------------------------------------------------------------
+
+COleDateTime PlaybackClock::GetPlayToDate() const
+{
+    std::lock_guard lock(m_lock);
+    return m_playToDate;
+}
+
+COleDateTime PlaybackClock::GetPreviousPlayToDate() const
+{
+    std::lock_guard lock(m_lock);
+    return m_previousPlayToDate;
+}
+
+void PlaybackClock::SetPreviousPlayToDate(const COleDateTime& t)
+{
+    std::lock_guard lock(m_lock);
+    m_previousPlayToDate = t;
+}
+
+void PlaybackClock::AssignPlayToDate(const COleDateTime& t)
+{
+    std::lock_guard lock(m_lock);
+    m_playToDate = t;
+}
+
+int PlaybackClock::GetPlaybackCommand() const
+{
+    std::lock_guard lock(m_lock);
+    return m_command;
+}
+
+int PlaybackClock::GetPlaybackStep() const
+{
+    std::lock_guard lock(m_lock);
+    return m_step;
+}
+
+void PlaybackClock::SetCommand(int command)
+{
+    std::lock_guard lock(m_lock);
+    m_command = command;
+}
+
+COleDateTime PlaybackClock::GetSimulationTime() const
+{
+    if (GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW_CMD && m_host.GetAppMode() == 1) {
+        const COleDateTime server = m_host.GetServerTime();
+        return COleDateTime(server.GetYear(), server.GetMonth(), server.GetDay(), server.GetHour(),
+                            server.GetMinute(), 0);
+    }
+    return GetPlayToDate();
+}
+
+// ---- Commands ------------------------------------------------------------------
+
+void PlaybackClock::PlaybackCommand(int command)
+{
+    switch (command) {
+    case ID_PLAYBACK_PLAY_TO_DATE: {
+        const std::optional<COleDateTime> picked = m_host.PickPlayToDate(GetPlayToDate());
+        if (!picked)
+            return;  // cancelled: nothing changes, nothing is redrawn
+        SetPlayToDate(*picked, 0);
+        InvalidateCharts();
+        break;
+    }
+    case ID_PLAYBACK_BEGINNING: GoToBeginning(); break;
+    case ID_PLAYBACK_JUMP_BACK:
+    case ID_PLAYBACK_STEP_BACK:
+        KillTimer();
+        StepPlayback(command == ID_PLAYBACK_JUMP_BACK ? -kPlaybackJumpBars : -1);
+        PlaybackCommand(ID_PLAYBACK_STOP);
+        break;
+    case ID_PLAYBACK_REWIND: StartTimer(-1, kPlaybackFastPeriodMs, command); break;
+    case ID_PLAYBACK_REVERSE_PLAY: StartTimer(-1, kPlaybackPeriodMs, command); break;
+    case ID_PLAYBACK_AUTOFOLLOW_CMD: Autofollow(); break;
+    case ID_PLAYBACK_STOP:
+        {
+            std::lock_guard lock(m_lock);
+            m_step = 0;
+        }
+        KillTimer();
+        SetCommand(ID_PLAYBACK_STOP);
+        m_host.ShowPlaybackCommand(ID_PLAYBACK_STOP);
+        break;
+    case ID_PLAYBACK_PLAY: StartTimer(+1, kPlaybackPeriodMs, command); break;
+    case ID_PLAYBACK_FAST_FORWARD: StartTimer(+1, kPlaybackFastPeriodMs, command); break;
+    case ID_PLAYBACK_STEP_FORWARD: StepForwardCommand(1); break;
+    case ID_PLAYBACK_JUMP_FORWARD: StepForwardCommand(kPlaybackJumpBars); break;
+    case ID_PLAYBACK_PLAY_TO_END: PlayToEnd(); break;
+    case ID_PLAYBACK_CENTER: CenterCharts(false); break;
+    default: return;
+    }
+    RedrawShownCharts();
+}
+
+void PlaybackClock::StartTimer(int step, UINT periodMs, int command)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_step = step;
+        m_command = command;
+    }
+    m_timers.Set(kPlaybackTimerId, periodMs);
+}
+
+void PlaybackClock::KillTimer()
+{
+    m_timers.Kill(kPlaybackTimerId);
+}
+
+void PlaybackClock::Autofollow()
+{
+    if (GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW_CMD) {
+        SetCommand(ID_PLAYBACK_STOP);  // the timer is not touched
+    } else {
+        PlayToLatestBar(COleDateTime(0.0), 0);
+        SetCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
+        PlaybackCommand(ID_PLAYBACK_PLAY_TO_END);
+    }
+    m_host.ShowPlaybackCommand(GetPlaybackCommand());
+}
+
+void PlaybackClock::StepForwardCommand(int bars)
+{
+    KillTimer();
+    StepPlayback(bars);
+    const int command = GetPlaybackCommand();
+    if (command != ID_PLAYBACK_STOP && command != ID_PLAYBACK_AUTOFOLLOW_CMD)
+        SetCommand(ID_PLAYBACK_STOP);
+}
+
+void PlaybackClock::GoToBeginning()
+{
+    KillTimer();
+    COleDateTime first = kBeginningSearchStart;
+    for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot()) {
+        CSingleLock lock(&chart->m_barsLock, TRUE);
+        if (!chart->m_bars.empty() && chart->m_bars.front().GetDate() < first)
+            first = chart->m_bars.front().GetDate();
+    }
+    SetPlayToDate(first, 0);
+    InvalidateCharts();
+}
+
+void PlaybackClock::PlayToEnd()
+{
+    KillTimer();
+    const std::shared_ptr<CChart> active = m_host.GetActiveChart();
+    if (!active)
+        return;
+    COleDateTime last;
+    {
+        CSingleLock lock(&active->m_barsLock, TRUE);
+        if (active->m_bars.empty())
+            return;
+        last = active->m_bars.back().GetDate();
+    }
+    active->m_scrollToEnd = true;
+    SetCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
+    SetPlayToDate(last, 1);
+    InvalidateCharts();
+    m_host.ShowPlaybackCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
+}
+
+void PlaybackClock::OnPlaybackTimer()
+{
+    StepPlayback(GetPlaybackStep());
+    RedrawShownCharts();
+}
+
+void PlaybackClock::RedrawShownCharts()
+{
+    const int solo = m_host.GetSoloChartId();
+    m_host.RedrawChart(solo >= 0 ? solo : -1);
+}
+
+// ---- Moving the clock --------------------------------------------------------------
+
+void PlaybackClock::StepPlayback(int bars)
+{
+    const std::shared_ptr<CChart> active = m_host.GetActiveChart();
+    if (!active)
+        return;
+    long target = 0;
+    long last = 0;
+    {
+        CSingleLock lock(&active->m_barsLock, TRUE);
+        if (active->m_bars.empty())
+            return;
+        last = static_cast<long>(active->m_bars.size()) - 1;
+        target = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, GetPlayToDate())) + bars;
+    }
+    if (target >= last) {
+        target = last;
+        if (GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD)
+            PlaybackCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
+    } else if (target < 0) {
+        target = 0;
+        PlaybackCommand(ID_PLAYBACK_STOP);
+    }
+
+    COleDateTime t;
+    {
+        CSingleLock lock(&active->m_barsLock, TRUE);
+        if (active->m_bars.empty())
+            return;
+        target = std::min(target, static_cast<long>(active->m_bars.size()) - 1);
+        t = active->m_bars[static_cast<std::size_t>(target)].GetDate();
+    }
+    SetPlayToDate(t, 0);
+
+    for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot())
+        KeepBarInView(*chart, t, chart == active);
+}
+
+// Scrolls the chart so that its bar at t lies inside the visible range, and on
+// the active chart sounds the bar's buy or sell signal.
+void PlaybackClock::KeepBarInView(CChart& chart, const COleDateTime& t, bool active)
+{
+    bool buy = false;
+    bool sell = false;
+    {
+        CSingleLock lock(&chart.m_barsLock, TRUE);
+        const std::size_t count = chart.m_bars.size();
+        const std::size_t j = chart.FindBarAtTime(SERIES_DISPLAYED, t);
+        const CRect& pane = chart.GetArea(kPricePaneArea);
+        const int width = pane.Width();
+        const double margin = chart.m_prefs.FLT_CHART_MARGINS[kRightMarginIndex];
+        const int limit = width - static_cast<int>(std::trunc(width * margin / 100.0)) + chart.GetArea(kPlotArea).left;
+        const long behind = static_cast<long>(count) - 1 - static_cast<long>(j);
+        const int x = pane.right + chart.GetScroll().x - static_cast<int>(behind * chart.GetTickWidth());
+        if (x > limit)
+            chart.ScrollLeft(x - limit);
+        else if (x < width - limit)
+            chart.ScrollLeft(x - (width - limit));
+        if (active && j < count && j < chart.GetChartBarCount()) {
+            const ChartBar& record = chart.GetChartBar(j);
+            buy = record.HasAnyUp();
+            sell = record.HasAnyDown();
+        }
+    }
+    if (buy)
+        Services::Sound().PlayEvent(kBuySignalSound);
+    if (sell)
+        Services::Sound().PlayEvent(kSellSignalSound);
+}
+
+void PlaybackClock::SetPlayToDate(const COleDateTime& requested, int accountMode)
+{
+    if (!m_host.HasApplication())
+        return;
+    const COleDateTime t = WholeSeconds(AdjustedPlayToDate(requested));
+    {
+        std::lock_guard lock(m_lock);
+        m_previousPlayToDate = m_playToDate;
+        m_playToDate = t;
+    }
+    for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot())
+        m_host.RefreshChartData(*chart);
+    m_host.UpdateAccount(GetSimulationTime(), accountMode);
+    m_host.UpdateAllViews(kHintClockAccount, nullptr);
+    m_host.UpdateAllViews(kHintClockChartList, nullptr);
+}
+
+// The date the active chart makes of a requested one: inside its bars, forex
+// clocks stand at the end of the bar's session minute; at or past its last bar
+// the clock stands at the bar's last minute (intraday), at the server's clock
+// (forex daily) or never earlier than now (stocks daily). Without an active
+// chart with bars the date stands as asked.
+COleDateTime PlaybackClock::AdjustedPlayToDate(COleDateTime t) const
+{
+    const std::shared_ptr<CChart> active = m_host.GetActiveChart();
+    if (!active)
+        return t;
+    const bool forex = m_host.GetAppMode() == 1;
+    long index = 0;
+    long count = 0;
+    COleDateTime barTime;
+    {
+        CSingleLock lock(&active->m_barsLock, TRUE);
+        count = static_cast<long>(active->m_bars.size());
+        if (count == 0)
+            return t;
+        index = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, t));
+        barTime = active->BarIndexToTime(index);
+    }
+    if (index < count - 1) {
+        if (forex)
+            t += COleDateTimeSpan(std::fabs(active->GetMarketCloseTime().m_dt - active->GetMarketOpenTime().m_dt));
+        return t;
+    }
+    const int frame = active->GetTimeFrame();
+    if (frame >= 0 && frame <= kLastIntradayFrame) {
+        const int minutes = active->GetBarMinutes();
+        return minutes > 1 ? barTime + COleDateTimeSpan(0, 0, minutes - 1, 0) : t;
+    }
+    if (forex)
+        return m_host.GetServerTime();
+    const COleDateTime now = GetPlayToDate();
+    return t > now ? t : now;
+}
+
+void PlaybackClock::PlayToLatestBar(const COleDateTime& requested, int accountMode)
+{
+    COleDateTime latest = requested;
+    for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot()) {
+        CSingleLock lock(&chart->m_barsLock, TRUE);
+        if (!chart->m_bars.empty() && chart->m_bars.back().GetDate() > latest)
+            latest = chart->m_bars.back().GetDate();
+    }
+    SetPlayToDate(latest, accountMode);
+}
+
+void PlaybackClock::OnMinuteTimer()
+{
+    SetPlayToDate(m_host.GetServerTime(), 0);
+}
+
+void PlaybackClock::InvalidateCharts()
+{
+    for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot())
+        chart->m_scrollToEnd = true;
+    RedrawShownCharts();
+}
+
+void PlaybackClock::CenterCharts(bool activeOnly)
+{
+    const bool soloMode = m_host.GetSoloChartId() >= 0;
+    if (soloMode || activeOnly || Services::Keyboard().IsDown(VK_CONTROL)) {
+        if (const std::shared_ptr<CChart> active = m_host.GetActiveChart()) {
+            active->m_scrollToEnd = true;
+            active->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+            m_host.RedrawChart(active->GetChartId());
+        }
+        return;
+    }
+    for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot()) {
+        chart->m_scrollToEnd = true;
+        chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+    }
+    m_host.UpdateAllViews(kHintClockRedrawLayout, nullptr);
+    m_host.RedrawChart(-1);
+}

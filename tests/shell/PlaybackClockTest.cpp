@@ -1,0 +1,386 @@
+// The simulation clock: the playback commands and their timer, stepping with
+// its clamps and state changes, the play-to date rules of every time frame,
+// keeping the clock's bar in view and the signal sounds of the active chart.
+#include "chart/Chart.h"
+#include "foundation/DataFolder.h"
+#include "platform/core/CriticalSection.h"
+#include "platform/framework/Services.h"
+#include "platform/framework/SoundService.h"
+#include "shell/PlaybackClock.h"
+#include "shell/QRN.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using qrn::test::TempDir;
+
+namespace {
+
+class FakePlaybackHost : public PlaybackHost {
+public:
+    bool HasApplication() const override { return true; }
+    int GetAppMode() const override { return appMode; }
+    std::shared_ptr<CChart> GetActiveChart() const override { return active; }
+    std::vector<std::shared_ptr<CChart>> GetChartsSnapshot() const override { return charts; }
+    int GetSoloChartId() const override { return solo; }
+    COleDateTime GetServerTime() const override { return serverTime; }
+    void RefreshChartData(CChart& chart) override { refreshed.push_back(chart.GetChartId()); }
+    void UpdateAccount(const COleDateTime& time, int mode) override { accountUpdates.push_back({time, mode}); }
+    void UpdateAllViews(long hint, int*) override { hints.push_back(hint); }
+    void RedrawChart(int chartId) override { redrawn.push_back(chartId); }
+    void ShowPlaybackCommand(int command) override { shown.push_back(command); }
+    std::optional<COleDateTime> PickPlayToDate(const COleDateTime&) override { return picked; }
+
+    int appMode = 0;
+    int solo = -1;
+    std::shared_ptr<CChart> active;
+    std::vector<std::shared_ptr<CChart>> charts;
+    COleDateTime serverTime{2024, 3, 5, 14, 37, 42};
+    std::optional<COleDateTime> picked;
+    std::vector<int> refreshed;
+    std::vector<std::pair<COleDateTime, int>> accountUpdates;
+    std::vector<long> hints;
+    std::vector<int> redrawn;
+    std::vector<int> shown;
+};
+
+PriceBar BarAt(const COleDateTime& t)
+{
+    PriceBar bar;
+    bar.SetDateTime(t);
+    bar.SetOpen(10).SetHigh(11).SetLow(9).SetClose(10).SetVolume(100).SetSplitFactor(10000);
+    return bar;
+}
+
+class PlaybackClockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolderOverride(dir.Path());
+        app = std::make_unique<QRNApp>();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        SetDataFolderOverride("");
+    }
+
+    // A chart of `count` bars `minutes` apart (0: one a day) from 2024-01-02,
+    // in the book and active when it is the first.
+    std::shared_ptr<CChart> AddChart(const std::string& symbol, int count, int frame = TIMEFRAME_DAILY)
+    {
+        auto chart = std::make_shared<CChart>(true);
+        chart->SetSymbol(symbol);
+        chart->m_prefs.VAL_CHART_TYPE = frame;
+        const bool intraday = frame <= TIMEFRAME_INTRADAY_LAST;
+        const double step = intraday ? chart->GetBarMinutes() / 1440.0 : 1.0;
+        {
+            CSingleLock lock(&chart->m_barsLock, TRUE);
+            for (int i = 0; i < count; ++i)
+                chart->m_bars.push_back(BarAt(COleDateTime(2024, 1, 2, 10, 0, 0).m_dt + i * step));
+            chart->m_chartBars.resize(chart->m_bars.size());
+        }
+        host.charts.push_back(chart);
+        if (!host.active)
+            host.active = chart;
+        return chart;
+    }
+
+    static COleDateTime TimeOf(const CChart& chart, std::size_t i) { return chart.m_bars[i].GetDate(); }
+
+    TempDir dir;
+    std::unique_ptr<QRNApp> app;
+    FakePlaybackHost host;
+    PlaybackClock clock{host};
+};
+
+} // namespace
+
+TEST_F(PlaybackClockTest, TimedCommandsStartTheirTimerAndStep)
+{
+    struct Case {
+        int command;
+        UINT period;
+        int step;
+    };
+    AddChart("IBM", 10);
+    for (const Case& c : {Case{ID_PLAYBACK_PLAY, 500, 1}, Case{ID_PLAYBACK_FAST_FORWARD, 142, 1},
+                          Case{ID_PLAYBACK_REVERSE_PLAY, 500, -1}, Case{ID_PLAYBACK_REWIND, 142, -1}}) {
+        clock.PlaybackCommand(c.command);
+        EXPECT_TRUE(clock.Timers().IsActive(kPlaybackTimerId)) << c.command;
+        EXPECT_EQ(clock.Timers().Period(kPlaybackTimerId), c.period) << c.command;
+        EXPECT_EQ(clock.GetPlaybackStep(), c.step) << c.command;
+        EXPECT_EQ(clock.GetPlaybackCommand(), c.command);
+    }
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    EXPECT_FALSE(clock.Timers().IsActive(kPlaybackTimerId));
+    EXPECT_EQ(clock.GetPlaybackStep(), 0);
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_STOP);
+    EXPECT_EQ(host.shown.back(), ID_PLAYBACK_STOP);
+}
+
+TEST_F(PlaybackClockTest, StepBackAtTheFirstBarStaysThereAndStops)
+{
+    auto chart = AddChart("IBM", 10);
+    clock.AssignPlayToDate(TimeOf(*chart, 0));
+    clock.PlaybackCommand(ID_PLAYBACK_STEP_BACK);
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 0));
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_STOP);
+    EXPECT_FALSE(clock.Timers().IsActive(kPlaybackTimerId));
+}
+
+TEST_F(PlaybackClockTest, JumpBackFromBarFiveLandsOnBarZeroAndStops)
+{
+    auto chart = AddChart("IBM", 30);
+    clock.AssignPlayToDate(TimeOf(*chart, 5));
+    clock.PlaybackCommand(ID_PLAYBACK_PLAY);
+    clock.PlaybackCommand(ID_PLAYBACK_JUMP_BACK);
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 0));
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_STOP);
+    EXPECT_FALSE(clock.Timers().IsActive(kPlaybackTimerId));
+}
+
+TEST_F(PlaybackClockTest, StepForwardOntoTheLastBarSwitchesToAutofollow)
+{
+    auto chart = AddChart("IBM", 10);
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    clock.AssignPlayToDate(TimeOf(*chart, 8));
+    clock.PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 9));
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_AUTOFOLLOW_CMD);
+    EXPECT_EQ(host.shown.back(), ID_PLAYBACK_AUTOFOLLOW_CMD);
+}
+
+TEST_F(PlaybackClockTest, StepForwardInsideTheBarsTurnsPlayIntoStop)
+{
+    auto chart = AddChart("IBM", 10);
+    clock.AssignPlayToDate(TimeOf(*chart, 2));
+    clock.PlaybackCommand(ID_PLAYBACK_PLAY);
+    clock.PlaybackCommand(ID_PLAYBACK_JUMP_FORWARD);  // 20 bars: clamps to the last
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_AUTOFOLLOW_CMD);
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    clock.AssignPlayToDate(TimeOf(*chart, 2));
+    clock.PlaybackCommand(ID_PLAYBACK_REWIND);
+    clock.PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 3));
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_STOP);
+    EXPECT_FALSE(clock.Timers().IsActive(kPlaybackTimerId));
+}
+
+TEST_F(PlaybackClockTest, AutofollowPressedInAutofollowStopsWithoutTouchingTheTimer)
+{
+    AddChart("IBM", 10);
+    clock.PlaybackCommand(ID_PLAYBACK_PLAY);
+    clock.Reset();  // a new book: Autofollow, the timer left running
+    ASSERT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_AUTOFOLLOW_CMD);
+    clock.PlaybackCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_STOP);
+    EXPECT_TRUE(clock.Timers().IsActive(kPlaybackTimerId));
+    EXPECT_EQ(clock.GetPlaybackStep(), 0) << "the reset's step";
+}
+
+TEST_F(PlaybackClockTest, TimerTickStepsOneBarAndRedrawsTheShownCharts)
+{
+    auto chart = AddChart("IBM", 10);
+    AddChart("MSFT", 10);
+    clock.AssignPlayToDate(TimeOf(*chart, 3));
+    clock.PlaybackCommand(ID_PLAYBACK_PLAY);
+    host.redrawn.clear();
+    clock.OnPlaybackTimer();
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 4));
+    EXPECT_EQ(host.redrawn, std::vector<int>{-1});
+    host.solo = chart->GetChartId();
+    host.redrawn.clear();
+    clock.OnPlaybackTimer();
+    EXPECT_EQ(host.redrawn, std::vector<int>{chart->GetChartId()});
+}
+
+TEST_F(PlaybackClockTest, SettingTheDateMovesChartsAndAccountAndSendsHints)
+{
+    auto chart = AddChart("IBM", 10);
+    clock.AssignPlayToDate(TimeOf(*chart, 5));
+    host.hints.clear();
+    clock.SetPlayToDate(COleDateTime(TimeOf(*chart, 3).m_dt + 0.3 / 86400.0), 0);
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 3)) << "fractions of a second go";
+    EXPECT_EQ(clock.GetPreviousPlayToDate(), TimeOf(*chart, 5));
+    EXPECT_EQ(host.refreshed, std::vector<int>{chart->GetChartId()});
+    ASSERT_EQ(host.accountUpdates.size(), 1u);
+    EXPECT_EQ(host.accountUpdates[0].second, 0);
+    EXPECT_EQ(host.hints, (std::vector<long>{0x400, 0x800}));
+}
+
+TEST_F(PlaybackClockTest, PlayToDateRulesByTimeFrameAndMode)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int frame;
+        int atBar;           // the bar asked for (count 10: 9 is the last); 12 is beyond
+        bool earlierNow;     // the clock stands later than asked
+        const char* expect;  // "asked", "bar+14", "server", "unchanged", "asked+session"
+    };
+    for (const Case& c : {Case{"stocks daily inside", 0, TIMEFRAME_DAILY, 4, false, "asked"},
+                          Case{"stocks daily beyond, clock later", 0, TIMEFRAME_DAILY, 12, true, "unchanged"},
+                          Case{"stocks daily beyond", 0, TIMEFRAME_DAILY, 12, false, "asked"},
+                          Case{"15-minute at last bar", 0, 2, 9, false, "bar+14"},
+                          Case{"15-minute beyond", 0, 2, 12, false, "bar+14"},
+                          Case{"forex daily beyond", 1, TIMEFRAME_DAILY, 12, false, "server"},
+                          Case{"forex inside", 1, TIMEFRAME_DAILY, 4, false, "asked+session"}}) {
+        FakePlaybackHost fresh;
+        host = fresh;
+        host.appMode = c.mode;
+        PlaybackClock local(host);
+        auto chart = AddChart("IBM", 10, c.frame);
+        const COleDateTime last = TimeOf(*chart, 9);
+        const COleDateTime asked = c.atBar < 10 ? TimeOf(*chart, static_cast<std::size_t>(c.atBar))
+                                                : COleDateTime(last.m_dt + 3.0);
+        const COleDateTime now = c.earlierNow ? COleDateTime(last.m_dt + 10.0) : COleDateTime(last.m_dt - 20.0);
+        local.AssignPlayToDate(now);
+        local.SetPlayToDate(asked, 0);
+        const std::string expect = c.expect;
+        COleDateTime want = asked;
+        if (expect == "unchanged")
+            want = now;
+        else if (expect == "bar+14")
+            want = last + COleDateTimeSpan(0, 0, 14, 0);
+        else if (expect == "server")
+            want = host.serverTime;
+        else if (expect == "asked+session")
+            want = asked + COleDateTimeSpan(std::fabs(chart->GetMarketCloseTime().m_dt - chart->GetMarketOpenTime().m_dt));
+        EXPECT_NEAR(local.GetPlayToDate().m_dt, want.m_dt, 0.5 / 86400.0) << c.name;
+    }
+}
+
+TEST_F(PlaybackClockTest, NoActiveChartSetsTheDateAsAskedAndStillUpdatesTheAccount)
+{
+    const COleDateTime asked(2023, 7, 1, 12, 0, 0);
+    clock.SetPlayToDate(asked, 0);
+    EXPECT_EQ(clock.GetPlayToDate(), asked);
+    EXPECT_EQ(host.accountUpdates.size(), 1u);
+    clock.PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+    clock.PlaybackCommand(ID_PLAYBACK_PLAY_TO_END);
+    EXPECT_EQ(clock.GetPlayToDate(), asked);
+}
+
+TEST_F(PlaybackClockTest, PlayToEndGoesToTheActiveChartsLastBarInAutofollow)
+{
+    auto chart = AddChart("IBM", 10);
+    clock.AssignPlayToDate(TimeOf(*chart, 2));
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    chart->m_scrollToEnd = false;
+    clock.PlaybackCommand(ID_PLAYBACK_PLAY_TO_END);
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 9));
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_AUTOFOLLOW_CMD);
+    EXPECT_TRUE(chart->m_scrollToEnd);
+    EXPECT_EQ(host.accountUpdates.back().second, 1) << "Play to End updates the account anyway";
+}
+
+TEST_F(PlaybackClockTest, BeginningGoesToTheEarliestFirstBarKeepingTheCommand)
+{
+    auto a = AddChart("IBM", 10);
+    auto b = AddChart("MSFT", 10);
+    {
+        CSingleLock lock(&b->m_barsLock, TRUE);
+        b->m_bars.insert(b->m_bars.begin(), BarAt(COleDateTime(2023, 12, 1, 10, 0, 0)));
+    }
+    clock.AssignPlayToDate(TimeOf(*a, 5));
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    clock.PlaybackCommand(ID_PLAYBACK_BEGINNING);
+    EXPECT_EQ(clock.GetPlayToDate(), COleDateTime(2023, 12, 1, 10, 0, 0));
+    EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_STOP);
+}
+
+TEST_F(PlaybackClockTest, PlayToDateDialog)
+{
+    auto chart = AddChart("IBM", 10);
+    clock.AssignPlayToDate(TimeOf(*chart, 5));
+    host.redrawn.clear();
+    clock.PlaybackCommand(ID_PLAYBACK_PLAY_TO_DATE);  // cancelled
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 5));
+    EXPECT_TRUE(host.redrawn.empty());
+    host.picked = TimeOf(*chart, 2);
+    clock.PlaybackCommand(ID_PLAYBACK_PLAY_TO_DATE);
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 2));
+    EXPECT_FALSE(host.redrawn.empty());
+}
+
+TEST_F(PlaybackClockTest, SignalSoundsOnlyOnTheActiveChart)
+{
+    RecordingSound sound;
+    ScopedService installed(sound);
+    auto active = AddChart("IBM", 10);
+    auto other = AddChart("MSFT", 10);
+    active->m_chartBars[4].SetUp(1, 0, 0);
+    other->m_chartBars[5].SetDown(1, 0, 0);
+    clock.AssignPlayToDate(TimeOf(*active, 3));
+    clock.PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+    EXPECT_EQ(sound.Events(), std::vector<std::string>{"QRNKV_MarketBuySignal"});
+    sound.Clear();
+    clock.PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+    EXPECT_TRUE(sound.Events().empty()) << "the other chart's signal is silent";
+    host.active = other;
+    clock.AssignPlayToDate(TimeOf(*other, 4));
+    clock.PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+    EXPECT_EQ(sound.Events(), std::vector<std::string>{"QRNKV_MarketSellSignal"});
+}
+
+TEST_F(PlaybackClockTest, SteppingKeepsTheClocksBarInView)
+{
+    auto chart = AddChart("IBM", 10);
+    chart->SetArea(5, CRect(0, 0, 500, 300));
+    chart->SetArea(12, CRect(0, 0, 450, 300));
+    chart->m_prefs.FLT_CHART_MARGINS[2] = 10.0f;  // limit = 500 - 50 + 0
+    chart->SetTickWidth(8);
+    clock.AssignPlayToDate(TimeOf(*chart, 7));
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    clock.StepPlayback(1);  // bar 8: x = 500 + 0 - 1 * 8 = 492 > 450
+    EXPECT_EQ(chart->GetScroll().x, -42);
+    clock.StepPlayback(-1);  // bar 7: x = 500 - 42 - 16 = 442, inside
+    EXPECT_EQ(chart->GetScroll().x, -42);
+}
+
+TEST_F(PlaybackClockTest, CenterChartsSetsScaleAndPositionOfEveryOrTheActiveChart)
+{
+    auto a = AddChart("IBM", 10);
+    auto b = AddChart("MSFT", 10);
+    for (auto& c : {a, b}) {
+        c->m_scrollToEnd = false;
+        c->m_prefs.BOOL_CHART_SCALE_AUTO = false;
+    }
+    clock.PlaybackCommand(ID_PLAYBACK_CENTER);
+    EXPECT_TRUE(a->m_scrollToEnd && b->m_scrollToEnd && a->m_prefs.BOOL_CHART_SCALE_AUTO && b->m_prefs.BOOL_CHART_SCALE_AUTO);
+    EXPECT_NE(std::find(host.hints.begin(), host.hints.end(), 0x20), host.hints.end());
+
+    b->m_scrollToEnd = false;
+    host.solo = a->GetChartId();
+    clock.CenterCharts(false);
+    EXPECT_FALSE(b->m_scrollToEnd) << "solo mode centres the active chart only";
+}
+
+// A step reads the displayed series under its lock: while another thread holds
+// the active chart's lock, the step waits for it.
+TEST_F(PlaybackClockTest, SteppingWaitsForTheSeriesLock)
+{
+    auto chart = AddChart("IBM", 10);
+    clock.AssignPlayToDate(TimeOf(*chart, 3));
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    std::thread worker([&] {
+        CSingleLock lock(&chart->m_barsLock, TRUE);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        chart->m_bars.push_back(BarAt(COleDateTime(2024, 2, 1, 10, 0, 0)));
+        released = true;
+    });
+    while (!held)
+        std::this_thread::yield();
+    clock.StepPlayback(1);
+    EXPECT_TRUE(released.load());
+    worker.join();
+    EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 4));
+}
