@@ -5,6 +5,7 @@
 #include "platform/core/CriticalSection.h"
 #include "shell/ChartGrid.h"
 #include "shell/CurrencyStrength.h"
+#include "shell/NewChartSetup.h"
 #include "shell/QRN.h"
 #include "platform/framework/RegisteredMessage.h"
 #include "shell/RegisteredMessages.h"
@@ -225,4 +226,33 @@ TEST(RegisteredMessages, PackedChartErrors)
     EXPECT_EQ(PackedErrorCode(PackChartError(70000, 404)), 404);
     const ChartErrorRecord whole{70000, 404};
     EXPECT_EQ(whole.chartId, 70000) << "the payload keeps the whole id";
+}
+
+namespace {
+using NewChartSetupTest = GridFixture;
+}
+
+TEST_F(NewChartSetupTest, DigitsAndSessionByKindOfSymbol)
+{
+    struct Case {
+        const char* symbol;
+        int digits;
+    };
+    for (const Case& c : {Case{"USDJPY", 3}, Case{"EURUSD", 5}, Case{"IBM", 2}, Case{"EURJPY", 3}}) {
+        CChart chart(false);
+        chart.SetSymbol(c.symbol);
+        SetUpNewChart(chart);
+        EXPECT_EQ(chart.GetPriceDigits(), c.digits) << c.symbol;
+    }
+    CChart stock(false);
+    stock.SetSymbol("IBM");
+    SetUpNewChart(stock);
+    EXPECT_EQ(stock.GetMarketOpenTime().GetHour(), 9);
+    EXPECT_EQ(stock.GetMarketOpenTime().GetMinute(), 30);
+    EXPECT_EQ(stock.GetMarketCloseTime().GetHour(), 16);
+    CChart pair(false);
+    pair.SetSymbol("EURUSD");
+    SetUpNewChart(pair);
+    const double minutes = (pair.GetMarketOpenTime().m_dt - pair.GetMarketCloseTime().m_dt) * 1440.0;
+    EXPECT_NEAR(minutes, 1.0, 1e-6) << "the forex session ends a minute before it starts again";
 }
