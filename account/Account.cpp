@@ -1,6 +1,6 @@
 #include "account/Account.h"
 
-#include "chart/ForexPairs.h"
+#include "foundation/ForexPairs.h"
 
 int Account::AddUnconfirmedOrder(const std::string& symbol, const COleDateTime& date, double price,
                                  double commission, int quantity, bool gtc, int orderType, bool buy)

@@ -1,6 +1,6 @@
 #include "account/AccountOrder.h"
 
-#include "shell/QRNDoc.h"
+#include "account/SimulationClock.h"
 
 const char* GetOrderTypeShortName(int type)
 {
@@ -88,12 +88,12 @@ OrderEvent AccountOrder::GetFillEvent(bool noFold) const
     }
     if (fillIndex == 0)
         return OrderEvent();
-    QRNDoc* doc = GetSafeActiveDocument();
-    if (!doc)
+    const SimulationClock* clock = SimulationClock::Active();
+    if (!clock)
         return OrderEvent();
     OrderEvent fill = m_events[fillIndex];
     if (!noFold) {
-        const COleDateTime now = doc->GetSimulationTime();
+        const COleDateTime now = clock->GetSimulationTime();
         for (size_t i = fillIndex + 1; i < m_events.size(); ++i) {
             if (m_events[i].GetDate() > now)
                 continue;

@@ -1,6 +1,6 @@
 #include "account/OrderLists.h"
 
-#include "shell/QRNDoc.h"
+#include "account/SimulationClock.h"
 
 void OrderLists::AddOrder(const AccountOrder& order)
 {
@@ -69,8 +69,8 @@ void OrderLists::GetOrderIds(std::vector<int>& ids) const
 
 void OrderLists::GetWorkingOrders(std::vector<AcctSequencePairs>& out) const
 {
-    QRNDoc* doc = GetSafeActiveDocument();
-    const COleDateTime now = doc ? doc->GetSimulationTime() : COleDateTime::GetCurrentTime();
+    const SimulationClock* clock = SimulationClock::Active();
+    const COleDateTime now = clock ? clock->GetSimulationTime() : COleDateTime::GetCurrentTime();
     for (const AccountOrder& o : m_orders) {
         if (!o.IsFilledAt(now))
             out.push_back({o.GetId(), o.GetPart()});

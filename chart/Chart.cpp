@@ -4,11 +4,10 @@
 
 #include "account/Account.h"
 #include "account/AccountOrder.h"
-#include "chart/ForexPairs.h"
+#include "foundation/ForexPairs.h"
 #include "chart/IndicatorWindow.h"
 #include "foundation/PreferenceStore.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
 
@@ -39,7 +38,7 @@ std::string IndexedKey(const char* format, int a, int b)
 
 bool IsForexMode()
 {
-    return QRNApp::GetAppMode() == 1;
+    return ChartHost::DataMode() == 1;
 }
 
 // Cuts a price to the given number of decimals (toward zero).
@@ -167,7 +166,7 @@ void CChart::LoadDefaults(bool chartOnly)
         int storedWindows = 1;
         GetPref("IND_WND_COUNT", &storedWindows, sizeof storedWindows, PREF_INT, 1);
         storedWindows = std::clamp(storedWindows, 0, kMaxIndicatorWindows);
-        const bool skipVolume = IsForexMode() || QRNApp::Get() == nullptr;
+        const bool skipVolume = IsForexMode() || ChartHost::Active() == nullptr;
         int window = 0;
         for (int w = 0; w < storedWindows; ++w) {
             int storedStudies = 1;
@@ -199,7 +198,7 @@ void CChart::LoadDefaults(bool chartOnly)
         SetTimeFrame(GetTimeFrame());
         return;
     }
-    if (QRNDoc* doc = GetSafeActiveDocument()) {
+    if (ChartHost* doc = ChartHost::Active()) {
         doc->CenterCharts(false);
         if (doc->GetSoloChartId() < 0 || doc->GetSoloChartId() == m_chartId)
             RedrawViews();
@@ -408,10 +407,10 @@ bool CChart::RemoveTool(DrawingTool* tool)
     if (!listed && !underConstruction)
         return false;
     delete tool;
-    if (QRNDoc* doc = GetSafeActiveDocument()) {
+    if (ChartHost* doc = ChartHost::Active()) {
         m_selOverlay = -1;
         int none = -1;
-        doc->UpdateAllViews(nullptr, HINT_SELECTION, &none);
+        doc->UpdateAllViews(HINT_SELECTION, &none);
         RedrawViews();
     }
     return true;
@@ -557,7 +556,7 @@ bool CChart::GetCurrentAndPriorClose(double& change, double& percent) const
 {
     change = 0.0;
     percent = 0.0;
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     CSingleLock lock(&m_barsLock, TRUE);
     if (m_bars.empty() || !doc)
         return false;
@@ -580,7 +579,7 @@ void CChart::RedrawViews()
 {
     if (m_chartId < 0)
         return;
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return;
     const int solo = doc->GetSoloChartId();
@@ -592,7 +591,7 @@ void CChart::RedrawViews()
 
 bool CChart::HasUnconfirmedOrder() const
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc || !doc->GetAccount())
         return false;
     AccountOrder order;
@@ -602,7 +601,7 @@ bool CChart::HasUnconfirmedOrder() const
 
 bool CChart::HasTrailingStops() const
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     Account* account = doc ? doc->GetAccount() : nullptr;
     if (!account)
         return false;
@@ -621,7 +620,7 @@ bool CChart::HasTrailingStops() const
 
 void CChart::ClearTrailingStops()
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     Account* account = doc ? doc->GetAccount() : nullptr;
     if (!account)
         return;
@@ -642,8 +641,8 @@ void CChart::ClearTrailingStops()
 double CChart::GetTrailingStopPrice(const std::string& /*symbol*/, const COleDateTime& time, int system,
                                     double amount, bool above)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
-    if (!QRNApp::Get() || !doc)
+    ChartHost* doc = ChartHost::Active();
+    if (!doc)
         return -1.0;
     Account* account = doc->GetAccount();
 

@@ -12,7 +12,7 @@
 // (the worker's change ends in a rebuild and a redraw anyway).
 #pragma once
 
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
 #include "chart/TimeAxisCalendar.h"
@@ -23,6 +23,7 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 #include "studies/ChartPreferences.h"
+#include "studies/StudyChartSource.h"
 
 #include <atomic>
 #include <chrono>
@@ -41,7 +42,7 @@ class CacheSource;
 class CArchive;
 class CDC;
 class ChartToolMapping;
-class QRNDoc;
+class ChartHost;
 class ToolMapping;
 class CP_IndSettings;
 class DrawingTool;
@@ -94,7 +95,7 @@ struct TickRecord {
     int32_t volume = 0;
 };
 
-class CChart {
+class CChart : public StudyChartSource {
 public:
     static constexpr int kMaxIndicatorWindows = 10;
     static constexpr int kMaxStudiesPerWindow = 4;
@@ -105,7 +106,7 @@ public:
     static constexpr int kAutoScrollStep = 20;
 
     explicit CChart(bool fromArchive = false);
-    virtual ~CChart();
+    ~CChart() override;
     CChart(const CChart&) = delete;
     CChart& operator=(const CChart&) = delete;
 
@@ -162,11 +163,11 @@ public:
     void SetSecurity(const SecurityInfo& info);
     // The session of the security; a stock whose security description carries no
     // session gets the default session 09:30 to 16:00.
-    COleDateTime GetMarketOpenTime() const;
+    COleDateTime GetMarketOpenTime() const final;
     COleDateTime GetMarketCloseTime() const;
     bool HasDefaultSession() const;
 
-    int GetTimeFrame() const { return m_prefs.VAL_CHART_TYPE; }
+    int GetTimeFrame() const final { return m_prefs.VAL_CHART_TYPE; }
     void GetTimeFrameOut(int& code) const { code = GetTimeFrame(); }
     bool IsIntradayTimeFrame() const { return GetTimeFrame() >= 0 && GetTimeFrame() <= TIMEFRAME_INTRADAY_LAST; }
     int GetBarMinutes() const;
@@ -183,9 +184,9 @@ public:
     void InvalidateScale() { m_scaleValid = false; }
     bool IsScaleValid() const { return m_scaleValid; }
 
-    int GetPriceDigits() const { return m_priceDigits; }
+    int GetPriceDigits() const final { return m_priceDigits; }
     void SetPriceDigits(int digits) { m_priceDigits = digits; }
-    int GetPipDigits() const { return m_priceDigits - 1; }
+    int GetPipDigits() const final { return m_priceDigits - 1; }
 
     bool IsDataLoaded() const { return m_hasDaily.load(); }
     void SetDataLoaded(bool v) { m_hasDaily.store(v); }
@@ -193,7 +194,7 @@ public:
     void SetIntradayLoaded(bool v) { m_hasIntraday.store(v); }
     bool HasSymbolSpec() const { return m_hasSymbolSpec.load(); }
     void SetHasSymbolSpec(bool v) { m_hasSymbolSpec.store(v); }
-    bool HasQuote() const { return m_hasQuote.load(); }
+    bool HasQuote() const final { return m_hasQuote.load(); }
     void SetHasQuote(bool v) { m_hasQuote.store(v); }
     bool IsHistoryRequested() const { return m_historyRequested.load(); }
     void SetHistoryRequested(bool v) { m_historyRequested.store(v); }
@@ -240,7 +241,7 @@ public:
                                 double amount, bool above);
 
     // ---- Forex pairs, sessions, auto-scroll ----------------------------------
-    bool IsForexSymbol() const;
+    bool IsForexSymbol() const final;
     static bool IsInLondonSession(const COleDateTime& t);
     static bool IsInNewYorkSession(const COleDateTime& t);
     static bool IsInSydneySession(const COleDateTime& t);
@@ -310,7 +311,7 @@ public:
     static bool DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars);
 
     // ---- Live bar, percent change, signals ------------------------------------
-    PriceBar GetLiveBar() const;
+    PriceBar GetLiveBar() const final;
     double GetPercentChangeAt(int x, DrawingTool* tool = nullptr);
     void ClearSignalBits(int bits, int unused1 = 0, int unused2 = 0);
 
@@ -324,12 +325,18 @@ public:
     bool FindDisplayedBar(const COleDateTime& t, PriceBar& bar) const;
     static double GetBarField(const PriceBar& bar, int field);
 
+    // ---- What the studies read (see StudyChartSource) --------------------------------
+    void ReadDisplayedBars(const DisplayedBarsReader& read) final;
+    bool ReadDisplayedVolume(int bar, std::int64_t& volume) const final;
+    bool IsForexDataMode() const final { return IsForexAppMode(); }
+    int GetPipSpread() const final;
+
     // Overlay calculators' sources
     // Copies of the daily series and the live tail, taken in the lock order
     // before the displayed-series lock. A thread that already holds the
     // displayed-series lock only tries the daily lock; a daily series whose
     // lock is busy comes back empty.
-    void CopyOverlaySources(std::vector<PriceBar>& daily, std::vector<PriceBar>& liveTail) const
+    void CopyOverlaySources(std::vector<PriceBar>& daily, std::vector<PriceBar>& liveTail) const final
     {
         daily.clear();
         if (LockSourceForLookup(m_dailyLock)) {
@@ -552,17 +559,17 @@ private:
 
 
     // Mouse, keyboard and tool creation.
-    void PressTimeAxis(QRNDoc* doc, int x, int y);
-    int PressPriceAxis(QRNDoc* doc, int x, int y);
-    int PressPricePane(QRNDoc* doc, int x, int y);
-    int PressIndicatorWindow(QRNDoc* doc, int window, int x, int y);
+    void PressTimeAxis(ChartHost* doc, int x, int y);
+    int PressPriceAxis(ChartHost* doc, int x, int y);
+    int PressPricePane(ChartHost* doc, int x, int y);
+    int PressIndicatorWindow(ChartHost* doc, int window, int x, int y);
     void StartRepeatButton(int button);
-    void PlaceOrderAt(QRNDoc* doc, int x, int y, bool leftButton);
-    void ConfirmGrabbedOrder(QRNDoc* doc);
-    void MoveGrabbedOrder(QRNDoc* doc, int x, int y);
+    void PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButton);
+    void ConfirmGrabbedOrder(ChartHost* doc);
+    void MoveGrabbedOrder(ChartHost* doc, int x, int y);
     bool FollowDrag(int x, int y);
-    void FinishNewTool(QRNDoc* doc, int x, int y);
-    void CompleteNewTool(QRNDoc* doc, int x, int y, bool select);
+    void FinishNewTool(ChartHost* doc, int x, int y);
+    void CompleteNewTool(ChartHost* doc, int x, int y, bool select);
     void DiscardNewTool();
     bool AddClickToNewTool(int kind, int x, int y);
     COleDateTime ClampedToolTime(int x);
@@ -571,9 +578,9 @@ private:
     void MoveWindowStudies(int from, int to);
     void SwapSlotsInWindow(int window, int slot);
     void MoveStudyToWindow(int from, int slot, int to, int toSlot);
-    void ClearAccountSelection(QRNDoc* doc) const;
-    static void SendHint(QRNDoc* doc, long hint, int value);
-    static void SendHint(QRNDoc* doc, long hint);
+    void ClearAccountSelection(ChartHost* doc) const;
+    static void SendHint(ChartHost* doc, long hint, int value);
+    static void SendHint(ChartHost* doc, long hint);
     bool m_sizeAllCursor = false;
     std::shared_ptr<ChartToolMapping> m_toolMapping;
 

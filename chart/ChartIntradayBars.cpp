@@ -3,7 +3,7 @@
 // forex display adjustment of prices.
 #include "chart/Chart.h"
 #include "chart/BarTime.h"
-#include "shell/QRN.h"
+#include "chart/ChartHost.h"
 
 #include <algorithm>
 
@@ -11,17 +11,16 @@ using namespace qrn::bartime;
 
 double CChart::GetDisplayPriceShift() const
 {
-    if (QRNApp::GetAppMode() != 1 || !IsForexSymbol())
+    if (ChartHost::DataMode() != 1 || !IsForexSymbol())
         return 0.0;
     const int mode = m_prefs.VAL_CHART_FXDISP_AS;
     if (mode != 1 && mode != 2)
         return 0.0;
-    QRNApp* app = QRNApp::Get();
-    if (!app)
+    if (!ChartHost::Active())
         return 0.0;
     const std::string symbol = GetSymbolCopy();
     const double pip = symbol.find("JPY") != std::string::npos ? 0.01 : 0.0001;
-    const double half = app->GetPipSpread(symbol) * pip / 2.0;
+    const double half = GetPipSpread() * pip / 2.0;
     return mode == 1 ? -half : half;
 }
 
@@ -147,4 +146,25 @@ int CChart::BuildIntradayBars(const COleDateTime& from)
             ApplyHeikinAshi(m_bars[i], m_bars[i - 1]);
     }
     return count;
+}
+
+int CChart::GetPipSpread() const
+{
+    const ChartHost* host = ChartHost::Active();
+    return host ? host->GetPipSpread(GetSymbolCopy()) : 0;
+}
+
+void CChart::ReadDisplayedBars(const DisplayedBarsReader& read)
+{
+    CSingleLock bars(&m_barsLock, TRUE);
+    read(m_bars, m_chartBars);
+}
+
+bool CChart::ReadDisplayedVolume(int bar, std::int64_t& volume) const
+{
+    CSingleLock bars(&m_barsLock, TRUE);
+    if (bar < 0 || static_cast<std::size_t>(bar) >= m_bars.size())
+        return false;
+    volume = m_bars[static_cast<std::size_t>(bar)].GetVolumeValue();
+    return true;
 }

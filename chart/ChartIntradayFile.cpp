@@ -21,7 +21,7 @@
 #include "marketdata/KDSDataRecord.h"
 #include "platform/core/FileUtil.h"
 #include "platform/framework/DownloadJob.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 
 #include <cmath>
 #include <condition_variable>
@@ -192,7 +192,7 @@ bool CChart::WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout)
 
 bool CChart::RequestIntraDownload(IntraDownloadDone done)
 {
-    if (!GetSafeActiveDocument())
+    if (!ChartHost::Active())
         return false;
     const std::string symbol = GetSymbolCopy();
     const std::string url = GetIntradayFileUrl();

@@ -5,7 +5,7 @@
 
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/Services.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "tools/DrawingTool.h"
 #include "tools/DrawingTool_Text.h"
 
@@ -99,7 +99,7 @@ bool CChart::KeyToText(UINT virtualKey)
 
 void CChart::OnKeyDown(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     DrawingTool* tool = GetToolInHand();
     if (!doc || !tool)
         return;
@@ -155,7 +155,7 @@ void CChart::OnKeyDown(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
 
 void CChart::OnKeyUp(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     DrawingTool* tool = GetToolInHand();
     if (!doc || !tool)
         return;

@@ -2,7 +2,7 @@
 // areas, the indicator windows' share of it, and what lies under a point.
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
-#include "shell/QRN.h"
+#include "chart/ChartHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +73,7 @@ void BottomBox(const CRect& r, int h, int captionHeight, CRect& box, CRect& capt
 
 bool CChart::IsForexAppMode()
 {
-    return QRNApp::GetAppMode() == 1;
+    return ChartHost::DataMode() == 1;
 }
 
 double CChart::GetPaneShare() const

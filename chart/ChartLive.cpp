@@ -4,8 +4,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartMessages.h"
 #include "foundation/Log.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,7 +53,7 @@ void CChart::OnQuote(const QuoteRecord& quote)
             m_ticks.pop_front();
     }
 
-    QRNApp* app = QRNApp::Get();
+    ChartHost* app = ChartHost::Active();
     if (GetTimeFrame() > TIMEFRAME_INTRADAY_LAST && app && app->GetMainWnd()) {
         SetLastLiveUpdate(quote.time);
         QRN_LOG_DEBUG("Message rebiuld chart %s. from TicQuote\n", symbol.c_str());
@@ -72,7 +71,7 @@ void CChart::OnLiveQuote(PriceBar bar)
     if (minute < open || minute > close)
         return;
     AddLiveMinute(bar);
-    if (QRNApp* app = QRNApp::Get(); app && app->GetMainWnd()) {
+    if (ChartHost* app = ChartHost::Active(); app && app->GetMainWnd()) {
         SetLastLiveUpdate(bar.GetDate());
         app->PostToMainWnd(RWM_REBUILD_CHART, 0, m_chartId);
     }

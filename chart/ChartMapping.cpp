@@ -2,8 +2,7 @@
 #include "chart/Chart.h"
 #include "foundation/Log.h"
 #include "foundation/TradingCalendar.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -91,7 +90,7 @@ void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice,
     const long n = static_cast<long>(m_bars.size());
 
     long e = n - 1;
-    if (QRNDoc* doc = GetSafeActiveDocument()) {
+    if (ChartHost* doc = ChartHost::Active()) {
         e = static_cast<long>(FindBarAtTime(SERIES_DISPLAYED, doc->GetPlayToDate()));
         if (e == n)
             --e;
@@ -192,7 +191,7 @@ TradingCalendar CChart::MakeCalendar() const
 
 const TimeAxisCalendar& CChart::AxisCalendar() const
 {
-    const int mode = QRNApp::GetAppMode();
+    const int mode = ChartHost::DataMode();
     const std::uint32_t session = m_sessionGeneration.load(std::memory_order_acquire);
     MappingCalendar& cached = m_mappingCalendar;
     if (!cached.valid || cached.appMode != mode || cached.session != session) {

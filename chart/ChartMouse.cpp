@@ -9,7 +9,7 @@
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/StringTable.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "tools/DrawingTool.h"
 
 #include <cmath>
@@ -76,21 +76,21 @@ void ShowUnconfirmedOrderMessage()
 
 } // namespace
 
-void CChart::SendHint(QRNDoc* doc, long hint, int value)
+void CChart::SendHint(ChartHost* doc, long hint, int value)
 {
     if (doc) {
         int v = value;
-        doc->UpdateAllViews(nullptr, hint, &v);
+        doc->UpdateAllViews(hint, &v);
     }
 }
 
-void CChart::SendHint(QRNDoc* doc, long hint)
+void CChart::SendHint(ChartHost* doc, long hint)
 {
     if (doc)
-        doc->UpdateAllViews(nullptr, hint, nullptr);
+        doc->UpdateAllViews(hint, nullptr);
 }
 
-void CChart::ClearAccountSelection(QRNDoc* doc) const
+void CChart::ClearAccountSelection(ChartHost* doc) const
 {
     if (doc && doc->GetAccount())
         doc->GetAccount()->ClearSelection();
@@ -109,7 +109,7 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
 {
     m_leftDown = true;
     m_lastMouse = CPoint(x, y);
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
 
@@ -175,7 +175,7 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
     return 0;
 }
 
-void CChart::PressTimeAxis(QRNDoc* doc, int x, int y)
+void CChart::PressTimeAxis(ChartHost* doc, int x, int y)
 {
     const CRect& pane = GetArea(kPricePane);
     const int width = pane.Width();
@@ -206,7 +206,7 @@ void CChart::PressTimeAxis(QRNDoc* doc, int x, int y)
     ClearAccountSelection(doc);
 }
 
-int CChart::PressPriceAxis(QRNDoc* doc, int x, int y)
+int CChart::PressPriceAxis(ChartHost* doc, int x, int y)
 {
     const CRect& pane = GetArea(kPricePane);
     const int height = pane.Height();
@@ -254,9 +254,9 @@ int CChart::PressPriceAxis(QRNDoc* doc, int x, int y)
     return 1;
 }
 
-int CChart::PressPricePane(QRNDoc* doc, int x, int y)
+int CChart::PressPricePane(ChartHost* doc, int x, int y)
 {
-    const int command = doc->m_toolCommand;
+    const int command = doc->GetToolCommand();
     if (command == ID_TOOL_PAN || Held(VK_CONTROL)) {
         if (Held(VK_SHIFT))
             m_dragPaneZoom = true;
@@ -300,10 +300,10 @@ int CChart::PressPricePane(QRNDoc* doc, int x, int y)
     return 0;
 }
 
-int CChart::PressIndicatorWindow(QRNDoc* doc, int window, int x, int y)
+int CChart::PressIndicatorWindow(ChartHost* doc, int window, int x, int y)
 {
     m_selWindow = window;
-    const int command = doc->m_toolCommand;
+    const int command = doc->GetToolCommand();
     if (command >= ID_TOOL_FIRST && command < ID_TOOL_LAST) {
         DeselectAllTools();
         const IndicatorWindow* w = GetIndicatorWindow(window);
@@ -327,7 +327,7 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
     m_dragDivider = m_dragScroll = m_dragPriceScroll = m_dragPriceStretch = m_dragZoom = false;
     StopAutoScroll();
     m_grabbedHandle = -1;
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
 
@@ -350,7 +350,7 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
         const int solo = doc->GetSoloChartId();
         if (solo < 0) {
             doc->SetSoloChartId(m_chartId);
-        } else if (doc->m_gridRows > 1 || doc->m_gridColumns > 1) {
+        } else if (doc->GetGridRows() > 1 || doc->GetGridColumns() > 1) {
             doc->SetActiveChart(solo, 0);
             doc->SetSoloChartId(-1);
             doc->RedrawChart(-1);
@@ -370,7 +370,7 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
     if (IsPointInArea(x, y, kPricePane) || m_orderGrabbed) {
         if (m_orderGrabbed) {
             ConfirmGrabbedOrder(doc);
-            doc->m_toolCommand = ID_TOOL_POINTER;
+            doc->SetToolCommand(ID_TOOL_POINTER);
             SendHint(doc, HINT_ORDERS_EDITED);
             SendHint(doc, HINT_ORDER_ENTRY);
             SendHint(doc, HINT_FOCUS_ACCOUNT);
@@ -407,10 +407,10 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
 
 int CChart::OnRButtonDown(UINT /*flags*/, int x, int y)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
-    if (IsPointInArea(x, y, kPricePane) && doc->m_toolCommand == ID_TOOL_ORDER) {
+    if (IsPointInArea(x, y, kPricePane) && doc->GetToolCommand() == ID_TOOL_ORDER) {
         DeselectAllTools();
         if (doc->GetAccount()) {
             ClearAccountSelection(doc);
@@ -431,7 +431,7 @@ int CChart::OnRButtonDown(UINT /*flags*/, int x, int y)
         case TOOL_ONETWOTHREE: case TOOL_HEADSHOULDER: case TOOL_TRENDCHANNEL: case TOOL_WEDGE:
         case TOOL_ELLIOTWAVE: case TOOL_DART: case TOOL_PITCHFORK:
             DiscardNewTool();
-            doc->m_toolCommand = ID_TOOL_POINTER;
+            doc->SetToolCommand(ID_TOOL_POINTER);
             SelectToolAt(x, y);
             break;
         default:
@@ -452,10 +452,10 @@ int CChart::OnRButtonDown(UINT /*flags*/, int x, int y)
 
 int CChart::OnLButtonDblClk(UINT /*flags*/, int /*x*/, int /*y*/)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc || !m_orderGrabbed)
         return 0;
-    doc->m_toolCommand = ID_TOOL_POINTER;
+    doc->SetToolCommand(ID_TOOL_POINTER);
     SendHint(doc, HINT_ORDERS_EDITED);
     SendHint(doc, HINT_ORDER_ENTRY);
     SendHint(doc, HINT_FOCUS_ACCOUNT);
@@ -466,8 +466,8 @@ int CChart::OnLButtonDblClk(UINT /*flags*/, int /*x*/, int /*y*/)
 
 int CChart::OnMButtonDown(UINT /*flags*/, int /*x*/, int /*y*/)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
-    if (doc && doc->m_toolCommand == ID_TOOL_LAST)
+    ChartHost* doc = ChartHost::Active();
+    if (doc && doc->GetToolCommand() == ID_TOOL_LAST)
         ResetBarSpacing();
     return 0;
 }
@@ -479,10 +479,10 @@ int CChart::OnMButtonUp(UINT /*flags*/, int /*x*/, int /*y*/)
 
 int CChart::OnMouseWheel(UINT /*flags*/, short delta, int /*x*/, int /*y*/)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
-    if (doc->m_toolCommand == ID_TOOL_LAST) {
+    if (doc->GetToolCommand() == ID_TOOL_LAST) {
         const CPoint centre = GetArea(kPricePane).CenterPoint();
         if (delta <= 0)
             ZoomOutAt(centre.x, centre.y);

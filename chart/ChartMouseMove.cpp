@@ -3,7 +3,7 @@
 #include "chart/Chart.h"
 
 #include "account/Account.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "tools/DrawingTool.h"
 #include "tools/DrawingTool_Text.h"
 
@@ -92,7 +92,7 @@ bool CChart::FollowDrag(int x, int y)
 int CChart::OnMouseMove(UINT /*flags*/, int x, int y)
 {
     const bool hasData = GetTimeFrame() >= TIMEFRAME_DAILY ? IsDataLoaded() : IsIntradayLoaded();
-    QRNDoc* doc = hasData ? GetSafeActiveDocument() : nullptr;
+    ChartHost* doc = hasData ? ChartHost::Active() : nullptr;
     if (!doc)
         return 0;
 

@@ -5,8 +5,7 @@
 #include "account/Account.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 
 #include <cmath>
 
@@ -29,7 +28,7 @@ double CChart::TruncatedPrice(int x, int y)
     return std::trunc(f * price) / f;
 }
 
-void CChart::PlaceOrderAt(QRNDoc* doc, int x, int y, bool leftButton)
+void CChart::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButton)
 {
     Account* account = doc->GetAccount();
     if (!account)
@@ -50,7 +49,7 @@ void CChart::PlaceOrderAt(QRNDoc* doc, int x, int y, bool leftButton)
     }
 
     COleDateTime time = playTo;
-    if (!leftButton && QRNApp::GetAppMode() == 0 && atLastBar) {
+    if (!leftButton && ChartHost::DataMode() == 0 && atLastBar) {
         bool fromLive = false;
         {
             CSingleLock lock(&m_liveLock, TRUE);
@@ -87,7 +86,7 @@ void CChart::PlaceOrderAt(QRNDoc* doc, int x, int y, bool leftButton)
 }
 
 // The release after placing or grabbing an order confirms it.
-void CChart::ConfirmGrabbedOrder(QRNDoc* doc)
+void CChart::ConfirmGrabbedOrder(ChartHost* doc)
 {
     Account* account = doc->GetAccount();
     if (!account)
@@ -104,7 +103,7 @@ void CChart::ConfirmGrabbedOrder(QRNDoc* doc)
     account->UpdateToTime(doc->GetSimulationTime(), 1);
 }
 
-void CChart::MoveGrabbedOrder(QRNDoc* doc, int x, int y)
+void CChart::MoveGrabbedOrder(ChartHost* doc, int x, int y)
 {
     Account* account = doc->GetAccount();
     if (!account)

@@ -7,7 +7,7 @@
 #include "chart/IndicatorWindow.h"
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/Services.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
 
@@ -39,7 +39,7 @@ void CChart::DeselectAllTools()
 
 void CChart::SelectToolAt(int x, int y)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return;
     if (Account* account = doc->GetAccount()) {
@@ -118,7 +118,7 @@ void CChart::SelectPeriodButton(int timeFrame)
 {
     if (timeFrame < 0 || timeFrame >= kTimeFrameCount)
         return;
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return;
     SetTimeFrame(timeFrame);

@@ -4,8 +4,7 @@
 #include "chart/BarTime.h"
 #include "chart/Chart.h"
 #include "foundation/Log.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 
 #include <algorithm>
 
@@ -94,11 +93,11 @@ CChart::PeriodContext CChart::MakePeriodContext() const
 {
     PeriodContext context;
     context.code = GetTimeFrame();
-    context.forexMode = QRNApp::GetAppMode() == 1;
+    context.forexMode = ChartHost::DataMode() == 1;
     context.heikin = context.code >= 0 && context.code < 8 && m_prefs.BOOL_CHART_USE_HEIKIN[context.code];
     context.openSeconds = MinutesOfDay(GetMarketOpenTime()) * 60LL;
     context.closeSeconds = MinutesOfDay(GetMarketCloseTime()) * 60LL;
-    if (QRNDoc* doc = GetSafeActiveDocument()) {
+    if (ChartHost* doc = ChartHost::Active()) {
         context.splitAtDate = GetSplitFactorAt(doc->GetPlayToDate());
         if (IsForexSymbol()) {
             context.adjustForex = true;

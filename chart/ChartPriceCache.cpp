@@ -27,7 +27,7 @@
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/LittleEndian.h"
-#include "shell/QRN.h"
+#include "chart/ChartHost.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -453,7 +453,7 @@ COleDateTime RebuildDailyTime(const PriceBar& bar, const COleDateTime& openUtc)
 // Old files keep their bars only outside stocks mode.
 bool ReadsOldBars()
 {
-    return QRNApp::GetAppMode() != 0;
+    return ChartHost::DataMode() != 0;
 }
 
 // Moves the bars read into an empty series, or appends them.
@@ -493,7 +493,7 @@ std::string CChart::GetCacheFolder()
     const std::string data = GetDataFolder();
     if (data.empty())
         return {};
-    const int mode = QRNApp::GetAppMode();
+    const int mode = ChartHost::DataMode();
     const char* name = mode == 0 ? "Cache_Stocks" : mode == 1 ? "Cache_FX" : "Cache";
     return data.back() == '/' ? data + name : data + "/" + name;
 }

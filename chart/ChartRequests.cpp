@@ -8,7 +8,7 @@
 #include "marketdata/KDSRequest.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "marketdata/YQ.h"
-#include "shell/QRN.h"
+#include "chart/ChartHost.h"
 
 #include <iterator>
 #include <memory>
@@ -30,10 +30,10 @@ constexpr size_t kSymbolChars = 13;
 
 bool IsForexMode()
 {
-    return QRNApp::GetAppMode() == 1;
+    return ChartHost::DataMode() == 1;
 }
 
-COleDateTime ServerTime(QRNApp& app)
+COleDateTime ServerTime(ChartHost& app)
 {
     if (QRNWorkerThreads* server = app.GetDataServer()) {
         const COleDateTime t = server->GetServerTime();
@@ -74,7 +74,7 @@ void PutDateHourMinute(KDSRequest& request, const COleDateTime& t)
 
 // Hands a heap copy of the request to the data server's writer, which frees
 // it; on failure the copy is freed here.
-bool PostCopy(QRNApp& app, int kind, const KDSRequest& request)
+bool PostCopy(ChartHost& app, int kind, const KDSRequest& request)
 {
     auto copy = std::make_unique<KDSRequest>(request);
     if (!app.PostKDSRequest(kind, copy.get()))
@@ -102,7 +102,7 @@ int MinutesOfDay(const COleDateTime& t)
 
 bool CChart::RequestHistoryData()
 {
-    QRNApp* app = QRNApp::Get();
+    ChartHost* app = ChartHost::Active();
     if (!app)
         return false;
     const bool forex = IsForexMode();
@@ -172,7 +172,7 @@ bool CChart::RequestHistoryData()
         }
     }
 
-    if (forex || app->m_bStocksViaKDS)
+    if (forex || app->GetStocksViaKDS())
         return PostCopy(*app, KDS_REQUEST_DAILY, request);
     if (!app->GetDataServer() || !app->GetDataServer()->IsLoggedOn())
         return false;
@@ -181,7 +181,7 @@ bool CChart::RequestHistoryData()
 
 bool CChart::RequestIntraData()
 {
-    QRNApp* app = QRNApp::Get();
+    ChartHost* app = ChartHost::Active();
     if (!app)
         return false;
     const COleDateTime now = ServerTime(*app);
@@ -203,7 +203,7 @@ bool CChart::RequestIntraData()
 
 bool CChart::PostIntradayRequest()
 {
-    QRNApp* app = QRNApp::Get();
+    ChartHost* app = ChartHost::Active();
     if (!app)
         return false;
     const bool forex = IsForexMode();
@@ -292,7 +292,7 @@ bool CChart::OnDailyDataReady(bool skip)
     WriteCache(this);
     SetDataLoaded(true);
     QRN_LOG_DEBUG("%s has daily data\n", GetSymbolCopy().c_str());
-    if (QRNApp* app = QRNApp::Get(); app && app->GetMainWnd())
+    if (ChartHost* app = ChartHost::Active(); app && app->GetMainWnd())
         app->PostToMainWnd(RWM_SET_CHART_TYPE, static_cast<WPARAM>(GetTimeFrame()), m_chartId);
     m_scrollToEnd = true;
     return true;
@@ -333,7 +333,7 @@ bool CChart::OnIntradayDataReady(bool skip)
     WriteCache(this);
     SetIntradayLoaded(true);
     QRN_LOG_DEBUG("%s has intra data\n", GetSymbolCopy().c_str());
-    if (QRNApp* app = QRNApp::Get(); app && app->GetMainWnd())
+    if (ChartHost* app = ChartHost::Active(); app && app->GetMainWnd())
         app->PostToMainWnd(RWM_SET_CHART_TYPE, static_cast<WPARAM>(GetTimeFrame()), m_chartId);
     m_scrollToEnd = true;
     return true;
@@ -343,11 +343,11 @@ void CChart::StopWatching()
 {
     if (!HasQuote())
         return;
-    QRNApp* app = QRNApp::Get();
+    ChartHost* app = ChartHost::Active();
     if (!app)
         return;
     const std::string symbol = GetSymbolCopy();
-    if (!app->m_bStocksViaKDS) {
+    if (!app->GetStocksViaKDS()) {
         app->RouteRequestToYahoo(KDS_REQUEST_WATCH, symbol);
         return;
     }

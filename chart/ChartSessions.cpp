@@ -1,9 +1,8 @@
 // Forex pairs, the forex trading sessions and the auto-repeat of the scroll
 // and zoom buttons.
 #include "chart/Chart.h"
-#include "chart/ForexPairs.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "foundation/ForexPairs.h"
+#include "chart/ChartHost.h"
 
 bool CChart::IsForexSymbol() const
 {
@@ -50,7 +49,7 @@ void CChart::StartAutoScroll()
 {
     m_autoScrollStart = std::chrono::steady_clock::now();
     m_autoScrollTicks = 1;
-    if (QRNApp* app = QRNApp::Get())
+    if (ChartHost* app = ChartHost::Active())
         app->SetMainWndTimer(kAutoScrollTimerId, kAutoScrollPeriodMs, &CChart::AutoScrollTimerProc);
 }
 
@@ -60,7 +59,7 @@ void CChart::StopAutoScroll()
         b = false;
     m_autoScrollStart = {};
     m_autoScrollTicks = 0;
-    if (QRNApp* app = QRNApp::Get())
+    if (ChartHost* app = ChartHost::Active())
         app->KillMainWndTimer(kAutoScrollTimerId);
 }
 
@@ -88,11 +87,10 @@ void CChart::AutoScrollStep()
 
 void CChart::AutoScrollTimerProc()
 {
-    QRNApp* app = QRNApp::Get();
+    ChartHost* app = ChartHost::Active();
     if (!app || !app->GetMainWnd())
         return;
-    QRNDoc* doc = GetSafeActiveDocument();
-    std::shared_ptr<CChart> chart = doc ? doc->GetChart(doc->GetActiveChartIndex()) : nullptr;
+    std::shared_ptr<CChart> chart = app->GetChart(app->GetActiveChartIndex());
     if (!chart)
         return;
     chart->AutoScrollStep();

@@ -1,8 +1,7 @@
 // Share splits: the split factor in force at a date, the split records of the
 // daily history, and following a split as the book's clock moves.
 #include "chart/Chart.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 
 #include <cmath>
 
@@ -80,8 +79,8 @@ void CChart::RecomputePixelsPerPrice()
 
 void CChart::CheckSplitAtDate()
 {
-    QRNDoc* doc = QRNApp::Get() ? GetSafeActiveDocument() : nullptr;
-    if (!doc || QRNApp::GetAppMode() != 0 || GetTimeFrame() < TIMEFRAME_DAILY)
+    ChartHost* doc = ChartHost::Active();
+    if (!doc || ChartHost::DataMode() != 0 || GetTimeFrame() < TIMEFRAME_DAILY)
         return;
     const COleDateTime playTo = doc->GetPlayToDate();
     if (m_splitFactorAtDate == GetSplitFactorAt(playTo))

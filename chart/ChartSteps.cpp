@@ -1,7 +1,7 @@
 // Session steps: moving a bar time by one bar step within the security's
 // session, and testing a time against the session.
 #include "chart/Chart.h"
-#include "chart/ForexPairs.h"
+#include "foundation/ForexPairs.h"
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/CivilDate.h"

@@ -4,8 +4,7 @@
 #include "chart/ChartMessages.h"
 #include "chart/IndicatorWindow.h"
 #include "platform/framework/MessageBoxService.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
 
@@ -90,8 +89,8 @@ bool CChart::SwitchToIntraday(int previous)
 {
     if (IsIntradayLoaded())
         return true;
-    if (QRNDoc* doc = GetSafeActiveDocument())
-        doc->UpdateAllViews(nullptr, HINT_TIMEFRAME);
+    if (ChartHost* doc = ChartHost::Active())
+        doc->UpdateAllViews(HINT_TIMEFRAME);
     // No chart lock is held here: the request may start a download.
     if (RequestIntraData())
         return true;
@@ -116,9 +115,8 @@ void CChart::SetTimeFrame(int code)
         return;
     if (!ConfirmTimeFrameChange(code))
         return;
-    QRNApp* app = QRNApp::Get();
-    QRNDoc* doc = app ? GetSafeActiveDocument() : nullptr;
-    if (!app || !doc)
+    ChartHost* doc = ChartHost::Active();
+    if (!doc)
         return;
 
     for (DrawingTool* tool : m_tools)
@@ -133,7 +131,7 @@ void CChart::SetTimeFrame(int code)
         if (!SwitchToIntraday(previous))
             return;
     } else if (!IsDataLoaded()) {
-        doc->UpdateAllViews(nullptr, HINT_TIMEFRAME);
+        doc->UpdateAllViews(HINT_TIMEFRAME);
         RequestHistoryData();
         RedrawViews();
         return;
@@ -175,9 +173,9 @@ void CChart::SetTimeFrame(int code)
         ClearSignalBits(-1, 10, 4);
     }
     RedrawViews();
-    if (app->GetMainWnd()) {
+    if (doc->GetMainWnd()) {
         for (long hint : {HINT_CHART_LIST, HINT_BARS_CHANGED, HINT_ACCOUNT_CHANGED})
-            app->PostToMainWnd(RWM_UDAV, 0, hint);
+            doc->PostToMainWnd(RWM_UDAV, 0, hint);
     }
 }
 

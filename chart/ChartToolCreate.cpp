@@ -3,7 +3,7 @@
 // release or click that completes a tool.
 #include "chart/Chart.h"
 
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "tools/DrawingTool.h"
 #include "tools/DrawingTool_Rectangle.h"
 #include "tools/DrawingTool_Text.h"
@@ -91,10 +91,10 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
 {
     const int letter = paneCode / 4;
     const int slot = paneCode - 4 * letter;
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return;
-    const int command = doc->m_toolCommand;
+    const int command = doc->GetToolCommand();
     const int index = command - ID_TOOL_FIRST;
     if (index < 0 || index >= kCommandCount)
         return;
@@ -114,9 +114,9 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
     DiscardNewTool();
     const COleDateTime t = ClampedToolTime(x);
     DrawingTool* tool = nullptr;
-    if (kind != TOOL_ZOOM && doc->m_pendingTool && doc->m_pendingTool->GetToolType() == kind) {
-        tool = doc->m_pendingTool;
-        doc->m_pendingTool = nullptr;
+    if (kind != TOOL_ZOOM && doc->GetPendingTool() && doc->GetPendingTool()->GetToolType() == kind) {
+        tool = doc->GetPendingTool();
+        doc->SetPendingTool(nullptr);
     } else {
         tool = CreateDrawingTool(kind, this).release();
     }
@@ -153,9 +153,9 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
         m_tools.push_back(tool);
         m_selTool = tool;
         m_newTool = nullptr;
-        doc->m_toolCommand = ID_TOOL_POINTER;
+        doc->SetToolCommand(ID_TOOL_POINTER);
     } else if (kind == TOOL_ZOOM) {
-        doc->m_toolCommand = ID_TOOL_POINTER;
+        doc->SetToolCommand(ID_TOOL_POINTER);
     }
 }
 
@@ -178,12 +178,12 @@ bool CChart::AddClickToNewTool(int kind, int x, int y)
     return fixed >= needed || (anchorsBefore >= needed && fixed == fixedBefore);
 }
 
-void CChart::CompleteNewTool(QRNDoc* doc, int x, int y, bool select)
+void CChart::CompleteNewTool(ChartHost* doc, int x, int y, bool select)
 {
     DrawingTool* tool = m_newTool;
     if (!tool)
         return;
-    doc->m_toolCommand = ID_TOOL_POINTER;
+    doc->SetToolCommand(ID_TOOL_POINTER);
     tool->SetSelected(true);
     m_tools.push_back(tool);
     m_newTool = nullptr;
@@ -203,7 +203,7 @@ void CChart::DiscardNewTool()
 }
 
 // The release that ends the press-drag of the tool under construction.
-void CChart::FinishNewTool(QRNDoc* doc, int x, int y)
+void CChart::FinishNewTool(ChartHost* doc, int x, int y)
 {
     DrawingTool* tool = m_newTool;
     if (!tool)

@@ -4,7 +4,7 @@
 
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
 
@@ -113,14 +113,20 @@ bool ChartToolMapping::GetIndicatorScale(int paneCode, const COleDateTime& refer
 // that time is the one to snap to.
 ToolMapping::SnapResult ChartToolMapping::FindSnapBar(const COleDateTime& time, SnapBar& bar)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
-    if (!doc || m_chart.m_bars.empty())
+    ChartHost* doc = ChartHost::Active();
+    if (!doc)
         return SnapResult::NotAllowed;
-    if (time > doc->GetPlayToDate() || time < m_chart.m_bars.front().GetDate())
-        return SnapResult::NotAllowed;
+    const COleDateTime playTo = doc->GetPlayToDate();
     PriceBar found;
-    if (!m_chart.FindDisplayedBar(time, found))
-        return SnapResult::NoBar;
+    {
+        CSingleLock bars(&m_chart.m_barsLock, TRUE);
+        if (m_chart.m_bars.empty())
+            return SnapResult::NotAllowed;
+        if (time > playTo || time < m_chart.m_bars.front().GetDate())
+            return SnapResult::NotAllowed;
+        if (!m_chart.FindDisplayedBar(time, found))
+            return SnapResult::NoBar;
+    }
     bar.x = m_chart.TimeToPoint(found.GetDate());
     bar.high = found.GetHighValue();
     bar.low = found.GetLowValue();
@@ -131,9 +137,9 @@ ToolMapping::SnapResult ChartToolMapping::FindSnapBar(const COleDateTime& time, 
 
 void ChartToolMapping::UpdateViews()
 {
-    if (QRNDoc* doc = GetSafeActiveDocument()) {
+    if (ChartHost* doc = ChartHost::Active()) {
         int reload = -999;
-        doc->UpdateAllViews(nullptr, HINT_SELECTION, &reload);
+        doc->UpdateAllViews(HINT_SELECTION, &reload);
     }
 }
 

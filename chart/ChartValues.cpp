@@ -1,7 +1,7 @@
 // Re-anchoring the drawing tools, the live bar, the percent change under a
 // point and the clearing of signal bits.
 #include "chart/Chart.h"
-#include "shell/QRNDoc.h"
+#include "chart/ChartHost.h"
 #include "tools/DrawingTool.h"
 
 #include <cmath>
@@ -12,7 +12,7 @@ constexpr int kOppositeCornerHandle = 7;
 
 void CChart::ReanchorTools(double ratio)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    ChartHost* doc = ChartHost::Active();
     if (!doc)
         return;
     const COleDateTime playTo = doc->GetPlayToDate();

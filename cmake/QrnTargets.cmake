@@ -1,7 +1,31 @@
 # Helpers that turn each source folder into one library and each test or
-# benchmark folder into one executable, picking up files as they are added.
+# benchmark folder into one executable, picking up files as they are added,
+# and that keep the libraries on their floors.
+#
+# Floors: every library sits on one floor (QRN_FLOORS in the top CMakeLists.txt,
+# lowest first) and links only libraries below its own floor; from the widget
+# floor up a library may also link libraries of its own floor. The build
+# enforces it: before a library compiles, its sources' #include "folder/..."
+# lines are checked against the folders of the libraries it links (directly or
+# through them), so a library that includes from a floor above, or from a peer
+# on its floor, fails to build. The test architecture.link_graph checks the
+# whole link graph: every library has a floor, links point downward, there is
+# no cycle, and Qt Widgets, PrintSupport and Multimedia stay on the widget
+# floor and above.
+#
+# Sub-libraries: a folder inside another library's folder may be a library of
+# its own, e.g. qrn_library(shell_ui shell/ui shell controls) beside
+# qrn_library(shell shell ...): its files leave the parent's sources, whichever
+# of the two is declared first. Use it to put the windows of a model folder on
+# the widget floor (shell/ui, marketdata/ui, account/ui) while the folder
+# itself stays below.
 
 set(QRN_WARNINGS -Wall -Wextra)
+
+function(_qrn_folder_key folder out)
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  set(${out} "QRN_LIBRARY_OF_${key}" PARENT_SCOPE)
+endfunction()
 
 # qrn_library(<target> <folder> <link dependencies...>)
 function(qrn_library target folder)
@@ -9,6 +33,14 @@ function(qrn_library target folder)
        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
        ${PROJECT_SOURCE_DIR}/${folder}/*.h
        ${PROJECT_SOURCE_DIR}/${folder}/*.qrc)
+  get_property(folders GLOBAL PROPERTY QRN_LIBRARY_FOLDERS)
+  # Sub-libraries declared before this one keep their files.
+  foreach(other IN LISTS folders)
+    string(FIND "${other}/" "${folder}/" at)
+    if(at EQUAL 0 AND NOT other STREQUAL folder)
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${other}/")
+    endif()
+  endforeach()
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
@@ -16,30 +48,126 @@ function(qrn_library target folder)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${QRN_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARGN})
-    set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARGN})
   endif()
+  # A parent library declared before this one gives up this folder's files.
+  foreach(other IN LISTS folders)
+    string(FIND "${folder}/" "${other}/" at)
+    if(at EQUAL 0 AND NOT other STREQUAL folder)
+      _qrn_folder_key("${other}" key)
+      get_property(parent GLOBAL PROPERTY ${key})
+      get_target_property(parent_type ${parent} TYPE)
+      if(parent_type STREQUAL "STATIC_LIBRARY")
+        get_target_property(parent_sources ${parent} SOURCES)
+        list(FILTER parent_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/")
+        set_property(TARGET ${parent} PROPERTY SOURCES ${parent_sources})
+      endif()
+    endif()
+  endforeach()
+  _qrn_folder_key("${folder}" key)
+  set_property(GLOBAL PROPERTY ${key} ${target})
+  set_property(GLOBAL APPEND PROPERTY QRN_LIBRARY_FOLDERS ${folder})
+  set_property(GLOBAL APPEND PROPERTY QRN_LIBRARIES ${target})
+  set_property(TARGET ${target} PROPERTY QRN_FOLDER ${folder})
 endfunction()
 
-# Lets every listed library use every other one (static libraries only).
-function(qrn_link_each_other)
-  foreach(a IN LISTS ARGN)
-    get_target_property(type_a ${a} TYPE)
-    if(NOT type_a STREQUAL "STATIC_LIBRARY")
+# The direct link dependencies of a target.
+function(_qrn_direct_links target out)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  if(NOT links)
+    set(links "")
+  endif()
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
+
+# Every target a target links, directly or through the libraries it links.
+function(_qrn_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo current)
+    if(NOT TARGET ${current})
       continue()
     endif()
-    foreach(b IN LISTS ARGN)
-      if(NOT a STREQUAL b)
-        target_link_libraries(${a} PUBLIC ${b})
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      set(current ${aliased})
+    endif()
+    _qrn_direct_links(${current} links)
+    foreach(dep IN LISTS links)
+      if(NOT dep IN_LIST seen)
+        list(APPEND seen ${dep})
+        list(APPEND todo ${dep})
       endif()
     endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# True when the target links the widget floor (Qt Widgets).
+function(qrn_links_widgets target out)
+  _qrn_link_closure(${target} closure)
+  set(result FALSE)
+  foreach(dep IN LISTS closure)
+    if(dep MATCHES "^Qt6?::(Widgets|PrintSupport|Multimedia)$")
+      set(result TRUE)
+    endif()
   endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# After every library is declared: the include check of each library and the
+# link graph the architecture test reads.
+function(qrn_enforce_floors)
+  get_property(libraries GLOBAL PROPERTY QRN_LIBRARIES)
+  get_property(folders GLOBAL PROPERTY QRN_LIBRARY_FOLDERS)
+  set(dir ${PROJECT_BINARY_DIR}/floors)
+  set(graph "")
+  foreach(lib IN LISTS libraries)
+    _qrn_direct_links(${lib} direct)
+    string(APPEND graph "set(QRN_LINKS_${lib} \"${direct}\")\n")
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY")
+      continue()
+    endif()
+    _qrn_link_closure(${lib} closure)
+    get_target_property(own ${lib} QRN_FOLDER)
+    set(allowed ${own})
+    foreach(dep IN LISTS closure)
+      if(dep IN_LIST libraries)
+        get_target_property(dep_folder ${dep} QRN_FOLDER)
+        list(APPEND allowed ${dep_folder})
+      endif()
+    endforeach()
+    get_target_property(sources ${lib} SOURCES)
+    file(WRITE ${dir}/${lib}.cmake
+         "set(LIBRARY ${lib})\nset(SOURCES \"${sources}\")\nset(ALLOWED \"${allowed}\")\nset(FOLDERS \"${folders}\")\n")
+    add_custom_command(OUTPUT ${dir}/${lib}.checked
+      COMMAND ${CMAKE_COMMAND} -DFLOOR_FILE=${dir}/${lib}.cmake -DSTAMP=${dir}/${lib}.checked
+              -P ${PROJECT_SOURCE_DIR}/cmake/QrnCheckIncludes.cmake
+      DEPENDS ${sources} ${dir}/${lib}.cmake ${PROJECT_SOURCE_DIR}/cmake/QrnCheckIncludes.cmake
+      COMMENT "Checking the includes of ${lib} against its floor"
+      VERBATIM)
+    add_custom_target(${lib}_floor_check DEPENDS ${dir}/${lib}.checked)
+    add_dependencies(${lib} ${lib}_floor_check)
+  endforeach()
+  string(APPEND graph "set(QRN_LIBRARIES \"${libraries}\")\n")
+  string(APPEND graph "set(QRN_FLOORS \"${QRN_FLOORS}\")\n")
+  string(APPEND graph "set(QRN_WIDGET_FLOOR \"${QRN_WIDGET_FLOOR}\")\n")
+  file(WRITE ${PROJECT_BINARY_DIR}/qrn_link_graph.cmake "${graph}")
 endfunction()
 
 # qrn_test(<folder under tests/> <link dependencies...>)
+# Test executables that link the widget floor start a QApplication; the others
+# a QGuiApplication, with no widgets linked.
 function(qrn_test folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
@@ -53,11 +181,34 @@ function(qrn_test folder)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QRN_WARNINGS})
   target_link_libraries(${name} PRIVATE qrn_test_support ${ARGN})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QRN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-               TIMEOUT 600)
+  qrn_links_widgets(${name} widgets)
+  if(widgets)
+    target_link_libraries(${name} PRIVATE qrn_test_main_widgets)
+  else()
+    target_link_libraries(${name} PRIVATE qrn_test_main)
+  endif()
+  qrn_add_test_suites(${name})
+endfunction()
+
+# One ctest entry per test suite of the executable (see cmake/QrnListSuites.cmake),
+# listed when the executable links and read by ctest when it starts.
+function(qrn_add_test_suites name)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  # "|" stands for the list separator on the command line.
+  set(environment "QT_QPA_PLATFORM=offscreen|LC_ALL=C.UTF-8|QRN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DOUT=${list_file} -DNAME=${name}
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} "-DENVIRONMENT=${environment}" -DTIMEOUT=900
+            -P ${PROJECT_SOURCE_DIR}/cmake/QrnListSuites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+       "if(EXISTS [==[${list_file}]==])\n"
+       "  include([==[${list_file}]==])\n"
+       "else()\n"
+       "  add_test([=[${name}_NOT_BUILT]=] ${name}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # qrn_bench(<folder under bench/> <link dependencies...>)

@@ -29,6 +29,8 @@ QRNDoc* GetSafeActiveDocument()
 void QRNDoc::SetActiveDocument(QRNDoc* doc)
 {
     g_activeDoc.store(doc);
+    ChartHost::SetActive(doc);
+    SimulationClock::SetActive(doc);
 }
 
 QRNDoc::QRNDoc() : m_playToDate(COleDateTime::GetCurrentTime()), m_account(std::make_unique<Account>()) {}
@@ -36,7 +38,10 @@ QRNDoc::QRNDoc() : m_playToDate(COleDateTime::GetCurrentTime()), m_account(std::
 QRNDoc::~QRNDoc()
 {
     QRNDoc* self = this;
-    g_activeDoc.compare_exchange_strong(self, nullptr);
+    if (g_activeDoc.compare_exchange_strong(self, nullptr)) {
+        ChartHost::SetActive(nullptr);
+        SimulationClock::SetActive(nullptr);
+    }
     delete m_pendingTool;
     ReleaseCharts();
 }
@@ -88,3 +93,64 @@ void QRNDoc::DrawChartInViews(int chartId)
         view->DrawChart(chartId);
 }
 
+
+// ---- The program, for the charts ----------------------------------------------
+
+int QRNDoc::GetAppMode() const
+{
+    return QRNApp::GetAppMode();
+}
+
+MessageTarget* QRNDoc::GetMainWnd() const
+{
+    QRNApp* app = QRNApp::Get();
+    return app ? app->GetMainWnd() : nullptr;
+}
+
+bool QRNDoc::PostToMainWnd(UINT id, WPARAM wParam, LPARAM lParam)
+{
+    QRNApp* app = QRNApp::Get();
+    return app && app->PostToMainWnd(id, wParam, lParam);
+}
+
+bool QRNDoc::SetMainWndTimer(UINT_PTR id, UINT periodMs, TimerProc proc)
+{
+    QRNApp* app = QRNApp::Get();
+    return app && app->SetMainWndTimer(id, periodMs, proc);
+}
+
+bool QRNDoc::KillMainWndTimer(UINT_PTR id)
+{
+    QRNApp* app = QRNApp::Get();
+    return app && app->KillMainWndTimer(id);
+}
+
+int QRNDoc::GetPipSpread(const std::string& symbol) const
+{
+    const QRNApp* app = QRNApp::Get();
+    return app ? app->GetPipSpread(symbol) : 0;
+}
+
+QRNWorkerThreads* QRNDoc::GetDataServer() const
+{
+    const QRNApp* app = QRNApp::Get();
+    return app ? app->GetDataServer() : nullptr;
+}
+
+bool QRNDoc::GetStocksViaKDS() const
+{
+    const QRNApp* app = QRNApp::Get();
+    return app && app->m_bStocksViaKDS;
+}
+
+bool QRNDoc::PostKDSRequest(int kind, KDSRequest* request)
+{
+    QRNApp* app = QRNApp::Get();
+    return app && app->PostKDSRequest(kind, request);
+}
+
+bool QRNDoc::RouteRequestToYahoo(int kind, const std::string& symbol)
+{
+    QRNApp* app = QRNApp::Get();
+    return app && app->RouteRequestToYahoo(kind, symbol);
+}

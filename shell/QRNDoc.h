@@ -2,6 +2,7 @@
 // the simulation clock and playback, the tool command and the account.
 #pragma once
 
+#include "chart/ChartHost.h"
 #include "platform/core/OleDateTime.h"
 
 #include <map>
@@ -14,40 +15,10 @@ class CChart;
 class DrawingTool;
 class QRNDocView;
 
-// The document's update hints: one bit per call of UpdateAllViews.
-enum UpdateHint : long {
-    HINT_TIMEFRAME = 0x1,
-    HINT_CHART_DELETED = 0x2,
-    HINT_GRID_LAYOUT = 0x4,
-    HINT_ORDER_ENTRY = 0x8,
-    HINT_SELECTION = 0x10,
-    HINT_REDRAW_LAYOUT = 0x20,
-    HINT_SHOW_TOOL_PAGE = 0x40,
-    HINT_BARS_CHANGED = 0x80,
-    HINT_ORDERS_EDITED = 0x100,
-    HINT_ACCOUNT_VIEW = 0x200,
-    HINT_ACCOUNT_CHANGED = 0x400,
-    HINT_CHART_LIST = 0x800,
-    HINT_ACCOUNT_RELOAD = 0x1000,
-    HINT_SHOW_SETTINGS_PAGE = 0x2000,
-    HINT_SHOW_OVERLAY_PAGE = 0x8000,
-    HINT_SELECT_CHART = 0x10000,
-    HINT_SHOW_TAB = 0x40000,
-    HINT_FOCUS_ACCOUNT = 0x80000,
-};
-
-// Tool commands of the toolbar.
-constexpr int ID_TOOL_POINTER = 32833;
-constexpr int ID_TOOL_PAN = 32834;
-constexpr int ID_TOOL_FIRST = 32835;
-constexpr int ID_TOOL_ORDER = 32856;
-constexpr int ID_TOOL_LAST = 32862;
-constexpr int ID_PLAYBACK_AUTOFOLLOW = 32881;
-
-class QRNDoc {
+class QRNDoc : public ChartHost {
 public:
     QRNDoc();
-    virtual ~QRNDoc();
+    ~QRNDoc() override;
     QRNDoc(const QRNDoc&) = delete;
     QRNDoc& operator=(const QRNDoc&) = delete;
 
@@ -57,47 +28,66 @@ public:
     // ---- Charts ------------------------------------------------------------
     // Adds a chart to the book under its id; returns the id.
     int AddChart(const std::shared_ptr<CChart>& chart);
-    std::shared_ptr<CChart> GetChart(int chartId) const;
+    std::shared_ptr<CChart> GetChart(int chartId) const override;
     std::vector<std::shared_ptr<CChart>> GetCharts() const;
-    bool DeleteChart(int chartId, int ask);
-    void RemoveChartFromGrid(int chartId);
-    int GetActiveChartIndex() const { return m_activeChartId; }
+    bool DeleteChart(int chartId, int ask) override;
+    void RemoveChartFromGrid(int chartId) override;
+    int GetActiveChartIndex() const override { return m_activeChartId; }
     std::shared_ptr<CChart> GetActiveChart() const { return GetChart(m_activeChartId); }
-    void SetActiveChart(int chartId, int flags);
-    int GetSoloChartId() const { return m_soloChartId; }
-    void SetSoloChartId(int chartId) { m_soloChartId = chartId; }
+    void SetActiveChart(int chartId, int flags) override;
+    int GetSoloChartId() const override { return m_soloChartId; }
+    void SetSoloChartId(int chartId) override { m_soloChartId = chartId; }
     int m_gridRows = 1;
     int m_gridColumns = 1;
+    int GetGridRows() const override { return m_gridRows; }
+    int GetGridColumns() const override { return m_gridColumns; }
 
     // ---- Clock and playback -------------------------------------------------
-    COleDateTime GetPlayToDate() const;
-    void SetPlayToDate(const COleDateTime& date);
-    void PlayToLatestBar(const COleDateTime& date);
-    COleDateTime GetSimulationTime() const;
-    int GetPlaybackCommand() const { return m_playbackCommand; }
+    COleDateTime GetPlayToDate() const override;
+    void SetPlayToDate(const COleDateTime& date) override;
+    void PlayToLatestBar(const COleDateTime& date) override;
+    COleDateTime GetSimulationTime() const override;
+    int GetPlaybackCommand() const override { return m_playbackCommand; }
     void SetPlaybackCommand(int command) { m_playbackCommand = command; }
     // Scrolls the active chart, or every chart, so that its newest bar shows.
-    void CenterCharts(bool ask);
+    void CenterCharts(bool ask) override;
 
     // ---- Account and tools --------------------------------------------------
-    Account* GetAccount() const { return m_account.get(); }
+    Account* GetAccount() const override { return m_account.get(); }
     // Replaces the book's account (null: none).
     void SetAccount(std::unique_ptr<Account> account);
     int m_toolCommand = ID_TOOL_POINTER;
     DrawingTool* m_pendingTool = nullptr;
+    int GetToolCommand() const override { return m_toolCommand; }
+    void SetToolCommand(int command) override { m_toolCommand = command; }
+    DrawingTool* GetPendingTool() const override { return m_pendingTool; }
+    void SetPendingTool(DrawingTool* tool) override { m_pendingTool = tool; }
 
     // ---- Views ---------------------------------------------------------------
     void AddView(QRNDocView* view);
     void RemoveView(QRNDocView* view);
     void UpdateAllViews(QRNDocView* sender, long hint, void* arg = nullptr);
+    void UpdateAllViews(long hint, void* arg = nullptr) override { UpdateAllViews(nullptr, hint, arg); }
     // Has every view draw the chart.
-    void DrawChartInViews(int chartId);
+    void DrawChartInViews(int chartId) override;
     // Redraws one chart, or every chart for -1.
-    void RedrawChart(int chartId);
-    void ShowChartsWindow() {}
+    void RedrawChart(int chartId) override;
+    void ShowChartsWindow() override {}
 
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
     bool IsModified() const { return m_modified; }
+
+    // ---- The program, for the charts (the application object's) ---------------
+    int GetAppMode() const override;
+    MessageTarget* GetMainWnd() const override;
+    bool PostToMainWnd(UINT id, WPARAM wParam = 0, LPARAM lParam = 0) override;
+    bool SetMainWndTimer(UINT_PTR id, UINT periodMs, TimerProc proc) override;
+    bool KillMainWndTimer(UINT_PTR id) override;
+    int GetPipSpread(const std::string& symbol) const override;
+    QRNWorkerThreads* GetDataServer() const override;
+    bool GetStocksViaKDS() const override;
+    bool PostKDSRequest(int kind, KDSRequest* request) override;
+    bool RouteRequestToYahoo(int kind, const std::string& symbol) override;
 
 private:
     void ReleaseCharts();

@@ -1,7 +1,7 @@
 // Construction and the computed store of the chart preferences.
 #include "studies/ChartPreferences.h"
 
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 
 #include <algorithm>
 #include <span>
@@ -100,13 +100,13 @@ void ChartPreferences::SetCalculatorHook(CalculatorHook hook)
     g_calculatorHook = hook;
 }
 
-bool ChartPreferences::RunCalculator(CChart* chart, OverlayCalc calc, int line)
+bool ChartPreferences::RunCalculator(StudyChartSource* chart, OverlayCalc calc, int line)
 {
     if (g_calculatorHook) return g_calculatorHook(*this, chart, calc, line);
     return RunBuiltInCalculator(chart, calc, line);
 }
 
-double ChartPreferences::GetOverlayValue(CChart* chart, int id, int bar, int line)
+double ChartPreferences::GetOverlayValue(StudyChartSource* chart, int id, int bar, int line)
 {
     if (!IsValidId(id) || bar < 0) return 0.0;
     const OverlayCalc calc = CalculatorOf(id);
@@ -179,7 +179,7 @@ int ChartPreferences::InvalidateOverlay(int id, bool clear)
     return 0;
 }
 
-Ziggy ChartPreferences::GetZigZagPivot(CChart* chart, int index)
+Ziggy ChartPreferences::GetZigZagPivot(StudyChartSource* chart, int index)
 {
     if (index < 0) return Ziggy{};
     if (static_cast<std::size_t>(index) >= zigZagPivots.size() && zigZagComputed) return Ziggy{};
@@ -188,7 +188,7 @@ Ziggy ChartPreferences::GetZigZagPivot(CChart* chart, int index)
     return Ziggy{};
 }
 
-int ChartPreferences::GetRLGLState(CChart* chart, int bar)
+int ChartPreferences::GetRLGLState(StudyChartSource* chart, int bar)
 {
     if (bar < 0) return kRlglNoState;
     if (static_cast<std::size_t>(bar) >= rlglStates.size() && rlglComputed) return kRlglNoState;

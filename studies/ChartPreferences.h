@@ -20,7 +20,7 @@
 #include <vector>
 
 class CArchive;
-class CChart;
+class StudyChartSource;
 class ChartBar;
 
 // Running state of a Parabolic SAR, kept between runs.
@@ -95,16 +95,16 @@ public:
     // when the series is not computed. 0.0 past the end of the series, for a
     // series without calculator that nothing wrote, and for a series whose
     // calculator is not available.
-    double GetOverlayValue(CChart* chart, int id, int bar, int line);
+    double GetOverlayValue(StudyChartSource* chart, int id, int bar, int line);
     // Drops the group of id (-1: everything); clear also empties the arrays and
     // resets the progress indexes (see the group rules in the source).
     int InvalidateOverlay(int id, bool clear);
     // Zig-zag turning point index, computing the zig-zag first when needed;
     // {-1, 0} when there is none.
-    Ziggy GetZigZagPivot(CChart* chart, int index);
+    Ziggy GetZigZagPivot(StudyChartSource* chart, int index);
     // Red Light Green Light state of a bar (0 red, 1 green, 2 yellow),
     // computing the states first when needed; 2 when the bar has none.
-    int GetRLGLState(CChart* chart, int bar);
+    int GetRLGLState(StudyChartSource* chart, int bar);
 
     // Candle-pattern marks in a bar's price-pane cell: Mark sets the buy mark
     // (the sell mark when the pattern filter is reversed), Unmark the opposite
@@ -168,7 +168,7 @@ public:
 
     // Stands in for the calculators (tests, tools): when set, every calculator
     // run goes to the hook instead; it returns true when it ran one.
-    using CalculatorHook = bool (*)(ChartPreferences& prefs, CChart* chart, OverlayCalc calc, int line);
+    using CalculatorHook = bool (*)(ChartPreferences& prefs, StudyChartSource* chart, OverlayCalc calc, int line);
     static void SetCalculatorHook(CalculatorHook hook);
 
     // ---- The computed store -----------------------------------------------------
@@ -185,9 +185,9 @@ public:
     std::array<std::int32_t, kSeriesCount> progress{};
 
 private:
-    bool RunCalculator(CChart* chart, OverlayCalc calc, int line);
+    bool RunCalculator(StudyChartSource* chart, OverlayCalc calc, int line);
     // The calculators that have joined; false when calc has none yet.
-    bool RunBuiltInCalculator(CChart* chart, OverlayCalc calc, int line);
+    bool RunBuiltInCalculator(StudyChartSource* chart, OverlayCalc calc, int line);
 
     void ApplyUnkeyedDefaults(int section, bool keepShowFlags);
     void WriteBlock(CArchive& archive) const;

@@ -6,8 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "chart/Chart.h"
-#include "shell/QRN.h"
+#include "studies/StudyChartSource.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ struct PivotSources {
     std::vector<PriceBar> liveTail;
     std::optional<PriceBar> liveBar;
 
-    void Take(const CChart& chart)
+    void Take(const StudyChartSource& chart)
     {
         chart.CopyOverlaySources(daily, liveTail);
         if (chart.HasQuote()) liveBar = chart.GetLiveBar();
@@ -31,15 +30,9 @@ int MinutesAfterMidnight(const COleDateTime& t)
     return t.GetHour() * 60 + t.GetMinute();
 }
 
-int PipSpreadOf(const CChart& chart)
-{
-    const QRNApp* app = QRNApp::Get();
-    return app ? app->GetPipSpread(chart.GetSymbolCopy()) : 0;
-}
-
 } // namespace
 
-bool ChartPreferences::RunBuiltInCalculator(CChart* chart, OverlayCalc calc, int line)
+bool ChartPreferences::RunBuiltInCalculator(StudyChartSource* chart, OverlayCalc calc, int line)
 {
     if (!chart || calc == OverlayCalc::kNone) return false;
     PivotSources sources;
@@ -51,18 +44,21 @@ bool ChartPreferences::RunBuiltInCalculator(CChart* chart, OverlayCalc calc, int
         in.liveBar = sources.liveBar ? &*sources.liveBar : nullptr;
         in.marketOpenMinutes = MinutesAfterMidnight(chart->GetMarketOpenTime());
     }
-    in.forexMode = CChart::IsForexAppMode();
+    in.forexMode = chart->IsForexDataMode();
     in.forexSymbol = chart->IsForexSymbol();
     in.priceDigits = chart->GetPriceDigits();
     in.pipDigits = chart->GetPipDigits();
     const bool firstSar = (calc == OverlayCalc::kParabolicSar && progress[3] == 0) ||
                           (calc == OverlayCalc::kRlgl && progress[9] == 0);
-    if (firstSar) in.pipSpread = PipSpreadOf(*chart);
+    if (firstSar) in.pipSpread = chart->GetPipSpread();
 
-    std::lock_guard held(chart->m_barsLock);
-    in.bars = chart->m_bars;
-    in.marks = &chart->m_chartBars;
-    return RunOverlayCalculator(in, calc, line);
+    bool ran = false;
+    chart->ReadDisplayedBars([&](const std::vector<PriceBar>& bars, std::vector<ChartBar>& marks) {
+        in.bars = bars;
+        in.marks = &marks;
+        ran = RunOverlayCalculator(in, calc, line);
+    });
+    return ran;
 }
 
 bool ChartPreferences::RunOverlayCalculator(const OverlayBars& in, OverlayCalc calc, int line)

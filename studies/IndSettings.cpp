@@ -3,7 +3,7 @@
 #include <new>
 #include <string_view>
 
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 #include "studies/IndSettingsTable.h"
 
 namespace {
@@ -71,7 +71,7 @@ CP_IndSettings* CP_IndSettings::Create()
     }
 }
 
-double CP_IndSettings::GetValue(CChart* chart, unsigned series, int bar, int rsiPeriod, int rsiSmoothing)
+double CP_IndSettings::GetValue(StudyChartSource* chart, unsigned series, int bar, int rsiPeriod, int rsiSmoothing)
 {
     if (series >= static_cast<unsigned>(kIndSeriesCount))
         return 0.0;
@@ -86,7 +86,7 @@ double CP_IndSettings::GetValue(CChart* chart, unsigned series, int bar, int rsi
     return values[static_cast<std::size_t>(bar)];
 }
 
-double CP_IndSettings::ReadBarVolume(CChart* chart, int bar) const
+double CP_IndSettings::ReadBarVolume(StudyChartSource* chart, int bar) const
 {
     std::int64_t volume = 0;
     if (chart == nullptr || bar < 0 || g_volumeReader == nullptr || !g_volumeReader(*chart, bar, volume))
@@ -94,7 +94,7 @@ double CP_IndSettings::ReadBarVolume(CChart* chart, int bar) const
     return static_cast<double>(volume);
 }
 
-void CP_IndSettings::RunCalculator(CChart* chart, int series, int rsiPeriod, int rsiSmoothing)
+void CP_IndSettings::RunCalculator(StudyChartSource* chart, int series, int rsiPeriod, int rsiSmoothing)
 {
     const int kind = GetSeriesOwnerKind(series);
     if (kind < 0 || chart == nullptr)

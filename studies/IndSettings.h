@@ -10,7 +10,7 @@
 #include "studies/IndSettingsFields.h"
 #include "studies/StudyId.h"
 
-class CChart;
+class StudyChartSource;
 class CArchive;
 class ChartBar;
 class CP_IndSettings;
@@ -18,16 +18,16 @@ class CP_IndSettings;
 // Fills every series of one study kind for the chart's displayed bars, sets
 // their computed flags and the kind's progress index, and marks signals.
 // rsiPeriod and rsiSmoothing reach only the Stochastic RSI (-1 otherwise).
-using IndCalculator = void (*)(CP_IndSettings& ind, CChart& chart, int rsiPeriod, int rsiSmoothing);
+using IndCalculator = void (*)(CP_IndSettings& ind, StudyChartSource& chart, int rsiPeriod, int rsiSmoothing);
 
 // Reads the volume of displayed bar `bar` of a chart; false when the chart
 // has no such bar.
-using IndBarVolumeReader = bool (*)(const CChart& chart, int bar, std::int64_t& volume);
+using IndBarVolumeReader = bool (*)(const StudyChartSource& chart, int bar, std::int64_t& volume);
 
 // The calculator the program runs for a study kind (null for kinds without
 // one) and its reader of a chart's bar volume; GetValue starts with these.
 IndCalculator GetBuiltInIndCalculator(int kind);
-bool ReadChartBarVolume(const CChart& chart, int bar, std::int64_t& volume);
+bool ReadChartBarVolume(const StudyChartSource& chart, int bar, std::int64_t& volume);
 
 class CP_IndSettings {
 public:
@@ -46,7 +46,7 @@ public:
     // flag is clear is first computed by its kind's calculator; series 22 is
     // the volume of the displayed bar itself. A bar outside the series (or a
     // series no calculator has filled) gives 0.
-    double GetValue(CChart* chart, unsigned series, int bar, int rsiPeriod = -1, int rsiSmoothing = -1);
+    double GetValue(StudyChartSource* chart, unsigned series, int bar, int rsiPeriod = -1, int rsiSmoothing = -1);
 
     // Clears the computed flags of the invalidation group of `series` (-1:
     // every series); with clear, also empties the group's arrays and sets the
@@ -97,35 +97,35 @@ public:
 
     // ---- Calculators: fill the series of one study kind from the chart's
     // displayed bars and mark its signals (studies/IndicatorCalc*.cpp) ----
-    void CalcATR(CChart& chart, int start, int period, std::vector<double>* out);
-    void CalcWAD(CChart& chart);
-    void CalcCCI(CChart& chart);
-    void CalcCMF(CChart& chart);
-    void CalcDMI(CChart& chart);
-    void CalcGator(CChart& chart);
-    void CalcHVOL(CChart& chart);
-    void CalcKST(CChart& chart);
-    void CalcMACD(CChart& chart);
-    void CalcMFI(CChart& chart);
-    void CalcMomentum(CChart& chart, int start, int period, std::vector<double>* out);
-    void CalcPPO(CChart& chart);
-    void CalcPVO(CChart& chart);
-    void CalcOBV(CChart& chart);
-    void CalcWilliamsR(CChart& chart);
-    void CalcROC(CChart& chart, int start, int period, std::vector<double>* out);
-    void CalcRSI(CChart& chart, int start, int period, int smoothing, std::vector<double>* out);
-    void CalcStochRSI(CChart& chart, int rsiPeriod, int rsiSmoothing);
-    void CalcFastStochastic(CChart& chart);
-    void CalcSlowStochastic(CChart& chart);
-    void CalcTRIX(CChart& chart);
-    void CalcUltimateOscillator(CChart& chart);
-    void CalcPercentB(CChart& chart);
-    void CalcBandwidth(CChart& chart, int start, int period, int averageType, int priceField, int deviation,
+    void CalcATR(StudyChartSource& chart, int start, int period, std::vector<double>* out);
+    void CalcWAD(StudyChartSource& chart);
+    void CalcCCI(StudyChartSource& chart);
+    void CalcCMF(StudyChartSource& chart);
+    void CalcDMI(StudyChartSource& chart);
+    void CalcGator(StudyChartSource& chart);
+    void CalcHVOL(StudyChartSource& chart);
+    void CalcKST(StudyChartSource& chart);
+    void CalcMACD(StudyChartSource& chart);
+    void CalcMFI(StudyChartSource& chart);
+    void CalcMomentum(StudyChartSource& chart, int start, int period, std::vector<double>* out);
+    void CalcPPO(StudyChartSource& chart);
+    void CalcPVO(StudyChartSource& chart);
+    void CalcOBV(StudyChartSource& chart);
+    void CalcWilliamsR(StudyChartSource& chart);
+    void CalcROC(StudyChartSource& chart, int start, int period, std::vector<double>* out);
+    void CalcRSI(StudyChartSource& chart, int start, int period, int smoothing, std::vector<double>* out);
+    void CalcStochRSI(StudyChartSource& chart, int rsiPeriod, int rsiSmoothing);
+    void CalcFastStochastic(StudyChartSource& chart);
+    void CalcSlowStochastic(StudyChartSource& chart);
+    void CalcTRIX(StudyChartSource& chart);
+    void CalcUltimateOscillator(StudyChartSource& chart);
+    void CalcPercentB(StudyChartSource& chart);
+    void CalcBandwidth(StudyChartSource& chart, int start, int period, int averageType, int priceField, int deviation,
                        std::vector<double>* out);
-    void CalcRibbon(CChart& chart);
-    void CalcTimeOfDayProfile(CChart& chart);
-    void CalcTrueRange(CChart& chart, int start, std::vector<double>& out);
-    void CalcMoneyFlowVolume(CChart& chart, int start, std::vector<double>& out);
+    void CalcRibbon(StudyChartSource& chart);
+    void CalcTimeOfDayProfile(StudyChartSource& chart);
+    void CalcTrueRange(StudyChartSource& chart, int start, std::vector<double>& out);
+    void CalcMoneyFlowVolume(StudyChartSource& chart, int start, std::vector<double>& out);
     void SmoothKST(int start, int period, const std::vector<double>& in, std::vector<double>& out);
 
     std::int32_t m_studyId = -1; // StudyId 0 to 26, set by the creator
@@ -137,8 +137,8 @@ private:
     // SetDefaults(-1) then LoadSettings(-1), reusing the result of the last
     // such load while the settings file is unchanged.
     void LoadFactoryAndUserDefaults();
-    double ReadBarVolume(CChart* chart, int bar) const;
-    void RunCalculator(CChart* chart, int series, int rsiPeriod, int rsiSmoothing);
+    double ReadBarVolume(StudyChartSource* chart, int bar) const;
+    void RunCalculator(StudyChartSource* chart, int series, int rsiPeriod, int rsiSmoothing);
     void ClearOne(int id, bool clear);
 
     bool m_computed[kIndSeriesCount] = {};

@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 #include "foundation/PriceBar.h"
 #include "studies/ScratchArray.h"
 

@@ -3,21 +3,26 @@
 #include <array>
 #include <utility>
 
-#include "chart/Chart.h"
+#include "studies/StudyChartSource.h"
 #include "studies/IndSettings.h"
 #include "studies/IndicatorCalc.h"
 
 namespace {
 
-indcalc::IndBars BarsOf(CChart& chart)
+// Runs calc over a view of the chart's displayed bars, holding their lock.
+template <class Calc>
+void WithBars(StudyChartSource& chart, Calc&& calc)
 {
-    return indcalc::IndBars{chart.m_bars, &chart.m_chartBars, chart.GetTimeFrame()};
+    const int timeFrame = chart.GetTimeFrame();
+    chart.ReadDisplayedBars([&](const std::vector<PriceBar>& bars, std::vector<ChartBar>& marks) {
+        calc(indcalc::IndBars{bars, &marks, timeFrame});
+    });
 }
 
 template <int Kind>
-void RunKind(CP_IndSettings& ind, CChart& chart, int rsiPeriod, int rsiSmoothing)
+void RunKind(CP_IndSettings& ind, StudyChartSource& chart, int rsiPeriod, int rsiSmoothing)
 {
-    indcalc::RunStudy(ind, BarsOf(chart), Kind, rsiPeriod, rsiSmoothing);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::RunStudy(ind, bars, Kind, rsiPeriod, rsiSmoothing); });
 }
 
 template <int... Kinds>
@@ -36,66 +41,63 @@ IndCalculator GetBuiltInIndCalculator(int kind)
     return IsValidStudyKind(kind) ? kCalculators[static_cast<std::size_t>(kind)] : nullptr;
 }
 
-bool ReadChartBarVolume(const CChart& chart, int bar, std::int64_t& volume)
+bool ReadChartBarVolume(const StudyChartSource& chart, int bar, std::int64_t& volume)
 {
-    if (bar < 0 || static_cast<std::size_t>(bar) >= chart.m_bars.size())
-        return false;
-    volume = chart.m_bars[static_cast<std::size_t>(bar)].GetVolumeValue();
-    return true;
+    return chart.ReadDisplayedVolume(bar, volume);
 }
 
-void CP_IndSettings::CalcATR(CChart& chart, int start, int period, std::vector<double>* out)
+void CP_IndSettings::CalcATR(StudyChartSource& chart, int start, int period, std::vector<double>* out)
 {
-    indcalc::CalcATR(*this, BarsOf(chart), start, period, out);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcATR(*this, bars, start, period, out); });
 }
-void CP_IndSettings::CalcWAD(CChart& chart) { indcalc::CalcWAD(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcCCI(CChart& chart) { indcalc::CalcCCI(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcCMF(CChart& chart) { indcalc::CalcCMF(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcDMI(CChart& chart) { indcalc::CalcDMI(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcGator(CChart& chart) { indcalc::CalcGator(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcHVOL(CChart& chart) { indcalc::CalcHVOL(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcKST(CChart& chart) { indcalc::CalcKST(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcMACD(CChart& chart) { indcalc::CalcMACD(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcMFI(CChart& chart) { indcalc::CalcMFI(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcMomentum(CChart& chart, int start, int period, std::vector<double>* out)
+void CP_IndSettings::CalcWAD(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcWAD(*this, bars); }); }
+void CP_IndSettings::CalcCCI(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcCCI(*this, bars); }); }
+void CP_IndSettings::CalcCMF(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcCMF(*this, bars); }); }
+void CP_IndSettings::CalcDMI(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcDMI(*this, bars); }); }
+void CP_IndSettings::CalcGator(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcGator(*this, bars); }); }
+void CP_IndSettings::CalcHVOL(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcHVOL(*this, bars); }); }
+void CP_IndSettings::CalcKST(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcKST(*this, bars); }); }
+void CP_IndSettings::CalcMACD(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcMACD(*this, bars); }); }
+void CP_IndSettings::CalcMFI(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcMFI(*this, bars); }); }
+void CP_IndSettings::CalcMomentum(StudyChartSource& chart, int start, int period, std::vector<double>* out)
 {
-    indcalc::CalcMomentum(*this, BarsOf(chart), start, period, out);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcMomentum(*this, bars, start, period, out); });
 }
-void CP_IndSettings::CalcPPO(CChart& chart) { indcalc::CalcPPO(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcPVO(CChart& chart) { indcalc::CalcPVO(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcOBV(CChart& chart) { indcalc::CalcOBV(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcWilliamsR(CChart& chart) { indcalc::CalcWilliamsR(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcROC(CChart& chart, int start, int period, std::vector<double>* out)
+void CP_IndSettings::CalcPPO(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcPPO(*this, bars); }); }
+void CP_IndSettings::CalcPVO(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcPVO(*this, bars); }); }
+void CP_IndSettings::CalcOBV(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcOBV(*this, bars); }); }
+void CP_IndSettings::CalcWilliamsR(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcWilliamsR(*this, bars); }); }
+void CP_IndSettings::CalcROC(StudyChartSource& chart, int start, int period, std::vector<double>* out)
 {
-    indcalc::CalcROC(*this, BarsOf(chart), start, period, out);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcROC(*this, bars, start, period, out); });
 }
-void CP_IndSettings::CalcRSI(CChart& chart, int start, int period, int smoothing, std::vector<double>* out)
+void CP_IndSettings::CalcRSI(StudyChartSource& chart, int start, int period, int smoothing, std::vector<double>* out)
 {
-    indcalc::CalcRSI(*this, BarsOf(chart), start, period, smoothing, out);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcRSI(*this, bars, start, period, smoothing, out); });
 }
-void CP_IndSettings::CalcStochRSI(CChart& chart, int rsiPeriod, int rsiSmoothing)
+void CP_IndSettings::CalcStochRSI(StudyChartSource& chart, int rsiPeriod, int rsiSmoothing)
 {
-    indcalc::CalcStochRSI(*this, BarsOf(chart), rsiPeriod, rsiSmoothing);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcStochRSI(*this, bars, rsiPeriod, rsiSmoothing); });
 }
-void CP_IndSettings::CalcFastStochastic(CChart& chart) { indcalc::CalcFastStochastic(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcSlowStochastic(CChart& chart) { indcalc::CalcSlowStochastic(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcTRIX(CChart& chart) { indcalc::CalcTRIX(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcUltimateOscillator(CChart& chart) { indcalc::CalcUltimateOscillator(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcPercentB(CChart& chart) { indcalc::CalcPercentB(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcBandwidth(CChart& chart, int start, int period, int averageType, int priceField,
+void CP_IndSettings::CalcFastStochastic(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcFastStochastic(*this, bars); }); }
+void CP_IndSettings::CalcSlowStochastic(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcSlowStochastic(*this, bars); }); }
+void CP_IndSettings::CalcTRIX(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcTRIX(*this, bars); }); }
+void CP_IndSettings::CalcUltimateOscillator(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcUltimateOscillator(*this, bars); }); }
+void CP_IndSettings::CalcPercentB(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcPercentB(*this, bars); }); }
+void CP_IndSettings::CalcBandwidth(StudyChartSource& chart, int start, int period, int averageType, int priceField,
                                    int deviation, std::vector<double>* out)
 {
-    indcalc::CalcBandwidth(*this, BarsOf(chart), start, period, averageType, priceField, deviation, out);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcBandwidth(*this, bars, start, period, averageType, priceField, deviation, out); });
 }
-void CP_IndSettings::CalcRibbon(CChart& chart) { indcalc::CalcRibbon(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcTimeOfDayProfile(CChart& chart) { indcalc::CalcTimeOfDayProfile(*this, BarsOf(chart)); }
-void CP_IndSettings::CalcTrueRange(CChart& chart, int start, std::vector<double>& out)
+void CP_IndSettings::CalcRibbon(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcRibbon(*this, bars); }); }
+void CP_IndSettings::CalcTimeOfDayProfile(StudyChartSource& chart) { WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcTimeOfDayProfile(*this, bars); }); }
+void CP_IndSettings::CalcTrueRange(StudyChartSource& chart, int start, std::vector<double>& out)
 {
-    indcalc::CalcTrueRange(BarsOf(chart), start, out);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcTrueRange(bars, start, out); });
 }
-void CP_IndSettings::CalcMoneyFlowVolume(CChart& chart, int start, std::vector<double>& out)
+void CP_IndSettings::CalcMoneyFlowVolume(StudyChartSource& chart, int start, std::vector<double>& out)
 {
-    indcalc::CalcMoneyFlowVolume(BarsOf(chart), start, out);
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::CalcMoneyFlowVolume(bars, start, out); });
 }
 void CP_IndSettings::SmoothKST(int start, int period, const std::vector<double>& in, std::vector<double>& out)
 {

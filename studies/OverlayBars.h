@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 #include "foundation/PriceBar.h"
 
 struct OverlayBars {

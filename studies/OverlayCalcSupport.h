@@ -6,7 +6,7 @@
 #include <cmath>
 #include <span>
 
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 #include "foundation/PriceBar.h"
 #include "platform/core/CivilDate.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 #include "foundation/PriceBar.h"
 #include "studies/IndSettings.h"
 #include "studies/IndicatorCalc.h"

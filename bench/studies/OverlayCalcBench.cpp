@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 #include "foundation/PriceBar.h"
 #include "studies/ChartPreferences.h"
 #include "bench/support/SyntheticBars.h"

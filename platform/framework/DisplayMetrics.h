@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/core/WinTypes.h"
-#include "platform/gdi/GdiDefs.h"
+#include "platform/core/GdiDefs.h"
 
 #include <map>
 #include <mutex>

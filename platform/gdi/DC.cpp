@@ -6,7 +6,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QTransform>
 
 #include <algorithm>
@@ -1178,8 +1178,9 @@ int CDC::GetDeviceCaps(int index) const
 {
     const QSize size = d->DeviceSize();
     const int dpiX = d->Dpi(false), dpiY = d->Dpi(true);
+    // A printer is a paged device; its page layout is read through QtGui.
     const auto* printer = (!d->memory && !d->image && d->device && d->device->devType() == QInternal::Printer)
-                              ? static_cast<QPrinter*>(d->device)
+                              ? static_cast<QPagedPaintDevice*>(d->device)
                               : nullptr;
     switch (index) {
     case LOGPIXELSX: return dpiX;
@@ -1196,7 +1197,7 @@ int CDC::GetDeviceCaps(int index) const
         if (!printer)
             return index == PHYSICALWIDTH ? size.width() : index == PHYSICALHEIGHT ? size.height() : 0;
         const QPageLayout layout = printer->pageLayout();
-        const int res = printer->resolution();
+        const int res = printer->logicalDpiX();
         const QRect full = layout.fullRectPixels(res);
         const QRect paint = layout.paintRectPixels(res);
         switch (index) {

@@ -1,10 +1,22 @@
 #include "account/Account.h"
-#include "shell/QRNDoc.h"
+#include "account/SimulationClock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 COleDateTime Day(int d, int h = 10) { return COleDateTime(2008, 3, d, h, 0, 0); }
+
+// The simulation clock of an open book, set by the test.
+class TestClock : public SimulationClock {
+public:
+    TestClock() { SimulationClock::SetActive(this); }
+    ~TestClock() override { SimulationClock::SetActive(nullptr); }
+    COleDateTime GetSimulationTime() const override { return m_now; }
+    void SetPlayToDate(const COleDateTime& t) { m_now = t; }
+
+private:
+    COleDateTime m_now = COleDateTime::GetCurrentTime();
+};
 } // namespace
 
 TEST(AccountOrder, AddEventTruncatesAtItsDate)
@@ -37,20 +49,20 @@ TEST(AccountOrder, FilledOnlyWithAnActiveBook)
     order.AddEvent(OrderEvent(Day(3), 10.0, 1, ORDER_EVENT_PLACEMENT));
     order.AddEvent(OrderEvent(Day(5), 10.5, 1, ORDER_EVENT_FILL));
     EXPECT_FALSE(order.IsFilledAt(Day(6)));
-    QRNDoc doc;
-    QRNDoc::SetActiveDocument(&doc);
-    doc.SetPlayToDate(Day(20));
-    EXPECT_TRUE(order.IsFilledAt(Day(6)));
-    EXPECT_FALSE(order.IsFilledAt(Day(4)));
-    QRNDoc::SetActiveDocument(nullptr);
+    {
+        TestClock book;
+        book.SetPlayToDate(Day(20));
+        EXPECT_TRUE(order.IsFilledAt(Day(6)));
+        EXPECT_FALSE(order.IsFilledAt(Day(4)));
+    }
+    EXPECT_FALSE(order.IsFilledAt(Day(6)));
 }
 
 TEST(Account, UnconfirmedOrderAndWorkingOrders)
 {
-    QRNDoc doc;
-    QRNDoc::SetActiveDocument(&doc);
-    doc.SetPlayToDate(Day(10));
-    Account& account = *doc.GetAccount();
+    TestClock book;
+    book.SetPlayToDate(Day(10));
+    Account account;
     EXPECT_EQ(account.GetAccountSize(), 100000);
 
     AccountOrder probe;
@@ -86,5 +98,4 @@ TEST(Account, UnconfirmedOrderAndWorkingOrders)
     working.clear();
     account.GetWorkingOrders("MSFT", working);
     EXPECT_TRUE(working.empty());
-    QRNDoc::SetActiveDocument(nullptr);
 }

@@ -305,7 +305,7 @@ TEST_F(ChartIntradayFileTest, SymbolsAreCheckedAndEncoded)
 TEST_F(ChartIntradayFileTest, NothingStartsWithoutABook)
 {
     auto chart = NewChart("EURUSD");
-    QRNDoc::SetActiveDocument(nullptr);
+    FakeChartHost::SetActiveDocument(nullptr);
     EXPECT_FALSE(chart->RequestIntraDownload());
     EXPECT_EQ(server.Hits("/qrnkv/EURUSD.bin"), 0);
 }

@@ -177,9 +177,9 @@ TEST_F(ChartKeyboard, NothingWithoutAToolInHandOrABook)
 {
     Type('A');
     DrawingTool_Text* text = NewText();
-    QRNDoc::SetActiveDocument(nullptr);
+    FakeChartHost::SetActiveDocument(nullptr);
     Type('A');
-    QRNDoc::SetActiveDocument(doc.get());
+    FakeChartHost::SetActiveDocument(doc.get());
     EXPECT_EQ(text->GetText(), "");
     chart->DeselectAllTools();
     EXPECT_FALSE(chart->KeyToText('A'));

@@ -481,7 +481,7 @@ TEST_F(ChartMouse, PointerClickOnAnOrderLineGrabsTheOrder)
 
 TEST_F(ChartMouse, EveryHandlerDoesNothingWithoutABook)
 {
-    QRNDoc::SetActiveDocument(nullptr);
+    FakeChartHost::SetActiveDocument(nullptr);
     const CPoint p = Centre(16);
     const int w0 = Spacing();
     EXPECT_EQ(chart->OnLButtonDown(0, p.x, p.y), 0);
@@ -491,7 +491,7 @@ TEST_F(ChartMouse, EveryHandlerDoesNothingWithoutABook)
     EXPECT_EQ(chart->OnMouseWheel(0, -120, p.x, p.y), 0);
     EXPECT_EQ(chart->OnMouseMove(0, p.x, p.y), 0);
     EXPECT_NEAR(Top(), 100.0, 1e-9);
-    QRNDoc::SetActiveDocument(doc.get());
+    FakeChartHost::SetActiveDocument(doc.get());
 }
 
 } // namespace

@@ -333,7 +333,7 @@ TEST_F(ChartObject, TrailingStopPrices)
     EXPECT_DOUBLE_EQ(chart->GetTrailingStopPrice("IBM", at, 2, 50, true), 105.0);
     chart->SetPriceDigits(2);
     EXPECT_NEAR(chart->GetTrailingStopPrice("IBM", at, 6, 3, true), 101.3, 1e-9);
-    QRNDoc::SetActiveDocument(nullptr);
+    FakeChartHost::SetActiveDocument(nullptr);
     EXPECT_EQ(chart->GetTrailingStopPrice("IBM", at, 1, 2.5, true), -1.0);
 }
 

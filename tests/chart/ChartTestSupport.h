@@ -1,13 +1,13 @@
 // A private data folder, an application object with a recording main window
-// and an active book, for the chart tests.
+// and a small stand-in for the book, for the chart tests.
 #pragma once
 
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "platform/framework/MessageTarget.h"
 #include "shell/QRN.h"
-#include "shell/QRNDoc.h"
 #include "shell/QRNDocView.h"
+#include "tests/support/FakeChartHost.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +34,13 @@ protected:
         app = std::make_unique<QRNApp>();
         mainWnd = std::make_unique<MessageTarget>();
         app->SetMainWnd(mainWnd.get());
-        doc = std::make_unique<QRNDoc>();
-        QRNDoc::SetActiveDocument(doc.get());
+        doc = std::make_unique<FakeChartHost>(app.get());
+        FakeChartHost::SetActiveDocument(doc.get());
         doc->AddView(&view);
     }
     void TearDown() override
     {
-        QRNDoc::SetActiveDocument(nullptr);
+        FakeChartHost::SetActiveDocument(nullptr);
         doc.reset();
         app->SetMainWnd(nullptr);
         mainWnd.reset();
@@ -70,7 +70,7 @@ protected:
     TempDir m_dir;
     std::unique_ptr<QRNApp> app;
     std::unique_ptr<MessageTarget> mainWnd;
-    std::unique_ptr<QRNDoc> doc;
+    std::unique_ptr<FakeChartHost> doc;
     RecordingView view;
 };
 

@@ -219,10 +219,10 @@ TEST_F(TimeFrame, WithoutABookNothingIsRebuilt)
     auto chart = NewChart("IBM");
     chart->m_daily = DailyBars(2008, 3, 3, {10, 11});
     chart->SetDataLoaded(true);
-    QRNDoc::SetActiveDocument(nullptr);
+    FakeChartHost::SetActiveDocument(nullptr);
     chart->SetTimeFrame(TIMEFRAME_DAILY);
     EXPECT_TRUE(chart->m_bars.empty());
-    QRNDoc::SetActiveDocument(doc.get());
+    FakeChartHost::SetActiveDocument(doc.get());
 }
 
 } // namespace

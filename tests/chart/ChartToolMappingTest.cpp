@@ -48,9 +48,9 @@ TEST_F(ChartToolMapping, SnapOnlyWithinTheBarsUpToThePlayToDate)
     EXPECT_EQ(map->FindSnapBar(FirstBarTime() - COleDateTimeSpan(1.0), bar), ToolMapping::SnapResult::NotAllowed);
     doc->SetPlayToDate(chart->m_bars[20].GetDate());
     EXPECT_EQ(map->FindSnapBar(t, bar), ToolMapping::SnapResult::NotAllowed);
-    QRNDoc::SetActiveDocument(nullptr);
+    FakeChartHost::SetActiveDocument(nullptr);
     EXPECT_EQ(map->FindSnapBar(FirstBarTime(), bar), ToolMapping::SnapResult::NotAllowed);
-    QRNDoc::SetActiveDocument(doc.get());
+    FakeChartHost::SetActiveDocument(doc.get());
 }
 
 TEST_F(ChartToolMapping, IndicatorScaleOfAWindowAndItsSlot)

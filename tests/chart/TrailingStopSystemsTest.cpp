@@ -11,8 +11,9 @@ namespace {
 std::vector<Ziggy> g_pivots;
 std::vector<int> g_zigZagBars;  // bars whose series 53 value is positive
 
-bool StandInOverlays(ChartPreferences& prefs, CChart* chart, OverlayCalc calc, int)
+bool StandInOverlays(ChartPreferences& prefs, StudyChartSource* source, OverlayCalc calc, int)
 {
+    auto* chart = static_cast<CChart*>(source);
     const int n = static_cast<int>(chart->m_bars.size());
     switch (calc) {
     case OverlayCalc::kParabolicSar:

@@ -19,7 +19,7 @@ std::vector<Call> g_calls;
 
 // Stands in for every calculator: fills each series of the group with
 // 3 values (id + bar / 10), marks them computed and records the call.
-bool FakeCalculator(ChartPreferences& p, CChart*, OverlayCalc calc, int line)
+bool FakeCalculator(ChartPreferences& p, StudyChartSource*, OverlayCalc calc, int line)
 {
     g_calls.push_back({calc, line});
     for (int id = 0; id < ChartPreferences::kSeriesCount; ++id) {

@@ -17,10 +17,10 @@ namespace {
 std::vector<int> g_ran;
 std::vector<std::int64_t> g_volumes;
 
-CChart* FakeChart()
+StudyChartSource* FakeChart()
 {
     static int dummy = 0;
-    return reinterpret_cast<CChart*>(&dummy);
+    return reinterpret_cast<StudyChartSource*>(&dummy);
 }
 
 // Series each kind's calculator fills (MACD leaves 8 and 35 alone).
@@ -44,7 +44,7 @@ std::vector<int> FilledBy(int kind)
 }
 
 template <int Kind>
-void SpyCalculator(CP_IndSettings& ind, CChart&, int, int)
+void SpyCalculator(CP_IndSettings& ind, StudyChartSource&, int, int)
 {
     g_ran.push_back(Kind);
     for (int id : FilledBy(Kind)) {
@@ -54,7 +54,7 @@ void SpyCalculator(CP_IndSettings& ind, CChart&, int, int)
     ind.SetProgress(Kind, 2);
 }
 
-bool ReadVolume(const CChart&, int bar, std::int64_t& volume)
+bool ReadVolume(const StudyChartSource&, int bar, std::int64_t& volume)
 {
     if (bar < 0 || static_cast<std::size_t>(bar) >= g_volumes.size())
         return false;

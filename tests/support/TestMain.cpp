@@ -1,6 +1,13 @@
 // One main for every test executable: a Qt application on the offscreen
-// platform at 96 DPI, so widget and painting tests need no display.
+// platform at 96 DPI, so painting (and, above the widget floor, widget) tests
+// need no display.
+#ifdef QRN_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QFont>
 #include <gtest/gtest.h>
 
@@ -13,7 +20,7 @@ int main(int argc, char** argv)
     setenv("QT_FONT_DPI", "96", 1);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     std::setlocale(LC_ALL, "C");
     return RUN_ALL_TESTS();
 }

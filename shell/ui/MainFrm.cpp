@@ -1,4 +1,4 @@
-#include "shell/MainFrm.h"
+#include "shell/ui/MainFrm.h"
 
 MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent)
 {

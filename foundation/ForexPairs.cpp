@@ -1,4 +1,4 @@
-#include "chart/ForexPairs.h"
+#include "foundation/ForexPairs.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "chart/ChartBar.h"
+#include "studies/ChartBar.h"
 
 void ChartBar::ClearBits(int bits)
 {
