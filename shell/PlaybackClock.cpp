@@ -16,6 +16,16 @@ constexpr int kRightMarginIndex = 2;
 constexpr long kLastIntradayFrame = TIMEFRAME_INTRADAY_LAST;
 const COleDateTime kBeginningSearchStart(3000, 1, 1, 0, 0, 0);
 
+// Lowers the chart's horizontal scroll offset by the pixels (raises it for a
+// negative count).
+void LowerScrollOffset(CChart& chart, int pixels)
+{
+    if (pixels > 0)
+        chart.ScrollLeft(pixels);
+    else if (pixels < 0)
+        chart.ScrollRight(-pixels);
+}
+
 COleDateTime WholeSeconds(const COleDateTime& t)
 {
     return COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
@@ -275,9 +285,9 @@ void PlaybackClock::KeepBarInView(CChart& chart, const COleDateTime& t, bool act
         const long behind = static_cast<long>(count) - 1 - static_cast<long>(j);
         const int x = pane.right + chart.GetScroll().x - static_cast<int>(behind * chart.GetTickWidth());
         if (x > limit)
-            chart.ScrollLeft(x - limit);
+            LowerScrollOffset(chart, x - limit);
         else if (x < width - limit)
-            chart.ScrollLeft(x - (width - limit));
+            LowerScrollOffset(chart, x - (width - limit));
         if (active && j < count && j < chart.GetChartBarCount()) {
             const ChartBar& record = chart.GetChartBar(j);
             buy = record.HasAnyUp();

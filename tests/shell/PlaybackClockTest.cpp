@@ -384,3 +384,20 @@ TEST_F(PlaybackClockTest, SteppingWaitsForTheSeriesLock)
     worker.join();
     EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 4));
 }
+
+// A bar left of the visible range scrolls back in, by exactly the pixels
+// missing (one pixel too: never a whole bar spacing by accident).
+TEST_F(PlaybackClockTest, BarLeftOfTheRangeScrollsBackInByThePixelsMissing)
+{
+    auto chart = AddChart("IBM", 10);
+    chart->SetArea(5, CRect(0, 0, 100, 300));
+    chart->SetArea(12, CRect(0, 0, 90, 300));
+    chart->m_prefs.FLT_CHART_MARGINS[2] = 10.0f;  // limit 90, lower edge 100 - 90 = 10
+    chart->SetTickWidth(8);
+    clock.AssignPlayToDate(TimeOf(*chart, 4));
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    // Bar 4 sits at x = 100 + scroll - 5 * 8 = 60 + scroll; scroll -51 puts it at 9.
+    chart->ScrollLeft(51);
+    clock.StepPlayback(0);
+    EXPECT_EQ(chart->GetScroll().x, -50) << "raised by the one pixel missing";
+}
