@@ -89,6 +89,11 @@ int PlaybackClock::GetPlaybackStep() const
     return m_step;
 }
 
+void PlaybackClock::SetPlaybackCommand(int command)
+{
+    SetCommand(command);
+}
+
 void PlaybackClock::SetCommand(int command)
 {
     std::lock_guard lock(m_lock);

@@ -106,6 +106,8 @@ public:
     COleDateTime GetSimulationTime() const;
     int GetPlaybackCommand() const;
     int GetPlaybackStep() const;
+    // The command field only: no timer, no redraw.
+    void SetPlaybackCommand(int command);
     // Sets the date as it stands, without moving charts or the account (a book
     // taking over its clock).
     void AssignPlayToDate(const COleDateTime& t);

@@ -33,7 +33,11 @@ void QRNDoc::SetActiveDocument(QRNDoc* doc)
     SimulationClock::SetActive(doc);
 }
 
-QRNDoc::QRNDoc() : m_playToDate(COleDateTime::GetCurrentTime()), m_account(std::make_unique<Account>()) {}
+QRNDoc::QRNDoc()
+    : m_clockHost(MakeClockHost()), m_clock(std::make_unique<PlaybackClock>(*m_clockHost)),
+      m_account(std::make_unique<Account>())
+{
+}
 
 QRNDoc::~QRNDoc()
 {
@@ -51,21 +55,10 @@ void QRNDoc::SetAccount(std::unique_ptr<Account> account)
     m_account = std::move(account);
 }
 
-COleDateTime QRNDoc::GetPlayToDate() const
+// Until the account keeps its own reset, a fresh account stands for one.
+void QRNDoc::ResetAccount(bool /*keep*/)
 {
-    std::lock_guard lock(m_clockLock);
-    return m_playToDate;
-}
-
-void QRNDoc::SetPlayToDate(const COleDateTime& date)
-{
-    std::lock_guard lock(m_clockLock);
-    m_playToDate = date;
-}
-
-COleDateTime QRNDoc::GetSimulationTime() const
-{
-    return GetPlayToDate();
+    m_account = std::make_unique<Account>();
 }
 
 void QRNDoc::AddView(QRNDocView* view)

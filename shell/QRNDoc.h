@@ -4,10 +4,18 @@
 
 #include "chart/ChartHost.h"
 #include "platform/core/OleDateTime.h"
+#include "shell/BookFile.h"
+#include "shell/BookQuestions.h"
+#include "shell/ChartGrid.h"
+#include "shell/PlaybackClock.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class Account;
@@ -37,20 +45,83 @@ public:
     void SetActiveChart(int chartId, int flags) override;
     int GetSoloChartId() const override { return m_soloChartId; }
     void SetSoloChartId(int chartId) override { m_soloChartId = chartId; }
-    int m_gridRows = 1;
-    int m_gridColumns = 1;
-    int GetGridRows() const override { return m_gridRows; }
-    int GetGridColumns() const override { return m_gridColumns; }
+    int GetGridRows() const override { return m_grid.Rows(); }
+    int GetGridColumns() const override { return m_grid.Columns(); }
 
     // ---- Clock and playback -------------------------------------------------
     COleDateTime GetPlayToDate() const override;
     void SetPlayToDate(const COleDateTime& date) override;
     void PlayToLatestBar(const COleDateTime& date) override;
     COleDateTime GetSimulationTime() const override;
-    int GetPlaybackCommand() const override { return m_playbackCommand; }
-    void SetPlaybackCommand(int command) { m_playbackCommand = command; }
-    // Scrolls the active chart, or every chart, so that its newest bar shows.
-    void CenterCharts(bool ask) override;
+    int GetPlaybackCommand() const override;
+    // The command field only (no timer, no redraw).
+    void SetPlaybackCommand(int command) { m_clock->SetPlaybackCommand(command); }
+    // Sets the re-position flag and the automatic price scale of the active
+    // chart (solo mode, Ctrl held, or asked), else of every chart.
+    void CenterCharts(bool activeOnly) override;
+    void SetPlayToDate(const COleDateTime& date, int accountMode);
+    void PlayToLatestBar(const COleDateTime& date, int accountMode);
+    void PlaybackCommand(int command);
+    void OnPlaybackTimer();
+    void StepPlayback(int bars);
+    void InvalidateCharts();
+    PlaybackClock& Clock() { return *m_clock; }
+    // The main frame's Autofollow buttons and the date picker (widget floor).
+    std::function<void(int)> m_showPlaybackCommand;
+    std::function<std::optional<COleDateTime>(const COleDateTime&)> m_pickPlayToDate;
+
+    // ---- Grid -----------------------------------------------------------------
+    static int MakeGridKey(int column, int row);
+    bool AddChartToGrid(int chartId);
+    void CompactGrid();
+    bool IsChartInGrid(int chartId) const;
+    std::shared_ptr<CChart> GetChartAtCell(int column, int row) const;
+    // The symbols of the charts with a cell, in id order, each followed by ",".
+    std::string GetGridSymbolList() const;
+
+    // ---- Opening and deleting charts --------------------------------------------
+    std::shared_ptr<CChart> OpenChart(std::string symbol, bool fromBook, bool inGrid);
+    std::shared_ptr<CChart> openSymbol(const std::string& symbol, bool fromBook, bool inGrid);
+    bool RequestSymbolData(const std::string& symbol, CChart* chart);
+    // The first chart whose symbol is the text without its '/'.
+    std::shared_ptr<CChart> FindChartBySymbol(std::string text) const;
+    void ShowWrongPlatformMessage();
+    // Questions with a remembered answer (the widget floor's template box);
+    // null: plain boxes that only honour an answer remembered earlier.
+    BookQuestions* m_questions = nullptr;
+    // Reconnects the data server; unset or false: no connection.
+    std::function<bool()> m_reconnectDataServer;
+
+    // ---- The book ---------------------------------------------------------------
+    // A fresh book: charts, grid, clock state and tool go; the account is
+    // emptied (keepAccount) or started afresh with its opening deposit.
+    bool ResetBook(bool keepAccount);
+    // Reads the book; a file that is no book or is damaged shows "Invalid File
+    // Type!" and leaves the document and its path as they were.
+    bool OpenBook(const std::string& path);
+    bool SaveBook(const std::string& path);
+    const std::string& GetPathName() const { return m_pathName; }
+    bool IsBookFromFile() const { return m_bookFromFile; }
+    // While a book is read, written or reset; nested reads and writes are refused.
+    bool IsBusy() const { return m_busy; }
+    const std::vector<std::string>& GetAccountSymbols() const { return m_accountSymbols; }
+    // The progress text; the pump lets waiting paints run (never user input).
+    void SetStatusText(const std::string& text);
+    const std::string& GetStatusText() const { return m_statusText; }
+    std::function<void()> m_statusPump;
+
+    // ---- Redraw hold, tools, recent symbols, sort keys --------------------------
+    void HoldRedraw(CChart* chart, bool hold);
+    void DeletePendingTool();
+    // Prepares the pending tool of the tool command; hint 0x10 with its kind or -1.
+    void OnToolSelected();
+    void LoadRecentSymbols();
+    void SaveRecentSymbols() const;
+    std::vector<std::string> m_recentSymbols;
+    // (column, direction) of a priority; (-1, 0) when it has none.
+    std::pair<int, int> GetChartSortKey(int priority) const;
+    void SetChartSortKey(int priority, int column, int direction);
+    void ClearChartSortKeys(int priority);
 
     // ---- Account and tools --------------------------------------------------
     Account* GetAccount() const override { return m_account.get(); }
@@ -90,15 +161,43 @@ public:
     bool RouteRequestToYahoo(int kind, const std::string& symbol) override;
 
 private:
+    class ClockHost;
+    class BusyScope;
+
     void ReleaseCharts();
+    std::unique_ptr<PlaybackHost> MakeClockHost();
+    BookQuestions& Questions();
+    void BringChartForward(CChart& chart);
+    void FillFromCache(CChart& chart);
+    void EnterChart(const std::shared_ptr<CChart>& chart, bool fromBook, bool inGrid);
+    void TakeCachedDataAsLoaded(CChart& chart);
+    bool OfferToConnect(CChart& chart);
+    void OfferToConnectOnce();
+    bool ReconnectDataServer() { return m_reconnectDataServer && m_reconnectDataServer(); }
+    void RedrawShownCharts();
+    void KeepChartRightEdge(CChart& chart);
+    void ApplyStagedBook(StagedBook& book);
+    std::shared_ptr<CChart> AdoptBookChart(StagedBook::Chart& staged);
+    void RestoreSoloAndActive(const StagedBook& book, const std::vector<std::shared_ptr<CChart>>& opened);
+    void ResetAccount(bool keep);
 
     mutable std::recursive_mutex m_chartsLock;
     std::map<int, std::shared_ptr<CChart>> m_charts;
     int m_activeChartId = -1;
     int m_soloChartId = -1;
-    mutable std::mutex m_clockLock;
-    COleDateTime m_playToDate;
-    int m_playbackCommand = 0;
+    std::unique_ptr<PlaybackHost> m_clockHost;
+    std::unique_ptr<PlaybackClock> m_clock;
+    ChartGrid m_grid;
+    std::string m_pathName;
+    std::string m_statusText;
+    bool m_bookFromFile = false;
+    bool m_busy = false;
+    bool m_offlineWhileReading = false;
+    bool m_redrawHold = false;
+    bool m_chartDragging = false;
+    int m_wrongPlatformCount = 0;
+    std::vector<std::string> m_accountSymbols;
+    std::map<int, std::pair<int, int>> m_sortKeys{{0, {0, 1}}};
     std::unique_ptr<Account> m_account;
     std::vector<QRNDocView*> m_views;
     bool m_modified = false;

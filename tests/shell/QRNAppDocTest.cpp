@@ -2,6 +2,8 @@
 #include "foundation/DataFolder.h"
 #include "marketdata/KDSRequest.h"
 #include "platform/framework/MessageTarget.h"
+#include "platform/framework/ScriptedMessageBox.h"
+#include "platform/framework/Services.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "shell/QRNDocView.h"
@@ -93,17 +95,24 @@ TEST(QRNDoc, ChartsByIdAndViews)
 
         a->m_bars.push_back(PriceBar(2008, 3, 3, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
         b->m_bars.push_back(PriceBar(2008, 3, 7, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
+        QRNApp app;  // without the application object the clock stands still
+        doc.Clock().AssignPlayToDate(COleDateTime(2008, 3, 1, 0, 0, 0));
         doc.PlayToLatestBar(COleDateTime(2008, 3, 1, 0, 0, 0));
         EXPECT_EQ(doc.GetPlayToDate(), COleDateTime(2008, 3, 7, 9, 30, 0));
 
+        view.hints.clear();  // the clock's own hints
         doc.UpdateAllViews(nullptr, HINT_ACCOUNT_CHANGED);
         ASSERT_EQ(view.hints.size(), 1u);
         EXPECT_EQ(view.hints[0], HINT_ACCOUNT_CHANGED);
         doc.RedrawChart(-1);
         EXPECT_EQ(view.drawn.size(), 2u);
 
+        ScriptedMessageBox boxes;
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
+        boxes.AnswerCaption("Delete Chart", IDYES);
         EXPECT_TRUE(doc.DeleteChart(a->m_chartId, 0));
-        EXPECT_FALSE(doc.DeleteChart(a->m_chartId, 0));
+        EXPECT_FALSE(doc.DeleteChart(a->m_chartId, 0)) << "no chart, no question";
+        EXPECT_EQ(boxes.ShownCount(), 1u);
         EXPECT_EQ(doc.GetActiveChartIndex(), b->m_chartId);
         EXPECT_TRUE(doc.IsModified());
     }

@@ -1,0 +1,98 @@
+// The book's chart grid as the document keeps it: charts into and out of
+// cells, compaction, and the charts the grid shows.
+#include "shell/QRNDoc.h"
+
+#include "chart/Chart.h"
+
+#include <cmath>
+
+namespace {
+constexpr int kPricePaneArea = 5;
+constexpr int kPlotArea = 12;
+constexpr int kRightMarginIndex = 2;
+} // namespace
+
+int QRNDoc::MakeGridKey(int column, int row)
+{
+    return ChartGrid::MakeGridKey(column, row);
+}
+
+bool QRNDoc::AddChartToGrid(int chartId)
+{
+    const std::shared_ptr<CChart> chart = GetChart(chartId);
+    if (!chart)
+        return false;
+    const ChartGrid::AddResult result = m_grid.Add(*chart, GetCharts(), [&] { KeepChartRightEdge(*chart); });
+    if (result.first) {
+        m_soloChartId = chartId;
+        SetActiveChart(chartId, false);
+    }
+    if (result.grew)
+        UpdateAllViews(nullptr, HINT_GRID_LAYOUT);
+    return true;
+}
+
+void QRNDoc::RemoveChartFromGrid(int chartId)
+{
+    const std::shared_ptr<CChart> chart = GetChart(chartId);
+    if (!chart)
+        return;
+    chart->SetGridCell(-1, -1);
+    CompactGrid();
+    if (m_grid.Rows() == 1 && m_grid.Columns() == 1) {
+        if (const std::shared_ptr<CChart> last = ChartGrid::ChartAtCell(GetCharts(), CPoint(0, 0))) {
+            m_soloChartId = last->GetChartId();
+            SetActiveChart(last->GetChartId(), false);
+            last->RedrawViews();
+        }
+    }
+}
+
+void QRNDoc::CompactGrid()
+{
+    if (!m_grid.Compact(GetCharts()))
+        return;
+    UpdateAllViews(nullptr, HINT_GRID_LAYOUT);
+    RedrawChart(m_soloChartId >= 0 ? m_soloChartId : -1);
+}
+
+bool QRNDoc::IsChartInGrid(int chartId) const
+{
+    const std::shared_ptr<CChart> chart = GetChart(chartId);
+    return chart && chart->GetGridCell() != CPoint(-1, -1);
+}
+
+std::shared_ptr<CChart> QRNDoc::GetChartAtCell(int column, int row) const
+{
+    return ChartGrid::ChartAtCell(GetCharts(), CPoint(column, row));
+}
+
+std::string QRNDoc::GetGridSymbolList() const
+{
+    std::string list;
+    for (const std::shared_ptr<CChart>& chart : GetCharts()) {
+        if (chart->GetGridCell() != CPoint(-1, -1))
+            list += chart->GetSymbolCopy() + ",";
+    }
+    return list;
+}
+
+// Keeps the chart's newest bars where they were when a new column narrows it.
+void QRNDoc::KeepChartRightEdge(CChart& chart)
+{
+    auto position = [&chart] {
+        const CRect& pane = chart.GetArea(kPricePaneArea);
+        const CRect& plot = chart.GetArea(kPlotArea);
+        const int width = pane.Width();
+        const double margin = chart.m_prefs.FLT_CHART_MARGINS[kRightMarginIndex];
+        return plot.right - (width - static_cast<int>(std::trunc(width * margin / 100.0)) + plot.left);
+    };
+    const int before = position();
+    if (m_soloChartId < 0)
+        chart.RedrawViews();
+    const int after = position();
+    if (before > after)
+        chart.ScrollRight(before - after);
+    else if (after > before)
+        chart.ScrollLeft(after - before);
+}

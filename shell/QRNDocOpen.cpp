@@ -1,0 +1,289 @@
+// The road of a chart into and out of the book: opening a symbol (mode check,
+// an existing chart brought forward, a new chart set up, filled from the cache,
+// placed in the grid and its data asked for) and deleting a chart.
+#include "shell/QRNDoc.h"
+
+#include "account/Account.h"
+#include "chart/Chart.h"
+#include "chart/ForexPairs.h"
+#include "foundation/Log.h"
+#include "platform/core/CriticalSection.h"
+#include "foundation/PreferenceStore.h"
+#include "marketdata/KDSRequest.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/WinMessages.h"
+#include "shell/BookQuestions.h"
+#include "shell/NewChartSetup.h"
+#include "shell/QRN.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kChartWindowCommand = 34124;
+constexpr int kHelpContextQuestions = 101;
+constexpr char kDeleteChartKey[] = "DELETE_CHART";
+constexpr char kWorkOfflineKey[] = "WORK_OFFLINE";
+constexpr UINT kQuestionType = MB_YESNO | MB_ICONQUESTION | kAskWithRememberedAnswer;
+constexpr int kSymbolSpecKind = 5;
+
+std::string StockOrForex(int mode) { return mode == 1 ? "FOREX" : "STOCK"; }
+
+} // namespace
+
+BookQuestions& QRNDoc::Questions()
+{
+    static PlainBookQuestions plain;
+    return m_questions ? *m_questions : plain;
+}
+
+std::shared_ptr<CChart> QRNDoc::FindChartBySymbol(std::string text) const
+{
+    if (text.empty())
+        return nullptr;
+    text.erase(std::remove(text.begin(), text.end(), '/'), text.end());
+    for (const std::shared_ptr<CChart>& chart : GetCharts()) {
+        if (chart->GetSymbolCopy() == text)
+            return chart;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CChart> QRNDoc::OpenChart(std::string symbol, bool fromBook, bool inGrid)
+{
+    symbol.erase(std::remove(symbol.begin(), symbol.end(), '`'), symbol.end());
+    if (!QRNApp::Get())
+        return nullptr;
+    const int mode = QRNApp::GetAppMode();
+    if ((mode == 1) != IsForexPair(symbol)) {
+        if (fromBook) {
+            ++m_wrongPlatformCount;
+        } else {
+            MessageBox(symbol + " is not a supported " + StockOrForex(mode) + " symbol. Please try again.",
+                       "Invalid Symbol", MB_OK);
+        }
+        return nullptr;
+    }
+    return openSymbol(symbol, fromBook, inGrid);
+}
+
+std::shared_ptr<CChart> QRNDoc::openSymbol(const std::string& symbol, bool fromBook, bool inGrid)
+{
+    if (symbol.empty())
+        return nullptr;
+    if (std::shared_ptr<CChart> existing = FindChartBySymbol(symbol)) {
+        BringChartForward(*existing);
+        return existing;
+    }
+    auto chart = std::make_shared<CChart>(fromBook);
+    chart->SetSymbol(symbol);
+    SetUpNewChart(*chart);
+    FillFromCache(*chart);
+    EnterChart(chart, fromBook, inGrid);
+    if (!RequestSymbolData(symbol, chart.get())) {
+        if (fromBook) {
+            // Not asked chart by chart while a book is read: once afterwards.
+            m_offlineWhileReading = true;
+            TakeCachedDataAsLoaded(*chart);
+            return chart;
+        }
+        if (!OfferToConnect(*chart))
+            return nullptr;
+    }
+    return chart;
+}
+
+void QRNDoc::BringChartForward(CChart& chart)
+{
+    const int id = chart.GetChartId();
+    SetActiveChart(id, false);
+    if (GetSoloChartId() >= 0) {
+        SetSoloChartId(id);
+        RedrawChart(id);
+    } else {
+        RedrawChart(-1);
+    }
+    PostToMainWnd(WM_COMMAND, kChartWindowCommand, 0);
+}
+
+void QRNDoc::FillFromCache(CChart& chart)
+{
+    const std::string symbol = chart.GetSymbolCopy();
+    chart.ReadCache();
+    chart.SetDataLoaded(false);
+    chart.SetIntradayLoaded(false);
+    QRN_LOG_DEBUG("Set %s has daily data to false\n", symbol.c_str());
+    QRN_LOG_DEBUG("Set %s has intra data to false\n", symbol.c_str());
+}
+
+void QRNDoc::EnterChart(const std::shared_ptr<CChart>& chart, bool fromBook, bool inGrid)
+{
+    const int id = chart->GetChartId();
+    {
+        std::lock_guard lock(m_chartsLock);
+        m_charts[id] = chart;
+    }
+    if (inGrid) {
+        const bool wasSolo = GetSoloChartId() >= 0;
+        SetActiveChart(id, false);
+        AddChartToGrid(id);
+        if (wasSolo)
+            SetSoloChartId(id);
+    }
+    int arg = id;
+    UpdateAllViews(nullptr, HINT_TIMEFRAME, &arg);
+    int none = -1;
+    UpdateAllViews(nullptr, HINT_SHOW_SETTINGS_PAGE, &none);
+    RedrawShownCharts();
+    if (!fromBook)
+        SetModifiedFlag();
+    PostToMainWnd(WM_COMMAND, kChartWindowCommand, 0);
+    UpdateAllViews(nullptr, HINT_SELECT_CHART, &arg);
+}
+
+void QRNDoc::TakeCachedDataAsLoaded(CChart& chart)
+{
+    bool daily = false;
+    bool intraday = false;
+    {
+        CSingleLock lock(&chart.m_dailyLock, TRUE);
+        daily = !chart.m_daily.empty();
+    }
+    {
+        CSingleLock lock(&chart.m_intradayLock, TRUE);
+        intraday = !chart.m_intraday.empty();
+    }
+    chart.SetDataLoaded(daily);
+    chart.SetIntradayLoaded(intraday);
+}
+
+// No request could leave: offers to connect; false when the chart was dropped.
+bool QRNDoc::OfferToConnect(CChart& chart)
+{
+    const std::string symbol = chart.GetSymbolCopy();
+    const int answer = Questions().Ask("You are working off-line.\n\nWould like to try to connect now?",
+                                       "Want to Connect?", kQuestionType | MB_HELP, kHelpContextQuestions,
+                                       kWorkOfflineKey);
+    TakeCachedDataAsLoaded(chart);
+    if ((answer & 0xFFFF) == IDYES) {
+        if (ReconnectDataServer()) {
+            chart.SetDataLoaded(false);
+            chart.SetIntradayLoaded(false);
+        }
+        return true;
+    }
+    if (!chart.IsDataLoaded() && !chart.IsIntradayLoaded()) {
+        MessageBox("Cannot open " + symbol +
+                       " because it is not in your local cache\nand there is not an established connection with "
+                       "Vamor\nservers to issue the request.\n",
+                       "Cannot Open Symbol", MB_OK | MB_ICONINFORMATION);
+        QRN_LOG_DEBUG("openSymbol failed, cache was empty. Chart [ %s ] is removed.\n", symbol.c_str());
+        DeleteChart(chart.GetChartId(), 1);
+        return false;
+    }
+    QRN_LOG_ERROR("openSymbol failed, cache has data. Setting appropriate hasData.\n");
+    chart.SetTimeFrame(chart.GetTimeFrame());
+    return true;
+}
+
+bool QRNDoc::RequestSymbolData(const std::string& symbol, CChart* chart)
+{
+    QRNApp* app = QRNApp::Get();
+    if (QRNApp::GetAppMode() == 1) {
+        if (!chart)
+            return true;
+        return chart->GetTimeFrame() >= TIMEFRAME_DAILY ? chart->RequestHistoryData() : chart->RequestIntraData();
+    }
+    if (!app)
+        return false;
+    if (app->m_bStocksViaKDS) {
+        auto request = std::make_unique<KDSRequest>();
+        request->SetSymbol(symbol.substr(0, KDSRequest::kMaxSymbolLength));
+        request->SetRequestType(KDSRequest::SYMBOLSPEC);
+        if (!app->PostKDSRequest(kSymbolSpecKind, request.get()))
+            return false;
+        request.release();  // the writer frees it
+        return true;
+    }
+    return app->RouteRequestToYahoo(kSymbolSpecKind, symbol);
+}
+
+// Deleting asks first (outside the charts lock, so the data threads never wait
+// on a question), then changes the map under the lock. The last chart leaves
+// an empty grid; the account and the book's path stay.
+bool QRNDoc::DeleteChart(int chartId, int withoutAsking)
+{
+    const std::shared_ptr<CChart> chart = GetChart(chartId);
+    if (!chart) {
+        std::lock_guard lock(m_chartsLock);
+        if (!m_charts.count(chartId))
+            return false;
+    }
+    int answer = IDYES;
+    if (!withoutAsking && chart) {
+        answer = Questions().Ask("You are about to delete a chart. Are you sure?", "Delete Chart", kQuestionType,
+                                 kHelpContextQuestions, kDeleteChartKey) &
+                 0xFFFF;
+    }
+    if (answer != IDYES) {
+        SetPrefString(kDeleteChartKey, "0");
+        return false;
+    }
+    if (chart)
+        chart->StopWatching();
+    bool wasActive = false;
+    bool wasSolo = false;
+    int highest = -1;
+    std::size_t left = 0;
+    {
+        std::lock_guard lock(m_chartsLock);
+        m_charts.erase(chartId);
+        left = m_charts.size();
+        if (!m_charts.empty())
+            highest = m_charts.rbegin()->first;
+        wasActive = m_activeChartId == chartId;
+        wasSolo = m_soloChartId == chartId;
+    }
+    if (chart)
+        chart->SetGridCell(-1, -1);
+    if (left == 0) {
+        m_grid.Clear();
+        m_soloChartId = -1;
+        m_activeChartId = -1;
+    } else if (left == 1) {
+        m_soloChartId = highest;
+        SetActiveChart(highest, false);
+    } else {
+        if (wasActive)
+            SetActiveChart(highest, false);
+        if (wasSolo)
+            m_soloChartId = highest;
+    }
+    CompactGrid();
+    int none = -1;
+    UpdateAllViews(nullptr, HINT_SELECTION, &none);
+    int deleted = chartId;
+    UpdateAllViews(nullptr, HINT_CHART_DELETED, &deleted);
+    UpdateAllViews(nullptr, HINT_BARS_CHANGED);
+    RedrawShownCharts();
+    SetModifiedFlag();
+    return true;
+}
+
+void QRNDoc::ShowWrongPlatformMessage()
+{
+    if (QRNApp::GetAppMode() == 1) {
+        MessageBox("There were some symbols in your book that are not FX symbols.\nYou will need to close the program "
+                   "and open the program in\nStocks.\n",
+                   "Wrong Platform.", MB_OK);
+    } else {
+        MessageBox("There were some symbols in your book that are not Stock symbols.\nYou will need to close the "
+                   "program and open the program in\nFX.\n",
+                   "Wrong Platform.", MB_OK);
+    }
+}
+
+void QRNDoc::RedrawShownCharts()
+{
+    RedrawChart(GetSoloChartId() >= 0 ? GetSoloChartId() : -1);
+}

@@ -1,0 +1,59 @@
+// The book's simulation clock: the document lends its charts, views and
+// account to the playback clock it owns.
+#include "shell/QRNDoc.h"
+
+#include "account/Account.h"
+#include "chart/Chart.h"
+#include "platform/framework/Clock.h"
+#include "platform/framework/Services.h"
+#include "shell/QRN.h"
+
+class QRNDoc::ClockHost : public PlaybackHost {
+public:
+    explicit ClockHost(QRNDoc& doc) : m_doc(doc) {}
+
+    bool HasApplication() const override { return QRNApp::Get() != nullptr; }
+    int GetAppMode() const override { return QRNApp::GetAppMode(); }
+    std::shared_ptr<CChart> GetActiveChart() const override { return m_doc.GetActiveChart(); }
+    std::vector<std::shared_ptr<CChart>> GetChartsSnapshot() const override { return m_doc.GetCharts(); }
+    int GetSoloChartId() const override { return m_doc.GetSoloChartId(); }
+    COleDateTime GetServerTime() const override { return OleTimeOf(Services::Clock().ServerNow()); }
+    void RefreshChartData(CChart& chart) override { chart.CheckSplitAtDate(); }
+    void UpdateAccount(const COleDateTime& time, int mode) override
+    {
+        if (Account* account = m_doc.GetAccount())
+            account->UpdateToTime(time, mode);
+    }
+    void UpdateAllViews(long hint, int* arg) override { m_doc.UpdateAllViews(nullptr, hint, arg); }
+    void RedrawChart(int chartId) override { m_doc.RedrawChart(chartId); }
+    void ShowPlaybackCommand(int command) override
+    {
+        if (m_doc.m_showPlaybackCommand)
+            m_doc.m_showPlaybackCommand(command);
+    }
+    std::optional<COleDateTime> PickPlayToDate(const COleDateTime& current) override
+    {
+        return m_doc.m_pickPlayToDate ? m_doc.m_pickPlayToDate(current) : std::nullopt;
+    }
+
+private:
+    QRNDoc& m_doc;
+};
+
+std::unique_ptr<PlaybackHost> QRNDoc::MakeClockHost()
+{
+    return std::make_unique<ClockHost>(*this);
+}
+
+COleDateTime QRNDoc::GetPlayToDate() const { return m_clock->GetPlayToDate(); }
+void QRNDoc::SetPlayToDate(const COleDateTime& date) { m_clock->SetPlayToDate(date, 0); }
+void QRNDoc::SetPlayToDate(const COleDateTime& date, int accountMode) { m_clock->SetPlayToDate(date, accountMode); }
+void QRNDoc::PlayToLatestBar(const COleDateTime& date) { m_clock->PlayToLatestBar(date, 0); }
+void QRNDoc::PlayToLatestBar(const COleDateTime& date, int accountMode) { m_clock->PlayToLatestBar(date, accountMode); }
+COleDateTime QRNDoc::GetSimulationTime() const { return m_clock->GetSimulationTime(); }
+int QRNDoc::GetPlaybackCommand() const { return m_clock->GetPlaybackCommand(); }
+void QRNDoc::PlaybackCommand(int command) { m_clock->PlaybackCommand(command); }
+void QRNDoc::OnPlaybackTimer() { m_clock->OnPlaybackTimer(); }
+void QRNDoc::StepPlayback(int bars) { m_clock->StepPlayback(bars); }
+void QRNDoc::InvalidateCharts() { m_clock->InvalidateCharts(); }
+void QRNDoc::CenterCharts(bool activeOnly) { m_clock->CenterCharts(activeOnly); }

@@ -1,0 +1,311 @@
+// The book document: opening and deleting charts, the grid they go into, the
+// book file through the document (a failed open changes nothing), playback
+// through the document, the redraw hold, tool commands, sort keys and recent
+// symbols.
+#include "chart/Chart.h"
+#include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
+#include "marketdata/KDSRequest.h"
+#include "platform/framework/MessageTarget.h"
+#include "platform/framework/ScriptedMessageBox.h"
+#include "platform/framework/Services.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/QRNDocView.h"
+#include "tests/chart/ChartSerializeSupport.h"
+#include "tests/support/TestData.h"
+#include "tools/DrawingTool.h"
+
+#include <gtest/gtest.h>
+
+using namespace qrn::test;
+
+namespace {
+
+class RecordingDocView : public QRNDocView {
+public:
+    void OnUpdate(QRNDocView*, long hint, void* arg) override
+    {
+        hints.push_back(hint);
+        args.push_back(arg ? *static_cast<int*>(arg) : 0);
+    }
+    void DrawChart(int chartId) override { drawn.push_back(chartId); }
+    bool Sent(long hint, int arg) const
+    {
+        for (std::size_t i = 0; i < hints.size(); ++i) {
+            if (hints[i] == hint && args[i] == arg)
+                return true;
+        }
+        return false;
+    }
+    std::vector<long> hints;
+    std::vector<int> args;
+    std::vector<int> drawn;
+};
+
+class ScriptedQuestions : public BookQuestions {
+public:
+    int Ask(const std::string& text, const std::string& caption, UINT, int, const std::string& key) override
+    {
+        asked.push_back(caption);
+        if (const int remembered = RememberedAnswer(key))
+            return remembered;
+        const int answer = answers.empty() ? IDYES : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        if ((answer & kRememberedAnswerBit) && !key.empty()) {
+            char stored[16];
+            std::snprintf(stored, sizeof stored, "%08X", static_cast<unsigned>(answer));
+            SetPrefString(key, stored);
+        }
+        (void)text;
+        return answer;
+    }
+    std::vector<int> answers;
+    std::vector<std::string> asked;
+};
+
+class QRNDocBook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolderOverride(dir.Path());
+        app = std::make_unique<QRNApp>();
+        mainWnd = std::make_unique<MessageTarget>();
+        app->SetMainWnd(mainWnd.get());
+        // Requests leave (and are freed) as if the data server took them.
+        app->m_bStocksViaKDS = true;
+        app->SetKDSRequestSink([](int, KDSRequest* request) {
+            delete request;
+            return true;
+        });
+        doc = std::make_unique<QRNDoc>();
+        QRNDoc::SetActiveDocument(doc.get());
+        doc->AddView(&view);
+        doc->m_questions = &questions;
+    }
+    void TearDown() override
+    {
+        QRNDoc::SetActiveDocument(nullptr);
+        doc.reset();
+        app->SetMainWnd(nullptr);
+        mainWnd.reset();
+        app.reset();
+        SetDataFolderOverride("");
+    }
+
+    TempDir dir;
+    std::unique_ptr<QRNApp> app;
+    std::unique_ptr<MessageTarget> mainWnd;
+    std::unique_ptr<QRNDoc> doc;
+    RecordingDocView view;
+    ScriptedQuestions questions;
+    ScriptedMessageBox boxes;
+    ScopedService<IMessageBox> installedBoxes{boxes};
+};
+
+} // namespace
+
+TEST_F(QRNDocBook, SymbolOfTheOtherModeIsRefused)
+{
+    boxes.AnswerCaption("Invalid Symbol", IDOK);
+    EXPECT_EQ(doc->OpenChart("EURUSD", false, true), nullptr);
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "EURUSD is not a supported STOCK symbol. Please try again.");
+    EXPECT_TRUE(doc->GetCharts().empty());
+
+    app->SetAppMode(1);
+    boxes.AnswerCaption("Invalid Symbol", IDOK);
+    EXPECT_EQ(doc->OpenChart("IBM", false, true), nullptr);
+    EXPECT_EQ(boxes.Shown()[1].text, "IBM is not a supported FOREX symbol. Please try again.");
+}
+
+TEST_F(QRNDocBook, NewChartsGetTheirDigitsAndAnExistingSymbolIsBroughtForward)
+{
+    app->SetAppMode(1);
+    app->m_bStocksViaKDS = false;
+    auto usdjpy = doc->OpenChart("USDJPY", false, true);
+    ASSERT_NE(usdjpy, nullptr);
+    EXPECT_EQ(usdjpy->GetPriceDigits(), 3);
+    auto eurusd = doc->OpenChart("EUR`USD", false, true);
+    ASSERT_NE(eurusd, nullptr);
+    EXPECT_EQ(eurusd->GetPriceDigits(), 5);
+    EXPECT_EQ(doc->GetActiveChartIndex(), eurusd->GetChartId());
+    EXPECT_EQ(doc->OpenChart("USDJPY", false, true), usdjpy);
+    EXPECT_EQ(doc->GetCharts().size(), 2u);
+    EXPECT_EQ(doc->GetActiveChartIndex(), usdjpy->GetChartId());
+    EXPECT_EQ(doc->FindChartBySymbol("EUR/USD"), eurusd);
+    EXPECT_EQ(doc->FindChartBySymbol("eurusd"), nullptr);
+    EXPECT_EQ(doc->FindChartBySymbol(""), nullptr);
+}
+
+TEST_F(QRNDocBook, FiveChartsMakeThreeRowsByTwoColumns)
+{
+    for (const char* symbol : {"A", "B", "C", "D", "E"})
+        ASSERT_NE(doc->OpenChart(symbol, false, true), nullptr);
+    EXPECT_EQ(doc->GetGridRows(), 3);
+    EXPECT_EQ(doc->GetGridColumns(), 2);
+    EXPECT_EQ(doc->GetChartAtCell(0, 2)->GetSymbolCopy(), "E");
+    EXPECT_EQ(doc->GetChartAtCell(1, 2), nullptr);
+    EXPECT_EQ(doc->GetGridSymbolList(), "A,B,C,D,E,");
+}
+
+TEST_F(QRNDocBook, DeletingTheActiveChartOfThreeActivatesTheHighestId)
+{
+    auto a = doc->OpenChart("A", false, true);
+    auto b = doc->OpenChart("B", false, true);
+    auto c = doc->OpenChart("C", false, true);
+    doc->SetSoloChartId(-1);
+    doc->SetActiveChart(a->GetChartId(), false);
+    questions.answers = {IDYES};
+    ASSERT_TRUE(doc->DeleteChart(a->GetChartId(), 0));
+    EXPECT_EQ(doc->GetActiveChartIndex(), c->GetChartId());
+    EXPECT_TRUE(view.Sent(HINT_CHART_DELETED, a->GetChartId()));
+    EXPECT_EQ(doc->GetCharts().size(), 2u);
+}
+
+TEST_F(QRNDocBook, RememberedDeleteAnswer)
+{
+    auto a = doc->OpenChart("A", false, true);
+    auto b = doc->OpenChart("B", false, true);
+    questions.answers = {kRememberedAnswerBit | IDNO};
+    EXPECT_FALSE(doc->DeleteChart(a->GetChartId(), 0));
+    std::string stored;
+    GetPrefString("DELETE_CHART", stored);
+    EXPECT_EQ(stored, "0") << "a ticked No is forgotten";
+    questions.answers = {kRememberedAnswerBit | IDYES};
+    EXPECT_TRUE(doc->DeleteChart(a->GetChartId(), 0));
+    const std::size_t askedBefore = questions.asked.size();
+    EXPECT_TRUE(doc->DeleteChart(b->GetChartId(), 0));
+    EXPECT_EQ(questions.asked.size(), askedBefore + 1);
+    EXPECT_EQ(RememberedAnswer("DELETE_CHART") & 0xFFFF, IDYES);
+}
+
+TEST_F(QRNDocBook, DeletingTheLastChartKeepsAccountAndPath)
+{
+    auto a = doc->OpenChart("IBM", false, true);
+    const std::string path = dir.File("kept.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    Account* account = doc->GetAccount();
+    ASSERT_TRUE(doc->DeleteChart(a->GetChartId(), 1));
+    EXPECT_TRUE(doc->GetCharts().empty());
+    EXPECT_EQ(doc->GetGridRows(), 0);
+    EXPECT_EQ(doc->GetGridColumns(), 0);
+    EXPECT_EQ(doc->GetSoloChartId(), -1);
+    EXPECT_EQ(doc->GetAccount(), account);
+    EXPECT_EQ(doc->GetPathName(), path);
+}
+
+TEST_F(QRNDocBook, BookReopensEqualAndSavesToIdenticalBytes)
+{
+    auto ibm = doc->OpenChart("IBM", false, true);
+    auto msft = doc->OpenChart("MSFT", false, true);
+    NewTool(*ibm, TOOL_LINE, 1);
+    ibm->SetNotes("note");
+    const std::string first = dir.File("first.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(first));
+
+    QRNDoc reopened;
+    QRNDoc::SetActiveDocument(&reopened);
+    reopened.m_questions = &questions;
+    ASSERT_TRUE(reopened.OpenBook(first));
+    ASSERT_EQ(reopened.GetCharts().size(), 2u);
+    auto readIbm = reopened.FindChartBySymbol("IBM");
+    ASSERT_NE(readIbm, nullptr);
+    EXPECT_EQ(readIbm->GetTools().size(), 1u);
+    EXPECT_EQ(readIbm->GetNotes(), "note");
+    EXPECT_EQ(reopened.GetPathName(), first);
+    const std::string second = dir.File("second.QRNKV");
+    ASSERT_TRUE(reopened.SaveBook(second));
+    EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
+TEST_F(QRNDocBook, FileThatIsNoBookLeavesTheBookAndItsPath)
+{
+    auto ibm = doc->OpenChart("IBM", false, true);
+    const std::string path = dir.File("mine.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    WriteFileBytes(dir.File("notes.txt"), "just some text, no book at all");
+    boxes.AnswerCaption("Invalid File Type!", IDOK);
+    EXPECT_FALSE(doc->OpenBook(dir.File("notes.txt")));
+    EXPECT_EQ(boxes.Shown().back().text, "The file you are attempting to load\ndoes not appear to be valid.");
+    EXPECT_EQ(doc->GetPathName(), path);
+    ASSERT_EQ(doc->GetCharts().size(), 1u);
+    EXPECT_EQ(doc->GetCharts()[0], ibm);
+
+    // A damaged book too: nothing of it is applied.
+    std::string bytes = ReadFileBytes(path);
+    bytes.resize(bytes.size() - 5);
+    WriteFileBytes(dir.File("cut.QRNKV"), bytes);
+    boxes.AnswerCaption("Invalid File Type!", IDOK);
+    EXPECT_FALSE(doc->OpenBook(dir.File("cut.QRNKV")));
+    EXPECT_EQ(doc->GetCharts()[0], ibm);
+}
+
+TEST_F(QRNDocBook, PlaybackThroughTheDocument)
+{
+    doc->PlaybackCommand(ID_PLAYBACK_PLAY);
+    EXPECT_EQ(doc->Clock().Timers().Period(kPlaybackTimerId), 500u);
+    doc->PlaybackCommand(ID_PLAYBACK_FAST_FORWARD);
+    EXPECT_EQ(doc->Clock().Timers().Period(kPlaybackTimerId), 142u);
+    doc->PlaybackCommand(ID_PLAYBACK_STOP);
+    EXPECT_EQ(doc->GetPlaybackCommand(), ID_PLAYBACK_STOP);
+    EXPECT_FALSE(doc->Clock().Timers().IsActive(kPlaybackTimerId));
+}
+
+TEST_F(QRNDocBook, RedrawHoldPaintsNothing)
+{
+    auto a = doc->OpenChart("A", false, true);
+    view.drawn.clear();
+    doc->HoldRedraw(nullptr, true);
+    doc->RedrawChart(-1);
+    EXPECT_TRUE(view.drawn.empty());
+    doc->HoldRedraw(nullptr, false);
+    doc->RedrawChart(12345);
+    EXPECT_TRUE(view.drawn.empty()) << "an id that is neither a chart nor -1";
+    doc->RedrawChart(-1);
+    EXPECT_EQ(view.drawn, std::vector<int>{a->GetChartId()});
+}
+
+TEST_F(QRNDocBook, ToolCommandsPrepareThePendingTool)
+{
+    struct Case {
+        int command;
+        int kind;
+    };
+    for (const Case& c : {Case{32854, 24}, Case{32857, 19}, Case{32836, 1}, Case{32833, -1}, Case{32856, -1}}) {
+        doc->SetToolCommand(c.command);
+        view.hints.clear();
+        view.args.clear();
+        doc->OnToolSelected();
+        if (c.kind < 0) {
+            EXPECT_EQ(doc->GetPendingTool(), nullptr) << c.command;
+        } else {
+            ASSERT_NE(doc->GetPendingTool(), nullptr) << c.command;
+            EXPECT_EQ(doc->GetPendingTool()->GetToolType(), c.kind) << c.command;
+        }
+        EXPECT_TRUE(view.Sent(HINT_SELECTION, c.kind)) << c.command;
+    }
+}
+
+TEST_F(QRNDocBook, SortKeysAndRecentSymbols)
+{
+    EXPECT_EQ(doc->GetChartSortKey(0), (std::pair<int, int>{0, 1}));
+    EXPECT_EQ(doc->GetChartSortKey(1), (std::pair<int, int>{-1, 0}));
+    doc->SetChartSortKey(0, 3, -1);
+    EXPECT_EQ(doc->GetChartSortKey(0), (std::pair<int, int>{0, 1})) << "an existing key stays";
+    doc->ClearChartSortKeys(-1);
+    EXPECT_EQ(doc->GetChartSortKey(0), (std::pair<int, int>{-1, 0}));
+
+    doc->m_recentSymbols.clear();
+    for (int i = 0; i < 12; ++i)
+        doc->m_recentSymbols.push_back("S" + std::to_string(i));
+    doc->SaveRecentSymbols();
+    std::string eleventh;
+    GetPrefString("SYBOLDROP_10", eleventh);
+    EXPECT_TRUE(eleventh.empty());
+    SetPrefString("SYBOLDROP_3", "");
+    doc->LoadRecentSymbols();
+    EXPECT_EQ(doc->m_recentSymbols.size(), 9u);
+}
