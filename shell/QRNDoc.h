@@ -79,6 +79,23 @@ public:
     // The symbols of the charts with a cell, in id order, each followed by ",".
     std::string GetGridSymbolList() const;
 
+    // Mouse event kinds of the chart view.
+    enum MouseEventKind {
+        kMouseLeftDown = 0,
+        kMouseLeftUp = 1,
+        kMouseRightDown = 2,
+        kMouseDoubleClick = 3,
+        kMouseMiddleDown = 4,
+        kMouseMiddleUp = 5,
+        kMouseWheel = 6,
+        kMouseMove = 7,
+    };
+    // Routes a mouse event of the chart view to the chart of the cell (the
+    // solo chart in solo mode); a press on a title bar drags the chart, and
+    // its release on another cell swaps the two. True: the view repaints.
+    bool OnChartMouseEvent(CPoint cell, int kind, UINT flags, CPoint point, short wheel = 0);
+    bool IsChartDragging() const { return m_chartDragging; }
+
     // ---- Opening and deleting charts --------------------------------------------
     std::shared_ptr<CChart> OpenChart(std::string symbol, bool fromBook, bool inGrid);
     std::shared_ptr<CChart> openSymbol(const std::string& symbol, bool fromBook, bool inGrid);
@@ -180,6 +197,7 @@ private:
     std::shared_ptr<CChart> AdoptBookChart(StagedBook::Chart& staged);
     void RestoreSoloAndActive(const StagedBook& book, const std::vector<std::shared_ptr<CChart>>& opened);
     void ResetAccount(bool keep);
+    void SwapCells(CPoint from, CPoint to);
 
     mutable std::recursive_mutex m_chartsLock;
     std::map<int, std::shared_ptr<CChart>> m_charts;
@@ -195,6 +213,8 @@ private:
     bool m_offlineWhileReading = false;
     bool m_redrawHold = false;
     bool m_chartDragging = false;
+    CPoint m_dragSourceCell{-1, -1};
+    CPoint m_lastMouseCell{-1, -1};
     int m_wrongPlatformCount = 0;
     std::vector<std::string> m_accountSymbols;
     std::map<int, std::pair<int, int>> m_sortKeys{{0, {0, 1}}};

@@ -309,3 +309,31 @@ TEST_F(QRNDocBook, SortKeysAndRecentSymbols)
     doc->LoadRecentSymbols();
     EXPECT_EQ(doc->m_recentSymbols.size(), 9u);
 }
+
+TEST_F(QRNDocBook, DraggingATitleBarOntoAnOccupiedCellSwapsTheCharts)
+{
+    auto a = doc->OpenChart("A", false, true);
+    auto b = doc->OpenChart("B", false, true);
+    auto c = doc->OpenChart("C", false, true);
+    doc->SetSoloChartId(-1);
+    ASSERT_EQ(a->GetGridCell(), CPoint(0, 0));
+    ASSERT_EQ(c->GetGridCell(), CPoint(1, 0));
+    a->SetArea(1, CRect(0, 0, 200, 20));  // its title bar
+    EXPECT_FALSE(doc->OnChartMouseEvent(CPoint(0, 0), QRNDoc::kMouseLeftDown, 0, CPoint(10, 10)));
+    EXPECT_TRUE(doc->IsChartDragging());
+    EXPECT_FALSE(doc->OnChartMouseEvent(CPoint(1, 0), QRNDoc::kMouseMove, 0, CPoint(300, 10)))
+        << "moves during a drag do nothing";
+    EXPECT_TRUE(doc->OnChartMouseEvent(CPoint(1, 0), QRNDoc::kMouseLeftUp, 0, CPoint(300, 10)));
+    EXPECT_FALSE(doc->IsChartDragging());
+    EXPECT_EQ(a->GetGridCell(), CPoint(1, 0));
+    EXPECT_EQ(c->GetGridCell(), CPoint(0, 0));
+    EXPECT_EQ(b->GetGridCell(), CPoint(0, 1));
+
+    // Onto the empty cell (1, 1): the chart moves there; the grid keeps its size.
+    c->SetArea(1, CRect(0, 0, 200, 20));
+    doc->OnChartMouseEvent(CPoint(0, 0), QRNDoc::kMouseLeftDown, 0, CPoint(10, 10));
+    EXPECT_TRUE(doc->OnChartMouseEvent(CPoint(1, 1), QRNDoc::kMouseLeftUp, 0, CPoint(300, 300)));
+    EXPECT_EQ(c->GetGridCell(), CPoint(1, 1));
+    EXPECT_EQ(doc->GetGridRows(), 2);
+    EXPECT_EQ(doc->GetGridColumns(), 2);
+}
