@@ -143,8 +143,11 @@ void DrawLineTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     const int pairs = std::clamp(tool.GetOptional(), 0, DrawingTool_Line::kMaxExtensions);
-    if (tool.Points().size() < static_cast<size_t>(4 * pairs + 2))
-        tool.MoveBy(0, 0, 0, 0);  // the tool rebuilds its extension anchors
+    if (tool.Points().size() < static_cast<size_t>(4 * pairs + 2)) {
+        // A zero move makes the tool rebuild its extension anchors from its main segment.
+        tool.Handles() = painter.MapToolAnchors(tool).points;
+        tool.MoveBy(0, 0, 0, 0);
+    }
     CDC& dc = painter.Dc();
     const ToolAnchors anchors = painter.MapToolAnchors(tool);
     const std::vector<CPoint>& pts = anchors.points;

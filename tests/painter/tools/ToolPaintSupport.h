@@ -7,6 +7,7 @@
 #include "painter/tools/ToolPainter.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tools/DrawingTool.h"
+#include "tools/ToolMapping.h"
 #include "tools/ToolFactory.h"
 
 #include <QImage>
@@ -100,6 +101,25 @@ public:
     ToolAccountInfo account;
 };
 
+// The same mapping as the tools' own, for tools that edit their anchors.
+class FakeToolMapping : public ToolMapping {
+public:
+    explicit FakeToolMapping(FakeToolChart& chart) : m_chart(chart) {}
+    int TimeToPoint(const COleDateTime& time) override { return m_chart.TimeToPoint(time); }
+    COleDateTime PointToTime(int x) override { return m_chart.PointToTime(x, 0); }
+    int PriceToPoint(double price) override { return m_chart.PriceToPoint(price); }
+    double PointToPrice(int x, int y) override { return m_chart.PointToPrice(x, y); }
+    int GetTickWidth() override { return m_chart.GetTickWidth(); }
+    CRect GetPricePaneRect() override { return m_chart.GetPricePaneRect(); }
+    bool GetScaleValue(const COleDateTime& reference, double& value) override
+    {
+        return m_chart.GetReferenceOpen(reference, value);
+    }
+
+private:
+    FakeToolChart& m_chart;
+};
+
 class ToolPaintTest : public ::testing::Test {
 protected:
     ToolPaintTest() : image(800, 600, QImage::Format_RGB32), dc(&image), painter(dc, chart)
@@ -171,6 +191,7 @@ protected:
     }
 
     FakeToolChart chart;
+    FakeToolMapping mapping{chart};
     QImage image;
     CRecordingDC dc;
     ToolPainter painter;
