@@ -34,6 +34,10 @@ public:
     bool IsOverwrite() const { return m_overwrite; }
     void SetOverwrite(bool overwrite) { m_overwrite = overwrite; }
     bool IsEdited() const { return m_edited; }
+    // Set while the text box of the tool's settings page has the keyboard
+    // focus; the chart then shows no caret of its own.
+    bool IsPageEditing() const { return m_pageEditing; }
+    void SetPageEditing(bool editing) { m_pageEditing = editing; }
 
 protected:
     void SerializeExtras(CArchive& ar, int version) override;
@@ -45,4 +49,5 @@ private:
     int m_caret = 0;
     bool m_overwrite = false;
     bool m_edited = false;
+    bool m_pageEditing = false;
 };

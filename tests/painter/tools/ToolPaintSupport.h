@@ -32,11 +32,11 @@ public:
     DrawingTool* GetNewTool() const override { return newTool; }
     int TimeToPoint(const COleDateTime& time) override
     {
-        return kOriginX + static_cast<int>(std::lround((time.m_dt - kDay0) * tick));
+        return kOriginX + static_cast<int>(std::lround((time.m_dt - kDay0) / barDays * tick));
     }
     COleDateTime PointToTime(int x, int) override
     {
-        return COleDateTime(kDay0 + std::floor((x - kOriginX + tick / 2) / static_cast<double>(tick)));
+        return COleDateTime(kDay0 + std::floor((x - kOriginX + tick / 2) / static_cast<double>(tick)) * barDays);
     }
     int PriceToPoint(double price) override
     {
@@ -86,6 +86,7 @@ public:
     std::vector<DrawingTool*> tools;
     DrawingTool* newTool = nullptr;
     int tick = 10;
+    double barDays = 1.0;  // days per bar
     CRect pricePane{0, 0, 700, 500};
     CRect timeAxis{0, 560, 700, 580};
     int timeFrame = 5;
@@ -147,7 +148,7 @@ protected:
     void AddAnchor(DrawingTool& tool, int x, int y)
     {
         DrawingToolPoint p;
-        p.dayOffset = static_cast<double>(x - FakeToolChart::kOriginX) / chart.tick;
+        p.dayOffset = static_cast<double>(x - FakeToolChart::kOriginX) / chart.tick * chart.barDays;
         p.priceRatio = (FakeToolChart::kTopPrice - y / FakeToolChart::kPixelsPerPrice) / chart.referenceOpen;
         p.valid = true;
         tool.Points().push_back(p);
@@ -167,6 +168,13 @@ protected:
         for (const std::string& t : dc.Texts())
             n += t == text;
         return n;
+    }
+    bool AnyTextContains(const std::string& part) const
+    {
+        for (const std::string& t : dc.Texts())
+            if (t.find(part) != std::string::npos)
+                return true;
+        return false;
     }
     COLORREF Pixel(int x, int y) const
     {
