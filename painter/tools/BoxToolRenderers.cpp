@@ -119,7 +119,6 @@ void DrawChannelLabels(ToolPainter& painter, const std::vector<CPoint>& pts, Dra
 {
     CDC& dc = painter.Dc();
     CPen pen;
-    CFont font;
     DcStateGuard state(dc);
     ToolPainter::MakeGeometricPen(pen, tool.GetForegroundPen().lopnStyle, tool.GetForegroundPen());
     dc.SelectObject(&pen);
@@ -127,8 +126,7 @@ void DrawChannelLabels(ToolPainter& painter, const std::vector<CPoint>& pts, Dra
         return;
     dc.SetTextColor(tool.GetFontColor());
     dc.SetBkMode(TRANSPARENT);
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     const int h = dc.GetTextExtent("Mg").cy;
     const int x0 = pts[0].x;
     const int x1 = pts[1].x;
@@ -158,7 +156,6 @@ void DrawPercentRulerLabels(ToolPainter& painter, const std::vector<CPoint>& pts
     const double level = LevelOf(tool);
     CPen solid;
     CPen dotted;
-    CFont font;
     DcStateGuard state(dc);
     ToolPainter::MakeGeometricPen(solid, frg.lopnStyle, frg);
     ToolPainter::MakeGeometricPen(dotted, PS_DOT, frg);
@@ -177,8 +174,7 @@ void DrawPercentRulerLabels(ToolPainter& painter, const std::vector<CPoint>& pts
         return;
     dc.SetTextColor(tool.GetFontColor());
     dc.SetBkMode(TRANSPARENT);
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     const int h = dc.GetTextExtent("Mg").cy;
     const bool rightwards = x0 < x1;
     const int farX = rightwards ? x1 + kLabelGap : x1 - kLabelGap;

@@ -102,7 +102,6 @@ void DrawDollarCalcTool(ToolPainter& painter, DrawingTool& tool)
     const CPoint b = pts[1];
     const LOGPEN frg = tool.GetForegroundPen();
     CPen pen;
-    CFont font;
     DcStateGuard state(dc);
     painter.ClipTo(painter.ClipRectOf(tool, anchors));
     dc.SetBkMode(TRANSPARENT);
@@ -118,8 +117,7 @@ void DrawDollarCalcTool(ToolPainter& painter, DrawingTool& tool)
     if (!tool.HasFlag(TOOL_FLAG_SHOW_TEXT))
         return;
     dc.SetTextColor(tool.GetFontColor());
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     const int h = dc.GetTextExtent("Mg").cy;
     const int digits = chart.GetPriceDigits();
     const double pa = manual ? line->GetPrice1() : chart.PointToPrice(a.x, a.y);
@@ -203,7 +201,6 @@ void DrawRiskRewardTool(ToolPainter& painter, DrawingTool& tool)
     }
     const LOGPEN frg = tool.GetForegroundPen();
     CPen pen;
-    CFont font;
     DcStateGuard state(dc);
     painter.ClipTo(painter.ClipRectOf(tool, anchors));
     dc.SetBkMode(TRANSPARENT);
@@ -223,8 +220,7 @@ void DrawRiskRewardTool(ToolPainter& painter, DrawingTool& tool)
 
     dc.SetBkMode(OPAQUE);
     dc.SetTextColor(tool.GetFontColor());
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     const int left = x0 + kTextGap;
     const int right = left + kRiskBoxWidth;
     const RiskRewardAmounts r = Amounts(chart, tool, p);

@@ -129,9 +129,7 @@ void DrawMultiFanTool(ToolPainter& painter, DrawingTool& tool)
         painter.DrawHandleSquare(point, colour);  // the fan's points show whether selected or not
     for (size_t j = 1; j < p.size(); ++j) {
         if (tool.HasFlag(TOOL_FLAG_SHOW_TEXT)) {
-            CFont font;
-            ToolPainter::MakePointFont(font, tool.GetFont());
-            CFont* old = dc.SelectObject(&font);
+            CFont* old = dc.SelectObject(painter.PointFont(tool.GetFont()));
             const std::string label = CountingLabel(tool.GetOptional(), static_cast<int>(j));
             const CSize size = dc.GetTextExtent(label);
             const CPoint m = FanLabelCentre(p[0], p[j]);

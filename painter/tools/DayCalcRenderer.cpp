@@ -100,7 +100,6 @@ void DrawDayCalcTool(ToolPainter& painter, int currentBar, DrawingTool& tool)
     const int x0 = anchors.points[0].x, y0 = anchors.points[0].y, x1 = anchors.points[1].x;
     const LOGPEN frg = tool.GetForegroundPen();
     CPen pen;
-    CFont font;
     DcStateGuard state(dc);
     painter.ClipTo(painter.ClipRectOf(tool, anchors));
     dc.SetBkMode(TRANSPARENT);
@@ -117,8 +116,7 @@ void DrawDayCalcTool(ToolPainter& painter, int currentBar, DrawingTool& tool)
         return;
 
     dc.SetTextColor(tool.GetFontColor());
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     const int th = dc.GetTextExtent("Mg").cy;
     const int left = std::min(x0, x1);
     const int right = std::max(x0, x1);

@@ -114,7 +114,6 @@ void DrawGannFanTool(ToolPainter& painter, DrawingTool& tool)
     CPen frame;
     CPen dashed;
     CPen dotted;
-    CFont font;
     DcStateGuard state(dc);
     painter.ClipTo(painter.ClipRectOf(tool, anchors));
     ToolPainter::MakeGeometricPen(frame, frg.lopnStyle, frg);
@@ -152,8 +151,7 @@ void DrawGannFanTool(ToolPainter& painter, DrawingTool& tool)
         return;
     dc.SetTextColor(tool.GetFontColor());
     dc.SetBkMode(TRANSPARENT);
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     GannLabels labels(a, b, dc.GetTextExtent("Mg").cy, dc.GetTextExtent("1x8").cx);
     labels.Draw(dc);
 }
@@ -216,11 +214,9 @@ void DrawPitchForkTool(ToolPainter& painter, DrawingTool& tool)
         dc.LineTo(f);
         if (!tool.HasFlag(TOOL_FLAG_SHOW_TEXT))
             continue;
-        CFont font;
         dc.SetTextColor(tool.GetFontColor());
         dc.SetBkMode(TRANSPARENT);
-        ToolPainter::MakePointFont(font, tool.GetFont());
-        CFont* oldFont = dc.SelectObject(&font);
+        CFont* oldFont = dc.SelectObject(painter.PointFont(tool.GetFont()));
         const std::string number = FormatToolText("%d", j + 1);
         CRect box(0, 0, 0, 0);
         dc.DrawText(number, &box, DT_CALCRECT);

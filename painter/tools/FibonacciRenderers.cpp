@@ -55,7 +55,6 @@ void DrawFibArcTool(ToolPainter& painter, DrawingTool& tool)
     const std::vector<CPoint>& pts = anchors.points;
     const int x0 = pts[0].x, y0 = pts[0].y, x1 = pts[1].x, y1 = pts[1].y;
     CPen pen;
-    CFont font;
     DcStateGuard state(dc);
     painter.ClipTo(painter.ClipRectOf(tool, anchors));
     ToolPainter::MakeGeometricPen(pen, tool.GetForegroundPen().lopnStyle, tool.GetForegroundPen());
@@ -83,8 +82,7 @@ void DrawFibArcTool(ToolPainter& painter, DrawingTool& tool)
     turned.lfEscapement = kQuarterTurn;
     turned.lfOrientation = kQuarterTurn;
     turned.lfOutPrecision = kOutlineFontsOnly;
-    ToolPainter::MakePointFont(font, turned);
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(turned));
     const CSize extent = dc.GetTextExtent("127.2%");
     const int top = aAbove ? y1 + kLabelGap : y1 - kLabelGap - extent.cx;
     const int bottom = top + extent.cx;
@@ -131,12 +129,10 @@ void DrawFibTimeZoneTool(ToolPainter& painter, const std::vector<CPoint>& pts, D
     CDC& dc = painter.Dc();
     const int x0 = pts[0].x, y0 = pts[0].y, x1 = pts[1].x, y1 = pts[1].y;
     CPen pen;
-    CFont font;
     DcStateGuard state(dc);
     ToolPainter::MakeGeometricPen(pen, tool.GetForegroundPen().lopnStyle, tool.GetForegroundPen());
     dc.SelectObject(&pen);
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(tool.GetFontColor());
     const int th = dc.GetTextExtent("Mg").cy;
@@ -408,7 +404,6 @@ void DrawFibRulerTool(ToolPainter& painter, const std::vector<CPoint>& pts, Draw
     CPen dotted;
     CPen dashed;
     CPen solid;
-    CFont font;
     DcStateGuard state(dc);
     ToolPainter::MakeGeometricPen(dotted, PS_DOT, frg);
     ToolPainter::MakeGeometricPen(dashed, PS_DASH, frg);
@@ -421,8 +416,7 @@ void DrawFibRulerTool(ToolPainter& painter, const std::vector<CPoint>& pts, Draw
         dc.SelectObject(framePen);
     dc.SetTextColor(tool.GetFontColor());
     dc.SetBkMode(TRANSPARENT);
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     const int th = dc.GetTextExtent("MM").cy;
     if (tool.ShowsTimeZones())
         DrawFibTimeZoneTool(painter, pts, tool, ruler.D());

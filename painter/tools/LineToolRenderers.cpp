@@ -63,7 +63,6 @@ void DrawCrosshairTool(ToolPainter& painter, DrawingTool& tool)
     const bool horizontalParts = !(tool.GetPaneCode() <= 0 && pt.y > pricePane.bottom);
     const bool showText = tool.HasFlag(TOOL_FLAG_SHOW_TEXT);
 
-    CFont font;
     CPen pen;
     DcStateGuard state(dc);
     painter.ClipTo(clip);
@@ -71,8 +70,7 @@ void DrawCrosshairTool(ToolPainter& painter, DrawingTool& tool)
     CRect priceBox;
     CRect dateBox;
     if (showText) {
-        ToolPainter::MakePointFont(font, tool.GetFont());
-        CFont* oldFont = dc.SelectObject(&font);
+        CFont* oldFont = dc.SelectObject(painter.PointFont(tool.GetFont()));
         const COLORREF oldColor = dc.SetTextColor(tool.GetFontColor());
         const int oldMode = dc.SetBkMode(TRANSPARENT);
         const std::string price = CrosshairValueText(painter, tool, anchors);

@@ -16,12 +16,11 @@ constexpr int kBarb = 10;
 constexpr int kHeadHalf = 5;
 constexpr int kShortHeadBase = 3;
 
-// The style pen, the solid bracket pen and the label font of a labelled
-// multi-point tool, selected with the text colour in transparent mode.
+// The style pen and the solid bracket pen of a labelled
+// multi-point tool; its font is selected with the text colour in transparent mode.
 struct LabelledFrame {
     CPen linePen;
     CPen bracketPen;
-    CFont font;
 };
 
 void SetUpLabelledFrame(ToolPainter& painter, DrawingTool& tool, LabelledFrame& frame, const ToolAnchors& anchors)
@@ -31,10 +30,9 @@ void SetUpLabelledFrame(ToolPainter& painter, DrawingTool& tool, LabelledFrame& 
     painter.ClipTo(painter.ClipRectOf(tool, anchors));
     ToolPainter::MakePen(frame.linePen, frg);
     frame.bracketPen.CreatePen(PS_SOLID, frg.lopnWidth.x, frg.lopnColor);
-    ToolPainter::MakePointFont(frame.font, tool.GetFont());
     dc.SetTextColor(tool.GetFontColor());
     dc.SetBkMode(TRANSPARENT);
-    dc.SelectObject(&frame.font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     dc.SelectObject(&frame.linePen);
     painter.SetHandles(tool, anchors.points);
 }
@@ -177,14 +175,12 @@ void DrawElliotWaveTool(ToolPainter& painter, DrawingTool& tool)
     const ToolAnchors anchors = painter.MapToolAnchors(tool);
     const std::vector<CPoint>& pts = anchors.points;
     CPen pen;
-    CFont font;
     DcStateGuard state(dc);
     painter.ClipTo(painter.ClipRectOf(tool, anchors));
     ToolPainter::MakePen(pen, tool.GetForegroundPen());
-    ToolPainter::MakePointFont(font, tool.GetFont());
     dc.SetTextColor(tool.GetFontColor());
     dc.SetBkMode(TRANSPARENT);
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     dc.SelectObject(&pen);
     painter.SetHandles(tool, pts);
     if (ToolLinesShown(tool))

@@ -232,16 +232,13 @@ void DrawOneTwoThreeTool(ToolPainter& painter, DrawingTool& tool)
     const LOGPEN& frg = tool.GetForegroundPen();
     CPen dotted;
     CPen solid;
-    CFont font;
-    CFont levelFont;
     DcStateGuard state(dc);
     painter.ClipTo(painter.ClipRectOf(tool, anchors));
     dc.SetBkMode(TRANSPARENT);
     dotted.CreatePen(PS_DOT, frg.lopnWidth.x, frg.lopnColor);
     solid.CreatePen(PS_SOLID, frg.lopnWidth.x, frg.lopnColor);
     dc.SetTextColor(tool.GetFontColor());
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     dc.SelectObject(&solid);
     painter.SetHandles(tool, pts);
 
@@ -264,8 +261,7 @@ void DrawOneTwoThreeTool(ToolPainter& painter, DrawingTool& tool)
     if (pts.size() < 3)
         return;
 
-    ToolPainter::MakePointFont(levelFont, tool.GetFont(), &dc);
-    dc.SelectObject(&levelFont);
+    dc.SelectObject(painter.PointFont(tool.GetFont(), &dc));
     OneTwoThreeLevels levels(painter, tool, dc.GetTextExtent("3").cy);
     if (tool.HasFlag(FLAG_LEG_CD))
         DrawLegCD(levels, dc, tool, pts, solid, dotted);

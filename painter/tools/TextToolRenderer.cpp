@@ -70,12 +70,10 @@ void DrawTextTool(ToolPainter& painter, DrawingTool& tool)
 
     const LOGPEN frg = tool.GetForegroundPen();
     CPen pen;
-    CFont font;
     DcStateGuard state(dc);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(tool.GetFontColor());
-    ToolPainter::MakePointFont(font, tool.GetFont());
-    dc.SelectObject(&font);
+    dc.SelectObject(painter.PointFont(tool.GetFont()));
     pen.CreatePenIndirect(&frg);
     dc.SelectObject(&pen);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -199,6 +200,8 @@ void ToolPainter::DrawLabelBrackets(int x, int y, int sides)
 
 void ToolPainter::DrawPointLabel(int x, int y, const std::string& text, int side)
 {
+    if (text.empty())
+        return;  // an unlabelled point draws nothing
     const CSize size = m_dc.GetTextExtent(text);
     CRect box;
     box.left = x - size.cx / 2;
@@ -229,6 +232,19 @@ void ToolPainter::MakeGeometricPen(CPen& pen, UINT style, const LOGPEN& from)
 void ToolPainter::MakePointFont(CFont& font, const LOGFONT& from, CDC* dc)
 {
     font.CreatePointFontIndirect(&from, dc);
+}
+
+CFont* ToolPainter::PointFont(const LOGFONT& from, CDC* forContext)
+{
+    const bool ownContext = forContext != nullptr;
+    for (const CachedFont& cached : m_fonts) {
+        if (cached.forContext == ownContext && std::memcmp(&cached.key, &from, sizeof from) == 0)
+            return cached.font.get();
+    }
+    auto font = std::make_unique<CFont>();
+    font->CreatePointFontIndirect(&from, ownContext ? &m_dc : nullptr);
+    m_fonts.push_back(CachedFont{from, ownContext, std::move(font)});
+    return m_fonts.back().font.get();
 }
 
 void SegmentLabelSides(const CPoint& a, const CPoint& b, int& sideA, int& sideB)

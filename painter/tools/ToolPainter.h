@@ -11,6 +11,7 @@
 #include "painter/tools/ToolChartView.h"
 #include "platform/gdi/DC.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ public:
     static void MakePen(CPen& pen, const LOGPEN& style);
     static void MakeGeometricPen(CPen& pen, UINT style, const LOGPEN& from);
     static void MakePointFont(CFont& font, const LOGFONT& from, CDC* dc = nullptr);
+    // The point font of the record, made once per paint (at the screen's
+    // resolution, or at the painted context's with forContext).
+    CFont* PointFont(const LOGFONT& from, CDC* forContext = nullptr);
 
     CDC& Dc() { return m_dc; }
     ToolChartView& Chart() { return m_chart; }
@@ -91,8 +95,15 @@ public:
 private:
     void MapAnchorRow(const DrawingTool& tool, size_t index, ToolAnchors& anchors, int& y);
 
+    struct CachedFont {
+        LOGFONT key;
+        bool forContext;
+        std::unique_ptr<CFont> font;
+    };
+
     CDC& m_dc;
     ToolChartView& m_chart;
+    std::vector<CachedFont> m_fonts;
 };
 
 // Which of two consecutive points takes the upper label or bracket: the one

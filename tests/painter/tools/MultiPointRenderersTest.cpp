@@ -92,9 +92,10 @@ TEST_F(MultiPointTools, RisingLineLabelsInnerPointsOnBothSidesZigZagOnOne)
     AddAnchor(*rising, 300, 100);
     painter.DrawTool(0, *rising);
     std::vector<int> sides;
-    for (const DcRecord& r : dc.RecordsOf("DrawText"))
+    for (const DcRecord& r : dc.RecordsOf("DrawText")) {
         if (r.text == "2")
             sides.push_back(r.rect.top > 200 ? LABEL_BELOW : LABEL_ABOVE);
+    }
     EXPECT_EQ(sides, (std::vector<int>{LABEL_ABOVE, LABEL_BELOW}));
 
     dc.ClearRecords();
@@ -102,9 +103,14 @@ TEST_F(MultiPointTools, RisingLineLabelsInnerPointsOnBothSidesZigZagOnOne)
     zig->SetFlags(TOOL_FLAG_SHOW_TEXT);
     AddZigZag(*zig, 3);  // point 1 is a peak at row 100
     painter.DrawTool(0, *zig);
-    for (const DcRecord& r : dc.RecordsOf("DrawText"))
-        if (r.text == "2")
+    int copies = 0;
+    for (const DcRecord& r : dc.RecordsOf("DrawText")) {
+        if (r.text == "2") {
             EXPECT_LT(r.rect.bottom, 100);
+            ++copies;
+        }
+    }
+    EXPECT_EQ(copies, 2);
 }
 
 TEST_F(MultiPointTools, HeadAndShouldersNecklineShowsEvenWithLinesHidden)

@@ -177,3 +177,24 @@ TEST_F(ToolPasses, KindOutsideTheTableDrawsNothing)
 
 } // namespace
 } // namespace qrn::test
+
+#include "painter/tools/ToolText.h"
+
+namespace qrn::test {
+namespace {
+
+TEST(ToolText, NumbersThatPrintAsZeroShowNoMinus)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c : {Case{-0.0, "0.00"}, Case{-0.001, "0.00"}, Case{-0.01, "-0.01"}, Case{-38.2, "-38.20"}}) {
+        EXPECT_EQ(FormatToolText("%.2f", c.value), c.text);
+        EXPECT_EQ(FormatToolText("($%.2f)", c.value), std::string("($") + c.text + ")");
+    }
+    EXPECT_EQ(FormatToolText("-38.2%%"), "-38.2%");
+}
+
+} // namespace
+} // namespace qrn::test
