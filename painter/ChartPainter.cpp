@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "painter/ChartWriteBack.h"
+#include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
 #include "painter/PainterHost.h"
 #include "platform/gdi/DC.h"
@@ -45,19 +46,6 @@ constexpr Step kSteps[ChartPainter::kStepCount] = {
 constexpr COLORREF kWaitingTextColor = RGB(255, 255, 255);
 constexpr const char* kWatermarkFace = "Georgia";
 constexpr int kWatermarkHeight = 110;  // tenths of a point
-
-// Saves the device context's state for a scope.
-class SavedDC {
-public:
-    explicit SavedDC(CDC& dc) : m_dc(dc), m_level(dc.SaveDC()) {}
-    ~SavedDC() { m_dc.RestoreDC(m_level); }
-    SavedDC(const SavedDC&) = delete;
-    SavedDC& operator=(const SavedDC&) = delete;
-
-private:
-    CDC& m_dc;
-    int m_level;
-};
 
 std::string LatestPendingText(const std::map<DATE, PriceBar>& pending, bool intraday)
 {

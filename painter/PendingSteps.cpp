@@ -19,7 +19,6 @@ namespace painter {
 
 void DrawPriceGrid(PaintContext&) {}
 void DrawTimeAxis(PaintContext&) {}
-void DrawPriceBars(PaintContext&) {}
 void DrawPriceAxis(PaintContext&) {}
 void DrawCursorLabels(PaintContext&) {}
 void DrawTimeFrameTabs(PaintContext&) {}
