@@ -7,6 +7,7 @@
 #include "painter/PainterHost.h"
 #include "platform/gdi/DC.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -225,6 +226,10 @@ void ChartPainter::PaintChart(PaintContext& context)
         p = n - 1;
     context.currentBar = p;
 
+    // The scale is fixed by the first step that maps a price (the chart computes it lazily);
+    // fixing it here gives every step the same scale.
+    double top = -DBL_MAX, bottom = DBL_MAX, pixelsPerPrice = 0.0;
+    m_chart->CalcPriceScale(top, bottom, pixelsPerPrice, false);
     context.geometry = PaintGeometry::Read(*m_chart);
     PaintGeometry& g = context.geometry;
     const long first = g.BarAtColumn(g.pricePaneRect.left) - 1;

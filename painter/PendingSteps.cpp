@@ -14,18 +14,3 @@ void DrawSignalMarkers(PaintContext&) {}
 void DrawIndicatorWindowFrames(PaintContext&) {}
 
 } // namespace painter
-
-namespace painter {
-
-void DrawPriceGrid(PaintContext&) {}
-void DrawTimeAxis(PaintContext&) {}
-void DrawPriceAxis(PaintContext&) {}
-void DrawCursorLabels(PaintContext&) {}
-void DrawTimeFrameTabs(PaintContext&) {}
-void DrawWatermark(PaintContext&) {}
-void DrawLogoBadge(PaintContext&) {}
-void DrawZoomButtons(PaintContext&) {}
-void DrawOverlayTags(PaintContext&) {}
-void DrawAxisButton(PaintContext&, int, const CRect&) {}
-
-} // namespace painter

@@ -28,6 +28,7 @@ protected:
         p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = type;
         p.VAL_CHART_HIGHLIGHT = 0;
         p.BOOL_OVERLAY_SHOW_RLGL = false;
+        p.VAL_CHART_SHOW_LAST_LINE = 0;
         return chart;
     }
     int SlotRight(const CChart& chart, long b) const
