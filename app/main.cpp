@@ -1,11 +1,11 @@
-#include "shell/ui/MainFrm.h"
+#include "app/SampleChartView.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    MainFrame frame;
-    frame.show();
+    SampleChartView view;
+    view.show();
     return app.exec();
 }

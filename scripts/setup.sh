@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation locales
+  xvfb xauth x11-apps
   tzdata
 )
 

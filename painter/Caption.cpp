@@ -1,0 +1,141 @@
+// The chart's caption: the title bar with the symbol, the period, the
+// security's name and the current bar's change, and the minimize,
+// maximize (or restore) and close buttons at its right end.
+#include "chart/Chart.h"
+#include "painter/PaintContext.h"
+#include "painter/PaintSteps.h"
+#include "painter/PainterBitmaps.h"
+#include "painter/PainterHost.h"
+#include "platform/gdi/DC.h"
+
+#include <cstdio>
+
+namespace painter {
+
+namespace {
+
+constexpr COLORREF kActiveCaption = RGB(0, 0, 205);
+constexpr COLORREF kInactiveCaption = RGB(128, 128, 128);
+constexpr COLORREF kCaptionText = RGB(255, 255, 255);
+constexpr int kTitleIndent = 2;
+constexpr int kNameGap = 4;
+constexpr int kMinNameWidth = 75;
+
+COLORREF CaptionColor(bool active)
+{
+    return active ? kActiveCaption : kInactiveCaption;
+}
+
+void DrawCaptionButton(PaintContext& context, UINT bitmapId, const CRect& rect)
+{
+    RegisterPainterBitmaps();
+    CDC memory;
+    memory.CreateCompatibleDC(&context.dc);
+    const COLORMAP map[] = {{RGB(255, 255, 255), CaptionColor(context.isActive)},
+                            {RGB(0, 0, 0), kCaptionText}};
+    CBitmap glyph;
+    if (!glyph.LoadMappedBitmap(bitmapId, 0, map, 2))
+        return;
+    CBitmap* old = memory.SelectObject(&glyph);
+    const CSize size = glyph.GetSize();
+    context.dc.StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memory, 0, 0, size.cx, size.cy,
+                          SRCCOPY);
+    memory.SelectObject(old);
+}
+
+std::string PeriodText(const CChart& chart, int frame)
+{
+    if (frame >= 0 && frame <= TIMEFRAME_INTRADAY_LAST) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d MIN", chart.GetCustomMinutes()[frame]);
+        return text;
+    }
+    switch (frame) {
+    case TIMEFRAME_DAILY: return "DAILY";
+    case TIMEFRAME_WEEKLY: return "WEEKLY";
+    case TIMEFRAME_MONTHLY: return "MONTHLY";
+    default: return "";
+    }
+}
+
+std::string ReadoutText(double change, double percent)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, change > 0.0 ? "+%0.2f%%" : "%0.2f%% ", percent);
+    return text;
+}
+
+std::string DoubledAmpersands(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&')
+            out += '&';
+    }
+    return out;
+}
+
+bool IsLoaded(const CChart& chart)
+{
+    return chart.GetTimeFrame() >= TIMEFRAME_DAILY ? chart.IsDataLoaded() : chart.IsIntradayLoaded();
+}
+
+} // namespace
+
+void DrawTitleBar(PaintContext& context)
+{
+    CDC& dc = context.dc;
+    CChart& chart = context.chart;
+    CRect title = chart.GetArea(1);
+    dc.FillSolidRect(title, CaptionColor(context.isActive));
+    title.left += kTitleIndent;
+    chart.SetArea(1, title);
+    context.geometry.titleRect = title;
+
+    dc.SetTextColor(kCaptionText);
+    dc.SetBkMode(TRANSPARENT);
+    const std::string readout = ReadoutText(context.barChange, context.barChangePercent);
+    const std::string period = PeriodText(chart, chart.GetTimeFrame());
+    const bool loaded = IsLoaded(chart);
+    const std::string shortTitle = context.symbol + " : " + period;
+    std::string titleText = loaded ? shortTitle : "Retrieving Data for " + context.symbol + ".....";
+
+    int titleWidth = dc.GetTextExtent(titleText).cx;
+    int readoutWidth = dc.GetTextExtent(readout).cx;
+    if (titleWidth + readoutWidth > title.Width()) {
+        titleText = shortTitle;
+        titleWidth = dc.GetTextExtent(titleText).cx;
+        if (titleWidth + readoutWidth > title.Width())
+            readoutWidth = 0;
+    }
+    const CRect titleBox(title.left, title.top, title.left + titleWidth, title.bottom);
+    const CRect readoutBox(title.right - readoutWidth, title.top, title.right, title.bottom);
+    const CRect nameBox(titleBox.right + kNameGap, title.top, readoutBox.left - kNameGap, title.bottom);
+
+    dc.DrawText(titleText, titleBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (!loaded)
+        return;
+    if (nameBox.right > nameBox.left && nameBox.Width() > kMinNameWidth)
+        dc.DrawText(DoubledAmpersands(context.securityName), nameBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (readoutWidth > 0)
+        dc.DrawText(readout, readoutBox, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+}
+
+void DrawMinimizeButton(PaintContext& context)
+{
+    DrawCaptionButton(context, IDB_MINIMIZE, context.geometry.minimizeButtonRect);
+}
+
+void DrawMaximizeButton(PaintContext& context)
+{
+    const bool soloBook = context.hasBook && context.host.GetSoloChartId() >= 0;
+    DrawCaptionButton(context, soloBook ? IDB_RESTORE : IDB_MAXIMIZE, context.geometry.maximizeButtonRect);
+}
+
+void DrawCloseButton(PaintContext& context)
+{
+    DrawCaptionButton(context, IDB_CLOSE, context.geometry.closeButtonRect);
+}
+
+} // namespace painter

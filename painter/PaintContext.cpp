@@ -1,0 +1,11 @@
+#include "painter/PaintContext.h"
+
+#include "chart/Chart.h"
+
+#include <algorithm>
+
+int PaintContext::AxisDigits() const
+{
+    const int digits = forex ? chart.GetPipDigits() : chart.GetPriceDigits();
+    return std::clamp(digits, 0, 10);
+}

@@ -1,0 +1,16 @@
+// Values one step of a paint hands to later steps of the same paint.
+#pragma once
+
+#include <array>
+#include <string>
+
+struct PaintValues {
+    static constexpr int kLabelCount = 51;
+    // Scale texts written by the indicator drawers, read by the indicator legend.
+    std::array<std::string, kLabelCount> labels;
+    // The zig-zag stop value, written by the zig-zag overlay, shown by the price legend.
+    double zigZagValue = 0.0;
+    // Which axis is drawing its zoom and scroll buttons (selects the glyph strip).
+    bool priceAxisButtons = false;
+    bool timeAxisButtons = false;
+};

@@ -1,0 +1,16 @@
+// Steps of the paint sequence whose drawing is not built yet: they draw nothing.
+#include "painter/PaintSteps.h"
+
+namespace painter {
+
+void DrawIndicatorWindowBackgrounds(PaintContext&) {}
+void DrawTradingSessions(PaintContext&) {}
+void DrawVolumeByPrice(PaintContext&) {}
+void DrawOverlays(PaintContext&) {}
+void DrawPriceLegend(PaintContext&) {}
+void DrawIndicatorWindows(PaintContext&) {}
+void DrawOrders(PaintContext&) {}
+void DrawSignalMarkers(PaintContext&) {}
+void DrawIndicatorWindowFrames(PaintContext&) {}
+
+} // namespace painter

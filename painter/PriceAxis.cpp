@@ -1,0 +1,364 @@
+#include "painter/PriceAxis.h"
+
+#include "chart/Chart.h"
+#include "chart/IndicatorWindow.h"
+#include "painter/PaintContext.h"
+#include "painter/PaintObjects.h"
+#include "painter/PaintSteps.h"
+#include "painter/PainterHost.h"
+#include "painter/PixelMath.h"
+#include "platform/framework/KeyboardState.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTickLength = 4;
+constexpr int kLabelIndent = 5;
+constexpr int kLabelGap = 2;
+constexpr int kHandleSize = 4;
+constexpr int kAutoRulingColumn = 10;
+constexpr int kPricePaneArea = 5;
+constexpr int kPriceAxisArea = 11;
+enum LineSetting { kLineOff = 0, kLineAndBox = 1, kBoxOnly = 2 };
+enum ForexDisplay { kAverage = 0, kSell = 1, kBuy = 2 };
+
+bool IsLoaded(const PaintContext& context)
+{
+    return context.IsIntraday() ? context.chart.IsIntradayLoaded() : context.chart.IsDataLoaded();
+}
+
+double PositiveMod(double value, double step)
+{
+    double m = std::fmod(value, step);
+    if (m < 0.0)
+        m += step;
+    return m;
+}
+
+} // namespace
+
+namespace painter {
+
+void DrawPriceGrid(PaintContext& context)
+{
+    PriceAxis(context).DrawGrid();
+}
+
+void DrawPriceAxis(PaintContext& context)
+{
+    PriceAxis(context).DrawAxis();
+}
+
+} // namespace painter
+
+PriceAxis::PriceAxis(PaintContext& context) : m_context(context), m_dc(context.dc) {}
+
+std::string PriceAxis::PriceLabel(double value, int digits)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %.*f", "$", digits, painter::TruncateToDigits(value, digits));
+    return text;
+}
+
+std::string PriceAxis::PriceLabel(double value) const
+{
+    return PriceLabel(value, m_context.AxisDigits());
+}
+
+double PriceAxis::PricePerPixel() const
+{
+    const PaintGeometry& g = m_context.geometry;
+    const int top = g.priceAxisRect.top;
+    return std::fabs(g.PriceAtRow(top) - g.PriceAtRow(top + 1));
+}
+
+double PriceAxis::PriceStep() const
+{
+    const PaintGeometry& g = m_context.geometry;
+    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const int frame = std::clamp(g.timeFrame, 0, 7);
+    const double v = prefs.VAL_CHART_VERT_RULING[frame];
+    double step = v;
+    if (prefs.BOOL_CHART_H_SCALE_AUTO[frame]) {
+        const double n = std::isfinite(v) ? std::max(1.0, std::trunc(std::min(v, 1e6))) : 1.0;
+        const int spacing = g.priceAxisRect.Height() / static_cast<int>(n);
+        step = std::fabs(g.PriceAtRow(kAutoRulingColumn) - g.PriceAtRow(kAutoRulingColumn + spacing));
+    }
+    return std::isfinite(step) && step > 0.0 ? step : 0.0;
+}
+
+std::vector<int> PriceAxis::GridRows() const
+{
+    std::vector<int> rows;
+    const double step = PriceStep();
+    if (step <= 0.0)
+        return rows;
+    const double p = PricePerPixel();
+    const PaintGeometry& g = m_context.geometry;
+    for (int y = g.priceAxisRect.top; y < g.pricePaneRect.bottom; ++y) {
+        if (PositiveMod(g.PriceAtRow(y), step) <= p) {
+            rows.push_back(y);
+            ++y;
+        }
+    }
+    return rows;
+}
+
+void PriceAxis::DrawMarginHandles(int top, bool fromPane)
+{
+    const PaintGeometry& g = m_context.geometry;
+    const COLORREF shade = PaintObjects::RulerShade(m_context.chart.m_prefs.COLOR_RULER_BG);
+    const int rows[] = {g.TopMarginRow(top), g.BottomMarginRow(top)};
+    {
+        CPen dotted(PS_DOT, 1, shade);
+        SavedDC saved(m_dc);
+        m_dc.SelectObject(&dotted);
+        for (int i = 0; i < 2; ++i) {
+            const bool hot = fromPane && m_context.chart.IsHotArea(i);
+            m_dc.MoveTo(hot ? g.pricePaneRect.left : g.priceAxisRect.left, rows[i]);
+            m_dc.LineTo(g.priceAxisRect.right, rows[i]);
+        }
+    }
+    SavedDC saved(m_dc);
+    CPen pen(PS_SOLID, 1, shade);
+    CBrush brush(shade);
+    m_dc.SelectObject(&pen);
+    m_dc.SelectObject(&brush);
+    const int left = g.priceAxisRect.left;
+    for (int y : rows) {
+        const POINT triangle[] = {{left, y}, {left + kHandleSize, y - kHandleSize}, {left + kHandleSize, y + kHandleSize}};
+        m_dc.Polygon(triangle, 3);
+    }
+}
+
+void PriceAxis::DrawGrid()
+{
+    const PaintGeometry& g = m_context.geometry;
+    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    m_dc.FillSolidRect(g.priceAxisRect, prefs.COLOR_RULER_BG);
+    if (!IsLoaded(m_context))
+        return;
+    {
+        SavedDC saved(m_dc);
+        CPen dotted(PS_DOT, 1, PaintObjects::RulerShade(prefs.COLOR_RULER_BG));
+        m_dc.SelectObject(&dotted);
+        m_dc.MoveTo(g.priceTallButtonRect.left, g.priceTallButtonRect.top);
+        m_dc.LineTo(g.priceShortButtonRect.left, g.priceShortButtonRect.bottom);
+    }
+    DrawMarginHandles(g.priceAxisRect.top, false);
+
+    SavedDC saved(m_dc);
+    CPen grid;
+    PaintObjects::FlatPen(grid, 1, prefs.COLOR_CHART_GRID_LINES);
+    m_dc.SelectObject(&grid);
+    ClipTo(m_dc, CRect(g.pricePaneRect.left, g.pricePaneRect.top, g.priceAxisRect.left + kTickLength,
+                       g.pricePaneRect.bottom));
+    const double step = PriceStep();
+    const int digits = m_context.AxisDigits();
+    for (int y : GridRows()) {
+        const auto row = g.PriceRow(painter::RoundToTick(g.PriceAtRow(y), step, digits));
+        if (!row)
+            continue;
+        m_dc.MoveTo(g.priceAxisRect.left + kTickLength, *row);
+        m_dc.LineTo(g.pricePaneRect.left, *row);
+    }
+}
+
+void PriceAxis::DrawLabels()
+{
+    const PaintGeometry& g = m_context.geometry;
+    const double step = PriceStep();
+    const int digits = m_context.AxisDigits();
+    const int h = m_textHeight;
+    bool first = true;
+    int previousBottom = 0;
+    for (int y : GridRows()) {
+        const double r = painter::TruncateToDigits(painter::RoundToTick(g.PriceAtRow(y), step, digits), digits);
+        const auto yr = g.PriceRow(r);
+        if (!yr)
+            continue;
+        if (!first && y < previousBottom + kLabelGap)
+            continue;
+        const std::string label = PriceLabel(r);
+        const int bottom = *yr + h / 2;
+        CRect box(g.priceAxisRect.left + kLabelIndent, bottom - h, 0, bottom);
+        box.right = box.left + m_dc.GetTextExtent(label).cx;
+        m_dc.DrawText(label, box, DT_SINGLELINE | DT_VCENTER);
+        m_dc.MoveTo(g.priceAxisRect.left + kTickLength, *yr);
+        m_dc.LineTo(g.priceAxisRect.left, *yr);
+        first = false;
+        previousBottom = bottom;
+    }
+}
+
+void PriceAxis::DrawLineAndBox(const LOGPEN& stored, int y, int boxTop, int boxBottom, bool line,
+                               const std::string& label)
+{
+    const PaintGeometry& g = m_context.geometry;
+    SavedDC saved(m_dc);
+    CPen pen;
+    PaintObjects::StoredPen(pen, stored);
+    m_dc.SelectObject(&pen);
+    if (line) {
+        m_dc.MoveTo(g.pricePaneRect.left, y);
+        m_dc.LineTo(g.priceAxisRect.left, y);
+    }
+    const CRect box(g.priceAxisRect.left, boxTop, g.priceAxisRect.right, boxBottom);
+    m_dc.FillSolidRect(box, stored.lopnColor);
+    m_dc.SetBkMode(OPAQUE);
+    CRect text = box;
+    text.left += kLabelIndent;
+    m_dc.DrawText(label, text, DT_SINGLELINE | DT_VCENTER);
+}
+
+void PriceAxis::DrawBidAsk()
+{
+    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const int setting = prefs.VAL_CHART_SHOW_BIDASK_LINE;
+    if (!m_context.forex || setting == kLineOff || !m_context.bars.Contains(m_context.currentBar))
+        return;
+    const PaintGeometry& g = m_context.geometry;
+    const int digits = std::clamp(m_context.chart.GetPriceDigits(), 0, 10);
+    const double unit = std::pow(10.0, digits);
+    const int spread = m_context.host.GetPipSpread(m_context.symbol);
+    double c = std::trunc(unit * m_context.bars.At(m_context.currentBar).GetCloseValue());
+    if (prefs.VAL_CHART_FXDISP_AS == kBuy)
+        c -= spread;
+    else if (prefs.VAL_CHART_FXDISP_AS == kSell)
+        c += spread;
+    const double d = c / unit;
+    const double pip = std::pow(10.0, 1 - digits);
+    double buy = d + pip * spread / 2.0, sell = d - pip * spread / 2.0;
+    if (prefs.VAL_CHART_FXDISP_AS == kSell) {
+        sell = d;
+        buy = d + pip * spread;
+    } else if (prefs.VAL_CHART_FXDISP_AS == kBuy) {
+        buy = d;
+        sell = d - pip * spread;
+    }
+    const int h = m_textHeight;
+    struct Side {
+        const char* word;
+        double price;
+        bool above;
+    };
+    for (const Side& side : {Side{"Buy", buy, true}, Side{"Sell", sell, false}}) {
+        const auto y = g.PriceRow(side.price);
+        if (!y)
+            continue;
+        SavedDC saved(m_dc);
+        CPen pen;
+        PaintObjects::StoredPen(pen, prefs.PEN_CHART_BIDASK_LINE);
+        m_dc.SelectObject(&pen);
+        const CSize size = m_dc.GetTextExtent(side.word);
+        const int wordLeft = g.pricePaneRect.right - size.cx - 4;
+        m_dc.TextOut(wordLeft, *y - size.cy / 2, side.word);
+        if (setting == kLineAndBox) {
+            m_dc.MoveTo(g.pricePaneRect.left, *y);
+            m_dc.LineTo(wordLeft - 1, *y);
+            m_dc.MoveTo(wordLeft + size.cx, *y);
+            m_dc.LineTo(g.priceAxisRect.left, *y);
+        }
+        const int top = side.above ? *y - h : *y;
+        DrawLineAndBox(prefs.PEN_CHART_BIDASK_LINE, *y, top, top + h, false, PriceAxis::PriceLabel(side.price, digits));
+    }
+}
+
+void PriceAxis::DrawLastPrice()
+{
+    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const int setting = prefs.VAL_CHART_SHOW_LAST_LINE;
+    if (setting == kLineOff || !m_context.bars.Contains(m_context.currentBar))
+        return;
+    const double v = m_context.bars.At(m_context.currentBar).GetCloseValue();
+    const auto y = m_context.geometry.PriceRow(v);
+    if (!y)
+        return;
+    const int h = m_textHeight;
+    DrawLineAndBox(prefs.PEN_CHART_LAST_LINE, *y, *y - h / 2, *y + h - h / 2, setting == kLineAndBox, PriceLabel(v));
+}
+
+void PriceAxis::DrawCursor()
+{
+    CChart& chart = m_context.chart;
+    const ChartPrefsData& prefs = chart.m_prefs;
+    const bool control = m_context.host.IsKeyDown(VK_CONTROL);
+    if (prefs.VAL_CHART_SHOW_CURSOR_LINE == kLineOff && !control)
+        return;
+    const CPoint mouse = m_context.mouse;
+    const bool overPane = chart.IsPointInArea(mouse.x, mouse.y, kPricePaneArea);
+    const bool overAxis = chart.IsPointInArea(mouse.x, mouse.y, kPriceAxisArea);
+    const int window = chart.FindIndicatorWindowAtPoint(mouse.x, mouse.y);
+    if (!overPane && !overAxis && window < 0)
+        return;
+    const PaintGeometry& g = m_context.geometry;
+    SavedDC saved(m_dc);
+    CFont bold;
+    PaintObjects::BoldPointFont(bold, prefs.FONT_RULER_FG, m_dc);
+    m_dc.SelectObject(&bold);
+    const int h2 = PaintObjects::TextHeight(m_dc);
+    if (window >= 0)
+        ClipTo(m_dc, CRect(g.indicatorAreaRect.left, g.indicatorAreaRect.top, g.priceAxisRect.right,
+                           g.indicatorAreaRect.bottom));
+    if (overAxis)
+        return;  // over the axis itself the box stays empty
+    const LOGPEN& stored = prefs.PEN_CHART_CURSOR_LINE;
+    if (prefs.VAL_CHART_SHOW_CURSOR_LINE == kLineAndBox || control) {
+        CPen pen;
+        PaintObjects::StoredPen(pen, stored);
+        SavedDC line(m_dc);
+        m_dc.SelectObject(&pen);
+        m_dc.MoveTo(mouse);
+        m_dc.LineTo(g.priceAxisRect.left, mouse.y);
+    }
+    const CRect box(g.priceAxisRect.left, mouse.y - h2 / 2, g.priceAxisRect.right, mouse.y - h2 / 2 + h2);
+    m_dc.FillSolidRect(box, stored.lopnColor);
+    m_dc.SetBkMode(OPAQUE);
+    std::string label;
+    if (overPane)
+        label = PriceLabel(g.PriceAtRow(mouse.y));
+    CRect text = box;
+    text.left += 2;
+    m_dc.DrawText(label, text, DT_SINGLELINE | DT_VCENTER);
+}
+
+void PriceAxis::DrawAxis()
+{
+    if (!IsLoaded(m_context))
+        return;
+    const PaintGeometry& g = m_context.geometry;
+    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    ClipTo(m_dc, CRect(g.pricePaneRect.left, g.priceAxisRect.top, g.priceAxisRect.right, g.pricePaneRect.bottom));
+    CPen ruler;
+    PaintObjects::FlatPen(ruler, 1, prefs.COLOR_RULER_FG);
+    m_dc.SelectObject(&ruler);
+    CFont font;
+    PaintObjects::PointFont(font, prefs.FONT_RULER_FG, m_dc);
+    m_dc.SelectObject(&font);
+    m_dc.SetTextColor(prefs.COLOR_RULER_FG);
+    m_dc.SetBkMode(TRANSPARENT);
+    m_textHeight = PaintObjects::TextHeight(m_dc);
+
+    DrawLabels();
+    if (m_context.hasBook) {
+        DrawBidAsk();
+        DrawLastPrice();
+        m_context.values.priceAxisButtons = true;
+        painter::DrawZoomButtons(m_context);
+        painter::DrawOverlayTags(m_context);
+        painter::DrawAxisButton(m_context, 0, g.priceTallButtonRect);
+        painter::DrawAxisButton(m_context, 1, g.priceShortButtonRect);
+        painter::DrawAxisButton(m_context, 2, g.priceUpButtonRect);
+        painter::DrawAxisButton(m_context, 3, g.priceDownButtonRect);
+        m_context.values.priceAxisButtons = false;
+        m_dc.SetBkMode(TRANSPARENT);
+        DrawMarginHandles(g.pricePaneRect.top, true);
+        DrawCursor();
+    }
+    if (prefs.BOOL_CHART_SHOW_BOARDER) {
+        m_dc.MoveTo(g.priceAxisRect.left, g.priceAxisRect.top);
+        m_dc.LineTo(g.priceAxisRect.left, g.priceAxisRect.bottom);
+    }
+}

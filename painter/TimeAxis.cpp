@@ -1,0 +1,254 @@
+#include "painter/TimeAxis.h"
+
+#include "chart/Chart.h"
+#include "painter/PaintContext.h"
+#include "painter/PaintObjects.h"
+#include "painter/PaintSteps.h"
+#include "platform/gdi/LocaleTexts.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kHandleSize = 4;
+constexpr int kLabelInset = 2;
+
+bool IsLoaded(const PaintContext& context)
+{
+    return context.IsIntraday() ? context.chart.IsIntradayLoaded() : context.chart.IsDataLoaded();
+}
+
+int WeekNumber(const COleDateTime& t)
+{
+    return (t.GetDayOfYear() + 6) / 7;
+}
+
+std::string MonthText(const PaintContext&, long key)
+{
+    const int year = static_cast<int>(key / 100);
+    const int month = static_cast<int>(key % 100);
+    const std::string name = month >= 1 && month <= 12 ? gdi::GetLocaleTexts()->AbbrevMonthName(month) : "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d", name.c_str(), year);
+    return text;
+}
+
+std::string NumberText(const PaintContext&, long key)
+{
+    return std::to_string(key);
+}
+
+std::string DayText(const PaintContext& context, long key)
+{
+    const int y = static_cast<int>(key / 10000), m = static_cast<int>(key / 100 % 100), d = static_cast<int>(key % 100);
+    if (!context.IsIntraday())
+        return std::to_string(d);
+    return COleDateTime(y, m, d, 0, 0, 0).Format("%d-%b-%y, %a");
+}
+
+std::string PeriodText(const PaintContext& context, long key)
+{
+    const long d = key / 10000, h = key / 100 % 100, m = key % 100;
+    char text[32];
+    if (context.IsIntraday())
+        std::snprintf(text, sizeof text, "%ld:%ld", h, m);
+    else
+        std::snprintf(text, sizeof text, "%ld", d);
+    return text;
+}
+
+std::string HourText(const PaintContext&, long key)
+{
+    long h = key / 100 % 12;
+    if (h == 0)
+        h = 12;
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%2.2ld", h, key % 100);
+    return text;
+}
+
+} // namespace
+
+namespace painter {
+
+void DrawTimeAxis(PaintContext& context)
+{
+    TimeAxis(context).Draw();
+}
+
+} // namespace painter
+
+TimeAxis::TimeAxis(PaintContext& context) : m_context(context), m_dc(context.dc)
+{
+    const ChartPrefsData& prefs = context.chart.m_prefs;
+    const int frame = std::clamp(context.geometry.timeFrame, 0, 7);
+    m_mode = prefs.VAL_CHART_HORZ_RULING_MODE[frame];
+    m_parameter = prefs.VAL_CHART_HORZ_RULING[frame];
+}
+
+int TimeAxis::MarginHandleX(const PaintContext& context)
+{
+    const PaintGeometry& g = context.geometry;
+    const int w = g.pricePaneRect.Width();
+    return g.timeAxisRect.left + w - static_cast<int>(std::trunc(w * g.margins[2] / 100.0));
+}
+
+void TimeAxis::DrawMarginHandle(PaintContext& context, int x, int top, int triangleTop, int bottom)
+{
+    CDC& dc = context.dc;
+    const COLORREF shade = PaintObjects::RulerShade(context.chart.m_prefs.COLOR_RULER_BG);
+    SavedDC saved(dc);
+    CPen dotted(PS_DOT, 1, shade);
+    dc.SelectObject(&dotted);
+    dc.MoveTo(x, top);
+    dc.LineTo(x, bottom);
+    CPen solid(PS_SOLID, 1, shade);
+    CBrush brush(shade);
+    dc.SelectObject(&solid);
+    dc.SelectObject(&brush);
+    const POINT triangle[] = {{x, triangleTop},
+                              {x - kHandleSize, triangleTop + kHandleSize},
+                              {x + kHandleSize, triangleTop + kHandleSize}};
+    dc.Polygon(triangle, 3);
+}
+
+TimeAxis::Marks TimeAxis::CollectMarks() const
+{
+    Marks marks;
+    CChart& chart = m_context.chart;
+    const PaintGeometry& g = m_context.geometry;
+    const int frame = g.timeFrame;
+    const int t = g.tickWidth;
+    const int gp = m_parameter;
+    COleDateTime prev(1900, 1, 1, 0, 0, 0);
+    long x = chart.TimeToPoint(chart.PointToTime(g.pricePaneRect.left));
+    if (x < g.pricePaneRect.left - t)  // stay on the slot grid, one slot left of the pane at most
+        x += (g.pricePaneRect.left - t - x) / t * t;
+    for (; x < g.pricePaneRect.right; x += t) {
+        const COleDateTime time = chart.PointToTime(static_cast<int>(x));
+        const int xi = static_cast<int>(x);
+        // Month marks.
+        if (m_mode == kMonthly && gp >= 1 && gp <= 31) {
+            if (time.GetDay() >= gp && prev.GetDay() < gp)
+                marks.months.push_back({xi, time.GetMonth() * 100L + time.GetDay()});
+        } else if (time.GetMonth() != prev.GetMonth()) {
+            const int month = time.GetMonth();
+            const bool qualifies = frame == TIMEFRAME_WEEKLY    ? (month - 1) % 3 == 0
+                                   : frame == TIMEFRAME_MONTHLY ? month == 1
+                                                                : true;
+            if (qualifies) {
+                if (m_mode == kMonthly && gp == 32)
+                    marks.months.push_back({xi, prev.GetYear() * 100L + prev.GetMonth()});
+                else if (!(m_mode == kMonthly && gp >= 33))
+                    marks.months.push_back({xi, time.GetYear() * 100L + month});
+            }
+        }
+        // Week marks.
+        if (gp < 1 || gp > 5) {
+            if (WeekNumber(time) != WeekNumber(prev)) {
+                if (gp == 0)
+                    marks.weeks.push_back({xi, time.GetDay()});
+                else
+                    marks.weeks.push_back({xi - t, prev.GetDay()});
+            }
+        } else if (time.GetDayOfWeek() == gp + 1) {
+            marks.weeks.push_back({xi, time.GetDay()});
+        }
+        // Day marks.
+        if (time.GetDay() != prev.GetDay())
+            marks.days.push_back({xi, time.GetYear() * 10000L + time.GetMonth() * 100L + time.GetDay()});
+        // Period marks: the bar's number counted from the start of the series.
+        const long n = g.barCount - (g.pricePaneRect.right + g.scroll.x - x) / t;
+        if (m_mode == kPeriodic && gp != 0 && n % gp == 0)
+            marks.periods.push_back({xi, time.GetDay() * 10000L + time.GetHour() * 100L + time.GetMinute()});
+        // Hour marks.
+        if (m_context.IsIntraday() && gp != 0 && time.GetHour() != prev.GetHour() && time.GetHour() % gp == 0)
+            marks.hours.push_back({xi, time.GetHour() * 100L + time.GetMinute()});
+        prev = time;
+    }
+    return marks;
+}
+
+void TimeAxis::DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth,
+                        std::string (*text)(const PaintContext&, long key))
+{
+    const PaintGeometry& g = m_context.geometry;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int x = list[i].x;
+        const int next = i + 1 < list.size() ? list[i + 1].x : row.right;
+        if (tick) {
+            m_dc.SelectObject(&m_rulerPen);
+            m_dc.MoveTo(x, row.top);
+            m_dc.LineTo(x, row.bottom);
+        }
+        if (grid) {
+            m_dc.SelectObject(&m_gridPen);
+            m_dc.MoveTo(x, g.pricePaneRect.top);
+            m_dc.LineTo(x, g.pricePaneRect.bottom);
+        }
+        CRect box(x, row.top, next, row.bottom);
+        if (!text)
+            continue;
+        if (minWidth > 0 && box.Width() <= minWidth)
+            continue;
+        box.DeflateRect(kLabelInset, 0);
+        m_dc.DrawText(text(m_context, list[i].key), box, 0);
+    }
+}
+
+void TimeAxis::DrawMarks(const Marks& marks)
+{
+    const PaintGeometry& g = m_context.geometry;
+    const bool intraday = m_context.IsIntraday();
+    if (!intraday || m_mode == kMonthly)
+        DrawList(marks.months, g.timeAxisLowerRowRect, !intraday, m_mode == kMonthly, 0,
+                 intraday ? nullptr : MonthText);
+    const int w = m_dc.GetTextExtent("88").cx;
+    if (m_mode == kWeekly)
+        DrawList(marks.weeks, g.timeAxisUpperRowRect, true, true, w, NumberText);
+    if (m_mode == kDaily || intraday)
+        DrawList(marks.days, intraday ? g.timeAxisLowerRowRect : g.timeAxisUpperRowRect, true, m_mode == kDaily, 0,
+                 DayText);
+    if (m_mode == kPeriodic)
+        DrawList(marks.periods, g.timeAxisUpperRowRect, true, true, 0, PeriodText);
+    if (intraday && m_mode == kHourly)
+        DrawList(marks.hours, g.timeAxisUpperRowRect, true, true, 0, HourText);
+}
+
+void TimeAxis::Draw()
+{
+    const PaintGeometry& g = m_context.geometry;
+    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    m_dc.FillSolidRect(g.timeAxisRect, prefs.COLOR_RULER_BG);
+    if (!IsLoaded(m_context))
+        return;
+    DrawMarginHandle(m_context, MarginHandleX(m_context), g.timeAxisRect.top, g.timeAxisRect.top, g.timeAxisRect.bottom);
+
+    ClipTo(m_dc, CRect(g.timeAxisRect.left, g.pricePaneRect.top, g.timeAxisRect.right, g.timeAxisRect.bottom));
+    PaintObjects::FlatPen(m_gridPen, 1, prefs.COLOR_CHART_GRID_LINES);
+    PaintObjects::FlatPen(m_rulerPen, 1, prefs.COLOR_RULER_FG);
+    CFont font;
+    PaintObjects::PointFont(font, prefs.FONT_RULER_FG, m_dc);
+    m_dc.SelectObject(&font);
+    m_dc.SetTextColor(prefs.COLOR_RULER_FG);
+    m_dc.SelectObject(&m_gridPen);
+    const Marks marks = CollectMarks();
+    m_dc.SetBkMode(TRANSPARENT);
+    DrawMarks(marks);
+
+    m_context.values.timeAxisButtons = true;
+    painter::DrawZoomButtons(m_context);
+    painter::DrawAxisButton(m_context, 0, g.zoomInButtonRect);
+    painter::DrawAxisButton(m_context, 1, g.zoomOutButtonRect);
+    painter::DrawAxisButton(m_context, 2, g.scrollLeftButtonRect);
+    painter::DrawAxisButton(m_context, 3, g.scrollRightButtonRect);
+    m_context.values.timeAxisButtons = false;
+
+    CPen dotted(PS_DOT, 1, PaintObjects::RulerShade(prefs.COLOR_RULER_BG));
+    m_dc.SelectObject(&dotted);
+    m_dc.SetBkMode(TRANSPARENT);
+    m_dc.MoveTo(g.zoomOutLabelRect.left, g.zoomOutLabelRect.top);
+    m_dc.LineTo(g.zoomInLabelRect.right, g.timeAxisLowerRowRect.top);
+}

@@ -1,0 +1,45 @@
+// Paint step 6: the time axis with its two rows of labels, the vertical grid
+// lines of the six grid modes, the right-margin handle and the axis buttons.
+#pragma once
+
+#include "platform/gdi/DC.h"
+
+#include <vector>
+
+struct PaintContext;
+
+class TimeAxis {
+public:
+    // Grid modes (per time frame).
+    enum Mode { kPeriodic = 0, kHourly = 1, kDaily = 2, kWeekly = 3, kMonthly = 4, kYearly = 5 };
+
+    struct Mark {
+        int x;
+        long key;
+    };
+    struct Marks {
+        std::vector<Mark> months, weeks, days, periods, hours;
+    };
+
+    explicit TimeAxis(PaintContext& context);
+    void Draw();
+
+    // The marks of the columns of the price pane.
+    Marks CollectMarks() const;
+    // Column of the right-margin handle.
+    static int MarginHandleX(const PaintContext& context);
+    // The handle: a dotted line in the ruler shade from top to bottom and its triangle.
+    static void DrawMarginHandle(PaintContext& context, int x, int top, int triangleTop, int bottom);
+
+private:
+    void DrawMarks(const Marks& marks);
+    void DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth,
+                  std::string (*text)(const PaintContext&, long key));
+
+    PaintContext& m_context;
+    CDC& m_dc;
+    CPen m_gridPen;
+    CPen m_rulerPen;
+    int m_mode = 0;
+    int m_parameter = 0;
+};

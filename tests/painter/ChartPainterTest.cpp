@@ -1,0 +1,177 @@
+#include "chart/Chart.h"
+#include "painter/ChartPainter.h"
+#include "painter/ToolPassRenderer.h"
+#include "platform/framework/KeyboardState.h"
+#include "shell/QRNDoc.h"
+#include "tests/painter/support/PaintFixture.h"
+
+#include <algorithm>
+
+using namespace qrn::test;
+
+namespace {
+
+class ChartPainterTest : public PaintFixture {};
+
+struct StepLog {
+    std::vector<int> steps;
+    std::vector<int> bkModes;
+    static void Observe(void* user, int step, CDC& dc)
+    {
+        auto* log = static_cast<StepLog*>(user);
+        log->steps.push_back(step);
+        log->bkModes.push_back(dc.GetBkMode());
+    }
+};
+
+class CountingToolRenderer : public ToolPassRenderer {
+public:
+    void DrawToolFills(const ToolPassContext& context) override
+    {
+        fills.push_back(context.currentBar);
+        context.dc.SetBkMode(TRANSPARENT);  // must not leak into the next step
+    }
+    void DrawTools(const ToolPassContext& context) override { outlines.push_back(context.currentBar); }
+    std::vector<long> fills, outlines;
+};
+
+} // namespace
+
+TEST_F(ChartPainterTest, UnknownChartPaintsNothing)
+{
+    AddDailyChart(SyntheticDailyBars(50));
+    PaintSurface surface(400, 300, RGB(9, 9, 9));
+    ChartPainter painter(&surface.Dc(), surface.Rect(), 999, false, host);
+    painter.Draw(true, CPoint(-1000, -1000));
+    EXPECT_FALSE(painter.HasChart());
+    EXPECT_EQ(surface.CountPixels(surface.Rect(), RGB(9, 9, 9)), 400 * 300);
+    EXPECT_TRUE(surface.Dc().Records().empty());
+}
+
+TEST_F(ChartPainterTest, HeldRedrawPaintsNothing)
+{
+    auto chart = AddDailyChart(SyntheticDailyBars(50));
+    chart->SetHoldRedraw(true);
+    PaintSurface surface(400, 300, RGB(9, 9, 9));
+    Paint(*chart, surface);
+    EXPECT_EQ(surface.CountPixels(surface.Rect(), RGB(9, 9, 9)), 400 * 300);
+}
+
+TEST_F(ChartPainterTest, NoBookPaintsNothing)
+{
+    auto chart = AddDailyChart(SyntheticDailyBars(50));
+    host.book = nullptr;
+    PaintSurface surface(400, 300, RGB(9, 9, 9));
+    Paint(*chart, surface);
+    EXPECT_EQ(surface.CountPixels(surface.Rect(), RGB(9, 9, 9)), 400 * 300);
+}
+
+TEST_F(ChartPainterTest, StepsRunOnceInOrderWithStateRestoredBetween)
+{
+    auto chart = AddDailyChart(SyntheticDailyBars(80));
+    CountingToolRenderer tools;
+    host.toolRenderer = &tools;
+    PaintSurface surface(600, 400);
+    ChartPainter painter(&surface.Dc(), surface.Rect(), chart->GetChartId(), false, host);
+    StepLog log;
+    painter.SetStepObserver(&StepLog::Observe, &log);
+    painter.Draw(true, CPoint(-1000, -1000));
+
+    std::vector<int> expected(ChartPainter::kStepCount);
+    for (int i = 0; i < ChartPainter::kStepCount; ++i)
+        expected[i] = i;
+    EXPECT_EQ(log.steps, expected);
+    EXPECT_STREQ(ChartPainter::StepName(1), "DrawToolFills");
+    EXPECT_STREQ(ChartPainter::StepName(13), "DrawTools");
+    // The tool pass set TRANSPARENT; the next step starts in the default OPAQUE mode again.
+    EXPECT_EQ(log.bkModes[2], OPAQUE);
+    EXPECT_EQ(tools.fills, std::vector<long>{79});
+    EXPECT_EQ(tools.outlines, std::vector<long>{79});
+    // Every SaveDC had its RestoreDC.
+    const auto& records = surface.Dc().Records();
+    const auto saves = std::count_if(records.begin(), records.end(), [](const DcRecord& r) { return r.op == "SaveDC"; });
+    const auto restores =
+        std::count_if(records.begin(), records.end(), [](const DcRecord& r) { return r.op == "RestoreDC"; });
+    EXPECT_EQ(saves, restores);
+}
+
+TEST_F(ChartPainterTest, CurrentBarFollowsTheBooksClock)
+{
+    const auto bars = SyntheticDailyBars(200);
+    auto chart = AddDailyChart(bars);
+    doc->SetPlayToDate(bars[150].GetDate());
+    PaintSurface surface(600, 400);
+    ChartPainter painter(&surface.Dc(), surface.Rect(), chart->GetChartId(), false, host);
+    painter.Draw(true, CPoint(-1000, -1000));
+    EXPECT_EQ(painter.CurrentBar(), 150);
+}
+
+TEST_F(ChartPainterTest, ReanchoringPutsTheClockBarAtTheRightMargin)
+{
+    const auto bars = SyntheticDailyBars(200);
+    auto chart = AddDailyChart(bars, 5);
+    chart->m_prefs.FLT_CHART_MARGINS[0] = 10.0f;
+    chart->m_prefs.FLT_CHART_MARGINS[1] = 10.0f;
+    chart->m_prefs.FLT_CHART_MARGINS[2] = 15.0f;
+    doc->SetPlayToDate(bars[150].GetDate());
+    chart->m_scrollToEnd = true;
+    PaintSurface surface(800, 600);
+    ChartPainter painter(&surface.Dc(), surface.Rect(), chart->GetChartId(), false, host);
+    painter.Draw(true, CPoint(-1000, -1000));
+
+    const CRect pane = chart->GetArea(5);
+    const CRect plot = painter.PlotRect();
+    EXPECT_EQ(plot.top, pane.top + pane.Height() / 10);
+    EXPECT_EQ(plot.bottom, pane.bottom - pane.Height() / 10);
+    const int margin = plot.Width() * 15 / 100;
+    EXPECT_EQ(chart->GetScroll().x, -margin + 50 * 5);
+    EXPECT_FALSE(chart->m_scrollToEnd);
+    // Bar 150's slot begins `margin` px left of the pane's right edge.
+    const int slotRight = pane.right + chart->GetScroll().x - (199 - 150) * 5;
+    EXPECT_EQ(slotRight - 5, pane.right - margin);
+}
+
+TEST_F(ChartPainterTest, WaitingScreenCountsPendingRecords)
+{
+    struct Case {
+        int mode;
+        int pending;
+        const char* headline;
+        const char* line1;
+        const char* line2;
+    };
+    const Case cases[] = {
+        {0, 0, "Retrieving requested data.", "Please wait...", nullptr},
+        {1, 0, "Retrieving data from FXCM.", "Please wait...", nullptr},
+        {0, 250, "Retrieving requested data.", "Received 250 historical records.", "[ Mon, 2011-Jan-03 ]"},
+    };
+    for (const Case& c : cases) {
+        SetAppMode(c.mode);
+        auto chart = AddDailyChart({});
+        chart->SetDataLoaded(false);
+        COleDateTime t(2010, 1, 1, 0, 0, 0);
+        for (int i = 0; i < c.pending; ++i) {
+            PriceBar bar;
+            bar.SetDateTime(COleDateTime(2011, 1, 3, 0, 0, 0) - COleDateTimeSpan(c.pending - 1 - i, 0, 0, 0));
+            chart->m_pendingDaily[bar.GetTimeValue()] = bar;
+        }
+        PaintSurface surface(600, 400);
+        Paint(*chart, surface);
+        const CRecordingDC& dc = surface.Dc();
+        const DcRecord* headline = dc.FindText(c.headline);
+        ASSERT_NE(headline, nullptr) << c.headline;
+        const DcRecord* line1 = dc.FindText(c.line1);
+        ASSERT_NE(line1, nullptr) << c.line1;
+        const CRect pane = chart->GetArea(5);
+        const int middle = pane.top + (chart->GetArea(12).bottom - pane.top) / 2;
+        EXPECT_EQ(headline->rect.bottom, middle);
+        EXPECT_EQ(line1->rect.top, middle);
+        if (c.line2) {
+            const DcRecord* line2 = dc.FindText(c.line2);
+            ASSERT_NE(line2, nullptr) << c.line2;
+            EXPECT_GT(line2->rect.top, line1->rect.top);
+        }
+        // The caption is drawn on the waiting screen too.
+        EXPECT_NE(dc.FindText("Retrieving Data for AAPL....."), nullptr);
+    }
+}

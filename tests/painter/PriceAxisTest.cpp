@@ -1,0 +1,188 @@
+#include "chart/Chart.h"
+#include "painter/PriceAxis.h"
+#include "platform/gdi/ShellColors.h"
+#include "tests/painter/support/PaintFixture.h"
+
+#include <cmath>
+
+using namespace qrn::test;
+
+namespace {
+
+constexpr COLORREF kGrid = RGB(40, 90, 40);
+constexpr COLORREF kBackground = RGB(0, 0, 0);
+
+class PriceAxisTest : public PaintFixture {
+protected:
+    // Bars whose highs and lows span 100 to 110 exactly.
+    std::shared_ptr<CChart> RangeChart()
+    {
+        auto bars = SyntheticDailyBars(60);
+        for (auto& b : bars)
+            b.SetOpen(104).SetHigh(106).SetLow(103).SetClose(105);
+        bars[50].SetHigh(110);
+        bars[51].SetLow(100);
+        auto chart = AddDailyChart(bars, 5);
+        ChartPrefsData& p = chart->m_prefs;
+        p.COLOR_CHART_GRID_LINES = kGrid;
+        p.COLOR_CHART_BACKGROUND = kBackground;
+        p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 5;  // no bars over the grid
+        p.BOOL_CHART_H_SCALE_AUTO[TIMEFRAME_DAILY] = false;
+        p.VAL_CHART_VERT_RULING[TIMEFRAME_DAILY] = 0.5;
+        p.VAL_CHART_SHOW_LAST_LINE = 0;
+        p.VAL_CHART_SHOW_CURSOR_LINE = 0;
+        p.BOOL_OVERLAY_SHOW_RLGL = false;
+        return chart;
+    }
+};
+
+} // namespace
+
+TEST_F(PriceAxisTest, ManualRulingPutsGridRowsOnHalfPoints)
+{
+    auto chart = RangeChart();
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const CRect pane = chart->GetArea(5);
+    for (double price = 100.0; price <= 110.0; price += 0.5) {
+        // A grid row runs across the pane; the rows next to it hold only the time grid's crossings.
+        const int row = chart->PriceToPoint(price);
+        const int w = pane.Width();
+        EXPECT_GT(surface.CountPixels(CRect(pane.left, row, pane.right, row + 1), kGrid), w * 9 / 10) << price;
+        EXPECT_LT(surface.CountPixels(CRect(pane.left, row + 3, pane.right, row + 4), kGrid), w / 10) << price;
+    }
+    // Labels read "$ 100.50" and never overlap.
+    std::vector<CRect> boxes;
+    for (const DcRecord& r : surface.Dc().RecordsOf("DrawText"))
+        if (r.text.rfind("$ ", 0) == 0 && r.rect.left == chart->GetArea(11).left + 5)
+            boxes.push_back(r.rect);
+    ASSERT_GT(boxes.size(), 3u);
+    EXPECT_NE(surface.Dc().FindText("$ 105.00"), nullptr);
+    for (size_t i = 1; i < boxes.size(); ++i)
+        EXPECT_GE(boxes[i].top, boxes[i - 1].bottom) << i;
+}
+
+TEST_F(PriceAxisTest, LastPriceBoxWithoutLine)
+{
+    auto chart = RangeChart();
+    chart->m_prefs.VAL_CHART_SHOW_LAST_LINE = 2;
+    chart->m_prefs.PEN_CHART_LAST_LINE = LOGPEN{PS_SOLID, {1, 0}, RGB(250, 120, 0)};
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const int row = chart->PriceToPoint(105.0);
+    const DcRecord* label = surface.Dc().FindText("$ 105.00");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(surface.Pixel(chart->GetArea(11).right - 2, row), RGB(250, 120, 0));
+    EXPECT_EQ(surface.CountPixels(CRect(chart->GetArea(5).left, row, chart->GetArea(5).right - 40, row + 1),
+                                  RGB(250, 120, 0)),
+              0);
+}
+
+TEST_F(PriceAxisTest, BidAndAskStandHalfTheSpreadAroundTheClose)
+{
+    SetAppMode(1);
+    app->SetPipSpread("EURUSD", 3);
+    auto bars = SyntheticIntradayBars(80, 15);
+    auto chart = AddIntradayChart(bars, 5, "EURUSD");
+    chart->SetPriceDigits(5);
+    chart->m_prefs.VAL_CHART_SHOW_BIDASK_LINE = 1;
+    chart->m_prefs.VAL_CHART_FXDISP_AS = 0;
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const double close = std::trunc(bars.back().GetCloseValue() * 1e5) / 1e5;
+    const DcRecord* buy = surface.Dc().FindText("Buy");
+    const DcRecord* sell = surface.Dc().FindText("Sell");
+    ASSERT_NE(buy, nullptr);
+    ASSERT_NE(sell, nullptr);
+    // The two boxes' prices: 1.5 pips either side of the displayed close.
+    bool buyLabel = false, sellLabel = false;
+    for (const std::string& text : surface.Dc().Texts()) {
+        if (text.rfind("$ ", 0) != 0)
+            continue;
+        const double v = std::stod(text.substr(2));
+        buyLabel = buyLabel || std::fabs(v - (close + 0.00015)) < 1.1e-5;
+        sellLabel = sellLabel || std::fabs(v - (close - 0.00015)) < 1.1e-5;
+    }
+    EXPECT_TRUE(buyLabel);
+    EXPECT_TRUE(sellLabel);
+    EXPECT_LT(buy->points.front().y, sell->points.front().y);
+}
+
+TEST_F(PriceAxisTest, OverlayTagsFromTheBottomWithTheSelectedOneShaded)
+{
+    auto chart = RangeChart();
+    chart->m_prefs.BOOL_OVERLAY_SHOW_BB = true;
+    chart->m_prefs.BOOL_OVERLAY_SHOW_KLT = true;
+    chart->m_selOverlay = 0;
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const DcRecord* bb = surface.Dc().FindText("BB");
+    const DcRecord* klt = surface.Dc().FindText("KLT");
+    ASSERT_NE(bb, nullptr);
+    ASSERT_NE(klt, nullptr);
+    const CRect tags = chart->GetArea(31);
+    EXPECT_EQ(bb->rect.bottom, tags.bottom);
+    EXPECT_EQ(klt->rect.bottom, bb->rect.top);
+    const COLORREF shade = gdi::ShadeColor(chart->m_prefs.COLOR_RULER_BG, 24);
+    EXPECT_EQ(surface.Pixel(bb->rect.left + 2, bb->rect.bottom - 2), shade);
+    EXPECT_EQ(surface.Pixel(klt->rect.left + 2, klt->rect.bottom - 2), chart->m_prefs.COLOR_RULER_BG);
+}
+
+TEST_F(PriceAxisTest, ButtonCaptionsInTheirBoxes)
+{
+    auto chart = RangeChart();
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const std::pair<const char*, int> captions[] = {{"Zoom out", 26}, {"Zoom in", 25}, {"Left", 24},
+                                                    {"Right", 23},    {"Up", 27},      {"Tall", 29}};
+    for (auto [text, area] : captions) {
+        const DcRecord* r = surface.Dc().FindText(text);
+        ASSERT_NE(r, nullptr) << text;
+        EXPECT_EQ(r->rect, chart->GetArea(area)) << text;
+    }
+    const DcRecord* down = surface.Dc().FindText("Down");
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->rect.bottom, chart->GetArea(21).top);
+    EXPECT_NE(surface.Dc().FindText("Short"), nullptr);
+}
+
+TEST_F(PriceAxisTest, CursorPriceBoxOverThePane)
+{
+    auto chart = RangeChart();
+    chart->m_prefs.VAL_CHART_SHOW_CURSOR_LINE = 1;
+    PaintSurface probe(800, 600);
+    Paint(*chart, probe);
+    const int row = chart->PriceToPoint(105.0);
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface, true, CPoint(200, row));
+    EXPECT_NE(surface.Dc().FindText("$ 105.00"), nullptr);
+    // Over the axis: no box text.
+    PaintSurface axis(800, 600);
+    Paint(*chart, axis, true, CPoint(chart->GetArea(11).left + 3, row));
+    int cursorTexts = 0;
+    for (const DcRecord& r : axis.Dc().RecordsOf("DrawText"))
+        cursorTexts += r.rect.left == chart->GetArea(11).left + 2 ? 1 : 0;
+    EXPECT_EQ(cursorTexts, 0);
+}
+
+TEST_F(PriceAxisTest, DegenerateScalesDrawWithoutUndefinedConversions)
+{
+    auto bars = SyntheticDailyBars(30);
+    for (auto& b : bars)
+        b.SetOpen(0).SetHigh(0).SetLow(0).SetClose(0);
+    auto chart = AddDailyChart(bars, 5);
+    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
+    chart->m_prefs.VAL_CHART_SHOW_LAST_LINE = 1;
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface, true, CPoint(100, 100));
+    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = false;
+    chart->m_prefs.BOOL_CHART_H_SCALE_AUTO[TIMEFRAME_DAILY] = false;
+    chart->m_prefs.VAL_CHART_VERT_RULING[TIMEFRAME_DAILY] = 0.0;
+    Paint(*chart, surface, true, CPoint(100, 100));
+    // The sanitizers fail the test on any undefined conversion; no text shows a broken number.
+    for (const std::string& text : surface.Dc().Texts()) {
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(surface.Dc().Texts().empty());
+}

@@ -1,0 +1,206 @@
+#include "chart/Chart.h"
+#include "painter/TimeAxis.h"
+#include "painter/TimeFrameTabs.h"
+#include "platform/framework/KeyboardState.h"
+#include "tests/painter/support/PaintFixture.h"
+
+#include <algorithm>
+
+using namespace qrn::test;
+
+namespace {
+
+constexpr COLORREF kGrid = RGB(40, 90, 40);
+
+class TimeAxisTest : public PaintFixture {
+protected:
+    void Configure(CChart& chart, int mode, int parameter)
+    {
+        const int frame = chart.GetTimeFrame();
+        chart.m_prefs.VAL_CHART_HORZ_RULING_MODE[frame] = mode;
+        chart.m_prefs.VAL_CHART_HORZ_RULING[frame] = parameter;
+        chart.m_prefs.COLOR_CHART_GRID_LINES = kGrid;
+        chart.m_prefs.VAL_CHART_TIC_TYPE[frame] = 5;
+        chart.m_prefs.VAL_CHART_SHOW_CURSOR_LINE = 0;
+    }
+    bool HasText(const PaintSurface& surface, const std::string& text) const
+    {
+        return const_cast<PaintSurface&>(surface).Dc().FindText(text) != nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(TimeAxisTest, HourlyModeOnAFifteenMinuteChart)
+{
+    auto chart = AddIntradayChart(SyntheticIntradayBars(120, 15), 5);
+    Configure(*chart, TimeAxis::kHourly, 2);
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    for (const char* label : {"2:00", "4:00", "6:00", "8:00", "10:00", "12:00"})
+        EXPECT_TRUE(HasText(surface, label)) << label;
+    EXPECT_FALSE(HasText(surface, "3:00"));
+    EXPECT_TRUE(HasText(surface, "04-Jan-11, Tue"));
+    const DcRecord* two = surface.Dc().FindText("2:00");
+    ASSERT_NE(two, nullptr);
+    // A grid line at the mark's column, 2 px left of the label box.
+    const CRect pane = chart->GetArea(5);
+    EXPECT_EQ(surface.Pixel(two->rect.left - 2, pane.top + pane.Height() / 2), kGrid);
+}
+
+TEST_F(TimeAxisTest, MonthlyModeOnADailyChart)
+{
+    auto chart = AddDailyChart(SyntheticDailyBars(260), 3);
+    Configure(*chart, TimeAxis::kMonthly, 0);
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const DcRecord* march = surface.Dc().FindText("Mar 2011");
+    ASSERT_NE(march, nullptr);
+    EXPECT_EQ(march->rect.top, chart->GetArea(10).top);
+    const CRect pane = chart->GetArea(5);
+    EXPECT_EQ(surface.Pixel(march->rect.left - 2, pane.top + 5), kGrid);
+}
+
+TEST_F(TimeAxisTest, WeeklyChartsLabelQuarterMonthsOnly)
+{
+    auto chart = AddDailyChart(SyntheticDailyBars(60), 5);
+    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_WEEKLY] = 5;
+    std::vector<PriceBar> weeks;
+    COleDateTime t(2008, 1, 7, 0, 0, 0);
+    for (int i = 0; i < 120; ++i, t += COleDateTimeSpan(7, 0, 0, 0)) {
+        PriceBar b;
+        b.SetDateTime(t);
+        b.SetOpen(100).SetHigh(101).SetLow(99).SetClose(100.5).SetSplitFactor(10000);
+        weeks.push_back(b);
+    }
+    {
+        std::lock_guard held(chart->m_barsLock);
+        chart->m_bars = weeks;
+        chart->m_chartBars.assign(weeks.size(), ChartBar());
+    }
+    doc->SetPlayToDate(weeks.back().GetDate());
+    Configure(*chart, TimeAxis::kPeriodic, 0);
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    int months = 0;
+    for (const std::string& text : surface.Dc().Texts()) {
+        for (const char* name : {"Feb ", "Mar ", "May ", "Jun ", "Aug ", "Sep ", "Nov ", "Dec "})
+            EXPECT_NE(text.rfind(name, 0), 0u) << text;
+        for (const char* name : {"Jan ", "Apr ", "Jul ", "Oct "})
+            months += text.rfind(name, 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(months, 3);
+}
+
+TEST_F(TimeAxisTest, RightMarginHandleColumn)
+{
+    auto chart = AddDailyChart(SyntheticDailyBars(100), 5);
+    chart->m_prefs.FLT_CHART_MARGINS[2] = 15.0f;
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const CRect pane = chart->GetArea(5);
+    const int expected = chart->GetArea(12).left + pane.Width() - pane.Width() * 15 / 100;
+    // The handle's triangle tip sits at the axis top in the ruler shade.
+    const COLORREF shade = surface.Pixel(expected, chart->GetArea(12).top + 2);
+    EXPECT_NE(shade, chart->m_prefs.COLOR_RULER_BG);
+    EXPECT_EQ(surface.Pixel(expected - 3, chart->GetArea(12).top + 3), shade);
+}
+
+TEST_F(TimeAxisTest, CursorBoxFollowsTheSettingAndControl)
+{
+    const auto bars = SyntheticDailyBars(230);
+    auto chart = AddDailyChart(bars, 5);
+    Configure(*chart, TimeAxis::kMonthly, 0);
+    chart->m_prefs.PEN_CHART_CURSOR_LINE = LOGPEN{PS_SOLID, {1, 0}, RGB(255, 128, 0)};
+    PaintSurface probe(800, 600);
+    Paint(*chart, probe);
+    // The mouse over the slot of the bar dated Jan 04 2011.
+    long index = -1;
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (bars[i].GetDate().GetMonth() == 1 && bars[i].GetDate().GetDay() == 4 && bars[i].GetDate().GetYear() == 2011)
+            index = static_cast<long>(i);
+    ASSERT_GE(index, 0);
+    const int x = chart->GetArea(5).right + chart->GetScroll().x - static_cast<int>(bars.size() - 1 - index) * 5 - 2;
+    const CPoint mouse(x, chart->GetArea(5).top + 30);
+    struct Case {
+        int setting;
+        bool control;
+        bool box;
+        bool line;
+    };
+    for (const Case& c : {Case{1, false, true, true}, Case{2, false, true, false}, Case{0, false, false, false},
+                          Case{0, true, true, true}}) {
+        chart->m_prefs.VAL_CHART_SHOW_CURSOR_LINE = c.setting;
+        host.keysDown.clear();
+        if (c.control)
+            host.keysDown.insert(VK_CONTROL);
+        PaintSurface surface(800, 600);
+        Paint(*chart, surface, true, mouse);
+        EXPECT_EQ(HasText(surface, "Jan 04 '11"), c.box) << c.setting << c.control;
+        const int lineRow = (mouse.y + chart->GetArea(12).top) / 2;
+        EXPECT_EQ(surface.Pixel(x, lineRow) == RGB(255, 128, 0), c.line) << c.setting << c.control;
+    }
+}
+
+TEST_F(TimeAxisTest, TabsPitchLabelsAndRaisedTab)
+{
+    EXPECT_EQ(TimeFrameTabs::Pitch(96), 53);
+    EXPECT_EQ(TimeFrameTabs::Pitch(120), 66);
+    auto chart = AddDailyChart(SyntheticDailyBars(100), 5);
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface, true, CPoint(-1000, -1000), true);
+    const CRect strip = chart->GetArea(13);
+    ASSERT_GT(strip.Height(), 0);
+    // Stocks charts show no intraday tabs: "Daily" starts at the strip's left.
+    std::vector<const DcRecord*> daily;
+    const std::vector<DcRecord> texts = surface.Dc().RecordsOf("DrawText");
+    for (const DcRecord& r : texts)
+        if (r.text == "Daily")
+            daily.push_back(&r);
+    ASSERT_EQ(daily.size(), 2u);  // inactive, then raised
+    EXPECT_EQ(daily[0]->rect.left, strip.left);
+    EXPECT_EQ(daily[0]->rect.Width(), 53 + 2);
+    const DcRecord* weekly = surface.Dc().FindText("Weekly");
+    ASSERT_NE(weekly, nullptr);
+    EXPECT_EQ(weekly->rect.left, strip.left + 53);
+    // The raised tab is filled with the ruler background, the others with the strip shade.
+    EXPECT_EQ(surface.Pixel(strip.left + 10, strip.top + 2), chart->m_prefs.COLOR_RULER_BG);
+    EXPECT_NE(surface.Pixel(strip.left + 53 + 12, strip.top + 2), chart->m_prefs.COLOR_RULER_BG);
+    EXPECT_EQ(TimeFrameTabs::Label(*chart, 4, false), "60");
+    EXPECT_EQ(TimeFrameTabs::Label(*chart, 6, true), "Weekly");
+}
+
+TEST_F(TimeAxisTest, WatermarkColourAndPlace)
+{
+    EXPECT_EQ(TimeFrameTabs::WatermarkColor(RGB(0, 0, 0)), RGB(192, 192, 192));
+    EXPECT_EQ(TimeFrameTabs::WatermarkColor(RGB(255, 255, 255)), RGB(105, 105, 105));
+    EXPECT_EQ(TimeFrameTabs::WatermarkColor(RGB(60, 60, 60)), RGB(211, 211, 211));
+    auto chart = AddDailyChart(SyntheticDailyBars(100), 5);
+    PaintSurface grid(800, 600);
+    Paint(*chart, grid);
+    EXPECT_EQ(grid.Dc().FindText(TimeFrameTabs::kWatermarkText), nullptr);
+    doc->SetSoloChartId(chart->GetChartId());
+    PaintSurface solo(800, 600);
+    Paint(*chart, solo, true, CPoint(-1000, -1000), true);
+    const DcRecord* mark = solo.Dc().FindText(TimeFrameTabs::kWatermarkText);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->points.front().x, chart->GetArea(5).left + 9);
+}
+
+TEST_F(TimeAxisTest, ProductMarkOnlyOnceLoaded)
+{
+    auto chart = AddDailyChart(SyntheticDailyBars(100), 5);
+    chart->m_prefs.COLOR_RULER_BG = RGB(250, 250, 240);
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const CRect corner = chart->GetArea(14);
+    // The key colour round the mark becomes the ruler background; only the key-coloured
+    // dot enclosed by the mark (stretched) stays.
+    EXPECT_LE(surface.CountPixels(corner, RGB(255, 0, 255)), 4);
+    EXPECT_GT(surface.CountPixels(corner, RGB(250, 250, 240)), 0);
+    chart->SetDataLoaded(false);
+    PaintSurface waiting(800, 600, RGB(1, 1, 1));
+    Paint(*chart, waiting);
+    EXPECT_EQ(waiting.CountPixels(corner, RGB(250, 250, 240)), 0);
+}

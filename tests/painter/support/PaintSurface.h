@@ -1,0 +1,35 @@
+// A back buffer for paint tests: a QImage at 96 DPI with a recording device
+// context over it, so a test can probe pixels and look up every text drawn.
+#pragma once
+
+#include "platform/gdi/RecordingDC.h"
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+namespace qrn::test {
+
+class PaintSurface {
+public:
+    static constexpr int kDpi = 96;
+
+    PaintSurface(int width, int height, COLORREF fill = RGB(255, 0, 255));
+
+    QImage& Image() { return m_image; }
+    const QImage& Image() const { return m_image; }
+    CRecordingDC& Dc() { return *m_dc; }
+    CRect Rect() const { return CRect(0, 0, m_image.width(), m_image.height()); }
+    COLORREF Pixel(int x, int y) const;
+    // Fills the whole image (and forgets the records).
+    void Clear(COLORREF fill);
+    // Counts the pixels of that colour inside the rectangle.
+    int CountPixels(const CRect& area, COLORREF color) const;
+
+private:
+    QImage m_image;
+    std::unique_ptr<CRecordingDC> m_dc;
+};
+
+} // namespace qrn::test
