@@ -2,6 +2,7 @@
 #include "account/Account.h"
 #include "account/AccountHost.h"
 #include "account/StoredForms.h"
+#include "foundation/PreferenceStore.h"
 #include "platform/core/Archive.h"
 
 #include <cmath>
@@ -97,6 +98,8 @@ bool Account::Load(CArchive& ar, int version, std::string& error)
 {
     SectionData data;
     try {
+        // Every order read asks the same display-style settings.
+        PrefReadBatch batch;
         data = ReadSectionData(ar, version);
     } catch (const CArchiveException& e) {
         error = e.what();

@@ -7,6 +7,7 @@
 #include "account/AccountHost.h"
 #include "platform/framework/MessageBoxService.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,9 +74,10 @@ public:
         if (daily)
             from.m_dt = static_cast<double>(static_cast<long long>(time.m_dt));
         const long n = static_cast<long>(main.size());
-        long i = 0;
-        while (i < n && main[static_cast<size_t>(i)].GetDate() < from)
-            ++i;
+        const long i = static_cast<long>(
+            std::lower_bound(main.begin(), main.end(), from,
+                             [](const PriceBar& b, const COleDateTime& t) { return b.GetDate() < t; }) -
+            main.begin());
         if (i < n)
             return i;
         if (daily) {
@@ -121,10 +123,9 @@ public:
     {
         if (displayed.empty())
             return 0;
-        std::size_t i = 0;
-        while (i + 1 < displayed.size() && !(t < displayed[i + 1].GetDate()))
-            ++i;
-        return i;
+        const auto after = std::upper_bound(displayed.begin(), displayed.end(), t,
+                                            [](const COleDateTime& x, const PriceBar& b) { return x < b.GetDate(); });
+        return after == displayed.begin() ? 0 : static_cast<std::size_t>(after - displayed.begin()) - 1;
     }
     double GetBarValue(int field, const COleDateTime& t, bool exact) const override
     {

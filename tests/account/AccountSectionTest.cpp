@@ -1,5 +1,6 @@
 #include "account/StoredForms.h"
 #include "AccountFakes.h"
+#include "foundation/PreferenceStore.h"
 #include "platform/core/Archive.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,7 @@ TEST(AccountSection, MutatedSectionsNeverCrashNorHalfLoad)
     target.Reset(false);
     const auto before = StoreAccount(target, kBookVersionOrderState);
     std::mt19937 random(20240601);
+    PrefReadBatch batch;
     int failed = 0;
     for (int round = 0; round < 10000; ++round) {
         std::vector<std::uint8_t> bytes = original;

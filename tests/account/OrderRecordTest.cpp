@@ -2,7 +2,9 @@
 #include "account/LegacySymbols.h"
 #include "account/StoredForms.h"
 #include "AccountFakes.h"
+#include "foundation/PreferenceStore.h"
 #include "platform/core/Archive.h"
+#include "tests/foundation/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -277,4 +279,32 @@ TEST(OrderEnums, ShortNamesAndSources)
     EXPECT_EQ(order.GetSource(), ORDER_SOURCE_UNCONFIRMED);
     order.SetUnconfirmed(false);
     EXPECT_EQ(order.GetSource(), ORDER_SOURCE_LOCAL);
+}
+
+TEST(OrderDisplayStyle, LoadSaveAndReset)
+{
+    qrn::test::SettingsFolder settings;
+    EXPECT_EQ(OrderDisplayStyle().flags, 0x5Fu);
+
+    bool off = false;
+    SetPrefBool(off, "BOOL_SHOW_ORDER_TEXT");
+    // A missing key takes the answer of the key read before it.
+    EXPECT_EQ(OrderDisplayStyle().flags, 0x40u);
+
+    OrderDisplayStyle saved;
+    saved.flags = 0x40 | ORDER_STYLE_PRICE;
+    saved.fontColor = 0x00123456;
+    saved.Save();
+    OrderDisplayStyle loaded;
+    EXPECT_EQ(loaded.flags, 0x40u | ORDER_STYLE_PRICE);
+    EXPECT_EQ(loaded.fontColor, 0x00123456u);
+    loaded.Reset(false);
+    EXPECT_EQ(loaded.flags, 0x5Fu);
+    EXPECT_EQ(loaded.fontColor, 0x00FFFFFFu);
+    loaded.Reset(true);
+    EXPECT_EQ(loaded.fontColor, 0x00123456u);
+
+    saved.flags = 0x40;
+    saved.Save();
+    EXPECT_EQ(OrderDisplayStyle().flags, 0x40u);
 }
