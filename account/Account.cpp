@@ -1,6 +1,7 @@
 #include "account/Account.h"
 
 #include "account/AccountHost.h"
+#include "foundation/ForexPairs.h"
 #include "foundation/PreferenceStore.h"
 
 #include <algorithm>
@@ -185,8 +186,7 @@ int Account::AddUnconfirmedOrder(const std::string& symbol, const COleDateTime& 
     GetPref("VAL_ACCT_TRAIL_WHAT", &trailKind, sizeof trailKind, PREF_INT, -1);
     order.SetTrailKind(trailKind);
     order.SetTrailAmount(5.0);
-    const AccountHost* host = GetAccountHost();
-    if (host && host->IsForexPair(symbol))
+    if (IsForexPair(symbol))
         order.SetForexTerms(m_accountSize, m_leverage);
     AddOrder(order);
     return order.GetId();

@@ -1,5 +1,7 @@
 #include "account/AccountHost.h"
 
+#include "account/SimulationClock.h"
+
 #include <atomic>
 
 namespace {
@@ -14,4 +16,17 @@ AccountHost* GetAccountHost()
 void SetAccountHost(AccountHost* host)
 {
     g_host.store(host);
+}
+
+bool GetActiveSimulationTime(COleDateTime& now)
+{
+    if (const AccountHost* host = GetAccountHost()) {
+        now = host->GetSimulationTime();
+        return true;
+    }
+    if (const SimulationClock* clock = SimulationClock::Active()) {
+        now = clock->GetSimulationTime();
+        return true;
+    }
+    return false;
 }

@@ -128,3 +128,7 @@ public:
 // The host of the active book; null when no book is open.
 AccountHost* GetAccountHost();
 void SetAccountHost(AccountHost* host);
+
+// The simulation time of the active book: from its host, else from its clock;
+// false when no book is open.
+bool GetActiveSimulationTime(COleDateTime& now);

@@ -197,15 +197,16 @@ OrderEvent AccountOrder::GetFillEventAsOf(const COleDateTime& now, bool noFold) 
 
 OrderEvent AccountOrder::GetFillEvent(bool noFold) const
 {
-    const AccountHost* host = GetAccountHost();
-    if (!host || FindFillIndex() < 0)
+    COleDateTime now;
+    if (!GetActiveSimulationTime(now) || FindFillIndex() < 0)
         return OrderEvent();
-    return GetFillEventAsOf(host->GetSimulationTime(), noFold);
+    return GetFillEventAsOf(now, noFold);
 }
 
 bool AccountOrder::IsFilledAt(const COleDateTime& at) const
 {
-    if (!GetAccountHost())
+    COleDateTime now;
+    if (!GetActiveSimulationTime(now))
         return false;
     const int fillIndex = FindFillIndex();
     return fillIndex > 0 && !(m_events[static_cast<size_t>(fillIndex)].GetDate() > at);

@@ -98,10 +98,9 @@ void OrderLists::GetOrderIds(std::vector<int>& ids) const
 
 void OrderLists::GetWorkingOrders(std::vector<AcctSequencePairs>& out) const
 {
-    const AccountHost* host = GetAccountHost();
-    if (!host)
+    COleDateTime now;
+    if (!GetActiveSimulationTime(now))
         return;
-    const COleDateTime now = host->GetSimulationTime();
     for (const AccountOrder& o : m_orders) {
         if (!o.IsFilledAt(now))
             out.push_back({o.GetId(), o.GetPart()});
@@ -202,13 +201,12 @@ void OrderLists::Clear()
 
 void OrderLists::RebuildPositions()
 {
-    const AccountHost* host = GetAccountHost();
-    if (!host) {
+    COleDateTime t;
+    if (!GetActiveSimulationTime(t)) {
         m_positions.clear();
         ++m_revision;
         return;
     }
-    const COleDateTime t = host->GetSimulationTime();
     // Nothing to do when no order changed and no event crossed the time.
     std::vector<int> counts;
     counts.reserve(m_orders.size());
@@ -238,8 +236,8 @@ void OrderLists::RebuildPositions()
 bool OrderLists::MatchFill(AccountOrder& fill, AccountOrder& rest)
 {
     ++m_revision;
-    const AccountHost* host = GetAccountHost();
-    const COleDateTime now = host ? host->GetSimulationTime() : COleDateTime::GetCurrentTime();
+    COleDateTime now = COleDateTime::GetCurrentTime();
+    GetActiveSimulationTime(now);
     AccountOrder* best = nullptr;
     double bestPrice = 0.0;
     for (AccountOrder& p : m_positions) {
