@@ -1,81 +1,167 @@
-// The simulated trading account of one book: its orders by symbol, its
-// figures and its forex settings.
+// The simulated trading account of one book: cash and loan ledgers, the
+// orders by symbol, the account's figures, its settings and its time steps.
 #pragma once
 
 #include "account/AccountOrder.h"
+#include "account/AccountTransaction.h"
 #include "account/OrderLists.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// Figures of the last time step.
-struct AccountStatistics {
-    double cashBalance = 0.0;
-    double loans = 0.0;
-    double interest = 0.0;
-    double creditBase = 0.0;
-    double usedMargin = 0.0;
-    double openForexProfit = 0.0;
-    COleDateTime updated{1900, 7, 4, 0, 0, 0};
-
-    void Reset() { *this = AccountStatistics(); }
-};
+class CArchive;
 
 class Account {
 public:
+    static constexpr double kDefaultMarginRequirement = 0.5;
+    static constexpr double kLoanRate = 0.2399;
+    static constexpr double kOpeningDeposit = 50000.0;
+    static constexpr int kFirstOrderId = 1000;
+    static constexpr int kDefaultAccountSize = 100000;
+    static constexpr int kDefaultLeverage = 100;
+
     Account() = default;
     virtual ~Account() = default;
     Account(const Account&) = delete;
     Account& operator=(const Account&) = delete;
+
+    // Figures at a time.
+    virtual double GetDeposits(const COleDateTime& x) const;
+    virtual double GetClosedProfit(const COleDateTime& x);
+    virtual double GetOpenProfit(const COleDateTime& x);
+    virtual double GetPositionCost(const COleDateTime& x) const;
+    virtual double GetCommissions(const COleDateTime& x) const;
+    virtual double GetUsedMargin(const COleDateTime& x) const;
+    virtual double GetLoanBalance(const COleDateTime& x) const;
+    virtual double GetMarketValue(const COleDateTime& x);
+    double GetLoanPrincipal(const COleDateTime& x) const;
+    double GetSymbolOpenProfit(const std::string& symbol, const COleDateTime& x) const;
+    int GetPositionQuantity(const std::string& symbol, const COleDateTime& x) const;
 
     // Order operations; the symbol of the caller's order selects its lists.
     int AddUnconfirmedOrder(const std::string& symbol, const COleDateTime& date, double price,
                             double commission, int quantity, bool gtc, int orderType, bool buy);
     bool AddOrder(const AccountOrder& order);
     bool UpdateOrder(const AccountOrder& order);
-    bool GetOrder(AccountOrder& order);
-    bool getUnconfirmedOrd(AccountOrder& order);
-    bool getSelectedOrd(AccountOrder& order);
+    bool MoveOrder(const std::string& symbol, int id, const COleDateTime& date, double price, int quantity,
+                   double referenceClose, int kind, double commission);
+    // The chart's move of a grabbed order: the order (symbol set by the
+    // caller) with the id to the price at the time, at the bar's close;
+    // false when it is gone, cancelled or filled by then.
+    virtual bool MoveOrder(AccountOrder& order, int id, const COleDateTime& time, double price, int quantity,
+                   double commission, int bar);
     bool SelectOrder(const std::string& symbol, int id);
     bool ClearSelection();
-    void GetWorkingOrders(const std::string& symbol, std::vector<AcctSequencePairs>& out);
-    void GetOrderIds(const std::string& symbol, std::vector<int>& ids);
-    OrderLists* FindLists(const std::string& symbol);
-
-    // Orders placed, moved and confirmed on a chart (first forms: the fills
-    // against the bars and the order lines' screen places come with the
-    // account's own work).
-    // Fills the working orders due by the time; the number of fills.
-    virtual int ProcessOrders(const COleDateTime& time);
-    // Brings the account's figures to the time.
-    virtual void UpdateToTime(const COleDateTime& time, int flag);
-    // Moves the order (symbol set by the caller) with the id to the price at
-    // the time; false when it is gone, cancelled or filled by then.
-    virtual bool MoveOrder(AccountOrder& order, int id, const COleDateTime& time, double price, int quantity,
-                           double commission, int bar);
-    // The id of the symbol's order whose line lies under the point, -1 none.
+    bool DeleteOrder(const std::string& symbol, int id);
+    bool GetOrder(AccountOrder& order);
     virtual int HitTestOrder(const std::string& symbol, CPoint point, const COleDateTime& time);
+    bool getSelectedOrd(AccountOrder& order);
+    bool getUnconfirmedOrd(AccountOrder& order);
+    void GetOrderIds(const std::string& symbol, std::vector<int>& ids);
+    void GetWorkingOrders(const std::string& symbol, std::vector<AcctSequencePairs>& out);
+    void GetOpenPositions(const std::string& symbol, std::vector<AcctSequencePairs>& out);
+    void GetClosedPositions(const std::string& symbol, std::vector<AcctSequencePairs>& out);
+    bool FindOrder(const std::string& symbol, int id, int part, AccountOrder& order);
+    bool RebuildPositions(const std::string& symbol);
+    std::vector<AccountOrder> CollectPositions();
+    bool AdjustForSplit(const std::string& symbol, const COleDateTime& date, double ratio, double referenceClose);
+    virtual int ProcessOrders(const COleDateTime& time);
+    void ReprocessOrders(const COleDateTime& time);
 
-    // Figures and settings.
-    const AccountStatistics& GetStatistics() const { return m_statistics; }
-    AccountStatistics& Statistics() { return m_statistics; }
-    double GetBalance() const { return m_statistics.cashBalance; }
-    int GetAccountSize() const { return m_accountSize; }
-    void SetAccountSize(int size) { m_accountSize = size; }
+    // Symbols.
+    OrderLists* FindLists(const std::string& symbol);
+    const OrderLists* FindLists(const std::string& symbol) const;
+    void GetSymbols(std::vector<std::string>& symbols) const;
+    std::string GetSymbolList() const;
+    const std::map<std::string, std::unique_ptr<OrderLists>>& SymbolMap() const { return m_symbols; }
+    bool Lock();
+    void Unlock();
+    const std::string& GetLastLockError() const { return m_lastLockError; }
+
+    // Ledgers.
+    int GetCashRecordCount() const { return static_cast<int>(m_cash.size()); }
+    int GetLoanRecordCount() const { return static_cast<int>(m_loans.size()); }
+    bool GetCashRecord(int index, AccountTransaction& record) const;
+    bool GetLoanRecord(int index, AccountTransaction& record) const;
+    AccountTransaction GetFirstDeposit() const;
+    std::size_t AddLoan(const COleDateTime& date, double amount);
+    std::size_t AddDeposit(const COleDateTime& date, double amount);
+    void AddWithdrawal(const COleDateTime& date, double amount);
+    void Reset(bool keep);
+
+    // Settings.
+    bool IsMarginAccount() const { return m_marginAccount; }
+    double GetMarginRequirement() const { return m_marginRequirement; }
+    void SetMarginTerms(bool marginAccount, double requirement);
+    bool GetTenCentRule() const { return m_tenCentRule; }
+    void SetTenCentRule(bool on) { m_tenCentRule = on; }
     int GetLeverage() const { return m_leverage; }
-    void SetLeverage(int leverage) { m_leverage = leverage; }
+    // Leverage and lot sizes outside their ranges are refused (false).
+    bool SetLeverage(int leverage);
+    int GetAccountSize() const { return m_accountSize; }
+    bool SetAccountSize(int size);
+    static bool IsValidLeverage(int leverage);
+    static bool IsValidAccountSize(int size);
+    double GetLoanRateValue() const { return m_loanRate; }
+    int GetNextOrderId() const { return m_nextOrderId; }
+    bool AreChartsLoaded() const;
+
+    // Time steps.
+    const AccountStatistics& GetStatistics() const { return m_statistics; }
+    double GetBalance() const { return m_statistics.cashBalance; }
+    void Update(const COleDateTime& time, int force);
+    virtual void UpdateToTime(const COleDateTime& time, int force);
+    bool ChargeInterest(const COleDateTime& time);
+
+    // The account section of the book. Loading reads into a staging account
+    // and changes this one only when the whole section read; false (with the
+    // reason in error) leaves it as it was.
+    void Serialize(CArchive& ar, int version);
+    bool Load(CArchive& ar, int version, std::string& error);
 
 private:
+    struct StepEntry;
+    class TimeStep;
+    friend class TimeStep;
+
+    OrderLists& ListsFor(const std::string& symbol);
+    void Touch() { ++m_revision; }
+    void ReadSection(CArchive& ar, int version);
+    void CommitFrom(Account& staged);
+    double CachedFigure(int which, const COleDateTime& x);
+    bool RunStep(const COleDateTime& time, int force);
+
     AccountStatistics m_statistics;
     unsigned int m_sequenceCounter = 0;
+    bool m_tenCentRule = true;
+    bool m_marginAccount = true;
+    double m_marginRequirement = kDefaultMarginRequirement;
+    double m_loanRate = kLoanRate;
+    std::vector<AccountTransaction> m_cash;
+    std::vector<AccountTransaction> m_loans;
     std::map<std::string, std::unique_ptr<OrderLists>> m_symbols;
-    int m_nextOrderId = 1000;
+    int m_nextOrderId = kFirstOrderId;
+
+    // Cached open profit, closed profit and market value: the second of the
+    // time asked about and the account's revision when they were computed.
+    struct CachedValue {
+        std::int64_t stamp = INT64_MIN;
+        std::uint64_t revision = 0;
+        double value = 0.0;
+    };
+    CachedValue m_cached[3];
+    std::uint64_t m_revision = 1;
+
     std::recursive_mutex m_mutex;
-    int m_accountSize = 100000;
-    int m_leverage = 100;
+    int m_accountSize = kDefaultAccountSize;
+    int m_leverage = kDefaultLeverage;
+    std::recursive_mutex m_updateLock;
+    bool m_stepRunning = false;
+    std::string m_lastLockError;
 };

@@ -1,11 +1,15 @@
 // One order or position of the simulated account, with its whole history.
 #pragma once
 
+#include "account/OrderDisplayStyle.h"
 #include "account/OrderEvent.h"
 #include "platform/core/OleDateTime.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CArchive;
 
 // Codes of AccountOrder::type.
 enum OrderType : int {
@@ -37,12 +41,25 @@ enum OrderSource : int {
     ORDER_SOURCE_BROKER_OCO_STP = 4,
 };
 
+// Book versions the stored order depends on.
+constexpr int kBookVersionCurrent = 38;
+// From this version an order also stores its good-till-cancelled flag and its
+// cancellation, so a cancelled order stays cancelled across a save.
+constexpr int kBookVersionOrderState = 39;
+
 const char* GetOrderTypeShortName(int type);
+const char* GetOrderSourceText(int source);
 
 class AccountOrder {
 public:
     AccountOrder() = default;
+    AccountOrder(const AccountOrder& other);
+    AccountOrder& operator=(const AccountOrder& other);
+    AccountOrder(AccountOrder&&) noexcept = default;
+    AccountOrder& operator=(AccountOrder&&) noexcept = default;
+    ~AccountOrder() = default;
 
+    OrderDisplayStyle style;
     unsigned int sequenceNumber = 0;
 
     int GetId() const { return m_id; }
@@ -50,6 +67,7 @@ public:
     int GetParentId() const { return m_parentId; }
     void SetParentId(int id) { m_parentId = id; }
     std::string GetSymbol() const { return m_symbol; }
+    const std::string& Symbol() const { return m_symbol; }
     void SetSymbol(const std::string& symbol) { m_symbol = symbol; }
     int GetOrderType() const { return m_type; }
     void SetOrderType(int type) { m_type = type; }
@@ -78,28 +96,65 @@ public:
     bool HasForexTerms() const { return m_hasForexTerms; }
     int GetAccountSize() const { return m_accountSize; }
     int GetLeverage() const { return m_leverage; }
-    void SetForexTerms(int accountSize, int leverage)
-    {
-        m_hasForexTerms = true;
-        m_accountSize = accountSize;
-        m_leverage = leverage;
-    }
+    void SetForexTerms(int accountSize, int leverage);
     int GetPart() const { return m_part; }
     void SetPart(int part) { m_part = part; }
     bool IsSelected() const { return m_isSelected; }
     void SetSelected(bool selected) { m_isSelected = selected; }
     int GetSource() const;
 
+    // The linked order: for a position, the fill that closed it.
+    bool HasLinkedOrder() const { return m_linked != nullptr; }
+    AccountOrder* GetLinkedOrder() { return m_linked.get(); }
+    const AccountOrder* GetLinkedOrder() const { return m_linked.get(); }
+    // Replaces the linked order by a copy of the other order, whose parent id
+    // becomes this order's id.
+    void SetLinkedOrder(const AccountOrder& other);
+    void ClearLinkedOrder() { m_linked.reset(); }
+
     // History. AddEvent truncates the history at the new event's date.
     bool AddEvent(const OrderEvent& e);
     int GetEventCount() const { return static_cast<int>(m_events.size()); }
     OrderEvent GetEvent(int index) const;
+    const std::vector<OrderEvent>& Events() const { return m_events; }
     OrderEvent GetLastPlacement() const;
+    // The working event in force at the time (price and quantity then).
     OrderEvent GetEventAt(const COleDateTime& at, bool noFold = false) const;
+    // The fill, with the split adjustments up to the book's time folded in
+    // unless noFold; empty when there is none or no book is open.
     OrderEvent GetFillEvent(bool noFold = false) const;
+    // The same with the adjustments up to a given time folded in.
+    OrderEvent GetFillEventAsOf(const COleDateTime& now, bool noFold = false) const;
+    // True when the order was filled at or before the time: the fill's own
+    // date decides, not the date of a later split adjustment.
     bool IsFilledAt(const COleDateTime& at) const;
+    bool HasFillEvent() const;
+    // The order of orders and positions by time at the time the account was
+    // last brought to.
+    bool IsEarlierThan(const AccountOrder& other, const COleDateTime& accountTime) const;
+
+    // Writes or reads the stored form; version is the book's.
+    void Serialize(CArchive& ar, int version, int depth = 0);
+
+    // Where the fill engine left off: bars up to this time were tested
+    // against the working event with this key without a fill. Not stored.
+    struct FillProgress {
+        COleDateTime testedThrough;
+        COleDateTime workingDate;
+        double workingPrice = 0.0;
+        int workingQuantity = 0;
+        int eventCount = -1;
+        int type = -1;
+        bool buy = false;
+        bool trailing = false;
+        bool valid = false;
+    };
+    FillProgress& Progress() const { return m_progress; }
 
 private:
+    void CopyFrom(const AccountOrder& other);
+    int FindFillIndex() const;
+
     int m_parentId = -1;
     int m_id = -1;
     std::string m_symbol;
@@ -108,6 +163,7 @@ private:
     bool m_isGTC = true;
     double m_commission = 0.0;
     std::vector<OrderEvent> m_events;
+    std::unique_ptr<AccountOrder> m_linked;
     std::string m_note;
     bool m_isUnconfirmed = true;
     bool m_isCancelled = false;
@@ -121,4 +177,5 @@ private:
     int m_leverage = 1;
     int m_part = -1;
     bool m_isSelected = false;
+    mutable FillProgress m_progress;
 };

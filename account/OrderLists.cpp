@@ -1,10 +1,38 @@
 #include "account/OrderLists.h"
 
-#include "account/SimulationClock.h"
+#include "account/Account.h"
+#include "account/AccountHost.h"
+#include "platform/core/Archive.h"
+#include "platform/framework/MessageBoxService.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTenCents = 0.10;
+
+double Sign(bool buy)
+{
+    return buy ? 1.0 : -1.0;
+}
+
+} // namespace
+
+double OrderLists::MarginRequirement() const
+{
+    return m_account ? m_account->GetMarginRequirement() : Account::kDefaultMarginRequirement;
+}
+
+// ---- Lookup and selection ---------------------------------------------------------------
 
 void OrderLists::AddOrder(const AccountOrder& order)
 {
-    m_orders.push_back(order);
+    ++m_revision;
+    const COleDateTime first = order.GetEvent(0).GetDate();
+    const auto at = std::find_if(m_orders.begin(), m_orders.end(),
+                                 [&](const AccountOrder& o) { return o.GetEvent(0).GetDate() > first; });
+    m_orders.insert(at, order);
 }
 
 bool OrderLists::GetOrder(AccountOrder& order) const
@@ -20,6 +48,7 @@ bool OrderLists::GetOrder(AccountOrder& order) const
 
 bool OrderLists::UpdateOrder(const AccountOrder& order)
 {
+    ++m_revision;
     for (AccountOrder& o : m_orders) {
         if (o.GetId() == order.GetId()) {
             o = order;
@@ -69,20 +98,70 @@ void OrderLists::GetOrderIds(std::vector<int>& ids) const
 
 void OrderLists::GetWorkingOrders(std::vector<AcctSequencePairs>& out) const
 {
-    const SimulationClock* clock = SimulationClock::Active();
-    const COleDateTime now = clock ? clock->GetSimulationTime() : COleDateTime::GetCurrentTime();
+    COleDateTime now;
+    if (!GetActiveSimulationTime(now))
+        return;
     for (const AccountOrder& o : m_orders) {
         if (!o.IsFilledAt(now))
             out.push_back({o.GetId(), o.GetPart()});
     }
 }
 
+void OrderLists::GetOpenPositions(std::vector<AcctSequencePairs>& out) const
+{
+    for (const AccountOrder& p : m_positions) {
+        if (!p.HasLinkedOrder() && !p.IsCancelled())
+            out.push_back({p.GetId(), p.GetPart()});
+    }
+}
+
+void OrderLists::GetClosedPositions(std::vector<AcctSequencePairs>& out) const
+{
+    for (const AccountOrder& p : m_positions) {
+        if (p.HasLinkedOrder())
+            out.push_back({p.GetId(), p.GetPart()});
+    }
+}
+
+bool OrderLists::FindOrder(int id, int part, AccountOrder& order) const
+{
+    for (const auto* list : {&m_positions, &m_orders}) {
+        for (const AccountOrder& o : *list) {
+            if (o.GetId() == id && o.GetPart() == part) {
+                order = o;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int OrderLists::GetNetQuantity(const COleDateTime& x) const
+{
+    int net = 0;
+    for (const AccountOrder& o : m_orders) {
+        if (o.IsFilledAt(x))
+            net += (o.IsBuy() ? 1 : -1) * o.GetFillEventAsOf(x).GetQuantity();
+    }
+    return net;
+}
+
 bool OrderLists::Select(int id)
 {
+    ++m_revision;
     bool any = false;
     for (AccountOrder& o : m_orders) {
         if (o.GetId() == id) {
             o.SetSelected(true);
+            any = true;
+        }
+    }
+    for (AccountOrder& p : m_positions) {
+        if (p.GetId() == id) {
+            p.SetSelected(true);
+            any = true;
+        } else if (p.HasLinkedOrder() && p.GetLinkedOrder()->GetId() == id) {
+            p.GetLinkedOrder()->SetSelected(true);
             any = true;
         }
     }
@@ -91,6 +170,380 @@ bool OrderLists::Select(int id)
 
 void OrderLists::ClearSelection()
 {
+    ++m_revision;
     for (AccountOrder& o : m_orders)
         o.SetSelected(false);
+    for (AccountOrder& p : m_positions) {
+        p.SetSelected(false);
+        if (p.HasLinkedOrder())
+            p.GetLinkedOrder()->SetSelected(false);
+    }
+}
+
+void OrderLists::ReplayLastPlacements()
+{
+    ++m_revision;
+    for (AccountOrder& o : m_orders) {
+        const OrderEvent last = o.GetLastPlacement();
+        if (!last.IsEmpty())
+            o.AddEvent(last);
+    }
+}
+
+void OrderLists::Clear()
+{
+    ++m_revision;
+    m_positions.clear();
+    m_orders.clear();
+}
+
+// ---- Positions ----------------------------------------------------------------------------
+
+void OrderLists::RebuildPositions()
+{
+    COleDateTime t;
+    if (!GetActiveSimulationTime(t)) {
+        m_positions.clear();
+        ++m_revision;
+        return;
+    }
+    // Nothing to do when no order changed and no event crossed the time.
+    std::vector<int> counts;
+    counts.reserve(m_orders.size());
+    for (const AccountOrder& order : m_orders) {
+        const auto& events = order.Events();
+        counts.push_back(static_cast<int>(std::count_if(events.begin(), events.end(),
+                                                        [&](const OrderEvent& e) { return e.GetDate() <= t; })));
+    }
+    if (m_builtRevision == m_revision && counts == m_builtEventCounts)
+        return;
+    m_positions.clear();
+    for (const AccountOrder& order : m_orders) {
+        if (!order.IsFilledAt(t))
+            continue;
+        AccountOrder fill = order;
+        AccountOrder rest;
+        while (MatchFill(fill, rest)) {
+            fill = rest;
+            rest = AccountOrder();
+        }
+    }
+    ++m_revision;
+    m_builtRevision = m_revision;
+    m_builtEventCounts = std::move(counts);
+}
+
+bool OrderLists::MatchFill(AccountOrder& fill, AccountOrder& rest)
+{
+    ++m_revision;
+    COleDateTime now = COleDateTime::GetCurrentTime();
+    GetActiveSimulationTime(now);
+    AccountOrder* best = nullptr;
+    double bestPrice = 0.0;
+    for (AccountOrder& p : m_positions) {
+        if (p.HasLinkedOrder() || p.IsBuy() == fill.IsBuy())
+            continue;
+        const double price = p.GetFillEventAsOf(now).GetPrice();
+        const bool better = !best || (fill.IsBuy() ? price < bestPrice : price > bestPrice);
+        if (better) {
+            best = &p;
+            bestPrice = price;
+        }
+    }
+    if (!best) {
+        m_positions.push_back(fill);
+        return false;
+    }
+    const OrderEvent bestFill = best->GetFillEventAsOf(now);
+    const OrderEvent fillEvent = fill.GetFillEventAsOf(now);
+    const int qB = bestFill.GetQuantity();
+    const int qF = fillEvent.GetQuantity();
+    if (qB == qF) {
+        best->SetLinkedOrder(fill);
+        return false;
+    }
+    if (qB > qF) {
+        rest = *best;
+        rest.AddEvent(OrderEvent(bestFill.GetDate(), bestFill.GetPrice(), qB - qF, ORDER_EVENT_FILL));
+        rest.SetPart(best->GetPart() + 1);
+        best->AddEvent(OrderEvent(bestFill.GetDate(), bestFill.GetPrice(), qF, ORDER_EVENT_FILL));
+        best->SetLinkedOrder(fill);
+        return true;
+    }
+    rest = fill;
+    rest.AddEvent(OrderEvent(fillEvent.GetDate(), fillEvent.GetPrice(), qF - qB, ORDER_EVENT_FILL));
+    rest.SetPart(fill.GetPart() + 1);
+    fill.AddEvent(OrderEvent(fillEvent.GetDate(), fillEvent.GetPrice(), qB, ORDER_EVENT_FILL));
+    best->SetLinkedOrder(fill);
+    return true;
+}
+
+// ---- Editing ------------------------------------------------------------------------------
+
+void OrderLists::DeleteOrder(int id)
+{
+    if (m_orders.empty()) {
+        if (AccountHost* host = GetAccountHost())
+            host->ShowMessage("Only locally held orders can be deleted.", "Cannot delete order", MB_OK);
+        return;
+    }
+    const auto it = std::find_if(m_orders.begin(), m_orders.end(), [&](const AccountOrder& o) { return o.GetId() == id; });
+    if (it == m_orders.end())
+        return;
+    ++m_revision;
+    m_orders.erase(it);
+    RebuildPositions();
+}
+
+bool OrderLists::MoveOrder(int id, const COleDateTime& date, double price, int quantity, double referenceClose,
+                           int kind, bool tenCentRule, double commission)
+{
+    const auto it = std::find_if(m_orders.begin(), m_orders.end(), [&](const AccountOrder& o) { return o.GetId() == id; });
+    if (it == m_orders.end())
+        return false;
+    ++m_revision;
+    AccountOrder& order = *it;
+    AccountHost* host = GetAccountHost();
+
+    if (!order.IsUnconfirmed() && kind == ORDER_EVENT_PLACEMENT) {
+        std::shared_ptr<AccountChart> chart = host ? host->FindChart(order.Symbol()) : nullptr;
+        if (!chart)
+            return false;
+        const double spreadPrice = order.HasForexTerms()
+                                       ? host->GetPipSpread(order.Symbol()) / 2.0 * std::pow(10.0, -chart->GetPipDigits())
+                                       : 0.0;
+        double buffer = tenCentRule ? kTenCents : 0.0;
+        switch (order.GetOrderType()) {
+        case ORDER_MIT:
+        case ORDER_LMT:
+            if (order.HasForexTerms())
+                buffer = -spreadPrice;
+            price = order.IsBuy() ? std::min(price, referenceClose - buffer) : std::max(price, referenceClose + buffer);
+            break;
+        case ORDER_STP:
+            if (order.IsTrailingStop()) {
+                const int answer = host->ShowMessage(
+                    "Moving this stop will disable the auto-trailing function.\n\nDo you want to continue?",
+                    "Moving Trailing Stop", MB_YESNO | MB_ICONQUESTION | MB_HELP | kMbDontAskAgain, "MOVE_TRAIL_STOP");
+                if ((answer & 0xFFFF) == IDYES)
+                    order.SetTrailingStop(false);
+                return false;
+            }
+            if (order.HasForexTerms())
+                buffer = spreadPrice;
+            price = order.IsBuy() ? std::max(price, referenceClose + buffer) : std::min(price, referenceClose - buffer);
+            break;
+        default:
+            break;
+        }
+    } else if (order.IsUnconfirmed()) {
+        if (order.GetOrderType() == ORDER_STP)
+            order.SetBuy(price >= referenceClose);
+        else
+            order.SetBuy(price <= referenceClose);
+    }
+
+    order.AddEvent(OrderEvent(date, price, quantity, kind));
+    if (commission >= 0.0)
+        order.SetCommission(commission);
+    return true;
+}
+
+int OrderLists::HitTest(const std::string& symbol, const COleDateTime& time, CPoint point) const
+{
+    AccountHost* host = GetAccountHost();
+    std::shared_ptr<AccountChart> chart = host ? host->FindChart(symbol) : nullptr;
+    if (!chart)
+        return -1;
+    for (const AccountOrder& order : m_orders) {
+        const int h = std::max(chart->GetLabelTextHeight(order.style.font) - 2, 4);
+        const int size = h + 2;
+        const int half = size / 2 + 1;
+        OrderEvent priceEvent;
+        COleDateTime date;
+        if (order.IsFilledAt(time)) {
+            priceEvent = order.GetFillEventAsOf(host->GetSimulationTime(), false);
+            date = order.GetFillEventAsOf(time, true).GetDate();
+        } else {
+            priceEvent = order.GetEventAt(time);
+            date = priceEvent.GetDate();
+        }
+        bool pending = false;
+        if (priceEvent.GetDate() > time) {
+            priceEvent = order.GetEvent(0);
+            date = priceEvent.GetDate();
+            pending = true;
+        }
+        const int px = chart->TimeToPoint(date);
+        const int py = chart->PriceToPoint(priceEvent.GetPrice());
+        CRect box;
+        if (order.IsUnconfirmed() || pending)
+            box = CRect(px, py - half, px + size, py + half);
+        else if (order.IsBuy())
+            box = CRect(px - half, py, px + half, py + size);
+        else
+            box = CRect(px - half, py - size, px + half, py);
+        if (box.PtInRect(point))
+            return order.GetId();
+    }
+    return -1;
+}
+
+void OrderLists::ApplySplit(const COleDateTime& date, double ratio, double referenceClose, bool tenCentRule)
+{
+    if (!(ratio > 0.0) || !std::isfinite(ratio))
+        return;
+    std::vector<int> ids;
+    GetOrderIds(ids);
+    for (int id : ids) {
+        AccountOrder order;
+        order.SetId(id);
+        if (!GetOrder(order))
+            continue;
+        const OrderEvent e = order.IsFilledAt(date) ? order.GetFillEventAsOf(date) : order.GetEventAt(date);
+        if (date > e.GetDate()) {
+            const int quantity = static_cast<int>(e.GetQuantity() * ratio);
+            MoveOrder(id, date, e.GetPrice() / ratio, quantity, referenceClose, ORDER_EVENT_SPLIT, tenCentRule, -1.0);
+        }
+    }
+    RebuildPositions();
+}
+
+// ---- Figures ------------------------------------------------------------------------------
+
+namespace {
+
+bool IsOpenAt(const AccountOrder& p, const COleDateTime& x)
+{
+    return p.IsFilledAt(x) && (!p.HasLinkedOrder() || !p.GetLinkedOrder()->IsFilledAt(x));
+}
+
+bool IsClosedAt(const AccountOrder& p, const COleDateTime& x)
+{
+    return p.IsFilledAt(x) && p.HasLinkedOrder() && p.GetLinkedOrder()->IsFilledAt(x);
+}
+
+// The current close of the symbol's chart at x: the last bar at or before it.
+bool CurrentClose(AccountChart* chart, const COleDateTime& x, double& close)
+{
+    if (!chart)
+        return false;
+    close = chart->GetBarValue(ACCOUNT_BAR_CLOSE, x, false);
+    return close >= 0.0 && std::isfinite(close);
+}
+
+} // namespace
+
+double OrderLists::GetClosedProfit(const COleDateTime& x) const
+{
+    AccountHost* host = GetAccountHost();
+    if (!host || m_positions.empty())
+        return 0.0;
+    std::shared_ptr<AccountChart> chart = host->FindChart(m_positions.front().Symbol());
+    const bool forexChart = chart && chart->IsForexSymbol();
+    double sum = 0.0;
+    for (const AccountOrder& p : m_positions) {
+        if (!IsClosedAt(p, x))
+            continue;
+        const OrderEvent entry = p.GetFillEventAsOf(x);
+        const double exit = p.GetLinkedOrder()->GetFillEventAsOf(x).GetPrice();
+        double profit = entry.GetQuantity() * (exit - entry.GetPrice()) * Sign(p.IsBuy());
+        if (forexChart)
+            profit *= p.GetAccountSize();
+        sum += profit;
+    }
+    return sum;
+}
+
+double OrderLists::GetOpenProfit(const COleDateTime& x) const
+{
+    AccountHost* host = GetAccountHost();
+    if (!host || m_positions.empty())
+        return 0.0;
+    std::shared_ptr<AccountChart> chart = host->FindChart(m_positions.front().Symbol());
+    double close = 0.0;
+    if (!CurrentClose(chart.get(), x, close))
+        return 0.0;
+    double sum = 0.0;
+    for (const AccountOrder& p : m_positions) {
+        if (!IsOpenAt(p, x))
+            continue;
+        const OrderEvent entry = p.GetFillEventAsOf(x);
+        double profit = (close - entry.GetPrice()) * entry.GetQuantity() * Sign(p.IsBuy());
+        if (p.HasForexTerms())
+            profit *= p.GetAccountSize();
+        sum += profit;
+    }
+    return sum;
+}
+
+double OrderLists::GetPositionCost(const COleDateTime& x) const
+{
+    if (!GetAccountHost())
+        return 0.0;
+    double sum = 0.0;
+    for (const AccountOrder& p : m_positions) {
+        if (!IsOpenAt(p, x) || p.HasForexTerms())
+            continue;
+        const OrderEvent entry = p.GetFillEventAsOf(x);
+        sum += Sign(p.IsBuy()) * entry.GetQuantity() * entry.GetPrice();
+    }
+    return sum;
+}
+
+double OrderLists::GetCommissions(const COleDateTime& x) const
+{
+    double sum = 0.0;
+    for (const AccountOrder& o : m_orders) {
+        if (o.IsFilledAt(x))
+            sum += o.GetCommission();
+    }
+    return sum;
+}
+
+double OrderLists::GetUsedMargin(const COleDateTime& x) const
+{
+    if (!GetAccountHost())
+        return 0.0;
+    // Margin is held by open positions only: a closed position gives it back.
+    double sum = 0.0;
+    for (const AccountOrder& p : m_positions) {
+        if (!IsOpenAt(p, x))
+            continue;
+        const OrderEvent entry = p.GetFillEventAsOf(x);
+        if (p.HasForexTerms()) {
+            if (p.GetLeverage() > 0)
+                sum += entry.GetQuantity() * static_cast<double>(p.GetAccountSize()) * entry.GetPrice() *
+                       (100.0 / p.GetLeverage());
+        } else if (!p.IsBuy()) {
+            sum += entry.GetQuantity() * entry.GetPrice() * MarginRequirement();
+        }
+    }
+    return sum;
+}
+
+double OrderLists::GetMarketValue(const COleDateTime& x) const
+{
+    AccountHost* host = GetAccountHost();
+    if (!host || m_positions.empty())
+        return 0.0;
+    std::shared_ptr<AccountChart> chart = host->FindChart(m_positions.front().Symbol());
+    double close = 0.0;
+    if (!CurrentClose(chart.get(), x, close))
+        return 0.0;
+    double sum = 0.0;
+    for (const AccountOrder& p : m_positions) {
+        if (IsOpenAt(p, x) && !p.HasForexTerms())
+            sum += p.GetFillEventAsOf(x).GetQuantity() * close;
+    }
+    return sum;
+}
+
+void OrderLists::Serialize(CArchive& ar, int version) const
+{
+    if (!ar.IsStoring())
+        return;
+    ar << static_cast<std::int32_t>(m_orders.size());
+    for (const AccountOrder& order : m_orders)
+        const_cast<AccountOrder&>(order).Serialize(ar, version);
 }

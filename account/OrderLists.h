@@ -1,9 +1,19 @@
-// The orders of one symbol in the simulated account.
+// The orders of one symbol in the simulated account, the positions their
+// fills make, the symbol's money figures and the fill engine.
 #pragma once
 
 #include "account/AccountOrder.h"
+#include "foundation/PriceBar.h"
+#include "platform/core/WinTypes.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
+
+class Account;
+class AccountChart;
+class AccountHost;
+class CArchive;
 
 // An order named by its id and its piece number.
 struct AcctSequencePairs {
@@ -13,6 +23,20 @@ struct AcctSequencePairs {
 
 class OrderLists {
 public:
+    explicit OrderLists(const Account* account = nullptr) : m_account(account) {}
+    virtual ~OrderLists() = default;
+
+    // Figures at a time (0 without an open book).
+    virtual double GetClosedProfit(const COleDateTime& x) const;
+    virtual double GetOpenProfit(const COleDateTime& x) const;
+    virtual double GetPositionCost(const COleDateTime& x) const;
+    virtual double GetCommissions(const COleDateTime& x) const;
+    virtual double GetUsedMargin(const COleDateTime& x) const;
+    virtual double GetMarketValue(const COleDateTime& x) const;
+    // Writes the symbol's orders; loading is the account's.
+    virtual void Serialize(CArchive& ar, int version) const;
+
+    // Lookup and selection.
     void AddOrder(const AccountOrder& order);
     bool GetOrder(AccountOrder& order) const;
     bool UpdateOrder(const AccountOrder& order);
@@ -20,13 +44,53 @@ public:
     bool GetFirstSelected(AccountOrder& order) const;
     int GetSelectedId() const;
     void GetOrderIds(std::vector<int>& ids) const;
-    // Every order not filled by the document's simulation time, cancelled ones included.
+    // Every order not filled by the book's simulation time, cancelled ones included.
     void GetWorkingOrders(std::vector<AcctSequencePairs>& out) const;
+    void GetOpenPositions(std::vector<AcctSequencePairs>& out) const;
+    void GetClosedPositions(std::vector<AcctSequencePairs>& out) const;
+    bool FindOrder(int id, int part, AccountOrder& order) const;
+    int GetNetQuantity(const COleDateTime& x) const;
     bool Select(int id);
     void ClearSelection();
-    void Clear() { m_orders.clear(); }
+    void ReplayLastPlacements();
+    void Clear();
     int GetOrderCount() const { return static_cast<int>(m_orders.size()); }
+    // Grows with every change of the orders or the positions.
+    std::uint64_t Revision() const { return m_revision; }
+    const std::vector<AccountOrder>& Orders() const { return m_orders; }
+    const std::vector<AccountOrder>& Positions() const { return m_positions; }
+
+    // Positions.
+    void RebuildPositions();
+    bool MatchFill(AccountOrder& fill, AccountOrder& rest);
+
+    // Editing.
+    void DeleteOrder(int id);
+    bool MoveOrder(int id, const COleDateTime& date, double price, int quantity, double referenceClose, int kind,
+                   bool tenCentRule, double commission);
+    int HitTest(const std::string& symbol, const COleDateTime& time, CPoint point) const;
+    void ApplySplit(const COleDateTime& date, double ratio, double referenceClose, bool tenCentRule);
+
+    // The fill engine.
+    int ProcessOrders(const COleDateTime& t);
+    bool TryFill(std::size_t position, const COleDateTime& t);
+    OrderEvent TrailingStopPrice(AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
+                                 AccountChart& chart, double close);
 
 private:
+    struct FillContext;
+    enum class BarTest { Filled, NotFilled, AfterClock };
+    BarTest TestBar(AccountOrder& order, const FillContext& context, const PriceBar& bar, OrderEvent& working);
+    double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
+                          AccountChart& chart, std::size_t bar, double close, bool& moves) const;
+    double MarginRequirement() const;
+
+    const Account* m_account = nullptr;
     std::vector<AccountOrder> m_orders;
+    std::vector<AccountOrder> m_positions;
+    std::uint64_t m_revision = 1;
+    // What the positions were last rebuilt from: the revision and, per
+    // order, how many of its events lay at or before the time.
+    std::uint64_t m_builtRevision = 0;
+    std::vector<int> m_builtEventCounts;
 };

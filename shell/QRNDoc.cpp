@@ -1,6 +1,7 @@
 #include "shell/QRNDoc.h"
 
 #include "account/Account.h"
+#include "shell/DocAccountHost.h"
 #include "foundation/Log.h"
 #include "shell/QRN.h"
 #include "shell/QRNDocView.h"
@@ -31,11 +32,12 @@ void QRNDoc::SetActiveDocument(QRNDoc* doc)
     g_activeDoc.store(doc);
     ChartHost::SetActive(doc);
     SimulationClock::SetActive(doc);
+    SetAccountHost(doc ? doc->m_accountHost.get() : nullptr);
 }
 
 QRNDoc::QRNDoc()
     : m_clockHost(MakeClockHost()), m_clock(std::make_unique<PlaybackClock>(*m_clockHost)),
-      m_account(std::make_unique<Account>())
+      m_account(std::make_unique<Account>()), m_accountHost(std::make_unique<DocAccountHost>(*this))
 {
 }
 
@@ -45,6 +47,7 @@ QRNDoc::~QRNDoc()
     if (g_activeDoc.compare_exchange_strong(self, nullptr)) {
         ChartHost::SetActive(nullptr);
         SimulationClock::SetActive(nullptr);
+        SetAccountHost(nullptr);
     }
     delete m_pendingTool;
     ReleaseCharts();

@@ -19,6 +19,7 @@
 #include <vector>
 
 class Account;
+class DocAccountHost;
 class CChart;
 class DrawingTool;
 class QRNDocView;
@@ -219,6 +220,7 @@ private:
     std::vector<std::string> m_accountSymbols;
     std::map<int, std::pair<int, int>> m_sortKeys{{0, {0, 1}}};
     std::unique_ptr<Account> m_account;
+    std::unique_ptr<DocAccountHost> m_accountHost;
     std::vector<QRNDocView*> m_views;
     bool m_modified = false;
 };

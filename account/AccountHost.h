@@ -1,0 +1,134 @@
+// What the simulated account needs from the book above it: the book's clock,
+// the data mode, the price bars of a symbol's chart, questions to the user,
+// the playback and the fill sound. The book implements these interfaces and
+// makes itself the active host; tests put fakes in their place.
+#pragma once
+
+#include "foundation/PriceBar.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/core/WinTypes.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Fields of AccountChart::GetBarValue and GetDailyBarValue.
+enum AccountBarField : int {
+    ACCOUNT_BAR_OPEN = 0,
+    ACCOUNT_BAR_HIGH = 1,
+    ACCOUNT_BAR_LOW = 2,
+    ACCOUNT_BAR_CLOSE = 3,
+    ACCOUNT_BAR_SPLIT_FACTOR = 8,
+};
+
+// Forex price basis of a chart: which side of the spread its bars show.
+enum ForexPriceBasis : int {
+    FX_BASIS_MID = 0,
+    FX_BASIS_BID = 1,
+    FX_BASIS_ASK = 2,
+};
+
+// The chart of one symbol as the account reads it.
+class AccountChart {
+public:
+    virtual ~AccountChart() = default;
+
+    virtual std::string GetSymbol() const = 0;
+    // 0 to 4 intraday frames, 5 daily, 6 weekly, 7 monthly.
+    virtual int GetTimeFrame() const = 0;
+    virtual bool IsForexSymbol() const = 0;
+    virtual int GetPriceDigits() const = 0;
+    int GetPipDigits() const { return GetPriceDigits() - 1; }
+    virtual COleDateTime GetMarketOpenTime() const = 0;
+    virtual bool IsDataLoaded() const = 0;
+
+    // The bars the fill engine walks: the main series (intraday below frame
+    // 5, else daily), then for a daily main series the chart's current bar,
+    // then the live tail, numbered from 0. WalkStart is the position of the
+    // walk's start bar for a working event of that time (the first bar at or
+    // after it; the daily series is searched from the start of its day; the
+    // tail only as the fill rules allow); past the last bar when none does.
+    virtual long WalkStart(const COleDateTime& time) const = 0;
+    // The bar at a walk position; false past the end.
+    virtual bool WalkBar(long position, PriceBar& bar) const = 0;
+
+    // The displayed series.
+    virtual std::size_t GetDisplayedCount() const = 0;
+    virtual PriceBar GetDisplayedBar(std::size_t index) const = 0;
+    // The last displayed bar at or before the time, clamped to the first and
+    // last bar; 0 when the series is empty.
+    virtual std::size_t FindDisplayedBar(const COleDateTime& time) const = 0;
+    // A field of the displayed bar at the time (the last one before it
+    // unless exact); -1 when there is none.
+    virtual double GetBarValue(int field, const COleDateTime& time, bool exact) const = 0;
+    // A field of the last daily bar strictly before the time; -1 when none.
+    virtual double GetDailyBarValue(int field, const COleDateTime& time) const = 0;
+
+    // Studies the trailing stops follow.
+    virtual double GetOverlayValue(int series, int bar) = 0;
+    virtual int GetZigZagPivotCount() = 0;
+    // Pivot k: its displayed-bar index (-1 out of range) and whether it is a high.
+    virtual void GetZigZagPivot(int k, int& bar, bool& high) = 0;
+    virtual double GetZigZagPercent() const = 0;
+    virtual int GetForexPriceBasis() const = 0;
+
+    // Screen places of an order's marker, and the text height of its label font.
+    virtual int TimeToPoint(const COleDateTime& time) = 0;
+    virtual int PriceToPoint(double price) = 0;
+    virtual int GetLabelTextHeight(const LOGFONT& font) = 0;
+};
+
+// Message-box bit of the "Don't ask me again" check box.
+constexpr UINT kMbDontAskAgain = 0x01000000;
+
+// Playback commands the account reads or gives.
+constexpr int kPlaybackAutofollow = 32881;
+constexpr int kPlaybackStop = 32882;
+
+class AccountHost {
+public:
+    virtual ~AccountHost() = default;
+
+    // The book's current time.
+    virtual COleDateTime GetSimulationTime() const = 0;
+    // 0 stocks, 1 forex.
+    virtual int GetAppMode() const = 0;
+    virtual int GetPipSpread(const std::string& symbol) const = 0;
+    // True for the forex pairs the chart model knows.
+    virtual bool IsForexPair(const std::string& symbol) const = 0;
+    // The first chart of the symbol (text from "/" on ignored), or none.
+    virtual std::shared_ptr<AccountChart> FindChart(const std::string& symbol) = 0;
+    virtual std::shared_ptr<AccountChart> GetActiveChart() = 0;
+    // The symbols of the book's charts by chart id 1, 2, 3... up to the first
+    // id without a chart.
+    virtual std::vector<std::string> GetChartSymbolsById() = 0;
+    // The book's list of chart symbols, for the data-loaded check.
+    virtual std::vector<std::string> GetChartSymbolList() = 0;
+
+    virtual int GetPlaybackCommand() const = 0;
+    virtual void SetPlaybackCommand(int command) = 0;
+    virtual void PlayOrderFilledSound() = 0;
+
+    // A message box owned by the main window (none when owner is false);
+    // rememberKey, when not empty, names the remembered "don't ask again"
+    // answer. The button pressed.
+    virtual int ShowMessage(const std::string& text, const std::string& caption, UINT type,
+                           const std::string& rememberKey = std::string()) = 0;
+    // The deposit dialog: proposes the amount at the date with the balance
+    // shown; true and the amount when the user confirms.
+    virtual bool AskDeposit(double& amount, const COleDateTime& date, double balance) = 0;
+    // Moves the play-to date once the running account step has returned
+    // (force as the book's clock takes it).
+    virtual void RequestPlayToDate(const COleDateTime& time, int force) = 0;
+    // The data server's clock.
+    virtual COleDateTime GetServerTime() const = 0;
+};
+
+// The host of the active book; null when no book is open.
+AccountHost* GetAccountHost();
+void SetAccountHost(AccountHost* host);
+
+// The simulation time of the active book: from its host, else from its clock;
+// false when no book is open.
+bool GetActiveSimulationTime(COleDateTime& now);

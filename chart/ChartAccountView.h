@@ -1,0 +1,42 @@
+// A chart as the simulated account reads it: the bars its orders fill
+// against, the displayed series and studies its trailing stops follow, and
+// the screen places of its order markers.
+#pragma once
+
+#include "account/AccountHost.h"
+
+#include <memory>
+
+class CChart;
+
+class ChartAccountView : public AccountChart {
+public:
+    explicit ChartAccountView(std::shared_ptr<CChart> chart) : m_chart(std::move(chart)) {}
+
+    std::string GetSymbol() const override;
+    int GetTimeFrame() const override;
+    bool IsForexSymbol() const override;
+    int GetPriceDigits() const override;
+    COleDateTime GetMarketOpenTime() const override;
+    bool IsDataLoaded() const override;
+    long WalkStart(const COleDateTime& time) const override;
+    bool WalkBar(long position, PriceBar& bar) const override;
+    std::size_t GetDisplayedCount() const override;
+    PriceBar GetDisplayedBar(std::size_t index) const override;
+    std::size_t FindDisplayedBar(const COleDateTime& time) const override;
+    double GetBarValue(int field, const COleDateTime& time, bool exact) const override;
+    double GetDailyBarValue(int field, const COleDateTime& time) const override;
+    double GetOverlayValue(int series, int bar) override;
+    int GetZigZagPivotCount() override;
+    void GetZigZagPivot(int k, int& bar, bool& high) override;
+    double GetZigZagPercent() const override;
+    int GetForexPriceBasis() const override;
+    int TimeToPoint(const COleDateTime& time) override;
+    int PriceToPoint(double price) override;
+    int GetLabelTextHeight(const LOGFONT& font) override;
+
+private:
+    bool IsDailyWalk() const;
+
+    std::shared_ptr<CChart> m_chart;
+};

@@ -1,0 +1,132 @@
+#include "shell/DocAccountHost.h"
+
+#include "chart/Chart.h"
+#include "chart/ChartAccountView.h"
+#include "chart/ForexPairs.h"
+#include "foundation/PreferenceStore.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/Services.h"
+#include "platform/framework/SoundService.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <QMetaObject>
+#include <QCoreApplication>
+
+namespace {
+
+std::string BaseSymbol(const std::string& symbol)
+{
+    return symbol.substr(0, symbol.find('/'));
+}
+
+} // namespace
+
+COleDateTime DocAccountHost::GetSimulationTime() const
+{
+    return m_doc.GetSimulationTime();
+}
+
+int DocAccountHost::GetAppMode() const
+{
+    return QRNApp::GetAppMode();
+}
+
+int DocAccountHost::GetPipSpread(const std::string& symbol) const
+{
+    const QRNApp* app = QRNApp::Get();
+    return app ? app->GetPipSpread(symbol) : 0;
+}
+
+bool DocAccountHost::IsForexPair(const std::string& symbol) const
+{
+    return ::IsForexPair(symbol);
+}
+
+std::shared_ptr<AccountChart> DocAccountHost::FindChart(const std::string& symbol)
+{
+    if (symbol.empty())
+        return nullptr;
+    const std::string wanted = BaseSymbol(symbol);
+    for (const std::shared_ptr<CChart>& chart : m_doc.GetCharts()) {
+        if (chart && BaseSymbol(chart->GetSymbolCopy()) == wanted)
+            return std::make_shared<ChartAccountView>(chart);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<AccountChart> DocAccountHost::GetActiveChart()
+{
+    std::shared_ptr<CChart> chart = m_doc.GetActiveChart();
+    return chart ? std::make_shared<ChartAccountView>(chart) : nullptr;
+}
+
+std::vector<std::string> DocAccountHost::GetChartSymbolsById()
+{
+    std::vector<std::string> symbols;
+    for (int id = 1;; ++id) {
+        std::shared_ptr<CChart> chart = m_doc.GetChart(id);
+        if (!chart)
+            break;
+        symbols.push_back(chart->GetSymbolCopy());
+    }
+    return symbols;
+}
+
+std::vector<std::string> DocAccountHost::GetChartSymbolList()
+{
+    std::vector<std::string> symbols;
+    for (const std::shared_ptr<CChart>& chart : m_doc.GetCharts()) {
+        if (chart)
+            symbols.push_back(chart->GetSymbolCopy());
+    }
+    return symbols;
+}
+
+int DocAccountHost::GetPlaybackCommand() const
+{
+    return m_doc.GetPlaybackCommand();
+}
+
+void DocAccountHost::SetPlaybackCommand(int command)
+{
+    m_doc.SetPlaybackCommand(command);
+}
+
+void DocAccountHost::PlayOrderFilledSound()
+{
+    Services::Sound().PlayEvent("QRNKV_OrderFilled");
+}
+
+int DocAccountHost::ShowMessage(const std::string& text, const std::string& caption, UINT type,
+                                const std::string& rememberKey)
+{
+    if (!rememberKey.empty()) {
+        std::int32_t remembered = 0;
+        GetPref(rememberKey, &remembered, sizeof remembered, PREF_INT, -1);
+        if (remembered & kMbDontAskAgain)
+            return remembered;
+    }
+    return MessageBox(text, caption, type & ~kMbDontAskAgain);
+}
+
+bool DocAccountHost::AskDeposit(double& /*amount*/, const COleDateTime& /*date*/, double /*balance*/)
+{
+    // The deposit dialog lives with the account's windows; without it the
+    // margin call steps the clock back.
+    return false;
+}
+
+void DocAccountHost::RequestPlayToDate(const COleDateTime& time, int /*force*/)
+{
+    QRNDoc* doc = &m_doc;
+    if (QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [doc, time] { doc->SetPlayToDate(time); }, Qt::QueuedConnection);
+    }
+}
+
+COleDateTime DocAccountHost::GetServerTime() const
+{
+    return COleDateTime::GetCurrentTime();
+}

@@ -1,0 +1,32 @@
+// The book as its account sees it: the clock, the data mode, the charts,
+// questions to the user, the playback and the fill sound.
+#pragma once
+
+#include "account/AccountHost.h"
+
+class QRNDoc;
+
+class DocAccountHost : public AccountHost {
+public:
+    explicit DocAccountHost(QRNDoc& doc) : m_doc(doc) {}
+
+    COleDateTime GetSimulationTime() const override;
+    int GetAppMode() const override;
+    int GetPipSpread(const std::string& symbol) const override;
+    bool IsForexPair(const std::string& symbol) const override;
+    std::shared_ptr<AccountChart> FindChart(const std::string& symbol) override;
+    std::shared_ptr<AccountChart> GetActiveChart() override;
+    std::vector<std::string> GetChartSymbolsById() override;
+    std::vector<std::string> GetChartSymbolList() override;
+    int GetPlaybackCommand() const override;
+    void SetPlaybackCommand(int command) override;
+    void PlayOrderFilledSound() override;
+    int ShowMessage(const std::string& text, const std::string& caption, UINT type,
+                    const std::string& rememberKey) override;
+    bool AskDeposit(double& amount, const COleDateTime& date, double balance) override;
+    void RequestPlayToDate(const COleDateTime& time, int force) override;
+    COleDateTime GetServerTime() const override;
+
+private:
+    QRNDoc& m_doc;
+};

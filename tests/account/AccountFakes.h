@@ -1,0 +1,275 @@
+// Fakes of what the account asks of the book: a chart with bar tables and a
+// host with a settable clock, mode, charts, scripted answers and records of
+// what the account asked for.
+#pragma once
+
+#include "account/Account.h"
+#include "account/AccountHost.h"
+#include "platform/framework/MessageBoxService.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fakes {
+
+inline COleDateTime At(int y, int mo, int d, int h = 0, int mi = 0) { return COleDateTime(y, mo, d, h, mi, 0); }
+
+struct Ohlc {
+    COleDateTime time;
+    double open, high, low, close;
+};
+
+inline PriceBar MakeBar(const Ohlc& b, int splitFactor = PriceBar::kNoSplit)
+{
+    PriceBar bar;
+    bar.SetDateTime(b.time);
+    bar.SetOpen(b.open);
+    bar.SetHigh(b.high);
+    bar.SetLow(b.low);
+    bar.SetClose(b.close);
+    bar.SetSplitFactor(splitFactor);
+    return bar;
+}
+
+class FakeChart : public AccountChart {
+public:
+    std::string symbol = "IBM";
+    int timeFrame = 5;
+    bool forex = false;
+    int priceDigits = 2;
+    COleDateTime marketOpen{1899, 12, 30, 9, 30, 0};
+    bool loaded = true;
+    std::vector<PriceBar> main;     // daily or intraday
+    std::vector<PriceBar> tail;     // live tail
+    std::vector<PriceBar> displayed;
+    std::map<int, std::vector<double>> overlays;
+    std::vector<std::pair<int, bool>> pivots;
+    double zigZagPercent = 5.0;
+    int basis = 0;
+    double dailyFactor = 1.0;  // -1: no daily bar
+    int labelHeight = 16;
+
+    void SetDaily(const std::vector<Ohlc>& bars)
+    {
+        main.clear();
+        for (const Ohlc& b : bars)
+            main.push_back(MakeBar(b));
+        displayed = main;
+    }
+
+    std::string GetSymbol() const override { return symbol; }
+    int GetTimeFrame() const override { return timeFrame; }
+    bool IsForexSymbol() const override { return forex; }
+    int GetPriceDigits() const override { return priceDigits; }
+    COleDateTime GetMarketOpenTime() const override { return marketOpen; }
+    bool IsDataLoaded() const override { return loaded; }
+
+    long WalkStart(const COleDateTime& time) const override
+    {
+        const bool daily = timeFrame >= 5;
+        COleDateTime from = time;
+        if (daily)
+            from.m_dt = static_cast<double>(static_cast<long long>(time.m_dt));
+        const long n = static_cast<long>(main.size());
+        const long i = static_cast<long>(
+            std::lower_bound(main.begin(), main.end(), from,
+                             [](const PriceBar& b, const COleDateTime& t) { return b.GetDate() < t; }) -
+            main.begin());
+        if (i < n)
+            return i;
+        if (daily) {
+            if (!tail.empty() && !(time < tail.front().GetDate()))
+                return n + 1 + TailStart(time);
+            return n;
+        }
+        return n + TailStart(time);
+    }
+    long TailStart(const COleDateTime& time) const
+    {
+        long i = 0;
+        while (i < static_cast<long>(tail.size()) && tail[static_cast<size_t>(i)].GetDate() < time)
+            ++i;
+        return i;
+    }
+    bool WalkBar(long position, PriceBar& bar) const override
+    {
+        if (position < 0)
+            return false;
+        size_t at = static_cast<size_t>(position);
+        if (at < main.size()) {
+            bar = main[at];
+            return true;
+        }
+        at -= main.size();
+        if (timeFrame >= 5) {
+            if (at == 0) {
+                bar = PriceBar();  // no bar being built
+                return true;
+            }
+            --at;
+        }
+        if (at < tail.size()) {
+            bar = tail[at];
+            return true;
+        }
+        return false;
+    }
+    std::size_t GetDisplayedCount() const override { return displayed.size(); }
+    PriceBar GetDisplayedBar(std::size_t i) const override { return i < displayed.size() ? displayed[i] : PriceBar(); }
+    std::size_t FindDisplayedBar(const COleDateTime& t) const override
+    {
+        if (displayed.empty())
+            return 0;
+        const auto after = std::upper_bound(displayed.begin(), displayed.end(), t,
+                                            [](const COleDateTime& x, const PriceBar& b) { return x < b.GetDate(); });
+        return after == displayed.begin() ? 0 : static_cast<std::size_t>(after - displayed.begin()) - 1;
+    }
+    double GetBarValue(int field, const COleDateTime& t, bool exact) const override
+    {
+        if (displayed.empty() || field != ACCOUNT_BAR_CLOSE)
+            return -1.0;
+        const PriceBar& bar = displayed[FindDisplayedBar(t)];
+        if (exact && bar.GetDate() != t)
+            return -1.0;
+        if (t < displayed.front().GetDate())
+            return exact ? -1.0 : displayed.front().GetCloseValue();
+        return bar.GetCloseValue();
+    }
+    double GetDailyBarValue(int field, const COleDateTime&) const override
+    {
+        return field == ACCOUNT_BAR_SPLIT_FACTOR ? dailyFactor : -1.0;
+    }
+    double GetOverlayValue(int series, int bar) override
+    {
+        const auto it = overlays.find(series);
+        if (it == overlays.end() || bar < 0 || static_cast<size_t>(bar) >= it->second.size())
+            return 0.0;
+        return it->second[static_cast<size_t>(bar)];
+    }
+    int GetZigZagPivotCount() override { return static_cast<int>(pivots.size()); }
+    void GetZigZagPivot(int k, int& bar, bool& high) override
+    {
+        if (k < 0 || static_cast<size_t>(k) >= pivots.size()) {
+            bar = -1;
+            high = false;
+            return;
+        }
+        bar = pivots[static_cast<size_t>(k)].first;
+        high = pivots[static_cast<size_t>(k)].second;
+    }
+    double GetZigZagPercent() const override { return zigZagPercent; }
+    int GetForexPriceBasis() const override { return basis; }
+    int TimeToPoint(const COleDateTime& t) override { return static_cast<int>((t.m_dt - 39000.0) * 10.0); }
+    int PriceToPoint(double price) override { return static_cast<int>(1000.0 - price * 10.0); }
+    int GetLabelTextHeight(const LOGFONT&) override { return labelHeight; }
+};
+
+class FakeHost : public AccountHost {
+public:
+    COleDateTime now{2024, 3, 1, 0, 0, 0};
+    int mode = 0;
+    std::map<std::string, int> spreads;
+    std::map<std::string, std::shared_ptr<FakeChart>> charts;
+    std::string activeSymbol;
+    int playback = kPlaybackStop;
+    int sounds = 0;
+    struct Message {
+        std::string text, caption;
+        UINT type;
+        std::string key;
+    };
+    std::vector<Message> messages;
+    std::vector<int> answers;          // given in order; IDNO when exhausted
+    std::vector<double> deposits;      // amounts the deposit dialog returns; cancel when exhausted
+    std::vector<double> shownBalances;
+    std::vector<std::pair<COleDateTime, int>> playToRequests;
+
+    FakeHost() { SetAccountHost(this); }
+    ~FakeHost() override { SetAccountHost(nullptr); }
+
+    FakeChart& AddChart(const std::string& symbol)
+    {
+        auto chart = std::make_shared<FakeChart>();
+        chart->symbol = symbol;
+        charts[symbol] = chart;
+        if (activeSymbol.empty())
+            activeSymbol = symbol;
+        return *chart;
+    }
+
+    COleDateTime GetSimulationTime() const override { return now; }
+    int GetAppMode() const override { return mode; }
+    int GetPipSpread(const std::string& s) const override
+    {
+        const auto it = spreads.find(s);
+        return it == spreads.end() ? 0 : it->second;
+    }
+    bool IsForexPair(const std::string& s) const override { return s == "EURUSD" || s == "USDJPY"; }
+    std::shared_ptr<AccountChart> FindChart(const std::string& s) override
+    {
+        const auto it = charts.find(s.substr(0, s.find('/')));
+        return it == charts.end() ? nullptr : it->second;
+    }
+    std::shared_ptr<AccountChart> GetActiveChart() override { return FindChart(activeSymbol); }
+    std::vector<std::string> GetChartSymbolsById() override
+    {
+        std::vector<std::string> out;
+        for (const auto& [s, c] : charts)
+            out.push_back(s);
+        return out;
+    }
+    std::vector<std::string> GetChartSymbolList() override { return GetChartSymbolsById(); }
+    int GetPlaybackCommand() const override { return playback; }
+    void SetPlaybackCommand(int command) override { playback = command; }
+    void PlayOrderFilledSound() override { ++sounds; }
+    int ShowMessage(const std::string& text, const std::string& caption, UINT type, const std::string& key) override
+    {
+        messages.push_back({text, caption, type, key});
+        if (answers.empty())
+            return 7;
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    bool AskDeposit(double& amount, const COleDateTime&, double balance) override
+    {
+        shownBalances.push_back(balance);
+        if (deposits.empty())
+            return false;
+        amount = deposits.front();
+        deposits.erase(deposits.begin());
+        return true;
+    }
+    void RequestPlayToDate(const COleDateTime& time, int force) override { playToRequests.emplace_back(time, force); }
+    COleDateTime GetServerTime() const override { return COleDateTime(2024, 1, 2, 3, 4, 5); }
+};
+
+// A confirmed order with one placement.
+inline AccountOrder MakeOrder(int id, const std::string& symbol, int type, bool buy, double price, int quantity,
+                              const COleDateTime& placed, double commission = 0.0)
+{
+    AccountOrder order;
+    order.SetId(id);
+    order.SetPart(0);
+    order.SetSymbol(symbol);
+    order.SetOrderType(type);
+    order.SetBuy(buy);
+    order.SetCommission(commission);
+    order.SetUnconfirmed(false);
+    order.AddEvent(OrderEvent(placed, price, quantity, ORDER_EVENT_PLACEMENT));
+    return order;
+}
+
+// A confirmed order placed and filled.
+inline AccountOrder FilledOrder(int id, const std::string& symbol, bool buy, double price, int quantity,
+                                const COleDateTime& placed, const COleDateTime& filled, double commission = 0.0)
+{
+    AccountOrder order = MakeOrder(id, symbol, ORDER_MKT, buy, price, quantity, placed, commission);
+    order.AddEvent(OrderEvent(filled, price, quantity, ORDER_EVENT_FILL));
+    return order;
+}
+
+} // namespace fakes

@@ -1,0 +1,355 @@
+#include "AccountFakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace fakes;
+
+namespace {
+
+// One order against a daily chart whose first bar is the placement day.
+struct DailyCase {
+    const char* name;
+    int type;
+    bool buy;
+    double price;
+    Ohlc next;         // the bar after the placement day
+    bool fills;
+    double fillPrice;
+};
+
+const Ohlc kPlacementDay{At(2024, 3, 14), 10.20, 10.40, 10.10, 10.30};
+
+void RunDailyCase(const DailyCase& c)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({kPlacementDay, c.next});
+    host.now = At(2024, 3, 15, 16, 0);
+    Account account;
+    account.AddOrder(MakeOrder(1000, "IBM", c.type, c.buy, c.price, 100, At(2024, 3, 14, 11, 0)));
+    EXPECT_EQ(account.ProcessOrders(host.now), c.fills ? 1 : 0) << c.name;
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(1000);
+    ASSERT_TRUE(account.GetOrder(order));
+    const OrderEvent fill = order.GetFillEvent(true);
+    EXPECT_EQ(!fill.IsEmpty(), c.fills) << c.name;
+    if (c.fills) {
+        EXPECT_NEAR(fill.GetPrice(), c.fillPrice, 1e-9) << c.name;
+        EXPECT_EQ(fill.GetDate(), At(2024, 3, 15, 9, 30)) << c.name;
+        EXPECT_EQ(fill.GetQuantity(), 100);
+    }
+}
+
+} // namespace
+
+TEST(FillEngine, FillTableOnDailyBars)
+{
+    const std::vector<DailyCase> cases = {
+        {"buy stop gap up", ORDER_STP, true, 10.50, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}, true, 10.80},
+        {"buy stop inside", ORDER_STP, true, 10.50, {At(2024, 3, 15), 10.20, 10.60, 10.10, 10.40}, true, 10.50},
+        {"buy stop not reached", ORDER_STP, true, 10.50, {At(2024, 3, 15), 10.20, 10.40, 10.10, 10.30}, false, 0},
+        {"sell limit gap up", ORDER_LMT, false, 20.00, {At(2024, 3, 15), 20.40, 20.60, 20.10, 20.50}, true, 20.40},
+        {"buy limit gap down", ORDER_LMT, true, 19.00, {At(2024, 3, 15), 18.70, 19.20, 18.50, 19.00}, true, 18.70},
+        {"buy limit touched", ORDER_LMT, true, 19.00, {At(2024, 3, 15), 19.50, 19.80, 19.00, 19.60}, true, 19.00},
+        {"buy MIT above", ORDER_MIT, true, 15.00, {At(2024, 3, 15), 15.30, 15.40, 14.90, 15.00}, true, 15.30},
+        {"buy MIT below", ORDER_MIT, true, 15.00, {At(2024, 3, 15), 14.80, 15.10, 14.70, 15.00}, true, 15.00},
+        {"sell MIT", ORDER_MIT, false, 20.00, {At(2024, 3, 15), 19.50, 20.10, 19.40, 19.80}, true, 19.50},
+        {"sell stop gap down", ORDER_STP, false, 10.00, {At(2024, 3, 15), 9.80, 9.90, 9.50, 9.60}, true, 9.80},
+        {"market", ORDER_MKT, true, 0.0, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}, true, 10.80},
+        {"market on open", ORDER_MOO, false, 0.0, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}, true, 10.80},
+        {"market on close", ORDER_MOC, true, 0.0, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}, true, 10.90},
+    };
+    for (const DailyCase& c : cases)
+        RunDailyCase(c);
+}
+
+TEST(FillEngine, BuyStopFillChargesTheAccountOnce)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({kPlacementDay, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}});
+    host.now = At(2024, 3, 15, 16, 0);
+    host.playback = 32883;
+    Account account;
+    account.Reset(false);
+    account.AddOrder(MakeOrder(1000, "IBM", ORDER_STP, true, 10.50, 100, At(2024, 3, 14, 11, 0), 5.0));
+    account.Update(host.now, 1);
+    EXPECT_NEAR(account.GetStatistics().cashBalance, 48915.00, 1e-6);
+    EXPECT_DOUBLE_EQ(account.GetStatistics().usedMargin, 0.0);
+    EXPECT_EQ(account.GetLoanRecordCount(), 0);
+    EXPECT_EQ(host.sounds, 1);
+    EXPECT_EQ(host.playback, kPlaybackStop);
+}
+
+TEST(FillEngine, AutofollowKeepsPlaying)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({kPlacementDay, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}});
+    host.now = At(2024, 3, 15, 16, 0);
+    host.playback = kPlaybackAutofollow;
+    Account account;
+    account.Reset(false);
+    account.AddOrder(MakeOrder(1000, "IBM", ORDER_MKT, true, 0, 1, At(2024, 3, 14, 11, 0)));
+    account.Update(host.now, 1);
+    EXPECT_EQ(host.sounds, 1);
+    EXPECT_EQ(host.playback, kPlaybackAutofollow);
+}
+
+TEST(FillEngine, NeverFillsOnABarAfterTheClock)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({kPlacementDay, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}});
+    Account account;
+    account.AddOrder(MakeOrder(1000, "IBM", ORDER_MKT, true, 0, 1, At(2024, 3, 14, 11, 0)));
+    // The 15 March bar opens at 09:30; at 08:00 it has not traded yet.
+    host.now = At(2024, 3, 15, 8, 0);
+    EXPECT_EQ(account.ProcessOrders(host.now), 0);
+    host.now = At(2024, 3, 15, 9, 30);
+    EXPECT_EQ(account.ProcessOrders(host.now), 1);
+}
+
+struct IntradayCase {
+    const char* name;
+    int type;
+    COleDateTime placed;
+    COleDateTime target;
+    bool fills;
+    double price;
+    COleDateTime when;
+};
+
+TEST(FillEngine, IntradayBarsAfterTheStartBar)
+{
+    const std::vector<IntradayCase> cases = {
+        {"market at 10:03", ORDER_MKT, At(2024, 3, 4, 10, 3), At(2024, 3, 4, 10, 30), true, 50.20, At(2024, 3, 4, 10, 10)},
+        {"market at 10:05", ORDER_MKT, At(2024, 3, 4, 10, 5), At(2024, 3, 4, 10, 30), true, 50.20, At(2024, 3, 4, 10, 10)},
+        {"on close", ORDER_MOC, At(2024, 3, 4, 10, 3), At(2024, 3, 4, 10, 30), true, 50.35, At(2024, 3, 4, 10, 10)},
+        {"before the next bar", ORDER_MKT, At(2024, 3, 4, 10, 3), At(2024, 3, 4, 10, 7), false, 0, COleDateTime()},
+    };
+    for (const IntradayCase& c : cases) {
+        FakeHost host;
+        FakeChart& chart = host.AddChart("IBM");
+        chart.timeFrame = 0;
+        for (const Ohlc& b : std::vector<Ohlc>{{At(2024, 3, 4, 10, 5), 50.00, 50.10, 49.90, 50.10},
+                                               {At(2024, 3, 4, 10, 10), 50.20, 50.40, 50.10, 50.35},
+                                               {At(2024, 3, 4, 10, 15), 50.30, 50.50, 50.20, 50.40}})
+            chart.main.push_back(MakeBar(b));
+        chart.displayed = chart.main;
+        host.now = c.target;
+        Account account;
+        account.AddOrder(MakeOrder(1, "IBM", c.type, true, 0, 1, c.placed));
+        EXPECT_EQ(account.ProcessOrders(c.target), c.fills ? 1 : 0) << c.name;
+        AccountOrder order;
+        order.SetSymbol("IBM");
+        order.SetId(1);
+        account.GetOrder(order);
+        const OrderEvent fill = order.GetFillEvent(true);
+        if (c.fills) {
+            EXPECT_NEAR(fill.GetPrice(), c.price, 1e-9) << c.name;
+            EXPECT_EQ(fill.GetDate(), c.when) << c.name;
+        }
+    }
+}
+
+TEST(FillEngine, IntradayWalkGoesOnIntoTheLiveTail)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.timeFrame = 0;
+    chart.main.push_back(MakeBar({At(2024, 3, 4, 10, 5), 50.0, 50.1, 49.9, 50.1}));
+    chart.tail.push_back(MakeBar({At(2024, 3, 4, 10, 10), 51.0, 51.1, 50.9, 51.1}));
+    host.now = At(2024, 3, 4, 10, 30);
+    Account account;
+    account.AddOrder(MakeOrder(1, "IBM", ORDER_MKT, true, 0, 1, At(2024, 3, 4, 10, 1)));
+    EXPECT_EQ(account.ProcessOrders(host.now), 1);
+}
+
+struct SpreadCase {
+    const char* name;
+    bool buy;
+    double limit;
+    Ohlc bar;
+    bool fills;
+    double price;
+};
+
+TEST(FillEngine, ForexBarsMoveByWholePipsOfHalfTheSpread)
+{
+    const std::vector<SpreadCase> cases = {
+        {"buy limit on the adjusted low", true, 1.10000, {At(2024, 3, 5), 1.10050, 1.10100, 1.09995, 1.10020}, true, 1.10000},
+        {"buy limit above the adjusted low", true, 1.10000, {At(2024, 3, 5), 1.10050, 1.10100, 1.10005, 1.10020}, false, 0},
+        {"sell limit above the adjusted high", false, 1.10100, {At(2024, 3, 5), 1.10050, 1.10105, 1.10000, 1.10020}, false, 0},
+    };
+    for (const SpreadCase& c : cases) {
+        FakeHost host;
+        host.mode = 1;
+        host.spreads["EURUSD"] = 3;
+        FakeChart& chart = host.AddChart("EURUSD");
+        chart.forex = true;
+        chart.priceDigits = 5;
+        chart.SetDaily({{At(2024, 3, 4), 1.1, 1.1, 1.1, 1.1}, c.bar});
+        host.now = At(2024, 3, 5, 16, 0);
+        Account account;
+        AccountOrder order = MakeOrder(1, "EURUSD", ORDER_LMT, c.buy, c.limit, 1, At(2024, 3, 4, 12, 0));
+        order.SetForexTerms(100000, 100);
+        account.AddOrder(order);
+        EXPECT_EQ(account.ProcessOrders(host.now), c.fills ? 1 : 0) << c.name;
+        if (c.fills) {
+            account.GetOrder(order);
+            EXPECT_NEAR(order.GetFillEvent(true).GetPrice(), c.price, 1e-9) << c.name;
+        }
+    }
+}
+
+TEST(FillEngine, TrailingSellStopTightensAndFills)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({{At(2024, 3, 4), 10.0, 10.2, 9.8, 10.0},
+                    {At(2024, 3, 5), 11.00, 11.30, 10.90, 11.20},
+                    {At(2024, 3, 6), 11.00, 11.05, 10.60, 10.90},
+                    {At(2024, 3, 7), 10.50, 10.55, 10.10, 10.15}});
+    Account account;
+    AccountOrder order = MakeOrder(1, "IBM", ORDER_STP, false, 9.50, 1, At(2024, 3, 4, 12, 0));
+    order.SetTrailingStop(true);
+    order.SetTrailKind(TRAIL_DOLLARS);
+    order.SetTrailAmount(1.00);
+    account.AddOrder(order);
+
+    // Step day by day as playback does.
+    host.now = At(2024, 3, 5, 16, 0);
+    EXPECT_EQ(account.ProcessOrders(host.now), 0);
+    account.GetOrder(order);
+    EXPECT_NEAR(order.GetEventAt(host.now).GetPrice(), 10.20, 1e-9);
+    host.now = At(2024, 3, 6, 16, 0);
+    EXPECT_EQ(account.ProcessOrders(host.now), 0);
+    account.GetOrder(order);
+    EXPECT_NEAR(order.GetEventAt(host.now).GetPrice(), 10.20, 1e-9);
+    host.now = At(2024, 3, 7, 16, 0);
+    EXPECT_EQ(account.ProcessOrders(host.now), 1);
+    account.GetOrder(order);
+    const OrderEvent fill = order.GetFillEvent(true);
+    EXPECT_NEAR(fill.GetPrice(), 10.20, 1e-9);
+    EXPECT_EQ(fill.GetDate(), At(2024, 3, 7, 9, 30));
+}
+
+TEST(FillEngine, TrailingDollarsAreForTheWholeQuantity)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({{At(2024, 3, 4), 10.0, 10.2, 9.8, 10.0}, {At(2024, 3, 5), 11.00, 11.30, 10.90, 11.20}});
+    Account account;
+    AccountOrder order = MakeOrder(1, "IBM", ORDER_STP, false, 9.50, 100, At(2024, 3, 4, 12, 0));
+    order.SetTrailingStop(true);
+    order.SetTrailAmount(1.00);
+    account.AddOrder(order);
+    host.now = At(2024, 3, 5, 16, 0);
+    account.ProcessOrders(host.now);
+    account.GetOrder(order);
+    EXPECT_NEAR(order.GetEventAt(host.now).GetPrice(), 11.19, 1e-9);
+}
+
+TEST(FillEngine, PipTrailWithoutForexTermsNeverMoves)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({{At(2024, 3, 4), 10.0, 10.2, 9.8, 10.0}, {At(2024, 3, 5), 11.00, 11.30, 10.90, 11.20}});
+    Account account;
+    AccountOrder order = MakeOrder(1, "IBM", ORDER_STP, false, 9.50, 1, At(2024, 3, 4, 12, 0));
+    order.SetTrailingStop(true);
+    order.SetTrailKind(TRAIL_PIPS);
+    order.SetTrailAmount(10);
+    account.AddOrder(order);
+    host.now = At(2024, 3, 5, 16, 0);
+    account.ProcessOrders(host.now);
+    account.GetOrder(order);
+    EXPECT_EQ(order.GetEventCount(), 1);
+}
+
+TEST(FillEngine, DayOrderExpiresAndComesBackWhenTheClockGoesBack)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.timeFrame = 0;
+    for (int minute = 5; minute <= 55; minute += 5)
+        chart.main.push_back(MakeBar({At(2024, 3, 5, 15, minute), 20.0, 20.2, 19.8, 20.0}));
+    chart.main.push_back(MakeBar({At(2024, 3, 6, 9, 35), 20.0, 20.2, 19.8, 20.0}));
+    chart.displayed = chart.main;
+    Account account;
+    AccountOrder order = MakeOrder(1, "IBM", ORDER_LMT, true, 19.00, 1, At(2024, 3, 5, 15, 0));
+    order.SetGTC(false);
+    account.AddOrder(order);
+
+    host.now = At(2024, 3, 5, 15, 30);
+    account.ProcessOrders(host.now);
+    account.GetOrder(order);
+    EXPECT_FALSE(order.IsCancelled());
+
+    host.now = At(2024, 3, 6, 10, 0);
+    account.ProcessOrders(host.now);
+    account.GetOrder(order);
+    EXPECT_TRUE(order.IsCancelled());
+    EXPECT_EQ(order.GetCancelDate(), At(2024, 3, 6, 10, 0));
+
+    host.now = At(2024, 3, 5, 16, 0);
+    account.ProcessOrders(host.now);
+    account.GetOrder(order);
+    EXPECT_FALSE(order.IsCancelled());
+
+    // A good-till-cancelled order never expires.
+    AccountOrder gtc = MakeOrder(2, "IBM", ORDER_LMT, true, 19.00, 1, At(2024, 3, 5, 15, 0));
+    account.AddOrder(gtc);
+    host.now = At(2024, 4, 5, 10, 0);
+    account.ProcessOrders(host.now);
+    account.GetOrder(gtc);
+    EXPECT_FALSE(gtc.IsCancelled());
+}
+
+TEST(FillEngine, ResumedWalksMatchAFullWalk)
+{
+    // A limit that fills on the last bar, reached step by step or in one go.
+    for (bool stepwise : {false, true}) {
+        FakeHost host;
+        FakeChart& chart = host.AddChart("IBM");
+        std::vector<Ohlc> bars;
+        for (int d = 1; d <= 20; ++d)
+            bars.push_back({At(2024, 1, d), 30.0, 31.0, 29.0, 30.0});
+        bars.push_back({At(2024, 1, 21), 30.0, 31.0, 24.0, 25.0});
+        chart.SetDaily(bars);
+        Account account;
+        account.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 25.0, 1, At(2024, 1, 1, 12, 0)));
+        int fills = 0;
+        if (stepwise) {
+            for (int d = 2; d <= 21; ++d) {
+                host.now = At(2024, 1, d, 16, 0);
+                fills += account.ProcessOrders(host.now);
+            }
+        } else {
+            host.now = At(2024, 1, 21, 16, 0);
+            fills = account.ProcessOrders(host.now);
+        }
+        EXPECT_EQ(fills, 1) << stepwise;
+        AccountOrder order;
+        order.SetSymbol("IBM");
+        order.SetId(1);
+        account.GetOrder(order);
+        EXPECT_EQ(order.GetFillEvent(true).GetDate(), At(2024, 1, 21, 9, 30)) << stepwise;
+    }
+}
+
+TEST(FillEngine, UnconfirmedOrdersAndSymbolsWithoutChartsAreLeftAlone)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({kPlacementDay, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}});
+    host.now = At(2024, 3, 15, 16, 0);
+    Account account;
+    AccountOrder unconfirmed = MakeOrder(1, "IBM", ORDER_MKT, true, 0, 1, At(2024, 3, 14, 11, 0));
+    unconfirmed.SetUnconfirmed(true);
+    account.AddOrder(unconfirmed);
+    account.AddOrder(MakeOrder(2, "MSFT", ORDER_MKT, true, 0, 1, At(2024, 3, 14, 11, 0)));
+    EXPECT_EQ(account.ProcessOrders(host.now), 0);
+}

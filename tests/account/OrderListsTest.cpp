@@ -1,0 +1,262 @@
+#include "account/OrderLists.h"
+#include "AccountFakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace fakes;
+
+namespace {
+
+COleDateTime Day(int d) { return COleDateTime(2024, 3, d, 10, 0, 0); }
+
+const AccountOrder* FindPosition(const OrderLists& lists, int id, int part)
+{
+    for (const AccountOrder& p : lists.Positions()) {
+        if (p.GetId() == id && p.GetPart() == part)
+            return &p;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(OrderLists, OrdersStayInFirstEventOrder)
+{
+    OrderLists lists;
+    lists.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 10, 1, Day(5)));
+    lists.AddOrder(MakeOrder(2, "IBM", ORDER_LMT, true, 10, 1, Day(3)));
+    lists.AddOrder(MakeOrder(3, "IBM", ORDER_LMT, true, 10, 1, Day(5)));
+    std::vector<int> ids;
+    lists.GetOrderIds(ids);
+    EXPECT_EQ(ids, (std::vector<int>{2, 1, 3}));
+}
+
+TEST(OrderLists, BuyClosesCheapestShortsFirst)
+{
+    FakeHost host;
+    host.now = Day(20);
+    OrderLists lists;
+    lists.AddOrder(FilledOrder(1, "IBM", false, 12.00, 30, Day(1), Day(2)));
+    lists.AddOrder(FilledOrder(2, "IBM", false, 11.50, 50, Day(3), Day(4)));
+    lists.AddOrder(FilledOrder(3, "IBM", false, 11.50, 40, Day(5), Day(6)));
+    lists.AddOrder(FilledOrder(4, "IBM", true, 11.00, 100, Day(7), Day(8)));
+    lists.RebuildPositions();
+
+    struct Expect {
+        int id, part, quantity;
+        bool closed;
+        int closerPart;
+        int closerQuantity;
+    };
+    const std::vector<Expect> table = {
+        {2, 0, 50, true, 0, 50},   // cheapest, earliest among equals
+        {3, 0, 40, true, 1, 40},   // the rest of the buy, part +1
+        {1, 0, 10, true, 2, 10},   // the last 10, part +2
+        {1, 1, 20, false, -1, 0},  // what stays open of the 30
+    };
+    ASSERT_EQ(lists.Positions().size(), table.size());
+    for (const Expect& e : table) {
+        const AccountOrder* p = FindPosition(lists, e.id, e.part);
+        ASSERT_NE(p, nullptr) << e.id << "/" << e.part;
+        EXPECT_EQ(p->GetFillEvent().GetQuantity(), e.quantity) << e.id << "/" << e.part;
+        EXPECT_EQ(p->HasLinkedOrder(), e.closed);
+        if (e.closed) {
+            EXPECT_EQ(p->GetLinkedOrder()->GetId(), 4);
+            EXPECT_EQ(p->GetLinkedOrder()->GetPart(), e.closerPart);
+            EXPECT_EQ(p->GetLinkedOrder()->GetFillEvent().GetQuantity(), e.closerQuantity);
+            EXPECT_EQ(p->GetLinkedOrder()->GetParentId(), e.id);
+        }
+    }
+    std::vector<AcctSequencePairs> open;
+    lists.GetOpenPositions(open);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].id, 1);
+    EXPECT_EQ(open[0].part, 1);
+}
+
+TEST(OrderLists, EqualSellClosesWithoutPiecesAndBuysNeverMerge)
+{
+    FakeHost host;
+    host.now = Day(20);
+    OrderLists lists;
+    lists.AddOrder(FilledOrder(1, "IBM", true, 10, 100, Day(1), Day(2)));
+    lists.AddOrder(FilledOrder(2, "IBM", true, 11, 100, Day(3), Day(4)));
+    lists.AddOrder(FilledOrder(3, "IBM", false, 12, 100, Day(5), Day(6)));
+    lists.RebuildPositions();
+    ASSERT_EQ(lists.Positions().size(), 2u);
+    // A sell closes the dearest long.
+    EXPECT_FALSE(FindPosition(lists, 1, 0)->HasLinkedOrder());
+    EXPECT_TRUE(FindPosition(lists, 2, 0)->HasLinkedOrder());
+}
+
+TEST(OrderLists, ShortMarginAndOpenProfitFigures)
+{
+    FakeHost host;
+    host.now = Day(20);
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({{At(2024, 3, 19), 18, 18, 18, 18}});
+    Account account;
+    account.AddOrder(FilledOrder(1, "IBM", false, 20.00, 100, Day(1), Day(2)));
+    OrderLists& lists = *account.FindLists("IBM");
+    lists.RebuildPositions();
+    EXPECT_DOUBLE_EQ(lists.GetUsedMargin(Day(20)), 1000.0);
+    EXPECT_DOUBLE_EQ(lists.GetPositionCost(Day(20)), -2000.0);
+    // The close of the last bar before the time counts, not only an exact one.
+    EXPECT_DOUBLE_EQ(lists.GetOpenProfit(Day(20)), 200.0);
+    // Covered: the margin is given back and the profit is closed.
+    account.AddOrder(FilledOrder(2, "IBM", true, 18.00, 100, Day(3), Day(4)));
+    lists.RebuildPositions();
+    EXPECT_DOUBLE_EQ(lists.GetUsedMargin(Day(20)), 0.0);
+    EXPECT_DOUBLE_EQ(lists.GetClosedProfit(Day(20)), 200.0);
+    EXPECT_DOUBLE_EQ(lists.GetOpenProfit(Day(20)), 0.0);
+    EXPECT_DOUBLE_EQ(lists.GetUsedMargin(Day(3)), 1000.0);
+}
+
+TEST(OrderLists, PartialClosesProfitAndCommissionOncePerOrder)
+{
+    FakeHost host;
+    host.now = Day(20);
+    OrderLists lists;
+    lists.AddOrder(FilledOrder(1, "IBM", true, 50.00, 100, Day(1), Day(4), 5.0));
+    lists.AddOrder(FilledOrder(2, "IBM", false, 55.00, 60, Day(5), Day(6), 5.0));
+    lists.AddOrder(FilledOrder(3, "IBM", false, 45.00, 40, Day(7), Day(8), 5.0));
+    lists.RebuildPositions();
+    EXPECT_DOUBLE_EQ(lists.GetClosedProfit(Day(20)), 100.0);
+    EXPECT_DOUBLE_EQ(lists.GetCommissions(Day(20)), 15.0);
+    EXPECT_DOUBLE_EQ(lists.GetUsedMargin(Day(20)), 0.0);
+    EXPECT_EQ(lists.GetNetQuantity(Day(20)), 0);
+    EXPECT_EQ(lists.GetNetQuantity(Day(6)), 40);
+}
+
+TEST(OrderLists, SplitAddsAnAdjustedEvent)
+{
+    FakeHost host;
+    host.now = Day(25);
+    OrderLists lists;
+    lists.AddOrder(FilledOrder(1, "IBM", true, 50.00, 100, Day(1), Day(2)));
+    lists.ApplySplit(Day(10), 2.0, 26.0, true);
+    AccountOrder order;
+    order.SetId(1);
+    ASSERT_TRUE(lists.GetOrder(order));
+    const OrderEvent last = order.GetEvent(order.GetEventCount() - 1);
+    EXPECT_EQ(last.GetKind(), ORDER_EVENT_SPLIT);
+    EXPECT_EQ(last.GetQuantity(), 200);
+    EXPECT_DOUBLE_EQ(last.GetPrice(), 25.0);
+    EXPECT_EQ(last.GetDate(), Day(10));
+    EXPECT_TRUE(order.IsBuy());
+    EXPECT_EQ(lists.GetNetQuantity(Day(25)), 200);
+}
+
+struct MoveCase {
+    const char* name;
+    int type;
+    bool buy;
+    bool tenCents;
+    double asked;
+    double expected;
+};
+
+TEST(OrderLists, UserMovesKeepTheirDistanceFromTheClose)
+{
+    FakeHost host;
+    host.AddChart("IBM");
+    const std::vector<MoveCase> cases = {
+        {"buy limit, 10-cent rule", ORDER_LMT, true, true, 49.95, 49.90},
+        {"buy limit, no rule", ORDER_LMT, true, false, 50.20, 50.00},
+        {"buy limit below", ORDER_LMT, true, true, 48.00, 48.00},
+        {"sell limit, rule", ORDER_LMT, false, true, 50.05, 50.10},
+        {"buy stop, rule", ORDER_STP, true, true, 50.05, 50.10},
+        {"sell stop, rule", ORDER_STP, false, true, 49.95, 49.90},
+        {"market keeps price", ORDER_MKT, true, true, 55.00, 55.00},
+    };
+    for (const MoveCase& c : cases) {
+        OrderLists lists;
+        lists.AddOrder(MakeOrder(1, "IBM", c.type, c.buy, 45.0, 1, Day(1)));
+        ASSERT_TRUE(lists.MoveOrder(1, Day(2), c.asked, 1, 50.0, ORDER_EVENT_PLACEMENT, c.tenCents, -1.0)) << c.name;
+        AccountOrder order;
+        order.SetId(1);
+        lists.GetOrder(order);
+        EXPECT_NEAR(order.GetEventAt(Day(3)).GetPrice(), c.expected, 1e-9) << c.name;
+    }
+}
+
+TEST(OrderLists, ForexLimitClampsToHalfTheSpread)
+{
+    FakeHost host;
+    host.AddChart("EURUSD").priceDigits = 5;
+    host.spreads["EURUSD"] = 2;
+    OrderLists lists;
+    AccountOrder order = MakeOrder(1, "EURUSD", ORDER_LMT, true, 1.09, 1, Day(1));
+    order.SetForexTerms(100000, 100);
+    lists.AddOrder(order);
+    lists.MoveOrder(1, Day(2), 1.2, 1, 1.1, ORDER_EVENT_PLACEMENT, true, -1.0);
+    lists.GetOrder(order);
+    EXPECT_NEAR(order.GetEventAt(Day(3)).GetPrice(), 1.1001, 1e-9);
+}
+
+TEST(OrderLists, UnconfirmedStopDraggedBelowTheCloseSells)
+{
+    FakeHost host;
+    OrderLists lists;
+    AccountOrder order = MakeOrder(1, "IBM", ORDER_STP, true, 51.0, 1, Day(1));
+    order.SetUnconfirmed(true);
+    lists.AddOrder(order);
+    ASSERT_TRUE(lists.MoveOrder(1, Day(2), 49.0, 1, 50.0, ORDER_EVENT_PLACEMENT, true, -1.0));
+    lists.GetOrder(order);
+    EXPECT_FALSE(order.IsBuy());
+}
+
+TEST(OrderLists, TrailingStopAsksBeforeItIsMoved)
+{
+    FakeHost host;
+    host.AddChart("IBM");
+    OrderLists lists;
+    AccountOrder order = MakeOrder(1, "IBM", ORDER_STP, false, 45.0, 1, Day(1));
+    order.SetTrailingStop(true);
+    lists.AddOrder(order);
+    host.answers = {IDYES};
+    EXPECT_FALSE(lists.MoveOrder(1, Day(2), 46.0, 1, 50.0, ORDER_EVENT_PLACEMENT, true, -1.0));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "Moving Trailing Stop");
+    EXPECT_EQ(host.messages[0].key, "MOVE_TRAIL_STOP");
+    lists.GetOrder(order);
+    EXPECT_FALSE(order.IsTrailingStop());
+    EXPECT_TRUE(lists.MoveOrder(1, Day(2), 46.0, 1, 50.0, ORDER_EVENT_PLACEMENT, true, -1.0));
+}
+
+TEST(OrderLists, DeleteAndSelect)
+{
+    FakeHost host;
+    OrderLists empty;
+    empty.DeleteOrder(5);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Only locally held orders can be deleted.");
+    OrderLists lists;
+    lists.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 10, 1, Day(1)));
+    lists.DeleteOrder(9);
+    EXPECT_EQ(lists.GetOrderCount(), 1);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(lists.Select(1));
+    EXPECT_EQ(lists.GetSelectedId(), 1);
+    lists.ClearSelection();
+    EXPECT_EQ(lists.GetSelectedId(), -1);
+    lists.DeleteOrder(1);
+    EXPECT_EQ(lists.GetOrderCount(), 0);
+}
+
+TEST(OrderLists, HitTestFindsTheLabelBox)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.labelHeight = 12;  // h 10, size 12, half 7
+    OrderLists lists;
+    lists.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 50.0, 1, At(2008, 3, 3, 12, 0)));
+    const COleDateTime when = At(2008, 3, 3, 12, 0);
+    const int px = chart.TimeToPoint(when);
+    const int py = chart.PriceToPoint(50.0);
+    // A confirmed buy's box hangs below the price.
+    EXPECT_EQ(lists.HitTest("IBM", At(2008, 3, 5), CPoint(px, py + 5)), 1);
+    EXPECT_EQ(lists.HitTest("IBM", At(2008, 3, 5), CPoint(px, py - 3)), -1);
+    EXPECT_EQ(lists.HitTest("IBM", At(2008, 3, 5), CPoint(px + 7, py + 5)), -1);
+    EXPECT_EQ(lists.HitTest("MSFT", At(2008, 3, 5), CPoint(px, py + 5)), -1);
+}
