@@ -186,7 +186,10 @@ DATE AtMinutes(long dayNumber, int hour, int minute)
 void ApplyHolidayClosures(COleDateTime& next, bool& in)
 {
     SplitTime n = SplitOf(next);
-    const auto [year, month, day] = qrn::CivilFromDayNumber(n.day);
+    const auto civil = qrn::CivilFromDayNumber(n.day);
+    const int year = civil.year;
+    const int month = civil.month;
+    const int day = civil.day;
     if (month != 12 && month != 1)
         return;
     const int hour = n.Hour();
