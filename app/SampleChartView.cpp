@@ -88,6 +88,10 @@ SampleChartView::SampleChartView(QWidget* parent) : QWidget(parent), d(std::make
     d->chart->m_prefs.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 4;
     const std::vector<PriceBar> bars = ReadSampleHistory(QRN_SAMPLE_HISTORY);
     {
+        std::lock_guard daily(d->chart->m_dailyLock);
+        d->chart->m_daily = bars;
+    }
+    {
         std::lock_guard held(d->chart->m_barsLock);
         d->chart->m_bars = bars;
         d->chart->m_chartBars.assign(bars.size(), ChartBar());
