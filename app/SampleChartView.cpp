@@ -25,6 +25,8 @@ public:
     std::shared_ptr<CChart> GetChart(int id) const override { return m_book.GetChart(id); }
     bool HasActiveBook() const override { return true; }
     COleDateTime GetPlayToDate() const override { return m_book.GetPlayToDate(); }
+    COleDateTime GetSimulationTime() const override { return m_book.GetSimulationTime(); }
+    Account* GetAccount() const override { return m_book.GetAccount(); }
     int GetSoloChartId() const override { return m_book.GetSoloChartId(); }
     int GetAppMode() const override { return QRNApp::GetAppMode(); }
     int GetPipSpread(const std::string& symbol) const override { return QRNApp::Get()->GetPipSpread(symbol); }

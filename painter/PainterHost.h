@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class Account;
 class CChart;
 class ToolPassRenderer;
 
@@ -31,6 +32,11 @@ public:
     virtual COleDateTime GetServerTime() const = 0;
     // Whether the key (VK_SHIFT, VK_CONTROL, VK_LBUTTON) is down now.
     virtual bool IsKeyDown(int virtualKey) const = 0;
-    // The renderer of the drawing tools' two passes; null draws no tools.
+    // The renderer of the drawing tools' two passes; null paints the chart's
+    // tools with the painter's own renderers.
     virtual ToolPassRenderer* GetToolPassRenderer() const { return nullptr; }
+    // The active book's simulated account; null when it has none.
+    virtual Account* GetAccount() const { return nullptr; }
+    // The book's simulation time (the play-to date unless the book follows the data server's clock).
+    virtual COleDateTime GetSimulationTime() const { return GetPlayToDate(); }
 };

@@ -4,6 +4,7 @@
 #include "painter/PaintSteps.h"
 #include "painter/PainterHost.h"
 #include "painter/ToolPassRenderer.h"
+#include "painter/tools/ChartToolPasses.h"
 
 namespace painter {
 
@@ -15,18 +16,24 @@ ToolPassContext MakeToolContext(PaintContext& context)
                            context.currentBar};
 }
 
+// The host's renderer, else the painter's own (it keeps no state between paints).
+ToolPassRenderer& RendererOf(const PaintContext& context)
+{
+    static ChartToolPasses ownRenderer;
+    ToolPassRenderer* renderer = context.host.GetToolPassRenderer();
+    return renderer ? *renderer : ownRenderer;
+}
+
 } // namespace
 
 void DrawToolFills(PaintContext& context)
 {
-    if (ToolPassRenderer* renderer = context.host.GetToolPassRenderer())
-        renderer->DrawToolFills(MakeToolContext(context));
+    RendererOf(context).DrawToolFills(MakeToolContext(context));
 }
 
 void DrawTools(PaintContext& context)
 {
-    if (ToolPassRenderer* renderer = context.host.GetToolPassRenderer())
-        renderer->DrawTools(MakeToolContext(context));
+    RendererOf(context).DrawTools(MakeToolContext(context));
 }
 
 } // namespace painter

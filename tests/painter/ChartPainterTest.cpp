@@ -175,3 +175,23 @@ TEST_F(ChartPainterTest, WaitingScreenCountsPendingRecords)
         EXPECT_NE(dc.FindText("Retrieving Data for AAPL....."), nullptr);
     }
 }
+
+TEST_F(ChartPainterTest, WithoutAHostRendererThePainterDrawsTheChartsTools)
+{
+    const auto bars = SyntheticDailyBars(80);
+    auto chart = AddDailyChart(bars);
+    constexpr COLORREF kToolColor = RGB(255, 0, 255);
+    DrawingTool* line = AddTool(*chart, TOOL_LINE, {{40, 120.0}, {70, 160.0}}, kToolColor, 3);
+    DrawingTool* otherClass = AddTool(*chart, TOOL_LINE, {{30, 110.0}, {60, 150.0}}, kToolColor, 3);
+    otherClass->SetDailyTool(false);  // an intraday tool: not drawn on a daily chart
+    PaintSurface surface(600, 400);
+    Paint(*chart, surface);
+
+    ASSERT_EQ(line->GetHandles().size(), 2u);
+    EXPECT_TRUE(otherClass->GetHandles().empty());
+    const CPoint a = line->GetHandles()[0];
+    const CPoint b = line->GetHandles()[1];
+    EXPECT_EQ(a.x, chart->TimeToPoint(bars[40].GetDate()));
+    EXPECT_EQ(b.y, chart->PriceToPoint(160.0));
+    EXPECT_EQ(surface.Pixel((a.x + b.x) / 2, (a.y + b.y) / 2), kToolColor);
+}

@@ -7,6 +7,7 @@
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "tests/support/DailyHistory.h"
+#include "tools/ToolFactory.h"
 
 #include <clocale>
 #include <cmath>
@@ -26,6 +27,16 @@ COleDateTime TestPainterHost::GetPlayToDate() const
 int TestPainterHost::GetSoloChartId() const
 {
     return book ? book->GetSoloChartId() : -1;
+}
+
+Account* TestPainterHost::GetAccount() const
+{
+    return book ? book->GetAccount() : nullptr;
+}
+
+COleDateTime TestPainterHost::GetSimulationTime() const
+{
+    return book ? book->GetSimulationTime() : COleDateTime();
 }
 
 int TestPainterHost::GetAppMode() const
@@ -168,6 +179,28 @@ void PaintFixture::Paint(const CChart& chart, PaintSurface& surface, bool active
         pane = surface.Rect();
     ChartPainter painter(&surface.Dc(), pane, chart.GetChartId(), solo, host);
     painter.Draw(active, mouse);
+}
+
+DrawingTool* PaintFixture::AddTool(CChart& chart, int kind, const std::vector<ToolAnchor>& anchors, COLORREF color,
+                                   int width)
+{
+    auto tool = CreateDrawingTool(kind, &chart);
+    DrawingTool* raw = tool.get();
+    const COleDateTime reference = chart.m_bars.at(anchors.front().bar).GetDate();
+    double scale = 1.0;
+    chart.GetToolMapping()->GetScaleValue(reference, scale);
+    raw->SetReference(reference);
+    raw->SetDailyTool(chart.GetTimeFrame() >= TIMEFRAME_DAILY);
+    raw->SetFlags(raw->GetFlags() | TOOL_FLAG_SNAP);
+    raw->SetForegroundPen(LOGPEN{PS_SOLID, {width, 0}, color});
+    for (const ToolAnchor& a : anchors) {
+        DrawingToolPoint point;
+        point.Set(reference, chart.m_bars.at(a.bar).GetDate(), scale, a.price, 0.0);
+        raw->Points().push_back(point);
+    }
+    chart.AttachTool(raw);
+    chart.AddTool(tool.release());
+    return raw;
 }
 
 } // namespace qrn::test

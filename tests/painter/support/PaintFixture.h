@@ -11,6 +11,7 @@
 #include "platform/framework/MessageTarget.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
+#include "tools/DrawingTool.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ public:
     COleDateTime GetServerTime() const override { return serverTime; }
     bool IsKeyDown(int virtualKey) const override { return keysDown.count(virtualKey) != 0; }
     ToolPassRenderer* GetToolPassRenderer() const override { return toolRenderer; }
+    Account* GetAccount() const override;
+    COleDateTime GetSimulationTime() const override;
 };
 
 // Bar i of `count` daily bars from 2010-03-15 on (weekdays): open 100 + i,
@@ -65,6 +68,14 @@ protected:
     void Paint(const CChart& chart, PaintSurface& surface, bool active = true, CPoint mouse = {-1000, -1000},
                bool solo = false, CRect pane = CRect());
     void SetAppMode(int mode);
+    // A tool of the kind on the chart, anchored on the displayed bars and prices
+    // given, its reference the first anchor's bar; snapped to the bars, in the pen.
+    struct ToolAnchor {
+        int bar;
+        double price;
+    };
+    DrawingTool* AddTool(CChart& chart, int kind, const std::vector<ToolAnchor>& anchors, COLORREF color,
+                         int width = 1);
 
     TempDir m_dir;
     std::unique_ptr<QRNApp> app;
