@@ -29,11 +29,12 @@ int SeedBar(int& p, int lookback)
     return seed;
 }
 
-// next = a x value + (1 - a) x previous with the factor and its complement in
-// single precision, rounded to single precision.
+// next = a x value + (1 - a) x previous, rounded to single precision: only the
+// factor a is a float; 1 - a and the step are formed in double.
 double SingleStep(float a, double value, double previous)
 {
-    return Single(static_cast<double>(a) * value + static_cast<double>(1.0f - a) * previous);
+    const double ad = static_cast<double>(a);
+    return Single(ad * value + (1.0 - ad) * previous);
 }
 
 // The four rates of change of the close from start, in one pass over the

@@ -40,8 +40,8 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
         }
         studies::ScratchArray e1(n, studies::ScratchArray::Unset{}), e2(n, studies::ScratchArray::Unset{});
         e1[seed] = e2[seed] = in.V(seed);
-        const double keep1 = static_cast<double>(1.0f - a1);
-        const double keep2 = static_cast<double>(1.0f - a2);
+        const double keep1 = 1.0 - static_cast<double>(a1);
+        const double keep2 = 1.0 - static_cast<double>(a2);
         for (int i = seed + 1; i < n; ++i) {
             // The products are formed in single precision, the sums in double.
             const float v = static_cast<float>(in.V(i));
@@ -55,7 +55,7 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
             signal[0] = pvo[0];
             first = 1;
         }
-        const double keep3 = static_cast<double>(1.0f - a3);
+        const double keep3 = 1.0 - static_cast<double>(a3);
         for (int i = first; i < n; ++i)
             signal[i] = Finite(Single(static_cast<double>(a3) * pvo[i] + keep3 * signal[i - 1]));
     }
