@@ -1,7 +1,8 @@
 // The book file: the frame around the chart sections and the account section.
 //
 //   17 bytes  magic "QRNS_FILE_STOCKS" or "QRNS_FILE_FX", NUL-padded
-//    1 byte   version (38 written; up to 38 read)
+//    1 byte   version (39 written; up to 39 read; 39 adds an order's
+//             good-till-cancelled flag and cancellation to the account section)
 //    4 bytes  chart count n, then n records:
 //               [in-grid byte (version 2 on)] "<Chart>"+2 NUL, chart section, "</Chart>"+2 NUL
 //    4+4      solo and active chart (version 5 on)
@@ -27,7 +28,7 @@ class CChart;
 
 namespace book {
 
-constexpr int kVersion = 38;
+constexpr int kVersion = 39;
 constexpr std::size_t kMagicSize = 17;
 constexpr char kMagicPrefix[] = "QRNS_FILE";
 constexpr char kStocksMagic[] = "QRNS_FILE_STOCKS";

@@ -14,18 +14,35 @@
 
 namespace {
 
-// The document's account as the book file stores it. The account's own
-// section comes with the account's book reader and writer; until then the
-// section is empty: nothing is written between the markers, and what a book
-// holds there is passed over.
+// The document's account as the book file stores it: the account writes its
+// own section between the markers and reads it back into a staging account.
 class AccountSection : public BookAccount {
 public:
     explicit AccountSection(Account* account) : m_account(account) {}
     explicit AccountSection(std::unique_ptr<Account> owned) : m_owned(std::move(owned)), m_account(m_owned.get()) {}
 
-    void StoreToBook(CArchive&, int) const override {}
-    bool LoadFromBook(CArchive&, int) override { return m_account != nullptr; }
-    std::vector<std::string> GetSymbols() const override { return {}; }
+    void StoreToBook(CArchive& ar, int version) const override
+    {
+        if (m_account)
+            m_account->Serialize(ar, version);
+    }
+    bool LoadFromBook(CArchive& ar, int version) override
+    {
+        if (!m_account)
+            return false;
+        std::string error;
+        if (m_account->Load(ar, version, error))
+            return true;
+        QRN_LOG_ERROR("QRNDoc: the book's account section is damaged: %s\n", error.c_str());
+        return false;
+    }
+    std::vector<std::string> GetSymbols() const override
+    {
+        std::vector<std::string> symbols;
+        if (m_account)
+            m_account->GetSymbols(symbols);
+        return symbols;
+    }
     std::unique_ptr<Account> TakeAccount() { return std::move(m_owned); }
 
 private:

@@ -2,6 +2,8 @@
 // book file through the document (a failed open changes nothing), playback
 // through the document, the redraw hold, tool commands, sort keys and recent
 // symbols.
+#include "account/Account.h"
+#include "account/AccountOrder.h"
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
@@ -216,6 +218,48 @@ TEST_F(QRNDocBook, BookReopensEqualAndSavesToIdenticalBytes)
     EXPECT_EQ(readIbm->GetNotes(), "note");
     EXPECT_EQ(reopened.GetPathName(), first);
     const std::string second = dir.File("second.QRNKV");
+    ASSERT_TRUE(reopened.SaveBook(second));
+    EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
+TEST_F(QRNDocBook, AccountOrdersAndCashSurviveTheBook)
+{
+    doc->OpenChart("IBM", false, true);
+    Account* account = doc->GetAccount();
+    ASSERT_NE(account, nullptr);
+    account->AddDeposit(COleDateTime(2024, 1, 2, 0, 0, 0), 25000.0);
+    AccountOrder order;
+    order.SetId(1000);
+    order.SetPart(0);
+    order.SetSymbol("IBM");
+    order.SetOrderType(ORDER_LMT);
+    order.SetBuy(true);
+    order.SetUnconfirmed(false);
+    order.SetGTC(false);
+    order.AddEvent(OrderEvent(COleDateTime(2024, 3, 1, 10, 0, 0), 120.5, 10, ORDER_EVENT_PLACEMENT));
+    order.SetCancelled(true);
+    order.SetCancelDate(COleDateTime(2024, 3, 2, 15, 0, 0));
+    ASSERT_TRUE(account->AddOrder(order));
+    const std::string first = dir.File("account.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(first));
+
+    QRNDoc reopened;
+    QRNDoc::SetActiveDocument(&reopened);
+    reopened.m_questions = &questions;
+    ASSERT_TRUE(reopened.OpenBook(first));
+    EXPECT_EQ(reopened.GetAccountSymbols(), std::vector<std::string>{"IBM"});
+    Account* back = reopened.GetAccount();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetCashRecordCount(), account->GetCashRecordCount());
+    AccountOrder read;
+    read.SetSymbol("IBM");
+    read.SetId(1000);
+    ASSERT_TRUE(back->GetOrder(read));
+    EXPECT_TRUE(read.IsCancelled());
+    EXPECT_FALSE(read.IsGTC());
+    EXPECT_EQ(read.GetCancelDate(), COleDateTime(2024, 3, 2, 15, 0, 0));
+    const std::string second = dir.File("again.QRNKV");
     ASSERT_TRUE(reopened.SaveBook(second));
     EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
     QRNDoc::SetActiveDocument(doc.get());
