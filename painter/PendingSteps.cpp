@@ -5,8 +5,6 @@ namespace painter {
 
 void DrawIndicatorWindowBackgrounds(PaintContext&) {}
 void DrawTradingSessions(PaintContext&) {}
-void DrawVolumeByPrice(PaintContext&) {}
-void DrawOverlays(PaintContext&) {}
 void DrawPriceLegend(PaintContext&) {}
 void DrawIndicatorWindows(PaintContext&) {}
 void DrawOrders(PaintContext&) {}
