@@ -33,6 +33,8 @@ function(qrn_library target folder)
        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
        ${PROJECT_SOURCE_DIR}/${folder}/*.h
        ${PROJECT_SOURCE_DIR}/${folder}/*.qrc)
+  # A tool/ sub-folder holds the mains of programs built apart.
+  list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/tool/")
   get_property(folders GLOBAL PROPERTY QRN_LIBRARY_FOLDERS)
   # Sub-libraries declared before this one keep their files.
   foreach(other IN LISTS folders)

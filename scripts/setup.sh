@@ -10,6 +10,7 @@ packages=(
   libboost-dev
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
   libcurl4-openssl-dev
+  libssl-dev libsecret-1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation locales
   xvfb xauth x11-apps

@@ -1,0 +1,52 @@
+// The web quote client's fixed tables: exchanges by the web service's
+// exchange code (names, time zone and trading session), and fixed company
+// names for a few Canadian symbols. Filled once, read-only afterwards, so
+// any thread may read them.
+#pragma once
+
+#include "platform/core/OleDateTime.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+struct ExchangeInfo {
+    std::string shortName;
+    std::string altCode;
+    std::string name;
+    std::string country;
+    std::string timeZone;  // IANA name
+    COleDateTime open;     // time of day, exchange local time; midnight in a default row
+    COleDateTime close;
+};
+
+class ExchangeTable {
+public:
+    static constexpr const char* kAllDay = "AllDay";
+
+    ExchangeTable();
+    static const ExchangeTable& Instance();
+
+    // The row of the key (case matters); a default row when there is none.
+    ExchangeInfo Find(const std::string& key) const;
+    bool Contains(const std::string& key) const;
+    std::size_t Size() const { return m_rows.size(); }
+
+private:
+    std::map<std::string, ExchangeInfo> m_rows;
+};
+
+class TsxNameTable {
+public:
+    TsxNameTable();
+    static const TsxNameTable& Instance();
+    std::optional<std::string> Find(const std::string& symbol) const;
+    std::size_t Size() const { return m_names.size(); }
+
+private:
+    std::map<std::string, std::string> m_names;
+};
+
+// Whether a session from open to close (times of day; a close before the
+// open runs across midnight) is open at the minute of the day.
+bool IsSessionOpenAt(const COleDateTime& open, const COleDateTime& close, int minuteOfDay);

@@ -1,0 +1,15 @@
+#include "marketdata/KDSMessages.h"
+
+#include "platform/framework/RegisteredMessage.h"
+
+const UINT RWM_KDS_RESPOND_LOGON =
+    RegisterWindowMessage("RWM_KDS_RESPOND_LOGON-{9a4c5515-2c4f-4b0a-9360-5cf96753ce24}");
+const UINT RWM_KDS_RESPOND_SYMBOLSPEC =
+    RegisterWindowMessage("RWM_KDS_RESPOND_SYMBOLSPEC-{e9b3e1cf-acc5-43f1-ac1a-39aeed396602}");
+const UINT RWM_KDS_RESPOND_SYMBOLLOOKUP =
+    RegisterWindowMessage("RWM_KDS_RESPOND_SYMBOLLOOKUP-{554a2147-b854-4c15-8d2c-775ad20b5dd6}");
+const UINT RWM_SYMBOL_ERROR = RegisterWindowMessage("RWM_SYMBOL_ERROR-{259E143A-4578-4441-8B29-DB5397424C1A}");
+const UINT RWM_INTRA_HIST_ERROR_MSG =
+    RegisterWindowMessage("RWM_INTRA_HIST_ERROR_MSG-{C09FA389-E795-4020-8911-F967A8AB6549}");
+const UINT RWM_USER_INFO = RegisterWindowMessage("RWM_USER_INFO-{89CE079B-759A-4d98-9D51-004EFA5F2211}");
+const UINT RWM_PXO_NOOP = RegisterWindowMessage("RWM_PXO_NOOP-{FBF60005-E0F8-4dac-B4ED-02F0071666F1}");

@@ -1,0 +1,24 @@
+// Registered messages of the data-server client.
+#pragma once
+
+#include "platform/framework/WinMessages.h"
+
+// To the main window: wParam the new online status.
+extern const UINT RWM_KDS_RESPOND_LOGON;
+// To the main window: wParam -999, lParam the chart id (low 16 bits).
+extern const UINT RWM_KDS_RESPOND_SYMBOLSPEC;
+// To the open look-up dialog: the payload holds a copy of the look-up KDSResponse.
+extern const UINT RWM_KDS_RESPOND_SYMBOLLOOKUP;
+// To the main window: wParam (chart id << 16) | error code.
+extern const UINT RWM_SYMBOL_ERROR;
+extern const UINT RWM_INTRA_HIST_ERROR_MSG;
+// To the main window: wParam the error code; the payload holds a copy of the KDSResponse.
+extern const UINT RWM_USER_INFO;
+// To the main window every eighth minute of the server clock (every minute
+// with "/forgetful"): time to send the keep-alive request.
+extern const UINT RWM_PXO_NOOP;
+// wParam of the chart messages: the chart id in the high 16 bits, the code in the low.
+inline WPARAM ChartErrorParam(int chartId, int error)
+{
+    return (static_cast<WPARAM>(chartId & 0xFFFF) << 16) | static_cast<WPARAM>(error & 0xFFFF);
+}

@@ -1,0 +1,421 @@
+#include "marketdata/YQClient.h"
+
+#include "foundation/Log.h"
+#include "foundation/PreferenceStore.h"
+#include "foundation/TimeZoneConverter.h"
+#include "marketdata/ExchangeTable.h"
+#include "marketdata/YQ.h"
+#include "platform/framework/RegisteredMessage.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <sstream>
+#include <variant>
+
+const UINT UWM_YAHOO_DAILY_HIST_MSG =
+    RegisterWindowMessage("UWM_YAHOO_DAILY_HIST_MSG-{20D8878C-724C-4aab-8B95-8C0D8C256129}");
+const UINT UWM_YAHOO_QUOTES_MSG = RegisterWindowMessage("UWM_YAHOO_QUOTES_MSG-{C09FA389-E795-4020-8911-F967A8AB6549}");
+const UINT UWM_YAHOO_SYMBOL_SPECS_MSG =
+    RegisterWindowMessage("UWM_YAHOO_SYMBOL_SPECS_MSG-{e9b3e1cf-acc5-43f1-ac1a-39aeed396602}");
+const UINT UWM_YAHOO_SYMBOL_LOOKUP_MSG =
+    RegisterWindowMessage("UWM_YAHOO_SYMBOL_LOOKUP_MSG-{554a2147-b854-4c15-8d2c-775ad20b5dd6}");
+
+namespace api::YQ {
+
+namespace {
+
+constexpr int kHistoryDaysAtOpen = 10;
+
+struct SpecsJob {
+    std::string symbol;
+};
+struct LookupJob {
+    std::string keyword;
+};
+
+// Seconds since 1970 of a local date and time; 0 before 1970 or when it cannot be formed.
+long long LocalSeconds(const COleDateTime& t)
+{
+    if (t.GetStatus() != COleDateTime::valid || t.GetYear() < 1900)
+        return 0;
+    std::tm tm{};
+    tm.tm_year = t.GetYear() - 1900;
+    tm.tm_mon = t.GetMonth() - 1;
+    tm.tm_mday = t.GetDay();
+    tm.tm_hour = t.GetHour();
+    tm.tm_min = t.GetMinute();
+    tm.tm_sec = t.GetSecond();
+    tm.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&tm);
+    return seconds < 0 ? 0 : static_cast<long long>(seconds);
+}
+
+COleDateTime LocalNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+double LeadingNumber(const std::string& token)
+{
+    return std::strtod(token.c_str(), nullptr);
+}
+
+} // namespace
+
+struct Client::Job {
+    std::variant<YQHistoryRequest, SpecsJob, LookupJob> what;
+};
+
+ClientConfig ClientConfig::FromSettings()
+{
+    ClientConfig config;
+    std::string host;
+    if (GetPrefString("YQ_SERVER_HOST", host) && !host.empty())
+        config.host = host;
+    else if (const char* env = std::getenv("QRN_YQ_HOST"); env && *env)
+        config.host = env;
+    return config;
+}
+
+Client::Client(ClientConfig config) : m_config(std::move(config)) {}
+
+Client::~Client()
+{
+    if (m_installed) {
+        SetHistoryHandler({});
+        SetRouteHandler({});
+    }
+    Stop();
+}
+
+void Client::SetMainWindow(TargetHandle window)
+{
+    m_mainWindow = window.value;
+}
+
+COleDateTime Client::NowUtc() const
+{
+    if (m_config.nowUtc)
+        return m_config.nowUtc();
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+void Client::Start()
+{
+    if (m_requestThread.joinable())
+        return;
+    m_stop = false;
+    m_requestThread = std::thread([this] { RequestLoop(); });
+    m_quoteThread = std::thread([this] { QuoteLoop(); });
+}
+
+void Client::Stop()
+{
+    {
+        std::lock_guard a(m_requestLock);
+        std::lock_guard b(m_quoteLock);
+        m_stop = true;
+    }
+    m_requestWake.notify_all();
+    m_quoteWake.notify_all();
+    if (m_requestThread.joinable())
+        m_requestThread.join();
+    if (m_quoteThread.joinable())
+        m_quoteThread.join();
+    std::lock_guard lock(m_requestLock);
+    m_requests.clear();
+}
+
+void Client::InstallHandlers()
+{
+    m_installed = true;
+    SetHistoryHandler([this](const HistoryRequest& r) {
+        YQHistoryRequest request{r.symbol, r.start, r.end, r.splitFactor, r.exchangeCode};
+        return RequestHistory(request);
+    });
+    SetRouteHandler([this](int kind, const std::string& symbol) {
+        switch (kind) {
+        case 2: return SubscribeSymbol(symbol, false);
+        case 5: return RequestSymbolSpecs(symbol);
+        case 6: return LookupSymbol(symbol);
+        default: return false;
+        }
+    });
+}
+
+bool Client::Post(UINT id, MessagePayload payload)
+{
+    const TargetHandle main{m_mainWindow.load()};
+    return main && PostMessage(main, id, 0, 0, std::move(payload));
+}
+
+bool Client::Fetch(const std::string& url, std::string& answer)
+{
+    if (m_stop)
+        return false;
+    FetchLimits limits = m_config.limits;
+    limits.cancel = &m_stop;
+    std::stringstream out;
+    const bool ok = HttpGetText(url, out, m_config.http, limits);
+    answer = out.str();
+    return ok;
+}
+
+bool Client::RequestHistory(YQHistoryRequest& request)
+{
+    if (!m_requestThread.joinable() || m_stop)
+        return false;
+    if (request.symbol.empty()) {
+        QRN_LOG_ERROR("History symbol is empty\n");
+        return false;
+    }
+    if (!(request.start < request.end)) {
+        QRN_LOG_ERROR("History dates error: %s is not before %s\n", request.start.Format().c_str(),
+                      request.end.Format().c_str());
+        if (request.start == request.end)
+            return false;
+        std::swap(request.start, request.end);
+    }
+    if (request.genSplitFactor < 0) {
+        QRN_LOG_ERROR("History with invalid genSplitFactor %d\n", request.genSplitFactor);
+        request.genSplitFactor = 10000;
+        request.start = COleDateTime(1970, 1, 1, 0, 0, 0);
+    }
+    {
+        std::lock_guard lock(m_requestLock);
+        m_requests.push_back(std::make_unique<Job>(Job{request}));
+    }
+    m_requestWake.notify_one();
+    return true;
+}
+
+bool Client::SubscribeQuotes(const QuoteSubscription& subscription, bool add)
+{
+    if (subscription.symbol.empty() || !m_quoteThread.joinable() || m_stop)
+        return false;
+    {
+        std::lock_guard lock(m_quoteLock);
+        auto it = std::find_if(m_subscriptions.begin(), m_subscriptions.end(),
+                               [&](const QuoteSubscription& s) { return s.symbol == subscription.symbol; });
+        if (add && it == m_subscriptions.end())
+            m_subscriptions.push_back(subscription);
+        else if (!add && it != m_subscriptions.end())
+            m_subscriptions.erase(it);
+    }
+    m_quoteWake.notify_all();
+    return true;
+}
+
+bool Client::SubscribeSymbol(const std::string& symbol, bool add)
+{
+    return SubscribeQuotes(QuoteSubscription{symbol, ExchangeTable::kAllDay}, add);
+}
+
+bool Client::RequestSymbolSpecs(const std::string& symbol)
+{
+    if (symbol.empty() || !m_requestThread.joinable() || m_stop)
+        return false;
+    {
+        std::lock_guard lock(m_requestLock);
+        m_requests.push_back(std::make_unique<Job>(Job{SpecsJob{symbol}}));
+    }
+    m_requestWake.notify_one();
+    return true;
+}
+
+bool Client::LookupSymbol(const std::string& keyword)
+{
+    if (keyword.empty() || !m_requestThread.joinable() || m_stop)
+        return false;
+    {
+        std::lock_guard lock(m_requestLock);
+        m_requests.push_back(std::make_unique<Job>(Job{LookupJob{keyword}}));
+    }
+    m_requestWake.notify_one();
+    return true;
+}
+
+std::size_t Client::SubscriptionCount() const
+{
+    std::lock_guard lock(m_quoteLock);
+    return m_subscriptions.size();
+}
+
+void Client::RequestLoop()
+{
+    for (;;) {
+        std::unique_ptr<Job> job;
+        {
+            std::unique_lock lock(m_requestLock);
+            m_requestWake.wait(lock, [&] { return m_stop || !m_requests.empty(); });
+            if (m_stop)
+                return;
+            job = std::move(m_requests.front());
+            m_requests.pop_front();
+        }
+        try {
+            if (auto* history = std::get_if<YQHistoryRequest>(&job->what)) {
+                DownloadHistory(*history);
+            } else if (auto* specs = std::get_if<SpecsJob>(&job->what)) {
+                std::string answer;
+                Fetch(BuildAutocompleteUrl(m_config.host, specs->symbol), answer);
+                QRN_LOG_DEBUG("Symbol specs received for %s\n", specs->symbol.c_str());
+                Post(UWM_YAHOO_SYMBOL_SPECS_MSG,
+                     MessagePayload::Make<SecurityInfo>(ParseSymbolSpecs(answer, specs->symbol, NowUtc())));
+            } else if (auto* lookup = std::get_if<LookupJob>(&job->what)) {
+                QRN_LOG_DEBUG("Symbol lookup request for \"%s\"\n", lookup->keyword.c_str());
+                std::string answer;
+                std::vector<SymbolLookupResult> hits;
+                if (Fetch(BuildAutocompleteUrl(m_config.host, lookup->keyword), answer)) {
+                    hits = ParseLookup(answer);
+                    QRN_LOG_DEBUG("Symbol lookup request received %zu results\n", hits.size());
+                } else {
+                    QRN_LOG_ERROR("Symbol lookup request failed for %s\n", lookup->keyword.c_str());
+                }
+                RemoveFutures(hits);
+                Post(UWM_YAHOO_SYMBOL_LOOKUP_MSG, MessagePayload::Make<std::vector<SymbolLookupResult>>(std::move(hits)));
+            }
+        } catch (const std::exception& e) {
+            QRN_LOG_ERROR("Web request failed: %s\n", e.what());
+        }
+    }
+}
+
+void Client::DownloadHistory(const YQHistoryRequest& request)
+{
+    COleDateTime start = request.start;
+    int zeroCloseCount = 1;
+    HistoryParse parsed;
+    for (;;) {
+        const long long period1 = LocalSeconds(start);
+        const long long period2 = static_cast<long long>(std::time(nullptr)) * 1000LL;
+        const std::string url = "http://" + m_config.host + "/v8/finance/chart/" + PercentEncode(request.symbol) +
+                                "?formatted=true&crumb=" + kCrumb + "&lang=en-IN&region=IN&period1=" +
+                                std::to_string(period1) + "&period2=" + std::to_string(period2) +
+                                "&interval=1d&events=div|split&corsDomain=" + m_config.host;
+        std::string answer;
+        Fetch(url, answer);
+        parsed = ParseHistoryAnswer(answer);
+        zeroCloseCount += parsed.zeroCloseDays;
+        start += COleDateTimeSpan(static_cast<double>(parsed.zeroCloseDays));
+        if (parsed.zeroCloseDays == 0 || zeroCloseCount >= 3 || m_stop)
+            break;
+    }
+    ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
+    const bool filled = !parsed.bars.empty();
+    if (!Post(UWM_YAHOO_DAILY_HIST_MSG,
+              MessagePayload::Make<YQHistoryResult>(YQHistoryResult{request.symbol, std::move(parsed.bars)})) ||
+        !filled)
+        return;
+    QuoteSubscription sub{request.symbol, request.exchange, request.genSplitFactor, true};
+    Poll({sub});
+    sub.force = false;
+    SubscribeQuotes(sub, true);
+}
+
+PollServices Client::MakePollServices()
+{
+    PollServices s;
+    s.chartHost = m_config.host;
+    s.nowUtc = [this] { return NowUtc(); };
+    s.fetch = [this](const std::string& url, std::string& answer) { return Fetch(url, answer); };
+    s.post = [this](std::unique_ptr<QuoteBatch> batch) {
+        return !m_stop && Post(UWM_YAHOO_QUOTES_MSG, MessagePayload(std::move(batch)));
+    };
+    s.requestHistory = [this](const QuoteSubscription& sub) {
+        YQHistoryRequest request{sub.symbol, {}, LocalNow(), sub.genSplitFactor, sub.exchange};
+        request.start = request.end - COleDateTimeSpan(static_cast<double>(kHistoryDaysAtOpen));
+        RequestHistory(request);
+    };
+    s.scrapeDow = [this] { return ScrapeDowQuote(); };
+    return s;
+}
+
+void Client::Poll(const std::vector<QuoteSubscription>& list)
+{
+    PollQuotes(list, MakePollServices());
+}
+
+void Client::QuoteLoop()
+{
+    std::unique_lock lock(m_quoteLock);
+    while (!m_stop) {
+        if (m_subscriptions.empty()) {
+            m_quoteWake.wait(lock, [&] { return m_stop || !m_subscriptions.empty(); });
+            continue;
+        }
+        const std::vector<QuoteSubscription> list = m_subscriptions;
+        lock.unlock();
+        try {
+            Poll(list);
+        } catch (const std::exception& e) {
+            QRN_LOG_ERROR("Quote poll failed: %s\n", e.what());
+        }
+        lock.lock();
+        // The pause between polls ends at once when the client stops.
+        m_quoteWake.wait_for(lock, m_config.pollPeriod, [&] { return m_stop.load(); });
+    }
+}
+
+QuoteRecord Client::ScrapeDowQuote()
+{
+    QuoteRecord q;
+    std::string answer;
+    if (Fetch("http://" + m_config.host + "/q?s=^DJI", answer)) {
+        std::istringstream in(answer);
+        std::string line, found;
+        while (std::getline(in, line))
+            if (line.find("yfi_broker_buttons") != std::string::npos) {
+                found = line;
+                break;
+            }
+        found = std::regex_replace(found, std::regex("<[^>]*>"), "|");
+        found.erase(std::remove(found.begin(), found.end(), ','), found.end());
+        std::vector<std::string> tokens;
+        std::stringstream pieces(found);
+        std::string piece;
+        while (std::getline(pieces, piece, '|')) {
+            const auto a = piece.find_first_not_of(" \t\r\n");
+            if (a == std::string::npos)
+                continue;
+            tokens.push_back(piece.substr(a, piece.find_last_not_of(" \t\r\n") - a + 1));
+        }
+        auto at = [&](std::size_t k) { return k < tokens.size() ? LeadingNumber(tokens[k]) : 0.0; };
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            if (tokens[k] == "DJI") {
+                q.last = at(k + 1);
+            } else if (tokens[k].find("EST") != std::string::npos) {
+                int hour = 9, minute = 30;
+                char sep = 0, half = 0;
+                std::sscanf(tokens[k].c_str(), "%d%c%d%c", &hour, &sep, &minute, &half);
+                if (half == 'P' && hour != 12)
+                    hour += 12;
+                TimeZoneConverter converter("UTC", ExchangeTable::Instance().Find("DJI").timeZone);
+                const COleDateTime today = converter.Convert(NowUtc());
+                q.time = COleDateTime(today.GetYear(), today.GetMonth(), today.GetDay(), hour, minute, 0);
+            } else if (tokens[k] == "Open:") {
+                q.open = at(k + 1);
+            } else if (tokens[k] == "Day's Range:") {
+                q.low = at(k + 1);
+                q.high = at(k + 3);
+            }
+        }
+    }
+    const bool any0 = q.open == 0 || q.high == 0 || q.low == 0 || q.last == 0;
+    q.valid = !any0 && SanitizeBar(q.open, q.high, q.low, q.last) ? 1 : 0;
+    std::lock_guard lock(m_dowLock);
+    if (q.open == m_lastDow.open && q.high == m_lastDow.high && q.low == m_lastDow.low && q.last == m_lastDow.last)
+        q.time = COleDateTime(0.0);
+    else
+        m_lastDow = q;
+    return q;
+}
+
+} // namespace api::YQ

@@ -1,0 +1,125 @@
+// The web quote client: a request thread (daily history, symbol details,
+// look-ups, one at a time) and a quote thread (the two-minute poll of the
+// subscribed symbols). Results go to the main window as registered messages
+// whose payload the receiver owns:
+//   UWM_YAHOO_DAILY_HIST_MSG     YQHistoryResult (symbol and bars; no bars when none came)
+//   UWM_YAHOO_QUOTES_MSG         QuoteBatch (subscriptions and quotes, at most 200)
+//   UWM_YAHOO_SYMBOL_SPECS_MSG   SecurityInfo (validity flag clear when not found)
+//   UWM_YAHOO_SYMBOL_LOOKUP_MSG  std::vector<SymbolLookupResult>
+//
+//   api::YQ::Client client(api::YQ::ClientConfig::FromSettings());
+//   client.SetMainWindow(mainFrame.Handle());
+//   client.Start();
+//   client.InstallHandlers();   // the charts' RequestHistory and the request router reach it
+//   ...
+//   client.Stop();              // returns within a second, whatever a fetch or the poll is doing
+#pragma once
+
+#include "foundation/PriceBar.h"
+#include "marketdata/YQLookup.h"
+#include "marketdata/YQPoll.h"
+#include "marketdata/YQText.h"
+#include "platform/framework/MessageTarget.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class IHttpClient;
+
+extern const UINT UWM_YAHOO_DAILY_HIST_MSG;
+extern const UINT UWM_YAHOO_QUOTES_MSG;
+extern const UINT UWM_YAHOO_SYMBOL_SPECS_MSG;
+extern const UINT UWM_YAHOO_SYMBOL_LOOKUP_MSG;
+
+namespace api::YQ {
+
+struct YQHistoryRequest {
+    std::string symbol;
+    COleDateTime start;
+    COleDateTime end;
+    int genSplitFactor = 10000;
+    std::string exchange;
+};
+
+struct YQHistoryResult {
+    std::string symbol;
+    std::vector<PriceBar> bars;
+};
+
+struct ClientConfig {
+    static constexpr const char* kDefaultHost = "127.0.0.1:60190";
+    std::string host = kDefaultHost;  // chart, autocomplete and quote-page host ("host:port")
+    FetchLimits limits;
+    std::chrono::milliseconds pollPeriod{120000};
+    std::function<COleDateTime()> nowUtc;  // empty: the system clock
+    IHttpClient* http = nullptr;           // empty: the platform's client
+
+    // The host named by the settings ("YQ_SERVER_HOST"), else the environment
+    // (QRN_YQ_HOST), else the local stand-in.
+    static ClientConfig FromSettings();
+};
+
+class Client {
+public:
+    explicit Client(ClientConfig config = {});
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void SetMainWindow(TargetHandle window);
+    void Start();
+    void Stop();
+    // Makes api::YQ::RequestHistory and api::YQ::Route reach this client
+    // (and takes them back in the destructor).
+    void InstallHandlers();
+
+    // Checks and corrects the request in place (dates in order, a usable
+    // split factor) and queues it; false when refused.
+    bool RequestHistory(YQHistoryRequest& request);
+    bool SubscribeQuotes(const QuoteSubscription& subscription, bool add);
+    bool SubscribeSymbol(const std::string& symbol, bool add);
+    bool RequestSymbolSpecs(const std::string& symbol);
+    bool LookupSymbol(const std::string& keyword);
+
+    // One history download on the calling thread (public for tests).
+    void DownloadHistory(const YQHistoryRequest& request);
+    // The "^DJI" quote from the quote page; an unchanged quote gets the zero date.
+    QuoteRecord ScrapeDowQuote();
+    std::size_t SubscriptionCount() const;
+
+private:
+    struct Job;
+    void RequestLoop();
+    void QuoteLoop();
+    bool Fetch(const std::string& url, std::string& answer);
+    COleDateTime NowUtc() const;
+    PollServices MakePollServices();
+    bool Post(UINT id, MessagePayload payload);
+    void Poll(const std::vector<QuoteSubscription>& list);
+
+    ClientConfig m_config;
+    std::atomic<std::uint64_t> m_mainWindow{0};
+    std::atomic<bool> m_stop{false};
+    bool m_installed = false;
+
+    std::mutex m_requestLock;
+    std::condition_variable m_requestWake;
+    std::deque<std::unique_ptr<Job>> m_requests;
+    std::thread m_requestThread;
+
+    mutable std::mutex m_quoteLock;
+    std::condition_variable m_quoteWake;
+    std::vector<QuoteSubscription> m_subscriptions;
+    std::thread m_quoteThread;
+
+    std::mutex m_dowLock;
+    QuoteRecord m_lastDow;
+};
+
+} // namespace api::YQ

@@ -1,0 +1,37 @@
+// Symbol specifications and keyword look-ups over the web service's
+// autocomplete endpoint.
+#pragma once
+
+#include "foundation/SecurityInfo.h"
+#include "platform/core/OleDateTime.h"
+
+#include <string>
+#include <vector>
+
+namespace api::YQ {
+
+struct SymbolLookupResult {
+    std::string symbol;
+    std::string name;
+    std::string exch;
+    std::string exchShortName;
+    std::string exchName;
+    std::string type;
+    std::string typeDisp;
+};
+
+// Hits beyond this many in one answer are dropped.
+constexpr std::size_t kMaxLookupHits = 1000;
+
+// The autocomplete address: the text upper-cased and percent-encoded.
+std::string BuildAutocompleteUrl(const std::string& host, const std::string& text);
+// The hits of an autocomplete answer, in order (names of the fixed Canadian
+// table replace the answer's; exchange names from the exchange table).
+std::vector<SymbolLookupResult> ParseLookup(const std::string& answer);
+// The security record of `symbol` from an autocomplete answer; the validity
+// flag is set when a matching hit names an exchange or a type and is no future.
+SecurityInfo ParseSymbolSpecs(const std::string& answer, const std::string& symbol, const COleDateTime& nowUtc);
+// Removes the futures ("Futures" or "F") from a list of hits.
+void RemoveFutures(std::vector<SymbolLookupResult>& hits);
+
+} // namespace api::YQ

@@ -1,0 +1,54 @@
+// One quote poll of the web quote client: for each subscription whose
+// exchange session is open (its end plus 70 minutes), or that is forced, the
+// last day of the chart endpoint becomes a quote; the quotes go to the main
+// window in batches of at most 200. What the poll needs from outside (the
+// clock, the fetch, the hand-over, the history request at the session's
+// opening minute, the index quote) is passed in, so the poll runs on either
+// of the client's threads and in tests alike.
+#pragma once
+
+#include "marketdata/QuoteRecord.h"
+#include "platform/core/OleDateTime.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace api::YQ {
+
+struct QuoteSubscription {
+    std::string symbol;
+    std::string exchange;  // key of the exchange table
+    int genSplitFactor = 10000;
+    bool force = false;    // poll even outside the session
+};
+
+struct QuoteBatch {
+    std::vector<QuoteSubscription> subscriptions;
+    std::vector<QuoteRecord> quotes;  // same length and order
+};
+
+constexpr std::size_t kMaxQuotesPerBatch = 200;
+constexpr int kSessionGraceMinutes = 70;
+
+struct PollServices {
+    std::string chartHost;  // "host" or "host:port"
+    std::function<COleDateTime()> nowUtc;
+    // GETs the address; false when the fetch failed.
+    std::function<bool(const std::string& url, std::string& answer)> fetch;
+    // Hands a batch to the main window; false stops the poll.
+    std::function<bool(std::unique_ptr<QuoteBatch>)> post;
+    // Asks for the last 10 days of history (the session's opening minute).
+    std::function<void(const QuoteSubscription&)> requestHistory;
+    // The "^DJI" quote from the quote page.
+    std::function<QuoteRecord()> scrapeDow;
+};
+
+// The chart endpoint's address for a quote of the subscription at time
+// `nowMs` (milliseconds since 1970 UTC); the symbol is percent-encoded.
+std::string BuildChartUrl(const std::string& chartHost, const std::string& symbol, long long nowMs);
+
+void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& services);
+
+} // namespace api::YQ

@@ -1,0 +1,365 @@
+#include "marketdata/YQText.h"
+
+#include "foundation/Log.h"
+#include "foundation/TimeZoneConverter.h"
+#include "marketdata/ExchangeTable.h"
+#include "platform/framework/HttpClient.h"
+#include "platform/framework/Services.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace api::YQ {
+
+namespace {
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+bool ParseDouble(const std::string& text, double& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || errno == ERANGE || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+bool ParseInt64(const std::string& text, long long& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno == ERANGE)
+        return false;
+    out = v;
+    return true;
+}
+
+// A price entry: "null" (or anything unreadable) keeps the default.
+double PriceOr(const std::vector<std::string>& list, std::size_t i, double fallback)
+{
+    double v = fallback;
+    if (i < list.size() && list[i] != "null")
+        ParseDouble(list[i], v);
+    return v;
+}
+
+bool LocalDate(long long seconds, int& y, int& m, int& d)
+{
+    if (seconds < 0 || seconds > 0x7FFFFFFFLL)
+        return false;
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm))
+        return false;
+    y = tm.tm_year + 1900;
+    m = tm.tm_mon + 1;
+    d = tm.tm_mday;
+    return true;
+}
+
+} // namespace
+
+bool SanitizeBar(double& open, double& high, double& low, double& close)
+{
+    if (open == 0.0 && close == 0.0)
+        return false;
+    if (close == 0.0)
+        close = open;
+    if (open == 0.0)
+        open = close;
+    if (high == 0.0)
+        high = open;
+    if (low == 0.0)
+        low = close;
+    if (high == low) {
+        high = open;
+        low = close;
+    }
+    high = std::max({open, high, low, close});
+    low = std::min({open, high, low, close});
+    return true;
+}
+
+std::string CleanAnswerLine(std::string line)
+{
+    ReplaceAll(line, "N/A", "0");
+    ReplaceAll(line, "&amp;", "&");
+    ReplaceAll(line, "&apos;", "'");
+    return line;
+}
+
+std::string PercentEncode(const std::string& text)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '^') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 15]);
+        }
+    }
+    return out;
+}
+
+bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client, const FetchLimits& limits)
+{
+    const std::string scheme = "http://";
+    if (url.compare(0, scheme.size(), scheme) != 0)
+        return false;
+    const std::size_t slash = url.find('/', scheme.size());
+    if (slash == std::string::npos || slash == scheme.size() || slash + 1 > url.size())
+        return false;
+    try {
+        IHttpClient& http = client ? *client : Services::Http();
+        HttpRequest request;
+        request.url = url;
+        request.headers = {{"Accept", "text/plain"}};
+        request.connectTimeout = limits.connectTimeout;
+        request.totalTimeout = limits.totalTimeout;
+        request.retries = 0;
+        request.cancel = limits.cancel;
+        long status = 0;
+        HttpResponse response;
+        for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
+            if (limits.cancel && limits.cancel->load())
+                return false;
+            response = http.Get(request);
+            if (response.httpCode != 0)
+                status = response.httpCode;
+            if (response.httpCode == 0) {
+                QRN_LOG_ERROR("Failed to get the %d request: context 1 and error %s\n", attempt,
+                              HttpStatusText(response.status));
+                continue;
+            }
+            if (status == 502) {
+                QRN_LOG_ERROR("Request response with status code %ld. Re-requesting!\n", status);
+                std::this_thread::sleep_for(kRetryPause);
+                continue;
+            }
+            break;
+        }
+        if (status != 200 || !response.Ok()) {
+            QRN_LOG_ERROR("Request response with status code %ld\n", status);
+            return false;
+        }
+        QRN_LOG_DEBUG("Request response with status code %ld = OK\n", status);
+        std::istringstream in(response.body);
+        std::string line;
+        while (std::getline(in, line))
+            out << CleanAnswerLine(line) << '\n';
+        return true;
+    } catch (const std::exception& e) {
+        QRN_LOG_ERROR("Request failed: %s\n", e.what());
+    } catch (...) {
+        QRN_LOG_ERROR("Request failed.\n");
+    }
+    return false;
+}
+
+bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDateTime& close)
+{
+    if (t.GetStatus() != COleDateTime::valid || open.GetStatus() != COleDateTime::valid ||
+        close.GetStatus() != COleDateTime::valid)
+        return false;
+    double time = t.m_dt;
+    if (time > 1.0)
+        time -= std::floor(time);
+    if (open.m_dt < close.m_dt)
+        return time >= open.m_dt && time <= close.m_dt;
+    if (open.m_dt > close.m_dt)
+        return time >= open.m_dt || time <= close.m_dt;
+    return false;
+}
+
+void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const COleDateTime& nowUtc)
+{
+    const ExchangeTable& table = ExchangeTable::Instance();
+    ExchangeInfo row = table.Find(exchangeCode);
+    if (exchangeCode.empty() || !table.Contains(exchangeCode) || (row.open.m_dt == 0.0 && row.close.m_dt == 0.0))
+        row = table.Find(ExchangeTable::kAllDay);
+    TimeZoneConverter converter("UTC", row.timeZone);
+    const int minutes = converter.GetOffsetMinutes(nowUtc);
+    const int hours = static_cast<int>(std::trunc(minutes / 60.0));
+    info.m_timeZone = row.timeZone + " (UTC " + (hours >= 0 ? "+ " : "- ") + std::to_string(std::abs(hours)) + ")";
+    info.m_marketOpen = row.open;
+    info.m_marketClose = row.close;
+}
+
+std::vector<std::string> ValueList(const std::string& answer, const std::string& key)
+{
+    std::vector<std::string> list;
+    std::size_t at = answer.find(key);
+    if (at == std::string::npos)
+        return list;
+    while (at < answer.size() && answer[at] == ']')
+        ++at;
+    const std::size_t end = std::min(answer.find(']', at), answer.size());
+    const std::size_t open = answer.find('[', at);
+    if (open == std::string::npos || open >= end)
+        return list;
+    const std::size_t comma = answer.find(',', open);
+    std::size_t from = comma == std::string::npos || comma >= end ? end : comma + 1;
+    while (from < end) {
+        while (from < end && answer[from] == ',')
+            ++from;
+        if (from >= end)
+            break;
+        const std::size_t next = std::min(answer.find(',', from), end);
+        list.emplace_back(answer, from, next - from);
+        from = next;
+    }
+    list.emplace_back();  // the closing empty entry
+    return list;
+}
+
+std::map<std::string, std::string> SplitTable(const std::string& answer)
+{
+    std::map<std::string, std::string> table;
+    const std::size_t at = answer.find("splits");
+    if (at == std::string::npos)
+        return table;
+    const std::size_t end = std::min(answer.find('[', at), answer.size());
+    const std::string segment = answer.substr(at, end - at);
+    // Every object: from each "{" that opens a split record to its "}".
+    for (std::size_t open = segment.find('{'); open != std::string::npos; open = segment.find('{', open + 1)) {
+        const std::size_t close = segment.find('}', open);
+        const std::string piece = segment.substr(open, (close == std::string::npos ? segment.size() : close) - open);
+        const std::size_t date = piece.find("\"date\"");
+        const std::size_t ratio = piece.find("splitRatio");
+        if (date == std::string::npos || ratio == std::string::npos)
+            continue;
+        const std::size_t dateColon = piece.find(':', date);
+        const std::size_t dateEnd = std::min(piece.find(',', dateColon), piece.size());
+        const std::size_t q1 = piece.find('"', piece.find(':', ratio));
+        const std::size_t q2 = q1 == std::string::npos ? q1 : piece.find('"', q1 + 1);
+        if (dateColon == std::string::npos || q2 == std::string::npos)
+            continue;
+        table[piece.substr(dateColon + 1, dateEnd - dateColon - 1)] = piece.substr(q1 + 1, q2 - q1 - 1);
+    }
+    return table;
+}
+
+HistoryParse ParseHistoryAnswer(const std::string& answer)
+{
+    HistoryParse result;
+    const auto open = ValueList(answer, "open");
+    const auto high = ValueList(answer, "high");
+    const auto low = ValueList(answer, "low");
+    const auto close = ValueList(answer, "close");
+    const auto adjclose = ValueList(answer, "adjclose");
+    const auto volume = ValueList(answer, "volume");
+    const auto timestamp = ValueList(answer, "timestamp");
+    const auto splits = SplitTable(answer);
+    if (open.size() < 2)
+        return result;
+    result.bars.reserve(open.size());
+    double rawClose = 0.0, lastGood = 0.0;
+    PriceBar bar;
+    bar.SetSplitFactor(PriceBar::kNoSplit);
+    for (std::size_t i = 0; i + 1 < open.size(); ++i) {
+        long long seconds = 0;
+        int y, m, d;
+        if (i >= timestamp.size() || !ParseInt64(timestamp[i], seconds) || !LocalDate(seconds, y, m, d))
+            continue;
+        bar.SetDate(y, m, d);
+        double o = PriceOr(open, i, rawClose), adj = PriceOr(adjclose, i, rawClose);
+        double h = PriceOr(high, i, 0.0), l = PriceOr(low, i, 0.0), c = PriceOr(close, i, 0.0);
+        long long v = 0;
+        if (i < volume.size() && volume[i] != "null")
+            ParseInt64(volume[i], v);
+        rawClose = c;
+        if (c != 0.0) {
+            lastGood = c;
+            const double scale = adj / c;
+            o *= scale;
+            h *= scale;
+            l *= scale;
+        } else {
+            o = h = l = c = adj = lastGood;
+            ++result.zeroCloseDays;
+        }
+        if (!SanitizeBar(o, h, l, adj))
+            continue;
+        bar.SetOpen(o).SetHigh(h).SetLow(l).SetClose(adj).SetVolume(v);
+        if (i + 1 < timestamp.size()) {
+            auto split = splits.find(timestamp[i + 1]);
+            int a = 0, b = 0;
+            char sep = 0;
+            if (split != splits.end() && std::sscanf(split->second.c_str(), "%d%c%d", &a, &sep, &b) == 3 && a > 0 &&
+                b > 0)
+                bar.SetSplitFactor(static_cast<int>(static_cast<long long>(a) * 10000 / b));
+        }
+        result.bars.push_back(bar);
+        bar.SetSplitFactor(PriceBar::kNoSplit);
+    }
+    return result;
+}
+
+void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor)
+{
+    long long f = genSplitFactor;
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
+        const int own = it->GetSplitFactorValue();
+        if (own != PriceBar::kNoSplit)
+            f = static_cast<long long>(std::trunc(static_cast<double>(f) * own / 10000.0));
+        f = std::clamp<long long>(f, 1, 0x7FFFFFFF);
+        it->SetSplitFactor(static_cast<int>(f));
+    }
+}
+
+QuoteRecord ParseChartQuote(const std::string& answer)
+{
+    QuoteRecord q;
+    const auto open = ValueList(answer, "open");
+    if (open.size() < 2)
+        return q;
+    const std::size_t i = open.size() - 2;  // the last value (the list ends in an empty entry)
+    const auto high = ValueList(answer, "high");
+    const auto low = ValueList(answer, "low");
+    const auto close = ValueList(answer, "close");
+    const auto volume = ValueList(answer, "volume");
+    const auto timestamp = ValueList(answer, "timestamp");
+    // Lists of unequal length do not describe one day: no quote.
+    for (const auto* list : {&high, &low, &close, &volume, &timestamp})
+        if (list->size() != open.size())
+            return q;
+    double o = PriceOr(open, i, 0.0), h = PriceOr(high, i, 0.0), l = PriceOr(low, i, 0.0), c = PriceOr(close, i, 0.0);
+    long long v = 0, seconds = 0;
+    if (i < volume.size() && volume[i] != "null")
+        ParseInt64(volume[i], v);
+    if (i >= timestamp.size() || !ParseInt64(timestamp[i], seconds) || seconds < 0 || seconds > 0x7FFFFFFFLL)
+        return q;
+    if (!SanitizeBar(o, h, l, c))
+        return q;
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    q.open = o;
+    q.high = h;
+    q.low = l;
+    q.last = c;
+    q.volume = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    q.time = COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    q.valid = 1;
+    return q;
+}
+
+} // namespace api::YQ

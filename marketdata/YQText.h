@@ -1,0 +1,89 @@
+// The web quote client's text rules: the HTTP fetch with its tries and line
+// clean-up, the bar repair, the session test, the exchange description, and
+// the readers of the service's answers (by plain substring search, as the
+// service's answers are read everywhere in this client).
+#pragma once
+
+#include "foundation/PriceBar.h"
+#include "foundation/SecurityInfo.h"
+#include "marketdata/QuoteRecord.h"
+#include "platform/core/OleDateTime.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class IHttpClient;
+
+namespace api::YQ {
+
+constexpr int kMaxTries = 5;
+constexpr auto kRetryPause = std::chrono::milliseconds(100);
+constexpr const char* kCrumb = "3kQzvbTX.7e";
+
+// Repairs one bar in place (a price of 0 is absent); false, and nothing
+// changed, when open and close are both absent.
+bool SanitizeBar(double& open, double& high, double& low, double& close);
+
+// One answer line as the client keeps it: "N/A" -> "0", "&amp;" -> "&", "&apos;" -> "'".
+std::string CleanAnswerLine(std::string line);
+
+// Percent-encodes everything but letters, digits and "-._~" (and "^", which
+// the service's index symbols carry and the service takes either way).
+std::string PercentEncode(const std::string& text);
+
+struct FetchLimits {
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds totalTimeout{60'000};
+    const std::atomic<bool>* cancel = nullptr;  // set: the fetch ends at once
+};
+
+// GETs a plain-HTTP address with "Accept: text/plain": at most five tries,
+// a 502 answer waits 100 ms before the next, a failed transfer tries again at
+// once; a 200 answer is written to `out` line by line, cleaned. False, and
+// nothing requested, for an address that is not "http://host/object".
+// Never throws.
+bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client = nullptr,
+                 const FetchLimits& limits = {});
+
+// The session test of the quote poll: t's time of day (when t has a date)
+// against a session from open to close (a close before the open runs
+// across midnight).
+bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDateTime& close);
+
+// Copies the exchange's session and time-zone text ("America/New_York (UTC - 5)",
+// offset taken at `now`) into the record; the "AllDay" row stands in for an
+// empty or unknown code and for a row without session times.
+void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const COleDateTime& nowUtc);
+
+// The list of one key of a chart answer, read as the client reads it: from
+// the key's first occurrence, the array's values after its first, cut at
+// commas (runs count as one), ending in one empty entry.
+std::vector<std::string> ValueList(const std::string& answer, const std::string& key);
+
+// The split table of a chart answer: the date text of every split object
+// after "splits" mapped to its ratio text ("2:1"); every object is read, the
+// first included.
+std::map<std::string, std::string> SplitTable(const std::string& answer);
+
+struct HistoryParse {
+    std::vector<PriceBar> bars;
+    int zeroCloseDays = 0;
+};
+// The bars of one chart answer (daily history): prices scaled by the
+// adjusted close, zero-close days carried at the last good close, and each
+// split's factor on the bar before the split's day (not yet cumulative).
+HistoryParse ParseHistoryAnswer(const std::string& answer);
+// Turns the bars' split factors into cumulative ones, from the newest bar's
+// `genSplitFactor` back.
+void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor);
+
+// The last day of a chart answer as a quote (valid 0 when there is none).
+QuoteRecord ParseChartQuote(const std::string& answer);
+
+} // namespace api::YQ

@@ -1,0 +1,35 @@
+// "Manage Cache": the price cache files of the current data mode with their
+// symbol, last write date and size; "Delete Selected" (or the Delete key)
+// deletes the selected rows' files after a question. Ctrl+A selects all.
+#pragma once
+
+#include "marketdata/CacheFiles.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QPushButton;
+class QTableWidget;
+
+class DLG_CacheManage : public QDialog {
+public:
+    explicit DLG_CacheManage(int appMode, QWidget* parent = nullptr);
+
+    void FillList();
+    // Asks, then deletes the files of the selected rows; false when nothing was asked or the answer was No.
+    bool OnDelete();
+
+    QTableWidget* List() const { return m_list; }
+    QPushButton* DeleteButton() const { return m_delete; }
+    const std::vector<CacheManageItem>& Items() const { return m_items; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int m_appMode;
+    QTableWidget* m_list = nullptr;
+    QPushButton* m_delete = nullptr;
+    std::vector<CacheManageItem> m_items;
+};

@@ -1,0 +1,146 @@
+// A stand-in for the market-data server: a real TCP server on loopback that
+// speaks the data server's protocol (512-byte requests, 1127-byte responses),
+// serves the sample market's history, details, look-ups and quotes, streams
+// watch ticks like a live market, records every request it receives, and can
+// be scripted to misbehave in every way the client must survive.
+//
+//   standin::KdsStandin server({.stocksPorts = {0, 0, 0}, .forexPorts = {0}});
+//   server.Start();                        // ports 0: the system picks free ones
+//   ... point the client at server.StocksPorts() / server.ForexPort() ...
+//   server.Stop();                         // also done by the destructor
+#pragma once
+
+#include "standin/SampleMarket.h"
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace standin {
+
+// How the server answers a logon whose user and password it knows.
+enum class LogonOutcome {
+    Accept,            // logon response, error 0
+    AcceptWithUpdate,  // logon response announcing a newer program version
+    BadPassword,       // logoff response with error 404, then close
+    NotAuthorized,     // logoff response with error 4, then close
+    Disabled,          // logon response with error 2, logoff error 2, close
+    TryLater,          // logoff response with error 1, then close
+    NeverAnswer,       // keeps the connection and says nothing
+};
+
+// Behaviour that tests change while the server runs; read at every use.
+struct KdsScript {
+    LogonOutcome logon = LogonOutcome::Accept;
+    std::size_t splitWrites = 0;  // bytes per write (0: each answer in one write)
+    int writeDelayMs = 0;         // pause between the pieces of a split answer
+    int tickPeriodMs = 200;       // watch ticks per watched symbol
+    int ticksPerPeriod = 1;       // ticks sent for each watched symbol per period
+    bool badIntradayDate = false; // every intraday answer carries a bar dated 31 February
+    std::set<std::string> specMonthZero;  // details of these symbols have start month 0
+    int historyCountOverride = INT_MIN;   // count field written into history records
+    int lookupCountOverride = INT_MIN;    // count field written into look-up records
+    bool unterminatedTexts = false;       // symbol, name and address fields without NUL
+    bool answerLogoff = true;
+    bool answerUserInfo = false;
+    bool stall = false;           // reads requests and answers nothing
+};
+
+struct KdsRequestRecord {
+    int port = 0;
+    int type = 0;
+    std::string ident;  // client id, symbol or keyword
+    std::vector<std::uint8_t> bytes;
+};
+
+class KdsStandin {
+public:
+    static constexpr const char* kDemoUser = "demo@qrnkv.example";
+    static constexpr const char* kDemoPassword = "qrnkv-demo";
+
+    struct Config {
+        std::string host = "127.0.0.1";
+        std::vector<int> stocksPorts{60185, 60187, 60188};  // 0: any free port
+        std::vector<int> forexPorts{60186};
+        std::string dataFolder;                          // "*-daily.csv" files
+        std::map<std::string, std::string> users;        // user (lower case) -> password; empty: the demo user
+        std::function<Stamp()> clock;                    // New York time; empty: the real clock
+    };
+
+    explicit KdsStandin(Config config, std::shared_ptr<SampleMarket> market = nullptr);
+    ~KdsStandin();
+    KdsStandin(const KdsStandin&) = delete;
+    KdsStandin& operator=(const KdsStandin&) = delete;
+
+    // Binds every port and starts serving; false (and nothing runs) when a
+    // port cannot be bound.
+    bool Start(std::string* error = nullptr);
+    // Closes every connection and listener and joins every thread.
+    void Stop();
+
+    std::vector<int> StocksPorts() const { return m_boundStocks; }
+    int ForexPort() const { return m_boundForex.empty() ? 0 : m_boundForex.front(); }
+    const SampleMarket& Market() const { return *m_market; }
+
+    void SetScript(const KdsScript& script);
+    KdsScript Script() const;
+
+    // Requests received, oldest first.
+    std::vector<KdsRequestRecord> Requests() const;
+    int CountRequests(int type) const;
+    bool WaitForRequests(int type, int count, std::chrono::milliseconds timeout) const;
+    void ClearRequests();
+    // Connections that are open now, and all connections accepted so far.
+    int OpenConnections() const;
+    int AcceptedConnections() const;
+    bool WaitForAccepted(int count, std::chrono::milliseconds timeout) const;
+    // Ports of the accepted connections, in order.
+    std::vector<int> AcceptedPorts() const;
+
+    // Injections into every open connection.
+    void InjectHalvix(int type);
+    void InjectError(int type, int code, const std::string& symbol = {});
+    void InjectGarbage(std::size_t bytes);
+    void InjectRaw(const std::vector<std::uint8_t>& bytes);
+    void CloseAll();          // abrupt close
+    void CloseMidRecord();    // half a record, then close
+
+private:
+    struct Connection;
+    void AcceptLoop();
+    void Serve(std::shared_ptr<Connection> connection);
+    void Handle(Connection& c, const std::vector<std::uint8_t>& request);
+    void Send(Connection& c, const std::vector<std::uint8_t>& bytes);
+    void SendTicks(Connection& c);
+    Stamp Now() const;
+    std::vector<std::shared_ptr<Connection>> Live() const;
+    void Record(int port, const std::vector<std::uint8_t>& bytes);
+
+    Config m_config;
+    std::shared_ptr<SampleMarket> m_market;
+    std::vector<int> m_boundStocks;
+    std::vector<int> m_boundForex;
+    std::vector<int> m_listeners;
+    std::atomic<bool> m_stop{false};
+    std::thread m_acceptThread;
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    KdsScript m_script;
+    std::vector<KdsRequestRecord> m_requests;
+    std::vector<std::shared_ptr<Connection>> m_connections;
+    std::vector<std::thread> m_threads;
+    std::vector<int> m_acceptedPorts;
+};
+
+} // namespace standin

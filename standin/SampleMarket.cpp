@@ -1,0 +1,380 @@
+#include "standin/SampleMarket.h"
+
+#include "foundation/TimeZoneConverter.h"
+#include "platform/core/CivilDate.h"
+#include "platform/core/OleDateTime.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+constexpr int kSessionOpen = 9 * 3600 + 30 * 60;
+constexpr int kSessionClose = 16 * 3600;
+
+std::uint64_t Hash(const std::string& s, std::uint64_t salt = 0)
+{
+    std::uint64_t h = 1469598103934665603ull ^ salt;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A number in [0, 1) from the key.
+double Noise(std::uint64_t key)
+{
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    key *= 0xc4ceb9fe1a85ec53ull;
+    key ^= key >> 33;
+    return static_cast<double>(key >> 11) / static_cast<double>(1ull << 53);
+}
+
+double Round(double v, int digits)
+{
+    const double f = std::pow(10.0, digits);
+    return std::round(v * f) / f;
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+Stamp FromOle(const COleDateTime& t)
+{
+    return Stamp::Of(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
+}
+
+} // namespace
+
+Stamp Stamp::Of(int year, int month, int day, int hour, int minute, int second)
+{
+    return Stamp{qrn::DayNumberFromCivil(year, month, day), hour * 3600 + minute * 60 + second};
+}
+
+void Stamp::Civil(int& year, int& month, int& dayOfMonth) const
+{
+    const qrn::CivilDate c = qrn::CivilFromDayNumber(day);
+    year = c.year;
+    month = c.month;
+    dayOfMonth = c.day;
+}
+
+Stamp Stamp::FromSeconds(std::int64_t seconds)
+{
+    const std::int64_t d = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return Stamp{d, static_cast<int>(seconds - d * 86400)};
+}
+
+bool Stamp::IsWeekday() const
+{
+    // Day 0 (1899-12-30) was a Saturday.
+    const std::int64_t w = ((day % 7) + 7) % 7;  // 0 Saturday, 1 Sunday
+    return w >= 2;
+}
+
+Stamp NowInUtc()
+{
+    const std::int64_t unix = static_cast<std::int64_t>(std::time(nullptr));
+    return Stamp::FromSeconds(unix + qrn::detail::kDayNumberOf1970 * 86400);
+}
+
+Stamp NowInNewYork()
+{
+    const Stamp utc = NowInUtc();
+    int y, m, d;
+    utc.Civil(y, m, d);
+    return FromOle(ConvertUtcToNewYork(COleDateTime(y, m, d, utc.Hour(), utc.Minute(), utc.Second())));
+}
+
+SampleMarket::SampleMarket(const std::string& dataFolder)
+{
+    std::error_code ec;
+    if (!dataFolder.empty() && std::filesystem::is_directory(dataFolder, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder, ec)) {
+            const std::string name = entry.path().filename().string();
+            const std::string suffix = "-daily.csv";
+            if (name.size() > suffix.size() && name.ends_with(suffix))
+                LoadCsv(entry.path().string(), name.substr(0, name.size() - suffix.size()));
+        }
+    }
+    AddGeneratedStock("IBM", "INTERNATIONAL BUSINESS MACHINES CORP");
+    AddGeneratedStock("MSFT", "MICROSOFT CORP");
+    AddGeneratedStock("AAPL", "APPLE INC");
+    AddGeneratedStock("QRNX", "QRN EXAMPLE HOLDINGS");
+    AddGeneratedForex("EURUSD", 1.10);
+    AddGeneratedForex("GBPUSD", 1.30);
+    AddGeneratedForex("AUDUSD", 0.70);
+    AddGeneratedForex("USDJPY", 110.0);
+    AddGeneratedForex("USDCHF", 0.95);
+}
+
+void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
+{
+    std::ifstream in(path);
+    std::string line;
+    Series series;
+    while (std::getline(in, line)) {
+        int y, m, d;
+        double o, h, l, c, adj;
+        long long v;
+        if (std::sscanf(line.c_str(), "%d-%d-%d,%lf,%lf,%lf,%lf,%lld,%lf", &y, &m, &d, &o, &h, &l, &c, &v, &adj) != 9)
+            continue;  // the header and any damaged line
+        Bar bar;
+        bar.time = Stamp::Of(y, m, d);
+        bar.open = o;
+        bar.high = h;
+        bar.low = l;
+        bar.close = c;
+        bar.volume = v;
+        series.daily.push_back(bar);
+    }
+    if (series.daily.empty())
+        return;
+    std::sort(series.daily.begin(), series.daily.end(), [](const Bar& a, const Bar& b) { return a.time < b.time; });
+    SymbolDetails& d = series.details;
+    d.symbol = Upper(symbol);
+    d.name = d.symbol + " SAMPLE HISTORY";
+    if (d.symbol == "GOOG")
+        d.name = "ALPHABET INC";
+    d.exchangeLetter = "Q";
+    d.exchangeCode = "NMS";
+    d.exchangeName = "NasdaqGS";
+    d.exchange = 2;
+    d.cusip = "000000000000";
+    d.shares = 300000000;
+    d.sic = 7370;
+    series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
+    m_series[d.symbol] = std::move(series);
+}
+
+std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, int days, double base,
+                                        bool weekdaysOnly, int split)
+{
+    std::vector<Bar> bars;
+    bars.reserve(static_cast<std::size_t>(days));
+    double close = base;
+    const std::uint64_t seed = Hash(symbol);
+    const int digits = base < 20 ? 5 : 2;
+    const double move = base < 20 ? 0.008 : 0.03;  // forex pairs move less in a day
+    for (Stamp t = start; static_cast<int>(bars.size()) < days; ++t.day) {
+        if (weekdaysOnly && !t.IsWeekday())
+            continue;
+        const std::uint64_t key = seed + static_cast<std::uint64_t>(t.day);
+        const double open = close * (1.0 + (Noise(key * 3) - 0.5) * 0.01);
+        close = open * (1.0 + (Noise(key * 3 + 1) - 0.5) * move);
+        close = std::clamp(close, base * 0.3, base * 3.0);
+        Bar bar;
+        bar.time = t;
+        bar.open = Round(open, digits);
+        bar.close = Round(close, digits);
+        const double spread = std::abs(open) * 0.01 * Noise(key * 3 + 2);
+        bar.high = Round(std::max(open, close) + spread, digits);
+        bar.low = Round(std::min(open, close) - spread, digits);
+        bar.volume = 1000000 + static_cast<std::int64_t>(Noise(key * 7) * 9000000);
+        bar.splitFactor = split;
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+void SampleMarket::AddGeneratedStock(const std::string& symbol, const std::string& name, int days)
+{
+    Series series;
+    SymbolDetails& d = series.details;
+    d.symbol = Upper(symbol);
+    d.name = name;
+    d.exchangeLetter = "N";
+    d.exchangeCode = "NYQ";
+    d.exchangeName = "NYSE";
+    d.exchange = 1;
+    d.cusip = "459200101000";
+    d.shares = 900000000;
+    d.sic = 3570;
+    // Ends on the last weekday before today's New York date.
+    Stamp start = NowInNewYork();
+    start.second = 0;
+    int weekdays = 0;
+    while (weekdays < days) {
+        --start.day;
+        if (start.IsWeekday())
+            ++weekdays;
+    }
+    const double base = 20.0 + Noise(Hash(d.symbol)) * 180.0;
+    series.daily = Generate(d.symbol, start, days, base, true, 10000);
+    series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
+    m_series[d.symbol] = std::move(series);
+}
+
+void SampleMarket::AddGeneratedForex(const std::string& pair, double base)
+{
+    Series series;
+    SymbolDetails& d = series.details;
+    d.symbol = pair;
+    d.name = pair.substr(0, 3) + "/" + pair.substr(3);
+    d.exchangeLetter = "X";
+    d.forex = true;
+    d.recordType = 5;
+    const Stamp start = Stamp::Of(2000, 1, 3);
+    const Stamp today = NowInUtc();
+    // The conversion factor of a pair into dollars: 1 for pairs quoted in dollars.
+    const int factor = pair.ends_with("USD") ? 10000 : static_cast<int>(std::lround(10000.0 / base));
+    int days = 0;
+    for (Stamp t = start; t.day < today.day; ++t.day)
+        days += t.IsWeekday() ? 1 : 0;
+    series.daily = Generate(pair, start, days, base, true, factor);
+    start.Civil(d.startYear, d.startMonth, d.startDay);
+    m_series[d.symbol] = std::move(series);
+}
+
+const SampleMarket::Series* SampleMarket::Find(const std::string& symbol) const
+{
+    auto it = m_series.find(symbol);
+    return it == m_series.end() ? nullptr : &it->second;
+}
+
+bool SampleMarket::Knows(const std::string& symbol) const
+{
+    return Find(symbol) != nullptr;
+}
+
+bool SampleMarket::IsForex(const std::string& symbol) const
+{
+    const Series* s = Find(symbol);
+    return s && s->details.forex;
+}
+
+const SymbolDetails* SampleMarket::Details(const std::string& symbol) const
+{
+    const Series* s = Find(symbol);
+    return s ? &s->details : nullptr;
+}
+
+std::vector<std::string> SampleMarket::Symbols() const
+{
+    std::vector<std::string> out;
+    for (const auto& [symbol, series] : m_series)
+        out.push_back(symbol);
+    return out;
+}
+
+std::vector<SymbolDetails> SampleMarket::Lookup(const std::string& keyword) const
+{
+    const std::string key = Upper(keyword);
+    std::vector<SymbolDetails> out;
+    if (key.empty())
+        return out;
+    for (const auto& [symbol, series] : m_series) {
+        if (symbol.starts_with(key) || Upper(series.details.name).find(key) != std::string::npos)
+            out.push_back(series.details);
+    }
+    return out;
+}
+
+std::vector<Bar> SampleMarket::DailyUpTo(const std::string& symbol, const Stamp& lastDay, int count) const
+{
+    const Series* s = Find(symbol);
+    if (!s)
+        return {};
+    auto end = std::upper_bound(s->daily.begin(), s->daily.end(), lastDay.day,
+                                [](std::int64_t day, const Bar& b) { return day < b.time.day; });
+    auto begin = s->daily.begin();
+    if (count >= 0 && end - begin > count)
+        begin = end - count;
+    return std::vector<Bar>(begin, end);
+}
+
+std::vector<Bar> SampleMarket::DailyBetween(const std::string& symbol, const Stamp& from, const Stamp& to) const
+{
+    const Series* s = Find(symbol);
+    if (!s)
+        return {};
+    std::vector<Bar> out;
+    for (const Bar& b : s->daily)
+        if (b.time.day >= from.day && b.time.day <= to.day)
+            out.push_back(b);
+    return out;
+}
+
+double SampleMarket::PriceAt(const std::string& symbol, std::int64_t seconds) const
+{
+    const Series* s = Find(symbol);
+    if (!s || s->daily.empty())
+        return 0.0;
+    const double base = s->daily.back().close;
+    const double minutes = static_cast<double>(seconds / 60);
+    const double wave = 0.004 * std::sin(minutes / 37.0) + 0.002 * std::sin(minutes / 11.0);
+    const double jitter = (Noise(Hash(symbol, 7) + static_cast<std::uint64_t>(seconds)) - 0.5) * 0.001;
+    return Round(base * (1.0 + wave + jitter), s->details.forex ? 5 : 2);
+}
+
+namespace {
+
+Bar MinuteBar(const SampleMarket& market, const std::string& symbol, const Stamp& t, bool forex)
+{
+    const std::int64_t s = t.Seconds();
+    Bar bar;
+    bar.time = t;
+    bar.open = market.PriceAt(symbol, s);
+    bar.close = market.PriceAt(symbol, s + 59);
+    const double mid = market.PriceAt(symbol, s + 30);
+    bar.high = std::max({bar.open, bar.close, mid});
+    bar.low = std::min({bar.open, bar.close, mid});
+    bar.volume = forex ? 0 : 1000 + static_cast<std::int64_t>(Noise(Hash(symbol) + static_cast<std::uint64_t>(s)) * 9000);
+    bar.splitFactor = 0;
+    return bar;
+}
+
+} // namespace
+
+std::vector<Bar> SampleMarket::StockMinutes(const std::string& symbol, const Stamp& now, int days) const
+{
+    std::vector<Bar> out;
+    if (!Find(symbol) || days <= 0)
+        return out;
+    std::vector<std::int64_t> sessions;
+    for (Stamp d{now.day, 0}; static_cast<int>(sessions.size()) < days && d.day > now.day - 60; --d.day)
+        if (d.IsWeekday())
+            sessions.push_back(d.day);
+    std::reverse(sessions.begin(), sessions.end());
+    for (std::int64_t day : sessions) {
+        for (int sec = kSessionOpen; sec < kSessionClose; sec += 60) {
+            const Stamp t{day, sec};
+            if (now < t)
+                break;
+            out.push_back(MinuteBar(*this, symbol, t, false));
+        }
+    }
+    return out;
+}
+
+std::vector<Bar> SampleMarket::ForexMinutes(const std::string& symbol, const Stamp& from, const Stamp& now) const
+{
+    std::vector<Bar> out;
+    if (!Find(symbol))
+        return out;
+    // At most eight days of minutes in one answer.
+    std::int64_t start = std::max(from.Seconds(), now.Seconds() - 8 * 86400);
+    start -= start % 60;
+    for (std::int64_t s = start; s + 60 <= now.Seconds(); s += 60) {
+        const Stamp t = Stamp::FromSeconds(s);
+        if (t.IsWeekday())
+            out.push_back(MinuteBar(*this, symbol, t, true));
+    }
+    return out;
+}
+
+} // namespace standin

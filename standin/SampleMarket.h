@@ -1,0 +1,105 @@
+// The history, quotes and symbol details the stand-in servers serve: the real
+// daily history shipped with the project (CSV files "SYMBOL-daily.csv" with
+// the columns Date,Open,High,Low,Close,Volume,AdjClose), and deterministic
+// generated daily and one-minute bars for a handful of stocks and forex pairs.
+// Every answer is a pure function of the symbol and the times asked for.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// A moment in a named zone's wall-clock time (New York for stocks, UTC for
+// forex minutes): a day number since 1899-12-30 and the seconds of that day.
+struct Stamp {
+    std::int64_t day = 0;
+    int second = 0;
+
+    static Stamp Of(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+    void Civil(int& year, int& month, int& dayOfMonth) const;
+    int Hour() const { return second / 3600; }
+    int Minute() const { return second / 60 % 60; }
+    int Second() const { return second % 60; }
+    std::int64_t Seconds() const { return day * 86400 + second; }
+    static Stamp FromSeconds(std::int64_t seconds);
+    bool IsWeekday() const;
+    bool operator<(const Stamp& o) const { return Seconds() < o.Seconds(); }
+    bool operator<=(const Stamp& o) const { return Seconds() <= o.Seconds(); }
+};
+
+struct Bar {
+    Stamp time;
+    double open = 0, high = 0, low = 0, close = 0;
+    std::int64_t volume = 0;
+    int splitFactor = 10000;  // daily bars; forex: the conversion factor x 10000
+};
+
+struct SymbolDetails {
+    std::string symbol;
+    std::string name;
+    std::string exchangeLetter;  // the lookup's "(X)"
+    std::string exchangeCode;    // the web service's exchange code ("NYQ")
+    std::string exchangeName;    // "NYSE"
+    std::string cusip;
+    int recordType = 1;
+    int exchange = 1;
+    int startYear = 0, startMonth = 0, startDay = 0;  // of the first daily bar
+    std::int64_t shares = 0;
+    int sic = 0;
+    int dataVersion = 1;
+    bool forex = false;
+};
+
+class SampleMarket {
+public:
+    // Loads every "*-daily.csv" of dataFolder (none when empty or missing) and
+    // adds the generated symbols.
+    explicit SampleMarket(const std::string& dataFolder = {});
+
+    // Adds a generated stock with `days` weekdays of daily history ending at
+    // the last weekday before `end`.
+    void AddGeneratedStock(const std::string& symbol, const std::string& name, int days = 5200);
+
+    bool Knows(const std::string& symbol) const;
+    bool IsForex(const std::string& symbol) const;
+    const SymbolDetails* Details(const std::string& symbol) const;
+    std::vector<SymbolDetails> Lookup(const std::string& keyword) const;
+    std::vector<std::string> Symbols() const;
+
+    // Daily bars (stamped 00:00) up to and including `lastDay`; the last
+    // `count` of them, or all when count < 0.
+    std::vector<Bar> DailyUpTo(const std::string& symbol, const Stamp& lastDay, int count) const;
+    // Daily bars from `from` (its day) to `to`.
+    std::vector<Bar> DailyBetween(const std::string& symbol, const Stamp& from, const Stamp& to) const;
+    // One-minute bars of a stock: the sessions 09:30 to 16:00 (New York time)
+    // of the last `days` weekdays up to `now`.
+    std::vector<Bar> StockMinutes(const std::string& symbol, const Stamp& now, int days) const;
+    // One-minute bars of a forex pair in UTC from `from` to `now` (weekdays).
+    std::vector<Bar> ForexMinutes(const std::string& symbol, const Stamp& from, const Stamp& now) const;
+    // The price of the symbol at a moment (a smooth deterministic path around
+    // the last daily close).
+    double PriceAt(const std::string& symbol, std::int64_t seconds) const;
+
+private:
+    struct Series {
+        SymbolDetails details;
+        std::vector<Bar> daily;
+    };
+    void LoadCsv(const std::string& path, const std::string& symbol);
+    void AddGeneratedForex(const std::string& pair, double base);
+    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base, bool weekdaysOnly,
+                                     int split);
+    const Series* Find(const std::string& symbol) const;
+
+    std::map<std::string, Series> m_series;
+};
+
+// The current time in New York and in UTC.
+Stamp NowInNewYork();
+Stamp NowInUtc();
+
+} // namespace standin

@@ -1,0 +1,393 @@
+#include "standin/WebStandin.h"
+
+#include "foundation/TimeZoneConverter.h"
+#include "platform/core/OleDateTime.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+constexpr std::int64_t kDay1970 = 25569;
+
+std::string Decode(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else if (s[i] == '+') {
+            out.push_back(' ');
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+std::string Number(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+// The session open (09:30 New York) of a day, in seconds since 1970 UTC.
+std::int64_t OpenSeconds(const Stamp& day)
+{
+    int y, m, d;
+    day.Civil(y, m, d);
+    const COleDateTime utc = ConvertNewYorkToUtc(COleDateTime(y, m, d, 9, 30, 0));
+    return (Stamp::Of(utc.GetYear(), utc.GetMonth(), utc.GetDay(), utc.GetHour(), utc.GetMinute()).Seconds()) -
+           kDay1970 * 86400;
+}
+
+std::string ChartJson(const std::string& symbol, const std::string& exchange, const std::vector<Bar>& bars,
+                      const std::vector<std::int64_t>& stamps)
+{
+    std::string out;
+    out.reserve(bars.size() * 120 + 512);
+    out += "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"" + symbol +
+           "\",\"exchangeName\":\"" + exchange + "\"},\"timestamp\":[";
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        out += (i ? "," : "") + std::to_string(stamps[i]);
+    out += "],\"events\":{\"splits\":{}},\"indicators\":{\"quote\":[{";
+    auto array = [&](const char* key, auto field) {
+        out += std::string("\"") + key + "\":[";
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            out += (i ? "," : "") + field(bars[i]);
+        out += "]";
+    };
+    array("open", [](const Bar& b) { return Number(b.open); });
+    out += ",";
+    array("high", [](const Bar& b) { return Number(b.high); });
+    out += ",";
+    array("low", [](const Bar& b) { return Number(b.low); });
+    out += ",";
+    array("close", [](const Bar& b) { return Number(b.close); });
+    out += ",";
+    array("volume", [](const Bar& b) { return std::to_string(b.volume); });
+    out += "}],\"adjclose\":[{";
+    array("adjclose", [](const Bar& b) { return Number(b.close); });
+    out += "}]}}],\"error\":null}}\n";
+    return out;
+}
+
+} // namespace
+
+WebStandin::WebStandin(Config config, std::shared_ptr<SampleMarket> market)
+    : m_config(std::move(config)), m_market(market ? std::move(market) : std::make_shared<SampleMarket>())
+{
+}
+
+WebStandin::~WebStandin()
+{
+    Stop();
+}
+
+std::int64_t WebStandin::Now() const
+{
+    return m_config.unixNow ? m_config.unixNow() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+bool WebStandin::Start(std::string* error)
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(m_config.port));
+    ::inet_pton(AF_INET, m_config.host.c_str(), &addr.sin_addr);
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, 64) != 0) {
+        if (error)
+            *error = "port " + std::to_string(m_config.port) + ": " + std::strerror(errno);
+        ::close(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_stop = false;
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void WebStandin::Stop()
+{
+    if (!m_acceptThread.joinable())
+        return;
+    m_stop = true;
+    m_acceptThread.join();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(m_lock);
+        for (int fd : m_open)
+            ::shutdown(fd, SHUT_RDWR);
+        threads.swap(m_threads);
+    }
+    for (auto& t : threads)
+        t.join();
+    ::close(m_listener);
+    m_listener = -1;
+}
+
+void WebStandin::AcceptLoop()
+{
+    while (!m_stop) {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::lock_guard lock(m_lock);
+        m_open.push_back(fd);
+        m_threads.emplace_back([this, fd] { Serve(fd); });
+    }
+}
+
+void WebStandin::Serve(int fd)
+{
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 && !m_stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        head.append(buffer, static_cast<std::size_t>(n));
+    }
+    auto finish = [&] {
+        std::lock_guard lock(m_lock);
+        m_open.erase(std::remove(m_open.begin(), m_open.end(), fd), m_open.end());
+        ::close(fd);
+    };
+    std::istringstream in(head);
+    std::string method, target, version;
+    in >> method >> target >> version;
+    if (method.empty()) {
+        finish();
+        return;
+    }
+    WebRequestRecord record;
+    record.target = target;
+    const std::size_t q = target.find('?');
+    record.path = Decode(target.substr(0, q));
+    if (q != std::string::npos) {
+        std::stringstream query(target.substr(q + 1));
+        std::string pair;
+        while (std::getline(query, pair, '&')) {
+            const std::size_t eq = pair.find('=');
+            record.query[Decode(pair.substr(0, eq))] = eq == std::string::npos ? "" : Decode(pair.substr(eq + 1));
+        }
+    }
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line) && line != "\r" && !line.empty()) {
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string value = line.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(' '));
+            if (!value.empty() && value.back() == '\r')
+                value.pop_back();
+            record.headers.emplace_back(line.substr(0, colon), value);
+        }
+    }
+    WebStep step;
+    {
+        std::lock_guard lock(m_lock);
+        m_requests.push_back(record);
+        auto it = m_scripts.find(record.path);
+        if (it != m_scripts.end() && !it->second.empty()) {
+            step = it->second.front();
+            it->second.pop_front();
+        }
+    }
+    if (step.delayMs > 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.delayMs);
+        while (!m_stop && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (step.closeSilently || m_stop) {
+        finish();
+        return;
+    }
+    std::string body = step.body;
+    int status = step.status;
+    const std::string chart = "/v8/finance/chart/";
+    if (body.empty() && status == 200) {
+        if (record.path.rfind(chart, 0) == 0) {
+            const std::string symbol = record.path.substr(chart.size());
+            const std::int64_t p1 = std::atoll(record.query["period1"].c_str());
+            const std::int64_t p2 = std::atoll(record.query["period2"].c_str());
+            if (m_market->Knows(symbol) && !m_market->IsForex(symbol))
+                body = ChartAnswer(symbol, p1, p2);
+            else {
+                status = 404;
+                body = "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}}}\n";
+            }
+        } else if (record.path == "/aq/autoc") {
+            body = AutocompleteAnswer(record.query["query"]);
+        } else if (record.path == "/q") {
+            body = DowPage();
+        } else {
+            status = 404;
+            body = "not found\n";
+        }
+    }
+    const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : status == 502 ? "Bad Gateway" : "Error";
+    std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                         "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::size_t sent = 0;
+    while (sent < answer.size()) {
+        const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    ::shutdown(fd, SHUT_WR);
+    finish();
+}
+
+void WebStandin::Script(const std::string& path, std::vector<WebStep> steps)
+{
+    std::lock_guard lock(m_lock);
+    auto& queue = m_scripts[path];
+    queue.assign(steps.begin(), steps.end());
+}
+
+void WebStandin::SetDowQuote(double last, double open, double low, double high)
+{
+    std::lock_guard lock(m_lock);
+    m_dow[0] = last;
+    m_dow[1] = open;
+    m_dow[2] = low;
+    m_dow[3] = high;
+}
+
+std::vector<WebRequestRecord> WebStandin::Requests() const
+{
+    std::lock_guard lock(m_lock);
+    return m_requests;
+}
+
+int WebStandin::CountRequests(const std::string& path) const
+{
+    std::lock_guard lock(m_lock);
+    return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(),
+                                          [&](const WebRequestRecord& r) { return r.path == path; }));
+}
+
+void WebStandin::ClearRequests()
+{
+    std::lock_guard lock(m_lock);
+    m_requests.clear();
+}
+
+std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms) const
+{
+    // period2 comes in milliseconds; it never reaches past now.
+    const std::int64_t end = std::min(period2Ms / 1000, Now());
+    const Stamp from = Stamp::FromSeconds(std::max<std::int64_t>(period1, 0) + kDay1970 * 86400);
+    const Stamp to = Stamp::FromSeconds(end + kDay1970 * 86400);
+    // One day more in front: the client drops every array's first value.
+    std::vector<Bar> bars = m_market->DailyBetween(symbol, Stamp{from.day - 7, 0}, to);
+    auto first = std::find_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time.day >= from.day; });
+    if (first != bars.begin())
+        --first;
+    bars.erase(bars.begin(), first);
+    std::vector<std::int64_t> stamps;
+    stamps.reserve(bars.size());
+    for (const Bar& b : bars)
+        stamps.push_back(OpenSeconds(b.time));
+    const SymbolDetails* d = m_market->Details(symbol);
+    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", bars, stamps);
+}
+
+std::string WebStandin::SyntheticChartAnswer(const std::string& symbol, int days)
+{
+    std::vector<Bar> bars;
+    std::vector<std::int64_t> stamps;
+    double price = 50.0;
+    for (int i = 0; i < days; ++i) {
+        Bar b;
+        b.open = price;
+        price *= 1.0 + ((i * 7919) % 201 - 100) / 10000.0;
+        b.close = price;
+        b.high = std::max(b.open, b.close) * 1.01;
+        b.low = std::min(b.open, b.close) * 0.99;
+        b.volume = 1000000 + i;
+        bars.push_back(b);
+        stamps.push_back(946738800LL + static_cast<std::int64_t>(i) * 86400);
+    }
+    return ChartJson(symbol, "NYQ", bars, stamps);
+}
+
+std::string WebStandin::AutocompleteAnswer(const std::string& query) const
+{
+    struct Hit {
+        std::string symbol, name, exch, type, exchDisp, typeDisp;
+    };
+    std::vector<Hit> hits;
+    for (const SymbolDetails& d : m_market->Lookup(query)) {
+        if (!d.forex)
+            hits.push_back({d.symbol, d.name, d.exchangeCode, "S", d.exchangeName, "Equity"});
+    }
+    const std::vector<Hit> fixtures = {
+        {"BMO.TO", "BANK OF MONTREAL", "TOR", "S", "Toronto", "Equity"},
+        {"IBM.F", "INTL BUSINESS MACHINES", "FRA", "F", "Frankfurt", "Futures"},
+        {"NSRGY", "Nestl\xc3\xa9 S.A.", "PNK", "S", "OTC Markets", "Equity"},
+        {"ATT.X", "AT&amp;amp;T TEST", "XXX", "S", "Unknown", "Equity"},
+    };
+    for (const Hit& h : fixtures) {
+        if (!query.empty() && (h.symbol.rfind(query, 0) == 0 || h.name.find(query) != std::string::npos))
+            hits.push_back(h);
+    }
+    std::string out = "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"" + query +
+                      "\",\"Result\":[";
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        const Hit& h = hits[i];
+        out += (i ? "," : "") + std::string("{\"symbol\":\"") + h.symbol + "\",\"name\":\"" + h.name +
+               "\",\"exch\":\"" + h.exch + "\",\"type\":\"" + h.type + "\",\"exchDisp\":\"" + h.exchDisp +
+               "\",\"typeDisp\":\"" + h.typeDisp + "\"}";
+    }
+    out += "]}});\n";
+    return out;
+}
+
+std::string WebStandin::DowPage() const
+{
+    double d[4];
+    {
+        std::lock_guard lock(m_lock);
+        std::copy(std::begin(m_dow), std::end(m_dow), d);
+    }
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "<div id=\"yfi_broker_buttons\"></div><span>DJI</span><span>%.2f</span><span>Open:</span>"
+                  "<span>%.2f</span><span>Day&apos;s Range:</span><span>%.2f</span><span>-</span><span>%.2f</span>"
+                  "<span>4:00PM EST</span>",
+                  d[0], d[1], d[2], d[3]);
+    return std::string("<html><body>\n") + line + "\n</body></html>\n";
+}
+
+} // namespace standin

@@ -1,0 +1,96 @@
+// A stand-in for the web finance service: a plain HTTP/1.1 server on loopback
+// serving the chart, autocomplete and index-quote endpoints in the shapes the
+// web quote client reads, from the same sample market as the data-server
+// stand-in. Each path can be scripted (status sequences, slow answers,
+// closes without an answer); every request line and its headers are recorded.
+#pragma once
+
+#include "standin/SampleMarket.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace standin {
+
+struct WebStep {
+    WebStep(int status_ = 200, int delayMs_ = 0, bool closeSilently_ = false, std::string body_ = {})
+        : status(status_), delayMs(delayMs_), closeSilently(closeSilently_), body(std::move(body_))
+    {
+    }
+    int status = 200;
+    int delayMs = 0;        // pause before answering
+    bool closeSilently = false;
+    std::string body;       // empty: the endpoint's own answer (for status 200)
+};
+
+struct WebRequestRecord {
+    std::string target;     // path and query as sent
+    std::string path;       // decoded path without the query
+    std::map<std::string, std::string> query;  // decoded
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class WebStandin {
+public:
+    struct Config {
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: any free port
+        std::function<std::int64_t()> unixNow;  // seconds since 1970; empty: the real clock
+    };
+
+    explicit WebStandin(Config config, std::shared_ptr<SampleMarket> market = nullptr);
+    ~WebStandin();
+    WebStandin(const WebStandin&) = delete;
+    WebStandin& operator=(const WebStandin&) = delete;
+
+    bool Start(std::string* error = nullptr);
+    void Stop();
+    int Port() const { return m_port; }
+    std::string BaseUrl() const { return "http://" + m_config.host + ":" + std::to_string(m_port); }
+
+    // The next answers for a path (without the query), in order; once used
+    // up the endpoint answers normally again.
+    void Script(const std::string& path, std::vector<WebStep> steps);
+    // The Dow quote page's prices (last, open, low, high).
+    void SetDowQuote(double last, double open, double low, double high);
+
+    std::vector<WebRequestRecord> Requests() const;
+    int CountRequests(const std::string& path) const;
+    void ClearRequests();
+
+    // The answers of the endpoints (public for tests and benchmarks).
+    std::string ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms) const;
+    std::string AutocompleteAnswer(const std::string& query) const;
+    std::string DowPage() const;
+    // A chart answer of `days` generated days (for parse benchmarks).
+    static std::string SyntheticChartAnswer(const std::string& symbol, int days);
+
+private:
+    void AcceptLoop();
+    void Serve(int fd);
+    std::int64_t Now() const;
+
+    Config m_config;
+    std::shared_ptr<SampleMarket> m_market;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_acceptThread;
+    mutable std::mutex m_lock;
+    std::vector<std::thread> m_threads;
+    std::vector<int> m_open;
+    std::map<std::string, std::deque<WebStep>> m_scripts;
+    std::vector<WebRequestRecord> m_requests;
+    double m_dow[4] = {17123.45, 17000.00, 16950.10, 17200.55};
+};
+
+} // namespace standin

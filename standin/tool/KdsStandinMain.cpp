@@ -1,0 +1,118 @@
+// kds-standin: runs the stand-in data server (and, with --web-port, the
+// stand-in web finance service beside it) until it is stopped (SIGINT or
+// SIGTERM).
+//
+//   kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]
+//               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
+//               [--web-port PORT]
+#include "standin/KdsStandin.h"
+#include "standin/WebStandin.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+std::vector<int> Ports(const std::string& text)
+{
+    std::vector<int> ports;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+        ports.push_back(std::atoi(item.c_str()));
+    return ports;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    standin::KdsStandin::Config config;
+#ifdef QRN_SAMPLE_DATA
+    config.dataFolder = QRN_SAMPLE_DATA;
+#endif
+    standin::KdsScript script;
+    int webPort = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!value) {
+            std::fprintf(stderr, "kds-standin: %s needs a value\n", arg.c_str());
+            return 2;
+        }
+        ++i;
+        if (arg == "--data") {
+            config.dataFolder = value;
+        } else if (arg == "--host") {
+            config.host = value;
+        } else if (arg == "--stocks-ports") {
+            config.stocksPorts = Ports(value);
+        } else if (arg == "--forex-port") {
+            config.forexPorts = Ports(value);
+        } else if (arg == "--web-port") {
+            webPort = std::atoi(value);
+        } else if (arg == "--tick-ms") {
+            script.tickPeriodMs = std::atoi(value);
+        } else if (arg == "--user") {
+            const char* colon = std::strchr(value, ':');
+            if (!colon) {
+                std::fprintf(stderr, "kds-standin: --user takes NAME:PASSWORD\n");
+                return 2;
+            }
+            config.users[std::string(value, colon)] = colon + 1;
+        } else {
+            std::fprintf(stderr, "kds-standin: unknown option %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (config.users.empty())
+        config.users[standin::KdsStandin::kDemoUser] = standin::KdsStandin::kDemoPassword;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    auto market = std::make_shared<standin::SampleMarket>(config.dataFolder);
+    standin::KdsStandin server(config, market);
+    server.SetScript(script);
+    std::string error;
+    if (!server.Start(&error)) {
+        std::fprintf(stderr, "kds-standin: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<standin::WebStandin> web;
+    if (webPort >= 0) {
+        standin::WebStandin::Config webConfig;
+        webConfig.host = config.host;
+        webConfig.port = webPort;
+        web = std::make_unique<standin::WebStandin>(webConfig, market);
+        if (!web->Start(&error)) {
+            std::fprintf(stderr, "kds-standin: web service: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("kds-standin: web service on %s\n", web->BaseUrl().c_str());
+    }
+    std::printf("kds-standin: serving on %s (stocks", config.host.c_str());
+    for (int p : server.StocksPorts())
+        std::printf(" %d", p);
+    std::printf(", forex %d)\n", server.ForexPort());
+    std::fflush(stdout);
+    while (!g_stop)
+        ::pause();
+    if (web)
+        web->Stop();
+    server.Stop();
+    return 0;
+}

@@ -1,0 +1,93 @@
+// One quote poll against the web stand-in.
+#include "marketdata/YQPoll.h"
+#include "marketdata/YQText.h"
+#include "platform/framework/HttpClient.h"
+#include "standin/WebStandin.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace api::YQ;
+
+class QuotePollTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(web.Start()); }
+
+    PollServices Services(const COleDateTime& nowUtc)
+    {
+        PollServices s;
+        s.chartHost = "127.0.0.1:" + std::to_string(web.Port());
+        s.nowUtc = [nowUtc] { return nowUtc; };
+        s.fetch = [this](const std::string& url, std::string& answer) {
+            std::stringstream out;
+            const bool ok = HttpGetText(url, out, &http);
+            answer = out.str();
+            return ok;
+        };
+        s.post = [this](std::unique_ptr<QuoteBatch> batch) {
+            batches.push_back(std::move(batch));
+            return true;
+        };
+        s.requestHistory = [this](const QuoteSubscription& sub) { history.push_back(sub.symbol); };
+        return s;
+    }
+
+    standin::WebStandin web{{}};
+    CurlHttpClient http;
+    std::vector<std::unique_ptr<QuoteBatch>> batches;
+    std::vector<std::string> history;
+};
+
+TEST_F(QuotePollTest, FourHundredFiftySubscriptionsMakeThreeBatches)
+{
+    std::vector<QuoteSubscription> list(450, QuoteSubscription{"IBM", "AllDay"});
+    PollQuotes(list, Services(COleDateTime::GetCurrentTime()));
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0]->quotes.size(), 200u);
+    EXPECT_EQ(batches[1]->quotes.size(), 200u);
+    EXPECT_EQ(batches[2]->quotes.size(), 50u);
+    EXPECT_EQ(batches[2]->subscriptions.size(), 50u);
+    EXPECT_EQ(batches[0]->quotes[0].valid, 1);
+    EXPECT_EQ(batches[0]->quotes[0].time.GetHour(), 23) << "dated at the session end";
+}
+
+TEST_F(QuotePollTest, NewYorkSymbolsArePolledUntilSeventyMinutesAfterTheClose)
+{
+    // 2026-03-02 is a Monday in winter time: New York is UTC - 5.
+    struct Case {
+        int hour, minute;
+        bool polled;
+        bool history;
+    } cases[] = {{22, 9, true, false}, {22, 11, false, false}, {14, 30, true, true}};
+    for (const Case& k : cases) {
+        batches.clear();
+        history.clear();
+        const std::vector<QuoteSubscription> list{{"IBM", "NYQ"}};
+        PollQuotes(list, Services(COleDateTime(2026, 3, 2, k.hour, k.minute, 0)));
+        EXPECT_EQ(batches.size(), k.polled ? 1u : 0u) << k.hour << ":" << k.minute;
+        EXPECT_EQ(history.size(), k.history ? 1u : 0u) << k.hour << ":" << k.minute;
+    }
+}
+
+TEST_F(QuotePollTest, FailedFetchesAndInvalidQuotesAreLeftOut)
+{
+    web.Script("/v8/finance/chart/MSFT", {{500}});
+    web.Script("/v8/finance/chart/AAPL", {{200, 0, false, "{\"open\":[1],\"close\":[1],\"timestamp\":[1]}\n"}});
+    const std::vector<QuoteSubscription> list{{"MSFT", "AllDay"}, {"AAPL", "AllDay"}, {"IBM", "AllDay"}};
+    PollQuotes(list, Services(COleDateTime::GetCurrentTime()));
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0]->subscriptions.size(), 1u);
+    EXPECT_EQ(batches[0]->subscriptions[0].symbol, "IBM");
+}
+
+TEST(ChartUrlTest, SymbolsAreEncodedAndPeriodTwoIsInMilliseconds)
+{
+    const std::string url = BuildChartUrl("h:1", "AT&T", 1700000000000LL);
+    EXPECT_EQ(url, "http://h:1/v8/finance/chart/AT%26T?formatted=true&crumb=3kQzvbTX.7e&lang=en-IN&region=IN"
+                   "&period1=1699568000&period2=1700000000000&interval=1d&events=div|split&corsDomain=h:1");
+}
+
+} // namespace

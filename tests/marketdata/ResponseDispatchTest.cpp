@@ -1,0 +1,217 @@
+// The response worker's handling of single records, with records built here.
+#include "chart/ChartMessages.h"
+#include "marketdata/KDSMessages.h"
+#include "marketdata/KDSRecordAssembler.h"
+#include "marketdata/client/KDSResponseDispatcher.h"
+#include "tests/marketdata/ClientTestSupport.h"
+
+namespace {
+
+using namespace qrn::test;
+
+class ResponseDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolderOverride(folder.Path());
+        KDSResponseDispatcher::Services services;
+        services.serverTime = [] { return COleDateTime(2026, 12, 10, 11, 0, 0); };
+        services.postRequest = [this](int kind, std::unique_ptr<KDSRequest> r) {
+            posted.emplace_back(kind, *r);
+            return true;
+        };
+        services.appMode = [] { return 0; };
+        dispatcher = std::make_unique<KDSResponseDispatcher>(services);
+    }
+    void TearDown() override { SetDataFolderOverride({}); }
+
+    static KDSDataRecord Bar(int y, int m, int d, int h = 0, int mi = 0)
+    {
+        KDSDataRecord r;
+        r.year = static_cast<std::int16_t>(y);
+        r.month = static_cast<std::int16_t>(m);
+        r.day = static_cast<std::int16_t>(d);
+        r.hour = static_cast<std::int16_t>(h);
+        r.minute = static_cast<std::int16_t>(mi);
+        r.open = r.high = r.low = r.close = 10.0;
+        r.volume = 100;
+        r.splitFactor = 10000;
+        return r;
+    }
+
+    TempDir folder;
+    FakeBook book;
+    std::unique_ptr<KDSResponseDispatcher> dispatcher;
+    std::vector<std::pair<int, KDSRequest>> posted;
+};
+
+TEST_F(ResponseDispatchTest, AnIntradayRecordDatedThirtyFirstFebruaryIsSkipped)
+{
+    auto chart = book.AddChart("IBM");
+    const std::vector<KDSDataRecord> bars = {Bar(2026, 2, 27, 10, 0), Bar(2026, 2, 31, 10, 1), Bar(2026, 3, 2, 10, 2)};
+    KDSResponse r = KDSResponse::MakeHistoryAnswer(KDSRequest::INTRAHISTORY, "IBM", bars).front();
+    dispatcher->Handle(r, book);
+    CSingleLock lock(&chart->m_intradayLock, TRUE);
+    ASSERT_EQ(chart->m_intraday.size(), 2u);
+    EXPECT_EQ(chart->m_intraday[1].GetDate().GetMonth(), 3);
+    ASSERT_EQ(posted.size(), 1u) << "live updates asked for after the last record";
+    EXPECT_EQ(posted[0].first, KDS_REQUEST_WATCH);
+    EXPECT_EQ(posted[0].second.GetInt32(KDSRequest::kActionAt), 1);
+}
+
+TEST_F(ResponseDispatchTest, OutOfRangeCountsAreDroppedNotReadPast)
+{
+    auto chart = book.AddChart("IBM");
+    for (std::int32_t count : {22, -1, 1 << 30}) {
+        KDSResponse r = KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY, "IBM", {Bar(2026, 3, 2)}).front();
+        r.Put<std::int32_t>(KDSResponse::kHistoryCountAt, count);
+        dispatcher->Handle(r, book);
+        EXPECT_FALSE(chart->IsDataLoaded()) << count;
+    }
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ResponseDispatchTest, ErrorsReachTheMainWindowWithChartIdAndCode)
+{
+    auto chart = book.AddChart("IBM");
+    struct Case {
+        std::int32_t type;
+        std::int32_t error;
+        UINT message;
+    } cases[] = {
+        {KDSRequest::DAILYHISTORY, 404, RWM_DAILY_HIST_ERROR_MSG},
+        {KDSRequest::INTRAHISTORY_FX, 500, RWM_INTRA_HIST_ERROR_MSG},
+        {KDSRequest::SYMBOLSPEC, 404, RWM_SYMBOL_ERROR},
+    };
+    for (const Case& k : cases) {
+        KDSResponse r;
+        r.SetType(k.type);
+        r.SetError(k.error);
+        r.SetSymbol("IBM");
+        dispatcher->Handle(r, book);
+    }
+    PumpUntil([&] { return book.posted.size() == 3; });
+    ASSERT_EQ(book.posted.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(book.posted[i].id, cases[i].message);
+        EXPECT_EQ(book.posted[i].wParam, (static_cast<WPARAM>(chart->GetChartId()) << 16) | cases[i].error);
+    }
+}
+
+TEST_F(ResponseDispatchTest, DetailsWithoutStartDayAreNotFoundAndNewerVersionsClearBars)
+{
+    auto chart = book.AddChart("IBM");
+    {
+        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        chart->m_daily.resize(5);
+    }
+    SecurityInfo info = chart->GetSecurity();
+    info.m_dataVersion = 4;
+    chart->SetSecurity(info);
+    auto details = [](int month, int version) {
+        KDSResponse r;
+        r.SetType(KDSRequest::SYMBOLSPEC);
+        r.SetSymbol("IBM");
+        r.PutText(KDSResponse::kSpecNameAt, KDSResponse::kSpecNameWidth, "  INTL BUSINESS MACHINES ");
+        r.Put<std::int16_t>(KDSResponse::kSpecStartDateAt, 5);
+        r.Put<std::int16_t>(KDSResponse::kSpecStartDateAt + 2, static_cast<std::int16_t>(month));
+        r.Put<std::int16_t>(KDSResponse::kSpecStartDateAt + 4, 1);
+        r.Put<std::int32_t>(KDSResponse::kSpecDataVersionAt, version);
+        return r;
+    };
+    dispatcher->Handle(details(0, 5), book);
+    EXPECT_EQ(chart->GetSecurity().m_name, "INTL BUSINESS MACHINES") << "stored before the refusal";
+    EXPECT_FALSE(chart->HasSymbolSpec());
+    dispatcher->Handle(details(3, 4), book);
+    {
+        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        EXPECT_EQ(chart->m_daily.size(), 5u) << "an equal version keeps the bars";
+    }
+    dispatcher->Handle(details(3, 5), book);
+    {
+        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        EXPECT_TRUE(chart->m_daily.empty());
+    }
+    EXPECT_TRUE(chart->HasSymbolSpec());
+    EXPECT_EQ(chart->GetSecurity().m_dataVersion, 5);
+    PumpUntil([&] { return book.posted.size() == 3; });
+    ASSERT_EQ(book.posted.size(), 3u);
+    EXPECT_EQ(book.posted[0].id, RWM_SYMBOL_ERROR);
+    EXPECT_EQ(book.posted[0].wParam & 0xFFFF, 404u);
+    EXPECT_EQ(book.posted[2].id, RWM_KDS_RESPOND_SYMBOLSPEC);
+    EXPECT_EQ(book.posted[2].lParam, chart->GetChartId());
+}
+
+TEST_F(ResponseDispatchTest, UnterminatedSymbolsMatchNoChart)
+{
+    book.AddChart("ABCDEFGHIJKLMNOP");
+    KDSResponse r = KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY, "X", {Bar(2026, 3, 2)}).front();
+    std::memset(r.Data() + KDSResponse::kSymbolAt, 'A', KDSResponse::kSymbolWidth);
+    dispatcher->Handle(r, book);  // read within its 16 bytes, never further
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST(WireRequestTest, EachKindCopiesOnlyItsFields)
+{
+    KDSRequest posted;
+    posted.SetRequestType(KDSRequest::QUOTE);
+    posted.SetSymbol("ABCDEFGHIJKLMNOP");
+    posted.PutInt32(KDSRequest::kActionAt, 1);
+    posted.PutInt16(KDSRequest::kRecordTypeAt, 3);
+    posted.PutInt32(100, 77);  // not a field of any kind but logon
+    struct Case {
+        int kind;
+        int mode;
+        std::int32_t type;
+        std::string ident;
+    } cases[] = {
+        {KDS_REQUEST_WATCH, 0, KDSRequest::QUOTE, "ABCDEFGHIJKLM"},
+        {KDS_REQUEST_WATCH, 1, KDSRequest::QUOTE_FX, "ABCDEFGHIJKLM"},
+        {KDS_REQUEST_LOGOFF, 0, KDSRequest::LOGOFF, "QRNKV-S"},
+        {KDS_REQUEST_LOGOFF, 1, KDSRequest::LOGOFF, "QRNKV-FX"},
+    };
+    for (const Case& k : cases) {
+        const KDSRequest wire = BuildWireRequest(k.kind, &posted, k.mode);
+        EXPECT_EQ(wire.GetRequestType(), k.type);
+        EXPECT_EQ(wire.GetSymbol(), k.ident);
+        EXPECT_EQ(wire.GetInt32(100), 0) << "undefined bytes are zero";
+        EXPECT_EQ(wire.GetMarker(), 1);
+    }
+    const KDSRequest logoff = BuildWireRequest(KDS_REQUEST_LOGOFF, nullptr, 1);
+    EXPECT_EQ(logoff.GetUserName(), "QRNKV-FX");
+    const KDSRequest watch = BuildWireRequest(KDS_REQUEST_WATCH, &posted, 0);
+    EXPECT_EQ(watch.GetInt32(KDSRequest::kActionAt), 1);
+    EXPECT_EQ(watch.GetInt16(KDSRequest::kRecordTypeAt), 3);
+
+    KDSRequest logon;
+    logon.SetUserName("trader7");
+    logon.SetPasswordDigest(CMD5Checksum::GetMD5OfBuffer(std::string("secret")));
+    logon.SetProgramVersion(0x01020304);
+    const KDSRequest wireLogon = BuildWireRequest(KDS_REQUEST_LOGON, &logon, 0);
+    EXPECT_EQ(wireLogon.GetSymbol(), "QRNKV-S");
+    EXPECT_EQ(wireLogon.GetPasswordDigest(), CMD5Checksum::GetMD5OfBuffer(std::string("secret")));
+    EXPECT_EQ(wireLogon.GetProgramVersion(), 0x01020304u);
+}
+
+TEST(RecordAssemblerTest, AnySplitOfTheStreamGivesTheSameRecords)
+{
+    std::vector<KDSDataRecord> bars(50);
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        bars[i].close = static_cast<double>(i);
+    std::string stream;
+    for (const KDSResponse& r : KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY, "IBM", bars))
+        stream += r.ToBytes();
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1126}, std::size_t{1128}, stream.size()}) {
+        KDSRecordAssembler assembler;
+        std::vector<int> counts;
+        for (std::size_t at = 0; at < stream.size(); at += piece) {
+            const std::size_t n = std::min(piece, stream.size() - at);
+            assembler.Feed(reinterpret_cast<const std::uint8_t*>(stream.data() + at), n,
+                           [&](const KDSResponse& r) { counts.push_back(r.GetHistoryCount()); });
+        }
+        EXPECT_EQ(counts, (std::vector<int>{21, 21, 8})) << piece;
+        EXPECT_EQ(assembler.Held(), 0u);
+    }
+}
+
+} // namespace

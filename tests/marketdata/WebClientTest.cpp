@@ -1,0 +1,145 @@
+// The web quote client's threads against the web stand-in on loopback.
+#include "marketdata/YQ.h"
+#include "marketdata/YQClient.h"
+#include "platform/framework/HttpClient.h"
+#include "standin/WebStandin.h"
+#include "tests/marketdata/ClientTestSupport.h"
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+using api::YQ::YQHistoryRequest;
+
+class WebClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(web.Start());
+        main.SetDefaultHandler([this](Message& m) -> LRESULT {
+            if (auto history = m.payload.Take<api::YQ::YQHistoryResult>())
+                histories.push_back(std::move(*history));
+            else if (auto batch = m.payload.Take<api::YQ::QuoteBatch>())
+                batches.push_back(std::move(*batch));
+            else if (auto specs = m.payload.Take<SecurityInfo>())
+                details.push_back(*specs);
+            else if (auto hits = m.payload.Take<std::vector<api::YQ::SymbolLookupResult>>())
+                lookups.push_back(*hits);
+            return 0;
+        });
+        api::YQ::ClientConfig config;
+        config.host = "127.0.0.1:" + std::to_string(web.Port());
+        config.http = &http;
+        client = std::make_unique<api::YQ::Client>(config);
+        client->SetMainWindow(main.Handle());
+        client->Start();
+    }
+    void TearDown() override { client.reset(); }
+
+    std::shared_ptr<standin::SampleMarket> market = std::make_shared<standin::SampleMarket>();
+    standin::WebStandin web{{}, market};
+    CurlHttpClient http;
+    MessageTarget main;
+    std::unique_ptr<api::YQ::Client> client;
+    std::vector<api::YQ::YQHistoryResult> histories;
+    std::vector<api::YQ::QuoteBatch> batches;
+    std::vector<SecurityInfo> details;
+    std::vector<std::vector<api::YQ::SymbolLookupResult>> lookups;
+};
+
+TEST_F(WebClientTest, OpeningIbmBringsItsDailyBarsAndThenAQuote)
+{
+    client->InstallHandlers();
+    api::YQ::HistoryRequest request{"IBM", COleDateTime(2025, 1, 2, 0, 0, 0), COleDateTime::GetCurrentTime(), "NYQ",
+                                    10000};
+    ASSERT_TRUE(api::YQ::RequestHistory(request));
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty() && !batches.empty(); }));
+    EXPECT_EQ(histories[0].symbol, "IBM");
+    EXPECT_GT(histories[0].bars.size(), 200u);
+    ASSERT_EQ(batches[0].quotes.size(), 1u);
+    EXPECT_EQ(batches[0].subscriptions[0].symbol, "IBM");
+    EXPECT_EQ(batches[0].quotes[0].valid, 1);
+    EXPECT_EQ(client->SubscriptionCount(), 1u);
+    EXPECT_TRUE(api::YQ::Route(2, "IBM")) << "stop watching";
+    EXPECT_EQ(client->SubscriptionCount(), 0u);
+}
+
+TEST_F(WebClientTest, HistoryRequestsAreCheckedAndCorrected)
+{
+    YQHistoryRequest same{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 1, 5, 0, 0, 0), 10000, "NYQ"};
+    EXPECT_FALSE(client->RequestHistory(same));
+    YQHistoryRequest empty{"", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    EXPECT_FALSE(client->RequestHistory(empty));
+    YQHistoryRequest later{"IBM", COleDateTime(2026, 2, 5, 0, 0, 0), COleDateTime(2026, 1, 5, 0, 0, 0), 10000, "NYQ"};
+    EXPECT_TRUE(client->RequestHistory(later));
+    EXPECT_EQ(later.start.GetMonth(), 1) << "swapped";
+    YQHistoryRequest split{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), -1, "NYQ"};
+    EXPECT_TRUE(client->RequestHistory(split));
+    EXPECT_EQ(split.genSplitFactor, 10000);
+    EXPECT_EQ(split.start.GetYear(), 1970);
+}
+
+TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
+{
+    web.Script("/v8/finance/chart/IBM", {{500}});
+    YQHistoryRequest request{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    ASSERT_TRUE(client->RequestHistory(request));
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }));
+    EXPECT_TRUE(histories[0].bars.empty());
+    PumpFor(100ms);
+    EXPECT_TRUE(batches.empty());
+    EXPECT_EQ(client->SubscriptionCount(), 0u);
+}
+
+TEST_F(WebClientTest, OneZeroCloseDayRepeatsTheDownloadOnceADayLater)
+{
+    const std::string oneZero =
+        "{\"timestamp\":[1700000000,1700086400,1700172800],\"open\":[1,10,10],\"high\":[1,11,11],\"low\":[1,9,9],"
+        "\"close\":[1,null,10],\"volume\":[1,5,5],\"adjclose\":[1,10,10]}\n";
+    web.Script("/v8/finance/chart/IBM", {{200, 0, false, oneZero}, {200, 0, false, oneZero}});
+    YQHistoryRequest request{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    client->DownloadHistory(request);
+    const auto requests = web.Requests();
+    ASSERT_EQ(web.CountRequests("/v8/finance/chart/IBM"), 3) << "two downloads, then the forced quote poll";
+    const long long p1 = std::atoll(requests[0].query.at("period1").c_str());
+    const long long p2 = std::atoll(requests[1].query.at("period1").c_str());
+    EXPECT_EQ(p2 - p1, 86400);
+    EXPECT_GT(std::atoll(requests[0].query.at("period2").c_str()), 1000LL * 1700000000LL) << "milliseconds";
+}
+
+TEST_F(WebClientTest, StopReturnsAtOnceDuringASlowPoll)
+{
+    web.Script("/v8/finance/chart/IBM", {{200, 20000}});
+    ASSERT_TRUE(client->SubscribeSymbol("IBM", true));
+    std::this_thread::sleep_for(200ms);  // the poll waits for the slow answer
+    const auto before = std::chrono::steady_clock::now();
+    client->Stop();
+    // The fetch notices the stop at its next progress call (at least once a second).
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms);
+}
+
+TEST_F(WebClientTest, LookupAndDetailsTravelToTheMainWindow)
+{
+    ASSERT_TRUE(client->LookupSymbol("bmo"));
+    ASSERT_TRUE(client->RequestSymbolSpecs("IBM"));
+    ASSERT_TRUE(PumpUntil([&] { return !lookups.empty() && !details.empty(); }));
+    ASSERT_EQ(lookups[0].size(), 1u);
+    EXPECT_EQ(lookups[0][0].name, "Bank Of Montreal");
+    EXPECT_EQ(web.Requests()[0].query.at("query"), "BMO");
+    EXPECT_TRUE(details[0].m_specValid);
+    EXPECT_EQ(details[0].m_exchangeName, "New York Stock Exchange");
+}
+
+TEST_F(WebClientTest, AnUnchangedIndexQuoteHasTheZeroDate)
+{
+    const QuoteRecord first = client->ScrapeDowQuote();
+    EXPECT_EQ(first.valid, 1);
+    EXPECT_DOUBLE_EQ(first.last, 17123.45);
+    EXPECT_EQ(first.time.GetHour(), 16);
+    const QuoteRecord second = client->ScrapeDowQuote();
+    EXPECT_EQ(second.time.m_dt, 0.0);
+    web.SetDowQuote(17200, 17000, 16900, 17300);
+    EXPECT_NE(client->ScrapeDowQuote().time.m_dt, 0.0);
+}
+
+} // namespace

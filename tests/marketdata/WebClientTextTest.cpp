@@ -1,0 +1,297 @@
+// The web quote client's text rules, tables and answer readers.
+#include "marketdata/ExchangeTable.h"
+#include "marketdata/YQLookup.h"
+#include "marketdata/YQText.h"
+#include "platform/framework/HttpClient.h"
+#include "standin/WebStandin.h"
+#include "tests/support/TestData.h"
+#include "foundation/Log.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using namespace api::YQ;
+
+// Pins the local time zone for the readers that date by it.
+class PinnedZone {
+public:
+    explicit PinnedZone(const char* zone)
+    {
+        const char* old = std::getenv("TZ");
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~PinnedZone()
+    {
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST(SanitizeBarTest, RepairsOrRefusesEachBar)
+{
+    struct Case {
+        double in[4];
+        bool ok;
+        double out[4];
+    } cases[] = {
+        {{0, 12, 12, 10}, true, {10, 10, 10, 10}},
+        {{10, 11, 9, 0}, true, {10, 11, 9, 10}},
+        {{10, 0, 0, 12}, true, {10, 12, 10, 12}},
+        {{0, 5, 3, 0}, false, {0, 5, 3, 0}},
+        {{10, 9, 11, 10.5}, true, {10, 11, 10, 10.5}},  // the low is taken after the high moved
+    };
+    for (const Case& k : cases) {
+        double o = k.in[0], h = k.in[1], l = k.in[2], c = k.in[3];
+        EXPECT_EQ(SanitizeBar(o, h, l, c), k.ok);
+        EXPECT_EQ(o, k.out[0]);
+        EXPECT_EQ(h, k.out[1]);
+        EXPECT_EQ(l, k.out[2]);
+        EXPECT_EQ(c, k.out[3]);
+    }
+}
+
+TEST(ExchangeTableTest, RowsLookupsAndSessions)
+{
+    const ExchangeTable& t = ExchangeTable::Instance();
+    EXPECT_EQ(t.Size(), 77u);
+    EXPECT_EQ(t.Find("NYQ").shortName, "NYSE");
+    EXPECT_EQ(t.Find("NYQ").name, "New York Stock Exchange");
+    EXPECT_EQ(t.Find("ASE").shortName, "AMEX");
+    EXPECT_EQ(t.Find("nyq").name, "") << "keys are case-sensitive";
+    EXPECT_FALSE(t.Contains("nyq"));
+    EXPECT_EQ(t.Size(), 77u) << "a lookup never adds a row";
+    EXPECT_EQ(t.Find("ZRH").timeZone, "Europe/Zurich");
+    const ExchangeInfo cme = t.Find("CME");
+    EXPECT_TRUE(IsSessionOpenAt(cme.open, cme.close, 23 * 60));
+    EXPECT_TRUE(IsSessionOpenAt(cme.open, cme.close, 8 * 60));
+    EXPECT_FALSE(IsSessionOpenAt(cme.open, cme.close, 18 * 60));
+    EXPECT_EQ(TsxNameTable::Instance().Size(), 24u);
+    EXPECT_EQ(TsxNameTable::Instance().Find("BMO.TO"), "Bank Of Montreal");
+    EXPECT_FALSE(TsxNameTable::Instance().Find("RRX.TO").has_value());
+}
+
+TEST(ExchangeTableTest, EveryZoneIsAKnownIanaName)
+{
+    const char* keys[] = {"CBT", "NYQ", "TOR", "MEX", "BUE", "SAO", "SGO", "LSE", "ISE", "PRA", "PAR", "VIE",
+                          "BRU", "CPH", "STU", "LIS", "MIL", "AMS", "OSL", "MAD", "STO", "EBS", "VTX", "ZRH",
+                          "ATH", "CAI", "TLV", "BSE", "JKT", "SHH", "HKG", "KLS", "TAI", "OSA", "KSC", "ASX",
+                          "NZE", "AllDay"};
+    for (const char* key : keys) {
+        const std::string zone = ExchangeTable::Instance().Find(key).timeZone;
+        EXPECT_TRUE(QTimeZone(QByteArray::fromStdString(zone)).isValid()) << key << " " << zone;
+    }
+}
+
+TEST(DescribeExchangeTest, ZoneTextAndSession)
+{
+    SecurityInfo info;
+    DescribeExchange(info, "", COleDateTime(2026, 1, 15, 12, 0, 0));
+    EXPECT_EQ(info.m_timeZone, "UTC (UTC + 0)");
+    EXPECT_EQ(info.m_marketOpen.GetHour(), 0);
+    EXPECT_EQ(info.m_marketClose.GetHour(), 23);
+    EXPECT_EQ(info.m_marketClose.GetMinute(), 59);
+    DescribeExchange(info, "NYQ", COleDateTime(2026, 1, 15, 12, 0, 0));
+    EXPECT_EQ(info.m_timeZone, "America/New_York (UTC - 5)");
+    DescribeExchange(info, "nyq", COleDateTime(2026, 1, 15, 12, 0, 0));
+    EXPECT_EQ(info.m_timeZone, "UTC (UTC + 0)");
+}
+
+TEST(MarketOpenTest, SessionEndPlusSeventyMinutes)
+{
+    COleDateTime open, close;
+    open.SetTime(9, 30, 0);
+    close.SetTime(17, 10, 0);  // 16:00 plus 70 minutes
+    EXPECT_TRUE(IsMarketOpen(COleDateTime(2026, 3, 2, 17, 9, 0), open, close));
+    EXPECT_FALSE(IsMarketOpen(COleDateTime(2026, 3, 2, 17, 11, 0), open, close));
+    EXPECT_FALSE(IsMarketOpen(COleDateTime(2026, 3, 2, 9, 0, 0), open, open));
+}
+
+TEST(AnswerTextTest, LinesAndUrlsAreCleanedAndEncoded)
+{
+    EXPECT_EQ(CleanAnswerLine("a N/A &amp; &apos;"), "a 0 & '");
+    EXPECT_EQ(PercentEncode("AT&T S P"), "AT%26T%20S%20P");
+    EXPECT_EQ(PercentEncode("^DJI"), "^DJI");
+}
+
+TEST(ChartAnswerTest, ElevenTimestampsGiveTenBars)
+{
+    PinnedZone zone("America/New_York");
+    const std::string answer = standin::WebStandin::SyntheticChartAnswer("IBM", 11);
+    EXPECT_EQ(ValueList(answer, "timestamp").size(), 11u) << "ten values and the closing empty entry";
+    const HistoryParse parsed = ParseHistoryAnswer(answer);
+    ASSERT_EQ(parsed.bars.size(), 10u);
+    EXPECT_EQ(parsed.zeroCloseDays, 0);
+    EXPECT_EQ(parsed.bars.front().GetDate().GetYear(), 2000);
+}
+
+TEST(ChartAnswerTest, EverySplitObjectIsReadAndFactorsAccumulate)
+{
+    PinnedZone zone("UTC");
+    // Days 1..5 (the first is dropped); a 2:1 split on day 3 and a 3:2 split on day 5.
+    const std::string answer =
+        "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"X\"},\"timestamp\":[86400,172800,259200,345600,432000],"
+        "\"events\":{\"splits\":{\"259200\":{\"date\":259200,\"numerator\":2,\"denominator\":1,\"splitRatio\":\"2:1\"},"
+        "\"432000\":{\"date\":432000,\"numerator\":3,\"denominator\":2,\"splitRatio\":\"3:2\"}}},"
+        "\"indicators\":{\"quote\":[{\"open\":[1,10,10,10,10],\"high\":[1,11,11,11,11],\"low\":[1,9,9,9,9],"
+        "\"close\":[1,10,10,10,10],\"volume\":[1,5,5,5,5]}],\"adjclose\":[{\"adjclose\":[1,10,10,10,10]}]}}]}}";
+    EXPECT_EQ(SplitTable(answer).size(), 2u) << "the first split object counts too";
+    HistoryParse parsed = ParseHistoryAnswer(answer);
+    ASSERT_EQ(parsed.bars.size(), 4u);
+    EXPECT_EQ(parsed.bars[0].GetSplitFactorValue(), 20000) << "the bar before the 2:1 day";
+    EXPECT_EQ(parsed.bars[2].GetSplitFactorValue(), 15000) << "the bar before the 3:2 day";
+    ApplyCumulativeSplits(parsed.bars, 10000);
+    EXPECT_EQ(parsed.bars[3].GetSplitFactorValue(), 10000);
+    EXPECT_EQ(parsed.bars[2].GetSplitFactorValue(), 15000);
+    EXPECT_EQ(parsed.bars[1].GetSplitFactorValue(), 15000);
+    EXPECT_EQ(parsed.bars[0].GetSplitFactorValue(), 30000);
+}
+
+TEST(ChartAnswerTest, ZeroCloseDaysCarryTheLastGoodClose)
+{
+    PinnedZone zone("UTC");
+    const std::string answer =
+        "{\"timestamp\":[0,86400,172800,259200],\"open\":[0,10,null,12],\"high\":[0,11,null,13],"
+        "\"low\":[0,9,null,11],\"close\":[0,10,null,12],\"volume\":[0,1,null,3],\"adjclose\":[0,5,null,6]}";
+    const HistoryParse parsed = ParseHistoryAnswer(answer);
+    ASSERT_EQ(parsed.bars.size(), 3u);
+    EXPECT_EQ(parsed.zeroCloseDays, 1);
+    EXPECT_DOUBLE_EQ(parsed.bars[0].GetCloseValue(), 5.0) << "the close is the adjusted close";
+    EXPECT_DOUBLE_EQ(parsed.bars[0].GetOpenValue(), 5.0) << "scaled by adjclose / close";
+    EXPECT_DOUBLE_EQ(parsed.bars[1].GetCloseValue(), 10.0) << "the last good raw close";
+}
+
+TEST(ChartAnswerTest, QuoteIsTheLastDayAndBadAnswersGiveNone)
+{
+    PinnedZone zone("UTC");
+    const QuoteRecord q = ParseChartQuote(standin::WebStandin::SyntheticChartAnswer("IBM", 3));
+    EXPECT_EQ(q.valid, 1);
+    EXPECT_GT(q.last, 0.0);
+    for (const std::string& bad : {std::string(), std::string("<html>error</html>"),
+                                  std::string("{\"open\":[1],\"close\":[1],\"timestamp\":[1]}"),
+                                  std::string("{\"open\":[1,2,3],\"close\":[1],\"timestamp\":[1,2,3]}")})
+        EXPECT_EQ(ParseChartQuote(bad).valid, 0) << bad;
+}
+
+TEST(HttpGetTextTest, TriesAndTextRulesAgainstTheWebStandIn)
+{
+    standin::WebStandin web({});
+    ASSERT_TRUE(web.Start());
+    qrn::test::TempDir folder;
+    const std::string log = folder.File("error.txt");
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, log));
+    CurlHttpClient http;
+    web.Script("/t", {{502}, {502}, {200, 0, false, "a N/A &amp; &apos;\nline 2\n"}});
+    std::stringstream out;
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(HttpGetText(web.BaseUrl() + "/t", out, &http));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
+    EXPECT_EQ(out.str(), "a 0 & '\nline 2\n");
+    EXPECT_EQ(web.CountRequests("/t"), 3);
+    const auto headers = web.Requests().front().headers;
+    EXPECT_NE(std::find(headers.begin(), headers.end(), std::pair<std::string, std::string>{"Accept", "text/plain"}),
+              headers.end());
+
+    web.Script("/five", {{502}, {502}, {502}, {502}, {502}, {200}});
+    std::stringstream none;
+    EXPECT_FALSE(HttpGetText(web.BaseUrl() + "/five", none, &http));
+    EXPECT_EQ(web.CountRequests("/five"), 5);
+    LogStreams::Instance().Close(LogLevel::Error);
+    const std::string text = qrn::test::ReadFileBytes(log);
+    std::size_t retries = 0;
+    for (std::size_t at = text.find("Re-requesting!"); at != std::string::npos; at = text.find("Re-requesting!", at + 1))
+        ++retries;
+    EXPECT_EQ(retries, 7u) << "two for the first address, five for the second";
+    EXPECT_NE(text.find("Request response with status code 502\n"), std::string::npos);
+
+    const std::size_t before2 = web.Requests().size();
+    for (const std::string& bad : {std::string("https://127.0.0.1/x"), std::string("http:///x"), std::string("http://host")})
+        EXPECT_FALSE(HttpGetText(bad, none, &http)) << bad;
+    EXPECT_EQ(web.Requests().size(), before2) << "no request for an address that is not plain http";
+}
+
+TEST(HttpGetTextTest, ASlowAnswerEndsAtTheTotalTimeOut)
+{
+    standin::WebStandin web({});
+    ASSERT_TRUE(web.Start());
+    web.Script("/slow", {{200, 3000}});
+    CurlHttpClient http;
+    std::stringstream out;
+    FetchLimits limits;
+    limits.totalTimeout = std::chrono::milliseconds(300);
+    EXPECT_FALSE(HttpGetText(web.BaseUrl() + "/slow", out, &http, limits));
+}
+
+TEST(WebStandinTest, AnswersTheThreeEndpointsInTheirShapes)
+{
+    auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    standin::WebStandin web({}, market);
+    ASSERT_TRUE(web.Start());
+    CurlHttpClient http;
+    std::stringstream chart, lookup, dow;
+    ASSERT_TRUE(HttpGetText(web.BaseUrl() + "/v8/finance/chart/GOOG?period1=1092873600&period2=1095465600000", chart,
+                            &http));
+    const HistoryParse parsed = ParseHistoryAnswer(chart.str());
+    EXPECT_GE(parsed.bars.size(), 15u);
+    ASSERT_TRUE(HttpGetText(web.BaseUrl() + "/aq/autoc?query=BMO&region=US", lookup, &http));
+    EXPECT_EQ(lookup.str().rfind("YAHOO.util.ScriptNodeDataSource.callbacks(", 0), 0u);
+    EXPECT_NE(lookup.str().find("\"symbol\":\"BMO.TO\""), std::string::npos);
+    ASSERT_TRUE(HttpGetText(web.BaseUrl() + "/q?s=%5EDJI", dow, &http));
+    EXPECT_NE(dow.str().find("yfi_broker_buttons"), std::string::npos);
+    EXPECT_NE(dow.str().find("Day's Range:"), std::string::npos) << "&apos; is cleaned on the way";
+    EXPECT_EQ(web.Requests().back().path, "/q");
+    EXPECT_EQ(web.Requests().back().query.at("s"), "^DJI");
+}
+
+} // namespace
+
+namespace {
+
+TEST(LookupTest, HitsNamesExchangesAndFutures)
+{
+    using namespace api::YQ;
+    EXPECT_NE(BuildAutocompleteUrl("h", "ibm").find("query=IBM&"), std::string::npos);
+    EXPECT_NE(BuildAutocompleteUrl("h", "at&t").find("query=AT%26T&"), std::string::npos);
+    const std::string answer =
+        "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"IBM\",\"Result\":["
+        "{\"symbol\":\"IBM\",\"name\":\"International Business Machines\",\"exch\":\"NYQ\",\"type\":\"S\","
+        "\"exchDisp\":\"NYSE\",\"typeDisp\":\"Equity\"},"
+        "{\"symbol\":\"IBM.F\",\"name\":\"IBM future\",\"exch\":\"FRA\",\"type\":\"F\",\"typeDisp\":\"Futures\"},"
+        "{\"symbol\":\"BMO.TO\",\"name\":\"BANK OF MONTREAL\",\"exch\":\"TOR\",\"type\":\"S\",\"typeDisp\":\"Equity\"},"
+        "{\"symbol\":\"ZZZ\",\"name\":\"Nowhere\",\"exch\":\"XXX\",\"type\":\"\",\"typeDisp\":\"\"}]}});";
+    auto hits = ParseLookup(answer);
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[0].exchName, "New York Stock Exchange");
+    EXPECT_EQ(hits[2].name, "Bank Of Montreal");
+    EXPECT_EQ(hits[3].exchShortName, "");
+    RemoveFutures(hits);
+    EXPECT_EQ(hits.size(), 3u);
+    const COleDateTime winter(2026, 1, 15, 12, 0, 0);
+    const SecurityInfo ibm = ParseSymbolSpecs(answer, "IBM", winter);
+    EXPECT_TRUE(ibm.m_specValid);
+    EXPECT_EQ(ibm.m_timeZone, "America/New_York (UTC - 5)");
+    EXPECT_EQ(ibm.m_marketOpen.GetHour(), 9);
+    EXPECT_FALSE(ParseSymbolSpecs(answer, "IBM.F", winter).m_specValid) << "a future";
+    EXPECT_FALSE(ParseSymbolSpecs(answer, "ZZZ", winter).m_specValid) << "no exchange and no type";
+    EXPECT_TRUE(ParseLookup("cb({\"ResultSet\":{\"Result\":[ ]}})").empty());
+}
+
+} // namespace

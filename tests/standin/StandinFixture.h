@@ -1,0 +1,91 @@
+// A stand-in data server on loopback ports the system picks, started for each
+// test and stopped after it; and a raw client socket for talking to it.
+#pragma once
+
+#include "standin/KdsStandin.h"
+#include "tests/support/TestData.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qrn::test {
+
+class KdsStandinFixture : public ::testing::Test {
+protected:
+    void SetUp() override { StartServer(); }
+    void TearDown() override { server.reset(); }
+
+    void StartServer(standin::KdsStandin::Config config = {})
+    {
+        config.stocksPorts = {0, 0, 0};
+        config.forexPorts = {0};
+        server = std::make_unique<standin::KdsStandin>(config, Market());
+        standin::KdsScript script;
+        script.tickPeriodMs = 20;
+        server->SetScript(script);
+        std::string error;
+        ASSERT_TRUE(server->Start(&error)) << error;
+    }
+
+    // One market for all tests of the process (its generated history is
+    // the same every time).
+    static std::shared_ptr<standin::SampleMarket> Market()
+    {
+        static auto market = std::make_shared<standin::SampleMarket>(DataPath("."));
+        return market;
+    }
+
+    std::unique_ptr<standin::KdsStandin> server;
+};
+
+// A blocking client socket with a receive time-out.
+class RawClient {
+public:
+    explicit RawClient(int port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~RawClient() { ::close(m_fd); }
+    bool Connected() const { return m_connected; }
+    bool Send(const std::vector<std::uint8_t>& bytes)
+    {
+        return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // One whole record of `size` bytes; empty on time-out or close.
+    std::vector<std::uint8_t> Receive(std::size_t size = 1127, int timeoutMs = 2000)
+    {
+        std::vector<std::uint8_t> out(size);
+        std::size_t held = 0;
+        while (held < size) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) != 1)
+                return {};
+            const ssize_t n = ::recv(m_fd, out.data() + held, size - held, 0);
+            if (n <= 0)
+                return {};
+            held += static_cast<std::size_t>(n);
+        }
+        return out;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+} // namespace qrn::test
