@@ -73,10 +73,10 @@ public:
     virtual double GetZigZagPercent() const = 0;
     virtual int GetForexPriceBasis() const = 0;
 
-    // Screen places of an order's marker, and the text height of its label font.
+    // Screen places of an order's marker, and the text ascent of its label font (it sizes the marker).
     virtual int TimeToPoint(const COleDateTime& time) = 0;
     virtual int PriceToPoint(double price) = 0;
-    virtual int GetLabelTextHeight(const LOGFONT& font) = 0;
+    virtual int GetLabelTextAscent(const LOGFONT& font) = 0;
 };
 
 // Message-box bit of the "Don't ask me again" check box.

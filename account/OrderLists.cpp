@@ -2,6 +2,7 @@
 
 #include "account/Account.h"
 #include "account/AccountHost.h"
+#include "account/OrderMarker.h"
 #include "platform/core/Archive.h"
 #include "platform/framework/MessageBoxService.h"
 
@@ -356,34 +357,14 @@ int OrderLists::HitTest(const std::string& symbol, const COleDateTime& time, CPo
     if (!chart)
         return -1;
     for (const AccountOrder& order : m_orders) {
-        const int h = std::max(chart->GetLabelTextHeight(order.style.font) - 2, 4);
-        const int size = h + 2;
-        const int half = size / 2 + 1;
-        OrderEvent priceEvent;
-        COleDateTime date;
-        if (order.IsFilledAt(time)) {
-            priceEvent = order.GetFillEventAsOf(host->GetSimulationTime(), false);
-            date = order.GetFillEventAsOf(time, true).GetDate();
-        } else {
-            priceEvent = order.GetEventAt(time);
-            date = priceEvent.GetDate();
-        }
-        bool pending = false;
-        if (priceEvent.GetDate() > time) {
-            priceEvent = order.GetEvent(0);
-            date = priceEvent.GetDate();
-            pending = true;
-        }
-        const int px = chart->TimeToPoint(date);
-        const int py = chart->PriceToPoint(priceEvent.GetPrice());
-        CRect box;
-        if (order.IsUnconfirmed() || pending)
-            box = CRect(px, py - half, px + size, py + half);
-        else if (order.IsBuy())
-            box = CRect(px - half, py, px + half, py + size);
-        else
-            box = CRect(px - half, py - size, px + half, py);
-        if (box.PtInRect(point))
+        // The box the chart painter's marker of the order covers.
+        const OrderMarkerEvents events = SelectOrderMarkerEvents(order, time);
+        const CPoint apex(chart->TimeToPoint(OrderMarkerColumnTime(events.time.GetDate())),
+                          chart->PriceToPoint(events.price.GetPrice()));
+        const OrderMarkerGeometry marker =
+            ComputeOrderMarker(OrderMarkerShapeOf(order, events), apex, chart->GetLabelTextAscent(order.style.font),
+                               order.IsCancelled(), order.style.outlinePen.lopnWidth.x);
+        if (marker.hitBox.PtInRect(point))
             return order.GetId();
     }
     return -1;

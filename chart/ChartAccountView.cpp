@@ -164,7 +164,7 @@ int ChartAccountView::PriceToPoint(double price)
     return m_chart->PriceToPoint(price);
 }
 
-int ChartAccountView::GetLabelTextHeight(const LOGFONT& font)
+int ChartAccountView::GetLabelTextAscent(const LOGFONT& font)
 {
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
@@ -173,7 +173,7 @@ int ChartAccountView::GetLabelTextHeight(const LOGFONT& font)
         return 0;
     CFont* previous = screen.SelectObject(&label);
     TEXTMETRIC tm{};
-    const int height = screen.GetTextMetrics(&tm) ? tm.tmHeight : 0;
+    const int height = screen.GetTextMetrics(&tm) ? tm.tmAscent : 0;
     screen.SelectObject(previous);
     return height;
 }

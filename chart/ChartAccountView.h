@@ -33,7 +33,7 @@ public:
     int GetForexPriceBasis() const override;
     int TimeToPoint(const COleDateTime& time) override;
     int PriceToPoint(double price) override;
-    int GetLabelTextHeight(const LOGFONT& font) override;
+    int GetLabelTextAscent(const LOGFONT& font) override;
 
 private:
     bool IsDailyWalk() const;

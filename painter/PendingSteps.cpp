@@ -7,7 +7,6 @@ void DrawIndicatorWindowBackgrounds(PaintContext&) {}
 void DrawTradingSessions(PaintContext&) {}
 void DrawPriceLegend(PaintContext&) {}
 void DrawIndicatorWindows(PaintContext&) {}
-void DrawOrders(PaintContext&) {}
 void DrawSignalMarkers(PaintContext&) {}
 void DrawIndicatorWindowFrames(PaintContext&) {}
 

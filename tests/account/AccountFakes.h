@@ -50,7 +50,7 @@ public:
     double zigZagPercent = 5.0;
     int basis = 0;
     double dailyFactor = 1.0;  // -1: no daily bar
-    int labelHeight = 16;
+    int labelHeight = 16;  // the label font's ascent
 
     void SetDaily(const std::vector<Ohlc>& bars)
     {
@@ -164,7 +164,7 @@ public:
     int GetForexPriceBasis() const override { return basis; }
     int TimeToPoint(const COleDateTime& t) override { return static_cast<int>((t.m_dt - 39000.0) * 10.0); }
     int PriceToPoint(double price) override { return static_cast<int>(1000.0 - price * 10.0); }
-    int GetLabelTextHeight(const LOGFONT&) override { return labelHeight; }
+    int GetLabelTextAscent(const LOGFONT&) override { return labelHeight; }
 };
 
 class FakeHost : public AccountHost {

@@ -248,7 +248,7 @@ TEST(OrderLists, HitTestFindsTheLabelBox)
 {
     FakeHost host;
     FakeChart& chart = host.AddChart("IBM");
-    chart.labelHeight = 12;  // h 10, size 12, half 7
+    chart.labelHeight = 12;  // ascent 12: M 10, h 5; a buy box grown by 2 px: x - 7 to x + 7, y - 2 to y + 12
     OrderLists lists;
     lists.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 50.0, 1, At(2008, 3, 3, 12, 0)));
     const COleDateTime when = At(2008, 3, 3, 12, 0);

@@ -1,0 +1,204 @@
+// Paint step 13: the simulated account's positions and working orders on
+// every chart of their symbol. Each order gets its marker at its price and
+// time, a price line across the price pane, its text, a cross when it is
+// cancelled, a box when it is selected and a line to the mouse while it is
+// dragged. The marker's geometry is the account's own (OrderMarker), which
+// the order hit-test uses too.
+#include "account/Account.h"
+#include "account/AccountOrder.h"
+#include "account/OrderMarker.h"
+#include "chart/Chart.h"
+#include "foundation/PreferenceStore.h"
+#include "painter/PaintContext.h"
+#include "painter/PaintObjects.h"
+#include "painter/PaintSteps.h"
+#include "painter/PainterHost.h"
+#include "platform/gdi/DC.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace painter {
+
+namespace {
+
+constexpr int kStocksMode = 0;
+constexpr int kForexMode = 1;
+constexpr int kLeftButton = 0x01;  // VK_LBUTTON
+
+const char* const kOrderTypeNames[] = {"MKT", "MOO", "MOC", "MIT", "LMT", "STP"};
+
+const char* OrderTypeName(int type)
+{
+    return type >= 0 && type < 6 ? kOrderTypeNames[type] : "";
+}
+
+bool DrawClosedOrders()
+{
+    int value = 0;
+    GetPref("DRAW_CLOSED_ORDERS", &value, sizeof value, PREF_INT, -1);
+    return value != 0;
+}
+
+std::string HolderText(const AccountOrder& order)
+{
+    if (order.IsUnconfirmed())
+        return " Unconfirmed";
+    return order.IsLocal() ? " Local" : " FXCM";
+}
+
+// The order's one-line text, built from the style's flags.
+std::string OrderMarkerText(const AccountOrder& order, const OrderMarkerEvents& events, bool filledAtPlayTo,
+                            int priceDigits)
+{
+    if (order.IsCancelled() && !events.pending)
+        return "Cancelled";
+    const std::uint32_t flags = order.style.flags;
+    std::string text;
+    if (flags & ORDER_STYLE_SIDE) {
+        if (filledAtPlayTo)
+            text += order.IsBuy() ? "Long " : "Short ";
+        else
+            text += order.IsBuy() ? "Buy " : "Sell ";
+    }
+    char part[64];
+    if (flags & ORDER_STYLE_QUANTITY) {
+        std::snprintf(part, sizeof part, "(%d) ", events.price.GetQuantity());
+        text += part;
+    }
+    if (flags & ORDER_STYLE_TYPE) {
+        text += OrderTypeName(order.GetOrderType());
+        text += ' ';
+    }
+    if (flags & ORDER_STYLE_PRICE) {
+        std::snprintf(part, sizeof part, "@ %.*f", std::clamp(priceDigits, 0, 10), events.price.GetPrice());
+        text += part;
+    }
+    if (flags & ORDER_STYLE_STATUS)
+        text += HolderText(order);
+    return text;
+}
+
+void DrawMarkerFillAndCross(CDC& dc, const OrderMarkerGeometry& g, const AccountOrder& order,
+                            const OrderMarkerEvents& events)
+{
+    if (events.pending)
+        return;
+    if (events.filled) {
+        const POINT triangle[3] = {g.apex, g.p1, g.p2};
+        CRgn region;
+        region.CreatePolygonRgn(triangle, 3, ALTERNATE);
+        CBrush brush(order.style.filledColor);
+        dc.FillRgn(&region, &brush);
+    }
+    if (order.IsCancelled()) {
+        const CRect& c = g.crossBox;
+        dc.MoveTo(c.left, c.top);
+        dc.LineTo(c.right, c.bottom);
+        dc.MoveTo(c.right, c.top);
+        dc.LineTo(c.left, c.bottom);
+    }
+}
+
+bool IsDragged(const PaintContext& context, const AccountOrder& order, const OrderMarkerEvents& events)
+{
+    return context.host.IsKeyDown(kLeftButton) && !events.filled && !order.IsCancelled() &&
+           (order.IsSelected() || order.IsUnconfirmed());
+}
+
+void DrawOrder(PaintContext& context, const AccountOrder& order)
+{
+    if (!context.hasBook)
+        return;
+    CDC& dc = context.dc;
+    const CRect& pane = context.geometry.pricePaneRect;
+    CPen pen;
+    PaintObjects::StoredPen(pen, order.style.outlinePen);
+    CFont font;
+    PaintObjects::PointFont(font, order.style.font, dc);
+    SavedDC saved(dc);
+    dc.SelectObject(&pen);
+    dc.SetTextColor(order.style.fontColor);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(&font);
+    ClipTo(dc, pane);
+
+    const COleDateTime now = context.host.GetSimulationTime();
+    const OrderMarkerEvents events = SelectOrderMarkerEvents(order, now);
+    const CPoint apex(context.chart.TimeToPoint(OrderMarkerColumnTime(events.time.GetDate())),
+                      context.chart.PriceToPoint(events.price.GetPrice()));
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const OrderMarkerGeometry g = ComputeOrderMarker(OrderMarkerShapeOf(order, events), apex, tm.tmAscent,
+                                                     order.IsCancelled(), order.style.outlinePen.lopnWidth.x);
+    const std::string text = OrderMarkerText(order, events, order.IsFilledAt(context.host.GetPlayToDate()),
+                                             context.chart.GetPriceDigits());
+
+    DrawMarkerFillAndCross(dc, g, order, events);
+    const POINT outline[4] = {g.apex, g.p1, g.p2, g.apex};
+    dc.Polyline(outline, 4);
+    if (IsDragged(context, order, events)) {
+        dc.MoveTo(apex);
+        dc.LineTo(std::clamp(context.mouse.x, pane.left, pane.right), apex.y);
+    }
+    if (apex.y >= pane.top && apex.y <= pane.bottom) {
+        dc.MoveTo(pane.left, apex.y);
+        dc.LineTo(pane.right, apex.y);
+    }
+    if ((order.style.flags & ORDER_STYLE_TEXT) || order.IsCancelled())
+        dc.TextOut(g.textOrigin.x, g.textOrigin.y, text);
+    if (order.IsSelected()) {
+        dc.SelectStockObject(HOLLOW_BRUSH);
+        dc.Rectangle(g.box);
+    }
+}
+
+// Draws each position of the list, each followed by its closing order.
+void DrawPositions(PaintContext& context, Account& account, const std::string& symbol,
+                   const std::vector<AcctSequencePairs>& pairs)
+{
+    AccountOrder scratch;
+    for (const AcctSequencePairs& pair : pairs) {
+        if (!account.FindOrder(symbol, pair.id, pair.part, scratch))
+            continue;
+        DrawOrder(context, scratch);
+        if (const AccountOrder* closing = scratch.GetLinkedOrder())
+            DrawOrder(context, *closing);
+    }
+}
+
+void DrawWorkingOrders(PaintContext& context, Account& account, const std::string& symbol,
+                       const std::vector<AcctSequencePairs>& pairs)
+{
+    AccountOrder scratch;
+    for (const AcctSequencePairs& pair : pairs) {
+        scratch.SetSymbol(symbol);
+        scratch.SetId(pair.id);
+        if (account.GetOrder(scratch))
+            DrawOrder(context, scratch);
+    }
+}
+
+} // namespace
+
+void DrawOrders(PaintContext& context)
+{
+    const std::string symbol = context.chart.GetSymbolCopy();
+    const bool closed = DrawClosedOrders();
+    const int mode = context.host.GetAppMode();
+    Account* account = context.hasBook ? context.host.GetAccount() : nullptr;
+    if ((mode != kStocksMode && mode != kForexMode) || !account)
+        return;
+    std::vector<AcctSequencePairs> pairs;
+    if (closed)
+        account->GetClosedPositions(symbol, pairs);
+    account->GetOpenPositions(symbol, pairs);
+    DrawPositions(context, *account, symbol, pairs);
+    pairs.clear();
+    account->GetWorkingOrders(symbol, pairs);
+    DrawWorkingOrders(context, *account, symbol, pairs);
+}
+
+} // namespace painter

@@ -1,0 +1,260 @@
+// The account's orders and positions on the chart: markers, texts, crosses,
+// fills, the closed-positions preference, and the agreement between every
+// drawn marker pixel and the account's order hit-test.
+#include "account/Account.h"
+#include "account/AccountOrder.h"
+#include "chart/Chart.h"
+#include "foundation/PreferenceStore.h"
+#include "shell/QRNDoc.h"
+#include "tests/painter/support/PaintFixture.h"
+
+#include <random>
+
+using namespace qrn::test;
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(0, 0, 0);
+
+class OrderMarkersTest : public PaintFixture {
+protected:
+    void SetUp() override
+    {
+        PaintFixture::SetUp();
+        bars = SyntheticDailyBars(80);
+        chart = AddDailyChart(bars, 5, "AAPL");
+        chart->m_prefs.COLOR_CHART_BACKGROUND = kBackground;
+        chart->RemoveAllIndicatorWindows();
+    }
+
+    AccountOrder Order(int id, bool buy, double price, int placedBar, int type = ORDER_LMT) const
+    {
+        AccountOrder order;
+        order.SetId(id);
+        order.SetPart(0);
+        order.SetSymbol("AAPL");
+        order.SetOrderType(type);
+        order.SetBuy(buy);
+        order.SetUnconfirmed(false);
+        order.AddEvent(OrderEvent(bars[placedBar].GetDate(), price, 100, ORDER_EVENT_PLACEMENT));
+        order.style.SetDefaults();
+        return order;
+    }
+
+    static void Fill(AccountOrder& order, const COleDateTime& when, double price)
+    {
+        order.AddEvent(OrderEvent(when, price, order.GetEvent(0).GetQuantity(), ORDER_EVENT_FILL));
+    }
+
+    void Add(const AccountOrder& order)
+    {
+        doc->GetAccount()->AddOrder(order);
+        doc->GetAccount()->RebuildPositions("AAPL");
+    }
+
+    // The outline triangles drawn, in paint order (apex, P1, P2, apex).
+    static std::vector<std::vector<CPoint>> Triangles(const PaintSurface& surface)
+    {
+        std::vector<std::vector<CPoint>> out;
+        for (const DcRecord& r : const_cast<PaintSurface&>(surface).Dc().RecordsOf("Polyline"))
+            if (r.points.size() == 4 && r.points.front() == r.points.back())
+                out.push_back(r.points);
+        return out;
+    }
+
+    std::vector<PriceBar> bars;
+    std::shared_ptr<CChart> chart;
+};
+
+TEST_F(OrderMarkersTest, CancelledOrderIsCrossedOutAndSaysCancelledWhateverItsTextFlag)
+{
+    AccountOrder order = Order(1, true, 150.0, 60);
+    order.SetCancelled(true);
+    order.SetCancelDate(bars[70].GetDate());
+    order.style.flags &= ~ORDER_STYLE_TEXT;
+    Add(order);
+    PaintSurface surface(600, 400);
+    Paint(*chart, surface);
+
+    ASSERT_NE(surface.Dc().FindText("Cancelled"), nullptr);
+    const auto triangles = Triangles(surface);
+    ASSERT_EQ(triangles.size(), 1u);
+    const CPoint apex = triangles[0][0];
+    const int h = apex.x - triangles[0][1].x;
+    const int m = triangles[0][1].y - apex.y;
+    ASSERT_GT(m, 0);  // a buy points up: its base hangs below the price
+    // The diagonals run 4 px outside the triangle's box.
+    const CRect cross(apex.x - h - 4, apex.y - 4, apex.x + h + 4, apex.y + m + 4);
+    std::vector<std::pair<CPoint, CPoint>> lines;
+    for (const DcRecord& r : surface.Dc().RecordsOf("LineTo"))
+        lines.emplace_back(r.points.front(), r.points.back());
+    const auto has = [&](CPoint a, CPoint b) { return std::find(lines.begin(), lines.end(), std::pair(a, b)) != lines.end(); };
+    EXPECT_TRUE(has(cross.TopLeft(), cross.BottomRight()));
+    EXPECT_TRUE(has(CPoint(cross.right, cross.top), CPoint(cross.left, cross.bottom)));
+    // No fill.
+    EXPECT_EQ(surface.CountPixels(CRect(apex.x - h, apex.y, apex.x + h + 1, apex.y + m + 1), order.style.filledColor), 0);
+}
+
+TEST_F(OrderMarkersTest, FilledBuyIsAnUpTriangleInTheFilledColourReadingLong)
+{
+    AccountOrder order = Order(1, true, 150.0, 50, ORDER_MKT);
+    Fill(order, bars[52].GetDate(), 151.0);
+    Add(order);
+    PaintSurface surface(600, 400);
+    Paint(*chart, surface);
+
+    const auto triangles = Triangles(surface);
+    ASSERT_EQ(triangles.size(), 1u);
+    const CPoint apex = triangles[0][0];
+    EXPECT_EQ(apex.x, chart->TimeToPoint(bars[52].GetDate()));
+    EXPECT_EQ(apex.y, chart->PriceToPoint(151.0));
+    const int m = triangles[0][1].y - apex.y;
+    EXPECT_GT(m, 0);
+    EXPECT_EQ(triangles[0][1].x + triangles[0][2].x, 2 * apex.x);
+    EXPECT_EQ(surface.Pixel(apex.x, apex.y + m * 2 / 3), order.style.filledColor);
+    const auto texts = surface.Dc().Texts();
+    ASSERT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Long ", 0) == 0; }));
+    EXPECT_NE(surface.Dc().FindText("Long (100) MKT @ 151.00 Local"), nullptr);
+}
+
+TEST_F(OrderMarkersTest, OrderPlacedAfterTheClockIsALeftPointingOutlineAtItsFirstEvent)
+{
+    doc->SetPlayToDate(bars[60].GetDate());
+    AccountOrder order = Order(1, false, 140.0, 70);
+    Fill(order, bars[72].GetDate(), 141.0);
+    Add(order);
+    PaintSurface surface(600, 400);
+    Paint(*chart, surface);
+
+    const auto triangles = Triangles(surface);
+    ASSERT_EQ(triangles.size(), 1u);
+    const CPoint apex = triangles[0][0];
+    EXPECT_EQ(apex.x, chart->TimeToPoint(bars[70].GetDate()));
+    EXPECT_EQ(apex.y, chart->PriceToPoint(140.0));
+    EXPECT_GT(triangles[0][1].x, apex.x);
+    EXPECT_EQ(triangles[0][1].x, triangles[0][2].x);
+    EXPECT_NE(surface.Dc().FindText("Sell (100) LMT @ 140.00 Local"), nullptr);
+}
+
+TEST_F(OrderMarkersTest, ClosedPositionsOnlyWithTheirPreferenceAndBeforeTheirClosingOrder)
+{
+    AccountOrder open = Order(1, true, 140.0, 30, ORDER_MKT);
+    Fill(open, bars[31].GetDate(), 140.0);
+    AccountOrder close = Order(2, false, 150.0, 40, ORDER_MKT);
+    Fill(close, bars[41].GetDate(), 150.0);
+    Add(open);
+    Add(close);
+    AccountOrder working = Order(3, true, 145.0, 75);
+    Add(working);
+
+    PaintSurface hidden(600, 400);
+    Paint(*chart, hidden);
+    EXPECT_EQ(Triangles(hidden).size(), 1u);  // the working order alone
+    const auto orderTexts = [](const PaintSurface& surface) {
+        std::vector<std::string> out;
+        for (const std::string& t : const_cast<PaintSurface&>(surface).Dc().Texts())
+            if (t.size() > 6 && t.compare(t.size() - 6, 6, " Local") == 0)
+                out.push_back(t);
+        return out;
+    };
+    EXPECT_EQ(orderTexts(hidden), std::vector<std::string>{"Buy (100) LMT @ 145.00 Local"});
+
+    int one = 1;
+    SetPref("DRAW_CLOSED_ORDERS", &one, sizeof one, PREF_INT, -1);
+    PaintSurface shown(600, 400);
+    Paint(*chart, shown);
+    const auto triangles = Triangles(shown);
+    ASSERT_EQ(triangles.size(), 3u);
+    EXPECT_EQ(orderTexts(shown), (std::vector<std::string>{"Long (100) MKT @ 140.00 Local", "Short (100) MKT @ 150.00 Local",
+                                                           "Buy (100) LMT @ 145.00 Local"}));
+    // The position, its closing order, then the working order.
+    EXPECT_EQ(triangles[0][0].x, chart->TimeToPoint(bars[31].GetDate()));
+    EXPECT_EQ(triangles[1][0].x, chart->TimeToPoint(bars[41].GetDate()));
+    EXPECT_EQ(triangles[2][0].x, chart->TimeToPoint(bars[75].GetDate()));
+}
+
+TEST_F(OrderMarkersTest, DraggedSelectedOrderDrawsALineToTheMouseStoppingAtThePaneEdge)
+{
+    AccountOrder order = Order(1, true, 150.0, 60);
+    order.SetSelected(true);
+    Add(order);
+    host.keysDown.insert(0x01);  // the left mouse button
+    PaintSurface surface(600, 400);
+    Paint(*chart, surface, true, CPoint(2000, 100));
+
+    const auto triangles = Triangles(surface);
+    ASSERT_EQ(triangles.size(), 1u);
+    const CPoint apex = triangles[0][0];
+    const CRect pane = chart->GetArea(5);
+    const auto lines = surface.Dc().RecordsOf("LineTo");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const DcRecord& r) {
+        return r.points.front() == apex && r.points.back() == CPoint(pane.right, apex.y);
+    }));
+    // The selection box is the grown triangle box.
+    const auto boxes = surface.Dc().RecordsOf("Rectangle");
+    const int h = apex.x - triangles[0][1].x;
+    const int m = triangles[0][1].y - apex.y;
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const DcRecord& r) {
+        return r.rect == CRect(apex.x - h - 2, apex.y - 2, apex.x + h + 2, apex.y + m + 2);
+    }));
+}
+
+// Every pixel a marker adds to the chart lies in the box the account's
+// hit-test finds the order by.
+TEST_F(OrderMarkersTest, EveryMarkerPixelLiesInsideTheHitTestBox)
+{
+    std::mt19937 random(24);
+    int trialsWithPixels = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const bool buy = random() % 2;
+        const int placed = 10 + static_cast<int>(random() % 60);
+        const double price = 105.0 + static_cast<double>(random() % 700) / 10.0;
+        const int kind = static_cast<int>(random() % 5);  // working, filled, unconfirmed, cancelled, pending
+        AccountOrder order = Order(100 + trial, buy, price, placed);
+        if (kind == 1)
+            Fill(order, bars[placed + 2].GetDate(), price);
+        order.SetUnconfirmed(kind == 2);
+        if (kind == 3) {
+            order.SetCancelled(true);
+            order.SetCancelDate(bars[placed + 5].GetDate());
+        }
+        order.SetSelected(random() % 2);
+        order.style.flags &= ~ORDER_STYLE_TEXT;  // the text is not part of the marker
+        order.style.font.lfHeight = 60 + static_cast<int>(random() % 120);
+        order.style.outlinePen.lopnWidth.x = 1 + static_cast<int>(random() % 3);
+        doc->SetPlayToDate(kind == 4 ? bars[placed - 5].GetDate() : bars.back().GetDate());
+
+        PaintSurface empty(600, 400);
+        Paint(*chart, empty);
+        doc->SetAccount(std::make_unique<Account>());
+        Add(order);
+        PaintSurface surface(600, 400);
+        Paint(*chart, surface);
+        const COleDateTime clock = doc->GetSimulationTime();
+        const int priceRow = chart->PriceToPoint(price);
+        const int halfPen = order.style.outlinePen.lopnWidth.x / 2 + 1;
+        // A cancelled order's text is drawn whatever its flags: right of its marker.
+        CRect text(600, 400, 600, 400);
+        if (const DcRecord* cancelled = surface.Dc().FindText("Cancelled"))
+            text = cancelled->rect;
+        int checked = 0;
+        for (int y = 0; y < 400; ++y) {
+            if (std::abs(y - priceRow) <= halfPen)
+                continue;  // the price line runs across the pane
+            for (int x = 0; x < 600; ++x) {
+                if (surface.Pixel(x, y) == empty.Pixel(x, y) || text.PtInRect(CPoint(x, y)))
+                    continue;
+                ++checked;
+                ASSERT_EQ(doc->GetAccount()->HitTestOrder("AAPL", CPoint(x, y), clock), order.GetId())
+                    << "trial " << trial << " kind " << kind << " pixel " << x << "," << y << " apex "
+                    << Triangles(surface).at(0)[0].x << "," << Triangles(surface).at(0)[0].y << " p1 "
+                    << Triangles(surface).at(0)[1].x << "," << Triangles(surface).at(0)[1].y;
+            }
+        }
+        trialsWithPixels += checked > 0 ? 1 : 0;  // a marker off the visible prices is clipped away
+        doc->SetAccount(std::make_unique<Account>());
+    }
+    EXPECT_GE(trialsWithPixels, 30);
+}
+
+} // namespace
