@@ -4,10 +4,8 @@
 namespace painter {
 
 void DrawIndicatorWindowBackgrounds(PaintContext&) {}
-void DrawTradingSessions(PaintContext&) {}
 void DrawPriceLegend(PaintContext&) {}
 void DrawIndicatorWindows(PaintContext&) {}
-void DrawSignalMarkers(PaintContext&) {}
 void DrawIndicatorWindowFrames(PaintContext&) {}
 
 } // namespace painter

@@ -1,0 +1,153 @@
+// Buy and sell arrows of the studies and overlays: stacking, the current
+// bar, switched-off studies, the Red Light Green Light limit and the pen.
+#include "chart/Chart.h"
+#include "chart/IndicatorWindow.h"
+#include "painter/PaintContext.h"
+#include "painter/PaintSteps.h"
+#include "studies/ChartBar.h"
+#include "studies/IndSettings.h"
+#include "studies/StudyId.h"
+#include "tests/painter/support/PaintFixture.h"
+
+#include <functional>
+
+using namespace qrn::test;
+
+namespace {
+
+constexpr int kRsi = 16;
+constexpr int kCci = 2;
+
+class SignalMarkersTest : public PaintFixture {
+protected:
+    void SetUp() override
+    {
+        PaintFixture::SetUp();
+        bars = SyntheticDailyBars(80);
+        chart = AddDailyChart(bars, 10);
+        chart->RemoveAllIndicatorWindows();
+        chart->m_prefs.BOOL_CHART_SHOW_BUY_SELL = true;
+    }
+
+    CP_IndSettings* AddStudy(int kind, bool newWindow)
+    {
+        CP_IndSettings* study = CP_IndSettings::Create();
+        study->m_studyId = kind;
+        study->m_settings.VAL_INDICATOR_SHOW_ARROWS_RSI = 1;
+        study->m_settings.VAL_INDICATOR_SHOW_ARROWS_CCI = 1;
+        if (newWindow)
+            chart->AddIndicatorWindow(study);
+        else
+            chart->GetIndicatorWindow(chart->GetIndicatorWindowCount() - 1)->AddIndicator(study);
+        return study;
+    }
+
+    static int Bit(int kind) { return static_cast<int>(GetStudySignalBit(kind)); }
+
+    // Lays the chart out with one whole paint, marks the bars, then runs the
+    // arrows' step alone (the studies' and overlays' own steps mark the bars afresh).
+    std::vector<DcRecord> Arrows(const std::function<void(std::vector<ChartBar>&)>& mark, long currentBar = -1)
+    {
+        PaintSurface layout(600, 400);
+        Paint(*chart, layout);
+        mark(chart->m_chartBars);
+        PaintSurface surface(600, 400);
+        PaintContext context(surface.Dc(), *chart, host);
+        {
+            std::lock_guard displayed(chart->m_barsLock);
+            context.geometry = PaintGeometry::Read(*chart);
+            context.hasBook = true;
+            context.currentBar = currentBar < 0 ? static_cast<long>(bars.size()) - 1 : currentBar;
+            painter::DrawSignalMarkers(context);
+        }
+        return surface.Dc().RecordsOf("Polygon");
+    }
+
+    int LowRow(int bar) { return chart->PriceToPoint(bars[bar].GetLowValue()); }
+
+    std::vector<PriceBar> bars;
+    std::shared_ptr<CChart> chart;
+};
+
+TEST_F(SignalMarkersTest, SecondUpArrowOfABarStandsTwentyEightPixelsFurtherOutAtSpacingTen)
+{
+    AddStudy(kRsi, true);
+    AddStudy(kCci, false);
+    const auto arrows = Arrows([&](std::vector<ChartBar>& marks) {
+        marks[70].SetUp(Bit(kRsi), 0, 0);
+        marks[70].SetUp(Bit(kCci), 0, 1);
+    });
+    ASSERT_EQ(arrows.size(), 2u);
+    const int first = arrows[0].points.at(0).y;
+    EXPECT_EQ(first, LowRow(70) + 20);
+    EXPECT_EQ(arrows[1].points.at(0).y - first, 28);
+    // The tip sits on the slot's centre; the head is 2T wide.
+    EXPECT_EQ(arrows[0].points.at(0).x, chart->TimeToPoint(bars[70].GetDate()));
+    EXPECT_EQ(arrows[0].points.at(1).x - arrows[0].points.at(6).x, 20);
+}
+
+TEST_F(SignalMarkersTest, SwitchedOffStudyDrawsNothingButStillShiftsLaterArrows)
+{
+    CP_IndSettings* rsi = AddStudy(kRsi, true);
+    AddStudy(kCci, false);
+    rsi->m_settings.VAL_INDICATOR_SHOW_ARROWS_RSI = 0;
+    const auto arrows = Arrows([&](std::vector<ChartBar>& marks) {
+        marks[70].SetDown(Bit(kRsi), 0, 0);
+        marks[70].SetDown(Bit(kCci), 0, 1);
+    });
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows[0].points.at(0).y, chart->PriceToPoint(bars[70].GetHighValue()) - 20 - 28);
+    EXPECT_EQ(arrows[0].brush.lbColor, rsi->m_settings.COLOR_INDICATOR_ARROW_CCI);
+}
+
+TEST_F(SignalMarkersTest, BarsRightOfTheCurrentBarCarryNoArrows)
+{
+    AddStudy(kRsi, true);
+    doc->SetPlayToDate(bars[70].GetDate());
+    const auto arrows = Arrows(
+        [&](std::vector<ChartBar>& marks) {
+            for (int bar : {60, 70, 75})
+                marks[bar].SetUp(Bit(kRsi), 0, 0);
+        },
+        70);
+    ASSERT_EQ(arrows.size(), 2u);
+    EXPECT_EQ(arrows[0].points.at(0).y, LowRow(70) + 20);
+    EXPECT_EQ(arrows[1].points.at(0).y, LowRow(60) + 20);
+}
+
+TEST_F(SignalMarkersTest, RedLightGreenLightLimitsItsOwnAndLaterOverlaysArrowsToTheNewestBars)
+{
+    ChartPrefsData& p = chart->m_prefs;
+    p.VAL_OVERLAY_RLGL_SHOW_ARROW = 2;
+    p.VAL_PAT_SHOW_ARROW = 2;
+    p.BOOL_OVERLAY_RLGL_HIST = false;
+    p.VAL_OVERLAY_RLGL_NUMBARS = 5;
+    p.COLOR_OVERLAY_RLGL_ARROW = RGB(0, 200, 0);
+    p.COLOR_OVERLAY_PAT_ARROW = RGB(200, 0, 200);
+    const auto arrows = Arrows([&](std::vector<ChartBar>& marks) {
+        for (int bar = 70; bar < 80; ++bar)
+            marks[bar].SetUp(kSignalRedLightGreenLight, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+        marks[72].SetUp(kSignalCandlePatterns, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+        marks[78].SetUp(kSignalCandlePatterns, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    });
+    // Bars 79 to 75 get their Red Light Green Light arrow, bar 78 its pattern arrow too; bar 72 nothing.
+    ASSERT_EQ(arrows.size(), 6u);
+    int patterns = 0;
+    for (const DcRecord& r : arrows)
+        patterns += r.brush.lbColor == p.COLOR_OVERLAY_PAT_ARROW ? 1 : 0;
+    EXPECT_EQ(patterns, 1);
+}
+
+TEST_F(SignalMarkersTest, ProportionalWidthFollowsTheBarSpacing)
+{
+    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 20;
+    chart->m_prefs.BOOL_CHART_PROP_WIDTH[TIMEFRAME_DAILY] = true;
+    chart->m_prefs.VAL_OVERLAY_ZZ_SHOW_ARROW = 2;
+    const auto arrows = Arrows([&](std::vector<ChartBar>& marks) {
+        marks[78].SetDown(kSignalZigZag, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    });
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows[0].pen.lopnWidth.x, 4);
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The trading-session band of intraday forex charts: session bars, shades,
+// overlaps and opening lines; nothing in stocks mode.
+#include "chart/Chart.h"
+#include "tests/painter/support/PaintFixture.h"
+
+#include <algorithm>
+
+using namespace qrn::test;
+
+namespace {
+
+class TradingSessionsTest : public PaintFixture {
+protected:
+    std::shared_ptr<CChart> SessionChart()
+    {
+        auto chart = AddIntradayChart(SyntheticIntradayBars(200, 15), 5, "EURUSD");
+        chart->SetPriceDigits(5);
+        chart->m_prefs.BOOL_OVERLAY_SHOW_T_ZONE = true;
+        chart->RemoveAllIndicatorWindows();
+        return chart;
+    }
+
+    static std::vector<CRect> FillsOf(PaintSurface& surface, COLORREF color)
+    {
+        std::vector<CRect> out;
+        for (const DcRecord& r : surface.Dc().RecordsOf("FillSolidRect"))
+            if (r.color == color)
+                out.push_back(r.rect);
+        return out;
+    }
+};
+
+TEST_F(TradingSessionsTest, ForexBandHoldsTheSessionsTheirShadesOverlapsAndOpeningLines)
+{
+    SetAppMode(1);
+    auto chart = SessionChart();
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const ChartPrefsData& p = chart->m_prefs;
+    const CRect band = chart->GetArea(33);
+    ASSERT_GT(band.Height(), 0);
+    ASSERT_NE(surface.Dc().FindText("TZone"), nullptr);
+
+    const auto london = FillsOf(surface, p.COLOR_T_ZONE[0]);
+    const auto newYork = FillsOf(surface, p.COLOR_T_ZONE[1]);
+    ASSERT_FALSE(london.empty());
+    ASSERT_FALSE(newYork.empty());
+    // London in the upper half of the band, New York in the lower.
+    EXPECT_EQ(london[0].top, band.top);
+    EXPECT_EQ(newYork[0].bottom, band.bottom);
+    // London opens on the 02:00 New York bar in January (07:00 UTC).
+    const int londonOpen = chart->TimeToPoint(COleDateTime(2011, 1, 5, 2, 0, 0));
+    EXPECT_TRUE(std::any_of(london.begin(), london.end(), [&](const CRect& r) { return r.left == londonOpen; }));
+
+    // The New York session's overlaps with London in its overlap colour, inside both spans.
+    const auto overlaps = FillsOf(surface, p.COLOR_OVERLAP_T_ZONE[1]);
+    ASSERT_FALSE(overlaps.empty());
+    for (const CRect& o : overlaps) {
+        EXPECT_TRUE(std::any_of(london.begin(), london.end(),
+                                [&](const CRect& r) { return r.left <= o.left && o.right <= r.right; }));
+        EXPECT_EQ(o.bottom, band.top);
+    }
+    // A white opening line at every London opening.
+    const auto lines = surface.Dc().RecordsOf("LineTo");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const DcRecord& r) {
+        return r.pen.lopnColor == p.COLOR_OPEN_T_ZONE[0] && r.points.front() == CPoint(londonOpen, band.bottom) &&
+               r.points.back() == CPoint(londonOpen, chart->GetArea(5).top);
+    }));
+    // A column in the overlap has the overlap colour (the shades lie under it).
+    const CRect& first = overlaps[0];
+    EXPECT_EQ(surface.Pixel(first.left + 1, (first.top + first.bottom) / 2), p.COLOR_OVERLAP_T_ZONE[1]);
+}
+
+TEST_F(TradingSessionsTest, SevenOClockUtcBarBelongsToLondonAndTokyo)
+{
+    SetAppMode(1);
+    auto chart = SessionChart();
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const ChartPrefsData& p = chart->m_prefs;
+    const int seven = chart->TimeToPoint(COleDateTime(2011, 1, 5, 2, 0, 0));  // 07:00 UTC
+    const int eight = chart->TimeToPoint(COleDateTime(2011, 1, 5, 3, 0, 0));  // 08:00 UTC
+    const auto tokyo = FillsOf(surface, p.COLOR_T_ZONE[3]);
+    const auto london = FillsOf(surface, p.COLOR_T_ZONE[0]);
+    // Tokyo's bar ends on the first bar of hour 8; London's starts on the first bar of hour 7.
+    EXPECT_TRUE(std::any_of(tokyo.begin(), tokyo.end(), [&](const CRect& r) { return r.right == eight; }));
+    EXPECT_TRUE(std::any_of(london.begin(), london.end(), [&](const CRect& r) { return r.left == seven; }));
+}
+
+TEST_F(TradingSessionsTest, StocksModeDrawsNoSessions)
+{
+    SetAppMode(0);
+    auto chart = SessionChart();
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    EXPECT_EQ(surface.Dc().FindText("TZone"), nullptr);
+    for (COLORREF color : chart->m_prefs.COLOR_T_ZONE)
+        EXPECT_TRUE(FillsOf(surface, color).empty());
+}
+
+} // namespace
