@@ -52,6 +52,12 @@ std::vector<PriceBar> SampleDailyBars(int count = 0);
 // `count` intraday bars of `minutes` from 2011-01-04 00:00 on, a gentle wave round 1.3000.
 std::vector<PriceBar> SyntheticIntradayBars(int count, int minutes);
 
+// A drawing tool's anchor: a displayed bar and a price.
+struct ToolAnchor {
+    int bar;
+    double price;
+};
+
 class PaintFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -70,10 +76,6 @@ protected:
     void SetAppMode(int mode);
     // A tool of the kind on the chart, anchored on the displayed bars and prices
     // given, its reference the first anchor's bar; snapped to the bars, in the pen.
-    struct ToolAnchor {
-        int bar;
-        double price;
-    };
     DrawingTool* AddTool(CChart& chart, int kind, const std::vector<ToolAnchor>& anchors, COLORREF color,
                          int width = 1);
 
