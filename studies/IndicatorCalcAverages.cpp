@@ -63,32 +63,6 @@ void FourRatesOfChange(const IndBars& in, int start, const int periods[4], std::
     }
 }
 
-// The exponential smoothing of SmoothKST for the four rates of change at
-// once: the four chains step side by side, each exactly as SmoothKST steps it.
-void SmoothFourExponentials(int start, const int periods[4], std::vector<double>* in[4], std::vector<double>* out[4])
-{
-    const int size = static_cast<int>(in[0]->size());
-    start = std::clamp(start, 0, size);
-    for (int k = 0; k < 4; ++k)
-        EnsureSize(*out[k], size);
-    if (start >= size)
-        return;
-    float f[4];
-    const double* x[4];
-    double* o[4];
-    for (int k = 0; k < 4; ++k) {
-        f[k] = SingleFactor(AtLeastOne(periods[k]));
-        x[k] = in[k]->data();
-        o[k] = out[k]->data();
-        if (start > 0)
-            o[k][start - 1] = x[k][start];
-        o[k][start] = x[k][start];
-    }
-    for (int i = start + 1; i < size; ++i)
-        for (int k = 0; k < 4; ++k)
-            o[k][i] = Finite(SingleStep(f[k], x[k][i], o[k][i - 1]));
-}
-
 } // namespace
 
 void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
@@ -100,17 +74,20 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
     const int signalPeriod = AtLeastOne(s.VAL_INDICATOR_SIGNAL_TRIX);
     const float a = SingleFactor(period);
     const float b = SingleFactor(signalPeriod);
-    std::vector<double>& trix = ind.Series(20);
-    std::vector<double>& signal = ind.Series(46);
-    EnsureSize(trix, n);
-    EnsureSize(signal, n);
+    std::vector<double>& trixSeries = ind.Series(20);
+    std::vector<double>& signalSeries = ind.Series(46);
+    EnsureSize(trixSeries, n);
+    EnsureSize(signalSeries, n);
 
     if (n > 0) {
         const int seed = SeedBar(p, 6 * std::max(period, signalPeriod));
-        studies::ScratchArray e1(n, studies::ScratchArray::Unset{}), e2(n, studies::ScratchArray::Unset{}), e3(n, studies::ScratchArray::Unset{});
+        const PriceBar* bars = in.bars.data();
+        double* trix = trixSeries.data();
+        double* signal = signalSeries.data();
         // The seed is kept in single precision like every later average, so a
         // constant price leaves all three averages unchanged.
-        e1[seed] = e2[seed] = e3[seed] = Single(in.C(seed));
+        double e1 = Single(bars[seed].GetCloseValue());
+        double e2 = e1, e3 = e1;
 
         int first = p;
         if (p == 0) {
@@ -118,27 +95,35 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
             signal[0] = 0.0;
             first = 1;
         }
+        // The rate and its signal line at the bar before the run's first bar.
+        double xp = first < n ? trix[first - 1] : 0.0;
+        double sp = first < n ? signal[first - 1] : 0.0;
         SignalMarker marker(ind, in, STUDY_TRIX, s.VAL_INDICATOR_SHOW_ARROWS_TRIX);
         const bool histogram = s.VAL_INDICATOR_STYLE_TRIX == 0;
         // One pass: the three averages of each bar, then (from the run's
         // first bar) the rate, its signal line and the bar's mark.
         for (int i = seed + 1; i < n; ++i) {
-            e1[i] = SingleStep(a, in.C(i), e1[i - 1]);
-            e2[i] = SingleStep(a, e1[i], e2[i - 1]);
-            e3[i] = SingleStep(a, e2[i], e3[i - 1]);
+            const double e3p = e3;
+            e1 = SingleStep(a, bars[i].GetCloseValue(), e1);
+            e2 = SingleStep(a, e1, e2);
+            e3 = SingleStep(a, e2, e3);
             if (i < first)
                 continue;
-            trix[i] = SafeDiv(e3[i] - e3[i - 1], e3[i]) * 100.0;
-            signal[i] = Finite(SingleStep(b, trix[i], signal[i - 1]));
-            int direction = SignalLineCross(trix[i - 1], trix[i], signal[i - 1], signal[i]);
-            if (histogram && direction == kBuy && !(trix[i] < 0.0 && trix[i - 1] < 0.0))
+            const double x = SafeDiv(e3 - e3p, e3) * 100.0;
+            const double sig = Finite(SingleStep(b, x, sp));
+            trix[i] = x;
+            signal[i] = sig;
+            int direction = SignalLineCross(xp, x, sp, sig);
+            if (histogram && direction == kBuy && !(x < 0.0 && xp < 0.0))
                 direction = kNoSignal;
-            if (histogram && direction == kSell && !(trix[i] > 0.0 && trix[i - 1] > 0.0))
+            if (histogram && direction == kSell && !(x > 0.0 && xp > 0.0))
                 direction = kNoSignal;
             marker.Mark(i, direction);
+            xp = x;
+            sp = sig;
         }
     }
-    StoreLastIndex(ind, STUDY_TRIX, trix);
+    StoreLastIndex(ind, STUDY_TRIX, trixSeries);
     ind.SetComputed(20, true);
     ind.SetComputed(46, true);
 }
@@ -154,36 +139,52 @@ void CalcPPO(CP_IndSettings& ind, const IndBars& in)
     const float a2 = SingleFactor(period2);
     const float aT = SingleFactor(AtLeastOne(s.VAL_INDICATOR_PERIOD_PPOT));
     const int field = s.VAL_INDICATOR_COMP_PPO;
-    std::vector<double>& ppo = ind.Series(11);
-    std::vector<double>& trigger = ind.Series(48);
-    EnsureSize(ppo, n);
-    EnsureSize(trigger, n);
-
-    if (n > 0) {
-        const int seed = SeedBar(p, 4 * std::max(period1, period2));
-        studies::ScratchArray e1(n, studies::ScratchArray::Unset{}), e2(n, studies::ScratchArray::Unset{});
-        e1[seed] = e2[seed] = overlaymath::PriceField(in.bars[seed], field);
-        for (int i = seed + 1; i < n; ++i) {
-            const double x = overlaymath::PriceField(in.bars[i], field);
-            e1[i] = SingleStep(a1, x, e1[i - 1]);
-            e2[i] = SingleStep(a2, x, e2[i - 1]);
-        }
-        int first = p;
-        if (p == 0) {
-            ppo[0] = 0.0;
-            trigger[0] = ppo[0];
-            first = 1;
-        }
-        for (int i = first; i < n; ++i) {
-            ppo[i] = SafeDiv(e1[i] - e2[i], e1[i]) * 100.0;
-            trigger[i] = Finite(SingleStep(aT, ppo[i], trigger[i - 1]));
-        }
+    std::vector<double>& ppoSeries = ind.Series(11);
+    std::vector<double>& triggerSeries = ind.Series(48);
+    EnsureSize(ppoSeries, n);
+    EnsureSize(triggerSeries, n);
+    if (n == 0) {
+        StoreLastIndex(ind, STUDY_PPO, ppoSeries);
+        ind.SetComputed(11, true);
+        ind.SetComputed(48, true);
+        return;
     }
 
+    const int seed = SeedBar(p, 4 * std::max(period1, period2));
+    double* ppo = ppoSeries.data();
+    double* trigger = triggerSeries.data();
+    int first = p;
+    if (p == 0) {
+        ppo[0] = 0.0;
+        trigger[0] = ppo[0];
+        first = 1;
+    }
     SignalMarker marker(ind, in, STUDY_PPO, s.VAL_INDICATOR_SHOW_ARROWS_PPO);
-    for (int i = std::max(p, 1); i < n; ++i)
-        marker.Mark(i, SignalLineCross(ppo[i - 1], ppo[i], trigger[i - 1], trigger[i]));
-    StoreLastIndex(ind, STUDY_PPO, ppo);
+    // The oscillator and its trigger at the bar before the run's first bar.
+    double xp = first < n ? ppo[first - 1] : 0.0;
+    double tp = first < n ? trigger[first - 1] : 0.0;
+    // One pass: the two averages, then (from the run's first bar) the
+    // oscillator, its trigger and the bar's mark.
+    overlaymath::WithPriceField(field, [&](auto price) {
+        const PriceBar* bars = in.bars.data();
+        double e1 = price(bars[seed]);
+        double e2 = e1;
+        for (int i = seed + 1; i < n; ++i) {
+            const double x = price(bars[i]);
+            e1 = SingleStep(a1, x, e1);
+            e2 = SingleStep(a2, x, e2);
+            if (i < first)
+                continue;
+            const double v = SafeDiv(e1 - e2, e1) * 100.0;
+            const double t = Finite(SingleStep(aT, v, tp));
+            ppo[i] = v;
+            trigger[i] = t;
+            marker.Mark(i, SignalLineCross(xp, v, tp, t));
+            xp = v;
+            tp = t;
+        }
+    });
+    StoreLastIndex(ind, STUDY_PPO, ppoSeries);
     ind.SetComputed(11, true);
     ind.SetComputed(48, true);
 }
@@ -263,38 +264,29 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
     lookback *= 2;
     const int scratch = p - lookback >= 0 ? p - lookback : p;
 
-    const studies::ScratchArray::Unset unset;
-    studies::ScratchArray r1(n, unset), r2(n, unset), r3(n, unset), r4(n, unset);
-    studies::ScratchArray m1(n, unset), m2(n, unset), m3(n, unset), m4(n, unset);
-    std::vector<double>* rocs[4] = {&r1.Get(), &r2.Get(), &r3.Get(), &r4.Get()};
-    std::vector<double>* smoothed[4] = {&m1.Get(), &m2.Get(), &m3.Get(), &m4.Get()};
-    for (int k = 0; k < 4; ++k)
-        if (scratch > 0) // elements before the run's start read as 0
-            rocs[k]->assign(static_cast<std::size_t>(n), 0.0);
-    FourRatesOfChange(in, scratch, rocPeriods, rocs);
-    if (s.VAL_INDICATOR_KST_TYPE == 2) {
-        SmoothFourExponentials(scratch, smoothPeriods, rocs, smoothed);
-    } else {
-        for (int k = 0; k < 4; ++k)
-            SmoothKST(ind, scratch, smoothPeriods[k], *rocs[k], *smoothed[k]);
-    }
-
-    std::vector<double>& kst = ind.Series(7);
-    std::vector<double>& trigger = ind.Series(50);
-    EnsureSize(kst, n);
-    EnsureSize(trigger, n);
+    std::vector<double>& kstSeries = ind.Series(7);
+    std::vector<double>& triggerSeries = ind.Series(50);
+    EnsureSize(kstSeries, n);
+    EnsureSize(triggerSeries, n);
+    double* kst = kstSeries.data();
+    double* trigger = triggerSeries.data();
     const double f = static_cast<double>(SingleFactor(AtLeastOne(s.VAL_INDICATOR_KST_PERIOD_TRIG)));
     SignalMarker marker(ind, in, STUDY_KST, s.VAL_INDICATOR_SHOW_ARROWS_KST);
     const bool line = s.VAL_INDICATOR_KST_DRAWN_TYPE != 0;
-    // One pass: the sum, its trigger and the bar's mark.
-    for (int i = p; i < n; ++i) {
-        kst[i] = Finite((m1[i] + 2.0 * m2[i] + 3.0 * m3[i] + 4.0 * m4[i]) / 10.0);
+    // The sum and its trigger at the bar before the run.
+    double xp = p > 0 && p < n ? kst[p - 1] : 0.0;
+    double sp = p > 0 && p < n ? trigger[p - 1] : 0.0;
+    // Bar i's sum from the four smoothed rates, its trigger and its mark.
+    auto emit = [&](int i, double m1, double m2, double m3, double m4) {
+        const double x = Finite((m1 + 2.0 * m2 + 3.0 * m3 + 4.0 * m4) / 10.0);
+        kst[i] = x;
         if (i == 0) {
-            trigger[0] = kst[0];
-            continue;
+            trigger[0] = x;
+            xp = sp = x;
+            return;
         }
-        trigger[i] = Finite(Single(f * kst[i] + (1.0 - f) * trigger[i - 1]));
-        const double x = kst[i], xp = kst[i - 1], sig = trigger[i], sp = trigger[i - 1];
+        const double sig = Finite(Single(f * x + (1.0 - f) * sp));
+        trigger[i] = sig;
         int direction;
         if (line)
             direction = SignalLineCross(xp, x, sp, sig);
@@ -305,8 +297,51 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
         else
             direction = kNoSignal;
         marker.Mark(i, direction);
+        xp = x;
+        sp = sig;
+    };
+
+    if (s.VAL_INDICATOR_KST_TYPE == 2) {
+        // Exponential smoothing: one pass from the scratch start, each rate
+        // and its average as FourRatesOfChange and SmoothFourExponentials
+        // would store them.
+        const PriceBar* bars = in.bars.data();
+        int length[4];
+        float factor[4];
+        double m[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int k = 0; k < 4; ++k) {
+            length[k] = AtLeastOne(rocPeriods[k]);
+            factor[k] = SingleFactor(AtLeastOne(smoothPeriods[k]));
+        }
+        for (int i = scratch; i < n; ++i) {
+            const double c = bars[i].GetCloseValue();
+            for (int k = 0; k < 4; ++k) {
+                double rate = 0.0;
+                if (i >= length[k]) {
+                    const double base = bars[i - length[k]].GetCloseValue();
+                    rate = SafeDiv(c - base, base) * 100.0;
+                }
+                m[k] = i == scratch ? rate : Finite(SingleStep(factor[k], rate, m[k]));
+            }
+            if (i >= p)
+                emit(i, m[0], m[1], m[2], m[3]);
+        }
+    } else {
+        const studies::ScratchArray::Unset unset;
+        studies::ScratchArray r1(n, unset), r2(n, unset), r3(n, unset), r4(n, unset);
+        studies::ScratchArray m1(n, unset), m2(n, unset), m3(n, unset), m4(n, unset);
+        std::vector<double>* rocs[4] = {&r1.Get(), &r2.Get(), &r3.Get(), &r4.Get()};
+        std::vector<double>* smoothed[4] = {&m1.Get(), &m2.Get(), &m3.Get(), &m4.Get()};
+        for (int k = 0; k < 4; ++k)
+            if (scratch > 0) // elements before the run's start read as 0
+                rocs[k]->assign(static_cast<std::size_t>(n), 0.0);
+        FourRatesOfChange(in, scratch, rocPeriods, rocs);
+        for (int k = 0; k < 4; ++k)
+            SmoothKST(ind, scratch, smoothPeriods[k], *rocs[k], *smoothed[k]);
+        for (int i = p; i < n; ++i)
+            emit(i, m1[i], m2[i], m3[i], m4[i]);
     }
-    StoreLastIndex(ind, STUDY_KST, kst);
+    StoreLastIndex(ind, STUDY_KST, kstSeries);
     ind.SetComputed(7, true);
     ind.SetComputed(50, true);
 }

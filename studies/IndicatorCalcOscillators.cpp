@@ -224,32 +224,46 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
 
     // Smoothed sums of the true range and the directional movements, always
     // from bar 0.
+    const PriceBar* bars = in.bars.data();
+    double* dxOut = dx.data();
+    double* plusOut = plus.data();
+    double* minusOut = minus.data();
+    double* adxOut = adx.data();
     double sTR = 0.0, sPlus = 0.0, sMinus = 0.0;
+    double adxPrevious = p > 0 && p < n ? adxOut[p - 1] : 0.0;
+    double hp = 0.0, lp = 0.0, cp = 0.0; // the bar before
     for (int j = 0; j < n; ++j) {
+        const double h = bars[j].GetHighValue(), l = bars[j].GetLowValue(), c = bars[j].GetCloseValue();
         if (j == 0) {
-            sTR = in.H(0) - in.L(0);
+            sTR = h - l;
         } else {
-            const double tr = std::max({std::fabs(in.H(j) - in.L(j)), std::fabs(in.H(j) - in.C(j - 1)),
-                                        std::fabs(in.L(j) - in.C(j - 1))});
-            const double up = std::max(in.H(j) - in.H(j - 1), 0.0);
-            const double down = std::max(in.L(j - 1) - in.L(j), 0.0);
+            const double tr = std::max({std::fabs(h - l), std::fabs(h - cp), std::fabs(l - cp)});
+            const double up = std::max(h - hp, 0.0);
+            const double down = std::max(lp - l, 0.0);
             sTR = sTR - sTR / period + tr;
             sPlus = sPlus - sPlus / period + (up > down ? up : 0.0);
             sMinus = sMinus - sMinus / period + (down > up ? down : 0.0);
         }
+        hp = h;
+        lp = l;
+        cp = c;
         if (j < p)
             continue;
         const double diPlus = sTR > 0.0 ? Finite(sPlus / sTR) : 0.0;
         const double diMinus = sTR > 0.0 ? Finite(sMinus / sTR) : 0.0;
-        plus[j] = diPlus;
-        minus[j] = diMinus;
-        dx[j] = diPlus + diMinus > 0.0 ? Finite(std::fabs(diPlus - diMinus) / (diPlus + diMinus)) : 0.0;
+        const double x = diPlus + diMinus > 0.0 ? Finite(std::fabs(diPlus - diMinus) / (diPlus + diMinus)) : 0.0;
+        double a;
         if (j <= 1)
-            adx[j] = 0.0;
+            a = 0.0;
         else if (adxPeriod < 2)
-            adx[j] = dx[j];
+            a = x;
         else
-            adx[j] = ((adxPeriod - 1) * adx[j - 1] + dx[j]) / adxPeriod;
+            a = ((adxPeriod - 1) * adxPrevious + x) / adxPeriod;
+        plusOut[j] = diPlus;
+        minusOut[j] = diMinus;
+        dxOut[j] = x;
+        adxOut[j] = a;
+        adxPrevious = a;
     }
 
     SignalMarker marker(ind, in, STUDY_DMI, s.VAL_INDICATOR_SHOW_ARROWS_DMI);
@@ -306,18 +320,20 @@ void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
 
 namespace {
 
-int MacdSignal(const IndSettingsFields& s, const std::vector<double>& x, const std::vector<double>& y, int i)
+// The MACD's arrow from the compared pair at the bar before (xp, yp) and at
+// the bar (x, y): the line and its trigger, or the histogram and its average.
+int MacdSignal(bool trigger, double xp, double x, double yp, double y)
 {
-    if (s.BOOL_INDICATOR_SHOW_TRIG_MACD) {
-        if (y[i - 1] >= x[i - 1] && x[i] > y[i] && y[i] < 0.0)
+    if (trigger) {
+        if (yp >= xp && x > y && y < 0.0)
             return kBuy;
-        if (x[i - 1] >= y[i - 1] && y[i] > x[i] && y[i] > 0.0)
+        if (xp >= yp && y > x && y > 0.0)
             return kSell;
         return kNoSignal;
     }
-    if (x[i] > 0.0 && x[i - 1] < 0.0)
+    if (x > 0.0 && xp < 0.0)
         return kBuy;
-    if (x[i] < 0.0 && x[i - 1] > 0.0)
+    if (x < 0.0 && xp > 0.0)
         return kSell;
     return kNoSignal;
 }
@@ -332,46 +348,67 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
     const double kFast = 2.0 / (AtLeastOne(s.VAL_INDICATOR_PERIOD_MACD1) + 1);
     const double kSlow = 2.0 / (AtLeastOne(s.VAL_INDICATOR_PERIOD_MACD2) + 1);
     const double kTrigger = 2.0 / (AtLeastOne(s.VAL_INDICATOR_PERIOD_MACDT) + 1);
-    std::vector<double>& trigger = ind.Series(36);
-    std::vector<double>& line = ind.Series(37);
-    std::vector<double>& histogram = ind.Series(38);
-    std::vector<double>& histogramAverage = ind.Series(39);
-    const std::size_t triggerSize = trigger.size();
-    const std::size_t averageSize = histogramAverage.size();
-    for (std::vector<double>* v : {&trigger, &line, &histogram, &histogramAverage})
+    std::vector<double>& triggerSeries = ind.Series(36);
+    std::vector<double>& lineSeries = ind.Series(37);
+    std::vector<double>& histogramSeries = ind.Series(38);
+    std::vector<double>& averageSeries = ind.Series(39);
+    const std::size_t triggerSize = triggerSeries.size();
+    const std::size_t averageSize = averageSeries.size();
+    for (std::vector<double>* v : {&triggerSeries, &lineSeries, &histogramSeries, &averageSeries})
         EnsureSize(*v, n);
 
     const bool extraSmoothing = s.VAL_INDICATOR_CALC_MACD == 1;
-    const std::vector<double>& x = extraSmoothing ? line : histogram;
-    const std::vector<double>& y = extraSmoothing ? trigger : histogramAverage;
+    const bool withTrigger = s.BOOL_INDICATOR_SHOW_TRIG_MACD;
     SignalMarker marker(ind, in, STUDY_MACD, s.VAL_INDICATOR_SHOW_ARROWS_MACD);
+    const PriceBar* bars = in.bars.data();
+    double* trigger = triggerSeries.data();
+    double* line = lineSeries.data();
+    double* histogram = histogramSeries.data();
+    double* average = averageSeries.data();
 
-    // One pass: the two averages of the close, the line, its trigger, the
-    // histogram and its average, then the bar's mark. Each bar's averages of
-    // the line and the histogram start afresh at bar 0, and at the run's
-    // first bar when the series held nothing there before.
+    // The two averages of the close run from bar 0 up to the run's first bar.
     double fast = 0.0, slow = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double c = in.C(i);
+    for (int i = 0; i < p; ++i) {
+        const double c = bars[i].GetCloseValue();
         fast = i == 0 ? c : fast + kFast * (c - fast);
         slow = i == 0 ? c : slow + kSlow * (c - slow);
-        if (i < p)
-            continue;
+    }
+    // The values at the bar before the run, as stored; the trigger and the
+    // histogram's average start afresh at bar 0, and at the run's first bar
+    // when the series held nothing there before.
+    double lp = 0.0, tp = 0.0, hp = 0.0, ap = 0.0;
+    if (p > 0 && p < n) {
+        lp = line[p - 1];
+        tp = trigger[p - 1];
+        hp = histogram[p - 1];
+        ap = average[p - 1];
+    }
+    for (int i = p; i < n; ++i) {
+        const double c = bars[i].GetCloseValue();
+        fast = i == 0 ? c : fast + kFast * (c - fast);
+        slow = i == 0 ? c : slow + kSlow * (c - slow);
         const double l = Finite(fast - slow);
-        line[i] = l;
         const bool seedTrigger = i == 0 || (i == p && triggerSize < static_cast<std::size_t>(i));
-        const double t = seedTrigger ? l : Finite(trigger[i - 1] + kTrigger * (l - trigger[i - 1]));
-        trigger[i] = t;
+        const double t = seedTrigger ? l : Finite(tp + kTrigger * (l - tp));
         const double h = l - t;
-        histogram[i] = h;
         const bool seedAverage = i == 0 || (i == p && averageSize < static_cast<std::size_t>(i));
-        histogramAverage[i] =
-            seedAverage ? h : Finite(histogramAverage[i - 1] + kTrigger * (h - histogramAverage[i - 1]));
-        if (i >= 1)
-            marker.Mark(i, MacdSignal(s, x, y, i));
+        const double a = seedAverage ? h : Finite(ap + kTrigger * (h - ap));
+        line[i] = l;
+        trigger[i] = t;
+        histogram[i] = h;
+        average[i] = a;
+        if (i >= 1) {
+            const int direction =
+                extraSmoothing ? MacdSignal(withTrigger, lp, l, tp, t) : MacdSignal(withTrigger, hp, h, ap, a);
+            marker.Mark(i, direction);
+        }
+        lp = l;
+        tp = t;
+        hp = h;
+        ap = a;
     }
 
-    StoreLastIndex(ind, STUDY_MACD, histogramAverage);
+    StoreLastIndex(ind, STUDY_MACD, averageSeries);
     for (int id : {36, 37, 38, 39})
         ind.SetComputed(id, true);
 }
@@ -451,42 +488,56 @@ namespace {
 
 // Running averages of gains and losses by smoothing kind: 0 exponential,
 // 1 simple (a sum over the last min(period, i) bars divided by the period),
-// 2 Wilder's; any other kind leaves both at 0, so the RSI reads 1.
-void ComputeRsi(const IndBars& in, int period, int smoothing, std::vector<double>& rsi)
+// 2 Wilder's; any other kind leaves both at 0, so the RSI reads 1. Hands each
+// bar's value to emit(i, value) as it is formed.
+template <typename Emit>
+void ComputeRsi(const IndBars& in, int period, int smoothing, Emit emit)
 {
     const int n = in.Count();
-    EnsureSize(rsi, n);
-    studies::ScratchArray gain(n, studies::ScratchArray::Unset{}), loss(n, studies::ScratchArray::Unset{});
-    if (n > 0)
-        gain[0] = loss[0] = 0.0;
-    for (int i = 1; i < n; ++i) {
-        const double d = in.C(i) - in.C(i - 1);
-        gain[i] = d > 0.0 ? d : 0.0;
-        loss[i] = d <= 0.0 ? -d : 0.0;
+    const PriceBar* bars = in.bars.data();
+    auto ratio = [](double g, double q) { return g + q == 0.0 ? 1.0 : Finite(g / (g + q)); };
+    if (smoothing == 1) {
+        studies::ScratchArray gain(n, studies::ScratchArray::Unset{}), loss(n, studies::ScratchArray::Unset{});
+        if (n > 0)
+            gain[0] = loss[0] = 0.0;
+        for (int i = 1; i < n; ++i) {
+            const double d = bars[i].GetCloseValue() - bars[i - 1].GetCloseValue();
+            gain[i] = d > 0.0 ? d : 0.0;
+            loss[i] = d <= 0.0 ? -d : 0.0;
+        }
+        SlidingSum gains(gain.Data());
+        SlidingSum losses(loss.Data());
+        for (int i = 0; i < n; ++i) {
+            const int m = std::min(period, i);
+            emit(i, ratio(gains.Sum(i - m + 1, i) / period, losses.Sum(i - m + 1, i) / period));
+        }
+        return;
+    }
+    if (smoothing != 0 && smoothing != 2) {
+        for (int i = 0; i < n; ++i)
+            emit(i, ratio(0.0, 0.0));
+        return;
     }
     const double k = 2.0 / (period + 1);
-    SlidingSum gains(gain.Data());
-    SlidingSum losses(loss.Data());
     double g = 0.0, q = 0.0;
+    double previous = n > 0 ? bars[0].GetCloseValue() : 0.0;
     for (int i = 0; i < n; ++i) {
-        switch (smoothing) {
-        case 0:
-            g = (1.0 - k) * g + k * gain[i];
-            q = (1.0 - k) * q + k * loss[i];
-            break;
-        case 1: {
-            const int m = std::min(period, i);
-            g = gains.Sum(i - m + 1, i) / period;
-            q = losses.Sum(i - m + 1, i) / period;
-            break;
+        double up = 0.0, down = 0.0;
+        if (i > 0) {
+            const double c = bars[i].GetCloseValue();
+            const double d = c - previous;
+            previous = c;
+            up = d > 0.0 ? d : 0.0;
+            down = d <= 0.0 ? -d : 0.0;
         }
-        case 2:
-            g += (gain[i] - g) / period;
-            q += (loss[i] - q) / period;
-            break;
-        default: break;
+        if (smoothing == 0) {
+            g = (1.0 - k) * g + k * up;
+            q = (1.0 - k) * q + k * down;
+        } else {
+            g += (up - g) / period;
+            q += (down - q) / period;
         }
-        rsi[i] = g + q == 0.0 ? 1.0 : Finite(g / (g + q));
+        emit(i, ratio(g, q));
     }
 }
 
@@ -496,19 +547,26 @@ void CalcRSI(CP_IndSettings& ind, const IndBars& in, int /*start*/, int period, 
              std::vector<double>* out)
 {
     const IndSettingsFields& s = ind.m_settings;
+    const int n = in.Count();
     if (out != nullptr) {
-        ComputeRsi(in, AtLeastOne(period), smoothing, *out);
+        EnsureSize(*out, n);
+        double* values = out->data();
+        ComputeRsi(in, AtLeastOne(period), smoothing, [values](int i, double v) { values[i] = v; });
         return;
     }
-    const int n = in.Count();
-    std::vector<double>& rsi = ind.Series(16);
-    ComputeRsi(in, AtLeastOne(s.VAL_INDICATOR_PERIOD_RSI), s.VAL_INDICATOR_CALC_RSI, rsi);
-
+    std::vector<double>& rsiSeries = ind.Series(16);
+    EnsureSize(rsiSeries, n);
+    double* rsi = rsiSeries.data();
     SignalMarker marker(ind, in, STUDY_RSI, s.VAL_INDICATOR_SHOW_ARROWS_RSI);
-    for (int i = 1; i < n; ++i)
-        marker.Mark(i, LevelCross(100.0 * rsi[i - 1], 100.0 * rsi[i], s.VAL_INDICATOR_THRESH_RSI[0],
-                                  s.VAL_INDICATOR_THRESH_RSI[1]));
-    StoreLastIndex(ind, STUDY_RSI, rsi);
+    const double t1 = s.VAL_INDICATOR_THRESH_RSI[0], t2 = s.VAL_INDICATOR_THRESH_RSI[1];
+    double previous = 0.0;
+    ComputeRsi(in, AtLeastOne(s.VAL_INDICATOR_PERIOD_RSI), s.VAL_INDICATOR_CALC_RSI, [&](int i, double v) {
+        rsi[i] = v;
+        if (i > 0)
+            marker.Mark(i, LevelCross(100.0 * previous, 100.0 * v, t1, t2));
+        previous = v;
+    });
+    StoreLastIndex(ind, STUDY_RSI, rsiSeries);
     ind.SetComputed(16, true);
 }
 
@@ -520,29 +578,37 @@ void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in)
     const int start = mode != 0 ? StartOf(ind, STUDY_FSTO, n) : 0;
     const int kPeriod = AtLeastOne(s.VAL_INDICATOR_PERIOD_FSTO);
     int dPeriod = AtLeastOne(s.VAL_INDICATOR_SMOOTHING_FSTO);
-    std::vector<double>& k = ind.Series(18);
-    std::vector<double>& d = ind.Series(33);
-    StochasticK(in, start, kPeriod, k);
-    EnsureSize(d, n);
+    std::vector<double>& kSeries = ind.Series(18);
+    std::vector<double>& dSeries = ind.Series(33);
+    StochasticK(in, start, kPeriod, kSeries);
+    EnsureSize(dSeries, n);
+    const double* k = kSeries.data();
+    double* d = dSeries.data();
     SignalMarker marker(ind, in, STUDY_FSTO, s.VAL_INDICATOR_SHOW_ARROWS_FSTO);
     const double t1 = s.VAL_INDICATOR_THRESH_FSTO[0], t2 = s.VAL_INDICATOR_THRESH_FSTO[1];
     // %D of each bar, then the bar's mark, in one pass.
     if (mode != 0) {
-        SlidingSum sum(k.data());
+        SlidingSum sum(kSeries.data());
+        double dp = start > 0 && start < n ? d[start - 1] : 0.0;
         for (int i = start; i < n; ++i) {
-            d[i] = PaddedMean(k, i, dPeriod, sum);
+            const double v = PaddedMean(kSeries, i, dPeriod, sum);
+            d[i] = v;
             if (i >= 1)
-                marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
+                marker.Mark(i, StochasticCross(k[i - 1], k[i], dp, v, t1, t2));
+            dp = v;
         }
     } else {
         dPeriod = std::max(dPeriod, 2);
+        double dp = n > 0 ? k[0] : 0.0;
         for (int i = 0; i < n; ++i) {
-            d[i] = ExponentialStep(i == 0 ? k[0] : d[i - 1], k[i], dPeriod);
+            const double v = ExponentialStep(dp, k[i], dPeriod);
+            d[i] = v;
             if (i >= 1)
-                marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
+                marker.Mark(i, StochasticCross(k[i - 1], k[i], dp, v, t1, t2));
+            dp = v;
         }
     }
-    StoreLastIndex(ind, STUDY_FSTO, k);
+    StoreLastIndex(ind, STUDY_FSTO, kSeries);
     ind.SetComputed(18, true);
     ind.SetComputed(33, true);
 }
@@ -555,31 +621,47 @@ void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
     studies::ScratchArray rawArray(n, studies::ScratchArray::Unset{});
     std::vector<double>& raw = rawArray.Get();
     StochasticK(in, 0, AtLeastOne(s.VAL_INDICATOR_PERIOD_SSTO), raw);
-    std::vector<double>& k = ind.Series(19);
-    std::vector<double>& d = ind.Series(34);
+    std::vector<double>& kSeries = ind.Series(19);
+    std::vector<double>& dSeries = ind.Series(34);
     const int kSmoothing = AtLeastOne(s.VAL_INDICATOR_KSMOOTHING_SSTO);
     const int dSmoothing = AtLeastOne(s.VAL_INDICATOR_DSMOOTHING_SSTO);
-    EnsureSize(k, n);
-    EnsureSize(d, n);
+    EnsureSize(kSeries, n);
+    EnsureSize(dSeries, n);
+    double* k = kSeries.data();
+    double* d = dSeries.data();
     SignalMarker marker(ind, in, STUDY_SSTO, s.VAL_INDICATOR_SHOW_ARROWS_SSTO);
     const double t1 = s.VAL_INDICATOR_THRESH_SSTO[0], t2 = s.VAL_INDICATOR_THRESH_SSTO[1];
     // One pass: %K smoothed from the raw values and %D from %K (mode not 0:
     // a padded mean over the smoothing; 0: the exponential step, the value
     // itself for a smoothing of 1), then the bar's mark.
-    SlidingSum rawSum(raw.data());
-    SlidingSum kSum(k.data());
-    for (int i = 0; i < n; ++i) {
-        if (mode != 0) {
-            k[i] = PaddedMean(raw, i, kSmoothing, rawSum);
-            d[i] = PaddedMean(k, i, dSmoothing, kSum);
-        } else {
-            k[i] = kSmoothing > 1 ? ExponentialStep(i == 0 ? raw[0] : k[i - 1], raw[i], kSmoothing) : raw[i];
-            d[i] = dSmoothing > 1 ? ExponentialStep(i == 0 ? k[0] : d[i - 1], k[i], dSmoothing) : k[i];
+    double kp = 0.0, dp = 0.0;
+    if (mode != 0) {
+        SlidingSum rawSum(raw.data());
+        SlidingSum kSum(k);
+        for (int i = 0; i < n; ++i) {
+            const double kv = PaddedMean(raw, i, kSmoothing, rawSum);
+            k[i] = kv;
+            const double dv = PaddedMean(kSeries, i, dSmoothing, kSum);
+            d[i] = dv;
+            if (i >= 1)
+                marker.Mark(i, StochasticCross(kp, kv, dp, dv, t1, t2));
+            kp = kv;
+            dp = dv;
         }
-        if (i >= 1)
-            marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
+    } else {
+        const double* r = raw.data();
+        for (int i = 0; i < n; ++i) {
+            const double kv = kSmoothing > 1 ? ExponentialStep(i == 0 ? r[0] : kp, r[i], kSmoothing) : r[i];
+            const double dv = dSmoothing > 1 ? ExponentialStep(i == 0 ? kv : dp, kv, dSmoothing) : kv;
+            k[i] = kv;
+            d[i] = dv;
+            if (i >= 1)
+                marker.Mark(i, StochasticCross(kp, kv, dp, dv, t1, t2));
+            kp = kv;
+            dp = dv;
+        }
     }
-    StoreLastIndex(ind, STUDY_SSTO, k);
+    StoreLastIndex(ind, STUDY_SSTO, kSeries);
     ind.SetComputed(19, true);
     ind.SetComputed(34, true);
 }

@@ -56,17 +56,27 @@ void CalcATR(CP_IndSettings& ind, const IndBars& in, int start, int period, std:
     // a later start continues from the stored value before it.
     bool seeding = first == 0;
     SlidingSum sum(tr.data());
-    for (int i = first; i < n; ++i) {
+    double* result = values.data();
+    const double* range = tr.data();
+    double previous = first > 0 && first < n ? result[first - 1] : 0.0;
+    int i = first;
+    // The plain true range while there are too few bars, and the averages
+    // that seed or replace the smoothing.
+    for (; i < n && (length == -1 || i < length || seeding || simple); ++i) {
         double value;
         if (length == -1 || i < length) {
-            value = tr[i];
-        } else if (seeding || simple) {
+            value = range[i];
+        } else {
             value = sum.Sum(i - length, i) / (length + 1);
             seeding = false;
-        } else {
-            value = ((length - 1) * values[i - 1] + tr[i]) / length;
         }
-        values[i] = Finite(value);
+        previous = Finite(value);
+        result[i] = previous;
+    }
+    // Wilder smoothing.
+    for (; i < n; ++i) {
+        previous = Finite(((length - 1) * previous + range[i]) / length);
+        result[i] = previous;
     }
     if (!ownSettings)
         return;

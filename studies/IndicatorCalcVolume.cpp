@@ -23,10 +23,10 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
     const float a1 = SingleFactor(period1);
     const float a2 = SingleFactor(period2);
     const float a3 = SingleFactor(AtLeastOne(s.VAL_INDICATOR_PERIOD_PVO3));
-    std::vector<double>& pvo = ind.Series(12);
-    std::vector<double>& signal = ind.Series(47);
-    EnsureSize(pvo, n);
-    EnsureSize(signal, n);
+    std::vector<double>& pvoSeries = ind.Series(12);
+    std::vector<double>& signalSeries = ind.Series(47);
+    EnsureSize(pvoSeries, n);
+    EnsureSize(signalSeries, n);
 
     if (n > 0) {
         // Seed bar: 0 on a first run, else p - L - 1; a restart whose seed would
@@ -38,32 +38,45 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
             if (seed < 0)
                 seed = p = 0;
         }
-        studies::ScratchArray e1(n, studies::ScratchArray::Unset{}), e2(n, studies::ScratchArray::Unset{});
-        e1[seed] = e2[seed] = in.V(seed);
+        const PriceBar* bars = in.bars.data();
+        double* pvo = pvoSeries.data();
+        double* signal = signalSeries.data();
         const double keep1 = 1.0 - static_cast<double>(a1);
         const double keep2 = 1.0 - static_cast<double>(a2);
-        for (int i = seed + 1; i < n; ++i) {
-            // The products are formed in single precision, the sums in double.
-            const float v = static_cast<float>(in.V(i));
-            e1[i] = static_cast<double>(a1 * v) + keep1 * e1[i - 1];
-            e2[i] = static_cast<double>(a2 * v) + keep2 * e2[i - 1];
+        const double a3d = static_cast<double>(a3);
+        const double keep3 = 1.0 - a3d;
+        SignalMarker marker(ind, in, STUDY_PVO, s.VAL_INDICATOR_SHOW_ARROWS_PVO);
+        double e1 = static_cast<double>(bars[seed].GetVolumeValue());
+        double e2 = e1;
+        // The oscillator and its signal at the bar before the run.
+        double xp = p > 0 && p < n ? pvo[p - 1] : 0.0;
+        double sp = p > 0 && p < n ? signal[p - 1] : 0.0;
+        // One pass: the two averages (the products formed in single
+        // precision, the sums in double), then from the run's first bar the
+        // oscillator, its signal and the bar's mark.
+        for (int i = seed; i < n; ++i) {
+            if (i > seed) {
+                const float v = static_cast<float>(static_cast<double>(bars[i].GetVolumeValue()));
+                e1 = static_cast<double>(a1 * v) + keep1 * e1;
+                e2 = static_cast<double>(a2 * v) + keep2 * e2;
+            }
+            if (i < p)
+                continue;
+            const double x = SafeDiv(e1 - e2, e1) * 100.0;
+            pvo[i] = x;
+            if (i == 0) {
+                signal[0] = x;
+                xp = sp = x;
+                continue;
+            }
+            const double sig = Finite(Single(a3d * x + keep3 * sp));
+            signal[i] = sig;
+            marker.Mark(i, SignalLineCross(xp, x, sp, sig));
+            xp = x;
+            sp = sig;
         }
-        for (int i = p; i < n; ++i)
-            pvo[i] = SafeDiv(e1[i] - e2[i], e1[i]) * 100.0;
-        int first = p;
-        if (p == 0) {
-            signal[0] = pvo[0];
-            first = 1;
-        }
-        const double keep3 = 1.0 - static_cast<double>(a3);
-        for (int i = first; i < n; ++i)
-            signal[i] = Finite(Single(static_cast<double>(a3) * pvo[i] + keep3 * signal[i - 1]));
     }
-
-    SignalMarker marker(ind, in, STUDY_PVO, s.VAL_INDICATOR_SHOW_ARROWS_PVO);
-    for (int i = std::max(p, 1); i < n; ++i)
-        marker.Mark(i, SignalLineCross(pvo[i - 1], pvo[i], signal[i - 1], signal[i]));
-    StoreLastIndex(ind, STUDY_PVO, pvo);
+    StoreLastIndex(ind, STUDY_PVO, pvoSeries);
     ind.SetComputed(12, true);
     ind.SetComputed(47, true);
 }

@@ -86,20 +86,6 @@ void SimpleAverageOf(std::span<const PriceBar> bars, int s, int period, Price pr
     }
 }
 
-// Runs body with a reader of the price field, so that hot loops read one
-// field without a switch per bar.
-template <typename Body>
-void WithPriceField(int field, Body body)
-{
-    switch (field) {
-    case 1: body([](const PriceBar& b) { return b.GetHighValue(); }); break;
-    case 2: body([](const PriceBar& b) { return b.GetLowValue(); }); break;
-    case 3: body([](const PriceBar& b) { return b.GetCloseValue(); }); break;
-    case 4: case 5: case 6: case 7: body([field](const PriceBar& b) { return PriceField(b, field); }); break;
-    default: body([](const PriceBar& b) { return b.GetOpenValue(); }); break;
-    }
-}
-
 void SimpleAverage(std::span<const PriceBar> bars, int s, int period, int field, std::vector<double>& out)
 {
     WithPriceField(field, [&](auto price) { SimpleAverageOf(bars, s, period, price, out); });

@@ -17,6 +17,20 @@ namespace overlaymath {
 // of open and close, 7 pivot (high + low + close) / 3.
 double PriceField(const PriceBar& bar, int field);
 
+// Runs body with a reader of the price field (the codes of PriceField), so
+// that hot loops read one field without a switch per bar.
+template <typename Body>
+void WithPriceField(int field, Body body)
+{
+    switch (field) {
+    case 1: body([](const PriceBar& b) { return b.GetHighValue(); }); break;
+    case 2: body([](const PriceBar& b) { return b.GetLowValue(); }); break;
+    case 3: body([](const PriceBar& b) { return b.GetCloseValue(); }); break;
+    case 4: case 5: case 6: case 7: body([field](const PriceBar& b) { return PriceField(b, field); }); break;
+    default: body([](const PriceBar& b) { return b.GetOpenValue(); }); break;
+    }
+}
+
 // Price fields the band routines know: 1 high, 2 low, 3 close, anything
 // else the open.
 double BandPriceField(const PriceBar& bar, int field);

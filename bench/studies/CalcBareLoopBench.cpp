@@ -1,0 +1,444 @@
+// Each recursive calculator against a bare loop of its formula, in the same
+// run over the same 100,000 bars from bar 0 with factory settings.
+//
+// The bare loops are written plainly: plain arrays of the bar fields, no
+// signal marks, no settings object, no series store; each is checked to give
+// the calculator's values bit for bit before it is timed. Reported per kind:
+//   calc_ms     the calculator with its signal marks (the benchmark's time)
+//   series_ms   the calculator without signal records (series only)
+//   bare_ms     the bare loop
+//   vs_bare     calc_ms / bare_ms     (target: 1.3 or less)
+//   marks_cost  calc_ms / series_ms   (target: 1.5 or less)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bench/support/SyntheticBars.h"
+#include "foundation/PriceBar.h"
+#include "studies/ChartBar.h"
+#include "studies/IndSettings.h"
+#include "studies/IndicatorCalc.h"
+
+namespace {
+
+// The bar fields as plain arrays.
+struct Fields {
+    std::vector<double> open, high, low, close, volume;
+    int n = 0;
+
+    explicit Fields(const std::vector<PriceBar>& bars) : n(static_cast<int>(bars.size()))
+    {
+        for (const PriceBar& b : bars) {
+            open.push_back(b.GetOpenValue());
+            high.push_back(b.GetHighValue());
+            low.push_back(b.GetLowValue());
+            close.push_back(b.GetCloseValue());
+            volume.push_back(static_cast<double>(b.GetVolumeValue()));
+        }
+    }
+};
+
+double Fin(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+double Div(double a, double b)
+{
+    return b == 0.0 ? 0.0 : Fin(a / b);
+}
+
+double Flt(double v)
+{
+    return static_cast<double>(static_cast<float>(v));
+}
+
+double FloatFactor(int n)
+{
+    return static_cast<double>(2.0f / static_cast<float>(n + 1));
+}
+
+using Out = std::vector<std::vector<double>>;
+
+// ---- The bare loops, each with the factory settings of its kind ----
+
+void BareMacd(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const double kf = 2.0 / (s.VAL_INDICATOR_PERIOD_MACD1 + 1), ks = 2.0 / (s.VAL_INDICATOR_PERIOD_MACD2 + 1);
+    const double kt = 2.0 / (s.VAL_INDICATOR_PERIOD_MACDT + 1);
+    double *line = o[0].data(), *trig = o[1].data(), *hist = o[2].data(), *avg = o[3].data();
+    const double* c = f.close.data();
+    double fast = c[0], slow = c[0], t = 0.0, a = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        fast = i == 0 ? c[i] : fast + kf * (c[i] - fast);
+        slow = i == 0 ? c[i] : slow + ks * (c[i] - slow);
+        const double l = Fin(fast - slow);
+        t = i == 0 ? l : Fin(t + kt * (l - t));
+        const double h = l - t;
+        a = i == 0 ? h : Fin(a + kt * (h - a));
+        line[i] = l;
+        trig[i] = t;
+        hist[i] = h;
+        avg[i] = a;
+    }
+}
+
+void BareTrix(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const double a = FloatFactor(s.VAL_INDICATOR_PERIOD_TRIX), b = FloatFactor(s.VAL_INDICATOR_SIGNAL_TRIX);
+    double *trix = o[0].data(), *sig = o[1].data();
+    const double* c = f.close.data();
+    double e1 = Flt(c[0]), e2 = e1, e3 = e1, x = 0.0, g = 0.0;
+    trix[0] = sig[0] = 0.0;
+    for (int i = 1; i < f.n; ++i) {
+        const double before = e3;
+        e1 = Flt(a * c[i] + (1.0 - a) * e1);
+        e2 = Flt(a * e1 + (1.0 - a) * e2);
+        e3 = Flt(a * e2 + (1.0 - a) * e3);
+        x = Div(e3 - before, e3) * 100.0;
+        g = Fin(Flt(b * x + (1.0 - b) * g));
+        trix[i] = x;
+        sig[i] = g;
+    }
+}
+
+void BarePpo(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const double a1 = FloatFactor(s.VAL_INDICATOR_PERIOD_PPO1), a2 = FloatFactor(s.VAL_INDICATOR_PERIOD_PPO2);
+    const double at = FloatFactor(s.VAL_INDICATOR_PERIOD_PPOT);
+    double *ppo = o[0].data(), *trig = o[1].data();
+    const double* c = f.close.data();
+    double e1 = c[0], e2 = c[0], t = 0.0;
+    ppo[0] = trig[0] = 0.0;
+    for (int i = 1; i < f.n; ++i) {
+        e1 = Flt(a1 * c[i] + (1.0 - a1) * e1);
+        e2 = Flt(a2 * c[i] + (1.0 - a2) * e2);
+        const double x = Div(e1 - e2, e1) * 100.0;
+        t = Fin(Flt(at * x + (1.0 - at) * t));
+        ppo[i] = x;
+        trig[i] = t;
+    }
+}
+
+void BarePvo(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const float a1 = 2.0f / static_cast<float>(s.VAL_INDICATOR_PERIOD_PVO1 + 1);
+    const float a2 = 2.0f / static_cast<float>(s.VAL_INDICATOR_PERIOD_PVO2 + 1);
+    const double a3 = FloatFactor(s.VAL_INDICATOR_PERIOD_PVO3);
+    const double k1 = 1.0 - static_cast<double>(a1), k2 = 1.0 - static_cast<double>(a2);
+    double *pvo = o[0].data(), *sig = o[1].data();
+    const double* v = f.volume.data();
+    double e1 = v[0], e2 = v[0], g = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        if (i > 0) {
+            const float x = static_cast<float>(v[i]);
+            e1 = static_cast<double>(a1 * x) + k1 * e1;
+            e2 = static_cast<double>(a2 * x) + k2 * e2;
+        }
+        const double p = Div(e1 - e2, e1) * 100.0;
+        g = i == 0 ? p : Fin(Flt(a3 * p + (1.0 - a3) * g));
+        pvo[i] = p;
+        sig[i] = g;
+    }
+}
+
+void BareKst(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int len[4] = {s.VAL_INDICATOR_KST_ROCPERIOD1, s.VAL_INDICATOR_KST_ROCPERIOD2, s.VAL_INDICATOR_KST_ROCPERIOD3,
+                        s.VAL_INDICATOR_KST_ROCPERIOD4};
+    const double a[4] = {FloatFactor(s.VAL_INDICATOR_KST_PERIOD1), FloatFactor(s.VAL_INDICATOR_KST_PERIOD2),
+                         FloatFactor(s.VAL_INDICATOR_KST_PERIOD3), FloatFactor(s.VAL_INDICATOR_KST_OFFSET4)};
+    const double ft = FloatFactor(s.VAL_INDICATOR_KST_PERIOD_TRIG);
+    double *kst = o[0].data(), *trig = o[1].data();
+    const double* c = f.close.data();
+    double m[4] = {0, 0, 0, 0}, t = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const double r = i < len[k] ? 0.0 : Div(c[i] - c[i - len[k]], c[i - len[k]]) * 100.0;
+            m[k] = i == 0 ? r : Fin(Flt(a[k] * r + (1.0 - a[k]) * m[k]));
+        }
+        const double x = Fin((m[0] + 2.0 * m[1] + 3.0 * m[2] + 4.0 * m[3]) / 10.0);
+        t = i == 0 ? x : Fin(Flt(ft * x + (1.0 - ft) * t));
+        kst[i] = x;
+        trig[i] = t;
+    }
+}
+
+void BareRsi(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const double k = 2.0 / (s.VAL_INDICATOR_PERIOD_RSI + 1);
+    double* rsi = o[0].data();
+    const double* c = f.close.data();
+    double g = 0.0, q = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        const double d = i == 0 ? 0.0 : c[i] - c[i - 1];
+        g = (1.0 - k) * g + k * (d > 0.0 ? d : 0.0);
+        q = (1.0 - k) * q + k * (d <= 0.0 && i > 0 ? -d : 0.0);
+        rsi[i] = g + q == 0.0 ? 1.0 : Fin(g / (g + q));
+    }
+}
+
+// Wilder's smoothing seeded by the mean of the first period + 1 true ranges.
+void BareAtr(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_ATR;
+    double* atr = o[0].data();
+    const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
+    double sum = 0.0, v = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        const double cp = i == 0 ? c[0] : c[i - 1];
+        const double tr = Fin(std::max({h[i] - l[i], std::fabs(h[i] - cp), std::fabs(cp - l[i])}));
+        if (i < p) {
+            sum += tr;
+            v = tr;
+        } else if (i == p) {
+            sum += tr;
+            v = Fin(sum / (p + 1));
+        } else {
+            v = Fin(((p - 1) * v + tr) / p);
+        }
+        atr[i] = v;
+    }
+}
+
+// %K over the window's range, %D by the exponential step of mode 0.
+void BareFastStochastic(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_FSTO;
+    const int dp = std::max(s.VAL_INDICATOR_SMOOTHING_FSTO, 2);
+    double *k = o[0].data(), *d = o[1].data();
+    const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
+    double dv = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        double hh = h[i], ll = l[i];
+        for (int j = std::max(0, i + 1 - p); j < i; ++j) {
+            hh = std::max(hh, h[j]);
+            ll = std::min(ll, l[j]);
+        }
+        const double range = hh - ll;
+        const double kv = range == 0.0 ? 0.0 : Fin(100.0 * (c[i] - ll) / range);
+        dv = ((dp - 1) * (i == 0 ? kv : dv) + kv) / dp;
+        k[i] = kv;
+        d[i] = dv;
+    }
+}
+
+void BareDmi(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_DMI, ap = s.VAL_INDICATOR_PERIOD_DMIADX;
+    double *dx = o[0].data(), *plus = o[1].data(), *minus = o[2].data(), *adx = o[3].data();
+    const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
+    double str = 0.0, sp = 0.0, sm = 0.0, a = 0.0;
+    for (int j = 0; j < f.n; ++j) {
+        if (j == 0) {
+            str = h[0] - l[0];
+        } else {
+            const double tr =
+                std::max({std::fabs(h[j] - l[j]), std::fabs(h[j] - c[j - 1]), std::fabs(l[j] - c[j - 1])});
+            const double up = std::max(h[j] - h[j - 1], 0.0), down = std::max(l[j - 1] - l[j], 0.0);
+            str = str - str / p + tr;
+            sp = sp - sp / p + (up > down ? up : 0.0);
+            sm = sm - sm / p + (down > up ? down : 0.0);
+        }
+        const double dip = str > 0.0 ? Fin(sp / str) : 0.0, dim = str > 0.0 ? Fin(sm / str) : 0.0;
+        const double x = dip + dim > 0.0 ? Fin(std::fabs(dip - dim) / (dip + dim)) : 0.0;
+        a = j <= 1 ? 0.0 : (ap < 2 ? x : ((ap - 1) * a + x) / ap);
+        dx[j] = x;
+        plus[j] = dip;
+        minus[j] = dim;
+        adx[j] = a;
+    }
+}
+
+// Sums of rising and falling typical prices over the window.
+void BareMfi(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_MFI;
+    double* mfi = o[0].data();
+    const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
+    std::vector<double> up(f.n, 0.0), down(f.n, 0.0);
+    double pos = 0.0, neg = 0.0, before = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        const double tp = (h[i] + l[i] + c[i]) / 3.0;
+        (tp >= (i == 0 ? tp : before) ? up : down)[i] = tp;
+        before = tp;
+        pos += up[i];
+        neg += down[i];
+        if (i >= p) {
+            pos -= up[i - p];
+            neg -= down[i - p];
+        }
+        mfi[i] = Fin(100.0 - Div(100.0, 1.0 + Div(pos, neg)));
+    }
+}
+
+// Eight exponential averages of the close.
+void BareRibbon(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    double factor[8], value[8];
+    double q = std::max(1.0, static_cast<double>(s.VAL_INDICATOR_RBN_BASE));
+    for (int k = 0; k < 8; ++k) {
+        factor[k] = 2.0 / (q + 1.0);
+        q = std::max(1.0, s.BOOL_INDICATOR_RBN_ARITH_OR_GEO ? q + s.VAL_INDICATOR_RBN_INCR_MULT
+                                                            : q * s.VAL_INDICATOR_RBN_INCR_MULT);
+        value[k] = f.close[0];
+        o[k][0] = Fin(value[k]);
+    }
+    for (int i = 1; i < f.n; ++i)
+        for (int k = 0; k < 8; ++k) {
+            value[k] = value[k] + (f.close[i] - value[k]) * factor[k];
+            o[k][i] = Fin(value[k]);
+        }
+}
+
+// Bollinger's bandwidth: the simple middle and the deviation over the window.
+void BareBandwidth(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_BW_PERIOD;
+    const double width = s.VAL_INDICATOR_BW_DEVIATION / 100.0;
+    double* bw = o[0].data();
+    const double* x = f.close.data();
+    double sum = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        const int k = std::max(std::min(p, i), 1);
+        const int first = i - k + 1;
+        if (i <= 1) {
+            sum = 0.0;
+            for (int j = first; j <= i; ++j)
+                sum += x[j];
+        } else {
+            sum += x[i];
+            if (i > p)
+                sum -= x[i - p];
+        }
+        const double mid = sum / k;
+        double s0 = 0.0, s1 = 0.0;
+        int j = first;
+        for (; j + 1 <= i; j += 2) {
+            s0 += (x[j] - mid) * (x[j] - mid);
+            s1 += (x[j + 1] - mid) * (x[j + 1] - mid);
+        }
+        if (j <= i)
+            s0 += (x[j] - mid) * (x[j] - mid);
+        const double dev = std::sqrt((s0 + s1) / (i - first + 1)) * width;
+        bw[i] = Div((mid + dev) - (mid - dev), mid);
+    }
+}
+
+struct Case {
+    int kind;
+    std::vector<int> series; // the series the bare loop writes, in its order
+    void (*bare)(const Fields&, const IndSettingsFields&, Out&);
+};
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = {
+        {STUDY_MACD, {37, 36, 38, 39}, BareMacd},
+        {STUDY_TRIX, {20, 46}, BareTrix},
+        {STUDY_PPO, {11, 48}, BarePpo},
+        {STUDY_PVO, {12, 47}, BarePvo},
+        {STUDY_KST, {7, 50}, BareKst},
+        {STUDY_RSI, {16}, BareRsi},
+        {STUDY_ATR, {0}, BareAtr},
+        {STUDY_FSTO, {18, 33}, BareFastStochastic},
+        {STUDY_DMI, {4, 40, 41, 42}, BareDmi},
+        {STUDY_MFI, {9}, BareMfi},
+        {STUDY_RBN, {25, 51, 52, 53, 54, 55, 56, 57}, BareRibbon},
+        {STUDY_BW, {24}, BareBandwidth},
+    };
+    return cases;
+}
+
+struct Chart {
+    std::vector<PriceBar> bars;
+    std::vector<ChartBar> marks;
+    Fields fields;
+
+    explicit Chart(int count)
+        : bars(qrn::bench::MakeRandomWalkBars(count, COleDateTime(2015, 1, 5, 9, 30, 0), qrn::bench::BarStep::Minute)),
+          marks(bars.size()), fields(bars)
+    {
+    }
+};
+
+Chart& BenchChart()
+{
+    static Chart chart(100000);
+    return chart;
+}
+
+double Seconds(const std::function<void()>& run)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_CalcVersusBareLoop(benchmark::State& state)
+{
+    const Case& c = Cases()[static_cast<std::size_t>(state.range(0))];
+    Chart& chart = BenchChart();
+    std::unique_ptr<CP_IndSettings> ind(CP_IndSettings::Create());
+    ind->SetDefaults(-1);
+    ind->m_studyId = c.kind;
+    ind->m_window = 0;
+    ind->m_slot = 0;
+    const indcalc::IndBars withMarks{chart.bars, &chart.marks, 0};
+    const indcalc::IndBars seriesOnly{chart.bars, nullptr, 0};
+    Out bare(c.series.size(), std::vector<double>(chart.bars.size(), 0.0));
+    auto calc = [&](const indcalc::IndBars& view) {
+        ind->InvalidateSeries(-1, true);
+        indcalc::RunStudy(*ind, view, c.kind);
+        benchmark::DoNotOptimize(ind->Series(c.series[0]).data());
+    };
+    auto plain = [&] {
+        c.bare(chart.fields, ind->m_settings, bare);
+        benchmark::DoNotOptimize(bare[0].data());
+        benchmark::ClobberMemory();
+    };
+
+    calc(withMarks);
+    plain();
+    for (std::size_t k = 0; k < c.series.size(); ++k) {
+        const std::vector<double>& series = ind->Series(c.series[k]);
+        if (series.size() != bare[k].size() ||
+            std::memcmp(series.data(), bare[k].data(), series.size() * sizeof(double)) != 0) {
+            state.SkipWithError("the bare loop does not give the calculator's values");
+            return;
+        }
+    }
+
+    double marked = 0.0, unmarked = 0.0, loop = 0.0;
+    for (auto _ : state) {
+        const double t = Seconds([&] { calc(withMarks); });
+        unmarked += Seconds([&] { calc(seriesOnly); });
+        loop += Seconds(plain);
+        marked += t;
+        state.SetIterationTime(t);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["calc_ms"] = 1e3 * marked / runs;
+    state.counters["series_ms"] = 1e3 * unmarked / runs;
+    state.counters["bare_ms"] = 1e3 * loop / runs;
+    state.counters["vs_bare"] = marked / loop;
+    state.counters["marks_cost"] = marked / unmarked;
+    state.SetLabel(GetStudyShortName(c.kind));
+}
+
+void CaseArguments(benchmark::internal::Benchmark* b)
+{
+    for (std::size_t k = 0; k < Cases().size(); ++k)
+        b->Arg(static_cast<int>(k));
+}
+
+BENCHMARK(BM_CalcVersusBareLoop)->Apply(CaseArguments)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
