@@ -28,6 +28,15 @@ inline int64_t FloorToMinute(int64_t seconds)
     return seconds - seconds % 60;
 }
 
+// Volumes summed into one bar stop at the largest (or smallest) the field holds.
+inline int64_t AddVolumes(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
 // The start of the n-minute period that holds the time: minutes past the hour
 // rounded down to a multiple of n, second 0.
 inline int64_t PeriodStartSeconds(int64_t seconds, int n)

@@ -9,6 +9,14 @@
 
 using namespace qrn::bartime;
 
+namespace {
+
+// Fillers span at most this gap (a long holiday weekend is half of it), so a
+// minute never makes more than a week of fillers, whatever the times it holds.
+constexpr int64_t kLongestFilledGap = 7 * 86400;
+
+} // namespace
+
 double CChart::GetDisplayPriceShift() const
 {
     if (ChartHost::DataMode() != 1 || !IsForexSymbol())
@@ -55,7 +63,7 @@ int CChart::AddMinuteBarIn(const PriceBar& minute, int n, double shift, bool for
         last.SetClose(close);
         last.SetHigh(std::max(last.GetHighValue(), high));
         last.SetLow(std::min(last.GetLowValue(), low));
-        last.SetVolume(last.GetVolumeValue() + volume);
+        last.SetVolume(AddVolumes(last.GetVolumeValue(), volume));
     };
 
     if (m_bars.empty()) {
@@ -73,6 +81,13 @@ int CChart::AddMinuteBarIn(const PriceBar& minute, int n, double shift, bool for
             merge();
             return 1;
         }
+        return 0;
+    }
+
+    if (t - e > kLongestFilledGap) {
+        // A gap no market closes for: data is missing, not trades. The minute
+        // starts its bar as the first minute of a series does.
+        append(PeriodStartSeconds(t, n));
         return 0;
     }
 

@@ -23,6 +23,7 @@
 #include "platform/framework/DownloadJob.h"
 #include "chart/ChartHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -159,9 +160,13 @@ bool CChart::DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std:
         const double open = r.open != 0.0 ? r.open : previousClose;
         const double high = r.high != 0.0 ? r.high : open;
         const double close = r.close != 0.0 ? r.close : high;
-        const double low = r.low != 0.0 ? r.low : std::min(close, open);
+        double low = r.low != 0.0 ? r.low : std::min(close, open);
+        // A borrowed price can lie outside the record's own range: the high
+        // and low are widened to enclose the open and the close.
+        const double enclosingHigh = std::max({high, open, close});
+        low = std::min({low, open, close});
         previousClose = close;
-        const PriceBar bar(r.year, r.month, r.day, r.hour, r.minute, r.second, open, high, low, close, r.volume,
+        const PriceBar bar(r.year, r.month, r.day, r.hour, r.minute, r.second, open, enclosingHigh, low, close, r.volume,
                            r.splitFactor, 0);
         bars.insert_or_assign(bar.GetTimeValue(), bar);
     }

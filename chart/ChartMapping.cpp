@@ -42,6 +42,32 @@ COleDateTime StepMonth(const COleDateTime& t, int direction)
     return COleDateTime(year, month, 1, t.GetHour(), t.GetMinute(), t.GetSecond());
 }
 
+// Months counted from year 0: consecutive months have consecutive numbers.
+long MonthNumber(const COleDateTime& t)
+{
+    return static_cast<long>(t.GetYear()) * 12 + t.GetMonth() - 1;
+}
+
+// The first of the numbered month at the time of day of `timeOf` (invalid
+// outside the years a date can hold).
+COleDateTime MonthStart(long number, const COleDateTime& timeOf)
+{
+    if (number < 0)
+        return COleDateTime(0, 1, 1, 0, 0, 0);
+    return COleDateTime(static_cast<int>(number / 12), static_cast<int>(number % 12) + 1, 1, timeOf.GetHour(),
+                        timeOf.GetMinute(), timeOf.GetSecond());
+}
+
+// The time held inside the years a date can hold: a time past either end
+// maps like that end.
+COleDateTime WithinDateRange(const COleDateTime& t)
+{
+    COleDateTime inside(t.m_dt);
+    if (inside.GetStatus() == COleDateTime::valid)
+        return inside;
+    return COleDateTime(t.m_dt < 0.0 ? COleDateTime::kMinDate : COleDateTime::kMaxDate);
+}
+
 // Times compared in the order of the calendar (stored values run backwards
 // within each day before 1899-12-30).
 double Chronological(DATE dt)
@@ -60,6 +86,87 @@ COleDateTime BarTime(DATE value)
     t.m_dt = value;
     t.SetStatus(COleDateTime::valid);
     return t;
+}
+
+// Slots left of the first bar down to the one that holds t on a weekly or
+// monthly chart: a step a period back while the step is still after t. Far
+// steps go at once; a step that leaves the date range ends the count.
+long PeriodsBefore(const COleDateTime& first, const COleDateTime& t, bool weekly)
+{
+    long steps = 0;
+    if (weekly) {
+        const COleDateTimeSpan week(7.0);
+        COleDateTime d = first - week;
+        const double weeks = std::floor((Chronological(d.m_dt) - Chronological(t.m_dt)) / 7.0) - 1.0;
+        if (weeks > 0.0) {
+            d -= COleDateTimeSpan(7.0 * weeks);
+            steps = static_cast<long>(weeks);
+        }
+        while (d > t && d.GetStatus() == COleDateTime::valid) {
+            ++steps;
+            d -= week;
+        }
+        return steps;
+    }
+    COleDateTime d = StepMonth(FirstOfMonth(first), -1);
+    const long months = MonthNumber(d) - MonthNumber(t) - 1;
+    if (months > 0) {
+        d = MonthStart(MonthNumber(d) - months, d);
+        steps = months;
+    }
+    while (d > t && d.GetStatus() == COleDateTime::valid) {
+        ++steps;
+        d = StepMonth(d, -1);
+    }
+    return steps + 1;
+}
+
+// Slots right of the last bar up to the one that holds t on a weekly or
+// monthly chart, stepped as the chart's time steps. A week's step depends only
+// on the weekday and the time of day it starts from, so once a run of steps
+// comes back to both, whole runs are taken at once.
+template <class StepWeek>
+long PeriodsAfter(const COleDateTime& last, const COleDateTime& t, bool weekly, StepWeek stepWeek)
+{
+    long steps = 1;
+    if (weekly) {
+        COleDateTime d = last;
+        stepWeek(d);
+        constexpr int kRun = 5;
+        COleDateTime runStart = d;
+        int inRun = 0;
+        while (d < t && d.GetStatus() == COleDateTime::valid) {
+            ++steps;
+            stepWeek(d);
+            if (++inRun < kRun)
+                continue;
+            const double runDays = std::round(Chronological(d.m_dt) - Chronological(runStart.m_dt));
+            const bool repeats = runDays > 0.0 && d.GetDayOfWeek() == runStart.GetDayOfWeek() &&
+                                 d.GetHour() == runStart.GetHour() && d.GetMinute() == runStart.GetMinute() &&
+                                 d.GetSecond() == runStart.GetSecond();
+            if (repeats) {
+                const double runs = std::floor((Chronological(t.m_dt) - Chronological(d.m_dt)) / runDays) - 1.0;
+                if (runs > 0.0) {
+                    d += COleDateTimeSpan(runs * runDays);
+                    steps += static_cast<long>(runs) * kRun;
+                }
+            }
+            runStart = d;
+            inRun = 0;
+        }
+        return steps;
+    }
+    COleDateTime d = StepMonth(FirstOfMonth(last), 1);
+    const long months = MonthNumber(t) - MonthNumber(d) - 1;
+    if (months > 0) {
+        d = MonthStart(MonthNumber(d) + months, d);
+        steps += months;
+    }
+    while (d < t && d.GetStatus() == COleDateTime::valid) {
+        ++steps;
+        d = StepMonth(d, 1);
+    }
+    return steps - 1;
 }
 
 } // namespace
@@ -229,10 +336,11 @@ COleDateTime CChart::BarIndexToTime(long index) const
     case TIMEFRAME_WEEKLY:
         return calendar.StepWeekdays(t, static_cast<int>(count * 5));
     case TIMEFRAME_MONTHLY: {
-        const int direction = count < 0 ? -1 : 1;
-        for (long k = 0; k < std::labs(count); ++k)
-            t = StepMonth(t, direction);
-        return t;
+        // Months past either end of the date range stop at that end.
+        const long first = MonthNumber(COleDateTime(COleDateTime::kMinDate));
+        const long last = MonthNumber(COleDateTime(COleDateTime::kMaxDate));
+        const long month = std::clamp(MonthNumber(t) + std::clamp(count, first - last, last - first), first, last);
+        return MonthStart(month, t);
     }
     default: {
         const int minutes = std::max(1, GetBarMinutes());
@@ -293,30 +401,10 @@ int CChart::TimeToPoint(const COleDateTime& t)
             x = before ? r0 - static_cast<long>(axis.CountSessionMinutes(t, first) / minutes) * w
                        : rightEdge + static_cast<long>(axis.CountSessionMinutes(last, t) / minutes) * w;
         } else if (before) {
-            COleDateTime d = code == TIMEFRAME_WEEKLY ? first - COleDateTimeSpan(7.0) : StepMonth(FirstOfMonth(first), -1);
-            x = r0;
-            while (d > t) {
-                x -= w;
-                d = code == TIMEFRAME_WEEKLY ? d - COleDateTimeSpan(7.0) : StepMonth(d, -1);
-            }
-            if (code == TIMEFRAME_MONTHLY)
-                x -= w;
+            x = r0 - PeriodsBefore(first, WithinDateRange(t), code == TIMEFRAME_WEEKLY) * w;
         } else {
-            COleDateTime d = last;
-            if (code == TIMEFRAME_WEEKLY)
-                StepTimeForward(d, COleDateTimeSpan(7.0));
-            else
-                d = StepMonth(FirstOfMonth(d), 1);
-            x = rightEdge + w;
-            while (d < t) {
-                x += w;
-                if (code == TIMEFRAME_WEEKLY)
-                    StepTimeForward(d, COleDateTimeSpan(7.0));
-                else
-                    d = StepMonth(d, 1);
-            }
-            if (code == TIMEFRAME_MONTHLY)
-                x -= w;
+            const auto stepWeek = [this](COleDateTime& d) { StepTimeForward(d, COleDateTimeSpan(7.0)); };
+            x = rightEdge + PeriodsAfter(last, WithinDateRange(t), code == TIMEFRAME_WEEKLY, stepWeek) * w;
         }
     } else {
         // Binary search, equal within half a second.

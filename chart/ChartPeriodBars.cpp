@@ -13,6 +13,11 @@ using namespace qrn::bartime;
 namespace {
 
 constexpr int64_t kDay = 86400;
+// A bar further than this past the last monthly period skips the months
+// between at once: from the month that holds the day kMonthBackDays before
+// it, which ends before the bar and after the last period.
+constexpr int64_t kFarMonths = 62 * kDay;
+constexpr int64_t kMonthBackDays = 40;
 // Forex daily bars after this moment are kept only from Sunday to Thursday.
 const int64_t kForexDayRuleStart = ToSeconds(COleDateTime(2001, 12, 1, 0, 0, 0).m_dt);
 
@@ -180,7 +185,7 @@ int CChart::AddDailyBarIn(PeriodContext& context, PriceBar bar)
                 last.SetClose(bar.GetCloseValue());
                 last.SetHigh(std::max(last.GetHighValue(), bar.GetHighValue()));
                 last.SetLow(std::min(last.GetLowValue(), bar.GetLowValue()));
-                last.SetVolume(last.GetVolumeValue() + bar.GetVolumeValue());
+                last.SetVolume(AddVolumes(last.GetVolumeValue(), bar.GetVolumeValue()));
             } else {
                 QRN_LOG_DEBUG("Garbage Tick Detected:\n");
                 QRN_LOG_DEBUG("\t:\tDrawn Data End:\t[ %s ]\n", FormatTime(lastTime).c_str());
@@ -207,8 +212,16 @@ int CChart::AddDailyBarIn(PeriodContext& context, PriceBar bar)
         context.s += steps * length;
         context.r += steps * length;
     }
-    while (b > context.r)
+    if (b > context.r && context.code == TIMEFRAME_MONTHLY && b - context.r > kFarMonths) {
+        // Far ahead: start from the month that ends a little before the bar.
+        ComputePeriod(context, COleDateTime(FromSeconds((DayOf(b) - kMonthBackDays) * kDay)));
+    }
+    while (b > context.r) {
+        const int64_t before = context.r;
         StepPeriod(context);
+        if (context.r <= before)
+            break;  // no period after the last month a date can hold
+    }
 
     if (context.forexMode) {
         int64_t start = context.s;

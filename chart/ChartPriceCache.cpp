@@ -346,7 +346,7 @@ public:
             if (!record)
                 return false;
             if (!PriceBarRecord::Read(record, size, version, bar))
-                return Fail(std::string("a bar of ") + what + " holds no number");
+                return Fail(std::string("a bar of ") + what + " holds no number or no date");
         }
         return true;
     }

@@ -9,8 +9,14 @@ namespace {
 
 constexpr int kPriceArea = 5;
 
+// The day of a time; times past either end of the date range count as the
+// day at that end.
 int64_t DayOf(DATE t)
 {
+    if (!(t >= COleDateTime::kMinDate - 1.0))
+        t = COleDateTime::kMinDate - 1.0;
+    else if (t > COleDateTime::kMaxDate + 1.0)
+        t = COleDateTime::kMaxDate + 1.0;
     return static_cast<int64_t>(std::floor(t + 0.5 / 86400.0));
 }
 

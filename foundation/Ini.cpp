@@ -264,15 +264,20 @@ LOGFONT CIni::GetLogFont(const std::string& key, const LOGFONT& def, const char*
     int height = def.lfHeight, width = def.lfWidth, escapement = def.lfEscapement;
     int orientation = def.lfOrientation, weight = def.lfWeight;
     int bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    // The face is one word of at most 31 characters, so it always fits its
-    // 32-byte field with the terminator.
+    // The face is the rest of the text after the thirteenth comma, spaces
+    // and all; at most 31 characters, so it fits its 32-byte field with the
+    // terminator.
     char face[LF_FACESIZE] = {};
     std::memcpy(face, def.lfFaceName, LF_FACESIZE);
     face[LF_FACESIZE - 1] = '\0';
+    int faceAt = -1;
+    std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%n", &height, &width, &escapement, &orientation,
+                &weight, &bytes[0], &bytes[1], &bytes[2], &bytes[3], &bytes[4], &bytes[5], &bytes[6], &bytes[7],
+                &faceAt);
     char scanned[LF_FACESIZE] = {};
-    const int fields = std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%31s", &height, &width,
-                                   &escapement, &orientation, &weight, &bytes[0], &bytes[1], &bytes[2], &bytes[3],
-                                   &bytes[4], &bytes[5], &bytes[6], &bytes[7], scanned);
+    const bool hasFace = faceAt > 0 && static_cast<std::size_t>(faceAt) < text.size();
+    if (hasFace)
+        text.copy(scanned, LF_FACESIZE - 1, static_cast<std::size_t>(faceAt));
     LOGFONT font{};
     font.lfHeight = height;
     font.lfWidth = width;
@@ -287,7 +292,7 @@ LOGFONT CIni::GetLogFont(const std::string& key, const LOGFONT& def, const char*
     font.lfClipPrecision = static_cast<BYTE>(bytes[5]);
     font.lfQuality = static_cast<BYTE>(bytes[6]);
     font.lfPitchAndFamily = static_cast<BYTE>(bytes[7]);
-    std::memcpy(font.lfFaceName, fields >= 14 ? scanned : face, LF_FACESIZE);
+    std::memcpy(font.lfFaceName, hasFace ? scanned : face, LF_FACESIZE);
     return font;
 }
 

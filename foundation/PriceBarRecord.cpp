@@ -63,6 +63,8 @@ bool PriceBarRecord::Read(const std::uint8_t* data, std::size_t length, int vers
     for (double v : {read.m_time, read.m_open, read.m_high, read.m_low, read.m_close})
         if (!std::isfinite(v))
             return false;
+    if (!COleDateTime::InRange(read.m_time))
+        return false;
     bar = read;
     return true;
 }

@@ -31,6 +31,7 @@ public:
 
     // Reads one record of the given cache version from `length` bytes.
     // False (bar untouched) when fewer bytes than a record remain, or when the
-    // time or a price is not a finite number.
+    // time or a price is not a finite number, or the time lies outside the
+    // years 100 to 9999.
     static bool Read(const std::uint8_t* data, std::size_t length, int version, PriceBar& bar);
 };

@@ -28,6 +28,53 @@ std::string_view FaceNameOf(const LOGFONT& font)
     return {font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE)};
 }
 
+// A face in the font text: '%', ',', '<', '>', control characters and a
+// leading blank are written as %XX, so the face never ends early, never
+// shifts the numbers after it and never closes the tag around the text.
+std::string EscapeFace(std::string_view face)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < face.size(); ++i) {
+        const auto c = static_cast<unsigned char>(face[i]);
+        const bool escape = c < 0x20 || c == 0x7F || c == '%' || c == ',' || c == '<' || c == '>' || (i == 0 && c == ' ');
+        if (escape) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The face as written; a '%' without two hexadecimal digits stays itself.
+std::string UnescapeFace(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 int Channel(int first, int last, float t)
 {
     const float step = static_cast<float>(last - first) * t + 0.5f;
@@ -66,7 +113,7 @@ std::string FormatFontText(const LOGFONT& font)
     std::snprintf(numbers, sizeof numbers, ",%d,%d,%u,%u,%u,%u", static_cast<int>(font.lfHeight),
                   static_cast<int>(font.lfWeight), unsigned{font.lfItalic}, unsigned{font.lfUnderline},
                   unsigned{font.lfStrikeOut}, unsigned{font.lfCharSet});
-    std::string text(FaceNameOf(font));
+    std::string text = EscapeFace(FaceNameOf(font));
     text += numbers;
     return text;
 }
@@ -85,7 +132,7 @@ LOGFONT ParseFontText(std::string_view text)
     const size_t comma = text.find(',');
     const std::string_view face = text.substr(0, comma);
     if (!face.empty() || comma != std::string_view::npos) {
-        SetFaceName(font, face);
+        SetFaceName(font, UnescapeFace(face));
     }
     if (comma == std::string_view::npos) {
         return font;

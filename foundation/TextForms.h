@@ -16,12 +16,13 @@ inline constexpr std::string_view kTaggedValueError = "<ERROR>";
 // position as it was when either tag is missing.
 std::string ExtractTaggedValue(std::string_view text, std::string_view tag, int& position);
 
-// "face,height,weight,italic,underline,strikeout,charset".
+// "face,height,weight,italic,underline,strikeout,charset". In the face, '%',
+// ',', '<', '>', control characters and a leading blank are written as %XX.
 std::string FormatFontText(const LOGFONT& font);
 // Reads a font text. Fields the text lacks keep the defaults: face
 // "Times New Roman", height -100, weight 400, everything else 0. The face ends
-// at the first comma and keeps at most 31 characters; a text without a comma is
-// all face.
+// at the first comma and keeps at most 31 characters after its %XX escapes
+// are undone; a text without a comma is all face.
 LOGFONT ParseFontText(std::string_view text);
 
 // "COLOR,style,width" with the colour word in uppercase hexadecimal.

@@ -28,6 +28,15 @@ double ReadFinite(CArchive& ar, const char* what)
     return v;
 }
 
+// A time read from a book: a date the calendar holds, or damage.
+double ReadTime(CArchive& ar, const char* what)
+{
+    const double v = ReadFinite(ar, what);
+    if (!COleDateTime::InRange(v))
+        Damaged(what);
+    return v;
+}
+
 void WritePen(CArchive& ar, const LOGPEN& pen)
 {
     ar << static_cast<uint32_t>(pen.lopnStyle) << static_cast<int32_t>(pen.lopnWidth.x)
@@ -88,10 +97,15 @@ std::string ClosingTag(const std::string& tag)
     return tag.substr(0, 1) + "/" + tag.substr(1);
 }
 
-std::string Format(const char* fmt, double a)
+// A number of the text form: six decimals when they read back to the same
+// value, else as many significant digits as it takes. Never cut.
+std::string FormatNumber(double a)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, a);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%f", a);
+    if (std::strtod(buf, nullptr) == a)
+        return buf;
+    std::snprintf(buf, sizeof buf, "%.17g", a);
     return buf;
 }
 
@@ -125,9 +139,7 @@ std::string DrawingToolPoint::SerializeText(const std::string& mode) const
 {
     if (mode != "<GET>")
         return {};
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "<TOOLPOINT>%f,%f</TOOLPOINT>\r\n", priceRatio, dayOffset);
-    return buf;
+    return "<TOOLPOINT>" + FormatNumber(priceRatio) + "," + FormatNumber(dayOffset) + "</TOOLPOINT>\r\n";
 }
 
 // ---- Archive record -----------------------------------------------------------
@@ -171,7 +183,7 @@ void DrawingTool::ReadCommon(CArchive& ar, int version)
 {
     int32_t fixed = 0;
     ar >> fixed;
-    const double reference = ReadFinite(ar, "reference time");
+    const double reference = ReadTime(ar, "reference time");
     int32_t count = 0;
     ar >> count;
     if (count < 0 || static_cast<size_t>(count) > ar.BytesLeft() / kPointRecordSize)
@@ -185,6 +197,8 @@ void DrawingTool::ReadCommon(CArchive& ar, int version)
         p.barOffset = ReadFinite(ar, "point");
         p.priceRatio = ReadFinite(ar, "point");
         p.dayOffset = ReadFinite(ar, "point");
+        if (!COleDateTime::InRange(reference + p.dayOffset))
+            Damaged("point time");
         ar >> p.valid;
         uint8_t padding[7];
         ar.Read(padding, sizeof padding);
@@ -233,7 +247,7 @@ std::string DrawingTool::SerializeText(const std::string& mode)
         std::string out = tag + "\r\n";
         out += "<TOOL_TYPE>" + std::to_string(GetToolType()) + "</TOOL_TYPE>\r\n";
         out += "<TOOL_FIXED_HANDLES>" + std::to_string(m_fixedHandles) + "</TOOL_FIXED_HANDLES>\r\n";
-        out += "<TOOL_REFERENCE>" + Format("%f", m_reference.m_dt) + "</TOOL_REFERENCE>\r\n";
+        out += "<TOOL_REFERENCE>" + FormatNumber(m_reference.m_dt) + "</TOOL_REFERENCE>\r\n";
         for (const DrawingToolPoint& p : m_points)
             out += p.SerializeText("<GET>");
         out += "<TOOL_PEN_FRG>" + FormatPenText(m_penFrg) + "</TOOL_PEN_FRG>\r\n";
@@ -261,7 +275,7 @@ std::string DrawingTool::SerializeText(const std::string& mode)
     if (ParseLong(ExtractTaggedValue(text, "<TOOL_FIXED_HANDLES>", pos), n, 10) && n >= 0 && n <= 1024)
         m_fixedHandles = static_cast<int>(n);
     double d = 0.0;
-    if (ParseDouble(ExtractTaggedValue(text, "<TOOL_REFERENCE>", pos), d))
+    if (ParseDouble(ExtractTaggedValue(text, "<TOOL_REFERENCE>", pos), d) && COleDateTime::InRange(d))
         m_reference = COleDateTime(d);
     for (;;) {
         const std::string value = ExtractTaggedValue(text, "<TOOLPOINT>", pos);
@@ -273,6 +287,8 @@ std::string DrawingTool::SerializeText(const std::string& mode)
         ParseDouble(value.substr(0, comma), ratio);
         if (comma != std::string::npos)
             ParseDouble(value.substr(comma + 1), offset);
+        if (!COleDateTime::InRange(m_reference.m_dt + offset))
+            continue;  // a time no calendar holds is damage: the point is left out
         p.priceRatio = ratio;
         p.dayOffset = offset;
         p.barOffset = 0.5;  // the text carries no fraction: the middle of the bar slot

@@ -3,6 +3,7 @@
 #include "platform/core/Archive.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -10,6 +11,12 @@ namespace {
 constexpr size_t kMaxText = 1 << 20;
 constexpr int kHitMargin = 4;
 constexpr int kSnapBox = 10;
+
+// Screen positions worked out from a font height, held in the int range.
+int ToScreen(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 } // namespace
 
@@ -125,8 +132,8 @@ void DrawingTool_Text::UpdateHandles()
         return;
     }
     // Until the painter measures the text: lines of the font's height, half as wide per character.
-    const int lineHeight = std::max(1, std::abs(static_cast<int>(m_font.lfHeight)) * 96 / 720);
-    int lines = 1, longest = 0, current = 0;
+    const std::int64_t lineHeight = std::max<std::int64_t>(1, std::abs(std::int64_t{m_font.lfHeight}) * 96 / 720);
+    std::int64_t lines = 1, longest = 0, current = 0;
     for (char c : m_text) {
         if (c == '\r') {
             ++lines;
@@ -135,7 +142,8 @@ void DrawingTool_Text::UpdateHandles()
             longest = std::max(longest, ++current);
         }
     }
-    m_handles = {a, CPoint(a.x + std::max(1, longest) * lineHeight / 2, a.y + lines * lineHeight)};
+    m_handles = {a, CPoint(ToScreen(a.x + std::max<std::int64_t>(1, longest) * lineHeight / 2),
+                           ToScreen(a.y + lines * lineHeight))};
 }
 
 bool DrawingTool_Text::HitTest(int x, int y) const
@@ -154,8 +162,8 @@ void DrawingTool_Text::MovePoint(int index, int x, int y, bool fix)
     if (HasCustomSize() && index < 0 && m_handles.size() >= 2) {
         const CPoint h0 = m_handles[0];
         if (std::abs(x - h0.x) < kSnapBox && std::abs(y - h0.y) < kSnapBox) {
-            x = h0.x + m_font.lfHeight;
-            y = h0.y + m_font.lfHeight / 5;
+            x = ToScreen(std::int64_t{h0.x} + m_font.lfHeight);
+            y = ToScreen(std::int64_t{h0.y} + m_font.lfHeight / 5);
         }
     }
     if (HasCustomSize() && index >= 0 && m_points.size() >= 2 && MoveBoxHandle(index, x, y, fix))

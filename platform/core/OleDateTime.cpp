@@ -396,6 +396,12 @@ bool ParseTokens(const std::vector<Token>& tokens, ParsedText& r)
 
 // ---- COleDateTime ------------------------------------------------------------
 
+bool COleDateTime::InRange(DATE value)
+{
+    Parts p;
+    return PartsFromDate(value, p);
+}
+
 COleDateTime::COleDateTime(DATE value) : m_dt(value)
 {
     Parts p;

@@ -28,6 +28,10 @@ public:
     static constexpr double kMinDate = -657434.0;
     static constexpr double kMaxDate = 2958465.99999;
 
+    // True for a finite value inside the years 100 to 9999 (what files and
+    // answers may hold; anything else is damage).
+    static bool InRange(DATE value);
+
     COleDateTime() = default;
     COleDateTime(DATE value);
     explicit COleDateTime(std::time_t seconds); // seconds since 1970 in local time

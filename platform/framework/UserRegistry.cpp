@@ -23,7 +23,7 @@ bool StartsWith(const std::string& text, const char* prefix)
 std::string EscapeText(const std::string& text)
 {
     // Blanks at the end of a line are not kept by the file, so trailing
-    // spaces and every tab are written as escapes.
+    // spaces and every tab, vertical tab and form feed are written as escapes.
     std::size_t keep = text.size();
     while (keep > 0 && text[keep - 1] == ' ')
         --keep;
@@ -41,6 +41,10 @@ std::string EscapeText(const std::string& text)
             out += "\\r";
         else if (c == '\n')
             out += "\\n";
+        else if (c == '\v')
+            out += "\\v";
+        else if (c == '\f')
+            out += "\\f";
         else
             out += c;
     }
@@ -63,6 +67,8 @@ bool UnescapeText(const std::string& text, std::string& out)
         case 'n': out += '\n'; break;
         case 't': out += '\t'; break;
         case 's': out += ' '; break;
+        case 'v': out += '\v'; break;
+        case 'f': out += '\f'; break;
         default: return false;
         }
     }

@@ -204,3 +204,23 @@ TEST_F(IntradayBars, NothingIsBuiltWithoutABarLength)
 }
 
 } // namespace
+
+TEST_F(IntradayBars, GapsLongerThanAWeekGetNoFillersAndVolumesSaturate)
+{
+    auto chart = IntradayChart("IBM", 0);  // one minute
+    chart->AddMinuteBar(Minute(Y, M, D, 10, 0, 10, 100));
+    // Two years later: no filler for each open minute between.
+    EXPECT_EQ(chart->AddMinuteBar(Minute(Y + 2, M, D, 10, 1, 11, 200)), 0);
+    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-03 10:00:00", "2010-03-03 10:01:00"}));
+    // A long weekend (Friday close to Tuesday open) still gets its fillers.
+    auto weekend = IntradayChart("IBM", 1);
+    weekend->AddMinuteBar(Minute(2008, 2, 29, 15, 40, 10));
+    EXPECT_GT(weekend->AddMinuteBar(Minute(2008, 3, 4, 10, 5, 11)), 0);
+
+    // Volumes summed into one bar stop at the largest the field holds.
+    auto big = IntradayChart("IBM", 1);
+    big->AddMinuteBar(Minute(Y, M, D, 10, 0, 10, INT64_MAX - 5));
+    big->AddMinuteBar(Minute(Y, M, D, 10, 1, 10, INT64_MAX - 5));
+    ASSERT_EQ(big->m_bars.size(), 1u);
+    EXPECT_EQ(big->m_bars[0].GetVolumeValue(), INT64_MAX);
+}

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,10 @@ TEST(ChartIntradayFileDecode, MissingPricesFollowTheZeroRules)
         {"low with the open lower", {Record(10, 0, 1.4, 1.6, 0, 1.45)}, 1.4, 1.6, 1.4, 1.45},
         {"previous close is the filled close",
          {Record(10, 0, 1.5, 1.7, 1.4, 0), Record(10, 1, 0, 0, 0, 0)}, 1.7, 1.7, 1.7, 1.7},
+        {"a borrowed open above the high widens the high",
+         {Record(10, 0, 1.5, 1.7, 1.4, 1.6), Record(10, 1, 0, 1.2, 1.1, 1.15)}, 1.6, 1.6, 1.1, 1.15},
+        {"a borrowed open below the low widens the low",
+         {Record(10, 0, 1.5, 1.7, 1.0, 1.05), Record(10, 1, 0, 1.3, 1.2, 1.25)}, 1.05, 1.3, 1.05, 1.25},
     };
     for (const auto& c : cases) {
         bool valid = false;
@@ -102,6 +108,10 @@ TEST(ChartIntradayFileDecode, MissingPricesFollowTheZeroRules)
         EXPECT_EQ(b.GetHighValue(), c.high) << c.what;
         EXPECT_EQ(b.GetLowValue(), c.low) << c.what;
         EXPECT_EQ(b.GetCloseValue(), c.close) << c.what;
+        for (const PriceBar& bar : bars) {
+            EXPECT_GE(bar.GetHighValue(), std::max(bar.GetOpenValue(), bar.GetCloseValue())) << c.what;
+            EXPECT_LE(bar.GetLowValue(), std::min(bar.GetOpenValue(), bar.GetCloseValue())) << c.what;
+        }
     }
 }
 

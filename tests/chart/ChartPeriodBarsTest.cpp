@@ -242,3 +242,18 @@ TEST_F(PeriodBars, LiveBarAndLiveTailExtendTheDailyBars)
 }
 
 } // namespace
+
+TEST_F(PeriodBars, MonthlyBarsReachTheLastMonthADateHoldsAndSkipFarMonthsAtOnce)
+{
+    auto chart = DailyChart("IBM", TIMEFRAME_MONTHLY,
+                            {Day(2024, 1, 3, 10), Day(2400, 6, 14, 11), Day(2400, 6, 15, 12), Day(9999, 12, 31, 13)});
+    ASSERT_EQ(chart->m_bars.size(), 3u);
+    EXPECT_EQ(chart->m_bars[1].GetDate().Format("%Y-%m"), "2400-06");
+    EXPECT_EQ(chart->m_bars[1].GetCloseValue(), 12);
+    EXPECT_EQ(chart->m_bars[2].GetDate().Format("%Y-%m-%d"), "9999-12-31");
+
+    // Volumes folded into one period stop at the largest the field holds.
+    auto big = DailyChart("IBM", TIMEFRAME_WEEKLY, {Day(2024, 1, 3, 10, INT64_MAX - 1), Day(2024, 1, 4, 10, 5)});
+    ASSERT_EQ(big->m_bars.size(), 1u);
+    EXPECT_EQ(big->m_bars[0].GetVolumeValue(), INT64_MAX);
+}

@@ -59,7 +59,7 @@ TEST_F(ChartScale, ScaleCoversTheBarsOnScreen)
     DailySeries(100);
     double top = -std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::max(), ppp = 0;
     chart->CalcPriceScale(top, bottom, ppp, true);
-    // 50 slots of 10 pixels: bars 99 down to 50 (bar 49 is left out).
+    // 50 periods of 10 pixels: bars 99 down to 50 (bar 49 is left out).
     EXPECT_DOUBLE_EQ(top, 101.0);
     EXPECT_DOUBLE_EQ(bottom, 50.0);
     EXPECT_DOUBLE_EQ(ppp, 240.0 / 51.0);  // 300 pixels less two 10 % margins
@@ -98,7 +98,7 @@ TEST_F(ChartScale, SlotCentresMapToBarTimesAndBack)
     }
     // One pixel right of the last slot: the bar after the last.
     EXPECT_TRUE(SameDay(chart->PointToTime(501, 0), 2024, 2, 14));
-    // Two weekdays after the last bar: two slots right of its centre.
+    // Two weekdays after the last bar: two periods right of its centre.
     const COleDateTime later = chart->BarIndexToTime(31);
     EXPECT_EQ(chart->TimeToPoint(later), SlotCentre(29) + 2 * 10);
 }
@@ -173,4 +173,79 @@ TEST_F(ChartScale, BarValuesOfTheDisplayedSeries)
     EXPECT_DOUBLE_EQ(chart->GetBarValue(BAR_FIELD_SPLIT_FACTOR, t2, true), 1.0);
     chart->m_bars.clear();
     EXPECT_DOUBLE_EQ(chart->GetBarValue(BAR_FIELD_CLOSE, t2, false), -1.0);
+}
+
+namespace {
+
+// The slot of a time outside a weekly or monthly series as the chart steps it:
+// one period at a time from the first or the last bar.
+long SteppedSlots(CChart& chart, const COleDateTime& t)
+{
+    const bool weekly = chart.GetTimeFrame() == TIMEFRAME_WEEKLY;
+    const COleDateTime first = chart.m_bars.front().GetDate();
+    const COleDateTime last = chart.m_bars.back().GetDate();
+    auto month = [](const COleDateTime& d, int by) {
+        int y = d.GetYear(), m = d.GetMonth() + by;
+        if (m < 1) m = 12, --y;
+        if (m > 12) m = 1, ++y;
+        return COleDateTime(y, m, 1, d.GetHour(), d.GetMinute(), d.GetSecond());
+    };
+    long steps = 0;
+    if (t <= first) {
+        COleDateTime d = weekly ? first - COleDateTimeSpan(7.0) : month(COleDateTime(first.GetYear(), first.GetMonth(), 1, first.GetHour(), first.GetMinute(), first.GetSecond()), -1);
+        for (; d > t; ++steps)
+            d = weekly ? d - COleDateTimeSpan(7.0) : month(d, -1);
+        return -(steps + (weekly ? 0 : 1));
+    }
+    COleDateTime d = last;
+    if (weekly)
+        chart.StepTimeForward(d, COleDateTimeSpan(7.0));
+    else
+        d = month(COleDateTime(d.GetYear(), d.GetMonth(), 1, d.GetHour(), d.GetMinute(), d.GetSecond()), 1);
+    for (; d < t; ++steps) {
+        if (weekly)
+            chart.StepTimeForward(d, COleDateTimeSpan(7.0));
+        else
+            d = month(d, 1);
+    }
+    return 1 + steps - (weekly ? 0 : 1);
+}
+
+} // namespace
+
+TEST_F(ChartScale, WeeklyAndMonthlyTimesOutsideTheSeriesMapAsSteppedAndEndAtTheDateRange)
+{
+    for (int frame : {TIMEFRAME_WEEKLY, TIMEFRAME_MONTHLY}) {
+        chart->m_prefs.VAL_CHART_TYPE = frame;
+        chart->m_prefs.VAL_CHART_TIC_WIDTHS[frame] = 10;
+        chart->m_bars = DailyBars(2024, 1, 3, {1, 2, 3, 4, 5});
+        chart->InvalidateScale();
+        const long firstCentre = chart->TimeToPoint(chart->m_bars.front().GetDate());
+        const long lastCentre = chart->TimeToPoint(chart->m_bars.back().GetDate());
+        const COleDateTime samples[] = {
+            COleDateTime(2023, 12, 1, 0, 0, 0), COleDateTime(2022, 7, 14, 15, 30, 0), COleDateTime(1990, 2, 28, 9, 30, 0),
+            COleDateTime(2024, 1, 20, 0, 0, 0), COleDateTime(2024, 3, 1, 16, 0, 0),  COleDateTime(2031, 11, 5, 10, 0, 0),
+            COleDateTime(2101, 6, 30, 23, 59, 0)};
+        for (const COleDateTime& t : samples) {
+            const long periods = SteppedSlots(*chart, t);
+            const long centre = periods < 0 ? firstCentre : lastCentre;
+            EXPECT_EQ(chart->TimeToPoint(t), centre + periods * 10) << frame << " " << t.Format("%Y-%m-%d %H:%M");
+        }
+        // The ends of the date range and beyond give a point at once.
+        const int latest = chart->TimeToPoint(COleDateTime(9999, 12, 31, 23, 59, 59));
+        const int earliest = chart->TimeToPoint(COleDateTime(100, 1, 1, 0, 0, 0));
+        EXPECT_GT(latest, lastCentre) << frame;
+        EXPECT_LT(earliest, firstCentre) << frame;
+        COleDateTime past, before, nan;
+        past.m_dt = 1e12;
+        before.m_dt = -1e12;
+        nan.m_dt = std::nan("");
+        EXPECT_EQ(chart->TimeToPoint(past), latest) << frame;
+        EXPECT_EQ(chart->TimeToPoint(before), earliest) << frame;
+        chart->TimeToPoint(nan);
+        if (frame == TIMEFRAME_MONTHLY) {
+            EXPECT_TRUE(SameDay(chart->BarIndexToTime(4 + 100000000L), 9999, 12, 1));
+            EXPECT_TRUE(SameDay(chart->BarIndexToTime(-100000000L), 100, 1, 1));
+        }
+    }
 }

@@ -122,6 +122,25 @@ TEST_F(IniFile, FontWithoutAFaceKeepsTheDefaultFace)
     EXPECT_STREQ(font.lfFaceName, "Arial");
 }
 
+TEST_F(IniFile, FontFacesWithSpacesAndPunctuationReadBackWhole)
+{
+    CIni ini(Path(), "LOGFONTS");
+    LOGFONT def{};
+    std::strcpy(def.lfFaceName, "Arial");
+    for (const char* face : {"Liberation Sans", "DejaVu Sans Mono", "A,B", "X", "31 characters long face name 123"}) {
+        LOGFONT font{};
+        font.lfHeight = -13;
+        font.lfWeight = 700;
+        font.lfItalic = 1;
+        font.lfPitchAndFamily = 34;
+        std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+        ASSERT_TRUE(ini.WriteLogFont("font", font));
+        const LOGFONT back = ini.GetLogFont("font", def);
+        EXPECT_STREQ(back.lfFaceName, font.lfFaceName) << face;
+        EXPECT_EQ(std::memcmp(&back, &font, sizeof font), 0) << face;
+    }
+}
+
 TEST_F(IniFile, RawStringIsWholeAndTheDefaultWhenAbsent)
 {
     CIni ini(Path(), "STRINGS");

@@ -293,6 +293,20 @@ TEST(PriceBarRecord, ShortOrNonFiniteRecordIsRefused)
     EXPECT_EQ(bar.GetFlags(), PriceBar::kClose);
 }
 
+TEST(PriceBarRecord, TimeOutsideTheCalendarIsRefused)
+{
+    const PriceBar original(2008, 3, 15, 12, 0, 0, 1.0, 2.0, 0.5, 1.5, 3, 7, 10000);
+    for (double time : {2958466.0, 1e15, -657435.5, -1e300, COleDateTime::kMaxDate, -657434.5, 0.0}) {
+        std::string bytes = PriceBarRecord::ToBytes(original);
+        std::memcpy(bytes.data(), &time, 8);
+        PriceBar bar;
+        const bool inside = time >= -657434.99 && time <= COleDateTime::kMaxDate;
+        EXPECT_EQ(PriceBarRecord::Read(reinterpret_cast<const std::uint8_t*>(bytes.data()), 60, 10, bar), inside)
+            << time;
+        EXPECT_EQ(COleDateTime::InRange(time), inside) << time;
+    }
+}
+
 TEST(PriceBar, InvalidDateIsWrittenToTheErrorLog)
 {
     qrn::test::TempDir logs;

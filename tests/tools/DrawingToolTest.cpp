@@ -1,5 +1,6 @@
 #include "tests/tools/LinearToolMap.h"
 #include "tools/DrawingTool.h"
+#include "tools/DrawingTool_Text.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +183,25 @@ TEST(ToolType, TagsClassesAndBoxKinds)
     for (int kind : {0, 1, 2, 13, 21, 24, 25})
         EXPECT_FALSE(IsBoxShapedTool(kind)) << kind;
     EXPECT_EQ(GetToolClass(27), ToolClass::None);
+}
+
+TEST(DrawingTool, TextHandlesOfExtremeFontHeightsStayOnTheScreenRange)
+{
+    LinearToolMap map;
+    for (LONG height : {LONG{-2147483647 - 1}, LONG{2147483647}, LONG{0}, LONG{140}}) {
+        DrawingTool_Text text(nullptr, TOOL_TEXT);
+        text.SetMapping(&map);
+        text.SetFlags(0);
+        text.SetReference(COleDateTime(LinearToolMap::kDay0));
+        text.MovePoint(-1, 30, 500, true);
+        LOGFONT font = text.GetFont();
+        font.lfHeight = height;
+        text.SetFont(font);
+        text.SetText(std::string(5000, 'W') + "\r" + std::string(10, 'x'));
+        text.UpdateHandles();
+        ASSERT_GE(text.GetHandles().size(), 2u) << height;
+        const CPoint corner = text.GetHandles()[1];
+        EXPECT_GE(corner.x, 30) << height;
+        EXPECT_GE(corner.y, 500) << height;
+    }
 }

@@ -305,3 +305,66 @@ TEST_F(ToolStorage, MissingTextItemsKeepTheirValues)
     EXPECT_EQ(line.GetOptional(), 2);
     EXPECT_EQ(line.GetPointCount(), 0);
 }
+
+TEST_F(ToolStorage, TextFormKeepsEveryPointReferenceAndFaceExactly)
+{
+    const double ratios[] = {1e300, -1.7976931348623157e308, 1e-9, 0.1, 123456.789012345678, 0.0};
+    const char* faces[] = {"Liberation Sans", "A,B", "line\r\nbreak", "</TOOL_FONT>", "100% <bold>", " lead", "%41"};
+    for (const char* face : faces) {
+        auto tool = CreateDrawingTool(TOOL_LINE, nullptr);
+        tool->SetReference(COleDateTime(45000.123456789));
+        for (double ratio : ratios) {
+            DrawingToolPoint p;
+            p.priceRatio = ratio;
+            p.dayOffset = -1234.56789012345;
+            p.valid = true;
+            tool->Points().push_back(p);
+        }
+        LOGFONT font = tool->GetFont();
+        std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+        std::strcpy(font.lfFaceName, face);
+        font.lfHeight = -2147483647 - 1;
+        tool->SetFont(font);
+        tool->SetFlags(0x5);
+        const std::string text = tool->SerializeText("<GET>");
+        auto back = CreateDrawingTool(TOOL_LINE, nullptr);
+        back->SerializeText(text);
+        ASSERT_EQ(back->GetPointCount(), tool->GetPointCount()) << face;
+        for (int i = 0; i < tool->GetPointCount(); ++i) {
+            EXPECT_EQ(back->GetPoint(i).priceRatio, tool->GetPoint(i).priceRatio) << face << " " << i;
+            EXPECT_EQ(back->GetPoint(i).dayOffset, tool->GetPoint(i).dayOffset) << face << " " << i;
+        }
+        EXPECT_EQ(back->GetReference().m_dt, tool->GetReference().m_dt) << face;
+        EXPECT_STREQ(back->GetFont().lfFaceName, face);
+        EXPECT_EQ(back->GetFont().lfHeight, font.lfHeight) << face;
+        EXPECT_EQ(back->GetFlags(), 0x5u) << face;   // the fields after the font are still found
+    }
+    // Customary values keep the six-decimal form.
+    auto plain = FilledTool(TOOL_LINE);
+    EXPECT_NE(plain->SerializeText("<GET>").find("<TOOLPOINT>0.955000,0.000000</TOOLPOINT>"), std::string::npos);
+}
+
+TEST_F(ToolStorage, TimesOutsideTheCalendarAreDamage)
+{
+    // The reference, or a point's reference plus its offset, past year 9999 or before year 100.
+    const std::vector<uint8_t> bytes = Store(*FilledTool(TOOL_ARROW));
+    const size_t referenceAt = 4 + std::strlen("<TOOL_Arrow>") + 4 + 4;
+    const size_t firstOffsetAt = referenceAt + 8 + 4 + 16;
+    const struct {
+        size_t at;
+        double value;
+    } cases[] = {{referenceAt, 1e12}, {referenceAt, -1e9}, {referenceAt, 2958466.5}, {firstOffsetAt, 3e6},
+                 {firstOffsetAt, -800000.0}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = bytes;
+        std::memcpy(bad.data() + c.at, &c.value, 8);
+        CArchive in(bad.data(), bad.size());
+        EXPECT_THROW(ReadDrawingTool(in, kVersion, nullptr), CArchiveException) << c.at << " " << c.value;
+    }
+    // In the text form such a point is left out and such a reference is not taken.
+    auto back = CreateDrawingTool(TOOL_LINE, nullptr);
+    back->SerializeText("<TOOL_Line>\r\n<TOOL_REFERENCE>1e12</TOOL_REFERENCE>\r\n<TOOLPOINT>1,5e6</TOOLPOINT>\r\n"
+                        "<TOOLPOINT>1,2</TOOLPOINT>\r\n</TOOL_Line>\r\n");
+    EXPECT_EQ(back->GetReference().m_dt, 0.0);
+    EXPECT_EQ(back->GetPointCount(), 1);
+}

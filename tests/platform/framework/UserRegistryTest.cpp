@@ -12,7 +12,8 @@ TEST(UserRegistry, ValuesOfEveryTypeReadBackExactly)
     UserRegistry registry(dir.Path());
     EXPECT_EQ(registry.FilePath(), dir.Path() + "/registry.ini");
     const std::string texts[] = {"plain", "", "  leading and trailing  ", "tab\there", "line\r\nbreak",
-                                 "back\\slash\\", "=;#[]", std::string(5000, 'x')};
+                                 "back\\slash\\", "=;#[]", std::string(5000, 'x'), "ends in a vertical tab\v",
+                                 "ends in a form feed\f", "\v\f inside \f\v", " \t\v\f\r "};
     int n = 0;
     for (const auto& text : texts) {
         const std::string name = "v" + std::to_string(n++);
