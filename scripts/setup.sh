@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libssl-dev libsecret-1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-liberation locales
   xvfb xauth x11-apps
   tzdata

@@ -1,0 +1,61 @@
+// What a chart needs around it in a fuzz target: a Qt application, the
+// program object with a main window, and an open book, made once per process.
+#pragma once
+
+#include "chart/Chart.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/framework/MessageTarget.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace qrn::fuzz {
+
+class ChartWorld {
+public:
+    static ChartWorld& Get()
+    {
+        static ChartWorld world;
+        return world;
+    }
+
+    // A fresh chart of the symbol in the book (the last one is dropped).
+    std::shared_ptr<CChart> NewChart(const std::string& symbol)
+    {
+        if (m_chart)
+            m_doc->RemoveChart(m_chart.get());
+        m_chart = std::make_shared<CChart>(false);
+        m_chart->SetSymbol(symbol);
+        m_doc->AddChart(m_chart);
+        return m_chart;
+    }
+
+private:
+    ChartWorld()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        UsePrivateDataFolder();
+        m_qt = std::make_unique<QCoreApplication>(m_argc, m_argv);
+        m_app = std::make_unique<QRNApp>();
+        m_mainWnd = std::make_unique<MessageTarget>();
+        m_app->SetMainWnd(m_mainWnd.get());
+        m_doc = std::make_unique<QRNDoc>();
+        QRNDoc::SetActiveDocument(m_doc.get());
+        m_doc->SetPlayToDate(COleDateTime(2100, 1, 1, 0, 0, 0));
+    }
+
+    int m_argc = 1;
+    char m_name[8] = "fuzz";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QCoreApplication> m_qt;
+    std::unique_ptr<QRNApp> m_app;
+    std::unique_ptr<MessageTarget> m_mainWnd;
+    std::unique_ptr<QRNDoc> m_doc;
+    std::shared_ptr<CChart> m_chart;
+};
+
+} // namespace qrn::fuzz

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, seeds each from the project's own writers and
+# runs each for a bounded time. A crash, a hang (10 s), an allocation over
+# 1 GiB or a broken property fails the script; the input that did it is left
+# in build/fuzz/findings.
+#
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+seconds="${1:-60}"
+shift || true
+build=build/fuzz
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQRN_FUZZ=ON -DQRN_BUILD_TESTS=OFF -DQRN_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --target fuzz_all -j "${QRN_FUZZ_BUILD_JOBS:-3}"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in fuzz/Fuzz*.cpp; do
+    name=$(basename "$f" .cpp)
+    [ "$name" = FuzzSeeds ] || targets+=("$name")
+  done
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:allocator_may_return_null=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+corpus="$build/corpus"
+seeds="$build/seeds"
+findings="$build/findings"
+mkdir -p "$corpus" "$findings"
+rm -rf "$seeds"
+"$build/fuzz/FuzzSeeds" "$seeds"
+
+failed=()
+for t in "${targets[@]}"; do
+  mkdir -p "$corpus/$t" "$seeds/$t"
+  echo "fuzz: $t for ${seconds}s"
+  if ! "$build/fuzz/$t" "$corpus/$t" "$seeds/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -malloc_limit_mb=1024 -max_len=65536 \
+      -artifact_prefix="$findings/$t-" -print_final_stats=1 >"$build/$t.log" 2>&1; then
+    echo "fuzz: $t FAILED (see $build/$t.log and $findings)"
+    tail -n 30 "$build/$t.log"
+    failed+=("$t")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: failures in ${failed[*]}"
+  exit 1
+fi
+echo "fuzz: every target ran ${seconds}s without a finding"
