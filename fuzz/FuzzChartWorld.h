@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace qrn::fuzz {
 
@@ -21,17 +22,6 @@ public:
     {
         static ChartWorld world;
         return world;
-    }
-
-    // A fresh chart of the symbol in the book (the last one is dropped).
-    std::shared_ptr<CChart> NewChart(const std::string& symbol)
-    {
-        if (m_chart)
-            m_doc->RemoveChart(m_chart.get());
-        m_chart = std::make_shared<CChart>(false);
-        m_chart->SetSymbol(symbol);
-        m_doc->AddChart(m_chart);
-        return m_chart;
     }
 
 private:
@@ -55,7 +45,6 @@ private:
     std::unique_ptr<QRNApp> m_app;
     std::unique_ptr<MessageTarget> m_mainWnd;
     std::unique_ptr<QRNDoc> m_doc;
-    std::shared_ptr<CChart> m_chart;
 };
 
 } // namespace qrn::fuzz

@@ -6,6 +6,7 @@
 #include "foundation/TextForms.h"
 #include "marketdata/KDSDataRecord.h"
 #include "platform/core/Archive.h"
+#include "shell/BookFile.h"
 #include "tools/DrawingTool.h"
 #include "tools/ToolFactory.h"
 #include "tools/ToolType.h"
@@ -108,6 +109,34 @@ void SeedIntradayFile()
     SeedRaw("FuzzIntradayFile", "minutes", bytes);
 }
 
+// An empty account section: a count of no symbols.
+class EmptyAccount : public BookAccount {
+public:
+    void StoreToBook(CArchive& ar, int) const override { ar << std::int32_t{0}; }
+    bool LoadFromBook(CArchive&, int) override { return false; }
+    std::vector<std::string> GetSymbols() const override { return {}; }
+};
+
+void SeedBooks()
+{
+    EmptyAccount account;
+    for (int mode : {0, 1}) {
+        BookContents contents;
+        contents.appMode = mode;
+        contents.account = &account;
+        for (const char* symbol : mode ? std::vector<const char*>{"EURUSD", "USDJPY"} : std::vector<const char*>{"IBM", "^DJI"}) {
+            auto chart = std::make_shared<CChart>(true);
+            chart->SetSymbol(symbol);
+            for (int kind : {TOOL_LINE, TOOL_TEXT, TOOL_PITCHFORK})
+                chart->AddTool(SampleTool(kind).release());  // the chart owns its tools
+            contents.charts.push_back({chart, true});
+        }
+        const std::vector<std::uint8_t> bytes = BuildBookBytes(contents);
+        Seed("FuzzBookFile", "book" + std::to_string(mode), static_cast<std::uint8_t>(mode),
+             std::string(bytes.begin(), bytes.end()));
+    }
+}
+
 void SeedTexts()
 {
     const char* texts[] = {"2024-03-04 10:30:00", "3/4/2024", "March 4, 2024 10:30 PM", "10:30:15", "9999-12-31",
@@ -131,5 +160,6 @@ int main(int argc, char** argv)
     SeedCaches();
     SeedIntradayFile();
     SeedTexts();
+    SeedBooks();
     return 0;
 }
