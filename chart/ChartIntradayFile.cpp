@@ -162,9 +162,12 @@ bool CChart::DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std:
         const double close = r.close != 0.0 ? r.close : high;
         double low = r.low != 0.0 ? r.low : std::min(close, open);
         // A borrowed price can lie outside the record's own range: the high
-        // and low are widened to enclose the open and the close.
+        // and low are widened to enclose the open and the close. An open of 0
+        // (a first record without one) is no price and widens nothing.
         const double enclosingHigh = std::max({high, open, close});
-        low = std::min({low, open, close});
+        low = std::min(low, close);
+        if (open != 0.0)
+            low = std::min(low, open);
         previousClose = close;
         const PriceBar bar(r.year, r.month, r.day, r.hour, r.minute, r.second, open, enclosingHigh, low, close, r.volume,
                            r.splitFactor, 0);

@@ -207,11 +207,14 @@ TEST_F(IntradayBars, NothingIsBuiltWithoutABarLength)
 
 TEST_F(IntradayBars, GapsLongerThanAWeekGetNoFillersAndVolumesSaturate)
 {
-    auto chart = IntradayChart("IBM", 0);  // one minute
+    auto chart = IntradayChart("IBM", 0);  // 5 minutes
     chart->AddMinuteBar(Minute(Y, M, D, 10, 0, 10, 100));
-    // Two years later: no filler for each open minute between.
+    // Two years later: no filler for each open period between; the minute
+    // starts its own bar at the start of its 5-minute period.
     EXPECT_EQ(chart->AddMinuteBar(Minute(Y + 2, M, D, 10, 1, 11, 200)), 0);
-    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-03 10:00:00", "2010-03-03 10:01:00"}));
+    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-03 10:00:00", "2010-03-03 10:00:00"}));
+    EXPECT_EQ(chart->m_bars[1].GetOpenValue(), 11);
+    EXPECT_EQ(chart->m_bars[1].GetVolumeValue(), 200);
     // A long weekend (Friday close to Tuesday open) still gets its fillers.
     auto weekend = IntradayChart("IBM", 1);
     weekend->AddMinuteBar(Minute(2008, 2, 29, 15, 40, 10));

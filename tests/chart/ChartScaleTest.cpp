@@ -226,9 +226,14 @@ TEST_F(ChartScale, WeeklyAndMonthlyTimesOutsideTheSeriesMapAsSteppedAndEndAtTheD
             COleDateTime(2023, 12, 1, 0, 0, 0), COleDateTime(2022, 7, 14, 15, 30, 0), COleDateTime(1990, 2, 28, 9, 30, 0),
             COleDateTime(2024, 1, 20, 0, 0, 0), COleDateTime(2024, 3, 1, 16, 0, 0),  COleDateTime(2031, 11, 5, 10, 0, 0),
             COleDateTime(2101, 6, 30, 23, 59, 0)};
+        // Slots are counted from the first bar's slot before the series (on
+        // the monthly frame the first bar's own time lies one slot left of
+        // it) and from the last bar's slot after it.
+        EXPECT_EQ(firstCentre, SlotCentre(0) + SteppedSlots(*chart, chart->m_bars.front().GetDate()) * 10) << frame;
+        EXPECT_EQ(lastCentre, SlotCentre(4)) << frame;
         for (const COleDateTime& t : samples) {
             const long periods = SteppedSlots(*chart, t);
-            const long centre = periods < 0 ? firstCentre : lastCentre;
+            const long centre = t <= chart->m_bars.front().GetDate() ? SlotCentre(0) : SlotCentre(4);
             EXPECT_EQ(chart->TimeToPoint(t), centre + periods * 10) << frame << " " << t.Format("%Y-%m-%d %H:%M");
         }
         // The ends of the date range and beyond give a point at once.

@@ -129,7 +129,7 @@ TEST_F(PreferenceStore, EachScalarTypeHasItsSectionAndTextForm)
     EXPECT_EQ(colourRead, RGB(255, 0, 0));
 }
 
-TEST_F(PreferenceStore, FontRoundTripsWithTheFaceCutAtTheFirstBlank)
+TEST_F(PreferenceStore, FontRoundTripsWithTheWholeFaceName)
 {
     LOGFONT font{};
     font.lfHeight = -13;
@@ -142,7 +142,7 @@ TEST_F(PreferenceStore, FontRoundTripsWithTheFaceCutAtTheFirstBlank)
     EXPECT_EQ(Stored("LOGFONTS", "LOGFONT_ORDER"), "-13,0,0,0,700,1,0,0,204,0,0,0,34,Times New Roman");
     LOGFONT read{};
     EXPECT_TRUE(GetPrefLogFont(read, "LOGFONT_ORDER"));
-    EXPECT_STREQ(read.lfFaceName, "Times");
+    EXPECT_STREQ(read.lfFaceName, "Times New Roman");
     EXPECT_EQ(read.lfHeight, -13);
     EXPECT_EQ(read.lfWeight, 700);
     EXPECT_EQ(read.lfCharSet, 204);
