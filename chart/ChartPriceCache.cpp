@@ -33,6 +33,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,7 +228,11 @@ void WriteCacheFields(const CChart& chart, CacheWriter& out)
 class CacheSource {
 public:
     CacheSource(const std::uint8_t* data, std::size_t size) : m_data(data), m_left(size) {}
-    CacheSource(int fd, std::size_t fileSize) : m_fd(fd), m_left(fileSize) { m_buffer.resize(kChunk); }
+    CacheSource(int fd, std::size_t fileSize)
+        : m_fd(fd), m_left(fileSize), m_capacity(std::max<std::size_t>(1, std::min(kChunk, fileSize))),
+          m_buffer(std::make_unique_for_overwrite<std::uint8_t[]>(m_capacity))
+    {
+    }
 
     // Bytes still to come.
     std::size_t Left() const { return m_left; }
@@ -248,27 +253,32 @@ public:
 private:
     static constexpr std::size_t kChunk = 1u << 20;
 
-    // Makes n bytes available at m_data.
+    // Makes n bytes available at m_data, keeping the ones not yet taken.
     bool Fill(std::size_t n)
     {
         const std::size_t have = m_data ? static_cast<std::size_t>(m_end - m_data) : 0;
         if (have >= n)
             return true;
-        if (m_buffer.size() < n)
-            m_buffer.resize(n);
-        if (have > 0)
-            std::memmove(m_buffer.data(), m_data, have);
+        if (m_capacity < n) {
+            auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+            if (have > 0)
+                std::memcpy(bigger.get(), m_data, have);
+            m_buffer = std::move(bigger);
+            m_capacity = n;
+        } else if (have > 0) {
+            std::memmove(m_buffer.get(), m_data, have);
+        }
         std::size_t filled = have;
-        const std::size_t want = std::min(m_buffer.size(), m_left);
+        const std::size_t want = std::min(m_capacity, m_left);
         while (filled < want) {
-            const ssize_t got = ::read(m_fd, m_buffer.data() + filled, want - filled);
+            const ssize_t got = ::read(m_fd, m_buffer.get() + filled, want - filled);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
                 return false;  // an error, or the file got shorter than it was
             filled += static_cast<std::size_t>(got);
         }
-        m_data = m_buffer.data();
+        m_data = m_buffer.get();
         m_end = m_data + filled;
         return filled >= n;
     }
@@ -277,7 +287,8 @@ private:
     const std::uint8_t* m_end = nullptr;
     int m_fd = -1;
     std::size_t m_left;
-    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_capacity = 0;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
 };
 
 namespace {

@@ -230,6 +230,24 @@ TEST_F(ChartPriceCacheTest, VersionTenRoundTripIsBitIdentical)
     EXPECT_EQ(ReadFileBytes(copy->GetCacheFilePath()), written);
 }
 
+TEST_F(ChartPriceCacheTest, FieldLargerThanTheReadBufferReadsWhole)
+{
+    // The file is read through a buffer; a field longer than the buffer
+    // grows it while bytes read before the field are still waiting.
+    auto chart = NewChart("GOOG");
+    SecurityInfo info = chart->GetSecurity();
+    info.m_exchange = "NASDAQ";
+    info.m_name = std::string(1536 * 1024, 'n');
+    chart->SetSecurity(info);
+    chart->m_daily = ReadGoogDaily(50);
+    ASSERT_TRUE(chart->WriteCacheFile());
+
+    auto copy = NewChart("GOOG");
+    ASSERT_TRUE(copy->ReadCache());
+    EXPECT_EQ(copy->GetSecurity().m_name, info.m_name);
+    EXPECT_EQ(Daily(*copy), chart->m_daily);
+}
+
 TEST_F(ChartPriceCacheTest, CacheFolderFollowsTheDataMode)
 {
     const struct {
