@@ -1,0 +1,71 @@
+// The program's market data for one book and its main window: the
+// data-server client the application owns (its configuration, the request
+// route from the charts, the response feed into the book's charts, the
+// response worker), the web quote client, and the main window's handlers of
+// both clients' messages. Created by the main window once it exists; the
+// destructor stops both clients (within about a second each) and takes the
+// handlers back.
+//
+//   MarketDataSession market(app, book, *frame.GetMessageTarget(), MarketDataSession::Defaults());
+//   if (!market.LogOn(&frame)) return 0;    // the logon dialog; Cancel ends the program
+#pragma once
+
+#include "marketdata/QRNWorkerThreads.h"
+#include "marketdata/YQClient.h"
+
+#include <memory>
+
+class CredentialVault;
+class KDSChartFeed;
+class MessageTarget;
+class QRNApp;
+class QRNDoc;
+class QWidget;
+struct Message;
+
+class MarketDataSession {
+public:
+    struct Config {
+        KDSClientConfig server;
+        api::YQ::ClientConfig web;
+    };
+    // The servers the settings (or the environment) name, else the local stand-ins.
+    static Config Defaults();
+
+    MarketDataSession(QRNApp& app, QRNDoc& book, MessageTarget& mainWindow, Config config);
+    ~MarketDataSession();
+    MarketDataSession(const MarketDataSession&) = delete;
+    MarketDataSession& operator=(const MarketDataSession&) = delete;
+
+    // Runs the logon dialog with the remembered credentials; false when the
+    // user cancelled.
+    bool LogOn(QWidget* parent);
+
+    QRNWorkerThreads& DataServer() const;
+    api::YQ::Client& WebClient() const { return *m_web; }
+    // The open symbol look-up dialog, which gets the look-up answers.
+    void SetLookupWindow(TargetHandle window);
+
+    // The main window's handlers (user-interface thread); public for tests.
+    void OnKDSLogonResponse(const Message& message);
+    void OnKDSSymbolSpec(const Message& message);
+    void OnPXONoop(const Message& message);
+    int OnYahooDailyHistory(Message& message);
+    int OnYahooQuotes(Message& message);
+    int OnYahooSymbolSpecs(Message& message);
+    int OnYahooSymbolLookup(Message& message);
+
+private:
+    class BookHost;
+    void InstallHandlers();
+    void RemoveHandlers();
+    void RequestEveryChart();
+
+    QRNApp& m_app;
+    QRNDoc& m_book;
+    MessageTarget& m_main;
+    std::unique_ptr<BookHost> m_host;
+    std::unique_ptr<KDSChartFeed> m_feed;
+    std::unique_ptr<api::YQ::Client> m_web;
+    std::unique_ptr<CredentialVault> m_vault;
+};

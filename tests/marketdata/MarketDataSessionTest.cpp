@@ -1,0 +1,120 @@
+// The program's market-data wiring end to end against both stand-ins: a
+// book's chart opened the user's way is filled through the real clients.
+#include "marketdata/ui/MarketDataSession.h"
+#include "platform/framework/HttpClient.h"
+#include "shell/QRNDoc.h"
+#include "standin/WebStandin.h"
+#include "tests/marketdata/ClientTestSupport.h"
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+class MarketDataSessionTest : public KdsStandinFixture {
+protected:
+    void SetUp() override
+    {
+        KdsStandinFixture::SetUp();
+        ASSERT_TRUE(web.Start());
+        SetDataFolderOverride(folder.Path());
+        app = std::make_unique<QRNApp>();
+        book = std::make_unique<QRNDoc>();
+        QRNDoc::SetActiveDocument(book.get());
+        app->SetMainWnd(&main);
+        MarketDataSession::Config config;
+        config.server.host = "127.0.0.1";
+        config.server.stocksPorts.clear();
+        for (int p : server->StocksPorts())
+            config.server.stocksPorts.push_back(static_cast<std::uint16_t>(p));
+        config.server.forexPort = static_cast<std::uint16_t>(server->ForexPort());
+        config.web.host = "127.0.0.1:" + std::to_string(web.Port());
+        config.web.http = &http;
+        session = std::make_unique<MarketDataSession>(*app, *book, main, config);
+    }
+    void TearDown() override
+    {
+        session.reset();
+        app->SetMainWnd(nullptr);
+        QRNDoc::SetActiveDocument(nullptr);
+        book.reset();
+        app.reset();
+        SetDataFolderOverride({});
+        KdsStandinFixture::TearDown();
+    }
+
+    bool LogOnDemo(int mode)
+    {
+        app->SetAppMode(mode);
+        const bool connected = session->DataServer().LogonKDS(
+            standin::KdsStandin::kDemoUser, CMD5Checksum::GetMD5OfBuffer(std::string(standin::KdsStandin::kDemoPassword)));
+        return connected && PumpUntil([&] { return session->DataServer().IsLoggedOn(); });
+    }
+
+    static std::size_t DailyBars(CChart& chart)
+    {
+        CSingleLock lock(&chart.m_dailyLock, TRUE);
+        return chart.m_daily.size();
+    }
+
+    TempDir folder;
+    standin::WebStandin web{{}, Market()};
+    CurlHttpClient http;
+    MessageTarget main;
+    std::unique_ptr<QRNApp> app;
+    std::unique_ptr<QRNDoc> book;
+    std::unique_ptr<MarketDataSession> session;
+};
+
+TEST_F(MarketDataSessionTest, ForexChartOpenedInTheBookGetsItsDailyBarsFromTheDataServer)
+{
+    ASSERT_TRUE(LogOnDemo(1));
+    std::shared_ptr<CChart> chart = book->OpenChart("EURUSD", false, false);
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && DailyBars(*chart) > 0; }, 10s));
+    EXPECT_GE(server->CountRequests(KDSRequest::DAILYHISTORY_FX), 1);
+    EXPECT_GT(DailyBars(*chart), 100u);
+}
+
+TEST_F(MarketDataSessionTest, StockChartGetsItsDetailsAndDailyBarsFromTheWebServiceThenAQuote)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    std::shared_ptr<CChart> chart = book->OpenChart("IBM", false, false);
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(PumpUntil([&] { return chart->HasSymbolSpec(); }, 10s));
+    EXPECT_EQ(chart->GetSecurityNameCopy().empty(), false);
+    ASSERT_TRUE(PumpUntil([&] { return DailyBars(*chart) > 200 && chart->HasQuote(); }, 10s));
+    EXPECT_TRUE(chart->IsDataLoaded());
+    ASSERT_FALSE(book->m_recentSymbols.empty());
+    EXPECT_EQ(book->m_recentSymbols.front(), "IBM");
+}
+
+TEST_F(MarketDataSessionTest, LoggingOnAsksForTheHistoryOfEveryOpenChart)
+{
+    app->SetAppMode(1);
+    std::vector<std::shared_ptr<CChart>> charts;
+    for (const char* symbol : {"EURUSD", "GBPUSD", "USDJPY"}) {
+        auto chart = std::make_shared<CChart>();
+        chart->SetSymbol(symbol);
+        book->AddChart(chart);
+        charts.push_back(chart);
+    }
+    ASSERT_TRUE(LogOnDemo(1));
+    for (const auto& chart : charts)
+        EXPECT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && DailyBars(*chart) > 0; }, 10s))
+            << chart->GetSymbolCopy();
+}
+
+TEST_F(MarketDataSessionTest, EndingTheSessionReturnsWithinASecondWhileTheServerStreams)
+{
+    ASSERT_TRUE(LogOnDemo(1));
+    std::shared_ptr<CChart> chart = book->OpenChart("EURUSD", false, false);
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded(); }, 10s));
+    const auto before = std::chrono::steady_clock::now();
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    auto request = std::make_unique<KDSRequest>();
+    EXPECT_FALSE(app->PostKDSRequest(KDS_REQUEST_DAILY, request.get())) << "no route after the session";
+}
+
+} // namespace
