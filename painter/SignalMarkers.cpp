@@ -139,6 +139,8 @@ void SignalMarkers::Draw()
 void SignalMarkers::DrawBar(long bar, int x, int handled)
 {
     const ChartBar& record = m_chart.m_chartBars[static_cast<size_t>(bar)];
+    if (!record.HasAnyUp() && !record.HasAnyDown())
+        return;
     Stack stack;
     const int windows = m_chart.GetIndicatorWindowCount();
     for (int w = 0; w < windows; ++w) {
@@ -149,7 +151,8 @@ void SignalMarkers::DrawBar(long bar, int x, int handled)
             const CP_IndSettings* study = window->GetIndicator(slot);
             const int kind = study ? study->m_studyId : -1;
             const int bit = ArrowKeysOf(kind) ? static_cast<int>(GetStudySignalBit(kind)) : 0;
-            if (bit != 0 && record.HasSignal(bit))
+            // A study's own cell carrying its bit is what the record carrying it comes to.
+            if (bit != 0)
                 DrawSignal(bar, x, record.GetSignal(bit, w, slot), stack, w, slot, kind);
         }
     }

@@ -1,121 +1,54 @@
-// One paint of a 1920x1080 daily candle chart (grid, axes, caption, cursor in
-// the pane) at bar spacing 1, about 1,800 bars in view, over a 20,000-bar and
-// a 200,000-bar series. Each run paints 200 times and reports the median and
-// the 95th percentile of a paint in milliseconds.
-#include "bench/support/SyntheticBars.h"
-#include "chart/Chart.h"
-#include "foundation/DataFolder.h"
+// Paints of 1920x1080 charts, each run reporting the median and the 95th
+// percentile of one paint in milliseconds:
+// - a plain daily candle chart (grid, axes, caption, cursor in the pane) at
+//   bar spacing 1, about 1,800 bars in view, over 20,000 and 200,000 bars;
+// - the busy solo chart (six averages, Bollinger, Keltner, zig-zag, pivots,
+//   candle patterns, three windows of four studies, 20 tools, 50 orders,
+//   arrows, cursor in the pane) at bar spacing 1, 5 and 70, over 20,000 and
+//   200,000 bars, warm and cold (scale and studies invalidated first);
+// - a 3x3 grid of 640x360 busy charts repainted as in a playback step;
+// - a 1-minute forex chart at spacing 1 with and without the four sessions;
+// - 500 paints of the busy chart with the mouse moving 2 px each time.
+#include "bench/painter/PaintWorld.h"
 #include "painter/ChartPainter.h"
-#include "painter/PainterHost.h"
-#include "platform/framework/MessageTarget.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/GdiDefs.h"
-#include "shell/QRN.h"
-#include "shell/QRNDoc.h"
+#include "studies/IndSettings.h"
+#include "chart/IndicatorWindow.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace {
 
+using qrn::bench::ChartLoad;
+using qrn::bench::PaintWorld;
+using qrn::bench::ReportPercentiles;
+
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kPaints = 200;
+const CPoint kMouse(900, 400);
 
-class BenchHost : public PainterHost {
-public:
-    explicit BenchHost(QRNDoc& book) : m_book(book) {}
-    std::shared_ptr<CChart> GetChart(int id) const override { return m_book.GetChart(id); }
-    bool HasActiveBook() const override { return true; }
-    COleDateTime GetPlayToDate() const override { return m_book.GetPlayToDate(); }
-    int GetSoloChartId() const override { return m_book.GetSoloChartId(); }
-    int GetAppMode() const override { return 0; }
-    int GetPipSpread(const std::string&) const override { return 0; }
-    COleDateTime GetServerTime() const override { return COleDateTime(2100, 1, 1, 0, 0, 0); }
-    bool IsKeyDown(int) const override { return false; }
-
-private:
-    QRNDoc& m_book;
-};
-
-struct PaintWorld {
-    explicit PaintWorld(int barCount)
-    {
-        char pattern[] = "/tmp/qrn-painter-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern))
-            folder = dir;
-        SetDataFolderOverride(folder);
-        gdi::SetScreenDpi(96);
-        app.SetMainWnd(&mainWnd);
-        QRNDoc::SetActiveDocument(&book);
-        chart = std::make_shared<CChart>();
-        chart->SetSymbol("GOOG");
-        chart->RemoveAllIndicatorWindows();
-        ChartPrefsData& p = chart->m_prefs;
-        p.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-        p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 4;
-        p.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 1;
-        p.VAL_CHART_HORZ_RULING_MODE[TIMEFRAME_DAILY] = 4;
-        p.VAL_CHART_HORZ_RULING[TIMEFRAME_DAILY] = 0;
-        p.VAL_CHART_SHOW_CURSOR_LINE = 1;
-        const auto bars = qrn::bench::MakeRandomWalkBars(barCount, COleDateTime(1950, 1, 2, 0, 0, 0),
-                                                         qrn::bench::BarStep::Weekday);
-        {
-            std::lock_guard held(chart->m_barsLock);
-            chart->m_bars = bars;
-            chart->m_chartBars.assign(bars.size(), ChartBar());
-        }
-        chart->SetDataLoaded(true);
-        book.AddChart(chart);
-        book.SetPlayToDate(bars.back().GetDate());
-    }
-    ~PaintWorld()
-    {
-        QRNDoc::SetActiveDocument(nullptr);
-        app.SetMainWnd(nullptr);
-        SetDataFolderOverride("");
-        if (!folder.empty())
-            std::system(("rm -rf '" + folder + "'").c_str());
-    }
-
-    std::string folder;
-    QRNApp app;
-    MessageTarget mainWnd;
-    QRNDoc book;
-    std::shared_ptr<CChart> chart;
-};
-
-void ReportPercentiles(benchmark::State& state, std::vector<double>& ms)
+double PaintOnce(CDC& dc, const CRect& pane, const CChart& chart, bool solo, const PainterHost& host, CPoint mouse)
 {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    const auto start = std::chrono::steady_clock::now();
+    ChartPainter painter(&dc, pane, chart.GetChartId(), solo, host);
+    painter.Draw(true, mouse);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_PaintDailyCandles(benchmark::State& state)
 {
-    PaintWorld world(static_cast<int>(state.range(0)));
-    BenchHost host(world.book);
+    PaintWorld world;
+    auto chart = world.AddDailyChart(static_cast<int>(state.range(0)), ChartLoad{});
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     CDC dc(&image);
     dc.SetDpi(96);
-    const CRect pane(0, 0, kWidth, kHeight);
-    const CPoint mouse(900, 400);
     std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ChartPainter painter(&dc, pane, world.chart->GetChartId(), true, host);
-        painter.Draw(true, mouse);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+    for (auto _ : state)
+        ms.push_back(PaintOnce(dc, CRect(0, 0, kWidth, kHeight), *chart, true, world.host, kMouse));
     ReportPercentiles(state, ms);
 }
 
@@ -125,7 +58,137 @@ BENCHMARK(BM_PaintDailyCandles)->Arg(20000)->Arg(200000)->Iterations(kPaints)->U
 
 namespace {
 
-// The same paint, with the time of each step of the sequence as a counter.
+// Invalidates what a new bar or a settings change invalidates: the scale and every study's series.
+void InvalidateChart(CChart& chart)
+{
+    chart.InvalidateScale();
+    for (int w = 0; w < chart.GetIndicatorWindowCount(); ++w)
+        if (IndicatorWindow* window = chart.GetIndicatorWindow(w))
+            for (int s = 0; s < window->GetIndicatorCount(); ++s)
+                window->GetIndicator(s)->InvalidateSeries(-1, false);
+}
+
+// Args: bar spacing, series length, cold (1) or warm (0).
+void BM_PaintSoloWorstCase(benchmark::State& state)
+{
+    PaintWorld world;
+    ChartLoad load;
+    load.tickWidth = static_cast<int>(state.range(0));
+    load.busy = true;
+    auto chart = world.AddDailyChart(static_cast<int>(state.range(1)), load);
+    const bool cold = state.range(2) != 0;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    CDC dc(&image);
+    dc.SetDpi(96);
+    const CRect pane(0, 0, kWidth, kHeight);
+    PaintOnce(dc, pane, *chart, true, world.host, kMouse);  // the studies' first calculation
+    std::vector<double> ms;
+    for (auto _ : state) {
+        if (cold)
+            InvalidateChart(*chart);
+        ms.push_back(PaintOnce(dc, pane, *chart, true, world.host, kMouse));
+    }
+    ReportPercentiles(state, ms);
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintSoloWorstCase)
+    ->Args({1, 20000, 0})
+    ->Args({5, 20000, 0})
+    ->Args({70, 20000, 0})
+    ->Args({1, 200000, 0})
+    ->Args({1, 20000, 1})
+    ->Iterations(kPaints)
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Nine 640x360 cells repainted as one playback step; a sample is the whole
+// step. The cells carry no orders: adding a chart moves the book's clock,
+// which would fill the other cells' orders against an unfunded account.
+void BM_PaintGrid3x3(benchmark::State& state)
+{
+    PaintWorld world;
+    std::vector<std::shared_ptr<CChart>> charts;
+    for (int i = 0; i < 9; ++i) {
+        ChartLoad load;
+        load.tickWidth = 5;
+        load.busy = true;
+        load.orders = false;
+        charts.push_back(world.AddDailyChart(20000, load, "S" + std::to_string(i)));
+    }
+    QImage image(3 * 640, 3 * 360, QImage::Format_RGB32);
+    CDC dc(&image);
+    dc.SetDpi(96);
+    const auto cell = [](int i) { return CRect((i % 3) * 640, (i / 3) * 360, (i % 3 + 1) * 640, (i / 3 + 1) * 360); };
+    for (int i = 0; i < 9; ++i)
+        PaintOnce(dc, cell(i), *charts[static_cast<size_t>(i)], false, world.host, CPoint(-1000, -1000));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        double step = 0.0;
+        for (int i = 0; i < 9; ++i)
+            step += PaintOnce(dc, cell(i), *charts[static_cast<size_t>(i)], false, world.host, CPoint(-1000, -1000));
+        ms.push_back(step);
+    }
+    ReportPercentiles(state, ms);
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintGrid3x3)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Arg: sessions shown (1) or not (0); the difference is the session band's cost.
+void BM_PaintForexMinuteSessions(benchmark::State& state)
+{
+    PaintWorld world;
+    auto chart = world.AddForexMinuteChart(20000, state.range(0) != 0);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    CDC dc(&image);
+    dc.SetDpi(96);
+    const CRect pane(0, 0, kWidth, kHeight);
+    std::vector<double> ms;
+    for (auto _ : state)
+        ms.push_back(PaintOnce(dc, pane, *chart, true, world.host, kMouse));
+    ReportPercentiles(state, ms);
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintForexMinuteSessions)->Arg(0)->Arg(1)->Iterations(kPaints)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The interactive path: one paint per mouse move, 2 px apart.
+void BM_PaintMouseSweep(benchmark::State& state)
+{
+    PaintWorld world;
+    ChartLoad load;
+    load.busy = true;
+    auto chart = world.AddDailyChart(20000, load);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    CDC dc(&image);
+    dc.SetDpi(96);
+    const CRect pane(0, 0, kWidth, kHeight);
+    PaintOnce(dc, pane, *chart, true, world.host, kMouse);
+    std::vector<double> ms;
+    int x = 100;
+    for (auto _ : state) {
+        ms.push_back(PaintOnce(dc, pane, *chart, true, world.host, CPoint(x, 400)));
+        x = x >= 1600 ? 100 : x + 2;
+    }
+    ReportPercentiles(state, ms);
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintMouseSweep)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The busy paint, with the time of each step of the sequence as a counter.
 struct StepClock {
     std::chrono::steady_clock::time_point last;
     int step = -1;
@@ -141,19 +204,22 @@ struct StepClock {
     }
 };
 
+// Arg: 0 the plain daily chart, 1 the busy one, 2 the forex minute chart with sessions.
 void BM_PaintStepTimes(benchmark::State& state)
 {
-    PaintWorld world(20000);
-    BenchHost host(world.book);
+    PaintWorld world;
+    ChartLoad load;
+    load.busy = state.range(0) == 1;
+    auto chart = state.range(0) == 2 ? world.AddForexMinuteChart(20000, true) : world.AddDailyChart(20000, load);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     CDC dc(&image);
     dc.SetDpi(96);
     StepClock clock;
     for (auto _ : state) {
-        ChartPainter painter(&dc, CRect(0, 0, kWidth, kHeight), world.chart->GetChartId(), true, host);
+        ChartPainter painter(&dc, CRect(0, 0, kWidth, kHeight), chart->GetChartId(), true, world.host);
         clock.step = -1;
         painter.SetStepObserver(&StepClock::Observe, &clock);
-        painter.Draw(true, CPoint(900, 400));
+        painter.Draw(true, kMouse);
     }
     for (int i = 0; i < ChartPainter::kStepCount - 1; ++i)
         if (clock.total[i] > 0.05 * state.iterations())
@@ -162,4 +228,4 @@ void BM_PaintStepTimes(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PaintStepTimes)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStepTimes)->Arg(0)->Arg(1)->Arg(2)->Iterations(50)->Unit(benchmark::kMillisecond);

@@ -90,8 +90,8 @@ void DrawDollarCalcTool(ToolPainter& painter, DrawingTool& tool)
         return;
     CDC& dc = painter.Dc();
     ToolChartView& chart = painter.Chart();
-    ToolAnchors anchors = painter.MapToolAnchors(tool);
-    std::vector<CPoint>& pts = anchors.points;
+    ToolScope scope(painter, tool);
+    std::vector<CPoint>& pts = scope.Points();
     const auto* line = dynamic_cast<const DrawingTool_Line*>(&tool);
     const bool manual = line && line->HasManualPrices();
     if (manual) {
@@ -100,13 +100,7 @@ void DrawDollarCalcTool(ToolPainter& painter, DrawingTool& tool)
     }
     const CPoint a = pts[0];
     const CPoint b = pts[1];
-    const LOGPEN frg = tool.GetForegroundPen();
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
     dc.SetBkMode(TRANSPARENT);
-    pen.CreatePenIndirect(&frg);
-    dc.SelectObject(&pen);
     painter.SetHandles(tool, pts);
     dc.MoveTo(a);
     dc.LineTo(b);
@@ -190,8 +184,8 @@ void DrawRiskRewardTool(ToolPainter& painter, DrawingTool& tool)
         return;
     CDC& dc = painter.Dc();
     ToolChartView& chart = painter.Chart();
-    ToolAnchors anchors = painter.MapToolAnchors(tool);
-    std::vector<CPoint> p(anchors.points.begin(), anchors.points.begin() + 4);
+    ToolScope scope(painter, tool);
+    std::vector<CPoint> p(scope.Points().begin(), scope.Points().begin() + 4);
     const auto* line = dynamic_cast<const DrawingTool_Line*>(&tool);
     if (line && line->HasManualPrices()) {
         p[0].y = chart.PriceToPoint(line->GetPrice2());
@@ -199,13 +193,7 @@ void DrawRiskRewardTool(ToolPainter& painter, DrawingTool& tool)
         p[2].y = chart.PriceToPoint(line->GetPrice1());
         p[3].y = chart.PriceToPoint(line->GetPrice4());
     }
-    const LOGPEN frg = tool.GetForegroundPen();
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
     dc.SetBkMode(TRANSPARENT);
-    pen.CreatePenIndirect(&frg);
-    dc.SelectObject(&pen);
     const int x0 = p[0].x;
     painter.SetHandles(tool, {p[0], CPoint(x0, p[1].y), p[2], p[3]});
     const CPoint ticks[] = {p[0], CPoint(x0, p[1].y), p[2], p[3]};

@@ -65,14 +65,9 @@ void DrawTrendChannelTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const auto& p = anchors.points;
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
+    ToolScope scope(painter, tool);
+    const auto& p = scope.Points();
     painter.SetHandles(tool, p);
-    ToolPainter::MakePen(pen, tool.GetForegroundPen());
-    dc.SelectObject(&pen);
     dc.MoveTo(p[0]);
     dc.LineTo(p[1]);
     if (p.size() == 3) {
@@ -114,14 +109,9 @@ void DrawMultiFanTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const auto& p = anchors.points;
+    ToolScope scope(painter, tool);
+    const auto& p = scope.Points();
     const COLORREF colour = tool.GetForegroundPen().lopnColor;
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    ToolPainter::MakePen(pen, tool.GetForegroundPen());
-    dc.SelectObject(&pen);
     dc.SetTextColor(tool.GetFontColor());
     dc.SetBkMode(TRANSPARENT);
     tool.Handles() = p;

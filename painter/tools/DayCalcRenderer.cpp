@@ -96,15 +96,10 @@ void DrawDayCalcTool(ToolPainter& painter, int currentBar, DrawingTool& tool)
         return;
     CDC& dc = painter.Dc();
     ToolChartView& chart = painter.Chart();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
+    ToolScope scope(painter, tool);
+    const ToolAnchors& anchors = scope.anchors;
     const int x0 = anchors.points[0].x, y0 = anchors.points[0].y, x1 = anchors.points[1].x;
-    const LOGPEN frg = tool.GetForegroundPen();
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
     dc.SetBkMode(TRANSPARENT);
-    pen.CreatePenIndirect(&frg);
-    dc.SelectObject(&pen);
     painter.SetHandles(tool, {CPoint(x0, y0), CPoint(x1, y0)});
     dc.MoveTo(x0, y0 - kTickHalf);
     dc.LineTo(x0, y0 + kTickHalf);

@@ -51,14 +51,9 @@ void DrawFibArcTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const std::vector<CPoint>& pts = anchors.points;
+    ToolScope scope(painter, tool, ToolScope::Pen::Geometric);
+    const std::vector<CPoint>& pts = scope.Points();
     const int x0 = pts[0].x, y0 = pts[0].y, x1 = pts[1].x, y1 = pts[1].y;
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    ToolPainter::MakeGeometricPen(pen, tool.GetForegroundPen().lopnStyle, tool.GetForegroundPen());
-    dc.SelectObject(&pen);
     painter.SetHandles(tool, pts);
     dc.MoveTo(pts[0]);
     for (size_t i = 1; i < pts.size(); ++i)

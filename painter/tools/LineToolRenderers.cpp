@@ -147,16 +147,10 @@ void DrawLineTool(ToolPainter& painter, DrawingTool& tool)
         tool.MoveBy(0, 0, 0, 0);
     }
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const std::vector<CPoint>& pts = anchors.points;
     const CRect pricePane = painter.Chart().GetPricePaneRect();
     const bool extend = tool.HasFlag(TOOL_FLAG_EXTEND);
-
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    ToolPainter::MakePen(pen, tool.GetForegroundPen());
-    dc.SelectObject(&pen);
+    ToolScope scope(painter, tool);
+    const std::vector<CPoint>& pts = scope.Points();
 
     dc.MoveTo(pts[0]);
     dc.LineTo(pts[1]);

@@ -200,15 +200,10 @@ void DrawDartTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const std::vector<CPoint>& pts = anchors.points;
-    CPen pen;
     CBrush brush(tool.GetBackgroundPen().lopnColor);
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    ToolPainter::MakePen(pen, tool.GetForegroundPen());
+    ToolScope scope(painter, tool);
+    const std::vector<CPoint>& pts = scope.Points();
     dc.SetBkMode(TRANSPARENT);
-    dc.SelectObject(&pen);
     painter.SetHandles(tool, pts);
     if (ToolLinesShown(tool))
         DrawPolyline(dc, pts, pts.size());

@@ -104,14 +104,9 @@ void DrawArrowTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const std::vector<CPoint>& pts = anchors.points;
-    CPen pen;
     CBrush brush(tool.GetBackgroundPen().lopnColor);
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    ToolPainter::MakePen(pen, tool.GetForegroundPen());
-    dc.SelectObject(&pen);
+    ToolScope scope(painter, tool);
+    const std::vector<CPoint>& pts = scope.Points();
     painter.SetHandles(tool, pts);
     dc.MoveTo(pts[0]);
     for (size_t i = 1; i < pts.size(); ++i)

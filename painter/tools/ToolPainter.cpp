@@ -29,6 +29,19 @@ bool ToPixel(double v, int& out)
 
 ToolPainter::ToolPainter(CDC& dc, ToolChartView& chart) : m_dc(dc), m_chart(chart) {}
 
+ToolScope::ToolScope(ToolPainter& painter, DrawingTool& tool, Pen pen)
+    : anchors(painter.MapToolAnchors(tool)), m_state(painter.Dc())
+{
+    painter.ClipTo(painter.ClipRectOf(tool, anchors));
+    const LOGPEN& style = tool.GetForegroundPen();
+    if (pen == Pen::Plain)
+        ToolPainter::MakePen(m_pen, style);
+    else if (pen == Pen::Geometric)
+        ToolPainter::MakeGeometricPen(m_pen, style.lopnStyle, style);
+    if (pen != Pen::None)
+        painter.Dc().SelectObject(&m_pen);
+}
+
 bool ToolPainter::IsOfChartClass(const DrawingTool& tool) const
 {
     return tool.IsDailyTool() == (m_chart.GetTimeFrame() >= kDailyTimeFrame);

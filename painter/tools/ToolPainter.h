@@ -106,6 +106,29 @@ private:
     std::vector<CachedFont> m_fonts;
 };
 
+// The opening the renderers share: the tool's anchors on the screen, the
+// device context's state saved until the scope ends, output clipped to the
+// tool's pane, and a pen made from the tool's foreground style selected.
+// Drawing objects the renderer selects itself are declared before the scope,
+// so that they outlive their selection.
+class ToolScope {
+public:
+    enum class Pen {
+        Plain,      // the style's pen as stored
+        Geometric,  // a geometric pen of the style's style, width and colour
+        None,       // no pen: the renderer makes its own
+    };
+
+    ToolScope(ToolPainter& painter, DrawingTool& tool, Pen pen = Pen::Plain);
+
+    ToolAnchors anchors;
+    std::vector<CPoint>& Points() { return anchors.points; }
+
+private:
+    CPen m_pen;
+    DcStateGuard m_state;
+};
+
 // Which of two consecutive points takes the upper label or bracket: the one
 // higher on the screen; with equal rows the second.
 void SegmentLabelSides(const CPoint& a, const CPoint& b, int& sideA, int& sideB);
