@@ -486,6 +486,7 @@ public:
     int m_viewSynced = 0;
     bool m_scrollToEnd = true;
     bool m_autoTrade = false;
+    int m_autoTradeSystem = -1;  // 0 advantage lines, 1 Red Light Green Light, 2 zig-zag, 4 Parabolic SAR, 5 and 6 studies
     bool m_legendPressed = false;
     int m_selSlot = -1;
     bool m_orderGrabbed = false;

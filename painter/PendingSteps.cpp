@@ -4,7 +4,6 @@
 namespace painter {
 
 void DrawIndicatorWindowBackgrounds(PaintContext&) {}
-void DrawPriceLegend(PaintContext&) {}
 void DrawIndicatorWindows(PaintContext&) {}
 void DrawIndicatorWindowFrames(PaintContext&) {}
 

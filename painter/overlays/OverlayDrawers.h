@@ -2,6 +2,10 @@
 // computed overlay series; DrawOverlays calls them by the show flags.
 #pragma once
 
+#include "foundation/PriceBar.h"
+
+#include <vector>
+
 struct PaintContext;
 
 namespace painter::overlays {
@@ -30,6 +34,10 @@ void DrawZigZag(PaintContext& context, long currentBar);
 
 void DrawRibbonOverlay(PaintContext& context, long currentBar);
 void DrawAdvantageLines(PaintContext& context, long currentBar);
+// The Roduzoviv Avedo projection one bar after bar a: the average of the
+// field's values over the period's bars and a projected next value. field:
+// 0 closes, 1 highs, 2 lows.
+double AdvantageProjection(const std::vector<PriceBar>& bars, long a, long period, int field);
 
 void DrawCandlePatterns(PaintContext& context, long currentBar);
 

@@ -66,3 +66,26 @@ TEST_F(GoldenScenes, IntradayFifteenMinutes)
     Paint(*chart, surface, true, CPoint(300, 250));
     EXPECT_TRUE(MatchesGolden(surface.Image(), "intraday-15min"));
 }
+
+TEST_F(GoldenScenes, DailyOverlays)
+{
+    auto chart = DailyChart(4);
+    ChartPrefsData& p = chart->m_prefs;
+    p.BOOL_OVERLAY_SHOW_RLGL = false;
+    p.BOOL_OVERLAY_SHOW_MA = true;
+    p.BOOL_OVERLAY_SHOW_MA_1 = p.BOOL_OVERLAY_SHOW_MA_2 = p.BOOL_OVERLAY_SHOW_MA_3 = true;
+    p.BOOL_OVERLAY_SHOW_MA_4 = p.BOOL_OVERLAY_SHOW_MA_5 = p.BOOL_OVERLAY_SHOW_MA_6 = true;
+    p.BOOL_OVERLAY_SHOW_BB = true;
+    p.BOOL_OVERLAY_SHOW_KLT = true;
+    p.BOOL_OVERLAY_SHOW_ZZ = true;
+    p.BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
+    p.BOOL_OVERLAY_SHOW_PVT_MONTHLY = true;
+    p.BOOL_OVERLAY_SHOW_VOLBP = true;
+    p.BOOL_OVERLAY_SHOW_PAT = true;
+    p.BOOL_PAT_SHOW_TXT = true;
+    p.BOOL_PAT_ABBREVIATE = true;
+    p.BOOL_OVERLAY_SHOW_PSAR = true;
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface, false);
+    EXPECT_TRUE(MatchesGolden(surface.Image(), "daily-overlays"));
+}
