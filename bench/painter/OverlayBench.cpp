@@ -1,0 +1,181 @@
+// The overlay part of one paint of a 1920x1080 daily candle chart at bar
+// spacing 1 (about 1,800 bars in view, a 20,000-bar series) with six moving
+// averages, Bollinger and Keltner bands, the zig-zag, pivots, volume by price
+// and candle marks, the overlays computed by a first paint. Reports the
+// median and the 95th percentile of the time spent in the volume-by-price
+// and overlay steps, of the legend step, and of the whole paint.
+#include "bench/support/SyntheticBars.h"
+#include "chart/Chart.h"
+#include "foundation/DataFolder.h"
+#include "painter/ChartPainter.h"
+#include "painter/PainterHost.h"
+#include "platform/framework/MessageTarget.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiDefs.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+class OverlayBenchHost : public PainterHost {
+public:
+    explicit OverlayBenchHost(QRNDoc& book) : m_book(book) {}
+    std::shared_ptr<CChart> GetChart(int id) const override { return m_book.GetChart(id); }
+    bool HasActiveBook() const override { return true; }
+    COleDateTime GetPlayToDate() const override { return m_book.GetPlayToDate(); }
+    int GetSoloChartId() const override { return m_book.GetSoloChartId(); }
+    int GetAppMode() const override { return 0; }
+    int GetPipSpread(const std::string&) const override { return 0; }
+    COleDateTime GetServerTime() const override { return COleDateTime(2100, 1, 1, 0, 0, 0); }
+    bool IsKeyDown(int) const override { return false; }
+
+private:
+    QRNDoc& m_book;
+};
+
+void ShowOverlays(ChartPrefsData& p)
+{
+    p.BOOL_OVERLAY_SHOW_RLGL = false;
+    p.BOOL_OVERLAY_SHOW_MA = true;
+    p.BOOL_OVERLAY_SHOW_MA_1 = p.BOOL_OVERLAY_SHOW_MA_2 = p.BOOL_OVERLAY_SHOW_MA_3 = true;
+    p.BOOL_OVERLAY_SHOW_MA_4 = p.BOOL_OVERLAY_SHOW_MA_5 = p.BOOL_OVERLAY_SHOW_MA_6 = true;
+    p.BOOL_OVERLAY_SHOW_BB = true;
+    p.BOOL_OVERLAY_SHOW_KLT = true;
+    p.BOOL_OVERLAY_SHOW_ZZ = true;
+    p.BOOL_OVERLAY_SHOW_ZZ_RETRACE = true;
+    p.VAL_OVERLAY_ZZ_SHOW_TEXT = true;
+    p.BOOL_OVERLAY_SHOW_PVT_DAILY = p.BOOL_OVERLAY_SHOW_PVT_WEEKLY = p.BOOL_OVERLAY_SHOW_PVT_MONTHLY = true;
+    p.BOOL_OVERLAY_SHOW_PVT_HIST = true;
+    p.BOOL_OVERLAY_SHOW_VOLBP = true;
+    p.BOOL_OVERLAY_SHOW_PAT = true;
+    p.BOOL_PAT_SHOW_TXT = true;
+    p.BOOL_PAT_USE_HIGHLIGHT = true;
+}
+
+struct OverlayWorld {
+    OverlayWorld()
+    {
+        char pattern[] = "/tmp/qrn-overlay-bench-XXXXXX";
+        if (const char* dir = mkdtemp(pattern))
+            folder = dir;
+        SetDataFolderOverride(folder);
+        gdi::SetScreenDpi(96);
+        app.SetMainWnd(&mainWnd);
+        QRNDoc::SetActiveDocument(&book);
+        chart = std::make_shared<CChart>();
+        chart->SetSymbol("GOOG");
+        chart->RemoveAllIndicatorWindows();
+        ChartPrefsData& p = chart->m_prefs;
+        p.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 4;
+        p.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 1;
+        ShowOverlays(p);
+        const auto bars = qrn::bench::MakeRandomWalkBars(20000, COleDateTime(1950, 1, 2, 0, 0, 0),
+                                                         qrn::bench::BarStep::Weekday);
+        {
+            std::lock_guard held(chart->m_barsLock);
+            chart->m_bars = bars;
+            chart->m_chartBars.assign(bars.size(), ChartBar());
+        }
+        {
+            std::lock_guard held(chart->m_dailyLock);
+            chart->m_daily = bars;
+        }
+        chart->SetDataLoaded(true);
+        book.AddChart(chart);
+        book.SetPlayToDate(bars.back().GetDate());
+    }
+    ~OverlayWorld()
+    {
+        QRNDoc::SetActiveDocument(nullptr);
+        app.SetMainWnd(nullptr);
+        SetDataFolderOverride("");
+        if (!folder.empty())
+            std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    std::string folder;
+    QRNApp app;
+    MessageTarget mainWnd;
+    QRNDoc book;
+    std::shared_ptr<CChart> chart;
+};
+
+// Times the steps of one paint.
+struct StepTimes {
+    std::chrono::steady_clock::time_point last;
+    int step = -1;
+    double ms[ChartPainter::kStepCount] = {};
+    static void Observe(void* user, int step, CDC&)
+    {
+        auto* c = static_cast<StepTimes*>(user);
+        const auto now = std::chrono::steady_clock::now();
+        if (c->step >= 0)
+            c->ms[c->step] += std::chrono::duration<double, std::milli>(now - c->last).count();
+        c->step = step;
+        c->last = now;
+    }
+};
+
+int StepIndex(const char* name)
+{
+    for (int i = 0; i < ChartPainter::kStepCount; ++i)
+        if (std::strcmp(ChartPainter::StepName(i), name) == 0)
+            return i;
+    return -1;
+}
+
+void Report(benchmark::State& state, const char* name, std::vector<double>& ms)
+{
+    std::sort(ms.begin(), ms.end());
+    state.counters[std::string(name) + "_median_ms"] = ms[ms.size() / 2];
+    state.counters[std::string(name) + "_p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+void BM_PaintOverlays(benchmark::State& state)
+{
+    OverlayWorld world;
+    OverlayBenchHost host(world.book);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    CDC dc(&image);
+    dc.SetDpi(96);
+    const CRect pane(0, 0, kWidth, kHeight);
+    {
+        ChartPainter first(&dc, pane, world.chart->GetChartId(), true, host);  // computes the overlays
+        first.Draw(true, CPoint(900, 400));
+    }
+    const int volume = StepIndex("DrawVolumeByPrice");
+    const int overlays = StepIndex("DrawOverlays");
+    const int legend = StepIndex("DrawPriceLegend");
+    std::vector<double> overlayMs, legendMs, paintMs;
+    for (auto _ : state) {
+        StepTimes times;
+        const auto start = std::chrono::steady_clock::now();
+        ChartPainter painter(&dc, pane, world.chart->GetChartId(), true, host);
+        painter.SetStepObserver(&StepTimes::Observe, &times);
+        painter.Draw(true, CPoint(900, 400));
+        paintMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        overlayMs.push_back(times.ms[volume] + times.ms[overlays]);
+        legendMs.push_back(times.ms[legend]);
+    }
+    Report(state, "overlays", overlayMs);
+    Report(state, "legend", legendMs);
+    Report(state, "paint", paintMs);
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintOverlays)->Iterations(100)->Unit(benchmark::kMillisecond);
