@@ -1,0 +1,75 @@
+#include "prefs/ChartOverlayPolicy.h"
+
+#include "chart/Chart.h"
+
+namespace prefs {
+
+namespace {
+
+class ChartOverlayTarget : public Target {
+public:
+    ChartOverlayTarget(std::shared_ptr<CChart> chart, BookSource book) : m_chart(std::move(chart)), m_book(std::move(book)) {}
+
+    std::optional<FieldSlot> Slot(const FieldRef& ref) override { return ChartPrefsSlot(m_chart->m_prefs, ref); }
+    void Drop(int id) override { m_chart->m_prefs.InvalidateOverlay(id, true); }
+    void Redraw(prefs::Redraw how) override
+    {
+        if (how == Redraw::None)
+            return;
+        if (PrefsBook* book = m_book ? m_book() : nullptr)
+            book->RedrawChart(book->ActiveChartId());
+    }
+
+private:
+    std::shared_ptr<CChart> m_chart;
+    BookSource m_book;
+};
+
+} // namespace
+
+ChartOverlayPolicy::ChartOverlayPolicy(BookSource book, int section, std::vector<int> overlayIds)
+    : m_book(std::move(book)), m_section(section), m_overlayIds(std::move(overlayIds))
+{
+}
+
+void ChartOverlayPolicy::Hold(std::shared_ptr<CChart> chart)
+{
+    if (chart)
+        m_chart = std::move(chart);
+}
+
+std::unique_ptr<Target> ChartOverlayPolicy::Acquire(Op)
+{
+    if (!m_chart)
+        return nullptr;
+    return std::make_unique<ChartOverlayTarget>(m_chart, m_book);
+}
+
+void ChartOverlayPolicy::Reset(bool loadUser, const Reload& reload)
+{
+    PrefsBook* book = m_book ? m_book() : nullptr;
+    if (!book)
+        return;
+    const std::shared_ptr<CChart> active = ActiveChartOf(*book);
+    if (!active)
+        return;
+    // Every step on the active chart, which the page then holds.
+    active->m_prefs.ResetSettings(loadUser, m_section, true);
+    for (int id : m_overlayIds)
+        active->m_prefs.InvalidateOverlay(id, true);
+    Hold(active);
+    if (reload)
+        reload();
+    book->RedrawChart(book->ActiveChartId());
+}
+
+void ChartOverlayPolicy::SaveAsMyDefaults()
+{
+    PrefsBook* book = m_book ? m_book() : nullptr;
+    if (!book)
+        return;
+    if (const std::shared_ptr<CChart> active = ActiveChartOf(*book))
+        active->m_prefs.SaveSettings(m_section, true);
+}
+
+} // namespace prefs

@@ -1,0 +1,219 @@
+#include "prefs/Fields.h"
+
+#include "foundation/PreferenceStore.h"
+#include "studies/ChartPrefsTables.h"
+#include "tools/DrawingTool.h"
+
+#include <cstring>
+
+namespace prefs {
+
+FieldRef Key(const char* key, int element) { return {KeyDomain::ChartPrefs, key, element}; }
+FieldRef ToolKey(const char* key) { return {KeyDomain::Tool, key, 0}; }
+
+const char* FieldTypeName(FieldType type)
+{
+    switch (type) {
+    case FieldType::Int: return "int";
+    case FieldType::Byte: return "byte";
+    case FieldType::Double: return "double";
+    case FieldType::Float: return "float";
+    case FieldType::Pen: return "pen";
+    case FieldType::Font: return "font";
+    case FieldType::Color: return "colour";
+    }
+    return "?";
+}
+
+namespace {
+
+template <class T>
+T Load(const FieldSlot& slot)
+{
+    T value{};
+    if (slot.data)
+        std::memcpy(&value, slot.data, sizeof value);
+    else if (slot.get)
+        slot.get(&value);
+    return value;
+}
+
+template <class T>
+void Store(const FieldSlot& slot, T value)
+{
+    if (slot.data)
+        std::memcpy(slot.data, &value, sizeof value);
+    else if (slot.set)
+        slot.set(&value);
+}
+
+// A slot over a getter and a setter of one value of type T.
+template <class T, class Get, class Set>
+FieldSlot Accessor(FieldType type, Get getter, Set setter)
+{
+    FieldSlot slot;
+    slot.type = type;
+    slot.get = [getter](void* out) {
+        const T value = getter();
+        std::memcpy(out, &value, sizeof value);
+    };
+    slot.set = [setter](const void* in) {
+        T value;
+        std::memcpy(&value, in, sizeof value);
+        setter(value);
+    };
+    return slot;
+}
+
+std::optional<FieldType> ChartPrefsType(chartprefs::ValueType type)
+{
+    using namespace chartprefs;
+    switch (type) {
+    case kInt: case kIntArray: case kBoolInt: return FieldType::Int;
+    case kLittleBool: case kLittleBoolArray: case kBoolLowByte: return FieldType::Byte;
+    case kDouble: case kDoubleArray: return FieldType::Double;
+    case kFloatArray: return FieldType::Float;
+    case kPen: return FieldType::Pen;
+    case kFont: return FieldType::Font;
+    case kColor: case kColorArray: return FieldType::Color;
+    }
+    return std::nullopt;
+}
+
+const chartprefs::SettingField* ChartPrefsField(const FieldRef& ref)
+{
+    if (ref.domain != KeyDomain::ChartPrefs)
+        return nullptr;
+    const chartprefs::SettingField* field = chartprefs::FindSettingField(ref.key.c_str());
+    if (!field || ref.element < 0 || ref.element >= field->count)
+        return nullptr;
+    return field;
+}
+
+struct ToolKeyRow {
+    const char* key;
+    FieldType type;
+};
+
+constexpr ToolKeyRow kToolKeys[] = {
+    {"TOOL_PEN_FRG", FieldType::Pen},      {"TOOL_PEN_BKG", FieldType::Pen},
+    {"TOOL_FONT", FieldType::Font},        {"TOOL_COLOR_FONT", FieldType::Color},
+    {"TOOL_FLAGS", FieldType::Int},        {"TOOL_OPTIONAL", FieldType::Int},
+};
+
+const ToolKeyRow* ToolKeyOf(const FieldRef& ref)
+{
+    if (ref.domain != KeyDomain::Tool || ref.element != 0)
+        return nullptr;
+    for (const ToolKeyRow& row : kToolKeys) {
+        if (ref.key == row.key)
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::int64_t ReadInteger(const FieldSlot& slot)
+{
+    switch (slot.type) {
+    case FieldType::Int: return Load<std::int32_t>(slot);
+    case FieldType::Byte: return Load<std::uint8_t>(slot);
+    case FieldType::Color: return Load<COLORREF>(slot);
+    default: return 0;
+    }
+}
+
+void WriteInteger(const FieldSlot& slot, std::int64_t value)
+{
+    switch (slot.type) {
+    case FieldType::Int: Store(slot, static_cast<std::int32_t>(value)); break;
+    case FieldType::Byte: Store(slot, static_cast<std::uint8_t>(value)); break;
+    case FieldType::Color: Store(slot, static_cast<COLORREF>(value)); break;
+    default: break;
+    }
+}
+
+double ReadReal(const FieldSlot& slot)
+{
+    if (slot.type == FieldType::Double)
+        return Load<double>(slot);
+    if (slot.type == FieldType::Float)
+        return Load<float>(slot);
+    return static_cast<double>(ReadInteger(slot));
+}
+
+void WriteReal(const FieldSlot& slot, double value)
+{
+    if (slot.type == FieldType::Double)
+        Store(slot, value);
+    else if (slot.type == FieldType::Float)
+        Store(slot, static_cast<float>(value));
+}
+
+LOGPEN ReadPen(const FieldSlot& slot) { return slot.type == FieldType::Pen ? Load<LOGPEN>(slot) : LOGPEN{}; }
+void WritePen(const FieldSlot& slot, const LOGPEN& pen)
+{
+    if (slot.type == FieldType::Pen)
+        Store(slot, pen);
+}
+LOGFONT ReadFont(const FieldSlot& slot) { return slot.type == FieldType::Font ? Load<LOGFONT>(slot) : LOGFONT{}; }
+void WriteFont(const FieldSlot& slot, const LOGFONT& font)
+{
+    if (slot.type == FieldType::Font)
+        Store(slot, font);
+}
+
+std::optional<FieldType> KeyType(const FieldRef& ref)
+{
+    if (const auto* field = ChartPrefsField(ref))
+        return ChartPrefsType(field->type);
+    if (const auto* row = ToolKeyOf(ref))
+        return row->type;
+    return std::nullopt;
+}
+
+int KeyStoreType(const FieldRef& ref)
+{
+    if (const auto* field = ChartPrefsField(ref))
+        return chartprefs::StoreTypeCode(field->type);
+    if (ToolKeyOf(ref))
+        return PREF_TOOL;
+    return -1;
+}
+
+std::optional<FieldSlot> ChartPrefsSlot(ChartPrefsData& data, const FieldRef& ref)
+{
+    const auto* field = ChartPrefsField(ref);
+    if (!field)
+        return std::nullopt;
+    const auto type = ChartPrefsType(field->type);
+    if (!type)
+        return std::nullopt;
+    char* base = reinterpret_cast<char*>(&data) + field->offset;
+    FieldSlot slot;
+    slot.type = *type;
+    slot.data = base + ref.element * chartprefs::ElementWidth(field->type);
+    return slot;
+}
+
+std::optional<FieldSlot> ToolSlot(DrawingTool& tool, const FieldRef& ref)
+{
+    const auto* row = ToolKeyOf(ref);
+    if (!row)
+        return std::nullopt;
+    DrawingTool* t = &tool;
+    if (ref.key == "TOOL_PEN_FRG")
+        return Accessor<LOGPEN>(row->type, [t] { return t->GetForegroundPen(); }, [t](const LOGPEN& v) { t->SetForegroundPen(v); });
+    if (ref.key == "TOOL_PEN_BKG")
+        return Accessor<LOGPEN>(row->type, [t] { return t->GetBackgroundPen(); }, [t](const LOGPEN& v) { t->SetBackgroundPen(v); });
+    if (ref.key == "TOOL_FONT")
+        return Accessor<LOGFONT>(row->type, [t] { return t->GetFont(); }, [t](const LOGFONT& v) { t->SetFont(v); });
+    if (ref.key == "TOOL_COLOR_FONT")
+        return Accessor<COLORREF>(row->type, [t] { return t->GetFontColor(); }, [t](COLORREF v) { t->SetFontColor(v); });
+    if (ref.key == "TOOL_FLAGS")
+        return Accessor<std::uint32_t>(row->type, [t] { return t->GetFlags(); }, [t](std::uint32_t v) { t->SetFlags(v); });
+    return Accessor<std::int32_t>(row->type, [t] { return t->GetOptional(); }, [t](std::int32_t v) { t->SetOptional(v); });
+}
+
+} // namespace prefs

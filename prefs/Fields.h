@@ -1,0 +1,69 @@
+// Settings as the page tables name them: by the preference key under which
+// their owner stores them. A key is resolved against the object a page edits
+// into a typed slot the page engine reads and writes.
+#pragma once
+
+#include "platform/core/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+struct ChartPrefsData;
+class DrawingTool;
+
+namespace prefs {
+
+// Where a key lives: the chart preferences (chart look and overlays) or the
+// style record of a drawing tool.
+enum class KeyDomain : std::uint8_t { None, ChartPrefs, Tool };
+
+struct FieldRef {
+    KeyDomain domain = KeyDomain::None;
+    std::string key;
+    int element = 0;  // element of an array setting
+
+    bool IsSet() const { return domain != KeyDomain::None; }
+};
+
+// A chart-preferences key (element of an array key).
+FieldRef Key(const char* key, int element = 0);
+// A drawing-tool style key: "TOOL_PEN_FRG", "TOOL_PEN_BKG", "TOOL_FONT",
+// "TOOL_COLOR_FONT", "TOOL_FLAGS", "TOOL_OPTIONAL".
+FieldRef ToolKey(const char* key);
+
+// How a setting is held in memory.
+enum class FieldType : std::uint8_t { Int, Byte, Double, Float, Pen, Font, Color };
+const char* FieldTypeName(FieldType type);
+
+// One setting in memory. Access goes through the functions below, which copy
+// bytes, so a setting inside a packed record is read safely.
+struct FieldSlot {
+    FieldType type = FieldType::Int;
+    void* data = nullptr;  // the setting's memory, or null when reached through get and set
+    std::function<void(void* out)> get;
+    std::function<void(const void* in)> set;
+};
+
+std::int64_t ReadInteger(const FieldSlot& slot);  // Int, Byte, Color
+void WriteInteger(const FieldSlot& slot, std::int64_t value);
+double ReadReal(const FieldSlot& slot);           // Double, Float
+void WriteReal(const FieldSlot& slot, double value);
+LOGPEN ReadPen(const FieldSlot& slot);
+void WritePen(const FieldSlot& slot, const LOGPEN& pen);
+LOGFONT ReadFont(const FieldSlot& slot);
+void WriteFont(const FieldSlot& slot, const LOGFONT& font);
+
+// The type a key has in its domain; nullopt for an unknown key or an element
+// past the end of its array.
+std::optional<FieldType> KeyType(const FieldRef& ref);
+// The store's type code under which the key's owner saves it (-1 unknown).
+int KeyStoreType(const FieldRef& ref);
+
+// The slot of a chart-preferences key in a chart's preferences.
+std::optional<FieldSlot> ChartPrefsSlot(ChartPrefsData& data, const FieldRef& ref);
+// The slot of a tool style key in a tool.
+std::optional<FieldSlot> ToolSlot(DrawingTool& tool, const FieldRef& ref);
+
+} // namespace prefs

@@ -1,0 +1,118 @@
+// Pages as data: a page is a table of its controls, each with the id the
+// dialog gives it, the setting it binds, its kind, its validation rule, what
+// it drops and redraws, and the order in which a load writes it. One
+// interpreter (TablePage) builds, loads and handles every table; code is
+// added only through the page's hooks.
+//
+//   PageSpec arc{"ControlTabPrefsArc", 1179, "Arc Tool",
+//       Controls({ HelpButton(1210, 120),
+//                  PenRow(1170, 1171, 1325, ToolKey("TOOL_PEN_FRG"), "Line"),
+//                  {CheckFlip(1435, ToolKey("TOOL_FLAGS"), 0x80000, "Snap")} })};
+#pragma once
+
+#include "prefs/Fields.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace prefs {
+
+enum class ControlKind : std::uint8_t {
+    IntEdit,    // "%d"; reads the leading integer
+    RealEdit,   // "%f"; reads the leading decimal number
+    DropList,   // selects the item whose index is the value
+    Radio,      // checked when the value equals the button's value; a click stores it
+    PenColor,   // colour of a pen
+    PenStyle,   // style of a pen
+    PenWidth,   // width of a pen, stored into both x and y
+    Color,      // a COLORREF setting
+    CheckRead,  // the box's state becomes the value (or the bit)
+    CheckFlip,  // a click flips the value (or the bit); the box is not read
+    Check3,     // three states, Windows meaning (0, 1, 2)
+    TrackBar,   // range, then position; a move stores the position
+    FontSize,   // font group: size combo (lfHeight in tenths of a point)
+    FontFace,   // font group: face combo
+    FontBold,   // font group: bold push check (700 / 400)
+    FontItalic, // font group: italic push check (1 / 0)
+    Help,       // opens a help topic
+    Label,      // static text
+};
+
+// What a typed value must satisfy before it is stored.
+enum class Rule : std::uint8_t {
+    None,
+    Period,        // at least 1: otherwise "1" goes back into the edit with a beep
+    PositiveReal,  // greater than 0: otherwise the same as Period
+};
+
+enum class Redraw : std::uint8_t { ActiveChart, None };
+
+// What a stored change makes stale: series (or overlay) ids to drop with
+// clearing, then the repaint.
+struct Effect {
+    std::vector<int> drop;
+    Redraw redraw = Redraw::ActiveChart;
+};
+
+struct ControlSpec {
+    int id = 0;
+    ControlKind kind = ControlKind::Label;
+    FieldRef field;
+    Rule rule = Rule::None;
+    Effect effect;
+    std::uint32_t bit = 0;           // CheckRead / CheckFlip on one flag bit; 0: the whole value
+    int value = 0;                   // Radio: its value; Help: the context
+    int minimum = 0;                 // TrackBar range
+    int maximum = 100;
+    std::string caption;             // label, check box or button text; a row label for a pen
+    std::vector<std::string> items;  // DropList items
+};
+
+struct PageSpec {
+    std::string className;
+    int templateId = 0;
+    std::string title;
+    std::vector<ControlSpec> controls;
+    // Ids in the order a load writes them; empty: table order. Ids not listed
+    // are written after the listed ones, in table order.
+    std::vector<int> loadOrder;
+};
+
+using ControlList = std::vector<ControlSpec>;
+
+// Joins groups of controls into one table.
+ControlList Controls(std::initializer_list<ControlList> groups);
+
+ControlSpec IntEdit(int id, FieldRef field, Rule rule = Rule::Period, Effect effect = {});
+ControlSpec RealEdit(int id, FieldRef field, Rule rule = Rule::PositiveReal, Effect effect = {});
+ControlSpec DropList(int id, FieldRef field, std::vector<std::string> items, Effect effect = {});
+ControlSpec RadioButton(int id, FieldRef field, int value, std::string caption, Effect effect = {});
+ControlSpec ColorCombo(int id, FieldRef field, Effect effect = {});
+ControlSpec CheckRead(int id, FieldRef field, std::uint32_t bit, std::string caption, Effect effect = {});
+ControlSpec CheckFlip(int id, FieldRef field, std::uint32_t bit, std::string caption, Effect effect = {});
+ControlSpec Check3(int id, FieldRef field, std::string caption, Effect effect = {});
+ControlSpec TrackBarControl(int id, FieldRef field, int minimum, int maximum, Effect effect = {});
+ControlSpec LabelText(std::string caption);
+ControlList HelpButton(int id, int context);
+// A pen as three combos side by side (colour, style, width) after a row label.
+ControlList PenRow(int colorId, int styleId, int widthId, FieldRef pen, std::string label = {}, Effect effect = {});
+
+// The five controls of a font group and their usual ids.
+struct FontGroupIds {
+    int size = 1158;
+    int face = 1159;
+    int color = 1162;
+    int bold = 1434;
+    int italic = 1085;
+};
+ControlList FontGroup(FieldRef font, FieldRef color, FontGroupIds ids = {}, Effect effect = {});
+
+// The items of the font-size combo, in their fixed order.
+const std::vector<std::string>& FontSizeItems();
+
+// The field type a control kind edits; true when type fits it.
+bool KindAccepts(ControlKind kind, FieldType type);
+
+} // namespace prefs

@@ -1,0 +1,21 @@
+#include "prefs/PrefsBook.h"
+
+namespace prefs {
+
+std::shared_ptr<CChart> ActiveChartOf(const PrefsBook& book)
+{
+    const int id = book.ActiveChartId();
+    if (id < 0)
+        return {};
+    return book.Chart(id);
+}
+
+void ForEachChart(const PrefsBook& book, const std::function<void(int, CChart&)>& fn)
+{
+    for (const auto& [id, chart] : book.ChartMap()) {
+        if (chart)
+            fn(id, *chart);
+    }
+}
+
+} // namespace prefs

@@ -1,0 +1,541 @@
+#include "prefs/TablePage.h"
+
+#include "controls/CFontPreviewCombo.h"
+#include "controls/ColorPickerCB.h"
+#include "controls/LineCombos.h"
+#include "platform/framework/HelpService.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/Services.h"
+#include "platform/framework/SoundService.h"
+#include "platform/framework/TextCodec.h"
+#include "prefs/adapt/FieldText.h"
+#include "prefs/adapt/Notify.h"
+#include "prefs/adapt/TrackBar.h"
+#include "prefs/adapt/Win32TriStateCheck.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace prefs {
+
+namespace {
+
+// Sets the flag for the length of a scope; nests.
+class LoadingScope {
+public:
+    explicit LoadingScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~LoadingScope() { m_flag = m_was; }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
+bool IsRowControl(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::PenColor:
+    case ControlKind::PenStyle:
+    case ControlKind::PenWidth:
+    case ControlKind::FontSize:
+    case ControlKind::FontFace:
+    case ControlKind::FontBold:
+    case ControlKind::FontItalic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int64_t BitOrValue(std::int64_t value, std::uint32_t bit) { return bit ? ((value & bit) != 0) : (value != 0); }
+
+} // namespace
+
+TablePage::TablePage(PageSpec spec, std::unique_ptr<TargetPolicy> policy, QWidget* parent)
+    : CScrollDialog(parent), m_spec(std::move(spec)), m_policy(std::move(policy))
+{
+    setObjectName(QString::fromStdString(m_spec.className));
+}
+
+TablePage::~TablePage() = default;
+
+bool TablePage::Create(int, QWidget* parent)
+{
+    if (!m_created) {
+        setParent(parent, Qt::Widget);
+        BuildControls();
+        m_created = true;
+    }
+    hide();
+    OnInitDialog();
+    return true;
+}
+
+void TablePage::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    // The Help button at the top left, then the title and a separator.
+    for (const ControlSpec& spec : m_spec.controls) {
+        if (spec.kind == ControlKind::Help) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(MakeControl(spec));
+            row->addStretch();
+            layout->addLayout(row);
+        }
+    }
+    if (!m_spec.title.empty()) {
+        layout->addWidget(new QLabel(QString::fromStdString(m_spec.title), this));
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+    }
+    QHBoxLayout* row = nullptr;
+    for (const ControlSpec& spec : m_spec.controls) {
+        if (spec.kind == ControlKind::Help)
+            continue;
+        if (spec.kind == ControlKind::Label || !IsRowControl(spec.kind) || !row) {
+            row = new QHBoxLayout;
+            layout->addLayout(row);
+        }
+        row->addWidget(MakeControl(spec));
+        if (!IsRowControl(spec.kind) && spec.kind != ControlKind::Label)
+            row = nullptr;
+    }
+    layout->addStretch();
+}
+
+QWidget* TablePage::MakeControl(const ControlSpec& spec)
+{
+    const QString caption = QString::fromStdString(spec.caption);
+    QWidget* widget = nullptr;
+    switch (spec.kind) {
+    case ControlKind::IntEdit:
+    case ControlKind::RealEdit:
+        widget = new QLineEdit(this);
+        break;
+    case ControlKind::DropList: {
+        auto* combo = new QComboBox(this);
+        for (const std::string& item : spec.items)
+            combo->addItem(QString::fromStdString(item));
+        widget = combo;
+        break;
+    }
+    case ControlKind::Radio: {
+        auto* radio = new QRadioButton(caption, this);
+        radio->setAutoExclusive(false);  // the page sets every radio from its data
+        widget = radio;
+        break;
+    }
+    case ControlKind::PenColor:
+    case ControlKind::Color:
+        widget = new ColorPickerCB(this);
+        break;
+    case ControlKind::PenStyle:
+        widget = new LineStyleCombo(this);
+        break;
+    case ControlKind::PenWidth:
+        widget = new LineThickCombo(this);
+        break;
+    case ControlKind::CheckRead:
+    case ControlKind::CheckFlip:
+        widget = new QCheckBox(caption, this);
+        break;
+    case ControlKind::Check3:
+        widget = new Win32TriStateCheck(caption, this);
+        break;
+    case ControlKind::TrackBar: {
+        auto* bar = new TrackBar(this);
+        bar->SetRange(spec.minimum, spec.maximum);
+        widget = bar;
+        break;
+    }
+    case ControlKind::FontSize: {
+        auto* combo = new QComboBox(this);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        const auto& items = FontSizeItems();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i)
+            combo->insertItem(i, QString::fromStdString(items[static_cast<std::size_t>(i)]));
+        widget = combo;
+        break;
+    }
+    case ControlKind::FontFace: {
+        auto* faces = new CFontPreviewCombo(this);
+        faces->SetFontHeight(15, false);
+        faces->SetPreviewStyle(0, false);
+        faces->Init();
+        widget = faces;
+        break;
+    }
+    case ControlKind::FontBold:
+    case ControlKind::FontItalic: {
+        auto* button = new QPushButton(caption, this);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        QFont font = button->font();
+        font.setBold(spec.kind == ControlKind::FontBold);
+        font.setItalic(spec.kind == ControlKind::FontItalic);
+        button->setFont(font);
+        widget = button;
+        break;
+    }
+    case ControlKind::Help: {
+        auto* button = new QPushButton(caption, this);
+        button->setAutoDefault(false);
+        widget = button;
+        break;
+    }
+    case ControlKind::Label:
+        widget = new QLabel(caption, this);
+        break;
+    }
+    if (spec.id > 0) {
+        widget->setObjectName(QStringLiteral("ctl_%1").arg(spec.id));
+        m_controls[spec.id] = widget;
+    }
+    Bind(spec, widget);
+    return widget;
+}
+
+void TablePage::Bind(const ControlSpec& spec, QWidget* widget)
+{
+    auto handler = [this, &spec] { OnChange(spec); };
+    switch (spec.kind) {
+    case ControlKind::IntEdit:
+    case ControlKind::RealEdit:
+        OnEditChange(static_cast<QLineEdit*>(widget), handler);
+        break;
+    case ControlKind::DropList:
+    case ControlKind::PenColor:
+    case ControlKind::PenStyle:
+    case ControlKind::PenWidth:
+    case ControlKind::Color:
+    case ControlKind::FontFace:
+        OnSelChange(static_cast<QComboBox*>(widget), handler);
+        break;
+    case ControlKind::FontSize:
+        OnSelChange(static_cast<QComboBox*>(widget), handler);
+        OnEditTyped(static_cast<QComboBox*>(widget), handler);
+        break;
+    case ControlKind::Radio:
+    case ControlKind::CheckRead:
+    case ControlKind::CheckFlip:
+    case ControlKind::Check3:
+    case ControlKind::FontBold:
+    case ControlKind::FontItalic:
+    case ControlKind::Help:
+        OnClicked(static_cast<QAbstractButton*>(widget), handler);
+        break;
+    case ControlKind::TrackBar:
+        OnScroll(static_cast<TrackBar*>(widget), handler);
+        break;
+    case ControlKind::Label:
+        break;
+    }
+}
+
+QWidget* TablePage::Control(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+std::vector<const ControlSpec*> TablePage::LoadOrder() const
+{
+    std::vector<const ControlSpec*> order;
+    for (int id : m_spec.loadOrder) {
+        for (const ControlSpec& spec : m_spec.controls) {
+            if (spec.id == id)
+                order.push_back(&spec);
+        }
+    }
+    for (const ControlSpec& spec : m_spec.controls) {
+        if (std::find(order.begin(), order.end(), &spec) == order.end())
+            order.push_back(&spec);
+    }
+    return order;
+}
+
+void TablePage::LoadSettings(int) { LoadSettings(); }
+
+void TablePage::LoadSettings()
+{
+    if (!m_created)
+        return;
+    const std::unique_ptr<Target> target = m_policy->Acquire(Op::Load);
+    if (!target)
+        return;
+    LoadingScope loading(m_loading);
+    for (const ControlSpec* spec : LoadOrder()) {
+        if (!spec->field.IsSet())
+            continue;
+        if (const auto slot = target->Slot(spec->field))
+            WriteControl(*spec, *slot);
+    }
+    ApplyEnableRules(*target, 0);
+    AfterLoad(*target);
+}
+
+void TablePage::LoadFactoryDefaults()
+{
+    m_policy->LoadFactoryDefaults([this] { LoadSettings(); });
+}
+
+void TablePage::LoadMyDefaults()
+{
+    m_policy->LoadMyDefaults([this] { LoadSettings(); });
+}
+
+void TablePage::SaveAsMyDefaults() { m_policy->SaveAsMyDefaults(); }
+void TablePage::ApplyToAll() { m_policy->ApplyToAll(); }
+
+void TablePage::WriteControl(const ControlSpec& spec, const FieldSlot& slot)
+{
+    QWidget* widget = Control(spec.id);
+    if (!widget)
+        return;
+    switch (spec.kind) {
+    case ControlKind::IntEdit:
+        static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(IntText(static_cast<int>(ReadInteger(slot)))));
+        break;
+    case ControlKind::RealEdit:
+        static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(RealText(ReadReal(slot))));
+        break;
+    case ControlKind::DropList: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        const std::int64_t index = ReadInteger(slot);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? static_cast<int>(index) : -1);
+        break;
+    }
+    case ControlKind::Radio:
+        static_cast<QRadioButton*>(widget)->setChecked(ReadInteger(slot) == spec.value);
+        break;
+    case ControlKind::PenColor:
+        static_cast<ColorPickerCB*>(widget)->SetSelectedColor(ReadPen(slot).lopnColor);
+        break;
+    case ControlKind::PenStyle:
+        static_cast<LineStyleCombo*>(widget)->SetSelectedStyle(static_cast<int>(ReadPen(slot).lopnStyle));
+        break;
+    case ControlKind::PenWidth:
+        static_cast<LineThickCombo*>(widget)->SetSelectedWidth(ReadPen(slot).lopnWidth.x);
+        break;
+    case ControlKind::Color:
+        static_cast<ColorPickerCB*>(widget)->SetSelectedColor(static_cast<COLORREF>(ReadInteger(slot)));
+        break;
+    case ControlKind::CheckRead:
+    case ControlKind::CheckFlip:
+        static_cast<QCheckBox*>(widget)->setChecked(BitOrValue(ReadInteger(slot), spec.bit) != 0);
+        break;
+    case ControlKind::Check3:
+        static_cast<Win32TriStateCheck*>(widget)->SetWin32State(static_cast<int>(ReadInteger(slot)));
+        break;
+    case ControlKind::TrackBar: {
+        auto* bar = static_cast<TrackBar*>(widget);
+        bar->SetRange(spec.minimum, spec.maximum);
+        bar->SetPosition(static_cast<int>(ReadInteger(slot)));
+        break;
+    }
+    case ControlKind::FontSize:
+        static_cast<QComboBox*>(widget)->setEditText(QString::fromStdString(FontSizeText(ReadFont(slot).lfHeight)));
+        break;
+    case ControlKind::FontFace: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        const QString face = ToQString(ReadFont(slot).lfFaceName);
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).compare(face, Qt::CaseInsensitive) == 0) {
+                combo->setCurrentIndex(i);
+                break;
+            }
+        }
+        break;
+    }
+    case ControlKind::FontBold:
+        static_cast<QPushButton*>(widget)->setChecked(ReadFont(slot).lfWeight == 700);
+        break;
+    case ControlKind::FontItalic:
+        static_cast<QPushButton*>(widget)->setChecked(ReadFont(slot).lfItalic != 0);
+        break;
+    case ControlKind::Help:
+    case ControlKind::Label:
+        break;
+    }
+}
+
+void TablePage::OnChange(const ControlSpec& spec)
+{
+    if (m_loading)
+        return;
+    if (spec.kind == ControlKind::Help) {
+        Services::Help().ShowContext(static_cast<DWORD>(spec.value));
+        return;
+    }
+    const std::unique_ptr<Target> target = m_policy->Acquire(Op::Handler);
+    if (!target)
+        return;
+    const auto slot = target->Slot(spec.field);
+    if (!slot)
+        return;
+    if (!StoreControl(spec, *slot))
+        return;
+    for (int id : spec.effect.drop)
+        target->Drop(id);
+    target->Redraw(spec.effect.redraw);
+    SyncRadios(spec, *target);
+    ApplyEnableRules(*target, spec.id);
+    AfterStore(spec.id, *target);
+}
+
+bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
+{
+    QWidget* widget = Control(spec.id);
+    if (!widget)
+        return false;
+    switch (spec.kind) {
+    case ControlKind::IntEdit:
+    case ControlKind::RealEdit: {
+        auto* edit = static_cast<QLineEdit*>(widget);
+        const std::string text = ToStdString(edit->text());
+        const bool isInt = spec.kind == ControlKind::IntEdit;
+        const double value = isInt ? LeadingInt(text) : LeadingReal(text);
+        if (spec.rule != Rule::None && value <= 0) {
+            // "1" goes back into the edit; its own change notification stores
+            // it, then the beep sounds.
+            edit->setText(QStringLiteral("1"));
+            MessageBeep(MB_ICONINFORMATION);
+            return false;
+        }
+        if (isInt)
+            WriteInteger(slot, static_cast<int>(value));
+        else
+            WriteReal(slot, value);
+        return true;
+    }
+    case ControlKind::DropList:
+        WriteInteger(slot, static_cast<QComboBox*>(widget)->currentIndex());
+        return true;
+    case ControlKind::Radio:
+        WriteInteger(slot, spec.value);
+        return true;
+    case ControlKind::PenColor: {
+        LOGPEN pen = ReadPen(slot);
+        pen.lopnColor = static_cast<ColorPickerCB*>(widget)->GetSelectedColor();
+        WritePen(slot, pen);
+        return true;
+    }
+    case ControlKind::PenStyle: {
+        LOGPEN pen = ReadPen(slot);
+        pen.lopnStyle = static_cast<UINT>(static_cast<LineStyleCombo*>(widget)->GetSelectedStyle());
+        WritePen(slot, pen);
+        return true;
+    }
+    case ControlKind::PenWidth: {
+        LOGPEN pen = ReadPen(slot);
+        const int width = static_cast<LineThickCombo*>(widget)->GetSelectedWidth();
+        pen.lopnWidth.x = width;
+        pen.lopnWidth.y = width;
+        WritePen(slot, pen);
+        return true;
+    }
+    case ControlKind::Color:
+        WriteInteger(slot, static_cast<ColorPickerCB*>(widget)->GetSelectedColor());
+        return true;
+    case ControlKind::CheckRead: {
+        const bool checked = static_cast<QCheckBox*>(widget)->isChecked();
+        const std::int64_t value = ReadInteger(slot);
+        WriteInteger(slot, spec.bit ? (checked ? (value | spec.bit) : (value & ~std::int64_t{spec.bit})) : checked);
+        return true;
+    }
+    case ControlKind::CheckFlip: {
+        const std::int64_t value = ReadInteger(slot);
+        WriteInteger(slot, spec.bit ? (value ^ spec.bit) : (value == 0));
+        return true;
+    }
+    case ControlKind::Check3:
+        WriteInteger(slot, static_cast<Win32TriStateCheck*>(widget)->Win32State());
+        return true;
+    case ControlKind::TrackBar:
+        WriteInteger(slot, static_cast<TrackBar*>(widget)->Position());
+        return true;
+    case ControlKind::FontSize: {
+        LOGFONT font = ReadFont(slot);
+        font.lfHeight = FontHeightFromText(ToStdString(static_cast<QComboBox*>(widget)->currentText()));
+        WriteFont(slot, font);
+        return true;
+    }
+    case ControlKind::FontFace: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        if (combo->currentIndex() < 0)
+            return false;
+        LOGFONT font = ReadFont(slot);
+        const std::string face = ToStdString(combo->itemText(combo->currentIndex()));
+        std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+        std::memcpy(font.lfFaceName, face.data(), std::min(face.size(), sizeof font.lfFaceName - 1));
+        WriteFont(slot, font);
+        return true;
+    }
+    case ControlKind::FontBold: {
+        LOGFONT font = ReadFont(slot);
+        font.lfWeight = static_cast<QPushButton*>(widget)->isChecked() ? 700 : 400;
+        WriteFont(slot, font);
+        return true;
+    }
+    case ControlKind::FontItalic: {
+        LOGFONT font = ReadFont(slot);
+        font.lfItalic = static_cast<QPushButton*>(widget)->isChecked() ? 1 : 0;
+        WriteFont(slot, font);
+        return true;
+    }
+    case ControlKind::Help:
+    case ControlKind::Label:
+        return false;
+    }
+    return false;
+}
+
+void TablePage::SyncRadios(const ControlSpec& changed, Target& target)
+{
+    if (changed.kind != ControlKind::Radio)
+        return;
+    LoadingScope loading(m_loading);
+    for (const ControlSpec& spec : m_spec.controls) {
+        if (spec.kind == ControlKind::Radio && spec.field.domain == changed.field.domain &&
+            spec.field.key == changed.field.key && spec.field.element == changed.field.element) {
+            if (const auto slot = target.Slot(spec.field))
+                WriteControl(spec, *slot);
+        }
+    }
+}
+
+void TablePage::ApplyEnableRules(Target& target, int afterId)
+{
+    for (const EnableRule& rule : m_enableRules) {
+        if (afterId != 0 && std::find(rule.after.begin(), rule.after.end(), afterId) == rule.after.end())
+            continue;
+        const auto slot = target.Slot(rule.field);
+        if (!slot)
+            continue;
+        const std::int64_t value = ReadInteger(*slot);
+        const bool on = (rule.mask ? (value & rule.mask) != 0 : value != 0) != rule.invert;
+        for (int id : rule.targets) {
+            if (QWidget* widget = Control(id))
+                widget->setEnabled(on);
+        }
+    }
+}
+
+} // namespace prefs

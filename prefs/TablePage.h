@@ -1,0 +1,82 @@
+// The page engine: a settings page built from its table (PageSpec) and run by
+// one interpreter. It creates the controls (each named "ctl_<id>"), writes
+// them from the target's settings on a load, and on a user's change reads the
+// control, applies the rule, stores, drops what the change makes stale and
+// repaints. A load never stores: the loading flag makes every handler return
+// at once while the controls are written.
+#pragma once
+
+#include "controls/CScrollDialog.h"
+#include "prefs/HostedPage.h"
+#include "prefs/PageSpec.h"
+#include "prefs/TargetPolicy.h"
+
+#include <map>
+#include <memory>
+
+namespace prefs {
+
+// Enables or disables controls from one setting: enabled when the setting
+// (masked by mask when mask is not 0) is not 0, or is 0 with invert. Runs after
+// every load and after a change of one of the `after` controls.
+struct EnableRule {
+    std::vector<int> targets;
+    FieldRef field;
+    std::uint32_t mask = 0;
+    bool invert = false;
+    std::vector<int> after;
+};
+
+class TablePage : public CScrollDialog, public HostedPage {
+public:
+    TablePage(PageSpec spec, std::unique_ptr<TargetPolicy> policy, QWidget* parent = nullptr);
+    ~TablePage() override;
+
+    const PageSpec& Spec() const { return m_spec; }
+    TargetPolicy& Policy() { return *m_policy; }
+    void AddEnableRule(EnableRule rule) { m_enableRules.push_back(std::move(rule)); }
+
+    // HostedPage
+    bool Create(int templateId, QWidget* parent) override;
+    QWidget* Window() override { return m_created ? this : nullptr; }
+    void LoadSettings(int arg) override;
+    void LoadFactoryDefaults() override;
+    void LoadMyDefaults() override;
+    void SaveAsMyDefaults() override;
+    void ApplyToAll() override;
+
+    // Fills every control from the target of a load.
+    void LoadSettings();
+    bool IsLoading() const { return m_loading; }
+
+    // The control with the dialog id; null when the page has none.
+    QWidget* Control(int id) const;
+    template <class W>
+    W* Ctl(int id) const { return qobject_cast<W*>(Control(id)); }
+
+protected:
+    // Page code where the table cannot say it.
+    virtual void AfterLoad(Target&) {}
+    virtual void AfterStore(int /*id*/, Target&) {}
+
+private:
+    void BuildControls();
+    QWidget* MakeControl(const ControlSpec& spec);
+    void Bind(const ControlSpec& spec, QWidget* widget);
+    void OnChange(const ControlSpec& spec);
+    void WriteControl(const ControlSpec& spec, const FieldSlot& slot);
+    // Stores the control's value; false when a rule refused it.
+    bool StoreControl(const ControlSpec& spec, const FieldSlot& slot);
+    void SyncRadios(const ControlSpec& changed, Target& target);
+    void ApplyEnableRules(Target& target, int afterId);
+    std::vector<const ControlSpec*> LoadOrder() const;
+
+    PageSpec m_spec;
+    std::unique_ptr<TargetPolicy> m_policy;
+    std::map<int, QWidget*> m_controls;
+    std::vector<EnableRule> m_enableRules;
+    bool m_loading = false;
+    bool m_created = false;
+};
+
+} // namespace prefs

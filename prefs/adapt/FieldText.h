@@ -1,0 +1,29 @@
+// The text forms of the pages' numbers: what an edit shows and how a typed
+// text is read. Reading never fails: a text that does not start with a number
+// reads as 0, and numbers beyond the field's range are held at its ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace prefs {
+
+// The integer at the start of the text (blanks, then an optional sign and
+// digits), held within the range of int; 0 when there is none.
+int LeadingInt(std::string_view text);
+// The decimal number at the start of the text (blanks, sign, digits, point,
+// exponent); 0 when there is none or it does not fit a finite double.
+double LeadingReal(std::string_view text);
+
+// printf-style forms.
+std::string IntText(int value);                    // "%d"
+std::string RealText(double value);                // "%f"
+
+// A font height in tenths of a point as the size combo shows it: "8.5" for
+// 85, "12" for 120.
+std::string FontSizeText(int tenths);
+// The height in tenths of a point that a typed size stands for: the leading
+// number times ten, cut toward zero, held within the range of int.
+int FontHeightFromText(std::string_view text);
+
+} // namespace prefs

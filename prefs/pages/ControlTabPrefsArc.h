@@ -1,0 +1,16 @@
+// The Arc tool page: the common controls every tool page starts from.
+#pragma once
+
+#include "prefs/ToolPages.h"
+
+namespace prefs {
+
+// The Arc page's table.
+ControlList ArcPageControls();
+
+class ControlTabPrefsArc : public ToolPrefsPage {
+public:
+    explicit ControlTabPrefsArc(BookSource book);
+};
+
+} // namespace prefs
