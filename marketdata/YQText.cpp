@@ -7,7 +7,7 @@
 #include "platform/framework/Services.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -23,34 +23,39 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
         s.replace(at, from.size(), to);
 }
 
-bool ParseDouble(const std::string& text, double& out)
+// The number's text without the blanks and the plus sign JSON writers may put before it.
+std::string_view NumberText(std::string_view text)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || errno == ERANGE || !std::isfinite(v))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    return text;
+}
+
+bool ParseDouble(std::string_view text, double& out)
+{
+    text = NumberText(text);
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end == text.data() || !std::isfinite(v))
         return false;
     out = v;
     return true;
 }
 
-bool ParseInt64(const std::string& text, long long& out)
+bool ParseInt64(std::string_view text, long long& out)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || errno == ERANGE)
+    text = NumberText(text);
+    long long v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end == text.data())
         return false;
     out = v;
     return true;
 }
 
-// A price entry: "null" (or anything unreadable) keeps the default.
-double PriceOr(const std::vector<std::string>& list, std::size_t i, double fallback)
+double PriceOr(const std::vector<std::string_view>& list, std::size_t i, double fallback)
 {
     double v = fallback;
     if (i < list.size() && list[i] != "null")
@@ -203,9 +208,9 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
     info.m_marketClose = row.close;
 }
 
-std::vector<std::string> ValueList(const std::string& answer, const std::string& key)
+std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)
 {
-    std::vector<std::string> list;
+    std::vector<std::string_view> list;
     std::size_t at = answer.find(key);
     if (at == std::string::npos)
         return list;
@@ -217,22 +222,26 @@ std::vector<std::string> ValueList(const std::string& answer, const std::string&
         return list;
     const std::size_t comma = answer.find(',', open);
     std::size_t from = comma == std::string::npos || comma >= end ? end : comma + 1;
+    list.reserve(static_cast<std::size_t>(std::count(answer.begin() + static_cast<std::ptrdiff_t>(from),
+                                                     answer.begin() + static_cast<std::ptrdiff_t>(end), ',')) +
+                 2);
+    const std::string_view text(answer);
     while (from < end) {
         while (from < end && answer[from] == ',')
             ++from;
         if (from >= end)
             break;
         const std::size_t next = std::min(answer.find(',', from), end);
-        list.emplace_back(answer, from, next - from);
+        list.push_back(text.substr(from, next - from));
         from = next;
     }
     list.emplace_back();  // the closing empty entry
     return list;
 }
 
-std::map<std::string, std::string> SplitTable(const std::string& answer)
+SplitTableMap SplitTable(const std::string& answer)
 {
-    std::map<std::string, std::string> table;
+    SplitTableMap table;
     const std::size_t at = answer.find("splits");
     if (at == std::string::npos)
         return table;

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class IHttpClient;
@@ -64,12 +65,14 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
 // The list of one key of a chart answer, read as the client reads it: from
 // the key's first occurrence, the array's values after its first, cut at
 // commas (runs count as one), ending in one empty entry.
-std::vector<std::string> ValueList(const std::string& answer, const std::string& key);
+// The values point into the answer.
+std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key);
 
 // The split table of a chart answer: the date text of every split object
 // after "splits" mapped to its ratio text ("2:1"); every object is read, the
 // first included.
-std::map<std::string, std::string> SplitTable(const std::string& answer);
+using SplitTableMap = std::map<std::string, std::string, std::less<>>;
+SplitTableMap SplitTable(const std::string& answer);
 
 struct HistoryParse {
     std::vector<PriceBar> bars;

@@ -134,7 +134,7 @@ void WebStandin::Stop()
         return;
     m_stop = true;
     m_acceptThread.join();
-    std::vector<std::thread> threads;
+    std::vector<Worker> threads;
     {
         std::lock_guard lock(m_lock);
         for (int fd : m_open)
@@ -142,7 +142,7 @@ void WebStandin::Stop()
         threads.swap(m_threads);
     }
     for (auto& t : threads)
-        t.join();
+        t.thread.join();
     ::close(m_listener);
     m_listener = -1;
 }
@@ -157,9 +157,23 @@ void WebStandin::AcceptLoop()
         if (fd < 0)
             continue;
         std::lock_guard lock(m_lock);
+        JoinFinished();
         m_open.push_back(fd);
-        m_threads.emplace_back([this, fd] { Serve(fd); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        m_threads.push_back(Worker{std::thread([this, fd, done] {
+                                       Serve(fd);
+                                       done->store(true);
+                                   }),
+                                   done});
     }
+}
+
+void WebStandin::JoinFinished()
+{
+    auto finished = std::partition(m_threads.begin(), m_threads.end(), [](const Worker& w) { return !w.done->load(); });
+    for (auto it = finished; it != m_threads.end(); ++it)
+        it->thread.join();
+    m_threads.erase(finished, m_threads.end());
 }
 
 void WebStandin::Serve(int fd)

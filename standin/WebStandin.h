@@ -76,6 +76,8 @@ public:
 
 private:
     void AcceptLoop();
+    // Joins the connection threads that have ended (under m_lock).
+    void JoinFinished();
     void Serve(int fd);
     std::int64_t Now() const;
 
@@ -86,7 +88,12 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     mutable std::mutex m_lock;
-    std::vector<std::thread> m_threads;
+    // One thread per connection; finished ones are joined as new ones come.
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Worker> m_threads;
     std::vector<int> m_open;
     std::map<std::string, std::deque<WebStep>> m_scripts;
     std::vector<WebRequestRecord> m_requests;
