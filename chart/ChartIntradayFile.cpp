@@ -35,6 +35,9 @@ namespace {
 constexpr std::uint8_t kIntradayMagic[22] = {0x92, 'V', 'M', 'R', 0x0D, 0x0A, 'K', 'D', 'S', 'D', 'a',
                                              't',  'a', 'R', 'e', 'c',  'o',  'r', 'd', 0x1A, 0x0A, 0x00};
 constexpr std::size_t kIntradayHeaderSize = 24;
+// The largest intraday file downloaded and read: far above years of minutes
+// of one symbol, far below what would exhaust memory.
+constexpr std::size_t kMaxIntradayFileBytes = 256u << 20;
 
 std::mutex g_baseUrlLock;
 std::string g_baseUrl = "http://127.0.0.1/qrnkv/";
@@ -228,6 +231,7 @@ bool CChart::RequestIntraDownload(IntraDownloadDone done)
     QRN_LOG_DEBUG("\t: RequestIntraDownload(): Request Intraday File: %s.\n", url.c_str());
     HttpRequest request;
     request.url = url;
+    request.maxFileBytes = kMaxIntradayFileBytes;
     const bool started = download->job.Start(
         request, path, {}, [this, state, url, done = std::move(done)](const HttpResponse& response) {
             state->workerThread = std::this_thread::get_id();
@@ -258,7 +262,7 @@ bool CChart::AdoptIntradayFile(const HttpResponse& response, const std::string& 
 
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!qrn::ReadWholeFile(path, bytes, error)) {
+    if (!qrn::ReadWholeFile(path, bytes, error, kMaxIntradayFileBytes)) {
         QRN_LOG_ERROR("\t: RequestIntraDownload(): %s\n", error.c_str());
         return false;
     }

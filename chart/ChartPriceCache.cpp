@@ -26,6 +26,7 @@
 #include "foundation/PriceBarRecord.h"
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/Archive.h"
+#include "platform/core/FileUtil.h"
 #include "platform/core/LittleEndian.h"
 #include "chart/ChartHost.h"
 
@@ -169,6 +170,8 @@ public:
             errno = saved;
             return Fail("cannot replace");
         }
+        if (!qrn::SyncFolderOf(m_path))
+            return Fail("cannot flush the folder of");
         return true;
     }
     const std::string& Error() const { return m_error; }

@@ -1,8 +1,11 @@
 #include "platform/core/FileUtil.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +19,7 @@ std::string ErrnoText(const std::string& what, const std::string& path)
 }
 
 template <typename Container>
-bool ReadInto(const std::string& path, Container& bytes, std::string& error)
+bool ReadInto(const std::string& path, Container& bytes, std::string& error, std::size_t maxBytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -25,8 +28,16 @@ bool ReadInto(const std::string& path, Container& bytes, std::string& error)
     }
     Container result;
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    const auto tooLarge = [&] {
+        error = "cannot read " + path + ": larger than " + std::to_string(maxBytes) + " bytes";
+        ::close(fd);
+        return false;
+    };
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+            return tooLarge();
         result.reserve(static_cast<std::size_t>(st.st_size));
+    }
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -39,6 +50,8 @@ bool ReadInto(const std::string& path, Container& bytes, std::string& error)
         }
         if (n == 0)
             break;
+        if (static_cast<std::size_t>(n) > maxBytes - result.size())
+            return tooLarge();
         result.insert(result.end(), buffer, buffer + n);
     }
     ::close(fd);
@@ -46,27 +59,9 @@ bool ReadInto(const std::string& path, Container& bytes, std::string& error)
     return true;
 }
 
-// The process's file-creation mask, read without changing it (umask() would
-// race with other threads creating files).
-mode_t ProcessUmask()
-{
-    static const mode_t mask = [] {
-        mode_t value = 022;
-        if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f)) {
-                unsigned int m = 0;
-                if (std::sscanf(line, "Umask: %o", &m) == 1) {
-                    value = static_cast<mode_t>(m);
-                    break;
-                }
-            }
-            std::fclose(f);
-        }
-        return value;
-    }();
-    return mask;
-}
+constexpr const char* kTemporaryMark = ".tmp";
+constexpr const char* kPartMark = ".part-";
+constexpr std::size_t kTemporaryLetters = 6;
 
 bool WriteAll(int fd, const void* data, std::size_t size)
 {
@@ -85,14 +80,15 @@ bool WriteAll(int fd, const void* data, std::size_t size)
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error)
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                   std::size_t maxBytes)
 {
-    return ReadInto(path, bytes, error);
+    return ReadInto(path, bytes, error, maxBytes);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, std::size_t maxBytes)
 {
-    return ReadInto(path, bytes, error);
+    return ReadInto(path, bytes, error, maxBytes);
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error)
@@ -104,11 +100,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         return false;
     }
     struct stat st{};
-    mode_t mode = 0644;
-    if (::stat(path.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    else
-        mode = 0666 & ~ProcessUmask();
+    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
     const bool ok = WriteAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const int savedErrno = errno;
     if (::close(fd) != 0 || !ok) {
@@ -122,7 +114,69 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         ::unlink(temp.c_str());
         return false;
     }
+    if (!SyncFolderOf(path)) {
+        error = ErrnoText("cannot flush the folder of", path);
+        return false;
+    }
     return true;
+}
+
+bool SyncFolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0                ? std::string("/")
+                                                           : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool IsLeftoverTemporaryName(std::string_view name)
+{
+    for (std::string_view mark : {std::string_view(kTemporaryMark), std::string_view(kPartMark)}) {
+        if (name.size() <= mark.size() + kTemporaryLetters)
+            continue;
+        const std::size_t at = name.size() - kTemporaryLetters - mark.size();
+        if (name.substr(at, mark.size()) != mark)
+            continue;
+        const std::string_view letters = name.substr(name.size() - kTemporaryLetters);
+        if (std::all_of(letters.begin(), letters.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+            return true;
+    }
+    return false;
+}
+
+int RemoveLeftoverTemporaryFiles(const std::string& folder, int depth)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            folders.push_back(path);
+        } else if (S_ISREG(st.st_mode) && IsLeftoverTemporaryName(name) && ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    if (depth > 0) {
+        for (const std::string& sub : folders)
+            removed += RemoveLeftoverTemporaryFiles(sub, depth - 1);
+    }
+    return removed;
 }
 
 } // namespace qrn

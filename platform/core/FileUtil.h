@@ -4,18 +4,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qrn {
 
-// Reads a whole file; false with a message in `error` when it cannot.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+// Reads a whole file; false with a message in `error` when it cannot or when
+// the file holds more than `maxBytes`.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                   std::size_t maxBytes = SIZE_MAX);
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
+                   std::size_t maxBytes = SIZE_MAX);
 
-// Writes `size` bytes to a new temporary file in the target's folder, flushes
-// it to disk and renames it over `path`: readers see the old file or the new
-// one, never a partial one. An existing target keeps its permission bits.
+// Writes `size` bytes to a new temporary file in the target's folder (named
+// `path` + ".tmp" + six letters), flushes it to disk, renames it over `path`
+// and flushes the folder, so that after a power cut the folder holds the old
+// file or the new one, never a partial one. An existing target keeps its
+// permission bits; a new one is readable and writable by its owner only.
 // False with a message in `error` (the target untouched) on any failure.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error);
+
+// Flushes the folder that holds `path` to disk (after a rename into it).
+bool SyncFolderOf(const std::string& path);
+
+// Whether a file name is that of a temporary file a save left behind when it
+// was killed: a name ending in ".tmp" or ".part-" and six letters or digits.
+bool IsLeftoverTemporaryName(std::string_view name);
+
+// Removes the leftover temporary files of `folder` and of its subfolders down
+// to `depth` levels; the number removed. Symbolic links are not followed.
+int RemoveLeftoverTemporaryFiles(const std::string& folder, int depth = 2);
 
 } // namespace qrn

@@ -1,5 +1,7 @@
 #include "platform/framework/HttpClient.h"
 
+#include "platform/core/FileUtil.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@ struct Sink {
     std::string* body = nullptr;
     std::size_t maxBytes = 0;
     std::FILE* file = nullptr;
+    std::size_t written = 0; // bytes written to the file
     bool tooLarge = false;
     bool fileFailed = false;
 };
@@ -53,6 +56,11 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
     auto& t = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
     if (t.sink.file) {
+        if (t.sink.maxBytes > 0 && bytes > t.sink.maxBytes - t.sink.written) {
+            t.sink.tooLarge = true;
+            return 0;
+        }
+        t.sink.written += bytes;
         if (std::fwrite(data, 1, bytes, t.sink.file) != bytes) {
             t.sink.fileFailed = true;
             return 0;
@@ -151,8 +159,9 @@ void Attempt(const HttpRequest& request, Transfer& transfer, HttpResponse& respo
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    if (request.maxBodyBytes > 0 && !transfer.sink.file)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    const std::size_t cap = transfer.sink.file ? request.maxFileBytes : request.maxBodyBytes;
+    if (cap > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
 
     const CURLcode result = curl_easy_perform(curl);
     long code = 0;
@@ -336,6 +345,7 @@ HttpResponse CurlHttpClient::Download(const HttpRequest& request, const std::str
         transfer.request = &request;
         transfer.progress = &progress;
         transfer.sink.file = file;
+        transfer.sink.maxBytes = request.maxFileBytes;
         Attempt(request, transfer, response);
         bool written = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
         written = (std::fclose(file) == 0) && written;
@@ -350,6 +360,11 @@ HttpResponse CurlHttpClient::Download(const HttpRequest& request, const std::str
                 std::remove(tempPath.c_str());
                 response.status = HttpStatus::FileError;
                 response.error = "the download could not be put in place: " + error.message();
+                return response;
+            }
+            if (!qrn::SyncFolderOf(targetPath)) {
+                response.status = HttpStatus::FileError;
+                response.error = "the download's folder could not be flushed";
                 return response;
             }
             if (progress)

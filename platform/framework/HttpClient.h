@@ -48,6 +48,7 @@ struct HttpRequest {
     int retries = 2; // further attempts after a failure that may pass
     std::chrono::milliseconds retryDelay{500};
     std::size_t maxBodyBytes = 64u << 20; // answers kept in memory only
+    std::size_t maxFileBytes = 512u << 20; // answers written to a file (0: no cap)
     bool bypassCache = true;              // ask for a fresh copy, not a cached one
     const std::atomic<bool>* cancel = nullptr;
 };

@@ -1,0 +1,139 @@
+#include "platform/core/FileUtil.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <random>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qrn::test;
+
+namespace {
+
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+} // namespace
+
+TEST(FileUtil, NewFilesAreTheOwnersOnlyAndExistingFilesKeepTheirMode)
+{
+    TempDir dir;
+    std::string error;
+    const std::string fresh = dir.File("settings.ini");
+    ASSERT_TRUE(qrn::WriteFileAtomically(fresh, "a=1\n", 4, error)) << error;
+    EXPECT_EQ(ModeOf(fresh), 0600u);
+    EXPECT_EQ(ReadFileBytes(fresh), "a=1\n");
+
+    const std::string shared = dir.File("export.csv");
+    WriteFileBytes(shared, "old");
+    ASSERT_EQ(::chmod(shared.c_str(), 0644), 0);
+    ASSERT_TRUE(qrn::WriteFileAtomically(shared, "new", 3, error)) << error;
+    EXPECT_EQ(ModeOf(shared), 0644u);
+    EXPECT_EQ(ReadFileBytes(shared), "new");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"settings.ini", "export.csv"}));
+
+    EXPECT_FALSE(qrn::WriteFileAtomically(dir.File("missing/x.ini"), "x", 1, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(FileUtil, LeftoverTemporaryNames)
+{
+    const struct {
+        const char* name;
+        bool leftover;
+    } cases[] = {
+        {"book.QRNKV.tmpA1b2C3", true},   {"IBM.dat.tmpzzzzzz", true},  {"intra.bin.part-X9y8Z7", true},
+        {"book.QRNKV", false},            {"book.tmp", false},          {"a.tmpABCDE", false},
+        {"a.tmpABCDEFG", false},          {"a.tmpABC.EF", false},       {".tmpABCDEF", false},
+        {"a.part-ABCDE", false},          {"notes.tmpfile", false},     {"QRNKV.INI", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qrn::IsLeftoverTemporaryName(c.name), c.leftover) << c.name;
+}
+
+TEST(FileUtil, LeftoversAreRemovedFromTheFolderAndItsSubfoldersOnly)
+{
+    TempDir dir;
+    TempDir outside;
+    ASSERT_EQ(::mkdir(dir.File("cache").c_str(), 0700), 0);
+    WriteFileBytes(dir.File("QRNKV.INI"), "keep");
+    WriteFileBytes(dir.File("QRNKV.INI.tmpAbC123"), "half");
+    WriteFileBytes(dir.File("cache/IBM.dat"), "keep");
+    WriteFileBytes(dir.File("cache/IBM.dat.tmpQwErTy"), "half");
+    WriteFileBytes(dir.File("cache/intra.bin.part-000000"), "half");
+    WriteFileBytes(outside.File("far.tmpAAAAAA"), "not ours");
+    ASSERT_EQ(::symlink(outside.Path().c_str(), dir.File("linked").c_str()), 0);
+
+    EXPECT_EQ(qrn::RemoveLeftoverTemporaryFiles(dir.Path()), 3);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"QRNKV.INI", "cache", "linked"}));
+    EXPECT_EQ(Names(dir.File("cache")), (std::set<std::string>{"IBM.dat"}));
+    EXPECT_EQ(Names(outside.Path()), (std::set<std::string>{"far.tmpAAAAAA"}));
+    EXPECT_EQ(qrn::RemoveLeftoverTemporaryFiles(dir.File("none")), 0);
+}
+
+TEST(FileUtil, KilledWritesLeaveTheOldOrTheNewFileWholeAndLeftoversGoAtTheNextStart)
+{
+    TempDir dir;
+    const std::string path = dir.File("book.QRNKV");
+    const std::string oldBytes(300000, 'o');
+    const std::string newBytes(200000, 'n');
+    std::string error;
+    ASSERT_TRUE(qrn::WriteFileAtomically(path, oldBytes.data(), oldBytes.size(), error)) << error;
+    std::mt19937 rng(45);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                const std::string& bytes = i % 2 ? oldBytes : newBytes;
+                std::string ignored;
+                qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), ignored);
+            }
+        }
+        ::usleep(100 + rng() % 2000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = ReadFileBytes(path);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
+        qrn::RemoveLeftoverTemporaryFiles(dir.Path());
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"book.QRNKV"}) << "round " << round;
+    }
+}
+
+TEST(FileUtil, WholeFileReadsStopAtTheirCap)
+{
+    TempDir dir;
+    const std::string path = dir.File("intra.bin");
+    WriteFileBytes(path, std::string(1000, 'x'));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(qrn::ReadWholeFile(path, bytes, error, 1000)) << error;
+    EXPECT_EQ(bytes.size(), 1000u);
+    bytes.clear();
+    EXPECT_FALSE(qrn::ReadWholeFile(path, bytes, error, 999));
+    EXPECT_NE(error.find("larger than 999 bytes"), std::string::npos) << error;
+    EXPECT_TRUE(bytes.empty());
+}
