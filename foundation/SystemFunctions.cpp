@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -134,11 +135,30 @@ bool StartProgram(const std::vector<std::string>& args)
     return true;
 }
 
-// Web addresses go to the browser, anything else is a document.
+// A document the program chose: an absolute path without control characters.
+bool IsProgramFile(const std::string& path)
+{
+    return !path.empty() && path.front() == '/' &&
+           std::none_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+// An address a browser's command line may be given: http or https only.
+bool IsWebAddress(const std::string& url)
+{
+    if (!IsOpenableUrl(url))
+        return false;
+    const std::string scheme = url.substr(0, url.find(':'));
+    return strcasecmp(scheme.c_str(), "http") == 0 || strcasecmp(scheme.c_str(), "https") == 0;
+}
+
+// Web addresses go to the browser, documents the program chose to their
+// program; anything else is refused.
 bool OpenWithService(const std::string& url)
 {
     IUrlOpener& opener = Services::Urls();
-    return IsOpenableUrl(url) ? opener.OpenUrl(url) : opener.OpenFile(url);
+    if (IsOpenableUrl(url))
+        return opener.OpenUrl(url);
+    return IsProgramFile(url) && opener.OpenFile(url);
 }
 
 bool ReadDefaultValue(HKEY root, const std::string& subKey, std::string& value)
@@ -264,6 +284,9 @@ int OpenUrlInBrowser(const std::string& url, int /*showMode*/)
     }
     if (OpenWithService(url)) {
         return kShellSuccess;
+    }
+    if (!IsWebAddress(url)) {
+        return kShellNoHandler;
     }
     // The browser registered for web pages, started directly.
     std::string pageClass, command;

@@ -35,11 +35,13 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 
-// Opens a web address (http, https, mailto, file) or a document through the
-// platform's URL service, which hands it on as one argument. When that fails,
-// the browser registered for web pages in the user's registry is started with
-// the address as one argument of its own. Returns a value above 32 when the
-// service took it, above 31 when the registered browser was started.
+// Opens a web address (http, https, mailto, file) or a document the program
+// chose (an absolute path) through the platform's URL service, which hands it
+// on as one argument. When that fails, an http or https address goes to the
+// browser registered for web pages in the user's registry, as one argument of
+// its own; nothing else reaches a browser's command line. Any other text is
+// refused (31). Returns a value above 32 when the service took it, above 31
+// when the registered browser was started.
 // (The show mode has no default, so a one-argument call reaches the platform
 // layer's function of the same name.)
 int OpenUrlInBrowser(const std::string& url, int showMode);

@@ -148,6 +148,35 @@ TEST_F(RegistryFixture, FallsBackToTheRegisteredBrowserWithTheUrlAsOneArgument)
     EXPECT_NE(::access(m_dir.File("pwned").c_str(), F_OK), 0);
 }
 
+TEST(UrlOpening, OnlyWebAddressesAndTheProgramsOwnFilesAreOpened)
+{
+    RecordingUrlOpener recorder;
+    ScopedService scoped(recorder);
+    for (const char* refused : {"-incognito", "--remote-debugging-port=9222", "javascript:alert(1)",
+                                "smb://server/share", "relative/manual.pdf", "/home/me/a\nb.pdf", " /x"}) {
+        EXPECT_LE(OpenUrlInBrowser(refused, SW_SHOWNORMAL), 32) << refused;
+    }
+    EXPECT_TRUE(recorder.Urls().empty());
+    EXPECT_TRUE(recorder.Files().empty());
+}
+
+TEST_F(RegistryFixture, OnlyWebAddressesReachTheRegisteredBrowser)
+{
+    const std::string marker = m_dir.File("started");
+    const std::string script = m_dir.File("browser.sh");
+    WriteFileBytes(script, "#!/bin/sh\ntouch \"" + marker + "\"\n");
+    ASSERT_EQ(::chmod(script.c_str(), 0700), 0);
+    ASSERT_TRUE(m_registry.WriteString("Software\\Classes\\.htm", UserRegistry::kDefaultValue, "PageFile"));
+    ASSERT_TRUE(m_registry.WriteString("Software\\Classes\\PageFile\\shell\\open\\command",
+                                       UserRegistry::kDefaultValue, "\"" + script + "\" \"%1\""));
+    for (const char* refused : {"-headless", "mailto:a@example.invalid", "file:///etc/passwd", "/home/me/x.pdf",
+                                "ftp://x.test/"}) {
+        EXPECT_LE(OpenUrlInBrowser(refused, SW_SHOWNORMAL), 32) << refused;
+    }
+    ::usleep(200000);
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0);
+}
+
 TEST_F(RegistryFixture, NoServiceAndNoRegisteredBrowserFails)
 {
     EXPECT_LE(OpenUrlInBrowser("http://x.test/", SW_SHOWNORMAL), 32);
