@@ -53,6 +53,30 @@ std::string JoinPath(const std::string& folder, const char* name)
     return folder + "/" + name;
 }
 
+// Appends a message with its control characters spelled out, so a text from
+// a file (a symbol holding a line break) can never start a line of its own:
+// "\n", "\r" and "\xNN"; tabs stay as they are.
+void AppendEscaped(std::string& text, std::string_view message)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char ch : message) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7F) {
+            text += ch;
+        } else if (c == '\t') {
+            text += '\t';
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\r') {
+            text += "\\r";
+        } else {
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0x0F];
+        }
+    }
+}
+
 long long NowSeconds()
 {
     return static_cast<long long>(std::time(nullptr));
@@ -188,10 +212,11 @@ std::string LogStreams::FormatLine(LogLevel level, long long seconds, const char
     text += LogSourceBaseName(sourceFile);
     std::snprintf(head, sizeof head, " %d: ", line);
     text += head;
-    text += message;
-    if (text.back() != '\n') {
-        text += '\n';
+    if (!message.empty() && message.back() == '\n') {
+        message.remove_suffix(1);
     }
+    AppendEscaped(text, message);
+    text += '\n';
     return text;
 }
 

@@ -4,7 +4,9 @@
 // A log line: "ERROR 1765432100 Chart.cpp 1556: message\n" — the level word,
 // the time in whole seconds since 1970, the source file's base name, the line
 // number, ": " and the message. An error line is copied to the debug log when
-// that log is open.
+// that log is open. One message is one line: a line break that ends it is
+// dropped, and every other control character but the tab is written escaped
+// ("\n", "\r", "\x1B").
 #pragma once
 
 #include "platform/core/CriticalSection.h"

@@ -51,6 +51,28 @@ TEST(LogLine, HasLevelTimeBaseNameLineAndMessage)
     EXPECT_EQ(LogStreams::FormatLine(LogLevel::Debug, -1, "x.cpp", 1, ""), "DEBUG -1 x.cpp 1: \n");
 }
 
+TEST(LogLine, ControlCharactersFromTextsCannotStartALine)
+{
+    const struct {
+        const char* message;
+        const char* written;
+    } cases[] = {
+        {"Symbol [ IBM\nERROR 1 Forged.cpp 1: fake ]\n", "Symbol [ IBM\\nERROR 1 Forged.cpp 1: fake ]"},
+        {"a\r\nb\n", "a\\r\\nb"},
+        {"two ends\n\n", "two ends\\n"},
+        {"\tkept tab\t[ x ]", "\tkept tab\t[ x ]"},
+        {"bell\a esc\x1B[31m del\x7F nul", "bell\\x07 esc\\x1B[31m del\\x7F nul"},
+        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LogStreams::FormatLine(LogLevel::Debug, 1, "x.cpp", 2, c.message),
+                  std::string("DEBUG 1 x.cpp 2: ") + c.written + "\n")
+            << c.message;
+    }
+    const std::string nul("a\0b\n", 4);
+    EXPECT_EQ(LogStreams::FormatLine(LogLevel::Debug, 1, "x.cpp", 2, nul), "DEBUG 1 x.cpp 2: a\\x00b\n");
+}
+
 TEST_F(LogFiles, ErrorSwitchAloneWritesTheErrorLogOnly)
 {
     Open({"/logerror"});
