@@ -29,7 +29,7 @@ void DrawingTool_Rectangle::SerializeExtras(CArchive& ar, int version)
     if (GetToolType() != TOOL_FLAG)
         return;
     if (ar.IsStoring()) {
-        ar.WriteString(m_picturePath);
+        ar.WriteBytesString(m_picturePath);  // a file name: the bytes the system names it by
         return;
     }
     if (version < TOOL_VERSION_FLAG_PATH)

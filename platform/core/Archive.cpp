@@ -1,4 +1,5 @@
 #include "platform/core/Archive.h"
+#include "platform/core/Cp1252.h"
 
 #include "platform/core/FileUtil.h"
 
@@ -58,10 +59,15 @@ void CArchive::ThrowShortRead(std::size_t wanted) const
 
 void CArchive::WriteString(const std::string& text)
 {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    WriteBytesString(qrn::ToSingleByteText(text));
+}
+
+void CArchive::WriteBytesString(const std::string& bytes)
+{
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw CArchiveException(CArchiveException::badLength, "archive: text too long");
-    *this << static_cast<std::int32_t>(text.size());
-    Write(text.data(), text.size());
+    *this << static_cast<std::int32_t>(bytes.size());
+    Write(bytes.data(), bytes.size());
 }
 
 void CArchive::ReadString(std::string& text)

@@ -76,8 +76,12 @@ public:
         m_pos += size;
     }
 
-    // Text as an int32 byte count followed by the bytes.
+    // Text as an int32 byte count followed by the bytes, one byte per
+    // character: a UTF-8 text goes out in Windows-1252 when every character
+    // has a byte there (qrn::ToSingleByteText); reads keep the bytes.
     void WriteString(const std::string& text);
+    // The same form with the bytes as they stand (file names).
+    void WriteBytesString(const std::string& bytes);
     void ReadString(std::string& text);
 
     // 1, 2, 4 and 8-byte integers, float, double and bool (one byte 0/1).

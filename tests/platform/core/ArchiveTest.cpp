@@ -30,6 +30,53 @@ TEST(Archive, StoresExactLittleEndianBytes)
     EXPECT_EQ(Hex(buffer), "01000000" "000000000000f83f" "08000000" "3c4555525553443e");
 }
 
+TEST(Archive, TextsGoOutOneBytePerCharacterWhenWindows1252HoldsThem)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::string stored;
+    } cases[] = {
+        {"plain", "IBM", "IBM"},
+        {"accent and euro", "Caf\xC3\xA9 \xE2\x82\xAC" "5", "Caf\xE9 \x80" "5"},
+        {"quotes, dash, ellipsis", "\xE2\x80\x9Cx\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\xA6", "\x93x\x94 \x96 \x85"},
+        {"latin-1 top", "\xC3\xBF\xC2\xA0", "\xFF\xA0"},
+        {"a character outside the code page keeps the text UTF-8", "\xE2\x82\xAC \xE2\x86\x92", "\xE2\x82\xAC \xE2\x86\x92"},
+        {"bytes that are not UTF-8 stay", "Caf\xE9", "Caf\xE9"},
+        {"cut-short UTF-8 stays", "Caf\xC3", "Caf\xC3"},
+        {"an encoded surrogate stays", "\xED\xA0\x80", "\xED\xA0\x80"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> buffer;
+        {
+            CArchive ar(buffer, CArchive::store);
+            ar << c.text;
+        }
+        ASSERT_GE(buffer.size(), 4u) << c.what;
+        const std::string stored(buffer.begin() + 4, buffer.end());
+        EXPECT_EQ(stored, c.stored) << c.what;
+        EXPECT_EQ(buffer[0], c.stored.size()) << c.what;
+        // What was stored reads back and stores again to the same bytes.
+        CArchive in(buffer.data(), buffer.size());
+        std::string back;
+        in >> back;
+        EXPECT_EQ(back, c.stored) << c.what;
+        std::vector<std::uint8_t> again;
+        {
+            CArchive ar(again, CArchive::store);
+            ar << back;
+        }
+        EXPECT_EQ(again, buffer) << c.what;
+    }
+    // File names keep the bytes the system names them by.
+    std::vector<std::uint8_t> buffer;
+    {
+        CArchive ar(buffer, CArchive::store);
+        ar.WriteBytesString("/home/jos\xC3\xA9/flag.png");
+    }
+    EXPECT_EQ(std::string(buffer.begin() + 4, buffer.end()), "/home/jos\xC3\xA9/flag.png");
+}
+
 TEST(Archive, EveryTypeRoundTrips)
 {
     std::vector<std::uint8_t> buffer;

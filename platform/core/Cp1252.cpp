@@ -1,0 +1,82 @@
+#include "platform/core/Cp1252.h"
+
+#include <optional>
+
+namespace qrn {
+namespace {
+
+// Characters of Windows-1252 bytes 0x80 to 0x9F; the five bytes the code page
+// leaves open stand for the control characters of the same number.
+constexpr char32_t kHighCharacters[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The byte of a character, or none when Windows-1252 has no byte for it.
+std::optional<char> ByteOf(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighCharacters[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+// Decodes one UTF-8 character at `at`, moving past it; none for bytes that
+// are not well-formed UTF-8 (cut short, overlong, a surrogate, past U+10FFFF).
+std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    int extra = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1, c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2, c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3, c = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - at <= static_cast<std::size_t>(extra))
+        return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char next = byte(at + k);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < smallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    at += static_cast<std::size_t>(extra) + 1;
+    return c;
+}
+
+} // namespace
+
+std::string ToSingleByteText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::optional<char32_t> c = NextCharacter(text, at);
+        if (!c)
+            return std::string(text);  // not UTF-8: already one byte per character
+        const std::optional<char> b = ByteOf(*c);
+        if (!b)
+            return std::string(text);  // a character outside the code page: kept whole as UTF-8
+        out += *b;
+    }
+    return out;
+}
+
+} // namespace qrn
