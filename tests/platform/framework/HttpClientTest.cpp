@@ -161,6 +161,22 @@ TEST_F(HttpClientTest, AnswerLargerThanTheCapIsRefused)
     EXPECT_TRUE(r.body.size() <= 1000);
 }
 
+TEST_F(HttpClientTest, DownloadLargerThanItsCapIsRefusedAndTheOldFileStays)
+{
+    const std::string target = dir.File("intra.bin");
+    qrn::test::WriteFileBytes(target, "previous");
+    HttpRequest request = Request("/slow");  // 200,000 bytes
+    request.maxFileBytes = 150'000;
+    request.retries = 0;
+    const HttpResponse r = http.Download(request, target);
+    EXPECT_EQ(r.status, HttpStatus::TooLarge);
+    EXPECT_EQ(qrn::test::ReadFileBytes(target), "previous");
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"intra.bin"});
+    request.maxFileBytes = 200'000;
+    ASSERT_TRUE(http.Download(request, target).Ok());
+    EXPECT_EQ(qrn::test::ReadFileBytes(target), Pattern(200'000));
+}
+
 TEST_F(HttpClientTest, DownloadWritesTheWholeFileAndReportsProgress)
 {
     const std::string target = dir.File("update.bin");
