@@ -5,6 +5,7 @@
 
 #include "studies/ChartBar.h"
 #include "studies/IndSettingsTable.h"
+#include "studies/SignalTrail.h"
 
 namespace {
 
@@ -154,6 +155,8 @@ void CP_IndSettings::MarkSignal(ChartBar& bar, int kind, int signal) const
     const int bit = static_cast<int>(GetStudySignalBit(kind));
     if (bit == 0 || !IsPlaced())
         return;
+    if (signal != 0)
+        indcalc::ForgetSignalTrails(); // the calculators' trails no longer tell every marked bar
     if (signal > 0)
         bar.SetUp(bit, m_window, m_slot);
     else if (signal < 0)

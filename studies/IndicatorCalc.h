@@ -18,6 +18,7 @@
 #include "studies/ChartBar.h"
 #include "foundation/PriceBar.h"
 #include "studies/ScratchArray.h"
+#include "studies/SignalTrail.h"
 
 class CP_IndSettings;
 
@@ -166,37 +167,55 @@ inline int SignalLineCross(double prev, double x, double signalPrev, double sign
 // Marks one study's signals in the instance's (window, slot) cell: buy in the
 // up grid, sell in the down grid, or the bit cleared in both. With arrows off
 // (arrow mode 0, or mode 1 on an instance of another kind) every mark clears.
+//
+// Bars are visited in rising order, one after another. When the cell's trail
+// from the last run is known (SignalTrail.h), a bar without a signal that had
+// none costs no read of its record; otherwise every visited record is read,
+// and the run leaves a trail for the next one.
 class SignalMarker {
 public:
     SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kind, int arrowMode);
+    ~SignalMarker();
+    SignalMarker(const SignalMarker&) = delete;
+    SignalMarker& operator=(const SignalMarker&) = delete;
 
     bool ArrowsOn() const { return m_on; }
     void Mark(int bar, int direction)
     {
         if (m_marks == nullptr || bar < 0 || bar >= m_count)
             return;
-        ChartBar& record = m_marks[bar];
-        // Bars are marked in order and each record is read: ask for the
-        // records a few bars ahead so that the reads do not wait on memory
-        // one by one (a hint only).
-        if (bar + kPrefetchAhead < m_count) {
-            const char* ahead = reinterpret_cast<const char*>(m_marks + bar + kPrefetchAhead);
-            __builtin_prefetch(ahead + m_upOffset);
-            __builtin_prefetch(ahead + m_downOffset);
+        if (bar != m_last + 1 || !m_known || bar < m_trail.from || bar > m_trail.to) {
+            MarkSlowly(bar, direction);
+            return;
         }
-        if (!m_on || direction == kNoSignal) {
-            // Most bars carry no mark: leave their records unwritten.
-            if (record.HasCellBits(m_bit, m_row, m_column))
-                record.ClearCell(m_bit, m_row, m_column);
-        } else if (direction > 0) {
-            record.SetUp(m_bit, m_row, m_column);
-        } else {
-            record.SetDown(m_bit, m_row, m_column);
+        m_last = bar;
+        const std::vector<int>& old = m_trail.bars;
+        bool had = false;
+        if (m_next < old.size() && old[m_next] <= bar)
+            had = KeepUnvisited(bar);
+        if (m_on && direction != kNoSignal) {
+            Set(bar, direction);
+        } else if (had) {
+            m_marks[bar].ClearCell(m_bit, m_row, m_column);
         }
     }
 
 private:
     static constexpr int kPrefetchAhead = 24;
+
+    void Start(int bar);
+    void MarkSlowly(int bar, int direction);
+    // Carries old trail bars before bar (not visited) over to the new trail
+    // and steps past bar itself; whether bar was on the old trail.
+    bool KeepUnvisited(int bar);
+    void Set(int bar, int direction)
+    {
+        if (direction > 0)
+            m_marks[bar].SetUp(m_bit, m_row, m_column);
+        else
+            m_marks[bar].SetDown(m_bit, m_row, m_column);
+        m_marked.push_back(bar);
+    }
 
     ChartBar* m_marks = nullptr;
     int m_count = 0;
@@ -206,6 +225,18 @@ private:
     int m_column = -1;
     int m_bit = 0;
     bool m_on = false;
+
+    // The run so far: the first and the last bar visited (none: m_last is
+    // below m_first), whether the cell's trail is known, the next old trail
+    // bar not yet passed, and the bars that carry the bit after the run.
+    bool m_started = false;
+    bool m_broken = false;
+    bool m_known = false;
+    int m_first = 0;
+    int m_last = -2;
+    std::size_t m_next = 0;
+    SignalTrail m_trail;
+    std::vector<int> m_marked;
 };
 
 // Sum of x over a window [first, last] whose two ends only move forward: each

@@ -33,6 +33,106 @@ SignalMarker::SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kin
     m_downOffset = static_cast<int>(sizeof(ChartBar)) / 2 + m_upOffset;
 }
 
+// Takes the cell's trail, if one is kept, and checks that each bar it names
+// still carries the bit (a record changed behind the trail's back makes the
+// run read every record instead).
+void SignalMarker::Start(int bar)
+{
+    m_started = true;
+    m_first = bar;
+    m_last = bar - 1;
+    m_trail.records = m_marks;
+    m_trail.count = static_cast<std::size_t>(m_count);
+    m_trail.row = m_row;
+    m_trail.column = m_column;
+    m_trail.bit = m_bit;
+    if (!TakeSignalTrail(m_trail))
+        return;
+    m_known = true;
+    for (int b : m_trail.bars) {
+        if (b < 0 || b >= m_count || !m_marks[b].HasCellBits(m_bit, m_row, m_column)) {
+            m_known = false;
+            break;
+        }
+    }
+    m_marked.reserve(m_trail.bars.size() + 16);
+}
+
+bool SignalMarker::KeepUnvisited(int bar)
+{
+    const std::vector<int>& old = m_trail.bars;
+    while (m_next < old.size() && old[m_next] < bar)
+        m_marked.push_back(old[m_next++]);
+    if (m_next < old.size() && old[m_next] == bar) {
+        ++m_next;
+        return true;
+    }
+    return false;
+}
+
+// The first bar, a bar outside the trail's known range, a run without a
+// trail, or bars visited out of order: the record is read as it always was.
+void SignalMarker::MarkSlowly(int bar, int direction)
+{
+    if (!m_started) {
+        Start(bar);
+        if (m_known && bar >= m_trail.from && bar <= m_trail.to) {
+            Mark(bar, direction);
+            return;
+        }
+    }
+    if (bar != m_last + 1)
+        m_broken = true; // not one after another: no trail is left
+    m_last = bar;
+    if (m_known)
+        KeepUnvisited(bar);
+    ChartBar& record = m_marks[bar];
+    // Bars are marked in order and each record is read: ask for the records a
+    // few bars ahead so that the reads do not wait on memory one by one (a
+    // hint only).
+    if (bar + kPrefetchAhead < m_count) {
+        const char* ahead = reinterpret_cast<const char*>(m_marks + bar + kPrefetchAhead);
+        __builtin_prefetch(ahead + m_upOffset);
+        __builtin_prefetch(ahead + m_downOffset);
+    }
+    if (m_on && direction != kNoSignal) {
+        Set(bar, direction);
+    } else if (record.HasCellBits(m_bit, m_row, m_column)) {
+        record.ClearCell(m_bit, m_row, m_column);
+    }
+}
+
+// Leaves the trail of this run: the bars visited are known now; old trail
+// bars outside them stay known when the old known range meets the visited
+// one.
+SignalMarker::~SignalMarker()
+{
+    if (!m_started || m_broken)
+        return; // no trail was taken; a broken run leaves none
+    SignalTrail trail;
+    trail.records = m_marks;
+    trail.count = static_cast<std::size_t>(m_count);
+    trail.row = m_row;
+    trail.column = m_column;
+    trail.bit = m_bit;
+    trail.from = m_first;
+    trail.to = m_last;
+    const bool meets = m_known && m_trail.from <= m_last + 1 && m_first <= m_trail.to + 1;
+    if (meets) {
+        const std::vector<int>& old = m_trail.bars;
+        while (m_next < old.size())
+            m_marked.push_back(old[m_next++]);
+        trail.from = std::min(m_trail.from, m_first);
+        trail.to = std::max(m_trail.to, m_last);
+        trail.bars = std::move(m_marked);
+    } else {
+        for (int b : m_marked)
+            if (b >= m_first && b <= m_last)
+                trail.bars.push_back(b);
+    }
+    KeepSignalTrail(std::move(trail));
+}
+
 void RollingHighLow(const IndBars& in, int first, int period, std::vector<double>& hh, std::vector<double>& ll)
 {
     RollingExtremes(

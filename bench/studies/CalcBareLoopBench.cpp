@@ -263,7 +263,9 @@ void BareMfi(const Fields& f, const IndSettingsFields& s, Out& o)
     const int p = s.VAL_INDICATOR_PERIOD_MFI;
     double* mfi = o[0].data();
     const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
-    std::vector<double> up(f.n, 0.0), down(f.n, 0.0);
+    static std::vector<double> up, down; // the loop's own scratch, kept between runs
+    up.assign(static_cast<std::size_t>(f.n), 0.0);
+    down.assign(static_cast<std::size_t>(f.n), 0.0);
     double pos = 0.0, neg = 0.0, before = 0.0;
     for (int i = 0; i < f.n; ++i) {
         const double tp = (h[i] + l[i] + c[i]) / 3.0;

@@ -22,6 +22,7 @@
 
 #include "studies/IndSettings.h"
 #include "studies/IndicatorCalc.h"
+#include "studies/SignalTrail.h"
 #include "tests/studies/IndCalcTestSupport.h"
 #include "tests/studies/IndTestSupport.h"
 
@@ -184,8 +185,10 @@ std::vector<Settings> SettingGroups()
 }
 
 // Marks left by an earlier run: bits in the instance's cell and elsewhere.
+// Set behind the calculators' back, so their trails are dropped.
 std::vector<ChartBar> StaleMarks(std::size_t n, int bit)
 {
+    indcalc::ForgetSignalTrails();
     std::vector<ChartBar> marks(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (i % 7 == 3)

@@ -1,0 +1,48 @@
+// Which bars of a chart's signal records carry one study's bit in one cell,
+// as the study's last run left them: a run that knows them marks the bars
+// that get a signal and clears the bars that had one, and reads no other
+// record. A run that knows nothing reads every record it visits, as before,
+// and leaves its trail for the next run.
+//
+// Trails are kept per (record array, record count, cell, bit) in a small
+// process-wide table. They stay true as long as the cell's bit is only set
+// through SignalMarker: clearing bits elsewhere (the chart's ClearBits) is
+// harmless, and anything else that sets an indicator cell's bit must call
+// ForgetSignalTrails().
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "studies/ChartBar.h"
+
+namespace indcalc {
+
+struct SignalTrail {
+    const ChartBar* records = nullptr;
+    std::size_t count = 0;
+    int row = -1;
+    int column = -1;
+    int bit = 0;
+    // Bars from..to (inclusive) are known; bars lists, in rising order, those
+    // among them that carry the bit in the up or the down grid.
+    int from = 0;
+    int to = -1;
+    std::vector<int> bars;
+
+    bool SameCell(const SignalTrail& other) const
+    {
+        return records == other.records && count == other.count && row == other.row && column == other.column &&
+               bit == other.bit;
+    }
+};
+
+// Takes the trail of key's cell out of the table into key; false when none
+// is kept.
+bool TakeSignalTrail(SignalTrail& key);
+// Keeps a trail (replacing any of the same cell).
+void KeepSignalTrail(SignalTrail&& trail);
+// Drops every trail: for writers of indicator cells other than SignalMarker.
+void ForgetSignalTrails();
+
+} // namespace indcalc
