@@ -1,8 +1,8 @@
 // Each recursive calculator against a bare loop of its formula, in the same
 // run over the same 100,000 bars from bar 0 with factory settings.
 //
-// The bare loops are written plainly: plain arrays of the bar fields, no
-// signal marks, no settings object, no series store; each is checked to give
+// The bare loops are written plainly: the bar fields read straight from the
+// bar records, no signal marks, no settings object, no series store; each is checked to give
 // the calculator's values bit for bit before it is timed. Reported per kind:
 //   calc_ms     the calculator with its signal marks (the benchmark's time)
 //   series_ms   the calculator without signal records (series only)
@@ -28,20 +28,34 @@
 
 namespace {
 
-// The bar fields as plain arrays.
+// The bar fields, read straight from the chart's bar records (the input every
+// calculator is given), each as an array-like view.
+template <double (PriceBar::*Get)() const>
+struct Column {
+    const PriceBar* bars = nullptr;
+    double operator[](int i) const { return (bars[i].*Get)(); }
+};
+
+inline double VolumeOf(const PriceBar& b)
+{
+    return static_cast<double>(b.GetVolumeValue());
+}
+
+struct VolumeColumn {
+    const PriceBar* bars = nullptr;
+    double operator[](int i) const { return VolumeOf(bars[i]); }
+};
+
 struct Fields {
-    std::vector<double> open, high, low, close, volume;
+    Column<&PriceBar::GetHighValue> high;
+    Column<&PriceBar::GetLowValue> low;
+    Column<&PriceBar::GetCloseValue> close;
+    VolumeColumn volume;
     int n = 0;
 
     explicit Fields(const std::vector<PriceBar>& bars) : n(static_cast<int>(bars.size()))
     {
-        for (const PriceBar& b : bars) {
-            open.push_back(b.GetOpenValue());
-            high.push_back(b.GetHighValue());
-            low.push_back(b.GetLowValue());
-            close.push_back(b.GetCloseValue());
-            volume.push_back(static_cast<double>(b.GetVolumeValue()));
-        }
+        high.bars = low.bars = close.bars = volume.bars = bars.data();
     }
 };
 
@@ -74,7 +88,7 @@ void BareMacd(const Fields& f, const IndSettingsFields& s, Out& o)
     const double kf = 2.0 / (s.VAL_INDICATOR_PERIOD_MACD1 + 1), ks = 2.0 / (s.VAL_INDICATOR_PERIOD_MACD2 + 1);
     const double kt = 2.0 / (s.VAL_INDICATOR_PERIOD_MACDT + 1);
     double *line = o[0].data(), *trig = o[1].data(), *hist = o[2].data(), *avg = o[3].data();
-    const double* c = f.close.data();
+    const auto c = f.close;
     double fast = c[0], slow = c[0], t = 0.0, a = 0.0;
     for (int i = 0; i < f.n; ++i) {
         fast = i == 0 ? c[i] : fast + kf * (c[i] - fast);
@@ -94,7 +108,7 @@ void BareTrix(const Fields& f, const IndSettingsFields& s, Out& o)
 {
     const double a = FloatFactor(s.VAL_INDICATOR_PERIOD_TRIX), b = FloatFactor(s.VAL_INDICATOR_SIGNAL_TRIX);
     double *trix = o[0].data(), *sig = o[1].data();
-    const double* c = f.close.data();
+    const auto c = f.close;
     double e1 = Flt(c[0]), e2 = e1, e3 = e1, x = 0.0, g = 0.0;
     trix[0] = sig[0] = 0.0;
     for (int i = 1; i < f.n; ++i) {
@@ -114,7 +128,7 @@ void BarePpo(const Fields& f, const IndSettingsFields& s, Out& o)
     const double a1 = FloatFactor(s.VAL_INDICATOR_PERIOD_PPO1), a2 = FloatFactor(s.VAL_INDICATOR_PERIOD_PPO2);
     const double at = FloatFactor(s.VAL_INDICATOR_PERIOD_PPOT);
     double *ppo = o[0].data(), *trig = o[1].data();
-    const double* c = f.close.data();
+    const auto c = f.close;
     double e1 = c[0], e2 = c[0], t = 0.0;
     ppo[0] = trig[0] = 0.0;
     for (int i = 1; i < f.n; ++i) {
@@ -134,7 +148,7 @@ void BarePvo(const Fields& f, const IndSettingsFields& s, Out& o)
     const double a3 = FloatFactor(s.VAL_INDICATOR_PERIOD_PVO3);
     const double k1 = 1.0 - static_cast<double>(a1), k2 = 1.0 - static_cast<double>(a2);
     double *pvo = o[0].data(), *sig = o[1].data();
-    const double* v = f.volume.data();
+    const auto v = f.volume;
     double e1 = v[0], e2 = v[0], g = 0.0;
     for (int i = 0; i < f.n; ++i) {
         if (i > 0) {
@@ -157,7 +171,7 @@ void BareKst(const Fields& f, const IndSettingsFields& s, Out& o)
                          FloatFactor(s.VAL_INDICATOR_KST_PERIOD3), FloatFactor(s.VAL_INDICATOR_KST_OFFSET4)};
     const double ft = FloatFactor(s.VAL_INDICATOR_KST_PERIOD_TRIG);
     double *kst = o[0].data(), *trig = o[1].data();
-    const double* c = f.close.data();
+    const auto c = f.close;
     double m[4] = {0, 0, 0, 0}, t = 0.0;
     for (int i = 0; i < f.n; ++i) {
         for (int k = 0; k < 4; ++k) {
@@ -175,7 +189,7 @@ void BareRsi(const Fields& f, const IndSettingsFields& s, Out& o)
 {
     const double k = 2.0 / (s.VAL_INDICATOR_PERIOD_RSI + 1);
     double* rsi = o[0].data();
-    const double* c = f.close.data();
+    const auto c = f.close;
     double g = 0.0, q = 0.0;
     for (int i = 0; i < f.n; ++i) {
         const double d = i == 0 ? 0.0 : c[i] - c[i - 1];
@@ -190,7 +204,9 @@ void BareAtr(const Fields& f, const IndSettingsFields& s, Out& o)
 {
     const int p = s.VAL_INDICATOR_PERIOD_ATR;
     double* atr = o[0].data();
-    const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
+    const auto h = f.high;
+    const auto l = f.low;
+    const auto c = f.close;
     double sum = 0.0, v = 0.0;
     for (int i = 0; i < f.n; ++i) {
         const double cp = i == 0 ? c[0] : c[i - 1];
@@ -214,7 +230,9 @@ void BareFastStochastic(const Fields& f, const IndSettingsFields& s, Out& o)
     const int p = s.VAL_INDICATOR_PERIOD_FSTO;
     const int dp = std::max(s.VAL_INDICATOR_SMOOTHING_FSTO, 2);
     double *k = o[0].data(), *d = o[1].data();
-    const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
+    const auto h = f.high;
+    const auto l = f.low;
+    const auto c = f.close;
     double dv = 0.0;
     for (int i = 0; i < f.n; ++i) {
         double hh = h[i], ll = l[i];
@@ -230,11 +248,73 @@ void BareFastStochastic(const Fields& f, const IndSettingsFields& s, Out& o)
     }
 }
 
+// %K over the window's range and %D, each a mean over the smoothing that
+// pads bars before bar 0 with the current value (mode 1).
+void BareSlowStochastic(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_SSTO;
+    const int ks = s.VAL_INDICATOR_KSMOOTHING_SSTO, ds = s.VAL_INDICATOR_DSMOOTHING_SSTO;
+    double *k = o[0].data(), *d = o[1].data();
+    const auto h = f.high;
+    const auto l = f.low;
+    const auto c = f.close;
+    static std::vector<double> raw; // the loop's own scratch, kept between runs
+    raw.resize(static_cast<std::size_t>(f.n));
+    double rawSum = 0.0, kSum = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        double hh = h[i], ll = l[i];
+        for (int j = std::max(0, i + 1 - p); j < i; ++j) {
+            hh = std::max(hh, h[j]);
+            ll = std::min(ll, l[j]);
+        }
+        const double range = hh - ll;
+        raw[i] = range == 0.0 ? 0.0 : Fin(100.0 * (c[i] - ll) / range);
+        rawSum += raw[i];
+        if (i >= ks)
+            rawSum -= raw[i - ks];
+        k[i] = (rawSum + std::max(0, ks - 1 - i) * raw[i]) / ks;
+        kSum += k[i];
+        if (i >= ds)
+            kSum -= k[i - ds];
+        d[i] = (kSum + std::max(0, ds - 1 - i) * k[i]) / ds;
+    }
+}
+
+// The Alligator's three exponential averages of the price field (kept in
+// single precision), shifted by their offsets.
+void BareGator(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int periods[3] = {s.VAL_INDICATOR_GTR_PERIOD_JAWS, s.VAL_INDICATOR_GTR_PERIOD_TEETH,
+                            s.VAL_INDICATOR_GTR_PERIOD_LIPS};
+    const int offsets[3] = {s.VAL_INDICATOR_GTR_OFFSET_JAWS, s.VAL_INDICATOR_GTR_OFFSET_TEETH,
+                            s.VAL_INDICATOR_GTR_OFFSET_LIPS};
+    static std::vector<double> lines[3]; // the loop's own scratch, kept between runs
+    const auto x = f.close;
+    for (int k = 0; k < 3; ++k) {
+        const float a = 2.0f / static_cast<float>(periods[k] + 1);
+        const double ad = static_cast<double>(a), keep = static_cast<double>(1.0f - a);
+        lines[k].resize(static_cast<std::size_t>(f.n));
+        double v = Flt(x[0]);
+        lines[k][0] = v;
+        for (int i = 1; i < f.n; ++i) {
+            v = Flt(ad * x[i] + keep * v);
+            lines[k][i] = v;
+        }
+    }
+    auto at = [&](int k, int i) { return lines[k][i - offsets[k] >= 0 ? i - offsets[k] : i]; };
+    for (int i = 0; i < f.n; ++i) {
+        o[0][i] = Fin(std::fabs(at(0, i) - at(1, i)));
+        o[1][i] = Fin(-std::fabs(at(1, i) - at(2, i)));
+    }
+}
+
 void BareDmi(const Fields& f, const IndSettingsFields& s, Out& o)
 {
     const int p = s.VAL_INDICATOR_PERIOD_DMI, ap = s.VAL_INDICATOR_PERIOD_DMIADX;
     double *dx = o[0].data(), *plus = o[1].data(), *minus = o[2].data(), *adx = o[3].data();
-    const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
+    const auto h = f.high;
+    const auto l = f.low;
+    const auto c = f.close;
     double str = 0.0, sp = 0.0, sm = 0.0, a = 0.0;
     for (int j = 0; j < f.n; ++j) {
         if (j == 0) {
@@ -262,7 +342,9 @@ void BareMfi(const Fields& f, const IndSettingsFields& s, Out& o)
 {
     const int p = s.VAL_INDICATOR_PERIOD_MFI;
     double* mfi = o[0].data();
-    const double *h = f.high.data(), *l = f.low.data(), *c = f.close.data();
+    const auto h = f.high;
+    const auto l = f.low;
+    const auto c = f.close;
     static std::vector<double> up, down; // the loop's own scratch, kept between runs
     up.assign(static_cast<std::size_t>(f.n), 0.0);
     down.assign(static_cast<std::size_t>(f.n), 0.0);
@@ -306,7 +388,7 @@ void BareBandwidth(const Fields& f, const IndSettingsFields& s, Out& o)
     const int p = s.VAL_INDICATOR_BW_PERIOD;
     const double width = s.VAL_INDICATOR_BW_DEVIATION / 100.0;
     double* bw = o[0].data();
-    const double* x = f.close.data();
+    const auto x = f.close;
     double sum = 0.0;
     for (int i = 0; i < f.n; ++i) {
         const int k = std::max(std::min(p, i), 1);
@@ -351,6 +433,8 @@ const std::vector<Case>& Cases()
         {STUDY_RSI, {16}, BareRsi},
         {STUDY_ATR, {0}, BareAtr},
         {STUDY_FSTO, {18, 33}, BareFastStochastic},
+        {STUDY_SSTO, {19, 34}, BareSlowStochastic},
+        {STUDY_GTR, {5, 49}, BareGator},
         {STUDY_DMI, {4, 40, 41, 42}, BareDmi},
         {STUDY_MFI, {9}, BareMfi},
         {STUDY_RBN, {25, 51, 52, 53, 54, 55, 56, 57}, BareRibbon},
