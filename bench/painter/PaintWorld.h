@@ -112,8 +112,9 @@ public:
         return chart;
     }
 
-    // A 1-minute forex chart (frame 0) with the four trading sessions shown or not.
-    std::shared_ptr<CChart> AddForexMinuteChart(int barCount, bool sessions)
+    // A 1-minute forex chart (frame 0) with the four trading sessions shown or
+    // not; everything makes every session shade, overlap and draw its lines.
+    std::shared_ptr<CChart> AddForexMinuteChart(int barCount, bool sessions, bool everything = false)
     {
         host.appMode = 1;
         m_app.SetAppMode(1);
@@ -126,7 +127,7 @@ public:
         p.VAL_CHART_TIC_TYPE[0] = 4;
         p.VAL_CHART_TIC_WIDTHS[0] = 1;
         p.BOOL_OVERLAY_SHOW_T_ZONE = sessions;
-        for (int s = 0; s < 4; ++s) {
+        for (int s = 0; everything && s < 4; ++s) {
             p.VAL_USE_SHADE_T_ZONE[s] = true;
             p.VAL_USE_OVERLAP_T_ZONE[s] = true;
             p.VAL_SHOW_OPEN_T_ZONE[s] = true;

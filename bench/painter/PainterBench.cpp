@@ -7,7 +7,7 @@
 //   arrows, cursor in the pane) at bar spacing 1, 5 and 70, over 20,000 and
 //   200,000 bars, warm and cold (scale and studies invalidated first);
 // - a 3x3 grid of 640x360 busy charts repainted as in a playback step;
-// - a 1-minute forex chart at spacing 1 with and without the four sessions;
+// - a 1-minute forex chart at spacing 1 without and with the four sessions;
 // - 500 paints of the busy chart with the mouse moving 2 px each time.
 #include "bench/painter/PaintWorld.h"
 #include "painter/ChartPainter.h"
@@ -140,11 +140,12 @@ BENCHMARK(BM_PaintGrid3x3)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// Arg: sessions shown (1) or not (0); the difference is the session band's cost.
+// Arg: sessions hidden (0), shown with their factory settings (1), or with
+// every shade, overlap and line on (2); the difference to 0 is the band's cost.
 void BM_PaintForexMinuteSessions(benchmark::State& state)
 {
     PaintWorld world;
-    auto chart = world.AddForexMinuteChart(20000, state.range(0) != 0);
+    auto chart = world.AddForexMinuteChart(20000, state.range(0) != 0, state.range(0) == 2);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     CDC dc(&image);
     dc.SetDpi(96);
@@ -157,7 +158,7 @@ void BM_PaintForexMinuteSessions(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PaintForexMinuteSessions)->Arg(0)->Arg(1)->Iterations(kPaints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintForexMinuteSessions)->Arg(0)->Arg(1)->Arg(2)->Iterations(kPaints)->Unit(benchmark::kMillisecond);
 
 namespace {
 

@@ -87,6 +87,29 @@ TEST_F(TradingSessionsTest, SevenOClockUtcBarBelongsToLondonAndTokyo)
     EXPECT_TRUE(std::any_of(london.begin(), london.end(), [&](const CRect& r) { return r.left == seven; }));
 }
 
+// New York moves to daylight time on 2011-03-13: London's 07:00 UTC opening
+// is a 03:00 New York bar from then on.
+TEST_F(TradingSessionsTest, SessionsFollowNewYorkDaylightTime)
+{
+    SetAppMode(1);
+    std::vector<PriceBar> bars = SyntheticIntradayBars(192, 15);
+    const COleDateTime start(2011, 3, 13, 0, 0, 0);
+    for (size_t i = 0; i < bars.size(); ++i)
+        bars[i].SetDateTime(start + COleDateTimeSpan(0, 0, static_cast<int>(15 * i), 0));
+    auto chart = AddIntradayChart(bars, 5, "EURUSD");
+    chart->SetPriceDigits(5);
+    chart->m_prefs.BOOL_OVERLAY_SHOW_T_ZONE = true;
+    chart->RemoveAllIndicatorWindows();
+    PaintSurface surface(1000, 600);
+    Paint(*chart, surface);
+    const auto london = FillsOf(surface, chart->m_prefs.COLOR_T_ZONE[0]);
+    const int three = chart->TimeToPoint(COleDateTime(2011, 3, 14, 3, 0, 0));
+    const int two = chart->TimeToPoint(COleDateTime(2011, 3, 14, 2, 0, 0));
+    ASSERT_GT(three, chart->GetArea(5).left);
+    EXPECT_TRUE(std::any_of(london.begin(), london.end(), [&](const CRect& r) { return r.left == three; }));
+    EXPECT_FALSE(std::any_of(london.begin(), london.end(), [&](const CRect& r) { return r.left == two; }));
+}
+
 TEST_F(TradingSessionsTest, StocksModeDrawsNoSessions)
 {
     SetAppMode(0);
