@@ -93,8 +93,11 @@ bool ChartToolMapping::GetIndicatorScale(int paneCode, const COleDateTime& refer
         scale.scaleValue = 0.0;
         return true;
     }
-    // The studies keep no display range of their own yet, so every kind (and
-    // a kind outside 0 to 26 in any case) maps over the factory range.
+    // The window's scale as the study's drawer last drew it (a kind outside 0
+    // to 26 keeps the factory range).
+    const CP_IndSettings::DisplayScale drawn = study->GetDisplayScale(study->m_studyId);
+    scale.top = drawn.top;
+    scale.bottom = drawn.bottom;
     size_t bar = m_chart.FindBarAtTime(SERIES_DISPLAYED, reference);
     if (m_chart.m_bars.empty()) {
         scale.scaleValue = 0.0;

@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
+#include "painter/studies/StudyDrawers.h"
 #include "painter/PaintContext.h"
 #include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
@@ -319,6 +320,8 @@ void PriceAxis::DrawCursor()
     std::string label;
     if (overPane)
         label = PriceLabel(g.PriceAtRow(mouse.y));
+    else
+        label = painter::IndicatorCursorLabel(chart, mouse);
     CRect text = box;
     text.left += 2;
     m_dc.DrawText(label, text, DT_SINGLELINE | DT_VCENTER);

@@ -4,6 +4,7 @@
 // progress indexes, and the window and slot that name its ChartBar cell.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -128,6 +129,25 @@ public:
     void CalcMoneyFlowVolume(StudyChartSource& chart, int start, std::vector<double>& out);
     void SmoothKST(int start, int period, const std::vector<double>& in, std::vector<double>& out);
 
+    // The window's scale as its drawer last drew it, one pair per study kind
+    // 0 to 26 (the cursor readout and the tools in indicator windows map rows
+    // with it); 5 to 1 until a drawer has drawn the kind. Kept in memory only;
+    // a pair that is not finite is ignored.
+    struct DisplayScale {
+        double top = 5.0;
+        double bottom = 1.0;
+    };
+    static constexpr int kDisplayScaleKinds = 27;
+    DisplayScale GetDisplayScale(int kind) const
+    {
+        return kind >= 0 && kind < kDisplayScaleKinds ? m_displayScale[kind] : DisplayScale{};
+    }
+    void SetDisplayScale(int kind, double top, double bottom)
+    {
+        if (kind >= 0 && kind < kDisplayScaleKinds && std::isfinite(top) && std::isfinite(bottom))
+            m_displayScale[kind] = DisplayScale{top, bottom};
+    }
+
     std::int32_t m_studyId = -1; // StudyId 0 to 26, set by the creator
     std::int32_t m_window = -1;  // indicator window 0 to 9 that holds the instance
     std::int32_t m_slot = -1;    // slot 0 to 3 in that window
@@ -144,4 +164,5 @@ private:
     bool m_computed[kIndSeriesCount] = {};
     std::int32_t m_progress[kIndSeriesCount] = {};
     std::vector<double> m_series[kIndSeriesCount];
+    DisplayScale m_displayScale[kDisplayScaleKinds];
 };

@@ -1,4 +1,7 @@
+#include "chart/IndicatorWindow.h"
 #include "studies/IndSettings.h"
+
+#include <cmath>
 #include "tests/chart/ChartInteractionSupport.h"
 #include "tools/ToolFactory.h"
 
@@ -67,6 +70,19 @@ TEST_F(ChartToolMapping, IndicatorScaleOfAWindowAndItsSlot)
     EXPECT_FALSE(map->GetIndicatorScale('C' * 4, LastBarTime(), false, scale)) << "no third window";
     EXPECT_TRUE(map->GetIndicatorScale('A' * 4 + 3, LastBarTime(), false, scale));
     EXPECT_TRUE(scale.negativeStudy) << "an empty slot has no study";
+}
+
+TEST_F(ChartToolMapping, IndicatorScaleIsTheOneTheStudyWasLastDrawnAt)
+{
+    ToolMapping* map = chart->GetToolMapping();
+    CP_IndSettings* study = chart->GetIndicatorWindow(0)->GetIndicator(0);
+    ASSERT_NE(study, nullptr);
+    study->SetDisplayScale(study->m_studyId, 80.0, -20.0);
+    study->SetDisplayScale(study->m_studyId, std::nan(""), 1.0);  // ignored: not finite
+    ToolMapping::IndicatorScale scale;
+    ASSERT_TRUE(map->GetIndicatorScale('A' * 4, LastBarTime(), false, scale));
+    EXPECT_DOUBLE_EQ(scale.top, 80.0);
+    EXPECT_DOUBLE_EQ(scale.bottom, -20.0);
 }
 
 TEST_F(ChartToolMapping, ToolEditsAskTheBookToReloadThePage)

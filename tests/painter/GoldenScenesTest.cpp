@@ -1,6 +1,8 @@
 // Whole-chart scenes compared with their golden pictures (see support/GoldenImage.h
 // for the regeneration command).
 #include "chart/Chart.h"
+#include "chart/IndicatorWindow.h"
+#include "studies/IndSettings.h"
 #include "tests/painter/support/GoldenImage.h"
 #include "tests/painter/support/PaintFixture.h"
 
@@ -88,4 +90,31 @@ TEST_F(GoldenScenes, DailyOverlays)
     PaintSurface surface(800, 600);
     Paint(*chart, surface, false);
     EXPECT_TRUE(MatchesGolden(surface.Image(), "daily-overlays"));
+}
+
+TEST_F(GoldenScenes, ThreeIndicatorWindowsOfFourStudies)
+{
+    auto chart = DailyChart(4);
+    chart->m_prefs.BOOL_CHART_SHOW_HUD = true;
+    const int windows[3][4] = {
+        {STUDY_VOL, STUDY_MACD, STUDY_RSI, STUDY_KST},
+        {STUDY_CCI, STUDY_FSTO, STUDY_ATR, STUDY_TRIX},
+        {STUDY_DMI, STUDY_MOM, STUDY_WAD, STUDY_GTR},
+    };
+    for (const auto& kinds : windows) {
+        auto study = [](int kind) {
+            CP_IndSettings* s = CP_IndSettings::Create();
+            s->m_studyId = kind;
+            return s;
+        };
+        chart->AddIndicatorWindow(study(kinds[0]));
+        IndicatorWindow* window = chart->GetIndicatorWindow(chart->GetIndicatorWindowCount() - 1);
+        for (int k = 1; k < 4; ++k)
+            window->AddIndicator(study(kinds[k]));
+        window->SetSelectedSlot(1);
+    }
+    chart->m_paneShare = 0.6;
+    PaintSurface surface(1000, 900);
+    Paint(*chart, surface, true, CPoint(500, 700));
+    EXPECT_TRUE(MatchesGolden(surface.Image(), "three-indicator-windows"));
 }

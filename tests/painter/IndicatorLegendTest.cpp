@@ -1,0 +1,172 @@
+// The indicator-window legend: readout rows, scale texts, study boxes and
+// their shades, and the boxes the chart's hit test finds.
+#include "painter/studies/IndicatorLegend.h"
+#include "platform/framework/KeyboardState.h"
+#include "platform/gdi/ShellColors.h"
+#include "tests/painter/IndicatorPaintSupport.h"
+
+#include <random>
+
+using namespace qrn::test;
+using namespace painter;
+
+namespace {
+
+constexpr int kBars = 120;
+
+class IndicatorLegend : public IndicatorPaint {
+protected:
+    // The strip of a window with the ruler font's height as painted.
+    LegendStrip StripOf(const CChart& chart, int window, CDC& dc)
+    {
+        CFont font;
+        font.CreatePointFontIndirect(&chart.m_prefs.FONT_RULER_FG, &dc);
+        CFont* old = dc.SelectObject(&font);
+        LegendStrip strip;
+        const CRect axis = chart.GetArea(11);
+        const CRect r = WindowRect(chart, window);
+        strip.strip = CRect(axis.left, r.top, axis.right, r.bottom);
+        strip.h2 = dc.GetTextExtent("Mg").cy;
+        dc.SelectObject(old);
+        return strip;
+    }
+};
+
+WORD Luminance(COLORREF c)
+{
+    WORD h = 0, l = 0, s = 0;
+    ColorRGBToHLS(c, &h, &l, &s);
+    return l;
+}
+
+} // namespace
+
+TEST_F(IndicatorLegend, RowsScaleTextsAndBoxesOfRsiAndMacd)
+{
+    auto chart = ChartWithWindows({{STUDY_RSI, STUDY_MACD}});
+    chart->m_prefs.BOOL_CHART_SHOW_HUD = true;
+    chart->m_prefs.legendAtTop = true;
+    CP_IndSettings& rsi = Study(*chart, 0, 0);
+    rsi.m_settings.VAL_INDICATOR_PERIOD_RSI = 14;
+    SetSeries(rsi, STUDY_RSI, kBars, 0.6543);
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const CRecordingDC& dc = surface.Dc();
+    const DcRecord* name = dc.FindText("RSI: [ 14 ]");
+    const DcRecord* value = dc.FindText("65.43%");
+    const DcRecord* macd = dc.FindText("MACD: [ 12,26 ]");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(macd, nullptr);
+    const CRect w = WindowRect(*chart, 0);
+    EXPECT_EQ(name->points.empty() ? name->rect.left : name->points.front().x, w.left + 10);
+    EXPECT_EQ(name->rect.top, w.top) << "row 0 at the window's top";
+    EXPECT_GT(macd->rect.top, name->rect.top) << "row 1 below it";
+    ASSERT_NE(dc.FindText("100%"), nullptr);
+    ASSERT_NE(dc.FindText("0%"), nullptr);
+
+    const LegendStrip strip = StripOf(*chart, 0, surface.Dc());
+    const DcRecord* rsiBox = dc.FindText("RSI");
+    const DcRecord* macdBox = dc.FindText("MACD");
+    ASSERT_NE(rsiBox, nullptr);
+    ASSERT_NE(macdBox, nullptr);
+    EXPECT_EQ(rsiBox->rect, strip.Box(0));
+    EXPECT_EQ(macdBox->rect, strip.Box(1));
+    EXPECT_EQ(strip.Box(0).bottom, strip.BottomRow().top);
+}
+
+TEST_F(IndicatorLegend, WithoutTheReadoutOnlyTheStripAndBoxesAreDrawn)
+{
+    auto chart = ChartWithWindows({{STUDY_PROFILE, STUDY_RSI}});
+    chart->m_prefs.BOOL_CHART_SHOW_HUD = false;
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const auto texts = surface.Dc().Texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("RSI: ", 0) == 0; }),
+              0);
+    EXPECT_EQ(surface.Dc().FindText("100%"), nullptr);
+    const DcRecord* box = surface.Dc().FindText("RSI");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->rect, StripOf(*chart, 0, surface.Dc()).Box(1)) << "the profile's empty box sits below";
+}
+
+TEST_F(IndicatorLegend, BoxShadesOfAWhiteRuler)
+{
+    const int shades[] = {24, 30, 72};
+    const WORD expected[] = {216, 210, 168};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Luminance(gdi::ShadeColor(RGB(255, 255, 255), shades[i])), expected[i]);
+    EXPECT_EQ(Luminance(gdi::ShadeColor(RGB(0, 0, 0), 72)), 72);
+}
+
+TEST_F(IndicatorLegend, SelectedAndPressedBoxesTakeTheirShades)
+{
+    auto chart = ChartWithWindows({{STUDY_RSI, STUDY_MACD}});
+    chart->m_prefs.COLOR_RULER_BG = RGB(255, 255, 255);
+    chart->SetSelectedWindow(0);
+    PaintSurface probe(800, 600);
+    Paint(*chart, probe);
+    const LegendStrip strip = StripOf(*chart, 0, probe.Dc());
+    const CRect rsiBox = strip.Box(0);
+    const CRect macdBox = strip.Box(1);
+    const CPoint inMacd(macdBox.left + 3, macdBox.bottom - 2);
+    const COLORREF selected = gdi::ShadeColor(RGB(255, 255, 255), 24);
+    const COLORREF pressed = gdi::ShadeColor(RGB(255, 255, 255), 30);
+
+    // Active chart, slot 0 selected: the RSI box in the selected shade; the button up.
+    PaintSurface first(800, 600);
+    Paint(*chart, first, true, inMacd);
+    EXPECT_EQ(first.Pixel(rsiBox.left + 3, rsiBox.bottom - 2), selected);
+    EXPECT_EQ(first.Pixel(inMacd.x, inMacd.y), RGB(255, 255, 255));
+
+    // The button held over the MACD box: the pressed shade there.
+    host.keysDown.insert(VK_LBUTTON);
+    PaintSurface second(800, 600);
+    Paint(*chart, second, true, inMacd);
+    EXPECT_EQ(second.Pixel(inMacd.x, inMacd.y), pressed);
+
+    // An inactive chart shows no selection.
+    host.keysDown.clear();
+    PaintSurface third(800, 600);
+    Paint(*chart, third, false, inMacd);
+    EXPECT_EQ(third.Pixel(rsiBox.left + 3, rsiBox.bottom - 2), RGB(255, 255, 255));
+}
+
+TEST_F(IndicatorLegend, HitTestAgreesWithTheDrawnBoxes)
+{
+    auto chart = ChartWithWindows({{STUDY_RSI, STUDY_MACD, STUDY_VOL}, {STUDY_CCI, STUDY_KST}});
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    std::vector<LegendStrip> strips;
+    for (int w = 0; w < 2; ++w)
+        strips.push_back(StripOf(*chart, w, surface.Dc()));
+    std::mt19937 random(22);
+    const CRect axis = chart->GetArea(11);
+    std::uniform_int_distribution<int> xs(axis.left - 20, axis.right + 20);
+    std::uniform_int_distribution<int> ys(0, 600);
+    int hits = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const CPoint pt(xs(random), ys(random));
+        int drawnWindow = -1, drawnSlot = -1;
+        for (int w = 0; w < 2; ++w) {
+            const int n = chart->GetIndicatorWindow(w)->GetIndicatorCount();
+            ASSERT_TRUE(strips[static_cast<size_t>(w)].BoxesFit(n));
+            for (int j = 0; j < n; ++j)
+                if (strips[static_cast<size_t>(w)].Box(j).PtInRect(pt)) {
+                    drawnWindow = w;
+                    drawnSlot = j;
+                }
+        }
+        int slot = -1, window = -1;
+        const bool hit = chart->HitTestIndicatorLegend(pt, slot, window);
+        if (drawnSlot >= 0) {
+            ++hits;
+            EXPECT_TRUE(hit);
+            EXPECT_EQ(slot, drawnSlot);
+            EXPECT_EQ(window, drawnWindow);
+        } else {
+            EXPECT_TRUE(!hit || slot == -1) << pt.x << "," << pt.y;
+        }
+    }
+    EXPECT_GT(hits, 20);
+}
