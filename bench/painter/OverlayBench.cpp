@@ -4,7 +4,6 @@
 // and candle marks, the overlays computed by a first paint. Reports the
 // median and the 95th percentile of the time spent in the volume-by-price
 // and overlay steps, of the legend step, and of the whole paint.
-#include "bench/support/SyntheticBars.h"
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "painter/ChartPainter.h"
@@ -20,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,6 +46,36 @@ public:
 private:
     QRNDoc& m_book;
 };
+
+// A daily series whose closes move by at most 2.5% a day (about 1.4% on
+// average), like a stock's; the shared random walk moves by up to one unit a
+// day, which near its low prices is a fifth of the price and would turn a 5%
+// zig-zag at almost every bar.
+std::vector<PriceBar> DailyWalk(int count)
+{
+    std::vector<PriceBar> bars;
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<double>(state % 10000) / 10000.0;
+    };
+    double close = 100.0;
+    COleDateTime t(1950, 1, 2, 0, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        const double open = close;
+        close = std::clamp(close * std::exp((next() - 0.5) * 0.05), 5.0, 5000.0);
+        const double high = std::max(open, close) * (1.0 + 0.01 * next());
+        const double low = std::min(open, close) * (1.0 - 0.01 * next());
+        PriceBar bar;
+        bar.SetDateTime(t).SetOpen(open).SetHigh(high).SetLow(low).SetClose(close).SetVolume(
+            static_cast<std::int64_t>(1000 + next() * 100000));
+        bars.push_back(bar);
+        t.m_dt += (i % 5 == 4) ? 3.0 : 1.0;
+    }
+    return bars;
+}
 
 void ShowOverlays(ChartPrefsData& p)
 {
@@ -83,8 +114,7 @@ struct OverlayWorld {
         p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 4;
         p.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 1;
         ShowOverlays(p);
-        const auto bars = qrn::bench::MakeRandomWalkBars(20000, COleDateTime(1950, 1, 2, 0, 0, 0),
-                                                         qrn::bench::BarStep::Weekday);
+        const auto bars = DailyWalk(20000);
         {
             std::lock_guard held(chart->m_barsLock);
             chart->m_bars = bars;

@@ -42,13 +42,6 @@ LineSettings SettingsOf(const ChartPrefsData& p, int line)
     return {pens[line], periods[line], offsets[line]};
 }
 
-void DrawRun(CDC& dc, std::vector<POINT>& points)
-{
-    if (points.size() >= 2)
-        dc.Polyline(points.data(), static_cast<int>(points.size()));
-    points.clear();
-}
-
 } // namespace
 
 void DrawAverageLine(PaintContext& context, long currentBar, int line)
@@ -116,11 +109,8 @@ void DrawMAX(PaintContext& context, long currentBar)
     CPen pen;
     PaintObjects::StoredPen(pen, p.LOGPEN_OVERLAY_MAX);
     context.dc.SelectObject(&pen);
-    const long threshold = p.VAL_OVERLAY_MAX_PERIOD;
-    WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
-        if (i > threshold)
-            SeriesSegment(context, kMaxSeries, i, x);
-    });
+    SegmentLine(context, FirstVisibleBar(context, currentBar), p.VAL_OVERLAY_MAX_PERIOD,
+                [&](long j) { return Value(context, kMaxSeries, j); });
 }
 
 } // namespace painter::overlays

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <vector>
 
 namespace painter::overlays {
 
@@ -25,27 +24,20 @@ double DisplacedValue(PaintContext& context, const BandLine& line, long j)
     return Value(context, line.series, j >= d ? j - d : j);
 }
 
+// Each line in turn as one polyline, the last line on top.
 void DrawBand(PaintContext& context, long currentBar, long threshold, std::initializer_list<BandLine> lines)
 {
     if (currentBar < 0)
         return;
     OverlayScope scope(context);
-    std::vector<CPen> pens(lines.size());
-    size_t k = 0;
-    for (const BandLine& line : lines)
-        PaintObjects::StoredPen(pens[k++], *line.pen);
-    WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
-        if (i <= threshold)
-            return;
-        size_t n = 0;
-        for (const BandLine& line : lines) {
-            context.dc.SelectObject(&pens[n++]);
-            if (line.offset == 0)
-                SeriesSegment(context, line.series, i, x);
-            else
-                Segment(context, x, DisplacedValue(context, line, i - 1), DisplacedValue(context, line, i));
-        }
-    });
+    const long start = FirstVisibleBar(context, currentBar);
+    for (const BandLine& line : lines) {
+        CPen pen;
+        PaintObjects::StoredPen(pen, *line.pen);
+        CPen* old = context.dc.SelectObject(&pen);
+        SegmentLine(context, start, threshold, [&](long j) { return DisplacedValue(context, line, j); });
+        context.dc.SelectObject(old);
+    }
 }
 
 } // namespace

@@ -169,10 +169,9 @@ void DrawRLGL(PaintContext& context, long currentBar)
             CPen bandPen;
             PaintObjects::StoredPen(bandPen, p.PEN_OVERLAY_RLGL_BANDS);
             dc.SelectObject(&bandPen);
-            WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
-                SeriesSegment(context, kBandSeries1, i, x);
-                SeriesSegment(context, kBandSeries2, i, x);
-            });
+            const long start = FirstVisibleBar(context, currentBar);
+            SegmentLine(context, start, 0, [&](long j) { return Value(context, kBandSeries1, j); });
+            SegmentLine(context, start, 0, [&](long j) { return Value(context, kBandSeries2, j); });
             dc.SelectObject(&pens[2]);
         }
     }

@@ -49,6 +49,13 @@ void Segment(PaintContext& context, long x, double previous, double value)
     context.dc.LineTo(static_cast<int>(centre), *y1);
 }
 
+void DrawRun(CDC& dc, std::vector<POINT>& points)
+{
+    if (points.size() >= 2)
+        dc.Polyline(points.data(), static_cast<int>(points.size()));
+    points.clear();
+}
+
 void SeriesSegment(PaintContext& context, int id, long bar, long x)
 {
     Segment(context, x, Value(context, id, bar - 1), Value(context, id, bar));

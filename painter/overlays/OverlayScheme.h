@@ -9,6 +9,7 @@
 #include "platform/gdi/DC.h"
 
 #include <optional>
+#include <vector>
 
 namespace painter::overlays {
 
@@ -55,5 +56,41 @@ void WalkBars(const PaintContext& context, long start, Visit&& visit)
 void Segment(PaintContext& context, long x, double previous, double value);
 // The segment of series id at bar i (values at i - 1 and i).
 void SeriesSegment(PaintContext& context, int id, long bar, long x);
+
+// The segments of every bar i the walk from `start` visits with i > threshold
+// (from the centre of bar i - 1 at value(i - 1) to the centre of bar i at
+// value(i)), drawn as polylines with the selected pen: the same pixels as the
+// segments one by one, broken where a value maps to no row.
+template <class ValueAt>
+void SegmentLine(PaintContext& context, long start, long threshold, ValueAt&& valueAt);
+
+// Draws the points collected so far as one polyline and starts a new run.
+void DrawRun(CDC& dc, std::vector<POINT>& points);
+
+template <class ValueAt>
+void SegmentLine(PaintContext& context, long start, long threshold, ValueAt&& valueAt)
+{
+    const PaintGeometry& g = context.geometry;
+    const long t = g.tickWidth;
+    std::vector<POINT> points;
+    long x = g.SlotRight(start);
+    long i = start;
+    auto add = [&](long bar, long right) {
+        const auto y = Row(context, valueAt(bar));
+        if (!y) {
+            DrawRun(context.dc, points);
+            return;
+        }
+        points.push_back(POINT{static_cast<LONG>(right - t / 2), *y});
+    };
+    bool visited = false;
+    for (; x > g.pricePaneRect.left && i > 0 && i > threshold; --i, x -= t) {
+        add(i, x);
+        visited = true;
+    }
+    if (visited)
+        add(i, x);  // the left end of the oldest segment
+    DrawRun(context.dc, points);
+}
 
 } // namespace painter::overlays

@@ -8,6 +8,7 @@
 #include "painter/overlays/OverlayScheme.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace painter::overlays {
 
@@ -90,19 +91,17 @@ private:
     // back to bar 2, broken wherever the level is not set.
     void History(int series)
     {
-        CDC& dc = m_context.dc;
         const long t = m_context.geometry.tickWidth;
         const long start = FirstVisibleBar(m_context, m_bar);
         long x = m_context.geometry.SlotRight(start) - t / 2;
-        bool down = false;
+        std::vector<POINT> points;
         for (long j = start; j == start || (x > m_context.geometry.pricePaneRect.left && j >= 2); --j, x -= t) {
-            const auto y = LevelRow(series, j);
-            if (y && down)
-                dc.LineTo(static_cast<int>(x), *y);
-            else if (y)
-                dc.MoveTo(static_cast<int>(x), *y);
-            down = y.has_value();
+            if (const auto y = LevelRow(series, j))
+                points.push_back(POINT{static_cast<LONG>(x), *y});
+            else
+                DrawRun(m_context.dc, points);
         }
+        DrawRun(m_context.dc, points);
     }
 
     void Projection(int series)

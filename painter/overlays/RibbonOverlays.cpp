@@ -50,14 +50,12 @@ void DrawRibbonOverlay(PaintContext& context, long currentBar)
             InterpolateColor(k, kRibbonLines, p.LOGPEN_OVERLAY_RBN_FAST.lopnColor, p.LOGPEN_OVERLAY_RBN_SLOW.lopnColor);
         PaintObjects::StoredPen(pens[k], stored);
     }
-    WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
-        context.dc.SelectObject(&pens[0]);
-        SeriesSegment(context, kRibbonFirstSeries, i, x);
-        for (int k = 1; k < kRibbonLines; ++k) {
-            context.dc.SelectObject(&pens[k]);
-            SeriesSegment(context, kRibbonOtherSeries + k, i, x);
-        }
-    });
+    const long start = FirstVisibleBar(context, currentBar);
+    for (int k = 0; k < kRibbonLines; ++k) {  // the slowest line on top
+        const int series = k == 0 ? kRibbonFirstSeries : kRibbonOtherSeries + k;
+        context.dc.SelectObject(&pens[k]);
+        SegmentLine(context, start, 0, [&](long j) { return Value(context, series, j); });
+    }
 }
 
 double AdvantageProjection(const std::vector<PriceBar>& bars, long a, long period, int field)
@@ -82,14 +80,11 @@ void DrawAdvantageLines(PaintContext& context, long currentBar)
     PaintObjects::StoredPen(first, p.LOGPEN_OVERLAY_ADV_1);
     PaintObjects::StoredPen(second, p.LOGPEN_OVERLAY_ADV_2);
     const long threshold = std::max(p.BOOL_OVERLAY_ADV_PERIOD, p.BOOL_OVERLAY_ADV_PERIOD2);
-    WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
-        if (i <= threshold)
-            return;
-        dc.SelectObject(&first);
-        SeriesSegment(context, kAdvantageSeries1, i, x);
-        dc.SelectObject(&second);
-        SeriesSegment(context, kAdvantageSeries2, i, x);
-    });
+    const long start = FirstVisibleBar(context, currentBar);
+    dc.SelectObject(&first);
+    SegmentLine(context, start, threshold, [&](long j) { return Value(context, kAdvantageSeries1, j); });
+    dc.SelectObject(&second);
+    SegmentLine(context, start, threshold, [&](long j) { return Value(context, kAdvantageSeries2, j); });
 
     // The projection one bar ahead of the current bar.
     const std::vector<PriceBar>& bars = context.chart.m_bars;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace painter::overlays {
@@ -182,7 +183,8 @@ private:
         m_context.dc.LineTo(At(to));
     }
 
-    // The leg ratio |v0 - v1| / |v2 - v1| written at the midpoint of the line from p0 to p2.
+    // The leg ratio |v0 - v1| / |v2 - v1| written at the midpoint of the line from p0 to p2 (the
+    // left of a one-line box as high as the text, so the text stands at the box's top).
     void RatioText(const TriPoint& p0, const TriPoint& p1, const TriPoint& p2)
     {
         const double divisor = std::fabs(p2.value - p1.value);
@@ -194,9 +196,19 @@ private:
             std::snprintf(text, sizeof text, "%0.3f", ratio);
         const long left = p2.x + (p0.x - p2.x) / 2;
         const int top = p2.y + (p0.y - p2.y) / 2;
-        CRect box(static_cast<int>(std::clamp(left, -static_cast<long>(kPixelLimit), static_cast<long>(kPixelLimit))), top,
-                  m_context.geometry.pricePaneRect.right, top + m_textHeight);
-        m_context.dc.DrawText(text, &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        const CRect& pane = m_context.geometry.pricePaneRect;
+        if (left >= pane.right)
+            return;
+        if (left < pane.left && left + m_widestChar * static_cast<long>(std::strlen(text)) <= pane.left)
+            return;  // wholly left of the pane
+        m_context.dc.TextOut(static_cast<int>(left), top, text);
+    }
+
+    // Whether a line between the two points can show in the pane.
+    bool Visible(const TriPoint& a, const TriPoint& b) const
+    {
+        const long margin = 16;  // wide pens
+        return std::max(a.x, b.x) >= m_context.geometry.pricePaneRect.left - margin;
     }
 
     static double Slope(const TriPoint& from, const TriPoint& to)
@@ -208,14 +220,17 @@ private:
     void Retracements()
     {
         CDC& dc = m_context.dc;
-        m_textHeight = PaintObjects::TextHeight(dc);
+        TEXTMETRIC metrics{};
+        dc.GetTextMetrics(&metrics);
+        m_widestChar = std::max(1L, static_cast<long>(metrics.tmMaxCharWidth));
         bool highFirst = m_highFirst;
         for (size_t e = 2; e < m_points.size(); ++e) {
             const TriPoint& p0 = m_points[e - 2];
             const TriPoint& p1 = m_points[e - 1];
             const TriPoint& p2 = m_points[e];
             dc.SelectObject(&m_retrace);
-            Join(p0, p2);
+            if (Visible(p0, p2))
+                Join(p0, p2);
             if (m_prefs.VAL_OVERLAY_ZZ_SHOW_TEXT)
                 RatioText(p0, p1, p2);
             if (!m_prefs.BOOL_OVERLAY_SHOW_ZZ_ALTRETRACE)
@@ -228,7 +243,8 @@ private:
                 if (!((highFirst && s < reference) || (!highFirst && s > reference)))
                     continue;
                 dc.SelectObject(&m_alternative);
-                Join(p0, m_points[q]);
+                if (Visible(p0, m_points[q]))
+                    Join(p0, m_points[q]);
                 if (m_prefs.VAL_OVERLAY_ZZ_SHOW_TEXT)
                     RatioText(p0, p1, m_points[q]);
                 reference = s;
@@ -248,8 +264,8 @@ private:
     long m_pending = -1;    // the pending turning point's bar, -1 for none
     double m_pendingPrice = 0.0;
     bool m_highFirst = false;  // whether the working list's first point is a high
-    int m_textHeight = 0;
     std::vector<TriPoint> m_points;  // newest first
+    long m_widestChar = 1;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/painter/support/OverlayFixture.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace qrn::test;
 
@@ -73,14 +74,15 @@ TEST_F(OverlayLines, MovingAverageSwitchGovernsTheMaxLineToo)
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
         EXPECT_EQ(!WithPen(surface, "Polyline", kMa1).empty(), c.lines) << c.ma << c.max;
-        const auto segments = WithPen(surface, "LineTo", kMax);
-        EXPECT_EQ(!segments.empty(), c.maxSegments) << c.ma << c.max;
+        const auto lines = WithPen(surface, "Polyline", kMax);
+        EXPECT_EQ(!lines.empty(), c.maxSegments) << c.ma << c.max;
         if (c.maxSegments) {
             // Segments from bar 10 to 11 (the first bar above the period) up to the current bar.
-            EXPECT_EQ(segments.size(), 109u);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].points.size(), 110u);
             const int t = chart->GetTickWidth();
-            EXPECT_EQ(segments.back().points.back().x, SlotRight(*chart, 11) - t / 2);
-            EXPECT_EQ(segments.back().points.front().x, SlotRight(*chart, 10) - t / 2);
+            EXPECT_EQ(lines[0].points.front().x, SlotRight(*chart, 119) - t / 2);
+            EXPECT_EQ(lines[0].points.back().x, SlotRight(*chart, 10) - t / 2);
         }
     }
 }
@@ -165,27 +167,27 @@ TEST_F(OverlayLines, AlligatorLinesAreDisplacedByTheirOffsets)
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const int t = chart->GetTickWidth();
-    auto segmentAt = [&](COLORREF color, long bar) -> const DcRecord* {
-        static std::vector<DcRecord> kept;
-        kept = WithPen(surface, "LineTo", color);
-        for (const DcRecord& r : kept)
-            if (r.points.back().x == SlotRight(*chart, bar) - t / 2)
-                return &r;
-        return nullptr;
+    auto pointAt = [&](COLORREF color, long bar) -> std::optional<CPoint> {
+        for (const DcRecord& r : WithPen(surface, "Polyline", color))
+            for (const CPoint& point : r.points)
+                if (point.x == SlotRight(*chart, bar) - t / 2)
+                    return point;
+        return std::nullopt;
     };
-    const DcRecord* jaws = segmentAt(kJaws, 20);
-    ASSERT_NE(jaws, nullptr);
-    EXPECT_EQ(jaws->points.back().y, Row(*chart, 100.0 + 12));
-    const DcRecord* lips = segmentAt(kLips, 20);
-    ASSERT_NE(lips, nullptr);
-    EXPECT_EQ(lips->points.back().y, Row(*chart, 120.0 + (17 % 7)));
+    const auto jaws = pointAt(kJaws, 20);
+    ASSERT_TRUE(jaws);
+    EXPECT_EQ(jaws->y, Row(*chart, 100.0 + 12));
+    const auto lips = pointAt(kLips, 20);
+    ASSERT_TRUE(lips);
+    EXPECT_EQ(lips->y, Row(*chart, 120.0 + (17 % 7)));
     // All three start after bar 13: the oldest segment joins bars 13 and 14.
-    EXPECT_EQ(WithPen(surface, "LineTo", kTeeth).size(), 119u - 13u);
-    EXPECT_EQ(segmentAt(kTeeth, 13), nullptr);
-    EXPECT_NE(segmentAt(kTeeth, 14), nullptr);
+    const auto teeth = WithPen(surface, "Polyline", kTeeth);
+    ASSERT_EQ(teeth.size(), 1u);
+    EXPECT_EQ(teeth[0].points.size(), 119u - 13u + 1u);
+    EXPECT_EQ(teeth[0].points.back().x, SlotRight(*chart, 13) - t / 2);
 }
 
-TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineLast)
+TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineOnTop)
 {
     struct Case {
         int period, atrPeriod;
@@ -206,18 +208,18 @@ TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineLast)
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
         const int t = chart->GetTickWidth();
-        const auto lower = WithPen(surface, "LineTo", kLower);
-        ASSERT_EQ(lower.size(), static_cast<size_t>(119 - c.first + 1)) << c.period;
-        EXPECT_EQ(lower.back().points.back().x, SlotRight(*chart, c.first) - t / 2);
-        // Interleaved bar by bar: upper, middle, lower.
+        const auto lower = WithPen(surface, "Polyline", kLower);
+        ASSERT_EQ(lower.size(), 1u) << c.period;
+        // Segments from bar first - 1 to first up to the current bar.
+        EXPECT_EQ(lower[0].points.size(), static_cast<size_t>(119 - c.first + 2)) << c.period;
+        EXPECT_EQ(lower[0].points.back().x, SlotRight(*chart, c.first - 1) - t / 2);
+        EXPECT_EQ(lower[0].points.back().y, Row(*chart, 100.0 + c.first - 1));
+        // Upper, middle, then lower on top.
         std::vector<COLORREF> order;
         for (const DcRecord& r : surface.Dc().Records())
-            if (r.op == "LineTo" && (r.pen.lopnColor == kUpper || r.pen.lopnColor == kMiddle || r.pen.lopnColor == kLower))
+            if (r.op == "Polyline" && (r.pen.lopnColor == kUpper || r.pen.lopnColor == kMiddle || r.pen.lopnColor == kLower))
                 order.push_back(r.pen.lopnColor);
-        ASSERT_GE(order.size(), 3u);
-        EXPECT_EQ(order[0], kUpper);
-        EXPECT_EQ(order[1], kMiddle);
-        EXPECT_EQ(order[2], kLower);
+        EXPECT_EQ(order, (std::vector<COLORREF>{kUpper, kMiddle, kLower}));
     }
 }
 
@@ -235,9 +237,11 @@ TEST_F(OverlayLines, BollingerFirstSegmentJoinsBarsTwentyAndTwentyOne)
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const int t = chart->GetTickWidth();
-    const auto upper = WithPen(surface, "LineTo", kUpper);
-    ASSERT_FALSE(upper.empty());
-    EXPECT_EQ(upper.back().points.front().x, SlotRight(*chart, 20) - t / 2);
-    EXPECT_EQ(upper.back().points.back().x, SlotRight(*chart, 21) - t / 2);
-    EXPECT_EQ(upper.front().pen.lopnWidth.x, 3);
+    const auto upper = WithPen(surface, "Polyline", kUpper);
+    ASSERT_EQ(upper.size(), 1u);
+    const auto& points = upper[0].points;
+    ASSERT_GE(points.size(), 2u);
+    EXPECT_EQ(points[points.size() - 1].x, SlotRight(*chart, 20) - t / 2);
+    EXPECT_EQ(points[points.size() - 2].x, SlotRight(*chart, 21) - t / 2);
+    EXPECT_EQ(upper[0].pen.lopnWidth.x, 3);
 }

@@ -175,7 +175,10 @@ TEST_F(OverlayMarks, RlglBandsOnlyForBandFormulas)
         SetSeries(*chart, 56, std::vector<double>(120, 90.0));
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
-        EXPECT_EQ(WithPen(surface, "LineTo", kBands).size(), formula == 2 ? 0u : 2u * 119u) << formula;
+        const auto lines = WithPen(surface, "Polyline", kBands);
+        ASSERT_EQ(lines.size(), formula == 2 ? 0u : 2u) << formula;
+        for (const DcRecord& r : lines)
+            EXPECT_EQ(r.points.size(), 120u);  // bars 119 down to 0
     }
 }
 
@@ -193,10 +196,11 @@ TEST_F(OverlayMarks, RibbonShadesFromFastToSlowFromBarOne)
     Paint(*chart, surface);
     for (int k = 0; k < 8; ++k) {
         const COLORREF c = InterpolateColor(k, 8, RGB(255, 0, 0), RGB(0, 0, 255));
-        const auto lines = WithPen(surface, "LineTo", c);
-        ASSERT_EQ(lines.size(), 119u) << k;
-        EXPECT_EQ(lines.front().pen.lopnWidth.x, 2);
-        EXPECT_EQ(lines.back().points.front().x, SlotRight(*chart, 0) - 2);
+        const auto lines = WithPen(surface, "Polyline", c);
+        ASSERT_EQ(lines.size(), 1u) << k;
+        EXPECT_EQ(lines[0].points.size(), 120u);  // from bar 1's segment on
+        EXPECT_EQ(lines[0].pen.lopnWidth.x, 2);
+        EXPECT_EQ(lines[0].points.back().x, SlotRight(*chart, 0) - 2);
     }
     EXPECT_EQ(InterpolateColor(7, 8, RGB(0, 0, 0), RGB(255, 255, 255)), RGB(255, 255, 255));
 }
@@ -228,9 +232,13 @@ TEST_F(OverlayMarks, AdvantageProjectionAveragesTheClosesAndAProjectedClose)
     SetSeries(*chart, 57, std::vector<double>(60, 11.0));
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
-    const auto lines = WithPen(surface, "LineTo", kFirst);
-    ASSERT_EQ(lines.size(), 60u - 6u + 1u);  // bars 59..6 and the projection
     const int t = chart->GetTickWidth();
-    EXPECT_EQ(lines.back().points.back(), CPoint(SlotRight(*chart, 59) - t / 2 + t, Row(*chart, expected)));
-    EXPECT_EQ(lines.back().points.front(), CPoint(SlotRight(*chart, 59) - t / 2, Row(*chart, 12.0)));
+    const auto line = WithPen(surface, "Polyline", kFirst);
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0].points.size(), 60u - 5u);  // after the larger period: bars 59 down to 5
+    EXPECT_EQ(line[0].points.back().x, SlotRight(*chart, 5) - t / 2);
+    const auto projection = WithPen(surface, "LineTo", kFirst);
+    ASSERT_EQ(projection.size(), 1u);
+    EXPECT_EQ(projection[0].points.back(), CPoint(SlotRight(*chart, 59) - t / 2 + t, Row(*chart, expected)));
+    EXPECT_EQ(projection[0].points.front(), CPoint(SlotRight(*chart, 59) - t / 2, Row(*chart, 12.0)));
 }

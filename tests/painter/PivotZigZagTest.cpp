@@ -130,14 +130,15 @@ TEST_F(PivotPoints, HistoryBreaksWhereLevelsAreUnsetAndStopsAtBarTwo)
     Paint(*chart, surface);
     const int y = Row(*chart, 1.4);
     const int t = chart->GetTickWidth();
-    int history = 0;
-    for (const DcRecord& r : WithPen(surface, "LineTo", kPp)) {
-        EXPECT_EQ(r.points.back().y, y);  // never down to the price 0
-        if (r.points.back().x != SlotRight(*chart, 119) + 5 * t)
-            ++history;
-    }
-    // Bars 119..55 joined (64 lines), 49..2 joined (47 lines).
-    EXPECT_EQ(history, 64 + 47);
+    const auto runs = WithPen(surface, "Polyline", kPp);
+    ASSERT_EQ(runs.size(), 2u);
+    for (const DcRecord& r : runs)
+        for (const CPoint& point : r.points)
+            EXPECT_EQ(point.y, y);  // never down to the price 0
+    // Bars 119..55 joined, then 49..2.
+    EXPECT_EQ(runs[0].points.size(), 65u);
+    EXPECT_EQ(runs[1].points.size(), 48u);
+    EXPECT_EQ(runs[1].points.back().x, SlotRight(*chart, 2) - t / 2);
 }
 
 class ZigZag : public OverlayFixture {
