@@ -72,4 +72,22 @@ void ChartOverlayPolicy::SaveAsMyDefaults()
         active->m_prefs.SaveSettings(m_section, true);
 }
 
+void ChartOverlayPolicy::ApplyToAll()
+{
+    PrefsBook* book = m_book ? m_book() : nullptr;
+    if (!book)
+        return;
+    const std::shared_ptr<CChart> active = ActiveChartOf(*book);
+    if (!active)
+        return;
+    active->m_prefs.SaveSettings(m_section, true);
+    ForEachChart(*book, [&](int id, CChart& chart) {
+        chart.m_prefs.ResetSettings(true, m_section, true);
+        // Series computed with the old settings would otherwise stay on screen.
+        for (int overlay : m_overlayIds)
+            chart.m_prefs.InvalidateOverlay(overlay, true);
+        book->RedrawChart(id);
+    });
+}
+
 } // namespace prefs

@@ -1,8 +1,10 @@
 // The overlay pages' policy: the page edits one section of the chart
 // preferences of the chart it was last loaded with (a load without a chart
 // keeps the one held). The default buttons act on the active chart for every
-// step, and do nothing without one. Apply To All of an overlay belongs to the
-// overlay list, so the page itself does nothing for it.
+// step, and do nothing without one. Apply To All (which the overlay list runs
+// for its current overlay) saves the active chart's section as the user's
+// defaults and loads them into every chart, keeping each chart's on/off
+// switches, and drops and repaints the overlay on each.
 #pragma once
 
 #include "prefs/PrefsBook.h"
@@ -28,7 +30,7 @@ public:
     void LoadFactoryDefaults(const Reload& reload) override { Reset(false, reload); }
     void LoadMyDefaults(const Reload& reload) override { Reset(true, reload); }
     void SaveAsMyDefaults() override;
-    void ApplyToAll() override {}
+    void ApplyToAll() override;
 
 private:
     void Reset(bool loadUser, const Reload& reload);

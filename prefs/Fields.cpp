@@ -2,6 +2,7 @@
 
 #include "foundation/PreferenceStore.h"
 #include "studies/ChartPrefsTables.h"
+#include "studies/IndSettingsTable.h"
 #include "tools/DrawingTool.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@ namespace prefs {
 
 FieldRef Key(const char* key, int element) { return {KeyDomain::ChartPrefs, key, element}; }
 FieldRef ToolKey(const char* key) { return {KeyDomain::Tool, key, 0}; }
+FieldRef StudyKey(const char* key, int element) { return {KeyDomain::Study, key, element}; }
 
 const char* FieldTypeName(FieldType type)
 {
@@ -88,6 +90,52 @@ const chartprefs::SettingField* ChartPrefsField(const FieldRef& ref)
     if (!field || ref.element < 0 || ref.element >= field->count)
         return nullptr;
     return field;
+}
+
+struct StudyField {
+    const IndField* field;
+    FieldType type;
+    int count;
+};
+
+std::optional<StudyField> StudyFieldOf(const FieldRef& ref)
+{
+    if (ref.domain != KeyDomain::Study || ref.key.empty())
+        return std::nullopt;
+    for (int kind = 0; kind <= 25; ++kind) {
+        for (const IndField& field : GetIndFields(kind)) {
+            if (ref.key != field.key)
+                continue;
+            StudyField found{&field, FieldType::Int, 1};
+            switch (field.type) {
+            case IndFieldType::Int: break;
+            case IndFieldType::Int4: found.count = 4; break;
+            case IndFieldType::Bool: found.type = FieldType::Byte; break;
+            case IndFieldType::Bool4: found = {&field, FieldType::Byte, 4}; break;
+            case IndFieldType::Pen: found.type = FieldType::Pen; break;
+            case IndFieldType::Pen4: found = {&field, FieldType::Pen, 4}; break;
+            case IndFieldType::Color: found.type = FieldType::Color; break;
+            case IndFieldType::Double4: found = {&field, FieldType::Double, 4}; break;
+            case IndFieldType::LegacyByte: return std::nullopt;
+            }
+            if (ref.element < 0 || ref.element >= found.count)
+                return std::nullopt;
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t ElementBytes(FieldType type)
+{
+    switch (type) {
+    case FieldType::Int: case FieldType::Color: case FieldType::Float: return 4;
+    case FieldType::Byte: return 1;
+    case FieldType::Double: return 8;
+    case FieldType::Pen: return sizeof(LOGPEN);
+    case FieldType::Font: return sizeof(LOGFONT);
+    }
+    return 0;
 }
 
 struct ToolKeyRow {
@@ -170,6 +218,8 @@ std::optional<FieldType> KeyType(const FieldRef& ref)
         return ChartPrefsType(field->type);
     if (const auto* row = ToolKeyOf(ref))
         return row->type;
+    if (const auto study = StudyFieldOf(ref))
+        return study->type;
     return std::nullopt;
 }
 
@@ -179,6 +229,8 @@ int KeyStoreType(const FieldRef& ref)
         return chartprefs::StoreTypeCode(field->type);
     if (ToolKeyOf(ref))
         return PREF_TOOL;
+    if (const auto study = StudyFieldOf(ref))
+        return IndFieldPrefType(study->field->type);
     return -1;
 }
 
@@ -194,6 +246,18 @@ std::optional<FieldSlot> ChartPrefsSlot(ChartPrefsData& data, const FieldRef& re
     FieldSlot slot;
     slot.type = *type;
     slot.data = base + ref.element * chartprefs::ElementWidth(field->type);
+    return slot;
+}
+
+std::optional<FieldSlot> StudySlot(IndSettingsFields& settings, const FieldRef& ref)
+{
+    const auto study = StudyFieldOf(ref);
+    if (!study)
+        return std::nullopt;
+    FieldSlot slot;
+    slot.type = study->type;
+    slot.data = static_cast<char*>(IndFieldAddress(settings, *study->field)) +
+                static_cast<std::size_t>(ref.element) * ElementBytes(study->type);
     return slot;
 }
 

@@ -11,13 +11,14 @@
 #include <string>
 
 struct ChartPrefsData;
+struct IndSettingsFields;
 class DrawingTool;
 
 namespace prefs {
 
-// Where a key lives: the chart preferences (chart look and overlays) or the
-// style record of a drawing tool.
-enum class KeyDomain : std::uint8_t { None, ChartPrefs, Tool };
+// Where a key lives: the chart preferences (chart look and overlays), the
+// style record of a drawing tool, or a study's settings.
+enum class KeyDomain : std::uint8_t { None, ChartPrefs, Tool, Study };
 
 struct FieldRef {
     KeyDomain domain = KeyDomain::None;
@@ -32,6 +33,8 @@ FieldRef Key(const char* key, int element = 0);
 // A drawing-tool style key: "TOOL_PEN_FRG", "TOOL_PEN_BKG", "TOOL_FONT",
 // "TOOL_COLOR_FONT", "TOOL_FLAGS", "TOOL_OPTIONAL".
 FieldRef ToolKey(const char* key);
+// A study settings key ("VAL_INDICATOR_PERIOD_RSI"; element of an array key).
+FieldRef StudyKey(const char* key, int element = 0);
 
 // How a setting is held in memory.
 enum class FieldType : std::uint8_t { Int, Byte, Double, Float, Pen, Font, Color };
@@ -63,6 +66,8 @@ int KeyStoreType(const FieldRef& ref);
 
 // The slot of a chart-preferences key in a chart's preferences.
 std::optional<FieldSlot> ChartPrefsSlot(ChartPrefsData& data, const FieldRef& ref);
+// The slot of a study key in a study's settings.
+std::optional<FieldSlot> StudySlot(IndSettingsFields& settings, const FieldRef& ref);
 // The slot of a tool style key in a tool.
 std::optional<FieldSlot> ToolSlot(DrawingTool& tool, const FieldRef& ref);
 

@@ -37,5 +37,21 @@ TEST(KeyCheck, UnknownKeysWrongTypesAndElementsAreReported)
     EXPECT_NE(problems[6].find("binds no setting"), std::string::npos);
 }
 
+TEST(KeyCheck, StudyKeysResolveWithTheirElements)
+{
+    const PageSpec study{"StudyPage", 1143, "RSI",
+                         Controls({{IntEdit(1, StudyKey("VAL_INDICATOR_PERIOD_RSI")),
+                                    CheckRead(2, StudyKey("VAL_INDICATOR_SHOW_THRESH_RSI", 3), 0, "4"),
+                                    CheckRead(3, StudyKey("VAL_INDICATOR_SHOW_THRESH_RSI", 4), 0, "5"),
+                                    IntEdit(4, StudyKey("LOGPEN_INDICATOR_RSI"))}}),
+                         {}};
+    const std::vector<std::string> problems = CheckPageKeys(study);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("StudyPage 3: unknown key"), std::string::npos);
+    EXPECT_NE(problems[1].find("StudyPage 4"), std::string::npos);
+    EXPECT_EQ(KeyStoreType(StudyKey("VAL_INDICATOR_PERIOD_RSI")), 4);
+    EXPECT_EQ(KeyStoreType(ToolKey("TOOL_FLAGS")), 18);
+}
+
 } // namespace
 } // namespace prefs

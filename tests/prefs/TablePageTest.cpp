@@ -320,3 +320,27 @@ TEST_F(OverlayPolicyTest, SavedDefaultsComeBackWithMyDefault)
 
 } // namespace
 } // namespace prefs
+
+namespace prefs {
+namespace {
+
+using namespace qrn::test;
+
+TEST_F(OverlayPolicyTest, ApplyToAllCarriesTheSectionKeepsSwitchesAndDropsTheOverlay)
+{
+    auto second = book.AddChart(5);
+    book.charts[9] = nullptr;  // an empty handle in the map is skipped
+    chart->m_prefs.VAL_OVERLAY_BB_PERIOD = 17;
+    chart->m_prefs.BOOL_OVERLAY_SHOW_BB = 1;
+    second->m_prefs.BOOL_OVERLAY_SHOW_BB = 0;
+    second->m_prefs.computed.set(0);
+    page->ApplyToAll();
+    EXPECT_EQ(second->m_prefs.VAL_OVERLAY_BB_PERIOD, 17);
+    EXPECT_EQ(second->m_prefs.BOOL_OVERLAY_SHOW_BB, 0);
+    EXPECT_EQ(chart->m_prefs.BOOL_OVERLAY_SHOW_BB, 1);
+    EXPECT_FALSE(second->m_prefs.IsOverlayComputed(0));
+    EXPECT_EQ(book.redraws, (std::vector<int>{3, 5}));
+}
+
+} // namespace
+} // namespace prefs
