@@ -2,6 +2,7 @@
 
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
+#include "platform/core/FileUtil.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,8 +66,10 @@ bool FileCredentialVault::Write(const std::map<std::string, std::string>& entrie
     for (const auto& [key, secret] : entries)
         out << key << '=' << Hex(secret) << '\n';
     const std::string text = out.str();
-    const std::string temp = m_path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A unique temporary name of the form the start-up clean-up knows, so a
+    // killed save leaves nothing behind for long.
+    std::string temp = m_path + ".tmpXXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         QRN_LOG_ERROR("Unable to write the credentials file.\n");
         return false;
@@ -76,6 +79,10 @@ bool FileCredentialVault::Write(const std::map<std::string, std::string>& entrie
     ::close(fd);
     if (!ok || std::rename(temp.c_str(), m_path.c_str()) != 0) {
         ::unlink(temp.c_str());
+        QRN_LOG_ERROR("Unable to write the credentials file.\n");
+        return false;
+    }
+    if (!qrn::SyncFolderOf(m_path)) {
         QRN_LOG_ERROR("Unable to write the credentials file.\n");
         return false;
     }
