@@ -23,12 +23,16 @@ COLORREF HistogramOutline(COLORREF fill)
 
 struct HistogramBars::Style {
     COLORREF fill = 0;
-    CBrush brush;
-    CPen pen;
+    COLORREF outline = 0;
 };
 
-HistogramBars::HistogramBars(CDC& dc) : m_dc(dc) {}
-HistogramBars::~HistogramBars() = default;
+HistogramBars::HistogramBars(CDC& dc) : m_dc(dc), m_background(dc.GetBkColor()) {}
+
+// Fills leave their colour as the background colour: the one before them comes back.
+HistogramBars::~HistogramBars()
+{
+    m_dc.SetBkColor(m_background);
+}
 
 HistogramBars::Style& HistogramBars::StyleOf(COLORREF fill)
 {
@@ -37,20 +41,24 @@ HistogramBars::Style& HistogramBars::StyleOf(COLORREF fill)
             return *style;
     auto style = std::make_unique<Style>();
     style->fill = fill;
-    style->brush.CreateSolidBrush(fill);
-    style->pen.CreatePen(PS_SOLID, 1, HistogramOutline(fill));
+    style->outline = HistogramOutline(fill);
     m_styles.push_back(std::move(style));
     return *m_styles.back();
 }
 
+// The pixels of a rectangle drawn with a one-pixel pen of the outline colour
+// and a brush of the fill: the outline ring on the rectangle's edges, the
+// fill inside it; drawn as two fills, far faster than a stroked rectangle.
 void HistogramBars::Draw(int left, int right, int rowA, int rowB, COLORREF fill)
 {
-    Style& style = StyleOf(fill);
-    CPen* oldPen = m_dc.SelectObject(&style.pen);
-    CBrush* oldBrush = m_dc.SelectObject(&style.brush);
-    m_dc.Rectangle(left, std::min(rowA, rowB), right, std::max(rowA, rowB));
-    m_dc.SelectObject(oldBrush);
-    m_dc.SelectObject(oldPen);
+    const Style& style = StyleOf(fill);
+    const CRect box(left, std::min(rowA, rowB), right, std::max(rowA, rowB));
+    if (box.IsRectEmpty())
+        return;
+    m_dc.FillSolidRect(box, style.outline);
+    const CRect inner(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
+    if (!inner.IsRectEmpty())
+        m_dc.FillSolidRect(inner, fill);
 }
 
 } // namespace painter

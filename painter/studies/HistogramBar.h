@@ -34,6 +34,7 @@ private:
     Style& StyleOf(COLORREF fill);
 
     CDC& m_dc;
+    COLORREF m_background;
     std::vector<std::unique_ptr<Style>> m_styles;
 };
 

@@ -137,12 +137,12 @@ TEST_F(IndicatorDrawers, MacdAllZeroDrawsOneRowBullBarsAboveTheZeroRow)
     const CRect w = WindowRect(*chart, 0);
     const int h = w.Height() - 1;
     const int zeroRow = static_cast<int>(std::trunc(w.top + h / 2.0 + 1.0));
-    const auto bars = RecordsIn(surface.Dc(), "Rectangle", w);
+    const auto bars = BarsIn(surface.Dc(), w);
     ASSERT_FALSE(bars.empty());
-    for (const DcRecord& r : bars) {
+    for (const Bar& r : bars) {
         EXPECT_EQ(r.rect.bottom, zeroRow);
         EXPECT_EQ(r.rect.top, static_cast<int>(std::trunc(w.top + h / 2.0)));
-        EXPECT_EQ(r.brush.lbColor, RGB(0, 150, 0));
+        EXPECT_EQ(r.outline, painter::HistogramOutline(RGB(0, 150, 0)));
     }
 }
 
@@ -165,10 +165,10 @@ TEST_F(IndicatorDrawers, MacdMovementColouringFollowsTheDirection)
     SetSeries(macd, 38, values);
     PaintSurface surface(800, 600);
     PaintChart(*chart, surface);
-    const auto bars = RecordsIn(surface.Dc(), "Rectangle", WindowRect(*chart, 0));
+    const auto bars = BarsIn(surface.Dc(), WindowRect(*chart, 0));
     ASSERT_GE(bars.size(), 2u);
-    EXPECT_EQ(bars[0].brush.lbColor, RGB(0, 150, 0)) << "the rising last bar is Bull";
-    EXPECT_EQ(bars[1].brush.lbColor, RGB(150, 0, 0)) << "a falling bar below zero is Bear";
+    EXPECT_EQ(bars[0].outline, painter::HistogramOutline(RGB(0, 150, 0))) << "the rising last bar is Bull";
+    EXPECT_EQ(bars[1].outline, painter::HistogramOutline(RGB(150, 0, 0))) << "a falling bar below zero is Bear";
 }
 
 TEST_F(IndicatorDrawers, CciValueLevelsLieAThirdFromTheEdges)
@@ -212,7 +212,7 @@ TEST_F(IndicatorDrawers, VolumeWithoutAnyVolumeDrawsNoBars)
     s.VAL_INDICATOR_PorV_THRESH_VOL[0] = 1;
     PaintSurface surface(800, 600);
     PaintChart(*chart, surface);
-    EXPECT_TRUE(RecordsIn(surface.Dc(), "Rectangle", WindowRect(*chart, 0)).empty());
+    EXPECT_TRUE(BarsIn(surface.Dc(), WindowRect(*chart, 0)).empty());
     EXPECT_EQ(labels[26], "0");
     const auto scale = Study(*chart, 0, 0).GetDisplayScale(STUDY_VOL);
     EXPECT_DOUBLE_EQ(scale.top, 0.0);
@@ -229,10 +229,10 @@ TEST_F(IndicatorDrawers, LargestVolumeStandsOneRowBelowTheTop)
     PaintSurface surface(800, 600);
     PaintChart(*chart, surface);
     const CRect w = WindowRect(*chart, 0);
-    const auto bars = RecordsIn(surface.Dc(), "Rectangle", w);
+    const auto bars = BarsIn(surface.Dc(), w);
     ASSERT_FALSE(bars.empty());
     int top = w.bottom;
-    for (const DcRecord& r : bars) {
+    for (const Bar& r : bars) {
         top = std::min(top, static_cast<int>(r.rect.top));
         EXPECT_EQ(r.rect.bottom, w.bottom);
     }
@@ -266,10 +266,10 @@ TEST_F(IndicatorDrawers, GatorEqualValuesTakeTheDownColour)
     SetSeries(gator, 49, kBars, -0.5);
     PaintSurface surface(800, 600);
     PaintChart(*chart, surface);
-    const auto bars = RecordsIn(surface.Dc(), "Rectangle", WindowRect(*chart, 0));
+    const auto bars = BarsIn(surface.Dc(), WindowRect(*chart, 0));
     ASSERT_FALSE(bars.empty());
-    for (const DcRecord& r : bars)
-        EXPECT_EQ(r.brush.lbColor, RGB(160, 0, 0));
+    for (const Bar& r : bars)
+        EXPECT_EQ(r.outline, painter::HistogramOutline(RGB(160, 0, 0)));
     EXPECT_EQ(labels[41], "0.5000");
     EXPECT_EQ(labels[42], "(0.5000)");
 }

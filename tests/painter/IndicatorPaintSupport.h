@@ -5,6 +5,7 @@
 
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
+#include "painter/studies/HistogramBar.h"
 #include "studies/IndSettings.h"
 #include "tests/painter/support/PaintFixture.h"
 
@@ -61,6 +62,28 @@ protected:
                 found.push_back(r);
         }
         return found;
+    }
+    // The histogram bars drawn inside a window, newest first: each is its
+    // outline ring's fill, followed by the fill inside it when there is room.
+    struct Bar {
+        CRect rect;
+        COLORREF outline = 0;
+    };
+    static std::vector<Bar> BarsIn(const CRecordingDC& dc, const CRect& window)
+    {
+        std::vector<Bar> bars;
+        const auto fills = dc.RecordsOf("FillSolidRect");
+        for (size_t i = 0; i < fills.size(); ++i) {
+            const CRect& r = fills[i].rect;
+            if (r == window || r.left < window.left || r.right > window.right || r.top < window.top ||
+                r.bottom > window.bottom)
+                continue;
+            bars.push_back({r, fills[i].color});
+            const CRect inner(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+            if (i + 1 < fills.size() && fills[i + 1].rect == inner)
+                ++i;
+        }
+        return bars;
     }
     static LOGPEN Pen(COLORREF color, int width = 1)
     {
