@@ -1,6 +1,11 @@
-#include "app/SampleChartView.h"
+#include "app/SampleBook.h"
 #include "foundation/DataFolder.h"
 #include "platform/core/FileUtil.h"
+#include "platform/widgets/QtServices.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/ui/ChartView.h"
+#include "shell/ui/MainFrm.h"
 
 #include <QApplication>
 
@@ -10,7 +15,23 @@ int main(int argc, char** argv)
     // Saves killed part-way leave their temporary files; the files they were
     // replacing are whole, so the leftovers go.
     qrn::RemoveLeftoverTemporaryFiles(GetDataFolder());
-    SampleChartView view;
-    view.show();
-    return app.exec();
+    InstallQtServices("QRNKV");
+    QRNApp qrnApp;
+    QRNDoc book;
+    QRNDoc::SetActiveDocument(&book);
+    MainFrame frame;
+    qrnApp.SetMainWnd(frame.GetMessageTarget());
+    frame.GetChartView()->SetDocument(&book);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() > 1)
+        book.OpenBook(arguments.at(1).toStdString());
+    else
+        FillSampleBook(book, QRN_SAMPLE_HISTORY);
+    frame.show();
+    book.RedrawChart(-1);
+    const int result = app.exec();
+    frame.GetChartView()->SetDocument(nullptr);
+    qrnApp.SetMainWnd(nullptr);
+    QRNDoc::SetActiveDocument(nullptr);
+    return result;
 }

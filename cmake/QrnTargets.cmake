@@ -174,6 +174,16 @@ function(qrn_test folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
+  # Test folders inside this one that are executables of their own (declared
+  # before this one) keep their files.
+  get_property(test_folders GLOBAL PROPERTY QRN_TEST_FOLDERS)
+  foreach(other IN LISTS test_folders)
+    string(FIND "${other}/" "${folder}/" at)
+    if(at EQUAL 0 AND NOT other STREQUAL folder)
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${other}/")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QRN_TEST_FOLDERS ${folder})
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)

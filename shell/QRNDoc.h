@@ -77,6 +77,9 @@ public:
     void CompactGrid();
     bool IsChartInGrid(int chartId) const;
     std::shared_ptr<CChart> GetChartAtCell(int column, int row) const;
+    // The chart under a client point of the chart view: the solo chart in solo
+    // mode, else the chart of the grid cell; empty outside the view or without one.
+    std::shared_ptr<CChart> GetChartAtPoint(int x, int y) const;
     // The symbols of the charts with a cell, in id order, each followed by ",".
     std::string GetGridSymbolList() const;
 

@@ -3,6 +3,7 @@
 #include "shell/QRNDoc.h"
 
 #include "chart/Chart.h"
+#include "shell/QRNDocView.h"
 
 #include <cmath>
 
@@ -65,6 +66,23 @@ bool QRNDoc::IsChartInGrid(int chartId) const
 std::shared_ptr<CChart> QRNDoc::GetChartAtCell(int column, int row) const
 {
     return ChartGrid::ChartAtCell(GetCharts(), CPoint(column, row));
+}
+
+std::shared_ptr<CChart> QRNDoc::GetChartAtPoint(int x, int y) const
+{
+    CRect client;
+    for (const QRNDocView* view : m_views) {
+        client = view->GetGridClientRect();
+        if (!client.IsRectEmpty())
+            break;
+    }
+    client.NormalizeRect();
+    if (client.IsRectEmpty() || !client.PtInRect(CPoint(x, y)))
+        return nullptr;
+    if (m_soloChartId >= 0)
+        return GetChart(m_soloChartId);
+    const CPoint cell = m_grid.CellAtPoint(x - client.left, y - client.top, client.Width(), client.Height());
+    return ChartGrid::ChartAtCell(GetCharts(), cell);
 }
 
 std::string QRNDoc::GetGridSymbolList() const

@@ -48,6 +48,8 @@ bool QRNDoc::OnChartMouseEvent(CPoint cell, int kind, UINT flags, CPoint point, 
     }
     if (kind == kMouseMove && m_soloChartId < 0 && cell != m_lastMouseCell) {
         for (const CPoint& hovered : {cell, m_lastMouseCell}) {
+            if (hovered == kNoCell)
+                continue;  // charts outside the grid are not shown
             if (const std::shared_ptr<CChart> chart = ChartGrid::ChartAtCell(GetCharts(), hovered))
                 RedrawChart(chart->GetChartId());
         }

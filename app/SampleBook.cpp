@@ -1,0 +1,69 @@
+#include "app/SampleBook.h"
+
+#include "chart/Chart.h"
+#include "shell/QRNDoc.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// Date,Open,High,Low,Close,Volume rows, oldest first.
+std::vector<PriceBar> ReadSampleHistory(const std::string& path)
+{
+    std::vector<PriceBar> bars;
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    while (std::getline(file, line)) {
+        std::stringstream row(line);
+        std::string date, open, high, low, close, volume;
+        if (!std::getline(row, date, ',') || !std::getline(row, open, ',') || !std::getline(row, high, ',') ||
+            !std::getline(row, low, ',') || !std::getline(row, close, ',') || !std::getline(row, volume, ','))
+            continue;
+        try {
+            PriceBar bar;
+            bar.SetDateFromText(date).SetOpen(std::stod(open)).SetHigh(std::stod(high)).SetLow(std::stod(low));
+            bar.SetClose(std::stod(close)).SetVolume(std::stoll(volume)).SetSplitFactor(10000);
+            bars.push_back(bar);
+        } catch (const std::exception&) {
+        }
+    }
+    return bars;
+}
+
+std::shared_ptr<CChart> SampleChart(const std::vector<PriceBar>& bars, int timeFrame, int barType)
+{
+    auto chart = std::make_shared<CChart>();
+    chart->SetSymbol("GOOG");
+    chart->SetSecurityName("Sample daily history");
+    chart->m_prefs.VAL_CHART_TYPE = timeFrame;
+    chart->m_prefs.VAL_CHART_TIC_TYPE[timeFrame] = barType;
+    {
+        std::lock_guard daily(chart->m_dailyLock);
+        chart->m_daily = bars;
+    }
+    chart->SetDataLoaded(true);
+    chart->RebuildBars(bars.front().GetDate());
+    return chart;
+}
+
+} // namespace
+
+bool FillSampleBook(QRNDoc& book, const std::string& historyPath)
+{
+    const std::vector<PriceBar> bars = ReadSampleHistory(historyPath);
+    if (bars.empty())
+        return false;
+    constexpr int kCandles = 4;
+    constexpr int kOhlc = 0;
+    for (const auto& [timeFrame, barType] : {std::pair{TIMEFRAME_DAILY, kCandles}, std::pair{TIMEFRAME_WEEKLY, kOhlc}}) {
+        const std::shared_ptr<CChart> chart = SampleChart(bars, timeFrame, barType);
+        book.AddChart(chart);
+        book.AddChartToGrid(chart->GetChartId());
+    }
+    book.SetSoloChartId(-1);
+    book.SetPlayToDate(bars.back().GetDate());
+    return true;
+}
