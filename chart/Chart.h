@@ -148,6 +148,12 @@ public:
     const std::vector<DrawingTool*>& GetTools() const { return m_tools; }
     DrawingTool* GetSelectedTool() const { return m_selTool; }
     DrawingTool* GetNewTool() const { return m_newTool; }
+    // Makes the tool the selected one (null: none), the only tool flagged selected.
+    void SelectTool(DrawingTool* tool);
+    // Moves a tool of the chart to the front of the list, beneath every other; false when not listed.
+    bool SendToolToBack(DrawingTool* tool);
+    // Deletes every tool, the selected one and the one under construction with them.
+    void RemoveAllTools();
     void ReanchorTools(double ratio);
 
     // ---- Symbol, security description and plain values --------------------------------
@@ -487,6 +493,8 @@ public:
     bool m_scrollToEnd = true;
     bool m_autoTrade = false;
     int m_autoTradeSystem = -1;  // 0 advantage lines, 1 Red Light Green Light, 2 zig-zag, 4 Parabolic SAR, 5 and 6 studies
+    // Intraday pivot points are shown (intraday charts).
+    bool m_intradayPivots = false;
     bool m_legendPressed = false;
     int m_selSlot = -1;
     bool m_orderGrabbed = false;

@@ -3,6 +3,8 @@
 // another place.
 #include "chart/Chart.h"
 
+#include <algorithm>
+
 #include "account/Account.h"
 #include "chart/IndicatorWindow.h"
 #include "platform/framework/DisplayMetrics.h"
@@ -35,6 +37,33 @@ void CChart::DeselectAllTools()
     m_selTool = nullptr;
     for (DrawingTool* tool : m_tools)
         tool->SetSelected(false);
+}
+
+void CChart::SelectTool(DrawingTool* tool)
+{
+    DeselectAllTools();
+    m_selTool = tool;
+    if (tool)
+        tool->SetSelected(true);
+}
+
+bool CChart::SendToolToBack(DrawingTool* tool)
+{
+    const auto it = std::find(m_tools.begin(), m_tools.end(), tool);
+    if (it == m_tools.end())
+        return false;
+    std::rotate(m_tools.begin(), it, it + 1);
+    return true;
+}
+
+void CChart::RemoveAllTools()
+{
+    const std::vector<DrawingTool*> tools = m_tools;
+    for (DrawingTool* tool : tools)
+        RemoveTool(tool);
+    if (m_newTool)
+        RemoveTool(m_newTool);
+    m_selTool = nullptr;
 }
 
 void CChart::SelectToolAt(int x, int y)

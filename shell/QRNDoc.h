@@ -99,6 +99,9 @@ public:
     // its release on another cell swaps the two. True: the view repaints.
     bool OnChartMouseEvent(CPoint cell, int kind, UINT flags, CPoint point, short wheel = 0);
     bool IsChartDragging() const { return m_chartDragging; }
+    // What the chart's handler answered to the last routed event (0 when no
+    // chart took it): non-zero when the chart used the event.
+    int GetLastChartResult() const { return m_lastChartResult; }
 
     // ---- Opening and deleting charts --------------------------------------------
     std::shared_ptr<CChart> OpenChart(std::string symbol, bool fromBook, bool inGrid);
@@ -219,6 +222,7 @@ private:
     bool m_chartDragging = false;
     CPoint m_dragSourceCell{-1, -1};
     CPoint m_lastMouseCell{-1, -1};
+    int m_lastChartResult = 0;
     int m_wrongPlatformCount = 0;
     std::vector<std::string> m_accountSymbols;
     std::map<int, std::pair<int, int>> m_sortKeys{{0, {0, 1}}};

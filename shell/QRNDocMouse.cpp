@@ -22,6 +22,7 @@ bool QRNDoc::OnChartMouseEvent(CPoint cell, int kind, UINT flags, CPoint point, 
 {
     const std::shared_ptr<CChart> target =
         m_soloChartId >= 0 ? GetChart(m_soloChartId) : ChartGrid::ChartAtCell(GetCharts(), cell);
+    m_lastChartResult = 0;
     if (kind == kMouseLeftDown && target && InTitleBar(*target, point)) {
         m_chartDragging = true;
         m_dragSourceCell = cell;
@@ -68,6 +69,7 @@ bool QRNDoc::OnChartMouseEvent(CPoint cell, int kind, UINT flags, CPoint point, 
         case kMouseMove: result = target->OnMouseMove(flags, point.x, point.y); break;
         default: break;
         }
+        m_lastChartResult = result;
         if (kind == kMouseLeftUp && result == kChartDeleted)
             return false;  // the chart is gone: touch nothing more
         m_dragSourceCell = result != 0 ? cell : kNoCell;

@@ -12,6 +12,8 @@
 #include "shell/ui/ChartViewSupport.h"
 #include "shell/ui/StartLogo.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTimerEvent>
@@ -36,6 +38,11 @@ ChartView::ChartView(QWidget* parent)
     m_backDC = std::make_unique<CDC>(&m_backImage);
     m_savedDC = m_backDC->SaveDC();
     RegisterCommands();
+    auto* print = new QAction(this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this, [this] { OnFilePrint(true); });
+    addAction(print);
 }
 
 ChartView::~ChartView()
@@ -187,7 +194,8 @@ void ChartView::DrawChart(int chartId)
     }
     const CRect client(0, 0, width(), height());
     if (IsSoloMode()) {
-        DrawSolo(chartId, client);
+        // Every chart (-1) is the solo chart while the book shows one alone.
+        DrawSolo(chartId < 0 && m_doc ? m_doc->GetSoloChartId() : chartId, client);
         RefreshWindow(client);
         return;
     }

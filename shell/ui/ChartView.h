@@ -116,6 +116,9 @@ public:
     // Writes the view as a one-page PDF; false when the file cannot be written.
     bool PrintToPdf(const std::string& path);
 
+    // Turns every pivot-point overlay off and clears the chart's overlay selection.
+    void RemovePivotPoints(CChart& chart);
+
     // The menu's target, kept from a right press until a command consumes it.
     int m_menuChartId = -1;
     COleDateTime m_playToTime;
@@ -155,6 +158,45 @@ private:
     Cursor ToolCursor(const CChart& chart) const;
     void ApplyCursor(CPoint point);
     void RegisterCommands();
+
+    // Context menus by what lies under the point.
+    void BindMenu(QMenu& menu);
+    std::unique_ptr<QMenu> OrderMenu(CChart& chart, CPoint point);
+    std::unique_ptr<QMenu> ToolMenu(CChart& chart, CPoint point);
+    std::unique_ptr<QMenu> ChartMenu(CChart& chart, CPoint point);
+    static int PreparePivotItems(QMenu* menu, const CChart& chart, int code, int mode);
+    std::unique_ptr<QMenu> OverlayLegendMenu(CChart& chart, CPoint point);
+    std::unique_ptr<QMenu> IndicatorWindowMenu(CChart& chart, CPoint point);
+    std::unique_ptr<QMenu> IndicatorLegendMenu(CChart& chart, CPoint point);
+
+    // Commands and their shared steps.
+    void Hint(long hint, int argument);
+    void HintAlone(long hint);
+    void Modified();
+    void RepaintMenuChart();
+    void RedrawMenuChart();
+    std::shared_ptr<CChart> MenuChart() const;
+    void ResetMenuTarget();
+    void OnTimeFrame(UINT id);
+    void OnBarType(UINT id);
+    void FlipChartSetting(UINT id);
+    bool PassAutoTradeGuard(CChart& chart, int guardedOverlay);
+    void OnOverlayToggle(UINT id);
+    void OnTimeZones();
+    void OnToolPreferences();
+    void OnStudy(UINT id);
+    void AddStudyWindow(CChart& chart, int kind);
+    void ReplaceStudy(CChart& chart, int kind);
+    void ToggleStudy(CChart& chart, int kind);
+    void RemoveStudy(CChart& chart, int window, int slot);
+    void StudyChanged(CChart& chart, int window, bool addedOrReplaced);
+    void OnRemove();
+    void OnAddIndicatorWindow();
+    void OnToolCommand(UINT id);
+    void OnDeleteAllTools();
+    void OnOrderCommand(UINT id);
+    void OnDefaults(UINT id);
+    void OnPlayTo();
 
     QRNDoc* m_doc = nullptr;
     std::unique_ptr<BookPainterHost> m_host;

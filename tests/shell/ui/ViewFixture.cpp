@@ -71,6 +71,7 @@ std::shared_ptr<CChart> ViewFixture::AddChart(int count)
     const std::vector<PriceBar> bars = History(count);
     auto chart = std::make_shared<CChart>();
     chart->SetSymbol("GOOG");
+    chart->RemoveAllIndicatorWindows();
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     {
         std::lock_guard daily(chart->m_dailyLock);
