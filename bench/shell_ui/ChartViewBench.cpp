@@ -63,8 +63,8 @@ std::shared_ptr<CChart> MakeChart(const std::vector<PriceBar>& bars)
         const PriceBar& to = bars[bars.size() - 20];
         tool->SetReference(from.GetDate());
         tool->Points().resize(2);
-        tool->Points()[0].Set(from.GetDate(), from.GetDate(), from.GetClose(), from.GetLow(), 0.0);
-        tool->Points()[1].Set(from.GetDate(), to.GetDate(), from.GetClose(), to.GetHigh(), 0.0);
+        tool->Points()[0].Set(from.GetDate(), from.GetDate(), from.GetCloseValue(), from.GetLowValue(), 0.0);
+        tool->Points()[1].Set(from.GetDate(), to.GetDate(), from.GetCloseValue(), to.GetHighValue(), 0.0);
         chart->AddTool(tool);
     }
     return chart;
