@@ -37,13 +37,19 @@ mkdir -p "$corpus" "$findings"
 rm -rf "$seeds"
 "$build/fuzz/FuzzSeeds" "$seeds"
 
+# A fixed seed (QRN_FUZZ_SEED) makes short runs repeat the same mutations.
+seed_args=()
+if [ -n "${QRN_FUZZ_SEED:-}" ]; then
+  seed_args=(-seed="$QRN_FUZZ_SEED")
+fi
+
 failed=()
 for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t" "$seeds/$t"
   echo "fuzz: $t for ${seconds}s"
   if ! "$build/fuzz/$t" "$corpus/$t" "$seeds/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -malloc_limit_mb=1024 -max_len=65536 \
-      -artifact_prefix="$findings/$t-" -print_final_stats=1 >"$build/$t.log" 2>&1; then
+      -artifact_prefix="$findings/$t-" -print_final_stats=1 "${seed_args[@]}" >"$build/$t.log" 2>&1; then
     echo "fuzz: $t FAILED (see $build/$t.log and $findings)"
     tail -n 30 "$build/$t.log"
     failed+=("$t")
