@@ -1,5 +1,6 @@
 #include "app/SampleBook.h"
 #include "foundation/DataFolder.h"
+#include "marketdata/ui/MarketDataSession.h"
 #include "platform/core/FileUtil.h"
 #include "platform/widgets/QtServices.h"
 #include "shell/QRN.h"
@@ -29,7 +30,10 @@ int main(int argc, char** argv)
         FillSampleBook(book, QRN_SAMPLE_HISTORY);
     frame.show();
     book.RedrawChart(-1);
-    const int result = app.exec();
+    // The data clients of the book; the logon dialog opens the session, and
+    // Cancel ends the program.
+    MarketDataSession market(qrnApp, book, *frame.GetMessageTarget(), MarketDataSession::Defaults());
+    const int result = market.LogOn(&frame) ? app.exec() : 0;
     frame.GetChartView()->SetDocument(nullptr);
     qrnApp.SetMainWnd(nullptr);
     QRNDoc::SetActiveDocument(nullptr);
