@@ -413,6 +413,17 @@ bool CurrentClose(AccountChart* chart, const COleDateTime& x, double& close)
     return close >= 0.0 && std::isfinite(close);
 }
 
+// The current close at x of the chart of the positions' symbol; false when
+// there are no positions, no account host, no chart or no close.
+bool PositionsClose(const std::vector<AccountOrder>& positions, const COleDateTime& x, double& close)
+{
+    AccountHost* host = GetAccountHost();
+    if (!host || positions.empty())
+        return false;
+    std::shared_ptr<AccountChart> chart = host->FindChart(positions.front().Symbol());
+    return CurrentClose(chart.get(), x, close);
+}
+
 } // namespace
 
 double OrderLists::GetClosedProfit(const COleDateTime& x) const
@@ -438,12 +449,8 @@ double OrderLists::GetClosedProfit(const COleDateTime& x) const
 
 double OrderLists::GetOpenProfit(const COleDateTime& x) const
 {
-    AccountHost* host = GetAccountHost();
-    if (!host || m_positions.empty())
-        return 0.0;
-    std::shared_ptr<AccountChart> chart = host->FindChart(m_positions.front().Symbol());
     double close = 0.0;
-    if (!CurrentClose(chart.get(), x, close))
+    if (!PositionsClose(m_positions, x, close))
         return 0.0;
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
@@ -505,12 +512,8 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
 
 double OrderLists::GetMarketValue(const COleDateTime& x) const
 {
-    AccountHost* host = GetAccountHost();
-    if (!host || m_positions.empty())
-        return 0.0;
-    std::shared_ptr<AccountChart> chart = host->FindChart(m_positions.front().Symbol());
     double close = 0.0;
-    if (!CurrentClose(chart.get(), x, close))
+    if (!PositionsClose(m_positions, x, close))
         return 0.0;
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
