@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation locales
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps xdotool
   tzdata
 )
 
