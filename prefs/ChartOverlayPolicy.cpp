@@ -16,6 +16,10 @@ public:
     {
         if (how == Redraw::None)
             return;
+        if (how == Redraw::ChartViews) {
+            m_chart->RedrawViews();
+            return;
+        }
         if (PrefsBook* book = m_book ? m_book() : nullptr)
             book->RedrawChart(book->ActiveChartId());
     }

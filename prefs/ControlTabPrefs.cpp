@@ -6,6 +6,7 @@
 #include "prefs/ToolPages.h"
 #include "prefs/adapt/WaitCursor.h"
 #include "prefs/pages/ControlTabPrefsArc.h"
+#include "prefs/pages/overlays/ControlTabPrefsOverlays.h"
 #include "tools/ToolType.h"
 
 #include <QLabel>
@@ -284,6 +285,8 @@ std::unique_ptr<HostedPage> MakePrefsPage(int index, const BookSource& book)
 {
     if (index == ToolPageOfKind(TOOL_ARC)->prefsPage)
         return std::make_unique<ControlTabPrefsArc>(book);
+    if (index == PREFS_OVERLAYS)
+        return std::make_unique<ControlTabPrefsOverlays>(book);
     const HostPageRow& row = kHostRows[index];
     return std::make_unique<PlaceholderPage>(row.className, row.failureText);
 }

@@ -140,10 +140,11 @@ bool KindAccepts(ControlKind kind, FieldType type)
 {
     switch (kind) {
     case ControlKind::IntEdit:
-    case ControlKind::DropList:
-    case ControlKind::Radio:
     case ControlKind::TrackBar:
         return type == FieldType::Int;
+    case ControlKind::DropList:
+    case ControlKind::Radio:
+        return type == FieldType::Int || type == FieldType::Byte;
     case ControlKind::RealEdit:
         return type == FieldType::Double || type == FieldType::Float;
     case ControlKind::PenColor:

@@ -47,7 +47,9 @@ enum class Rule : std::uint8_t {
     PositiveReal,  // greater than 0: otherwise the same as Period
 };
 
-enum class Redraw : std::uint8_t { ActiveChart, None };
+// ActiveChart: the book repaints its active chart; ChartViews: the edited
+// chart repaints itself in every view (CChart::RedrawViews).
+enum class Redraw : std::uint8_t { ActiveChart, None, ChartViews };
 
 // What a stored change makes stale: series (or overlay) ids to drop with
 // clearing, then the repaint.
