@@ -136,10 +136,13 @@ void MarketDataSession::InstallHandlers()
     auto on = [this](UINT id, auto handler) {
         m_main.SetHandler(id, [this, handler](Message& m) -> LRESULT { return (this->*handler)(m); });
     };
-    m_main.SetHandler(RWM_KDS_RESPOND_LOGON, [this](Message& m) -> LRESULT {
-        OnKDSLogonResponse(m);
-        return 0;
-    });
+    // The main frame answers the log-on status itself when it has a handler.
+    m_ownsLogonHandler = !m_main.HasHandler(RWM_KDS_RESPOND_LOGON);
+    if (m_ownsLogonHandler)
+        m_main.SetHandler(RWM_KDS_RESPOND_LOGON, [this](Message& m) -> LRESULT {
+            OnKDSLogonResponse(m);
+            return 0;
+        });
     m_main.SetHandler(RWM_KDS_RESPOND_SYMBOLSPEC, [this](Message& m) -> LRESULT {
         OnKDSSymbolSpec(m);
         return 0;
@@ -156,7 +159,9 @@ void MarketDataSession::InstallHandlers()
 
 void MarketDataSession::RemoveHandlers()
 {
-    for (UINT id : {RWM_KDS_RESPOND_LOGON, RWM_KDS_RESPOND_SYMBOLSPEC, RWM_PXO_NOOP, UWM_YAHOO_DAILY_HIST_MSG,
+    if (m_ownsLogonHandler)
+        m_main.RemoveHandler(RWM_KDS_RESPOND_LOGON);
+    for (UINT id : {RWM_KDS_RESPOND_SYMBOLSPEC, RWM_PXO_NOOP, UWM_YAHOO_DAILY_HIST_MSG,
                     UWM_YAHOO_QUOTES_MSG, UWM_YAHOO_SYMBOL_SPECS_MSG, UWM_YAHOO_SYMBOL_LOOKUP_MSG})
         m_main.RemoveHandler(id);
 }

@@ -68,4 +68,5 @@ private:
     std::unique_ptr<KDSChartFeed> m_feed;
     std::unique_ptr<api::YQ::Client> m_web;
     std::unique_ptr<CredentialVault> m_vault;
+    bool m_ownsLogonHandler = false;
 };

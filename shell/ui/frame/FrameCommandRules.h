@@ -1,0 +1,65 @@
+// The main frame's command rules that need no window: the enabled and
+// checked state of the drawing-tool and playback buttons, of "Work Offline",
+// the help pages by context, the addresses of the maker's sites, Reset
+// Questions and the reset of every user preference.
+#pragma once
+
+#include "platform/core/OleDateTime.h"
+#include "platform/framework/CmdUI.h"
+
+#include <string>
+#include <vector>
+
+class QRNDoc;
+
+namespace framecmd {
+
+// What the tool and playback rule reads of the book.
+struct ToolPlaybackState {
+    bool hasBook = false;
+    bool hasBars = false;              // the active chart's displayed series has a bar
+    bool unconfirmedOrder = false;     // the active chart has an unconfirmed order
+    int toolCommand = 0;
+    int playbackCommand = 0;
+    COleDateTime playTo;
+    COleDateTime firstBar;             // F: the first displayed bar's time
+    COleDateTime lastBar;              // L: the last displayed bar's time
+};
+ToolPlaybackState ReadToolPlaybackState(const QRNDoc* doc);
+// Commands 32833 to 32888.
+void UpdateToolAndPlayback(CmdUI& ui, const ToolPlaybackState& state);
+// "Work Offline" by the data server's status; hasClient false leaves it.
+void UpdateWorkOffline(CmdUI& ui, bool hasClient, int status);
+
+// The education site's node of a help context.
+int HelpNode(DWORD contextId);
+
+// The maker's sites: secure web addresses only. A site named in the settings
+// ("SITE_HELP", "SITE_SECURE", "SITE_PRODUCT", "SITE_EDUCATION") is used
+// when it is an https address ending with "/"; otherwise the default.
+enum class Site { Help, Secure, Product, Education };
+std::string SiteAddress(Site site);
+// The pages the commands open. None carries a user name or password digest.
+std::string HelpNodeUrl(DWORD contextId);
+std::string VideoTutorialsUrl();
+std::string AccountManagerUrl();
+// The problem report with the product number and the program's version.
+std::string BugReportUrl(const std::string& version);
+// The fixed product number the problem report sends.
+constexpr int kProductNumber = 12;
+
+// The keys whose remembered answers Reset Questions clears, in order.
+const std::vector<std::string>& ResetQuestionKeys();
+// Stores "0" under every key and turns the how-to video on again.
+void ResetQuestions();
+
+// Reads what a preference reset keeps, deletes the settings file and the
+// registry key of the toolbars, and writes the kept values back. False when
+// the settings file could not be removed (nothing else is changed then).
+bool ResetUserPreferences();
+
+// The registry key and values where the toolbars keep their buttons.
+constexpr const char* kToolbarRegistryKey = "Software\\Vamor Software\\QRN_KV";
+std::string ToolbarStateName(int bar);  // "TOOLBARSTATE_1" ... "TOOLBARSTATE_4"
+
+} // namespace framecmd

@@ -1,0 +1,75 @@
+// The main frame's handlers of the registered messages the data services and
+// the charts post to the main window: log-on status, history and symbol
+// errors, chart rebuilds, time-frame changes, deletion, hint relays, the
+// minute timer, the hedging warning and a few shell notifications. Every
+// handler runs on the user-interface thread and works on the open book; a
+// record travelling with a message is freed on every path.
+//
+// The web client's and the symbol-details messages stay with the market-data
+// session, which shares the main window's message target.
+#pragma once
+
+#include "platform/framework/Message.h"
+#include "platform/framework/MessageTarget.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CChart;
+class QRNDoc;
+class QWidget;
+
+class FrameMessages {
+public:
+    struct Hooks {
+        // Runs the symbol look-up for a keyword; the symbols the user chose.
+        std::function<std::vector<std::string>(const std::string& keyword)> lookupSymbols;
+        // Reopens the last book (the application's start-up step).
+        std::function<void()> reopenLastBook;
+        // The book's how-to video window has closed.
+        std::function<void()> videoHelpClosed;
+        // Owner window of the message boxes.
+        QWidget* owner = nullptr;
+    };
+
+    explicit FrameMessages(MessageTarget& target);
+    FrameMessages(MessageTarget& target, Hooks hooks);
+    ~FrameMessages();
+    FrameMessages(const FrameMessages&) = delete;
+    FrameMessages& operator=(const FrameMessages&) = delete;
+
+    // The handlers (public for tests); each answers as its message expects.
+    LRESULT OnKDSLogonResponse(Message& message);
+    LRESULT OnDailyHistoryError(Message& message);
+    LRESULT OnIntradayHistoryError(Message& message);
+    LRESULT OnSymbolError(Message& message);
+    LRESULT OnUpdateAllViewsMessage(Message& message);
+    LRESULT OnSetChartType(Message& message);
+    LRESULT OnDeleteChart(Message& message);
+    LRESULT OnRebuildChart(Message& message);
+    LRESULT OnMinuteTimer(Message& message);
+    LRESULT OnHedgeWarning(Message& message);
+    LRESULT OnVideoHelpClosed(Message& message);
+    LRESULT OnCheckRememberLastBook(Message& message);
+
+    // RWM_SET_CHART_TYPE messages handled since the program started.
+    static int SetChartTypeCount();
+
+    // Merges a chart's pending daily and intraday bars into its series (and
+    // writes its cache when anything was merged); true when it merged.
+    static bool MergePendingBars(CChart& chart);
+
+private:
+    void Install();
+    void Remove();
+    int ShowBox(const std::string& text, const std::string& caption, UINT type);
+    std::shared_ptr<CChart> ChartOf(QRNDoc& doc, const Message& message, int& code) const;
+    void DeleteChartLater(CChart& chart);
+    void RequestAgain(QRNDoc& doc, CChart& chart);
+
+    MessageTarget& m_target;
+    Hooks m_hooks;
+    std::vector<UINT> m_installed;
+};
