@@ -485,10 +485,14 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
     row.net = row.credit - row.debit;
 }
 
+void SortActivityRowsByDate(std::vector<ActivityRow>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const ActivityRow& a, const ActivityRow& b) { return a.date < b.date; });
+}
+
 void AccountViewModel::SortActivityByDate()
 {
-    std::stable_sort(m_activityRows.begin(), m_activityRows.end(),
-                     [](const ActivityRow& a, const ActivityRow& b) { return a.date < b.date; });
+    SortActivityRowsByDate(m_activityRows);
 }
 
 void AccountViewModel::FillActivity(const AccountViewContext& context, const COleDateTime& asOf)

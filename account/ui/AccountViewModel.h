@@ -139,6 +139,9 @@ private:
     std::vector<std::string> m_totals;
 };
 
+// Activity rows by date, earliest first; rows of equal dates keep their order.
+void SortActivityRowsByDate(std::vector<ActivityRow>& rows);
+
 // Cell formats.
 std::string MoneyText(double value, int digits);
 std::string PercentText(double value);
