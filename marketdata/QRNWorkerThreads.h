@@ -57,9 +57,14 @@ struct KDSClientConfig {
     std::uint32_t programVersion = 0;
 
     // The host named by the settings ("KDS_SERVER_HOST"), else the environment
-    // (QRN_KDS_HOST), else the local stand-in.
+    // (QRN_KDS_HOST), else the local stand-in; the environment may move the
+    // ports (QRN_KDS_STOCKS_PORTS, QRN_KDS_FOREX_PORT).
     static KDSClientConfig FromSettings();
 };
+
+// "60185,60187": the ports of a comma-separated list; empty when any item is
+// not a port number.
+std::vector<std::uint16_t> ParsePortList(const std::string& text);
 
 // The text of a socket error code as the log shows it.
 std::string GetWinsockErrorText(int winsockCode);

@@ -273,3 +273,25 @@ TEST(KeepAliveMinuteTest, EighthMinutesOnlyUnlessForgetful)
 }
 
 } // namespace
+
+TEST(DataServerPorts, PortListsOfTheEnvironment)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::uint16_t> ports;
+    };
+    const Case cases[] = {
+        {"60185", {60185}},
+        {"60185,60187,60188", {60185, 60187, 60188}},
+        {"1,65535", {1, 65535}},
+        {"", {}},
+        {"0", {}},
+        {"65536", {}},
+        {"60185,", {}},
+        {"60185,x", {}},
+        {"60185 ", {}},
+        {"-1", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParsePortList(c.text), c.ports) << '"' << c.text << '"';
+}

@@ -1,0 +1,416 @@
+#include "tests/whole/WholeProgram.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qrn::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kDemoUser = "demo@qrnkv.example";
+constexpr const char* kDemoPassword = "qrnkv-demo";
+constexpr const char* kLogonTitle = "^Ostrel Kalvenor (Stocks|Forex)$";
+
+QString Tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// Ports nobody listens on now: all sockets stay bound until every port is
+// chosen, so the ports differ from each other.
+std::vector<std::uint16_t> FreePorts(int count)
+{
+    std::vector<int> sockets;
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            break;
+        }
+        sockets.push_back(fd);
+        ports.push_back(ntohs(address.sin_port));
+    }
+    for (int fd : sockets)
+        ::close(fd);
+    return ports;
+}
+
+bool Accepts(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeout.count())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QString PortList(const std::vector<std::uint16_t>& ports, std::size_t from, std::size_t count)
+{
+    QStringList items;
+    for (std::size_t i = from; i < from + count; ++i)
+        items << QString::number(ports[i]);
+    return items.join(',');
+}
+
+std::uint32_t ReadCard32(const uchar* at)
+{
+    return (std::uint32_t(at[0]) << 24) | (std::uint32_t(at[1]) << 16) | (std::uint32_t(at[2]) << 8) | at[3];
+}
+
+int ShiftOfMask(std::uint32_t mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1u)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// A true-colour XWD dump (the only kind Xvfb's 24-bit screen gives) as a
+// picture.
+QImage DecodeXwd(const QByteArray& bytes)
+{
+    constexpr int kHeaderFields = 25;
+    if (bytes.size() < kHeaderFields * 4)
+        return {};
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    std::uint32_t field[kHeaderFields];
+    for (int i = 0; i < kHeaderFields; ++i)
+        field[i] = ReadCard32(data + 4 * i);
+    const std::uint32_t headerSize = field[0], width = field[4], height = field[5], byteOrder = field[7];
+    const std::uint32_t bitsPerPixel = field[11], bytesPerLine = field[12];
+    const std::uint32_t masks[3] = {field[14], field[15], field[16]};
+    const std::uint32_t colours = field[19];
+    const std::uint64_t offset = std::uint64_t(headerSize) + std::uint64_t(colours) * 12;
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 || width > 16384 ||
+        height > 16384 || bytesPerLine < width * (bitsPerPixel / 8) ||
+        offset + std::uint64_t(bytesPerLine) * height > std::uint64_t(bytes.size()))
+        return {};
+    const int bytesPerPixel = int(bitsPerPixel / 8);
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const uchar* row = data + offset + std::uint64_t(y) * bytesPerLine;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const uchar* p = row + x * bytesPerPixel;
+            std::uint32_t value = 0;
+            for (int b = 0; b < bytesPerPixel; ++b) {
+                const int at = byteOrder == 0 ? bytesPerPixel - 1 - b : b;  // 0: least significant first
+                value = (value << 8) | p[at];
+            }
+            int channel[3];
+            for (int c = 0; c < 3; ++c)
+                channel[c] = int((value & masks[c]) >> ShiftOfMask(masks[c]));
+            out[x] = qRgb(channel[0], channel[1], channel[2]);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+bool WholeProgramToolsPresent()
+{
+    return !Tool("Xvfb").isEmpty() && !Tool("xdotool").isEmpty() && !Tool("xwd").isEmpty();
+}
+
+// ---- XDisplay ---------------------------------------------------------------
+
+XDisplay::XDisplay(int width, int height)
+{
+    // -displayfd picks a free display and writes its number to standard output.
+    m_server.start(Tool("Xvfb"), {"-displayfd", "1", "-screen", "0",
+                                  QString("%1x%2x24").arg(width).arg(height), "-nolisten", "tcp",
+                                  "-noreset"});
+    if (!m_server.waitForStarted(5000))
+        return;
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n') && clock.elapsed() < 15000) {
+        m_server.waitForReadyRead(200);
+        number += m_server.readAllStandardOutput();
+        if (m_server.state() != QProcess::Running)
+            return;
+    }
+    if (number.trimmed().isEmpty())
+        return;
+    m_name = ":" + QString::fromLatin1(number.trimmed());
+}
+
+XDisplay::~XDisplay()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(2000);
+    }
+}
+
+std::optional<QString> XDisplay::XDoTool(const QStringList& arguments, std::chrono::milliseconds timeout) const
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", m_name);
+    tool.setProcessEnvironment(environment);
+    tool.start(Tool("xdotool"), arguments);
+    if (!tool.waitForFinished(int(timeout.count()))) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+QImage XDisplay::Xwd(const QStringList& arguments) const
+{
+    QProcess dump;
+    dump.start(Tool("xwd"), QStringList{"-display", m_name, "-silent"} + arguments);
+    if (!dump.waitForFinished(15000) || dump.exitCode() != 0)
+        return {};
+    return DecodeXwd(dump.readAllStandardOutput());
+}
+
+QImage XDisplay::Screenshot() const
+{
+    return Xwd({"-root"});
+}
+
+QImage XDisplay::WindowShot(const QString& windowId) const
+{
+    return Xwd({"-id", windowId});
+}
+
+// ---- WholeProgram -----------------------------------------------------------
+
+WholeProgram::WholeProgram(Options options) : m_options(std::move(options)) {}
+
+WholeProgram::~WholeProgram()
+{
+    if (m_program.state() != QProcess::NotRunning)
+        Stop(5s);
+    if (m_standin.state() != QProcess::NotRunning) {
+        m_standin.terminate();
+        if (!m_standin.waitForFinished(5000))
+            m_standin.kill();
+        m_standin.waitForFinished(2000);
+    }
+}
+
+bool WholeProgram::Start()
+{
+    if (!m_display.IsRunning()) {
+        m_failure = "the X server (Xvfb) did not start";
+        return false;
+    }
+    return StartStandin() && StartProgram();
+}
+
+bool WholeProgram::StartStandin()
+{
+    // Three stocks ports, the forex port, the web service.
+    const std::vector<std::uint16_t> ports = FreePorts(5);
+    if (ports.size() != 5) {
+        m_failure = "no free loopback ports";
+        return false;
+    }
+    m_standin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_standin.start(QRN_STANDIN_PROGRAM,
+                    {"--data", QRN_STANDIN_DATA, "--stocks-ports", PortList(ports, 0, 3), "--forex-port",
+                     QString::number(ports[3]), "--web-port", QString::number(ports[4]), "--tick-ms",
+                     QString::number(m_options.tickMs)});
+    if (!m_standin.waitForStarted(5000) ||
+        !WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 15s)) {
+        m_failure = "the stand-in data server did not start";
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QRN_KDS_HOST", "127.0.0.1");
+    environment.insert("QRN_KDS_STOCKS_PORTS", PortList(ports, 0, 3));
+    environment.insert("QRN_KDS_FOREX_PORT", QString::number(ports[3]));
+    environment.insert("QRN_YQ_HOST", QString("127.0.0.1:%1").arg(ports[4]));
+    m_program.setProcessEnvironment(environment);
+    return true;
+}
+
+bool WholeProgram::StartProgram()
+{
+    QProcessEnvironment environment = m_program.processEnvironment();
+    environment.insert("DISPLAY", m_display.Name());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("HOME", QString::fromStdString(Home()));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                             "XDG_DESKTOP_DIR", "QRN_DATA_FOLDER", "DBUS_SESSION_BUS_ADDRESS",
+                             "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    m_program.setProcessEnvironment(environment);
+    m_program.setWorkingDirectory(QString::fromStdString(Home()));
+    m_program.start(QRN_PROGRAM, m_options.programArguments);
+    if (!m_program.waitForStarted(10000)) {
+        m_failure = "the program did not start";
+        return false;
+    }
+    return true;
+}
+
+bool WholeProgram::ProgramRunning() const
+{
+    return m_program.state() == QProcess::Running;
+}
+
+QString WholeProgram::WaitForWindow(const QString& titlePattern, std::chrono::milliseconds timeout)
+{
+    QString found;
+    WaitUntil(
+        [&] {
+            const auto ids = m_display.XDoTool({"search", "--onlyvisible", "--name", titlePattern}, 5s);
+            if (ids && !ids->trimmed().isEmpty()) {
+                found = ids->trimmed().split('\n').first();
+                return true;
+            }
+            return !ProgramRunning();
+        },
+        timeout);
+    return found;
+}
+
+QRect WholeProgram::WindowGeometry(const QString& windowId)
+{
+    const auto text = m_display.XDoTool({"getwindowgeometry", "--shell", windowId});
+    if (!text)
+        return {};
+    int values[4] = {0, 0, 0, 0};
+    const char* names[4] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
+    for (const QString& line : text->split('\n'))
+        for (int i = 0; i < 4; ++i)
+            if (line.startsWith(names[i]))
+                values[i] = line.mid(int(std::strlen(names[i]))).toInt();
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+bool WholeProgram::Focus(const QString& windowId)
+{
+    return m_display.XDoTool({"windowfocus", "--sync", windowId}).has_value();
+}
+
+bool WholeProgram::Type(const QString& text)
+{
+    return m_display.XDoTool({"type", "--delay", "20", text}, 60s).has_value();
+}
+
+bool WholeProgram::Key(const QString& keys)
+{
+    return m_display.XDoTool({"key", "--delay", "50", keys}).has_value();
+}
+
+bool WholeProgram::Click(int x, int y, int button)
+{
+    return m_display.XDoTool({"mousemove", "--sync", QString::number(x), QString::number(y), "click",
+                              QString::number(button)})
+        .has_value();
+}
+
+bool WholeProgram::LogOnAsDemoUser()
+{
+    const QString dialog = WaitForWindow(kLogonTitle);
+    if (dialog.isEmpty())
+        return false;
+    // The dialog opens with the user name field focused.
+    if (!Focus(dialog) || !Key("ctrl+a") || !Type(kDemoUser) || !Key("Tab") || !Key("ctrl+a") ||
+        !Type(kDemoPassword) || !Key("Return"))
+        return false;
+    return WaitUntil(
+        [&] {
+            const auto ids = m_display.XDoTool({"search", "--onlyvisible", "--name", kLogonTitle}, 5s);
+            return !ids || ids->trimmed().isEmpty();
+        },
+        30s);
+}
+
+std::optional<int> WholeProgram::Stop(std::chrono::milliseconds grace)
+{
+    if (m_program.state() == QProcess::NotRunning)
+        return m_program.exitStatus() == QProcess::NormalExit ? std::optional<int>(m_program.exitCode())
+                                                              : std::nullopt;
+    ::kill(pid_t(m_program.processId()), SIGTERM);
+    if (!m_program.waitForFinished(int(grace.count()))) {
+        m_program.kill();
+        m_program.waitForFinished(5000);
+        return std::nullopt;
+    }
+    if (m_program.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return m_program.exitCode();
+}
+
+QString WholeProgram::ProgramErrors()
+{
+    m_programErrors += QString::fromUtf8(m_program.readAllStandardError());
+    return m_programErrors;
+}
+
+int CountChangedPixels(const QImage& image, const QImage& other, const QRect& rect)
+{
+    int changed = 0;
+    const QRect area = rect & image.rect() & other.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != other.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+int CountColours(const QImage& image, const QRect& rect)
+{
+    QSet<QRgb> colours;
+    const QRect area = rect & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+} // namespace qrn::test

@@ -1,0 +1,120 @@
+// Runs the real program as a user would: on a private X server (Xvfb), with a
+// private home folder, against its own stand-in data server and web service,
+// driven through the keyboard and mouse (xdotool) and looked at through
+// screenshots of the screen (xwd).
+#pragma once
+
+#include "tests/support/TestData.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qrn::test {
+
+// Xvfb, xdotool and xwd are all present (scripts/setup.sh installs them).
+bool WholeProgramToolsPresent();
+
+// A private X server for one test.
+class XDisplay {
+public:
+    XDisplay(int width = 1280, int height = 800);
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    bool IsRunning() const { return !m_name.isEmpty(); }
+    // ":N"
+    const QString& Name() const { return m_name; }
+
+    // The whole screen, or one window (by its X id), as a picture; null when
+    // it cannot be taken.
+    QImage Screenshot() const;
+    QImage WindowShot(const QString& windowId) const;
+
+    // Runs xdotool on this display; its standard output, or nothing when it
+    // fails or does not end in time.
+    std::optional<QString> XDoTool(const QStringList& arguments,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+private:
+    QImage Xwd(const QStringList& arguments) const;
+
+    QProcess m_server;
+    QString m_name;
+};
+
+// The program with its stand-ins on one display.
+class WholeProgram {
+public:
+    struct Options {
+        QStringList programArguments;  // e.g. a book to open
+        int tickMs = 200;              // the stand-in's live tick period
+    };
+
+    explicit WholeProgram(Options options);
+    WholeProgram() : WholeProgram(Options{}) {}
+    ~WholeProgram();
+    WholeProgram(const WholeProgram&) = delete;
+    WholeProgram& operator=(const WholeProgram&) = delete;
+
+    // Starts the stand-ins and the program; false (with the reason in
+    // Failure()) when any of them does not start.
+    bool Start();
+    const std::string& Failure() const { return m_failure; }
+
+    XDisplay& Display() { return m_display; }
+    // The program's private home folder (its settings, books and caches).
+    const std::string& Home() const { return m_home.Path(); }
+    bool ProgramRunning() const;
+
+    // The X id of the first visible window whose title matches the regular
+    // expression, waiting for it up to `timeout`; empty when none appears.
+    QString WaitForWindow(const QString& titlePattern,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The window's place on the screen.
+    QRect WindowGeometry(const QString& windowId);
+    // Keyboard focus to the window, then text typed or keys pressed there
+    // ("Return", "ctrl+o", "alt+f").
+    bool Focus(const QString& windowId);
+    bool Type(const QString& text);
+    bool Key(const QString& keys);
+    bool Click(int x, int y, int button = 1);
+
+    // Logs on through the logon dialog as the stand-in's demo user; false when
+    // the dialog does not appear or does not close.
+    bool LogOnAsDemoUser();
+
+    // Lets the program end: a polite signal, then a kill after `grace`.
+    // Returns the exit code, or nothing when it had to be killed.
+    std::optional<int> Stop(std::chrono::milliseconds grace = std::chrono::seconds(15));
+    // The program's standard error so far.
+    QString ProgramErrors();
+
+private:
+    bool StartStandin();
+    bool StartProgram();
+
+    Options m_options;
+    TempDir m_home;
+    XDisplay m_display;
+    QProcess m_standin;
+    QProcess m_program;
+    QString m_programErrors;
+    std::string m_failure;
+};
+
+// Counts the pixels of `rect` in `image` whose colour differs from `other`
+// at the same place.
+int CountChangedPixels(const QImage& image, const QImage& other, const QRect& rect);
+// Number of distinct colours inside `rect`.
+int CountColours(const QImage& image, const QRect& rect);
+
+} // namespace qrn::test
