@@ -332,29 +332,39 @@ std::vector<int> Kinds()
 
 using Table = std::map<std::string, std::uint64_t>;
 
-Table Compute()
+// The fingerprints of the kinds in [first, last), and of the explicit forms
+// when asked.
+Table Compute(int first, int last, bool explicitForms)
 {
     ScopedSettingsFolder folder;
     const std::vector<PriceBar> daily = LoadDailyHistory();
-    const std::vector<PriceBar> generated = GeneratedBars(100000);
     const std::vector<std::vector<PriceBar>> edges = EdgeCharts();
     Table table;
-    for (int kind : Kinds()) {
-        Fnv d, g, e;
-        HashKind(d, kind, daily);
-        HashKind(g, kind, generated, 1); // the long run with factory settings only
-        for (const std::vector<PriceBar>& bars : edges)
-            HashKind(e, kind, bars);
-        const std::string name = std::to_string(kind);
-        table["daily/" + name] = d.Get();
-        table["generated/" + name] = g.Get();
-        table["edges/" + name] = e.Get();
+    std::vector<int> kinds;
+    for (int kind : Kinds())
+        if (kind >= first && kind < last)
+            kinds.push_back(kind);
+    if (!kinds.empty()) {
+        const std::vector<PriceBar> generated = GeneratedBars(100000);
+        for (int kind : kinds) {
+            Fnv d, g, e;
+            HashKind(d, kind, daily);
+            HashKind(g, kind, generated, 1); // the long run with factory settings only
+            for (const std::vector<PriceBar>& bars : edges)
+                HashKind(e, kind, bars);
+            const std::string name = std::to_string(kind);
+            table["daily/" + name] = d.Get();
+            table["generated/" + name] = g.Get();
+            table["edges/" + name] = e.Get();
+        }
     }
-    Fnv x;
-    HashExplicitForms(x, daily);
-    for (const std::vector<PriceBar>& bars : edges)
-        HashExplicitForms(x, bars);
-    table["explicit"] = x.Get();
+    if (explicitForms) {
+        Fnv x;
+        HashExplicitForms(x, daily);
+        for (const std::vector<PriceBar>& bars : edges)
+            HashExplicitForms(x, bars);
+        table["explicit"] = x.Get();
+    }
     return table;
 }
 
@@ -437,19 +447,62 @@ const Table kExpected = {
     {"generated/9", 0x9c4633e887c724f9ull},
 };
 
-TEST(CalcFingerprint, EverySeriesAndMarkAsBefore)
+// The name's kind, or -1 for the explicit forms.
+int KindOfName(const std::string& name)
 {
-    const Table actual = Compute();
+    const std::size_t slash = name.find('/');
+    return slash == std::string::npos ? -1 : std::stoi(name.substr(slash + 1));
+}
+
+// Every fingerprint of the kinds in [first, last) (and of the explicit forms
+// when asked) is as pinned. The kinds are split over several suites so that
+// they run side by side.
+void ExpectPinned(int first, int last, bool explicitForms)
+{
+    const Table actual = Compute(first, last, explicitForms);
     if (std::getenv("QRN_PRINT_FINGERPRINTS") != nullptr) {
         for (const auto& [name, value] : actual)
             std::printf("    {\"%s\", 0x%016llxull},\n", name.c_str(), static_cast<unsigned long long>(value));
     }
-    ASSERT_EQ(actual.size(), kExpected.size());
+    std::size_t expected = 0;
     for (const auto& [name, value] : kExpected) {
+        const int kind = KindOfName(name);
+        if (kind < 0 ? !explicitForms : (kind < first || kind >= last))
+            continue;
+        ++expected;
         const auto found = actual.find(name);
         ASSERT_NE(found, actual.end()) << name;
         EXPECT_EQ(found->second, value) << name;
     }
+    EXPECT_EQ(actual.size(), expected);
+}
+
+TEST(CalcFingerprintKinds0To6, EverySeriesAndMarkAsBefore)
+{
+    ExpectPinned(0, 7, true);
+}
+
+TEST(CalcFingerprintKinds7To12, EverySeriesAndMarkAsBefore)
+{
+    ExpectPinned(7, 13, false);
+}
+
+TEST(CalcFingerprintKinds13To18, EverySeriesAndMarkAsBefore)
+{
+    ExpectPinned(13, 19, false);
+}
+
+TEST(CalcFingerprintKinds19Up, EverySeriesAndMarkAsBefore)
+{
+    ExpectPinned(19, 1000, false);
+}
+
+TEST(CalcFingerprint, EveryPinnedKindIsComputed)
+{
+    std::size_t kinds = 0;
+    for (const auto& [name, value] : kExpected)
+        kinds += name.rfind("daily/", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(kinds, Kinds().size());
 }
 
 } // namespace
