@@ -7,6 +7,7 @@
 #include "prefs/adapt/WaitCursor.h"
 #include "prefs/pages/ControlTabPrefsArc.h"
 #include "prefs/pages/overlays/ControlTabPrefsOverlays.h"
+#include "prefs/pages/studies/ControlTabPrefsIndicator.h"
 #include "tools/ToolType.h"
 
 #include <QLabel>
@@ -287,6 +288,8 @@ std::unique_ptr<HostedPage> MakePrefsPage(int index, const BookSource& book)
         return std::make_unique<ControlTabPrefsArc>(book);
     if (index == PREFS_OVERLAYS)
         return std::make_unique<ControlTabPrefsOverlays>(book);
+    if (index == PREFS_INDICATORS)
+        return std::make_unique<ControlTabPrefsIndicator>(book);
     const HostPageRow& row = kHostRows[index];
     return std::make_unique<PlaceholderPage>(row.className, row.failureText);
 }

@@ -3,6 +3,7 @@
 #include "foundation/PreferenceStore.h"
 #include "prefs/ToolPages.h"
 #include "prefs/pages/ControlTabPrefsArc.h"
+#include "prefs/pages/studies/StudyPrefsPage.h"
 #include "tools/ToolType.h"
 
 namespace prefs {
@@ -36,7 +37,10 @@ std::vector<std::string> CheckPageKeys(const PageSpec& spec)
 std::vector<PageSpec> AllPageSpecs()
 {
     const ToolPageRow& arc = *ToolPageOfKind(TOOL_ARC);
-    return {PageSpec{arc.className, arc.templateId, arc.title, ArcPageControls(), {}}};
+    std::vector<PageSpec> specs = {PageSpec{arc.className, arc.templateId, arc.title, ArcPageControls(), {}}};
+    for (int kind = 0; kind < kRibbonKind; ++kind)
+        specs.push_back(StudyPageSpec(kind));
+    return specs;
 }
 
 } // namespace prefs

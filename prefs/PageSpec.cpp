@@ -108,6 +108,21 @@ ControlList HelpButton(int id, int context)
     return {spec};
 }
 
+ControlSpec PenColorCombo(int id, FieldRef pen, Effect effect)
+{
+    return Make(id, ControlKind::PenColor, std::move(pen), std::move(effect));
+}
+
+ControlSpec PenStyleCombo(int id, FieldRef pen, Effect effect)
+{
+    return Make(id, ControlKind::PenStyle, std::move(pen), std::move(effect));
+}
+
+ControlSpec PenWidthCombo(int id, FieldRef pen, Effect effect)
+{
+    return Make(id, ControlKind::PenWidth, std::move(pen), std::move(effect));
+}
+
 ControlList PenRow(int colorId, int styleId, int widthId, FieldRef pen, std::string label, Effect effect)
 {
     ControlList row;

@@ -51,6 +51,12 @@ enum class Rule : std::uint8_t {
 // chart repaints itself in every view (CChart::RedrawViews).
 enum class Redraw : std::uint8_t { ActiveChart, None, ChartViews };
 
+// Which item a load selects in a drop list.
+enum class ListLoad : std::uint8_t {
+    Index,            // the item whose index is the value (none when out of range)
+    NonZeroIsSecond,  // the first item for 0, the second for any other value
+};
+
 // What a stored change makes stale: series (or overlay) ids to drop with
 // clearing, then the repaint.
 struct Effect {
@@ -70,6 +76,11 @@ struct ControlSpec {
     int maximum = 100;
     std::string caption;             // label, check box or button text; a row label for a pen
     std::vector<std::string> items;  // DropList items
+    int decimals = -1;               // RealEdit: digits shown after the point; -1: "%f"
+    ListLoad listLoad = ListLoad::Index;
+    bool editable = false;           // DropList: has an edit field; only a choice from the list counts
+    bool custom = false;             // stored by the page's own code (TablePage::StoreCustom)
+    bool sameRow = false;            // laid out on the row of the control before it
 };
 
 struct PageSpec {
@@ -99,6 +110,10 @@ ControlSpec TrackBarControl(int id, FieldRef field, int minimum, int maximum, Ef
 ControlSpec LabelText(std::string caption);
 ControlList HelpButton(int id, int context);
 // A pen as three combos side by side (colour, style, width) after a row label.
+// One part of a pen, where a page edits only some of them.
+ControlSpec PenColorCombo(int id, FieldRef pen, Effect effect = {});
+ControlSpec PenStyleCombo(int id, FieldRef pen, Effect effect = {});
+ControlSpec PenWidthCombo(int id, FieldRef pen, Effect effect = {});
 ControlList PenRow(int colorId, int styleId, int widthId, FieldRef pen, std::string label = {}, Effect effect = {});
 
 // The five controls of a font group and their usual ids.

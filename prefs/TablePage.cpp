@@ -105,14 +105,18 @@ void TablePage::BuildControls()
         layout->addWidget(line);
     }
     QHBoxLayout* row = nullptr;
+    QHBoxLayout* last = nullptr;
     for (const ControlSpec& spec : m_spec.controls) {
         if (spec.kind == ControlKind::Help)
             continue;
-        if (spec.kind == ControlKind::Label || !IsRowControl(spec.kind) || !row) {
+        if (spec.sameRow && last) {
+            row = last;
+        } else if (spec.kind == ControlKind::Label || !IsRowControl(spec.kind) || !row) {
             row = new QHBoxLayout;
             layout->addLayout(row);
         }
         row->addWidget(MakeControl(spec));
+        last = row;
         if (!IsRowControl(spec.kind) && spec.kind != ControlKind::Label)
             row = nullptr;
     }
@@ -130,6 +134,10 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
         break;
     case ControlKind::DropList: {
         auto* combo = new QComboBox(this);
+        if (spec.editable) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
         for (const std::string& item : spec.items)
             combo->addItem(QString::fromStdString(item));
         widget = combo;
@@ -314,11 +322,14 @@ void TablePage::WriteControl(const ControlSpec& spec, const FieldSlot& slot)
         static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(IntText(static_cast<int>(ReadInteger(slot)))));
         break;
     case ControlKind::RealEdit:
-        static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(RealText(ReadReal(slot))));
+        static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(
+            spec.decimals >= 0 ? FixedText(ReadReal(slot), spec.decimals) : RealText(ReadReal(slot))));
         break;
     case ControlKind::DropList: {
         auto* combo = static_cast<QComboBox*>(widget);
-        const std::int64_t index = ReadInteger(slot);
+        std::int64_t index = ReadInteger(slot);
+        if (spec.listLoad == ListLoad::NonZeroIsSecond)
+            index = index != 0 ? 1 : 0;
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? static_cast<int>(index) : -1);
         break;
     }
@@ -387,11 +398,14 @@ void TablePage::OnChange(const ControlSpec& spec)
     const std::unique_ptr<Target> target = m_policy->Acquire(Op::Handler);
     if (!target)
         return;
-    const auto slot = target->Slot(spec.field);
-    if (!slot)
-        return;
-    if (!StoreControl(spec, *slot))
-        return;
+    if (spec.custom) {
+        if (!StoreCustom(spec, *target))
+            return;
+    } else {
+        const auto slot = target->Slot(spec.field);
+        if (!slot || !StoreControl(spec, *slot))
+            return;
+    }
     for (int id : spec.effect.drop)
         target->Drop(id);
     target->Redraw(spec.effect.redraw);

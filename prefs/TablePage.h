@@ -58,6 +58,9 @@ protected:
     // Page code where the table cannot say it.
     virtual void AfterLoad(Target&) {}
     virtual void AfterStore(int /*id*/, Target&) {}
+    // Stores a control marked custom; false ends the change without a drop
+    // or a redraw.
+    virtual bool StoreCustom(const ControlSpec&, Target&) { return false; }
 
 private:
     void BuildControls();

@@ -111,6 +111,13 @@ std::string RealText(double value)
     return buffer;
 }
 
+std::string FixedText(double value, int decimals)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
 std::string FontSizeText(int tenths)
 {
     char buffer[48];

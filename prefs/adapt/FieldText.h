@@ -18,6 +18,7 @@ double LeadingReal(std::string_view text);
 // printf-style forms.
 std::string IntText(int value);                    // "%d"
 std::string RealText(double value);                // "%f"
+std::string FixedText(double value, int decimals);  // "%.*f" ("%0.2f" for 2)
 
 // A font height in tenths of a point as the size combo shows it: "8.5" for
 // 85, "12" for 120.

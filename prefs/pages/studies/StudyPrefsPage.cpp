@@ -1,0 +1,53 @@
+#include "prefs/pages/studies/StudyPrefsPage.h"
+
+#include "prefs/PlaceholderPage.h"
+#include "prefs/pages/studies/StudyPageTables.h"
+
+namespace prefs {
+
+namespace {
+
+PageSpec SpecOf(const StudyPageRow& row, ControlList controls)
+{
+    return PageSpec{row.className, row.templateId, {}, std::move(controls), {}};
+}
+
+} // namespace
+
+StudyPrefsPage::StudyPrefsPage(const StudyPageRow& row, ControlList controls, BookSource book)
+    : TablePage(SpecOf(row, std::move(controls)), std::make_unique<StudyPolicy>(std::move(book), row.kind, row.kind)),
+      m_row(row), m_study(static_cast<StudyPolicy*>(&Policy()))
+{
+}
+
+void StudyPrefsPage::LoadStudy(const std::shared_ptr<CChart>& chart, const CP_IndSettings* study)
+{
+    if (!study)
+        return;
+    m_study->Hold(chart, study);
+    LoadSettings();
+}
+
+PageSpec StudyPageSpec(int kind)
+{
+    const StudyPageRow* row = StudyPageOfKind(kind);
+    if (!row || kind == kRibbonKind)
+        return {};
+    return SpecOf(*row, StudyPageControls(kind));
+}
+
+StudyPageEntry MakeStudyPage(int kind, const BookSource& book)
+{
+    const StudyPageRow* row = StudyPageOfKind(kind);
+    if (!row)
+        return {};
+    if (kind == kRibbonKind)
+        return {std::make_unique<PlaceholderPage>(row->className, row->longName), {}};
+    std::unique_ptr<StudyPrefsPage> page = MakeStudyPrefsPage(*row, book);
+    StudyPrefsPage* raw = page.get();
+    return {std::move(page), [raw](const std::shared_ptr<CChart>& chart, const CP_IndSettings* study) {
+                raw->LoadStudy(chart, study);
+            }};
+}
+
+} // namespace prefs
