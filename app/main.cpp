@@ -33,7 +33,12 @@ int main(int argc, char** argv)
     // The data clients of the book; the logon dialog opens the session, and
     // Cancel ends the program.
     MarketDataSession market(qrnApp, book, *frame.GetMessageTarget(), MarketDataSession::Defaults());
-    const int result = market.LogOn(&frame) ? app.exec() : 0;
+    book.m_showPlaybackCommand = [&frame](int command) { frame.SetAutofollowButtonImage(command); };
+    const bool loggedOn = market.LogOn(&frame);
+    if (loggedOn)
+        frame.StartMode();  // the log-on fixed the data mode
+    const int result = loggedOn ? app.exec() : 0;
+    book.m_showPlaybackCommand = nullptr;
     frame.GetChartView()->SetDocument(nullptr);
     qrnApp.SetMainWnd(nullptr);
     QRNDoc::SetActiveDocument(nullptr);

@@ -145,8 +145,8 @@ void DrawFlagTool(ToolPainter& painter, DrawingTool& tool)
         if (picture.GetSizeHimetric(himetric)) {
             box.left = std::min(a.x, b.x);
             box.top = std::min(a.y, b.y);
-            box.right = box.left + HimetricToPixels(himetric.cx, dc.GetDeviceCaps(LOGPIXELSX));
-            box.bottom = box.top + HimetricToPixels(himetric.cy, dc.GetDeviceCaps(LOGPIXELSY));
+            box.right = box.left + HimetricToDevicePixels(himetric.cx, dc.GetDeviceCaps(LOGPIXELSX));
+            box.bottom = box.top + HimetricToDevicePixels(himetric.cy, dc.GetDeviceCaps(LOGPIXELSY));
         }
     }
     picture.Render(dc, box);

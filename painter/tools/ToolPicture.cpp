@@ -67,7 +67,7 @@ QImage DrawBuiltInFlag()
 
 } // namespace
 
-int HimetricToPixels(int himetric, int dpi)
+int HimetricToDevicePixels(int himetric, int dpi)
 {
     return static_cast<int>(std::lround(static_cast<double>(himetric) * dpi / kHimetricPerInch));
 }

@@ -32,4 +32,4 @@ private:
 };
 
 // Hundredths of a millimetre to device pixels at the resolution, and back.
-int HimetricToPixels(int himetric, int dpi);
+int HimetricToDevicePixels(int himetric, int dpi);

@@ -116,7 +116,7 @@ void ChartView::leaveEvent(QEvent*)
 
 void ChartView::keyPressEvent(QKeyEvent* event)
 {
-    const UINT key = VirtualKeyOf(event->key());
+    const UINT key = ViewVirtualKeyOf(event->key());
     if (key == 0) {
         QWidget::keyPressEvent(event);
         return;
@@ -126,7 +126,7 @@ void ChartView::keyPressEvent(QKeyEvent* event)
 
 void ChartView::keyReleaseEvent(QKeyEvent* event)
 {
-    const UINT key = VirtualKeyOf(event->key());
+    const UINT key = ViewVirtualKeyOf(event->key());
     if (key == 0 || event->isAutoRepeat()) {
         QWidget::keyReleaseEvent(event);
         return;

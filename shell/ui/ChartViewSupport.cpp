@@ -31,7 +31,7 @@ QCursor MagnifierCursor(bool plus)
 
 } // namespace
 
-UINT VirtualKeyOf(int qtKey)
+UINT ViewVirtualKeyOf(int qtKey)
 {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return static_cast<UINT>('A' + (qtKey - Qt::Key_A));

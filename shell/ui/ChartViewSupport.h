@@ -11,7 +11,7 @@
 
 class CChart;
 
-UINT VirtualKeyOf(int qtKey);
+UINT ViewVirtualKeyOf(int qtKey);
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 CPoint ClientPoint(const QPointF& position);
 QCursor QtCursorOf(ChartView::Cursor cursor);

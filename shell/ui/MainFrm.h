@@ -1,14 +1,43 @@
-// The program's main window: the chart view fills it.
+// The program's main window: four customisable toolbars and the Open Chart
+// bar at the top, the control panel beside the chart pane, both above the
+// accounting view, and the status bar with the quote read-out. The frame
+// owns the main menu and its accelerators, the F6 layout states, the
+// window's and bars' saved state, the frame's commands with their update
+// rules and the handlers of the registered messages posted to it.
+//
+// The control panel, the accounting view and the Open Chart bar's contents
+// are built elsewhere and put into their slots with the setters below.
 #pragma once
 
+#include "platform/framework/CommandRouter.h"
+#include "shell/ui/frame/FrameLayout.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+class CStatusBarACT;
 class ChartView;
+class CommandActions;
+class CustomSplitter;
+class FrameMessages;
+class MainMenuButtons;
 class MessageTarget;
+class QMenu;
+class QRNDoc;
+class QStackedWidget;
+class QToolBar;
+class SyncEvent;
+class UserRegistry;
+struct Message;
 
-class MainFrame : public QMainWindow {
+class MainFrame : public QMainWindow, public CommandTarget {
     Q_OBJECT
 public:
     explicit MainFrame(QWidget* parent = nullptr);
@@ -17,8 +46,137 @@ public:
     ChartView* GetChartView() const { return m_chartView; }
     // The target of the registered messages of the other parts.
     MessageTarget* GetMessageTarget() const { return m_target.get(); }
+    CommandRouter& Router() { return m_router; }
+    CommandActions& Actions() const { return *m_actions; }
+
+    // Applies the data mode: the bars' catalogue and saved buttons, the saved
+    // window layout, the first-run hiding of the Open Chart bar, the forex-only
+    // menu item. Runs at construction and again once the log-on fixed the mode.
+    void StartMode();
+
+    // ---- Slots for the windows built elsewhere ---------------------------------
+    void SetControlPanel(QWidget* panel);
+    void SetAccountingView(QWidget* view);
+    // A widget placed into the Open Chart bar.
+    void SetOpenChartBarWidget(QWidget* widget);
+    QWidget* GetControlPaneView() const;
+    QWidget* GetChartPaneView() const;
+    QWidget* GetAccountingView() const;
+
+    // ---- Bars, menus, status bar ----------------------------------------------
+    MainMenuButtons* Toolbar(int index) const { return m_toolbars.at(static_cast<std::size_t>(index)); }
+    QToolBar* OpenChartBar() const { return m_openChartBar; }
+    CStatusBarACT* StatusBar() const { return m_statusBar; }
+    // The menu-bar action of a command (the first); null when none.
+    QAction* MenuAction(UINT command) const;
+    QMenu* TopMenu(int index) const;
+
+    // ---- Layout ----------------------------------------------------------------
+    void ApplySplitterLayout();
+    void ShowAccountingPane(bool open);
+    const FrameLayout& Layout() const { return m_layout; }
+    int InnerPanelWidth() const;
+    int OuterTopHeight() const;
+    // Stores the splitters' sizes after the user dragged a bar.
+    void OnSplitterMoved();
+
+    // ---- Saved state ---------------------------------------------------------
+    // Saves the toolbars' buttons and the window's layout and geometry.
+    void SaveBarState();
+    // Restores the window layout; false (default docking kept, an error-log
+    // line) when the stored layout is damaged or names bars that do not exist.
+    bool RestoreBarState();
+    bool RestoreGeometryState();
+
+    // ---- Read-out -----------------------------------------------------------
+    int QuoteMode() const { return m_quoteMode; }
+    void OnToggleQuoteMode();
+    void UpdateQuoteModeText();
+    // Recomputes every status pane (the idle update); the mouse position in
+    // the chart pane's coordinates can be given for tests.
+    void UpdateStatusPanes(std::optional<QPoint> chartPanePoint = std::nullopt);
+    // The dots per inch the frame's widths are computed with (tests set it).
+    void SetDpiOverride(int dpi) { m_dpiOverride = dpi; }
+
+    // ---- Commands ------------------------------------------------------------
+    void OnToggleOnline();
+    bool IsWaitingForStatus() const { return m_statusWait.isActive(); }
+    // How long the on-line switch waits for the client's next status.
+    void SetStatusWaitLimit(int ms) { m_statusWaitLimitMs = ms; }
+    void OnResetQuestions();
+    void ResetPreferences();
+    bool PreferencesWereReset() const { return m_preferencesReset; }
+    void HtmlHelp(DWORD contextId);
+    void OnHideClosedOrders();
+    void OnRememberLastBook();
+    void SetAutofollowButtonImage(int playbackCommand);
+    void UpdateViewToggleButton();
+    bool IsWebViewShown() const;
+
+    // Hooks of the dialogs other parts own; unset: the command does nothing.
+    std::function<void()> m_showAbout;
+    std::function<void()> m_showEula;
+    std::function<void()> m_showTechSupport;
+    std::function<void()> m_showPipSpreads;
+    std::function<void()> m_reopenLastBook;
+
+    // The playback timer and the book's redraws while the program closes.
+    bool CloseFrame();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BuildClient();
+    void BuildStatusBar();
+    void BuildToolbars();
+    void BuildMenus();
+    void BuildAccelerators();
+    void RegisterCommands();
+    void RegisterUpdateRules();
+    void InstallMessageHandlers();
+    QAction* AddMenuItem(QMenu* menu, UINT command, const QString& text);
+    void OnViewToolbar(QToolBar* bar);
+    void OnViewWebWindow();
+    void OnViewChartsWindow();
+    void OnChartTimeFrame(UINT id);
+    void FinishOnlineSwitch();
+    void ShowOnlineResult(int status);
+    void DefaultDocking();
+    void ApplyInitialSizes();
+    int InnerSpace() const;
+    int OuterSpace() const;
+    int Dpi() const;
+    // The installed user registry, or one in the data folder when none is.
+    UserRegistry& Registry();
+    QRNDoc* Book() const;
+
     std::unique_ptr<MessageTarget> m_target;
-    ChartView* m_chartView;
+    CommandRouter m_router;
+    std::unique_ptr<CommandActions> m_actions;
+    std::unique_ptr<FrameMessages> m_messages;
+    std::unique_ptr<UserRegistry> m_registry;
+    FrameLayout m_layout;
+    CustomSplitter* m_outer = nullptr;
+    CustomSplitter* m_inner = nullptr;
+    QStackedWidget* m_chartPane = nullptr;
+    ChartView* m_chartView = nullptr;
+    QWidget* m_webPane = nullptr;
+    QPointer<QWidget> m_controlPanel;
+    QPointer<QWidget> m_accountingView;
+    CStatusBarACT* m_statusBar = nullptr;
+    std::array<MainMenuButtons*, 4> m_toolbars{};
+    QToolBar* m_openChartBar = nullptr;
+    int m_panelWidth = 0;
+    int m_accountingTop = 0;
+    bool m_preferencesReset = false;
+    bool m_geometryRestored = false;
+    int m_quoteMode = 0;
+    int m_dpiOverride = 0;
+    QTimer m_statusTimer;
+    QTimer m_statusWait;
+    int m_statusWaitLimitMs = 30000;
+    int m_statusWaitedMs = 0;
 };

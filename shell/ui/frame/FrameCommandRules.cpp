@@ -276,7 +276,7 @@ void WriteKeptPreferences(const KeptPreferences& kept)
 
 } // namespace
 
-bool ResetUserPreferences()
+bool ResetUserPreferences(UserRegistry& registry)
 {
     const KeptPreferences kept = ReadKeptPreferences();
     const std::string path = GetIniFilePath();
@@ -285,7 +285,6 @@ bool ResetUserPreferences()
         return false;
     }
     WriteKeptPreferences(kept);
-    UserRegistry& registry = Services::Registry();
     for (const std::string& name : registry.ValueNames(kToolbarRegistryKey))
         registry.DeleteValue(kToolbarRegistryKey, name);
     return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QRNDoc;
+class UserRegistry;
 
 namespace framecmd {
 
@@ -56,7 +57,7 @@ void ResetQuestions();
 // Reads what a preference reset keeps, deletes the settings file and the
 // registry key of the toolbars, and writes the kept values back. False when
 // the settings file could not be removed (nothing else is changed then).
-bool ResetUserPreferences();
+bool ResetUserPreferences(UserRegistry& registry);
 
 // The registry key and values where the toolbars keep their buttons.
 constexpr const char* kToolbarRegistryKey = "Software\\Vamor Software\\QRN_KV";

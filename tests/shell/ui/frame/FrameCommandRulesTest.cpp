@@ -200,7 +200,7 @@ TEST_F(PrefsFolder, FactoryResetKeepsTheLogOnTheCacheWipeMarkAndNothingElse)
     SetPref("ACCOUNTING_PULLED_OPEN", &pulled, sizeof pulled, PREF_LITTLE_BOOL, -1);
     ASSERT_TRUE(m_registry->WriteString(kToolbarRegistryKey, ToolbarStateName(1), "57600"));
 
-    ASSERT_TRUE(ResetUserPreferences());
+    ASSERT_TRUE(ResetUserPreferences(*m_registry));
 
     std::string text;
     EXPECT_TRUE(GetPrefString("USERNAME", text));

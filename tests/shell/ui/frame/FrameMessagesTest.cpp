@@ -4,6 +4,7 @@
 #include "marketdata/KDSMessages.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
+#include "shell/PlaybackClock.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "shell/RegisteredMessages.h"
@@ -266,4 +267,30 @@ TEST_F(FrameMessagesTest, TwoChartTypeMessagesForOneChartRaiseTheCounterTwice)
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
     Message missing = Msg(RWM_SET_CHART_TYPE, TIMEFRAME_DAILY, 99999);
     EXPECT_EQ(target->Dispatch(missing), -1);
+}
+
+TEST_F(FrameMessagesTest, NewBarsKeepTheSameBarsInView)
+{
+    const auto chart = AddChart("GOOG", 20);
+    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->SetDataLoaded(true);
+    const COleDateTime first = chart->m_daily.front().GetDate();
+    chart->RebuildBars(first);
+    doc->SetPlaybackCommand(ID_PLAYBACK_STOP);
+    chart->SetLastLiveUpdate(first);
+    {
+        std::lock_guard lock(chart->m_dailyLock);
+        for (int i = 0; i < 2; ++i) {
+            PriceBar bar = chart->m_daily.back();
+            bar.SetDateTimeFields(2021 + i, 1, 4, 0, 0, 0);
+            chart->m_daily.push_back(bar);
+        }
+    }
+    const int before = chart->GetScroll().x;
+    Message m = Msg(RWM_REBUILD_CHART, 0, chart->GetChartId());
+    EXPECT_EQ(target->Dispatch(m), 0);
+    EXPECT_EQ(chart->GetScroll().x, before + 2 * chart->GetTickWidth());
+    Message again = Msg(RWM_REBUILD_CHART, 0, chart->GetChartId());
+    target->Dispatch(again);
+    EXPECT_EQ(chart->GetScroll().x, before + 2 * chart->GetTickWidth());
 }

@@ -1,0 +1,49 @@
+// The main frame's status panes: the quote read-out and the data server's state.
+#include "controls/CStatusBarACT.h"
+#include "marketdata/QRNWorkerThreads.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/ui/ChartView.h"
+#include "shell/ui/MainFrm.h"
+#include "shell/ui/frame/FrameIds.h"
+#include "shell/ui/frame/StatusReadout.h"
+
+#include <QCursor>
+
+using namespace frame;
+
+void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
+{
+    CStatusBarACT& bar = *m_statusBar;
+    auto set = [&bar](UINT pane, const std::string& text) { bar.SetPaneText(bar.CommandToIndex(pane), text); };
+    const int dateIndex = bar.CommandToIndex(ID_PANE_DATE);
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc) {
+        for (UINT pane : {ID_PANE_DATE, ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE, ID_PANE_INDICATOR})
+            set(pane, {});
+        bar.SetPaneWidth(dateIndex, readout::DatePaneWidth(readout::DateKind::Other, Dpi()));
+    } else {
+        readout::Quote quote;
+        bool hasView = GetChartPaneView() == m_chartView;
+        if (hasView) {
+            const QPoint point = chartPanePoint.value_or(m_chartView->mapFromGlobal(QCursor::pos()));
+            quote = readout::FindQuote(*doc, CPoint(point.x(), point.y()), m_quoteMode);
+        }
+        set(ID_PANE_DATE, hasView ? readout::DatePaneText(quote) : std::string());
+        for (UINT pane : {ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE})
+            set(pane, readout::PricePaneText(pane, quote));
+        set(ID_PANE_INDICATOR, readout::IndicatorPaneText(quote));
+        bar.SetPaneWidth(dateIndex, readout::DatePaneWidth(readout::DatePaneKind(quote), Dpi()));
+    }
+    QRNApp* app = QRNApp::Get();
+    QRNWorkerThreads* server = app ? app->GetDataServer() : nullptr;
+    if (!server)
+        return;
+    if (const auto online = readout::OnlinePaneText(server->GetStatus())) {
+        set(ID_PANE_ONLINE, online->first);
+        bar.SetPaneTooltipByID(ID_PANE_ONLINE, online->second);
+    }
+    // The client reports no busy flags of its worker and reader: both panes stay empty.
+    set(ID_PANE_WORKER, {});
+    set(ID_PANE_READER, {});
+}

@@ -1,0 +1,355 @@
+#include "chart/Chart.h"
+#include "controls/CStatusBarACT.h"
+#include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
+#include "marketdata/QRNWorkerThreads.h"
+#include "platform/framework/DisplayMetrics.h"
+#include "platform/framework/ScriptedMessageBox.h"
+#include "platform/framework/Services.h"
+#include "platform/framework/UrlOpener.h"
+#include "platform/framework/UserRegistry.h"
+#include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/LocaleTexts.h"
+#include "platform/widgets/CommandActions.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/ui/ChartView.h"
+#include "shell/ui/MainFrm.h"
+#include "shell/ui/frame/FrameCommandRules.h"
+#include "shell/ui/frame/FrameIds.h"
+#include "shell/ui/frame/MainMenuButtons.h"
+#include "shell/ui/frame/ToolbarCatalogue.h"
+#include "tests/support/TestData.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace frame;
+
+namespace {
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gdi::SetLocaleTexts(std::make_shared<gdi::EnglishLocaleTexts>());
+        SetDataFolderOverride(m_dir.Path());
+        registry = std::make_unique<UserRegistry>(m_dir.Path());
+        previousRegistry = Services::Set(registry.get());
+        previousDisplay = Services::Set(&display);
+        previousBoxes = Services::Set(static_cast<IMessageBox*>(&boxes));
+        previousUrls = Services::Set(static_cast<IUrlOpener*>(&urls));
+        app = std::make_unique<QRNApp>();
+        app->SetAppMode(0);
+        doc = std::make_unique<QRNDoc>();
+        QRNDoc::SetActiveDocument(doc.get());
+    }
+    void TearDown() override
+    {
+        CloseFrame();
+        QRNDoc::SetActiveDocument(nullptr);
+        doc.reset();
+        app.reset();
+        Services::Set(previousUrls);
+        Services::Set(previousBoxes);
+        Services::Set(previousDisplay);
+        Services::Set(previousRegistry);
+        SetDataFolderOverride("");
+        gdi::SetLocaleTexts(nullptr);
+    }
+
+    MainFrame& OpenFrame()
+    {
+        frame = std::make_unique<MainFrame>();
+        app->SetMainWnd(frame->GetMessageTarget());
+        frame->GetChartView()->SetDocument(doc.get());
+        frame->resize(1600, 1000);
+        frame->show();
+        Settle();
+        return *frame;
+    }
+    void CloseFrame()
+    {
+        if (!frame)
+            return;
+        frame->GetChartView()->SetDocument(nullptr);
+        app->SetMainWnd(nullptr);
+        frame.reset();
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    std::shared_ptr<CChart> AddChart(int bars)
+    {
+        auto chart = std::make_shared<CChart>();
+        chart->SetSymbol("GOOG");
+        chart->RemoveAllIndicatorWindows();
+        std::vector<PriceBar> daily;
+        for (int i = 0; i < bars; ++i) {
+            PriceBar bar;
+            bar.SetDateTimeFields(2020, 1, 1 + i, 0, 0, 0).SetOpen(10 + i).SetHigh(12 + i).SetLow(9 + i).SetClose(11 + i);
+            daily.push_back(bar);
+        }
+        {
+            std::lock_guard lock(chart->m_dailyLock);
+            chart->m_daily = daily;
+        }
+        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->SetDataLoaded(true);
+        chart->RebuildBars(daily.front().GetDate());
+        doc->AddChart(chart);
+        doc->AddChartToGrid(chart->GetChartId());
+        doc->SetPlayToDate(daily.back().GetDate());
+        return chart;
+    }
+    std::string PaneText(UINT pane) const
+    {
+        return frame->StatusBar()->GetPaneText(frame->StatusBar()->CommandToIndex(pane));
+    }
+    int PaneWidth(UINT pane) const
+    {
+        UINT id = 0, style = 0;
+        int width = 0;
+        frame->StatusBar()->GetPaneInfo(frame->StatusBar()->CommandToIndex(pane), id, style, width);
+        return width;
+    }
+    CmdUI State(UINT command) { return frame->Router().QueryState(command); }
+
+    qrn::test::TempDir m_dir;
+    std::unique_ptr<UserRegistry> registry;
+    DefaultDisplayMetrics display{96};
+    ScriptedMessageBox boxes;
+    RecordingUrlOpener urls;
+    UserRegistry* previousRegistry = nullptr;
+    IDisplayMetrics* previousDisplay = nullptr;
+    IMessageBox* previousBoxes = nullptr;
+    IUrlOpener* previousUrls = nullptr;
+    std::unique_ptr<QRNApp> app;
+    std::unique_ptr<QRNDoc> doc;
+    std::unique_ptr<MainFrame> frame;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, TheControlPanelOpensAtItsWidthForTheResolution)
+{
+    for (const auto& [dpi, width] : {std::pair{96, 450}, std::pair{144, 675}}) {
+        SCOPED_TRACE(dpi);
+        display.SetDpi(dpi);
+        OpenFrame();
+        EXPECT_EQ(frame->InnerPanelWidth(), width);
+        CloseFrame();
+    }
+}
+
+TEST_F(MainFrameTest, F6CyclesTheLayoutStatesAndTheFirstChangeUsesTheNarrowPanel)
+{
+    OpenFrame();
+    ASSERT_TRUE(frame->Router().Dispatch(ID_LAYOUT_NEXT));
+    Settle();
+    EXPECT_EQ(frame->Layout().State(), 1);
+    EXPECT_EQ(frame->InnerPanelWidth(), 0);
+    frame->Router().Dispatch(ID_LAYOUT_NEXT);
+    Settle();
+    EXPECT_EQ(frame->Layout().State(), 2);
+    EXPECT_GT(frame->InnerPanelWidth(), 1000);  // the chart pane gets nothing
+    frame->Router().Dispatch(ID_LAYOUT_NEXT);
+    Settle();
+    EXPECT_EQ(frame->Layout().State(), 3);
+    EXPECT_EQ(frame->InnerPanelWidth(), 0);
+    EXPECT_EQ(frame->GetAccountingView()->height(), 270);
+    frame->Router().Dispatch(ID_LAYOUT_NEXT);
+    Settle();
+    EXPECT_EQ(frame->Layout().State(), 0);
+    EXPECT_EQ(frame->InnerPanelWidth(), 290);
+    // Alt+F6 twice comes back.
+    frame->Router().Dispatch(ID_LAYOUT_TOGGLE_1);
+    frame->Router().Dispatch(ID_LAYOUT_TOGGLE_0);
+    EXPECT_EQ(frame->Layout().State(), 0);
+    frame->Router().Dispatch(ID_LAYOUT_TOGGLE_0);
+    EXPECT_EQ(frame->Layout().State(), 1);
+}
+
+TEST_F(MainFrameTest, FirstRunHidesTheOpenChartBarAndStocksBarsLackTheIntradayButtons)
+{
+    OpenFrame();
+    EXPECT_FALSE(frame->OpenChartBar()->isVisible());
+    bool hidden = false;
+    GetPref("HIDE_OPENCHARTBAR", &hidden, sizeof hidden, PREF_LITTLE_BOOL, -1);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(frame->Toolbar(1)->Buttons(), DefaultToolbarLayout(ID_TOOLBAR_2, 0));
+    EXPECT_FALSE(frame->Toolbar(3)->isVisible());
+    EXPECT_FALSE(frame->MenuAction(ID_MANAGE_PIP_SPREADS)->isVisible());
+    // Showing the bar is kept for the next run.
+    frame->Router().Dispatch(ID_VIEW_SYMBOL_ENTRY_TOOLBAR);
+    EXPECT_EQ(State(ID_VIEW_SYMBOL_ENTRY_TOOLBAR).Check(), 1);
+    frame->close();
+    CloseFrame();
+    OpenFrame();
+    EXPECT_TRUE(frame->OpenChartBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, SavedButtonsSurviveARestartAndADamagedLayoutIsIgnored)
+{
+    OpenFrame();
+    frame->Toolbar(2)->SetButtons({32845, 0, 57600});
+    frame->Router().Dispatch(ID_VIEW_TOOLBAR_1);  // hide toolbar 1
+    EXPECT_EQ(State(ID_VIEW_TOOLBAR_1).Check(), 0);
+    frame->close();
+    CloseFrame();
+    OpenFrame();
+    EXPECT_EQ(frame->Toolbar(2)->Buttons(), (std::vector<UINT>{32845, 0, 57600}));
+    EXPECT_FALSE(frame->Toolbar(0)->isVisible());
+    frame->close();
+    CloseFrame();
+
+    SetPrefString("QT_MAIN_TOOLBARS", "Toolbar1165,NoSuchBar|AAAA");
+    registry->WriteString(framecmd::kToolbarRegistryKey, "TOOLBARSTATE_3", "12,,x");
+    OpenFrame();
+    EXPECT_TRUE(frame->Toolbar(0)->isVisible());
+    EXPECT_EQ(frame->Toolbar(2)->Buttons(), DefaultToolbarLayout(ID_TOOLBAR_3, 0));
+    frame->close();
+    CloseFrame();
+    SetPrefString("QT_MAIN_TOOLBARS", "Toolbar1165|not base64 at all!");
+    SetPrefString("QT_WINDOW_PLACEMENT", "garbage");
+    OpenFrame();
+    EXPECT_TRUE(frame->Toolbar(0)->isVisible());
+}
+
+TEST_F(MainFrameTest, StatusPanesWithoutABookAndWithAChart)
+{
+    OpenFrame();
+    QRNDoc::SetActiveDocument(nullptr);
+    frame->UpdateStatusPanes(QPoint(-5, -5));
+    EXPECT_EQ(PaneText(ID_PANE_DATE), "");
+    EXPECT_EQ(PaneWidth(ID_PANE_DATE), 92);
+    QRNDoc::SetActiveDocument(doc.get());
+    AddChart(30);
+    frame->UpdateStatusPanes(QPoint(-5, -5));  // outside every chart: the active chart's last bar
+    EXPECT_EQ(PaneText(ID_PANE_DATE), "Last: 1/30/2020");
+    EXPECT_EQ(PaneText(ID_PANE_CLOSE), "C: 40.00");
+    EXPECT_EQ(PaneWidth(ID_PANE_DATE), 92);
+    app->GetDataServer()->SetStatus(101);
+    frame->UpdateStatusPanes(QPoint(-5, -5));
+    EXPECT_EQ(PaneText(ID_PANE_ONLINE), "CONNECT");
+    app->GetDataServer()->SetStatus(103);
+    frame->UpdateStatusPanes(QPoint(-5, -5));
+    EXPECT_EQ(PaneText(ID_PANE_ONLINE), "ONLINE");
+}
+
+TEST_F(MainFrameTest, ReadOutPanesAndMenuItemsSwitchTheQuoteMode)
+{
+    OpenFrame();
+    EXPECT_EQ(State(ID_CURSOR_PRICE).Radio(), true);
+    const std::string before = frame->StatusBar()->GetPaneTooltip(frame->StatusBar()->CommandToIndex(ID_PANE_OPEN));
+    frame->Router().Dispatch(ID_PANE_OPEN);
+    EXPECT_EQ(frame->QuoteMode(), 1);
+    EXPECT_EQ(State(ID_LAST_PRICE).Radio(), true);
+    const std::string after = frame->StatusBar()->GetPaneTooltip(frame->StatusBar()->CommandToIndex(ID_PANE_OPEN));
+    EXPECT_NE(before, after);
+    EXPECT_NE(after.find("Now displaying last quote"), std::string::npos);
+    frame->Router().Dispatch(ID_LAST_PRICE);  // the marked item switches too
+    EXPECT_EQ(frame->QuoteMode(), 0);
+}
+
+TEST_F(MainFrameTest, ToolAndPlaybackButtonsFollowTheBook)
+{
+    OpenFrame();
+    EXPECT_EQ(State(32836).Enabled(), false);  // no bars yet
+    AddChart(30);
+    EXPECT_EQ(State(32836).Enabled(), true);
+    ASSERT_TRUE(frame->Router().Dispatch(32836));
+    EXPECT_EQ(doc->GetToolCommand(), 32836);
+    EXPECT_EQ(State(32836).Check(), 1);
+    doc->SetPlaybackCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
+    EXPECT_EQ(State(ID_PLAYBACK_PLAY).Enabled(), false);
+    EXPECT_EQ(State(ID_PLAYBACK_AUTOFOLLOW_CMD).Enabled(), true);
+    frame->SetAutofollowButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD);
+    EXPECT_EQ(frame->Toolbar(1)->ButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD), 60);
+    frame->SetAutofollowButtonImage(ID_PLAYBACK_STOP);
+    EXPECT_EQ(frame->Toolbar(1)->ButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD), 59);
+}
+
+TEST_F(MainFrameTest, HideClosedOrdersStartsCheckedAndTheFirstUseStoresOne)
+{
+    OpenFrame();
+    EXPECT_EQ(State(ID_HIDE_CLOSED_ORDERS).Check(), 1);
+    frame->Router().Dispatch(ID_HIDE_CLOSED_ORDERS);
+    int stored = -1;
+    GetPref("DRAW_CLOSED_ORDERS", &stored, sizeof stored, PREF_INT, -1);
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(State(ID_HIDE_CLOSED_ORDERS).Check(), 0);
+}
+
+TEST_F(MainFrameTest, HelpOpensTheNodeOfItsContextOnlyWithABook)
+{
+    OpenFrame();
+    frame->HtmlHelp(128);
+    frame->Router().Dispatch(ID_HELP_INDEX);
+    ASSERT_EQ(urls.Urls().size(), 2u);
+    EXPECT_EQ(urls.Urls()[0], framecmd::SiteAddress(framecmd::Site::Education) + "node/1644");
+    EXPECT_EQ(urls.Urls()[1], framecmd::SiteAddress(framecmd::Site::Education) + "node/1620");
+    QRNDoc::SetActiveDocument(nullptr);
+    frame->HtmlHelp(128);
+    EXPECT_EQ(urls.Urls().size(), 2u);
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
+TEST_F(MainFrameTest, AfterAFactoryResetClosingWritesNoToolbarState)
+{
+    OpenFrame();
+    boxes.AnswerCaption("Reset user preferences", IDYES).AnswerCaption("Revert to Factory Settings", IDOK);
+    frame->Router().Dispatch(ID_REVERT_FACTORY_SETTINGS);
+    EXPECT_TRUE(frame->PreferencesWereReset());
+    frame->close();
+    EXPECT_FALSE(registry->KeyExists(framecmd::kToolbarRegistryKey));
+    std::string layout;
+    EXPECT_FALSE(GetPrefString("QT_MAIN_TOOLBARS", layout));
+    EXPECT_EQ(boxes.AnswersLeft(), 0u);
+}
+
+TEST_F(MainFrameTest, TheOnlineSwitchNeverHoldsTheWindowAndGivesUpAfterItsLimit)
+{
+    // A server that accepts the connection and never answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    KDSClientConfig config;
+    config.host = "127.0.0.1";
+    config.stocksPorts = {ntohs(address.sin_port)};
+    config.appMode = [] { return 0; };
+    app->GetDataServer()->SetConfig(config);
+    app->GetDataServer()->SetCredentials("demo", "0123456789abcdef0123456789abcdef");
+
+    OpenFrame();
+    frame->SetStatusWaitLimit(300);
+    boxes.AnswerCaption("Server Not Found", IDOK);
+    QElapsedTimer timer;
+    timer.start();
+    frame->Router().Dispatch(ID_WORK_OFFLINE);
+    EXPECT_LT(timer.elapsed(), 250);
+    EXPECT_TRUE(frame->IsWaitingForStatus());
+    while (frame->IsWaitingForStatus() && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(frame->IsWaitingForStatus());
+    EXPECT_EQ(boxes.ShownCount(), 1u);
+    app->GetDataServer()->Stop();
+    ::close(listener);
+}
