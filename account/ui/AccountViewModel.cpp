@@ -82,6 +82,32 @@ std::vector<std::string> TotalsTexts(std::size_t count)
     return std::vector<std::string>(count);
 }
 
+// The piece of an order as the account keeps it (positions first), without copying it.
+const AccountOrder* FindPiece(const OrderLists* lists, int id, int part)
+{
+    if (!lists)
+        return nullptr;
+    for (const std::vector<AccountOrder>* list : {&lists->Positions(), &lists->Orders()}) {
+        for (const AccountOrder& order : *list) {
+            if (order.GetId() == id && order.GetPart() == part)
+                return &order;
+        }
+    }
+    return nullptr;
+}
+
+// Holds the account's lock while a tab reads it.
+class AccountReadLock {
+public:
+    explicit AccountReadLock(Account& account) : m_account(account) { m_account.Lock(); }
+    ~AccountReadLock() { m_account.Unlock(); }
+    AccountReadLock(const AccountReadLock&) = delete;
+    AccountReadLock& operator=(const AccountReadLock&) = delete;
+
+private:
+    Account& m_account;
+};
+
 struct PositionSums {
     double changeTotal = 0, changePercent = 0, gain = 0, commission = 0, cost = 0, marketValue = 0, gainPercent = 0;
 };
@@ -235,6 +261,7 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
     if (!context.HasBook())
         return;
     Account& account = *context.account;
+    const AccountReadLock locked(account);
     for (const std::string& symbol : ListedSymbols(context)) {
         std::vector<AcctSequencePairs> pairs;
         account.GetWorkingOrders(symbol, pairs);
@@ -246,21 +273,22 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
             if (!figures::HasData(*chart))
                 continue;
         }
+        const OrderLists* lists = account.FindLists(symbol);
         std::vector<AcctSequencePairs> positionPairs;
         account.GetOpenPositions(symbol, positionPairs);
-        std::vector<AccountOrder> positions;
+        std::vector<const AccountOrder*> positions;
         if (chart) {
             positions.reserve(positionPairs.size());
             for (const AcctSequencePairs& p : positionPairs) {
-                AccountOrder position;
-                if (account.FindOrder(symbol, p.id, p.part, position))
-                    positions.push_back(std::move(position));
+                if (const AccountOrder* position = FindPiece(lists, p.id, p.part))
+                    positions.push_back(position);
             }
         }
         for (const AcctSequencePairs& pair : pairs) {
-            AccountOrder order;
-            if (!account.FindOrder(symbol, pair.id, pair.part, order))
+            const AccountOrder* found = FindPiece(lists, pair.id, pair.part);
+            if (!found)
                 continue;
+            const AccountOrder& order = *found;
             OrderRow row;
             double potential = 0.0;
             if (!chart) {
@@ -271,13 +299,14 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
                 const OrderEvent working = order.GetEventAt(context.playToDate);
                 int remaining = working.GetQuantity();
                 for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-                    if (!it->IsFilledAt(context.playToDate) || it->Symbol() != order.Symbol())
+                    const AccountOrder& position = **it;
+                    if (!position.IsFilledAt(context.playToDate) || position.Symbol() != order.Symbol())
                         continue;
-                    const OrderEvent fill = it->GetFillEvent();
+                    const OrderEvent fill = position.GetFillEvent();
                     const int used = std::min(remaining, fill.GetQuantity());
-                    if (order.IsBuy() && !it->IsBuy())
+                    if (order.IsBuy() && !position.IsBuy())
                         potential += (fill.GetPrice() - working.GetPrice()) * multiplier * used;
-                    else if (!order.IsBuy() && it->IsBuy())
+                    else if (!order.IsBuy() && position.IsBuy())
                         potential += (working.GetPrice() - fill.GetPrice()) * multiplier * used;
                     if (fill.GetQuantity() >= remaining)
                         break;
@@ -299,6 +328,7 @@ void AccountViewModel::FillPositions(const AccountViewContext& context, const CO
     if (!context.HasBook())
         return;
     Account& account = *context.account;
+    const AccountReadLock locked(account);
     PositionSums sums;
     for (const std::string& symbol : ListedSymbols(context)) {
         std::vector<AcctSequencePairs> pairs;
@@ -316,10 +346,12 @@ void AccountViewModel::FillPositions(const AccountViewContext& context, const CO
                 previous = bar > 0 ? chart->GetDisplayedBar(bar - 1).GetCloseValue() : current;
             }
         }
+        const OrderLists* lists = account.FindLists(symbol);
         for (const AcctSequencePairs& pair : pairs) {
-            AccountOrder position;
-            if (!account.FindOrder(symbol, pair.id, pair.part, position))
+            const AccountOrder* found = FindPiece(lists, pair.id, pair.part);
+            if (!found)
                 continue;
+            const AccountOrder& position = *found;
             PositionRow row;
             if (!chart)
                 row.Fill(context, nullptr, position, 2, 0, -1.0, -1.0, false);
@@ -363,17 +395,20 @@ void AccountViewModel::FillClosedTrades(const AccountViewContext& context, const
     m_closedRows.clear();
     ClearTotals(kClosedTotals);
     Account& account = *context.account;
+    const AccountReadLock locked(account);
     double gainSum = 0.0, feeSum = 0.0, investedSum = 0.0, percentSum = 0.0;
     int count = 0;
     for (const std::string& symbol : ListedSymbols(context)) {
         std::vector<AcctSequencePairs> pairs;
         account.GetClosedPositions(symbol, pairs);
         std::shared_ptr<AccountChart> chart = context.host->FindChart(symbol);
+        const OrderLists* lists = account.FindLists(symbol);
         for (const AcctSequencePairs& pair : pairs) {
-            AccountOrder opening;
-            if (!account.FindOrder(symbol, pair.id, pair.part, opening) || !opening.GetLinkedOrder())
+            const AccountOrder* found = FindPiece(lists, pair.id, pair.part);
+            if (!found || !found->GetLinkedOrder())
                 continue;
-            const AccountOrder closing = *opening.GetLinkedOrder();
+            const AccountOrder& opening = *found;
+            const AccountOrder& closing = *opening.GetLinkedOrder();
             ClosedTradeRow row;
             row.Fill(context, chart.get(), opening, closing, chart ? chart->GetPriceDigits() : 2);
             gainSum += row.gain;
@@ -436,13 +471,19 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
         if (!forexTerms) {
             bookStock();
         } else {
-            AccountOrder opening;
-            opening.SetSymbol(order.Symbol());
-            opening.SetId(order.GetParentId());
+            const AccountOrder* opening = nullptr;
+            if (const OrderLists* lists = context.account->FindLists(order.Symbol())) {
+                for (const AccountOrder& candidate : lists->Orders()) {
+                    if (candidate.GetId() == order.GetParentId()) {
+                        opening = &candidate;
+                        break;
+                    }
+                }
+            }
             double d = 0.0;
-            if (context.account->GetOrder(opening)) {
-                const double openPrice = opening.GetFillEvent().GetPrice();
-                d = opening.IsBuy() ? fill.GetPrice() - openPrice : openPrice - fill.GetPrice();
+            if (opening) {
+                const double openPrice = opening->GetFillEvent().GetPrice();
+                d = opening->IsBuy() ? fill.GetPrice() - openPrice : openPrice - fill.GetPrice();
             }
             d *= order.GetAccountSize() * fill.GetQuantity() *
                  figures::DailyFactor(chart, order.Symbol(), fill.GetDate());
@@ -506,6 +547,7 @@ void AccountViewModel::FillActivity(const AccountViewContext& context, const COl
     m_activityRows.clear();
     ClearTotals(kActivityTotals);
     Account& account = *context.account;
+    const AccountReadLock locked(account);
     double netSum = 0.0, feeSum = 0.0, loanSum = 0.0, marginSum = 0.0, holdingSum = 0.0, openProfitSum = 0.0;
 
     AccountTransaction record;
@@ -536,8 +578,7 @@ void AccountViewModel::FillActivity(const AccountViewContext& context, const COl
         std::shared_ptr<AccountChart> chart = context.host->FindChart(symbol);
         const int digits = chart ? chart->GetPriceDigits() : 2;
         std::map<int, ActivityRow> rows;
-        const std::vector<AccountOrder> positions = lists->Positions();
-        for (const AccountOrder& position : positions) {
+        for (const AccountOrder& position : lists->Positions()) {
             if (position.IsCancelled())
                 continue;
             AddOrderActivity(context, chart.get(), position, rows, digits);

@@ -63,8 +63,6 @@ void FillBook(FakeAccountBook& book, Kind kind)
 void Report(benchmark::State& state, int rows)
 {
     state.counters["rows"] = rows;
-    state.counters["ms_per_fill"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FillTab(benchmark::State& state)
