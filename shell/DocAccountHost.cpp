@@ -15,6 +15,12 @@
 
 namespace {
 
+DocAccountHost::DepositPrompt& InstalledDepositPrompt()
+{
+    static DocAccountHost::DepositPrompt prompt;
+    return prompt;
+}
+
 std::string BaseSymbol(const std::string& symbol)
 {
     return symbol.substr(0, symbol.find('/'));
@@ -110,11 +116,20 @@ int DocAccountHost::ShowMessage(const std::string& text, const std::string& capt
     return MessageBox(text, caption, type & ~kMbDontAskAgain);
 }
 
-bool DocAccountHost::AskDeposit(double& /*amount*/, const COleDateTime& /*date*/, double /*balance*/)
+void DocAccountHost::SetDepositPrompt(DepositPrompt prompt)
 {
-    // The deposit dialog lives with the account's windows; without it the
-    // margin call steps the clock back.
-    return false;
+    InstalledDepositPrompt() = std::move(prompt);
+}
+
+bool DocAccountHost::HasDepositPrompt()
+{
+    return static_cast<bool>(InstalledDepositPrompt());
+}
+
+bool DocAccountHost::AskDeposit(double& amount, const COleDateTime& date, double balance)
+{
+    const DepositPrompt& prompt = InstalledDepositPrompt();
+    return prompt && prompt(amount, date, balance);
 }
 
 void DocAccountHost::RequestPlayToDate(const COleDateTime& time, int /*force*/)

@@ -4,11 +4,19 @@
 
 #include "account/AccountHost.h"
 
+#include <functional>
+
 class QRNDoc;
 
 class DocAccountHost : public AccountHost {
 public:
     explicit DocAccountHost(QRNDoc& doc) : m_doc(doc) {}
+
+    // The deposit dialog of the account's windows, which the widget floor
+    // installs; without one a margin call steps the clock back.
+    using DepositPrompt = std::function<bool(double& amount, const COleDateTime& date, double balance)>;
+    static void SetDepositPrompt(DepositPrompt prompt);
+    static bool HasDepositPrompt();
 
     COleDateTime GetSimulationTime() const override;
     int GetAppMode() const override;

@@ -2,9 +2,11 @@
 
 #include "account/AccountHost.h"
 #include "account/ui/AccountBook.h"
+#include "account/ui/MarginCallDeposit.h"
 #include "chart/ChartHost.h"
 #include "controls/CListCtrlEX.h"
 #include "platform/framework/TextCodec.h"
+#include "shell/DocAccountHost.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -97,6 +99,12 @@ private:
 
 AccountFormView::AccountFormView(QWidget* parent) : QWidget(parent)
 {
+    // A margin call asks for its deposit in the account's deposit dialog.
+    if (!DocAccountHost::HasDepositPrompt()) {
+        DocAccountHost::SetDepositPrompt([](double& amount, const COleDateTime& date, double balance) {
+            return AskMarginCallDeposit(amount, date, balance);
+        });
+    }
     BuildControls();
     OnInitialUpdate();
 }

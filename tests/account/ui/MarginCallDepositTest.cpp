@@ -1,6 +1,8 @@
 #include "account/ui/AccountDlgTransaction.h"
+#include "account/ui/AccountFormView.h"
 #include "account/ui/MarginCallDeposit.h"
 #include "platform/framework/MessageBoxService.h"
+#include "shell/DocAccountHost.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -30,4 +32,12 @@ TEST(MarginCallDeposit, ProposesTheMissingAmountOnAFixedDay)
     EXPECT_FALSE(AskMarginCallDeposit(refused, COleDateTime(2024, 3, 5, 10, 0, 0), 100.0, nullptr,
                                       [](AccountDlgTransaction&) { return IDCANCEL; }));
     EXPECT_DOUBLE_EQ(refused, 50.0);
+}
+
+TEST(MarginCallDeposit, TheAccountWindowOffersItToTheBook)
+{
+    DocAccountHost::SetDepositPrompt({});
+    AccountFormView view;
+    EXPECT_TRUE(DocAccountHost::HasDepositPrompt());
+    DocAccountHost::SetDepositPrompt({});
 }
