@@ -1,9 +1,11 @@
 #include "shell/QRN.h"
 
 #include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
 #include "marketdata/KDSRequest.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "marketdata/YQ.h"
+#include "shell/PipSpreads.h"
 
 namespace {
 std::atomic<QRNApp*> g_app{nullptr};
@@ -105,6 +107,36 @@ void QRNApp::SetPipSpread(const std::string& symbol, int pips)
 {
     std::lock_guard lock(m_spreadLock);
     m_pipSpreads[symbol] = pips;
+}
+
+std::map<std::string, int> QRNApp::GetPipSpreadTable() const
+{
+    std::lock_guard lock(m_spreadLock);
+    return m_pipSpreads;
+}
+
+bool QRNApp::SavePipSpreads() const
+{
+    const std::string stored = FormatPipSpreads(GetPipSpreadTable());
+    // An empty table writes an empty text, which the store reports as nothing written.
+    return SetPrefString(kPipSpreadsKey, stored) == 1 || stored.empty();
+}
+
+void QRNApp::LoadPipSpreads()
+{
+    std::string stored;
+    GetPrefString(kPipSpreadsKey, stored);
+    std::lock_guard lock(m_spreadLock);
+    ApplyStoredPipSpreads(stored, m_pipSpreads);
+}
+
+void QRNApp::InitPipSpreads()
+{
+    {
+        std::lock_guard lock(m_spreadLock);
+        m_pipSpreads = DefaultPipSpreads();
+    }
+    LoadPipSpreads();
 }
 
 bool QRNApp::PostKDSRequest(int kind, KDSRequest* request)

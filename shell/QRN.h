@@ -45,6 +45,15 @@ public:
     // Pip spreads of the forex pairs; 0 for a symbol without an entry.
     int GetPipSpread(std::string symbol) const;
     void SetPipSpread(const std::string& symbol, int pips);
+    // A copy of the whole table.
+    std::map<std::string, int> GetPipSpreadTable() const;
+    // Writes the whole table to the text preference "FX_PIP_SPREADS"; false
+    // when the settings file could not be written.
+    bool SavePipSpreads() const;
+    // Applies the stored entries over the table.
+    void LoadPipSpreads();
+    // The 22 default spreads, then the stored ones over them.
+    void InitPipSpreads();
 
     // Stock requests go to the data server instead of the web client.
     bool m_bStocksViaKDS = false;

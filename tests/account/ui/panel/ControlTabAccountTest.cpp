@@ -1,0 +1,304 @@
+// The Account tab's order placement panel on a book with a daily chart: the
+// lists per mode, the enabling rules, the order shown, validation and placing.
+#include "tests/account/ui/panel/PanelFixture.h"
+
+#include "controls/CExtendedListCtrl.h"
+#include "foundation/PreferenceStore.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace qrn::test;
+
+namespace {
+
+std::vector<std::string> Texts(const QComboBox* list)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.push_back(list->itemText(i).toStdString());
+    return texts;
+}
+
+std::vector<int> Values(const QComboBox* list)
+{
+    std::vector<int> values;
+    for (int i = 0; i < list->count(); ++i)
+        values.push_back(list->itemData(i).toInt());
+    return values;
+}
+
+class StockTab : public PanelFixture {
+protected:
+    void SetUp() override
+    {
+        StartBook(0);
+        chart = AddChart("IBM", DailyBars({48.0, 49.0, 50.0, 51.0, 50.0}, 0.5), 2);
+    }
+    std::shared_ptr<CChart> chart;
+};
+
+class ForexTab : public PanelFixture {
+protected:
+    void SetUp() override { StartBook(1); }
+};
+
+} // namespace
+
+TEST_F(StockTab, ListsOfTheStocksMode)
+{
+    EXPECT_EQ(Texts(tab->OrderTypeList()), (std::vector<std::string>{"MIT", "MOO", "MOC", "Market", "Limit", "Stop"}));
+    EXPECT_EQ(Values(tab->OrderTypeList()), (std::vector<int>{3, 1, 2, 0, 4, 5}));
+    EXPECT_EQ(Texts(tab->TrailKindList()),
+              (std::vector<std::string>{"TDM Blue Light", "Dollars Back", "Price Bars Back", "PSAR", "Zig Zag"}));
+    EXPECT_EQ(Values(tab->TrailKindList()), (std::vector<int>{5, 1, 2, 3, 4}));
+    EXPECT_EQ(tab->OrderTypeList()->currentIndex(), -1);
+    EXPECT_EQ(tab->ConfirmButton()->text(), "Confirm");
+    EXPECT_TRUE(tab->LocallyHeldBox()->isHidden());
+    EXPECT_FALSE(tab->LocallyHeldBox()->isEnabled());
+    EXPECT_EQ(tab->OverviewList()->model()->rowCount(), 18);
+}
+
+TEST_F(ForexTab, ListsOfTheForexMode)
+{
+    EXPECT_EQ(Texts(tab->OrderTypeList()), (std::vector<std::string>{"Market", "Limit", "Stop"}));
+    EXPECT_EQ(Values(tab->OrderTypeList()), (std::vector<int>{0, 4, 5}));
+    EXPECT_EQ(Texts(tab->TrailKindList()).front(), "TDM Blue Light");
+    EXPECT_EQ(Texts(tab->TrailKindList()).back(), "Number of Pips Back");
+    EXPECT_EQ(Values(tab->TrailKindList()).back(), 6);
+    EXPECT_EQ(tab->OverviewList()->model()->rowCount(), 13);
+}
+
+TEST_F(StockTab, TrailingStopWithoutAKindChoosesDollarsBackAndFive)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Stop");
+    // The chart's level for 5 dollars back lies on the market's other side.
+    boxes.AnswerCaption("Invalid Trail Price", IDYES);
+    tab->TrailingStopBox()->setChecked(true);
+    tab->TrailKindList()->setCurrentIndex(-1);
+    tab->OnTrailingStop();
+    EXPECT_EQ(tab->TrailKindList()->currentText(), "Dollars Back");
+    EXPECT_EQ(tab->TrailAmountField()->text(), "5");
+    EXPECT_TRUE(tab->TrailKindList()->isEnabled());
+    EXPECT_TRUE(tab->TrailAmountField()->isEnabled());
+}
+
+TEST_F(StockTab, EnablingRulesByOrderType)
+{
+    struct Case {
+        const char* type;
+        bool trailingBox;
+        bool rate;
+    };
+    tab->RefreshOrderPanel();
+    for (const Case& c : {Case{"Market", false, false}, Case{"Limit", true, true}, Case{"Stop", true, true},
+                          Case{"MOO", true, true}, Case{"MIT", true, true}}) {
+        ChooseOrderType(c.type);
+        EXPECT_EQ(tab->TrailingStopBox()->isEnabled(), c.trailingBox) << c.type;
+        EXPECT_EQ(tab->RateField()->isEnabled(), c.rate) << c.type;
+        EXPECT_FALSE(tab->LocallyHeldBox()->isEnabled()) << c.type;
+    }
+    // Market checks the hidden locally-held flag, which the other types read.
+    ChooseOrderType("Market");
+    EXPECT_TRUE(tab->LocallyHeldBox()->isChecked());
+}
+
+TEST_F(StockTab, UncheckingTrailingStopPutsTheDailyCloseInTheRate)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Limit");
+    tab->TrailingStopBox()->setChecked(false);
+    tab->OnTrailingStop();
+    // The daily bar of the play-to date closed at 50.
+    EXPECT_EQ(tab->RateField()->text(), "50.00");
+    EXPECT_TRUE(tab->RateField()->isEnabled());
+    EXPECT_FALSE(tab->TrailKindList()->isEnabled());
+}
+
+TEST_F(StockTab, DefaultOrderIsABuyAtTheMarket)
+{
+    tab->RefreshOrderPanel();
+    EXPECT_EQ(tab->ConfirmButton()->text(), "Place");
+    EXPECT_TRUE(tab->BuyButton()->isChecked());
+    EXPECT_EQ(tab->QuantityField()->text(), "1");
+    EXPECT_EQ(tab->RateField()->text(), "50.00");
+    EXPECT_EQ(tab->OrderTypeList()->currentText(), "Market");
+    EXPECT_FALSE(tab->RateField()->isEnabled());
+    EXPECT_FALSE(tab->TrailingStopBox()->isEnabled());
+}
+
+TEST_F(StockTab, BuyStopAtTheBuyPriceFailsWithAbove)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Stop");
+    Type(tab->RateField(), "50.00");
+    Type(tab->QuantityField(), "10");
+    boxes.AnswerCaption("Incorrect Order", IDOK);
+    const int changes = hints.Count(HINT_ACCOUNT_CHANGED);
+    tab->OnConfirm();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Stop orders to buy must be placed above\n50.00 and the current market close price.");
+    EXPECT_EQ(boxes.Shown()[0].type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(hints.Count(HINT_ACCOUNT_CHANGED), changes + 1);
+    std::vector<int> ids;
+    doc->GetAccount()->GetOrderIds("IBM", ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(StockTab, EmptyRateOnLimitIsNotAValidRate)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Limit");
+    Type(tab->RateField(), "");
+    boxes.AnswerCaption("Incorrect Order", IDOK);
+    tab->OnConfirm();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("is not a valid rate"), std::string::npos);
+    EXPECT_NE(boxes.Shown()[0].text.find("You must specify a rate for this type of order"), std::string::npos);
+}
+
+TEST_F(StockTab, ZeroQuantityIsRefusedBeforeAnyOrderChanges)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Limit");
+    Type(tab->RateField(), "45.00");
+    Type(tab->QuantityField(), "0");
+    boxes.AnswerCaption("Incorrect Order", IDOK);
+    tab->OnConfirm();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    std::vector<int> ids;
+    doc->GetAccount()->GetOrderIds("IBM", ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(StockTab, PlaceCreatesAWorkingOrderAndClearsTheSelection)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Limit");
+    Type(tab->RateField(), "45.50");
+    Type(tab->QuantityField(), "25");
+    tab->OnConfirm();
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    EXPECT_EQ(tab->ConfirmButton()->text(), "Place");
+
+    std::vector<int> ids;
+    doc->GetAccount()->GetOrderIds("IBM", ids);
+    ASSERT_EQ(ids.size(), 1u);
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(ids[0]);
+    ASSERT_TRUE(doc->GetAccount()->GetOrder(order));
+    EXPECT_EQ(order.GetOrderType(), ORDER_LMT);
+    EXPECT_TRUE(order.IsBuy());
+    EXPECT_FALSE(order.IsUnconfirmed());
+    EXPECT_TRUE(order.IsLocal());
+    EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), 45.50);
+    EXPECT_EQ(order.GetLastPlacement().GetQuantity(), 25);
+    AccountOrder selected;
+    selected.SetSymbol("IBM");
+    EXPECT_FALSE(doc->GetAccount()->getSelectedOrd(selected));
+
+    std::int32_t quantity = 0;
+    GetPref("VAL_ACCT_QTY", &quantity, sizeof quantity, PREF_INT, -1);
+    EXPECT_EQ(quantity, 25);
+}
+
+TEST_F(StockTab, SelectedOrderIsShownForConfirmation)
+{
+    Account& account = *doc->GetAccount();
+    const int id = account.AddUnconfirmedOrder("IBM", doc->GetPlayToDate(), 47.25, 0.0, 30, true, ORDER_STP, false);
+    ASSERT_TRUE(account.SelectOrder("IBM", id));
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    ASSERT_TRUE(account.getSelectedOrd(order));
+    order.SetTrailingStop(true);
+    order.SetTrailKind(TRAIL_BARS_BACK);
+    order.SetTrailAmount(5.0);
+    ASSERT_TRUE(account.UpdateOrder(order));
+
+    tab->RefreshOrderPanel();
+    EXPECT_EQ(tab->ConfirmButton()->text(), "Confirm");
+    EXPECT_TRUE(tab->SellButton()->isChecked());
+    EXPECT_EQ(tab->QuantityField()->text(), "30");
+    EXPECT_EQ(tab->RateField()->text(), "47.25");
+    EXPECT_EQ(tab->OrderTypeList()->currentText(), "Stop");
+    EXPECT_TRUE(tab->TrailingStopBox()->isChecked());
+    EXPECT_EQ(tab->TrailKindList()->currentText(), "Price Bars Back");
+    EXPECT_EQ(tab->TrailAmountField()->text(), "5.000000");
+
+    order.SetTrailKind(TRAIL_DOLLARS);
+    ASSERT_TRUE(account.UpdateOrder(order));
+    tab->RefreshOrderPanel();
+    EXPECT_EQ(tab->TrailAmountField()->text(), "5.00");
+}
+
+TEST_F(StockTab, NarrowTabKeepsTheGroupAndListEdges)
+{
+    tab->resize(180, 430);
+    const QRect group = tab->OrderGroup()->geometry();
+    EXPECT_EQ(group.x() + group.width(), 221);
+    const QRect list = tab->OverviewList()->geometry();
+    EXPECT_EQ(list.x(), 2);
+    EXPECT_EQ(list.x() + list.width(), 223);
+    EXPECT_EQ(list.y() + list.height(), 428);
+    const QRect quote = tab->QuotePanel()->geometry();
+    EXPECT_EQ(quote.x() + quote.width(), 178);
+}
+
+TEST_F(ForexTab, BuyAndSellPricesFromTheSpread)
+{
+    auto chart = AddChart("EURUSD", DailyBars({1.1000, 1.1010, 1.1020}, 0.0020), 5);
+    chart->m_prefs.VAL_CHART_FXDISP_AS = 0;
+    app->SetPipSpread("EURUSD", 3);
+    const MarketPricePair pair = ControlTabAccount::MarketPrices(*chart, 1.1020);
+    EXPECT_NEAR(pair.buy, 1.1021, 1e-9);
+    EXPECT_NEAR(pair.sell, 1.1019, 1e-9);
+
+    // A buy stop at exactly the buy price is refused with the buy price in the text.
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Stop");
+    Type(tab->RateField(), "1.10210");
+    boxes.AnswerCaption("Incorrect Order", IDOK);
+    tab->OnConfirm();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Stop orders to buy must be placed above\n1.10210 and the current market close price.");
+}
+
+TEST_F(ForexTab, DefaultOrderTakesTheBuyPriceOfTheDailyClose)
+{
+    auto chart = AddChart("EURUSD", DailyBars({1.1000, 1.1010, 1.1020}, 0.0020), 5);
+    app->SetPipSpread("EURUSD", 3);
+    tab->BuyButton()->setChecked(true);
+    tab->RefreshOrderPanel();
+    // The daily bar of the play-to date closed at 1.1020; a buy pays one pip more.
+    EXPECT_EQ(tab->RateField()->text(), "1.10210");
+    // The side is the one the Buy button showed before the refresh.
+    tab->SellButton()->setChecked(true);
+    tab->RefreshOrderPanel();
+    EXPECT_EQ(tab->RateField()->text(), "1.10190");
+    EXPECT_TRUE(tab->BuyButton()->isChecked());
+}
+
+TEST_F(ForexTab, OverviewShowsTheAccountsFigures)
+{
+    AddChart("EURUSD", DailyBars({1.1000, 1.1010}, 0.0020), 5);
+    doc->SetAccount(std::make_unique<Account>());
+    Account& account = *doc->GetAccount();
+    account.AddDeposit(COleDateTime(2023, 12, 1, 0, 0, 0), 1000.0);
+    account.UpdateToTime(doc->GetPlayToDate(), 1);
+    EXPECT_EQ(tab->OverviewText(0, 1), "Simulation");
+    EXPECT_EQ(tab->OverviewText(1, 1), "Untitled");
+    EXPECT_EQ(tab->OverviewText(11, 0), "Balance");
+    EXPECT_EQ(tab->OverviewText(11, 1), "~$+~1000.00");
+    EXPECT_EQ(tab->OverviewText(3, 1), "~$+~1000.00");
+    EXPECT_EQ(tab->OverviewText(5, 1), "");
+    EXPECT_EQ(tab->OverviewText(12, 0), "");
+    EXPECT_EQ(tab->OverviewText(12, 1), "");
+    // The list asks the tab for its cells.
+    EXPECT_EQ(tab->OverviewList()->GetItemText(11, 1), "~$+~1000.00");
+    EXPECT_EQ(tab->OverviewList()->GetItemText(5, 0), "Under Margin Call");
+}
