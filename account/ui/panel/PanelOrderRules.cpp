@@ -1,11 +1,13 @@
 #include "account/ui/panel/PanelOrderRules.h"
 
 #include "account/AccountOrder.h"
+#include "account/ui/OrderTicketRules.h"
 
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,7 +19,6 @@ const char kInvalidRateText[] =
     "initial stop rate to be valid.\n\n%s";
 const char kNoRateText[] = "You must specify a rate for this type of order";
 const char kNoTypeText[] = "Choose the type of the order first.";
-const char kQuantityText[] = "%d is not a valid quantity for an order.\n\nThe quantity must be a whole number of at least 1.";
 
 // Digits of prices shown: a chart's digits stay within what a double carries.
 int ShownDigits(int digits)
@@ -165,8 +166,11 @@ PanelOrderVerdict CheckPanelOrder(const PanelOrderCheck& c)
     if (((c.type == ORDER_LMT || c.type == ORDER_STP) || c.filledAtPlayTo) && r <= 0.0)
         failure = InvalidRateMessage(r, c.priceDigits, c.trailing, c.trailKind, c.trailAmountText);
 
-    if (failure.empty() && c.quantity < 1)
-        failure = Printf(kQuantityText, c.quantity);
+    // What every order must have, as the order ticket checks it.
+    if (failure.empty()) {
+        if (const std::optional<std::string> entry = ticket::CheckEntry(c.type, c.quantity, verdict.rate))
+            failure = *entry;
+    }
 
     verdict.accepted = failure.empty();
     verdict.message = std::move(failure);

@@ -1,7 +1,7 @@
 // The Account tab's check of an order before it is placed: the rate against
 // the market by order type, the invalid-rate hints of the trailing kinds, and
-// the quantity. Free of widgets so the rules can be tested on their own (and
-// exchanged for the order ticket's shared rules).
+// the quantity and price every order needs (the order ticket's own check).
+// Free of widgets so the rules can be tested on their own.
 #pragma once
 
 #include "account/ui/panel/MarketPricePair.h"

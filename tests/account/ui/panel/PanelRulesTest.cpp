@@ -192,9 +192,7 @@ TEST(PanelOrderRules, QuantityMustBeAtLeastOne)
         check.quantity = quantity;
         const PanelOrderVerdict v = CheckPanelOrder(check);
         EXPECT_FALSE(v.accepted) << quantity;
-        EXPECT_EQ(v.message, std::to_string(quantity) +
-                                 " is not a valid quantity for an order.\n\nThe quantity must be a whole number of at "
-                                 "least 1.");
+        EXPECT_EQ(v.message, "The quantity must be a whole number of at least 1.");
     }
     PanelOrderCheck none = Order(-1, true, 10.0, 50.10, 49.90);
     EXPECT_FALSE(CheckPanelOrder(none).accepted);
