@@ -182,6 +182,17 @@ public:
     void SetTickWidth(int width);
     const int* GetCustomMinutes() const { return m_customMinutes; }
     const bool* GetShowTypes() const { return m_showType; }
+    // The minutes and the tab of intraday slot 0 to 4 (the chart page edits them).
+    void SetCustomMinutes(int slot, int minutes)
+    {
+        if (slot >= 0 && slot < 5)
+            m_customMinutes[slot] = minutes;
+    }
+    void SetShowType(int slot, bool shown)
+    {
+        if (slot >= 0 && slot < 5)
+            m_showType[slot] = shown;
+    }
 
     void GetTopPrice(double& v) const { v = m_topPrice; }
     void GetBottomPrice(double& v) const { v = m_bottomPrice; }

@@ -6,6 +6,7 @@
 #include "prefs/ToolPages.h"
 #include "prefs/adapt/WaitCursor.h"
 #include "prefs/pages/ControlTabPrefsArc.h"
+#include "prefs/pages/chart/ControlTabPrefsChart.h"
 #include "prefs/pages/overlays/ControlTabPrefsOverlays.h"
 #include "prefs/pages/studies/ControlTabPrefsIndicator.h"
 #include "tools/ToolType.h"
@@ -286,6 +287,8 @@ std::unique_ptr<HostedPage> MakePrefsPage(int index, const BookSource& book)
 {
     if (index == ToolPageOfKind(TOOL_ARC)->prefsPage)
         return std::make_unique<ControlTabPrefsArc>(book);
+    if (index == PREFS_CHART)
+        return std::make_unique<ControlTabPrefsChart>(book);
     if (index == PREFS_OVERLAYS)
         return std::make_unique<ControlTabPrefsOverlays>(book);
     if (index == PREFS_INDICATORS)

@@ -136,6 +136,7 @@ public:
 
     // ---- Redraw hold, tools, recent symbols, sort keys --------------------------
     void HoldRedraw(CChart* chart, bool hold);
+    bool IsRedrawHeld() const { return m_redrawHold; }
     void DeletePendingTool();
     // Prepares the pending tool of the tool command; hint 0x10 with its kind or -1.
     void OnToolSelected();

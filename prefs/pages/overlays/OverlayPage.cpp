@@ -1,6 +1,7 @@
 #include "prefs/pages/overlays/OverlayPage.h"
 
 #include "chart/Chart.h"
+#include "prefs/pages/overlays/ControlTabPrefsOverlay_Rib.h"
 #include "prefs/pages/overlays/OverlayPageClasses.h"
 
 namespace prefs {
@@ -58,6 +59,16 @@ OverlayPage::OverlayPage(int index, ControlList controls, BookSource book, std::
 {
 }
 
+OverlayPage::OverlayPage(int index, ControlList controls, BookSource book, std::vector<int> loadOrder,
+                         std::unique_ptr<TargetPolicy> policy)
+    : TablePage(PageSpec{kOverlayRows[index].className, kOverlayRows[index].templateId, {}, std::move(controls),
+                         std::move(loadOrder)},
+                std::move(policy)),
+      m_row(kOverlayRows[index]),
+      m_book(std::move(book))
+{
+}
+
 void OverlayPage::LoadChart(std::shared_ptr<CChart> chart)
 {
     if (!chart)
@@ -83,6 +94,12 @@ std::unique_ptr<OverlayPage> MakeOverlayPage(int index, const BookSource& book)
     switch (index) {
     case OVERLAY_MA: return std::make_unique<ControlTabPrefsOverlay_MA>(book);
     case OVERLAY_PVT: return std::make_unique<ControlTabPrefsOverlay_PVT>(book);
+    case OVERLAY_VOLBP: return std::make_unique<ControlTabPrefsOverlay_VOLBP>(book);
+    case OVERLAY_ADV: return std::make_unique<ControlTabPrefsOverlay_ADV>(book);
+    case OVERLAY_RIB: return std::make_unique<ControlTabPrefsOverlay_Rib>(book);
+    case OVERLAY_PAT: return std::make_unique<ControlTabPrefsOverlay_PAT>(book);
+    case OVERLAY_ZIGZAG: return std::make_unique<ControlTabPrefsOverlay_ZigZag>(book);
+    case OVERLAY_RLGL: return std::make_unique<ControlTabPrefsOverlay_RLGL>(book);
     default: return std::make_unique<OverlayPage>(index, OverlayControls(index), book, OverlayLoadOrder(index));
     }
 }

@@ -51,6 +51,9 @@ std::vector<int> OverlayDefaultDrops(int index);
 class OverlayPage : public TablePage {
 public:
     OverlayPage(int index, ControlList controls, BookSource book, std::vector<int> loadOrder = {});
+    // A page whose policy is not the plain overlay one (the ribbon's two roles).
+    OverlayPage(int index, ControlList controls, BookSource book, std::vector<int> loadOrder,
+                std::unique_ptr<TargetPolicy> policy);
 
     const OverlayRow& Row() const { return m_row; }
     // Fills the page from the chart and keeps it; an empty handle changes
@@ -59,7 +62,7 @@ public:
     std::shared_ptr<CChart> HeldChart() { return Overlay().Held(); }
 
 protected:
-    OverlayPolicy& Overlay() { return static_cast<OverlayPolicy&>(Policy()); }
+    virtual OverlayPolicy& Overlay() { return static_cast<OverlayPolicy&>(Policy()); }
     const BookSource& Book() const { return m_book; }
 
 private:

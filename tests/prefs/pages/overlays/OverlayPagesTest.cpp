@@ -238,9 +238,12 @@ TEST(OverlayTables, EveryKeyResolves)
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
         const std::unique_ptr<OverlayPage> page = MakeOverlayPage(i, book.Source());
         PageSpec spec = page->Spec();
-        // The two settings without a key are reached through the overlay policy.
+        // The two settings without a key are reached through the overlay
+        // policy, "Scaled" exists for the ribbon study only, and the controls
+        // the page's code runs bind nothing in the table.
         std::erase_if(spec.controls, [](const ControlSpec& c) {
-            return c.field.key == "BOOL_OVERLAY_SHOW_ZZ_TARGET" || c.field.key == "BOOL_OVERLAY_SHOW_PVT_INTRADAY";
+            return !c.field.IsSet() || c.field.key == "BOOL_OVERLAY_SHOW_ZZ_TARGET" ||
+                   c.field.key == "BOOL_OVERLAY_SHOW_PVT_INTRADAY" || c.field.key == "BOOL_OVERLAY_RBN_SCALED";
         });
         EXPECT_EQ(CheckPageKeys(spec), std::vector<std::string>{}) << i;
     }

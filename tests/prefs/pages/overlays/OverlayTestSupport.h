@@ -50,9 +50,26 @@ protected:
     void SetInt(const char* key, std::int64_t value, CChart* on = nullptr) { prefs::WriteInteger(Slot(key, on), value); }
     void SetReal(const char* key, double value, CChart* on = nullptr) { prefs::WriteReal(Slot(key, on), value); }
     LOGPEN Pen(const char* key, CChart* on = nullptr) { return prefs::ReadPen(Slot(key, on)); }
-    // Marks every overlay series computed.
-    void MarkAllComputed(CChart* on = nullptr) { (on ? *on : *chart).m_prefs.computed.set(); }
-    bool Computed(int id, CChart* on = nullptr) { return (on ? *on : *chart).m_prefs.IsOverlayComputed(id); }
+    // Marks every overlay series computed (the zig-zag's pivots and the
+    // lights' states included).
+    void MarkAllComputed(CChart* on = nullptr)
+    {
+        ChartPreferences& prefs = (on ? *on : *chart).m_prefs;
+        prefs.computed.set();
+        prefs.zigZagComputed = true;
+        prefs.rlglComputed = true;
+    }
+    // Whether an overlay is computed; the zig-zag (6) and the lights (9) keep
+    // flags of their own.
+    bool Computed(int id, CChart* on = nullptr)
+    {
+        const ChartPreferences& prefs = (on ? *on : *chart).m_prefs;
+        if (id == 6)
+            return prefs.zigZagComputed;
+        if (id == 9)
+            return prefs.rlglComputed;
+        return prefs.IsOverlayComputed(id);
+    }
 
     FakeBook book;
     std::shared_ptr<CChart> chart;
