@@ -47,9 +47,9 @@ ControlList CciPageControls()
     return Controls({Period(1055, KindKey("VAL_INDICATOR_PERIOD_", kCci), "CCI Period", kCci),
                      Pen(1053, 1054, 1325, KindKey("LOGPEN_INDICATOR_", kCci), "CCI"),
                      {RadioButton(1612, display, 1, "Standard"), type},
-                     {RadioButton(1613, display, 0, "W-CCI"), SameRow(LabelText("Up Color")),
-                      SameRow(ColorCombo(1060, SKey("COLOR_INDICATOR_WCCI_UP"))), SameRow(LabelText("Down Color")),
-                      SameRow(ColorCombo(1061, SKey("COLOR_INDICATOR_WCCI_Down")))},
+                     {RadioButton(1613, display, 0, "W-CCI")},
+                     {LabelText("Up Color"), SameRow(ColorCombo(1060, SKey("COLOR_INDICATOR_WCCI_UP")))},
+                     {LabelText("Down Color"), SameRow(ColorCombo(1061, SKey("COLOR_INDICATOR_WCCI_Down")))},
                      Thresholds(kCci, ArrowLevels(kCci, true)), Arrows(kCci, kCci),
                      ArrowNote("When calculating Buy / Sell arrows for CCI:\nThreshold 1 is used as the upper "
                                "threshold.\nThreshold 2 is used as the lower threshold.")});

@@ -7,6 +7,10 @@ namespace prefs {
 
 namespace {
 
+// Dialog units of the page's design in pixels (8-point dialog font at 96 DPI).
+constexpr int DluX(int units) { return units * 3 / 2; }
+constexpr int DluY(int units) { return units * 13 / 8; }
+
 PageSpec SpecOf(const StudyPageRow& row, ControlList controls)
 {
     return PageSpec{row.className, row.templateId, {}, std::move(controls), {}};
@@ -18,6 +22,13 @@ StudyPrefsPage::StudyPrefsPage(const StudyPageRow& row, ControlList controls, Bo
     : TablePage(SpecOf(row, std::move(controls)), std::make_unique<StudyPolicy>(std::move(book), row.kind, row.kind)),
       m_row(row), m_study(static_cast<StudyPolicy*>(&Policy()))
 {
+}
+
+bool StudyPrefsPage::Create(int templateId, QWidget* parent)
+{
+    if (!Window())
+        resize(DluX(m_row.widthDlu), DluY(m_row.heightDlu));
+    return TablePage::Create(templateId, parent);
 }
 
 void StudyPrefsPage::LoadStudy(const std::shared_ptr<CChart>& chart, const CP_IndSettings* study)

@@ -19,6 +19,10 @@ public:
     const StudyPageRow& Row() const { return m_row; }
     StudyPolicy& Study() { return *m_study; }
 
+    // Sized to its design before the window is made, so a smaller frame
+    // scrolls it.
+    bool Create(int templateId, QWidget* parent) override;
+
     // Holds the study of the chart and fills the controls from it; a null
     // study changes nothing.
     void LoadStudy(const std::shared_ptr<CChart>& chart, const CP_IndSettings* study);

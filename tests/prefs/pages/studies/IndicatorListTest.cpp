@@ -210,3 +210,49 @@ TEST_F(IndicatorListTest, TheHostShowsTheListForAnIndicatorWindowCode)
 
 } // namespace
 } // namespace prefs::studytest
+
+namespace prefs::studytest {
+namespace {
+
+struct PeriodEdits {
+    int kind;
+    std::vector<int> ids;
+};
+
+// Every period edit of every page refuses a number below 1: "1" goes back
+// into that edit with one beep, and 1 is stored.
+TEST_F(StudyPagesTest, EveryPeriodEditKeepsToOneOrMore)
+{
+    const std::vector<PeriodEdits> pages = {
+        {0, {1129}},         {1, {1042}},
+        {2, {1055}},         {3, {1140}},
+        {4, {1071, 1073}},   {5, {1331, 1332, 1333, 1334, 1335, 1336}},
+        {6, {1073}},         {7, {1354, 1355, 1356, 1357, 1358, 1359, 1360, 1361, 1364}},
+        {8, {1076, 1077, 1081}}, {9, {1141}},
+        {10, {1083, 1085}},  {11, {1138, 1139, 1133}},
+        {12, {1134, 1135, 1133}}, {14, {1085}},
+        {15, {1127}},        {16, {1085}},
+        {17, {1086, 1126}},  {18, {1095, 1096}},
+        {19, {1089, 1090, 1091}}, {20, {1130, 1133}},
+        {21, {1128, 1129, 1130}}, {23, {1394, 1397}},
+        {24, {1394, 1397}},
+    };
+    std::size_t beeps = 0;
+    for (const PeriodEdits& edits : pages) {
+        Open(edits.kind);
+        for (int id : edits.ids) {
+            SCOPED_TRACE("kind " + std::to_string(edits.kind) + ", control " + std::to_string(id));
+            auto* edit = page->Ctl<QLineEdit>(id);
+            ASSERT_NE(edit, nullptr);
+            TypeText(edit, "7");
+            TypeText(edit, "0");
+            EXPECT_EQ(edit->text(), "1");
+            EXPECT_EQ(Beeps(), ++beeps);
+            list->LoadSettings(0);
+            EXPECT_EQ(edit->text(), "1");  // what was stored
+        }
+    }
+}
+
+} // namespace
+} // namespace prefs::studytest
