@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     QRNDoc::SetActiveDocument(&book);
     MainFrame frame;
     qrnApp.SetMainWnd(frame.GetMessageTarget());
-    frame.GetChartView()->SetDocument(&book);
+    frame.SetDocument(&book);
     const QStringList arguments = app.arguments();
     if (arguments.size() > 1)
         book.OpenBook(arguments.at(1).toStdString());
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         frame.StartMode();  // the log-on fixed the data mode
     const int result = loggedOn ? app.exec() : 0;
     book.m_showPlaybackCommand = nullptr;
-    frame.GetChartView()->SetDocument(nullptr);
+    frame.SetDocument(nullptr);
     qrnApp.SetMainWnd(nullptr);
     QRNDoc::SetActiveDocument(nullptr);
     return result;

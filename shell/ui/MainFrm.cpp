@@ -15,6 +15,7 @@
 #include "platform/widgets/CommandActions.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
+#include "account/ui/AccountFormView.h"
 #include "shell/ui/ChartView.h"
 #include "shell/ui/frame/FrameCommandRules.h"
 #include "shell/ui/frame/FrameIds.h"
@@ -125,6 +126,7 @@ MainFrame::MainFrame(QWidget* parent)
 
 MainFrame::~MainFrame()
 {
+    SetDocument(nullptr);
     CustomSplitter::SetMainWindowTarget(TargetHandle{});
     m_messages.reset();
 }
@@ -258,8 +260,8 @@ void MainFrame::BuildClient()
     m_inner->addWidget(m_controlPanel);
     m_inner->addWidget(m_chartPane);
     m_inner->setStretchFactor(1, 1);
-    m_accountingView = new QWidget(m_outer);
-    m_accountingView->setObjectName("AccountingSlot");
+    m_accountingView = new AccountFormView(m_outer);
+    m_accountingView->setObjectName("AccountingView");
     m_outer->addWidget(m_inner);
     m_outer->addWidget(m_accountingView);
     m_outer->setStretchFactor(0, 1);
@@ -267,6 +269,17 @@ void MainFrame::BuildClient()
 
     m_panelWidth = FrameLayout::CreationPanelWidth(Dpi());
     ReadPrefInt("VAL_SPLITTER_POS", m_panelWidth);
+}
+
+void MainFrame::SetDocument(QRNDoc* doc)
+{
+    auto* accounting = dynamic_cast<QRNDocView*>(m_accountingView.data());
+    if (m_doc && accounting)
+        m_doc->RemoveView(accounting);
+    m_doc = doc;
+    m_chartView->SetDocument(doc);
+    if (m_doc && accounting)
+        m_doc->AddView(accounting);
 }
 
 void MainFrame::SetControlPanel(QWidget* panel)
@@ -288,6 +301,10 @@ void MainFrame::SetAccountingView(QWidget* view)
         return;
     const QList<int> sizes = m_outer->sizes();
     QWidget* old = m_accountingView;
+    if (auto* oldView = dynamic_cast<QRNDocView*>(old); m_doc && oldView)
+        m_doc->RemoveView(oldView);
+    if (auto* newView = dynamic_cast<QRNDocView*>(view); m_doc && newView)
+        m_doc->AddView(newView);
     m_outer->replaceWidget(1, view);
     m_accountingView = view;
     if (old && old != view)
@@ -455,6 +472,9 @@ bool MainFrame::CloseFrame()
     const IKeyboardState& keys = Services::Keyboard();
     if (keys.IsDown(VK_SHIFT) && keys.IsDown(VK_CONTROL) && keys.IsDown(VK_MENU))
         ResetPreferences();
+    // Messages that arrive after the close (the log-off's own status among
+    // them) find no handler, as they would find no window.
+    m_messages.reset();
     if (QRNApp* app = QRNApp::Get(); app && app->GetDataServer() && app->GetDataServer()->IsLoggedOn())
         app->GetDataServer()->LogoffKDS();
     return true;

@@ -44,6 +44,8 @@ public:
     ~MainFrame() override;
 
     ChartView* GetChartView() const { return m_chartView; }
+    // Shows the book in the chart view and the accounting view (null: none).
+    void SetDocument(QRNDoc* doc);
     // The target of the registered messages of the other parts.
     MessageTarget* GetMessageTarget() const { return m_target.get(); }
     CommandRouter& Router() { return m_router; }
@@ -166,6 +168,7 @@ private:
     QWidget* m_webPane = nullptr;
     QPointer<QWidget> m_controlPanel;
     QPointer<QWidget> m_accountingView;
+    QRNDoc* m_doc = nullptr;
     CStatusBarACT* m_statusBar = nullptr;
     std::array<MainMenuButtons*, 4> m_toolbars{};
     QToolBar* m_openChartBar = nullptr;

@@ -18,6 +18,7 @@
 #include "studies/IndSettings.h"
 
 #include <atomic>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 
@@ -237,6 +238,8 @@ LRESULT FrameMessages::OnKDSLogonResponse(Message& message)
         for (const std::shared_ptr<CChart>& chart : doc->GetCharts())
             if (chart)
                 MergePendingBars(*chart);
+        if (std::exchange(m_logoffExpected, false) && status == ONLINE_NOT_CONNECTED)
+            break;
         reconnectOnYes(ShowBox("You are currently not logged in.\n\nWould you like to reconnect now?",
                                "Lost Connection", MB_YESNO | MB_ICONINFORMATION));
         break;

@@ -54,6 +54,10 @@ public:
     LRESULT OnVideoHelpClosed(Message& message);
     LRESULT OnCheckRememberLastBook(Message& message);
 
+    // The next off-line status follows the user's own log-off: it asks no
+    // question about reconnecting.
+    void ExpectLogoff() { m_logoffExpected = true; }
+
     // RWM_SET_CHART_TYPE messages handled since the program started.
     static int SetChartTypeCount();
 
@@ -72,4 +76,5 @@ private:
     MessageTarget& m_target;
     Hooks m_hooks;
     std::vector<UINT> m_installed;
+    bool m_logoffExpected = false;
 };

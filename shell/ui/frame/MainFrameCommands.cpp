@@ -335,6 +335,8 @@ void MainFrame::OnToggleOnline()
     const int status = server->GetStatus();
     if (server->IsReaderRunning() || status == 101 || server->IsLoggedOn()) {
         QRN_LOG_DEBUG("Attempting to log out from KDS.\n");
+        if (m_messages)
+            m_messages->ExpectLogoff();
         server->LogoffKDS();
         return;
     }

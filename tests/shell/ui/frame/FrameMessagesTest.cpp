@@ -294,3 +294,18 @@ TEST_F(FrameMessagesTest, NewBarsKeepTheSameBarsInView)
     target->Dispatch(again);
     EXPECT_EQ(chart->GetScroll().x, before + 2 * chart->GetTickWidth());
 }
+
+TEST_F(FrameMessagesTest, TheUsersOwnLogoffAsksNothing)
+{
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    handlers->ExpectLogoff();
+    Message own = Msg(RWM_KDS_RESPOND_LOGON, 100);
+    target->Dispatch(own);
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    // The next loss of the connection asks again.
+    boxes.AnswerCaption("Lost Connection", IDNO);
+    Message lost = Msg(RWM_KDS_RESPOND_LOGON, 100);
+    target->Dispatch(lost);
+    EXPECT_EQ(boxes.ShownCount(), 1u);
+}

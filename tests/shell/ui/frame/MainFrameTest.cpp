@@ -18,16 +18,19 @@
 #include "shell/ui/frame/FrameCommandRules.h"
 #include "shell/ui/frame/FrameIds.h"
 #include "shell/ui/frame/MainMenuButtons.h"
+#include "shell/ui/frame/ToolbarCustomizeDialog.h"
 #include "shell/ui/frame/ToolbarCatalogue.h"
 #include "tests/support/TestData.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -71,7 +74,7 @@ protected:
     {
         frame = std::make_unique<MainFrame>();
         app->SetMainWnd(frame->GetMessageTarget());
-        frame->GetChartView()->SetDocument(doc.get());
+        frame->SetDocument(doc.get());
         frame->resize(1600, 1000);
         frame->show();
         Settle();
@@ -81,7 +84,7 @@ protected:
     {
         if (!frame)
             return;
-        frame->GetChartView()->SetDocument(nullptr);
+        frame->SetDocument(nullptr);
         app->SetMainWnd(nullptr);
         frame.reset();
     }
@@ -352,4 +355,72 @@ TEST_F(MainFrameTest, TheOnlineSwitchNeverHoldsTheWindowAndGivesUpAfterItsLimit)
     EXPECT_EQ(boxes.ShownCount(), 1u);
     app->GetDataServer()->Stop();
     ::close(listener);
+}
+
+TEST_F(MainFrameTest, TheReadOutFollowsTheMouseUpToThePlayToDate)
+{
+    OpenFrame();
+    const auto chart = AddChart(30);
+    doc->SetPlayToDate(COleDateTime(2020, 1, 15, 0, 0, 0));
+    doc->RedrawChart(-1);
+    Settle();
+    const CRect pane = chart->GetArea(5);
+    ASSERT_GT(pane.Width(), 100);
+    const int y = (pane.top + pane.bottom) / 2;
+    // Left of the play-to date: the bar under the mouse.
+    frame->UpdateStatusPanes(QPoint(pane.left + 5, y));
+    EXPECT_EQ(PaneText(ID_PANE_DATE).rfind("Current: ", 0), 0u) << PaneText(ID_PANE_DATE);
+    EXPECT_EQ(PaneWidth(ID_PANE_DATE), 112);
+    // Right of it: the play-to bar.
+    frame->UpdateStatusPanes(QPoint(pane.right - 2, y));
+    EXPECT_EQ(PaneText(ID_PANE_DATE), "Last: 1/15/2020");
+    EXPECT_EQ(PaneText(ID_PANE_CLOSE), "C: 25.00");
+    EXPECT_EQ(PaneWidth(ID_PANE_DATE), 92);
+    // In the last mode the mouse does not matter.
+    frame->Router().Dispatch(ID_LAST_PRICE);
+    frame->UpdateStatusPanes(QPoint(pane.left + 5, y));
+    EXPECT_EQ(PaneText(ID_PANE_DATE), "Last: 1/15/2020");
+}
+
+TEST_F(MainFrameTest, TheCustomisationDialogEditsOneBarAndResetRestoresItsDefault)
+{
+    OpenFrame();
+    ToolbarCustomizeDialog dialog(frame->Toolbar(2)->Buttons(), ID_TOOLBAR_3, 0);
+    dialog.Current()->setCurrentRow(0);
+    dialog.RemoveSelected();
+    dialog.Available()->setCurrentRow(0);  // "New"
+    dialog.AddSelected();
+    dialog.AddSeparator();
+    dialog.MoveSelected(-1);
+    const std::vector<UINT> edited = dialog.Buttons();
+    EXPECT_EQ(edited.size(), 7u);
+    EXPECT_EQ(std::count(edited.begin(), edited.end(), 57600u), 1);
+    EXPECT_EQ(std::count(edited.begin(), edited.end(), 0u), 1);
+    frame->Toolbar(2)->SetButtons(edited);
+    EXPECT_EQ(frame->Toolbar(2)->Buttons(), edited);
+    dialog.Reset();
+    EXPECT_EQ(dialog.Buttons(), DefaultToolbarLayout(ID_TOOLBAR_3, 0));
+    EXPECT_EQ(frame->Toolbar(0)->Buttons(), DefaultToolbarLayout(ID_TOOLBAR_1, 0));
+}
+
+TEST_F(MainFrameTest, ToolbarButtonsAndMenuItemsRunTheirCommands)
+{
+    OpenFrame();
+    AddChart(30);
+    QAction* line = frame->Toolbar(0)->ButtonAction(32836);
+    ASSERT_NE(line, nullptr);
+    frame->Actions().UpdateAll();
+    EXPECT_TRUE(line->isEnabled());
+    line->trigger();
+    EXPECT_EQ(doc->GetToolCommand(), 32836);
+    QAction* hide = frame->MenuAction(ID_VIEW_TOOLBAR_3);
+    ASSERT_NE(hide, nullptr);
+    hide->trigger();
+    EXPECT_FALSE(frame->Toolbar(2)->isVisible());
+    QAction* reset = frame->MenuAction(ID_RESET_QUESTIONS);
+    ASSERT_NE(reset, nullptr);
+    reset->trigger();
+    std::string answer;
+    GetPrefString("DELETE_CHART", answer);
+    EXPECT_EQ(answer, "0");
 }
