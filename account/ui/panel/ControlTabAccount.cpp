@@ -6,6 +6,7 @@
 #include "account/ui/panel/ControlTabAccountBook.h"
 #include "account/ui/panel/QuotePanelPainter.h"
 #include "chart/Chart.h"
+#include "chart/ChartHost.h"
 #include "controls/CExtendedListCtrl.h"
 #include "platform/core/WinTypes.h"
 #include "platform/framework/TextCodec.h"
@@ -61,6 +62,12 @@ std::string DocumentTitle(const QRNDoc& doc)
         return "Untitled";
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The active book for what is only shown: no error-log line when there is none.
+QRNDoc* ShownDocument()
+{
+    return dynamic_cast<QRNDoc*>(ChartHost::Active());
 }
 
 } // namespace
@@ -336,7 +343,7 @@ std::string ControlTabAccount::OverviewText(int row, int column) const
         return OverviewFieldText(m_mode, viaKDS, row);
     if (column != 1)
         return {};
-    QRNDoc* doc = GetSafeActiveDocument();
+    QRNDoc* doc = ShownDocument();
     if (m_mode == 1) {
         const std::string title = doc ? DocumentTitle(*doc) : std::string();
         const Account* account = doc ? doc->GetAccount() : nullptr;
@@ -362,7 +369,7 @@ std::string ControlTabAccount::OverviewText(int row, int column) const
 
 void ControlTabAccount::DrawQuotePanel(CDC& dc, const CRect& item)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
+    QRNDoc* doc = ShownDocument();
     const std::shared_ptr<CChart> chart = doc ? doc->GetActiveChart() : nullptr;
     if (!chart)
         return;

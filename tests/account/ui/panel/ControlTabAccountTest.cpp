@@ -75,8 +75,6 @@ TEST_F(StockTab, TrailingStopWithoutAKindChoosesDollarsBackAndFive)
 {
     tab->RefreshOrderPanel();
     ChooseOrderType("Stop");
-    // The chart's level for 5 dollars back lies on the market's other side.
-    boxes.AnswerCaption("Invalid Trail Price", IDYES);
     tab->TrailingStopBox()->setChecked(true);
     tab->TrailKindList()->setCurrentIndex(-1);
     tab->OnTrailingStop();
@@ -84,6 +82,7 @@ TEST_F(StockTab, TrailingStopWithoutAKindChoosesDollarsBackAndFive)
     EXPECT_EQ(tab->TrailAmountField()->text(), "5");
     EXPECT_TRUE(tab->TrailKindList()->isEnabled());
     EXPECT_TRUE(tab->TrailAmountField()->isEnabled());
+    EXPECT_FALSE(tab->RateField()->isEnabled());
 }
 
 TEST_F(StockTab, EnablingRulesByOrderType)
@@ -301,4 +300,70 @@ TEST_F(ForexTab, OverviewShowsTheAccountsFigures)
     // The list asks the tab for its cells.
     EXPECT_EQ(tab->OverviewList()->GetItemText(11, 1), "~$+~1000.00");
     EXPECT_EQ(tab->OverviewList()->GetItemText(5, 0), "Under Margin Call");
+}
+
+TEST_F(StockTab, AnsweringNoToTheTrailWarningPutsTheTrailingChoiceBack)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Stop");
+    Type(tab->TrailAmountField(), "5");
+    tab->TrailingStopBox()->setChecked(true);
+    tab->OnTrailingStop();
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    // Five dollars above the close of 50 for a buy.
+    EXPECT_EQ(tab->RateField()->text(), "55.00");
+    EXPECT_FALSE(tab->RateField()->isEnabled());
+
+    // The PSAR has no value on this chart: a buy's level lies below the market.
+    boxes.AnswerCaption("Invalid Trail Price", IDNO);
+    tab->TrailKindList()->setCurrentIndex(tab->TrailKindList()->findText("PSAR"));
+    tab->OnTrailKindChange();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type, MB_YESNO | MB_ICONEXCLAMATION);
+    EXPECT_FALSE(tab->TrailingStopBox()->isChecked());
+    EXPECT_FALSE(tab->TrailingStopBox()->isEnabled());
+    EXPECT_EQ(tab->TrailKindList()->currentText(), "Dollars Back");
+    EXPECT_EQ(tab->RateField()->text(), "50.00");
+    std::int32_t stored = -1;
+    GetPref("VAL_ACCT_TRAIL_WHAT", &stored, sizeof stored, PREF_INT, -1);
+    EXPECT_EQ(stored, TRAIL_PSAR);
+}
+
+TEST_F(StockTab, EditingAFilledOrderChangesItsFill)
+{
+    Account& account = *doc->GetAccount();
+    account.AddDeposit(COleDateTime(2023, 12, 1, 0, 0, 0), 50000.0);
+    AccountOrder order;
+    order.SetId(1000);
+    order.SetPart(0);
+    order.SetSymbol("IBM");
+    order.SetOrderType(ORDER_LMT);
+    order.SetBuy(true);
+    order.SetUnconfirmed(false);
+    const COleDateTime placed = doc->GetPlayToDate() - COleDateTimeSpan(3, 0, 0, 0);
+    order.AddEvent(OrderEvent(placed, 49.0, 10, ORDER_EVENT_PLACEMENT));
+    order.AddEvent(OrderEvent(placed + COleDateTimeSpan(1, 0, 0, 0), 49.0, 10, ORDER_EVENT_FILL));
+    ASSERT_TRUE(account.AddOrder(order));
+    ASSERT_TRUE(account.SelectOrder("IBM", 1000));
+
+    tab->RefreshOrderPanel();
+    EXPECT_EQ(tab->ConfirmButton()->text(), "Confirm");
+    EXPECT_EQ(tab->QuantityField()->text(), "10");
+    EXPECT_EQ(tab->RateField()->text(), "49.00");
+    EXPECT_TRUE(tab->RateField()->isEnabled());
+    EXPECT_FALSE(tab->OrderTypeList()->isEnabled());
+    EXPECT_EQ(tab->OrderTypeList()->currentText(), "Limit");
+
+    Type(tab->QuantityField(), "12");
+    Type(tab->RateField(), "48.50");
+    tab->OnConfirm();
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    AccountOrder edited;
+    edited.SetSymbol("IBM");
+    edited.SetId(1000);
+    ASSERT_TRUE(account.GetOrder(edited));
+    const OrderEvent fill = edited.GetFillEvent(true);
+    EXPECT_DOUBLE_EQ(fill.GetPrice(), 48.50);
+    EXPECT_EQ(fill.GetQuantity(), 12);
+    EXPECT_EQ(tab->ConfirmButton()->text(), "Place");
 }
