@@ -31,7 +31,8 @@ public:
 
     using PageFactory = std::function<StudyPageEntry(int kind)>;
 
-    // The program's study pages; kind 25 comes from ribbonFactory when given.
+    // The program's study pages; kind 25 comes from ribbonFactory when given
+    // (tests), else it is the ribbon page in its study role.
     explicit ControlTabPrefsIndicator(BookSource book, PageFactory ribbonFactory = {});
     ~ControlTabPrefsIndicator() override;
 

@@ -1,6 +1,6 @@
 #include "prefs/pages/studies/StudyPrefsPage.h"
 
-#include "prefs/PlaceholderPage.h"
+#include "prefs/pages/overlays/ControlTabPrefsOverlay_Rib.h"
 #include "prefs/pages/studies/StudyPageTables.h"
 
 namespace prefs {
@@ -52,8 +52,13 @@ StudyPageEntry MakeStudyPage(int kind, const BookSource& book)
     const StudyPageRow* row = StudyPageOfKind(kind);
     if (!row)
         return {};
-    if (kind == kRibbonKind)
-        return {std::make_unique<PlaceholderPage>(row->className, row->longName), {}};
+    if (kind == kRibbonKind) {
+        auto ribbon = std::make_unique<ControlTabPrefsOverlay_Rib>(book);
+        ControlTabPrefsOverlay_Rib* raw = ribbon.get();
+        return {std::move(ribbon), [raw](const std::shared_ptr<CChart>& chart, const CP_IndSettings* study) {
+                    raw->LoadStudySettings(chart, study);
+                }};
+    }
     std::unique_ptr<StudyPrefsPage> page = MakeStudyPrefsPage(*row, book);
     StudyPrefsPage* raw = page.get();
     return {std::move(page), [raw](const std::shared_ptr<CChart>& chart, const CP_IndSettings* study) {

@@ -38,8 +38,7 @@ struct StudyPageEntry {
     std::function<void(const std::shared_ptr<CChart>&, const CP_IndSettings*)> load;
 };
 
-// The page of a study kind 0 to 24. Kind 25 is the ribbon page's, which
-// the indicator list gets from its factory; this gives a placeholder for it.
+// The page of a study kind 0 to 25 (25: the ribbon page in its study role).
 StudyPageEntry MakeStudyPage(int kind, const BookSource& book);
 
 // The table of a study kind 0 to 24 (empty for other kinds).

@@ -256,3 +256,27 @@ TEST_F(StudyPagesTest, EveryPeriodEditKeepsToOneOrMore)
 
 } // namespace
 } // namespace prefs::studytest
+
+namespace prefs::studytest {
+namespace {
+
+TEST_F(StudyPagesTest, ARibbonStudyIsEditedOnTheRibbonPage)
+{
+    Open(25);
+    EXPECT_EQ(list->CaptionText(), "Ribbon");
+    EXPECT_EQ(page->objectName(), "ControlTabPrefsOverlay_Rib");
+    study->m_settings.VAL_INDICATOR_RBN_BASE = 12;
+    list->LoadSettings(0);
+    EXPECT_EQ(page->Ctl<QLineEdit>(1707)->text(), "12");
+    MarkAllComputed();
+    book.redraws.clear();
+    TypeText(page->Ctl<QLineEdit>(1707), "30");
+    EXPECT_EQ(study->m_settings.VAL_INDICATOR_RBN_BASE, 30);
+    EXPECT_EQ(Emptied(), (Series{25, 51, 52, 53, 54, 55, 56, 57}));
+    EXPECT_EQ(book.redraws, std::vector<int>{kChartId});
+    list->OnHelp();
+    EXPECT_EQ(help.Contexts(), std::vector<DWORD>{165});
+}
+
+} // namespace
+} // namespace prefs::studytest
