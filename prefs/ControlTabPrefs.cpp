@@ -1,14 +1,17 @@
 #include "prefs/ControlTabPrefs.h"
 
+#include "chart/ChartHost.h"
 #include "foundation/Log.h"
 #include "platform/framework/MessageBoxService.h"
 #include "prefs/PlaceholderPage.h"
 #include "prefs/ToolPages.h"
 #include "prefs/adapt/WaitCursor.h"
-#include "prefs/pages/ControlTabPrefsArc.h"
 #include "prefs/pages/chart/ControlTabPrefsChart.h"
+#include "prefs/pages/orders/ControlTabPrefsOrders.h"
 #include "prefs/pages/overlays/ControlTabPrefsOverlays.h"
+#include "prefs/pages/session/ControlTabPrefsTZone.h"
 #include "prefs/pages/studies/ControlTabPrefsIndicator.h"
+#include "prefs/pages/tools/ToolPageFactory.h"
 #include "tools/ToolType.h"
 
 #include <QLabel>
@@ -285,14 +288,18 @@ void ControlTabPrefs::hideEvent(QHideEvent* event)
 
 std::unique_ptr<HostedPage> MakePrefsPage(int index, const BookSource& book)
 {
-    if (index == ToolPageOfKind(TOOL_ARC)->prefsPage)
-        return std::make_unique<ControlTabPrefsArc>(book);
+    if (auto page = MakeToolPrefsPage(index, book))
+        return page;
     if (index == PREFS_CHART)
         return std::make_unique<ControlTabPrefsChart>(book);
     if (index == PREFS_OVERLAYS)
         return std::make_unique<ControlTabPrefsOverlays>(book);
     if (index == PREFS_INDICATORS)
         return std::make_unique<ControlTabPrefsIndicator>(book);
+    if (index == PREFS_ORDERS)
+        return std::make_unique<ControlTabPrefsOrders>(book);
+    if (index == PREFS_TIME_ZONES)
+        return std::make_unique<ControlTabPrefsTZone>(book);
     const HostPageRow& row = kHostRows[index];
     return std::make_unique<PlaceholderPage>(row.className, row.failureText);
 }
@@ -315,6 +322,26 @@ void ApplyChartSettingsToAll(ControlTabPrefs& host)
 {
     host.ShowPageForObject(-1);
     host.OnApplyToAll();
+}
+
+bool OnPrefsHint(ControlTabPrefs& host, long hint, int code)
+{
+    switch (hint) {
+    case HINT_SELECTION:
+        OnPrefsSelectionChange(host, code);
+        return true;
+    case HINT_SHOW_TOOL_PAGE:
+        host.ShowPageForObject(code);
+        return true;
+    case HINT_SHOW_SETTINGS_PAGE:
+        host.ShowChartOrOverlaysPage(code);
+        return true;
+    case HINT_SHOW_OVERLAY_PAGE:
+        host.ShowOverlaysPage(code);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace prefs

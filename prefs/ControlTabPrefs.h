@@ -111,5 +111,12 @@ std::unique_ptr<HostedPage> MakePrefsPage(int index, const BookSource& book);
 void OnPrefsSelectionChange(ControlTabPrefs& host, int code);
 // Carrying the chart settings to every chart.
 void ApplyChartSettingsToAll(ControlTabPrefs& host);
+// One of the book's update hints with the number it carries: the selection
+// (HINT_SELECTION), an object's page (HINT_SHOW_TOOL_PAGE), the chart,
+// session or overlay page (HINT_SHOW_SETTINGS_PAGE: -1 chart, -2 sessions,
+// else an overlay) and the overlay or session page (HINT_SHOW_OVERLAY_PAGE).
+// True when the hint was one of these; the control panel then shows its
+// Preferences tab for the three requests to show a page.
+bool OnPrefsHint(ControlTabPrefs& host, long hint, int code);
 
 } // namespace prefs

@@ -12,6 +12,7 @@ namespace prefs {
 FieldRef Key(const char* key, int element) { return {KeyDomain::ChartPrefs, key, element}; }
 FieldRef ToolKey(const char* key) { return {KeyDomain::Tool, key, 0}; }
 FieldRef StudyKey(const char* key, int element) { return {KeyDomain::Study, key, element}; }
+FieldRef PageKey(const char* key, int element) { return {KeyDomain::Page, key, element}; }
 
 const char* FieldTypeName(FieldType type)
 {
@@ -23,6 +24,7 @@ const char* FieldTypeName(FieldType type)
     case FieldType::Pen: return "pen";
     case FieldType::Font: return "font";
     case FieldType::Color: return "colour";
+    case FieldType::Text: return "text";
     }
     return "?";
 }
@@ -134,6 +136,7 @@ std::size_t ElementBytes(FieldType type)
     case FieldType::Double: return 8;
     case FieldType::Pen: return sizeof(LOGPEN);
     case FieldType::Font: return sizeof(LOGFONT);
+    case FieldType::Text: return 0;
     }
     return 0;
 }
@@ -210,6 +213,60 @@ void WriteFont(const FieldSlot& slot, const LOGFONT& font)
 {
     if (slot.type == FieldType::Font)
         Store(slot, font);
+}
+
+FieldSlot IntAccessor(std::function<int()> get, std::function<void(int)> set)
+{
+    return Accessor<std::int32_t>(FieldType::Int, std::move(get), std::move(set));
+}
+
+FieldSlot ByteAccessor(std::function<int()> get, std::function<void(int)> set)
+{
+    return Accessor<std::uint8_t>(FieldType::Byte, [get] { return static_cast<std::uint8_t>(get()); },
+                                  [set](std::uint8_t v) { set(v); });
+}
+
+FieldSlot ColorAccessor(std::function<COLORREF()> get, std::function<void(COLORREF)> set)
+{
+    return Accessor<COLORREF>(FieldType::Color, std::move(get), std::move(set));
+}
+
+FieldSlot RealAccessor(std::function<double()> get, std::function<void(double)> set)
+{
+    return Accessor<double>(FieldType::Double, std::move(get), std::move(set));
+}
+
+FieldSlot PenAccessor(std::function<LOGPEN()> get, std::function<void(const LOGPEN&)> set)
+{
+    return Accessor<LOGPEN>(FieldType::Pen, std::move(get), std::move(set));
+}
+
+FieldSlot FontAccessor(std::function<LOGFONT()> get, std::function<void(const LOGFONT&)> set)
+{
+    return Accessor<LOGFONT>(FieldType::Font, std::move(get), std::move(set));
+}
+
+FieldSlot TextAccessor(std::function<std::string()> get, std::function<void(const std::string&)> set)
+{
+    FieldSlot slot;
+    slot.type = FieldType::Text;
+    slot.get = [get](void* out) { *static_cast<std::string*>(out) = get(); };
+    slot.set = [set](const void* in) { set(*static_cast<const std::string*>(in)); };
+    return slot;
+}
+
+std::string ReadText(const FieldSlot& slot)
+{
+    std::string text;
+    if (slot.type == FieldType::Text && slot.get)
+        slot.get(&text);
+    return text;
+}
+
+void WriteText(const FieldSlot& slot, const std::string& text)
+{
+    if (slot.type == FieldType::Text && slot.set)
+        slot.set(&text);
 }
 
 std::optional<FieldType> KeyType(const FieldRef& ref)

@@ -17,8 +17,9 @@ class DrawingTool;
 namespace prefs {
 
 // Where a key lives: the chart preferences (chart look and overlays), the
-// style record of a drawing tool, or a study's settings.
-enum class KeyDomain : std::uint8_t { None, ChartPrefs, Tool, Study };
+// style record of a drawing tool, a study's settings, or a value of the
+// edited object that only its page names (resolved by the page's target).
+enum class KeyDomain : std::uint8_t { None, ChartPrefs, Tool, Study, Page };
 
 struct FieldRef {
     KeyDomain domain = KeyDomain::None;
@@ -35,9 +36,12 @@ FieldRef Key(const char* key, int element = 0);
 FieldRef ToolKey(const char* key);
 // A study settings key ("VAL_INDICATOR_PERIOD_RSI"; element of an array key).
 FieldRef StudyKey(const char* key, int element = 0);
+// A value the page's own target resolves (a tool's extension count, an
+// order's display flags, a session's switch).
+FieldRef PageKey(const char* key, int element = 0);
 
 // How a setting is held in memory.
-enum class FieldType : std::uint8_t { Int, Byte, Double, Float, Pen, Font, Color };
+enum class FieldType : std::uint8_t { Int, Byte, Double, Float, Pen, Font, Color, Text };
 const char* FieldTypeName(FieldType type);
 
 // One setting in memory. Access goes through the functions below, which copy
@@ -57,6 +61,18 @@ LOGPEN ReadPen(const FieldSlot& slot);
 void WritePen(const FieldSlot& slot, const LOGPEN& pen);
 LOGFONT ReadFont(const FieldSlot& slot);
 void WriteFont(const FieldSlot& slot, const LOGFONT& font);
+// Text slots are reached through get and set only (std::string).
+std::string ReadText(const FieldSlot& slot);
+void WriteText(const FieldSlot& slot, const std::string& text);
+
+// Slots over a getter and a setter, for the page's own keys.
+FieldSlot IntAccessor(std::function<int()> get, std::function<void(int)> set);
+FieldSlot ByteAccessor(std::function<int()> get, std::function<void(int)> set);
+FieldSlot ColorAccessor(std::function<COLORREF()> get, std::function<void(COLORREF)> set);
+FieldSlot RealAccessor(std::function<double()> get, std::function<void(double)> set);
+FieldSlot PenAccessor(std::function<LOGPEN()> get, std::function<void(const LOGPEN&)> set);
+FieldSlot FontAccessor(std::function<LOGFONT()> get, std::function<void(const LOGFONT&)> set);
+FieldSlot TextAccessor(std::function<std::string()> get, std::function<void(const std::string&)> set);
 
 // The type a key has in its domain; nullopt for an unknown key or an element
 // past the end of its array.

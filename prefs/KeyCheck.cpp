@@ -2,8 +2,10 @@
 
 #include "foundation/PreferenceStore.h"
 #include "prefs/ToolPages.h"
-#include "prefs/pages/ControlTabPrefsArc.h"
+#include "prefs/pages/orders/ControlTabPrefsOrders.h"
+#include "prefs/pages/session/ControlTabPrefsTZone.h"
 #include "prefs/pages/studies/StudyPrefsPage.h"
+#include "prefs/pages/tools/ToolPageFactory.h"
 #include "tools/ToolType.h"
 
 namespace prefs {
@@ -13,6 +15,9 @@ std::vector<std::string> CheckPageKeys(const PageSpec& spec)
     std::vector<std::string> problems;
     for (const ControlSpec& control : spec.controls) {
         if (control.kind == ControlKind::Help || control.kind == ControlKind::Label)
+            continue;
+        // The page's own keys are resolved by its target, not by a key table.
+        if (control.field.domain == KeyDomain::Page)
             continue;
         const std::string where = spec.className + " " + std::to_string(control.id) + ": ";
         if (!control.field.IsSet()) {
@@ -36,8 +41,11 @@ std::vector<std::string> CheckPageKeys(const PageSpec& spec)
 
 std::vector<PageSpec> AllPageSpecs()
 {
-    const ToolPageRow& arc = *ToolPageOfKind(TOOL_ARC);
-    std::vector<PageSpec> specs = {PageSpec{arc.className, arc.templateId, arc.title, ArcPageControls(), {}}};
+    std::vector<PageSpec> specs;
+    for (PageSpec& spec : ToolPageSpecs())
+        specs.push_back(std::move(spec));
+    specs.push_back(ControlTabPrefsOrders::Spec());
+    specs.push_back(ControlTabPrefsTZone::Spec());
     for (int kind = 0; kind < kRibbonKind; ++kind)
         specs.push_back(StudyPageSpec(kind));
     return specs;

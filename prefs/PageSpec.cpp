@@ -38,6 +38,11 @@ ControlSpec RealEdit(int id, FieldRef field, Rule rule, Effect effect)
     return spec;
 }
 
+ControlSpec TextEdit(int id, FieldRef field, Effect effect)
+{
+    return Make(id, ControlKind::TextEdit, std::move(field), std::move(effect));
+}
+
 ControlSpec DropList(int id, FieldRef field, std::vector<std::string> items, Effect effect)
 {
     ControlSpec spec = Make(id, ControlKind::DropList, std::move(field), std::move(effect));
@@ -177,6 +182,8 @@ bool KindAccepts(ControlKind kind, FieldType type)
     case ControlKind::FontBold:
     case ControlKind::FontItalic:
         return type == FieldType::Font;
+    case ControlKind::TextEdit:
+        return type == FieldType::Text;
     case ControlKind::Help:
     case ControlKind::Label:
         return true;

@@ -38,6 +38,7 @@ enum class ControlKind : std::uint8_t {
     FontItalic, // font group: italic push check (1 / 0)
     Help,       // opens a help topic
     Label,      // static text
+    TextEdit,   // a text setting as typed; an empty text stores nothing
 };
 
 // What a typed value must satisfy before it is stored.
@@ -45,6 +46,7 @@ enum class Rule : std::uint8_t {
     None,
     Period,        // at least 1: otherwise "1" goes back into the edit with a beep
     PositiveReal,  // greater than 0: otherwise the same as Period
+    AtLeast1Replace,  // at least 1: otherwise "1" goes back into the edit, without a beep
 };
 
 // ActiveChart: the book repaints its active chart; ChartViews: the edited
@@ -100,6 +102,7 @@ ControlList Controls(std::initializer_list<ControlList> groups);
 
 ControlSpec IntEdit(int id, FieldRef field, Rule rule = Rule::Period, Effect effect = {});
 ControlSpec RealEdit(int id, FieldRef field, Rule rule = Rule::PositiveReal, Effect effect = {});
+ControlSpec TextEdit(int id, FieldRef field, Effect effect = {});
 ControlSpec DropList(int id, FieldRef field, std::vector<std::string> items, Effect effect = {});
 ControlSpec RadioButton(int id, FieldRef field, int value, std::string caption, Effect effect = {});
 ControlSpec ColorCombo(int id, FieldRef field, Effect effect = {});
@@ -109,11 +112,12 @@ ControlSpec Check3(int id, FieldRef field, std::string caption, Effect effect = 
 ControlSpec TrackBarControl(int id, FieldRef field, int minimum, int maximum, Effect effect = {});
 ControlSpec LabelText(std::string caption);
 ControlList HelpButton(int id, int context);
-// A pen as three combos side by side (colour, style, width) after a row label.
-// One part of a pen, where a page edits only some of them.
+// One part of a pen, where a page edits only some of them (a fill colour
+// held in a pen).
 ControlSpec PenColorCombo(int id, FieldRef pen, Effect effect = {});
 ControlSpec PenStyleCombo(int id, FieldRef pen, Effect effect = {});
 ControlSpec PenWidthCombo(int id, FieldRef pen, Effect effect = {});
+// A pen as three combos side by side (colour, style, width) after a row label.
 ControlList PenRow(int colorId, int styleId, int widthId, FieldRef pen, std::string label = {}, Effect effect = {});
 
 // The five controls of a font group and their usual ids.

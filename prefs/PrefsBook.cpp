@@ -1,6 +1,10 @@
 #include "prefs/PrefsBook.h"
 
+#include "chart/Chart.h"
+
 namespace prefs {
+
+void PrefsBook::RedrawViews(CChart& chart) { chart.RedrawViews(); }
 
 std::shared_ptr<CChart> ActiveChartOf(const PrefsBook& book)
 {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class Account;
 class CChart;
 class DrawingTool;
 
@@ -35,6 +36,12 @@ public:
     virtual DrawingTool* PendingTool() const = 0;
     // The chart's tool under construction; null when none.
     virtual DrawingTool* ToolUnderConstruction(const CChart& chart) const = 0;
+    // Whether the book holds its redraws.
+    virtual bool IsRedrawHeld() const { return false; }
+    // The book's simulated account; null when none.
+    virtual Account* GetAccount() const { return nullptr; }
+    // Repaints the views that show the chart (the chart's own repaint).
+    virtual void RedrawViews(CChart& chart);
 };
 
 // How a page finds the open book each time it acts; null when none is open.

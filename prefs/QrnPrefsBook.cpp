@@ -24,6 +24,8 @@ void QrnPrefsBook::RedrawChart(int chartId) { m_doc.RedrawChart(chartId); }
 void QrnPrefsBook::HoldRedraw(bool hold) { m_doc.HoldRedraw(nullptr, hold); }
 DrawingTool* QrnPrefsBook::PendingTool() const { return m_doc.GetPendingTool(); }
 DrawingTool* QrnPrefsBook::ToolUnderConstruction(const CChart& chart) const { return chart.GetNewTool(); }
+bool QrnPrefsBook::IsRedrawHeld() const { return m_doc.IsRedrawHeld(); }
+Account* QrnPrefsBook::GetAccount() const { return m_doc.GetAccount(); }
 
 BookSource ActiveDocumentBook()
 {

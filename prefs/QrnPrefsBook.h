@@ -19,6 +19,8 @@ public:
     void HoldRedraw(bool hold) override;
     DrawingTool* PendingTool() const override;
     DrawingTool* ToolUnderConstruction(const CChart& chart) const override;
+    bool IsRedrawHeld() const override;
+    Account* GetAccount() const override;
 
 private:
     QRNDoc& m_doc;

@@ -130,6 +130,7 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
     switch (spec.kind) {
     case ControlKind::IntEdit:
     case ControlKind::RealEdit:
+    case ControlKind::TextEdit:
         widget = new QLineEdit(this);
         break;
     case ControlKind::DropList: {
@@ -226,6 +227,7 @@ void TablePage::Bind(const ControlSpec& spec, QWidget* widget)
     switch (spec.kind) {
     case ControlKind::IntEdit:
     case ControlKind::RealEdit:
+    case ControlKind::TextEdit:
         OnEditChange(static_cast<QLineEdit*>(widget), handler);
         break;
     case ControlKind::DropList:
@@ -324,6 +326,9 @@ void TablePage::WriteControl(const ControlSpec& spec, const FieldSlot& slot)
     case ControlKind::RealEdit:
         static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(
             spec.decimals >= 0 ? FixedText(ReadReal(slot), spec.decimals) : RealText(ReadReal(slot))));
+        break;
+    case ControlKind::TextEdit:
+        static_cast<QLineEdit*>(widget)->setText(ToQString(ReadText(slot)));
         break;
     case ControlKind::DropList: {
         auto* combo = static_cast<QComboBox*>(widget);
@@ -426,7 +431,12 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
         const std::string text = ToStdString(edit->text());
         const bool isInt = spec.kind == ControlKind::IntEdit;
         const double value = isInt ? LeadingInt(text) : LeadingReal(text);
-        if (spec.rule != Rule::None && value <= 0) {
+        if (spec.rule == Rule::AtLeast1Replace && value < 1) {
+            // "1" goes back into the edit; its own change notification stores it.
+            edit->setText(QStringLiteral("1"));
+            return false;
+        }
+        if (spec.rule != Rule::None && spec.rule != Rule::AtLeast1Replace && value <= 0) {
             // "1" goes back into the edit; its own change notification stores
             // it, then the beep sounds.
             edit->setText(QStringLiteral("1"));
@@ -437,6 +447,13 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
             WriteInteger(slot, static_cast<int>(value));
         else
             WriteReal(slot, value);
+        return true;
+    }
+    case ControlKind::TextEdit: {
+        const std::string text = ToStdString(static_cast<QLineEdit*>(widget)->text());
+        if (text.empty())
+            return false;
+        WriteText(slot, text);
         return true;
     }
     case ControlKind::DropList:

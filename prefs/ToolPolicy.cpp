@@ -9,24 +9,32 @@ namespace {
 
 class ToolTarget : public Target {
 public:
-    ToolTarget(DrawingTool& tool, std::shared_ptr<CChart> chart, PrefsBook& book)
-        : m_tool(tool), m_chart(std::move(chart)), m_book(book)
+    ToolTarget(DrawingTool& tool, std::shared_ptr<CChart> chart, const ToolPolicy& policy, const ToolPageExtras& extras)
+        : m_tool(tool), m_chart(std::move(chart)), m_policy(policy), m_extras(extras)
     {
     }
 
-    std::optional<FieldSlot> Slot(const FieldRef& ref) override { return ToolSlot(m_tool, ref); }
+    std::optional<FieldSlot> Slot(const FieldRef& ref) override
+    {
+        if (ref.domain == KeyDomain::Page)
+            return m_extras.slot ? m_extras.slot(m_tool, ref) : std::nullopt;
+        return ToolSlot(m_tool, ref);
+    }
     void Drop(int) override {}
     void Redraw(prefs::Redraw how) override
     {
         if (how != Redraw::None)
-            m_book.RedrawChart(m_book.ActiveChartId());
+            m_policy.RedrawActive();
     }
 
 private:
     DrawingTool& m_tool;
     std::shared_ptr<CChart> m_chart;  // keeps the active chart for the operation
-    PrefsBook& m_book;
+    const ToolPolicy& m_policy;
+    const ToolPageExtras& m_extras;
 };
+
+bool IsKind(const DrawingTool* tool, int kind) { return tool && tool->GetToolType() == kind; }
 
 } // namespace
 
@@ -43,17 +51,20 @@ DrawingTool* ToolPolicy::FindTarget(Op op, std::shared_ptr<CChart>& chart) const
     chart = ActiveChartOf(*book);
     if (!chart)
         return nullptr;
+    const bool selectedFirst = m_extras.rule == ToolRule::SelectedFirst;
+    if (selectedFirst && IsKind(chart->GetSelectedTool(), m_kind))
+        return chart->GetSelectedTool();
     for (DrawingTool* tool : chart->GetTools()) {
-        if (tool && tool->GetToolType() == m_kind && tool->IsSelected())
+        if (IsKind(tool, m_kind) && tool->IsSelected())
             return tool;
     }
-    if (op == Op::Load) {
+    if (op == Op::Load || selectedFirst) {
         DrawingTool* building = book->ToolUnderConstruction(*chart);
-        if (building && building->GetToolType() == m_kind)
+        if (IsKind(building, m_kind))
             return building;
     }
     DrawingTool* pending = book->PendingTool();
-    if (pending && pending->GetToolType() == m_kind)
+    if (IsKind(pending, m_kind))
         return pending;
     return nullptr;
 }
@@ -64,7 +75,22 @@ std::unique_ptr<Target> ToolPolicy::Acquire(Op op)
     DrawingTool* tool = FindTarget(op, chart);
     if (!tool)
         return nullptr;
-    return std::make_unique<ToolTarget>(*tool, std::move(chart), *m_book());
+    return std::make_unique<ToolTarget>(*tool, std::move(chart), *this, m_extras);
+}
+
+void ToolPolicy::RedrawActive() const
+{
+    PrefsBook* book = m_book ? m_book() : nullptr;
+    if (!book)
+        return;
+    if (!m_extras.redrawThroughHold) {
+        book->RedrawChart(book->ActiveChartId());
+        return;
+    }
+    const bool held = book->IsRedrawHeld();
+    book->HoldRedraw(false);
+    book->RedrawChart(book->ActiveChartId());
+    book->HoldRedraw(held);
 }
 
 void ToolPolicy::Defaults(int button, const Reload& reload)
@@ -73,6 +99,8 @@ void ToolPolicy::Defaults(int button, const Reload& reload)
     DrawingTool* tool = FindTarget(Op::Button, chart);
     if (!tool)
         return;
+    if (m_extras.beforeDefaults)
+        m_extras.beforeDefaults(*tool, button);
     if (button == 0)
         tool->SetFactoryDefaults();
     else if (button == 1)
@@ -83,8 +111,7 @@ void ToolPolicy::Defaults(int button, const Reload& reload)
         m_extras.defaults(*tool, button);
     if (button != 2 && reload)
         reload();
-    PrefsBook* book = m_book();
-    book->RedrawChart(book->ActiveChartId());
+    RedrawActive();
 }
 
 void ToolPolicy::ApplyToAll()
@@ -97,11 +124,14 @@ void ToolPolicy::ApplyToAll()
     const int activeId = book.ActiveChartId();
     const bool grid = book.SoloChartId() < 0;
     ForEachChart(book, [&](int id, CChart& chart) {
-        if (id != activeId) {
+        if (id != activeId || m_extras.scope != ApplyScope::OtherCharts) {
             for (DrawingTool* tool : chart.GetTools()) {
-                if (!tool || tool == target || tool->GetToolType() != m_kind)
+                if (!IsKind(tool, m_kind) || (tool == target && m_extras.scope != ApplyScope::Everything))
                     continue;
-                CopyToolStyle(*target, *tool);
+                if (m_extras.beforeApply)
+                    m_extras.beforeApply(*target, *tool);
+                if (tool != target)
+                    CopyToolStyle(*target, *tool);
                 if (m_extras.applyToAll)
                     m_extras.applyToAll(*target, *tool);
             }

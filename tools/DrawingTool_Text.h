@@ -34,6 +34,7 @@ public:
     bool IsOverwrite() const { return m_overwrite; }
     void SetOverwrite(bool overwrite) { m_overwrite = overwrite; }
     bool IsEdited() const { return m_edited; }
+    void SetEdited(bool edited) { m_edited = edited; }
     // Set while the text box of the tool's settings page has the keyboard
     // focus; the chart then shows no caret of its own.
     bool IsPageEditing() const { return m_pageEditing; }

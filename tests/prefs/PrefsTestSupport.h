@@ -55,6 +55,15 @@ public:
         const auto it = building.find(&chart);
         return it == building.end() ? nullptr : it->second;
     }
+    bool IsRedrawHeld() const override { return held; }
+    Account* GetAccount() const override { return account; }
+    void RedrawViews(CChart& chart) override
+    {
+        for (const auto& [id, handle] : charts) {
+            if (handle.get() == &chart)
+                viewRedraws.push_back(id);
+        }
+    }
 
     // A new chart under the id (the first one becomes active).
     std::shared_ptr<CChart> AddChart(int id)
@@ -86,7 +95,9 @@ public:
     std::map<const CChart*, DrawingTool*> building;
     DrawingTool* pending = nullptr;
     std::vector<int> redraws;
+    std::vector<int> viewRedraws;
     std::vector<bool> holds;
+    Account* account = nullptr;
 };
 
 // A private data folder and recording services for every test of the pages.

@@ -3,7 +3,7 @@
 #include "controls/LineCombos.h"
 #include "prefs/ControlTabPrefs.h"
 #include "prefs/ToolPages.h"
-#include "prefs/pages/ControlTabPrefsArc.h"
+#include "prefs/pages/tools/ControlTabPrefsArc.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tools/ToolType.h"
 

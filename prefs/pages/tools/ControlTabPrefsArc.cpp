@@ -1,4 +1,4 @@
-#include "prefs/pages/ControlTabPrefsArc.h"
+#include "prefs/pages/tools/ControlTabPrefsArc.h"
 
 #include "tools/ToolType.h"
 

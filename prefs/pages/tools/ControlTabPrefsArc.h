@@ -11,6 +11,8 @@ ControlList ArcPageControls();
 class ControlTabPrefsArc : public ToolPrefsPage {
 public:
     explicit ControlTabPrefsArc(BookSource book);
+
+    static ControlList Table() { return ArcPageControls(); }
 };
 
 } // namespace prefs

@@ -1,0 +1,21 @@
+#include "prefs/pages/tools/ControlTabPrefsGannFan.h"
+
+#include "prefs/pages/tools/ToolPageParts.h"
+#include "tools/DrawingTool.h"
+#include "tools/ToolType.h"
+
+namespace prefs {
+
+ControlList ControlTabPrefsGannFan::Table()
+{
+    const ToolPageRow& row = *ToolPageOfKind(TOOL_GANNFAN);
+    return Controls({ToolHelp(row), ToolLineRow(1184, 1185), ToolFill(1829), ToolFontGroup(),
+                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}});
+}
+
+ControlTabPrefsGannFan::ControlTabPrefsGannFan(BookSource book)
+    : ToolPrefsPage(*ToolPageOfKind(TOOL_GANNFAN), Table(), std::move(book), ToolPageExtras{.rule = ToolRule::SelectedFirst, .scope = ApplyScope::AllButTarget})
+{
+}
+
+} // namespace prefs

@@ -1,0 +1,239 @@
+// The dollar calculator and risk/reward pages on a laid-out chart: typed
+// prices move anchors where the chart can place them, loading stores
+// nothing, quantities stay at least 1, the measures and colours.
+#include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
+#include "prefs/pages/tools/ControlTabPrefsDollar.h"
+#include "prefs/pages/tools/ControlTabPrefsRisk.h"
+#include "tests/chart/ChartInteractionSupport.h"
+#include "tests/prefs/PrefsTestSupport.h"
+#include "tools/DrawingTool_Line.h"
+#include "tools/ToolFactory.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace prefs {
+namespace {
+
+using namespace qrn::test;
+
+class CalculatorPages : public InteractionFixture {
+protected:
+    void SetUp() override
+    {
+        InteractionFixture::SetUp();
+        book.charts[chart->m_chartId] = chart;
+        book.activeId = chart->m_chartId;
+        chart->SetPriceDigits(2);
+    }
+    void TearDown() override
+    {
+        SetAppModeSource({});
+        InteractionFixture::TearDown();
+    }
+
+    // A tool of the kind drawn on the chart with two clicks, selected.
+    DrawingTool_Line* Drawn(int kind)
+    {
+        DrawingTool* tool = book.AddTool(*chart, kind, true);
+        chart->AttachTool(tool);
+        tool->SetFlags(tool->GetFlags() & ~TOOL_FLAG_SNAP);
+        tool->SetReferenceTime(chart->m_bars[60].GetDate());
+        for (const CPoint p : {CPoint(400, 300), CPoint(500, 250)}) {
+            tool->MovePoint(-1, p.x, p.y, false);
+            tool->MovePoint(-1, p.x, p.y, true);
+        }
+        return static_cast<DrawingTool_Line*>(tool);
+    }
+    CPoint Screen(const DrawingTool& tool, int anchor)
+    {
+        CPoint pt(-1, -1);
+        EXPECT_TRUE(tool.AnchorToScreen(anchor, pt));
+        return pt;
+    }
+    template <class Page>
+    std::unique_ptr<Page> Make()
+    {
+        auto page = std::make_unique<Page>(book.Source());
+        EXPECT_TRUE(page->Create(0, nullptr));
+        return page;
+    }
+    QLineEdit* Edit(TablePage& page, int id) { return page.Ctl<QLineEdit>(id); }
+
+    FakeBook book;
+};
+
+TEST_F(CalculatorPages, ATypedDollarPriceMovesItsAnchorAtItsOwnTime)
+{
+    auto page = Make<ControlTabPrefsDollar>();
+    DrawingTool_Line* tool = Drawn(TOOL_DOLLARCALC);
+    const CPoint before = Screen(*tool, 0);
+    const double dayBefore = tool->GetPoint(0).dayOffset;
+    page->LoadSettings();
+    TypeText(Edit(*page, 1443), "62.5");
+    EXPECT_EQ(tool->GetPrice1(), 62.5);
+    EXPECT_TRUE(tool->HasManualPrices());
+    EXPECT_EQ(tool->GetPoint(0).dayOffset, dayBefore);
+    EXPECT_EQ(Screen(*tool, 0).x, before.x);
+    EXPECT_NEAR(Screen(*tool, 0).y, chart->PriceToPoint(62.5), 1);
+    EXPECT_FALSE(book.redraws.empty());
+}
+
+TEST_F(CalculatorPages, LoadingShowsPricesWithTheChartsDigitsAndStoresNothing)
+{
+    auto page = Make<ControlTabPrefsDollar>();
+    DrawingTool_Line* tool = Drawn(TOOL_DOLLARCALC);
+    tool->SetPrice1(1.234567);
+    tool->SetPrice2(0.5);
+    tool->SetManualPrices(false);
+    tool->SetOptional(0);
+    const CPoint anchor = Screen(*tool, 0);
+    page->LoadSettings();
+    EXPECT_EQ(Edit(*page, 1443)->text(), "1.23");
+    EXPECT_EQ(Edit(*page, 1444)->text(), "0.50");
+    EXPECT_EQ(Edit(*page, 1203)->text(), "0");
+    EXPECT_EQ(tool->GetPrice1(), 1.234567);
+    EXPECT_EQ(tool->GetPrice2(), 0.5);
+    EXPECT_EQ(tool->GetOptional(), 0);
+    EXPECT_FALSE(tool->HasManualPrices());
+    EXPECT_EQ(Screen(*tool, 0), anchor);
+    EXPECT_TRUE(book.redraws.empty());
+}
+
+TEST_F(CalculatorPages, QuantityBelowOneBecomesOne)
+{
+    auto page = Make<ControlTabPrefsDollar>();
+    DrawingTool_Line* tool = Drawn(TOOL_DOLLARCALC);
+    for (const char* typed : {"", "0", "-4"}) {
+        TypeText(Edit(*page, 1203), typed);
+        EXPECT_EQ(Edit(*page, 1203)->text(), "1") << typed;
+        EXPECT_EQ(tool->GetOptional(), 1) << typed;
+    }
+    TypeText(Edit(*page, 1203), "250");
+    EXPECT_EQ(tool->GetOptional(), 250);
+}
+
+TEST_F(CalculatorPages, NoMoveWhereTheChartCannotPlaceTheAnchor)
+{
+    auto page = Make<ControlTabPrefsDollar>();
+    DrawingTool_Line* tool = Drawn(TOOL_DOLLARCALC);
+    const DrawingToolPoint before = tool->GetPoint(1);
+
+    // Log scale and a price of 0: the price is stored, the anchor stays.
+    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
+    TypeText(Edit(*page, 1444), "");
+    EXPECT_EQ(tool->GetPrice2(), 0.0);
+    EXPECT_EQ(tool->GetPoint(1), before);
+    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = false;
+
+    // Bars narrower than a pixel: the chart has no x for the time.
+    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 0;
+    TypeText(Edit(*page, 1444), "55");
+    EXPECT_EQ(tool->GetPrice2(), 55.0);
+    EXPECT_EQ(tool->GetPoint(1).dayOffset, before.dayOffset);
+}
+
+TEST_F(CalculatorPages, APriceTypedForThePendingToolOnlyStoresIt)
+{
+    auto page = Make<ControlTabPrefsDollar>();
+    std::unique_ptr<DrawingTool> pending = CreateDrawingTool(TOOL_DOLLARCALC, nullptr);
+    book.pending = pending.get();
+    TypeText(Edit(*page, 1443), "1.3050");
+    auto* line = static_cast<DrawingTool_Line*>(pending.get());
+    EXPECT_EQ(line->GetPrice1(), 1.305);
+    EXPECT_EQ(line->GetPointCount(), 0);
+    book.pending = nullptr;
+}
+
+TEST_F(CalculatorPages, DollarMeasuresByMode)
+{
+    for (int mode : {0, 1}) {
+        SetAppModeSource([mode] { return mode; });
+        auto page = Make<ControlTabPrefsDollar>();
+        page->show();
+        DrawingTool_Line* tool = Drawn(TOOL_DOLLARCALC);
+        EXPECT_EQ(page->Control(1629)->isVisible(), mode == 1);
+        page->LoadFactoryDefaults();
+        EXPECT_EQ(tool->GetOptional(), mode == 1 ? 1 : 100);
+        EXPECT_EQ(page->Ctl<QRadioButton>(1507)->isChecked(), mode == 0) << "% Value";
+        EXPECT_EQ(page->Ctl<QRadioButton>(1506)->isChecked(), mode == 1) << "$ Value";
+        tool->SetFlags(tool->GetFlags() | TOOL_FLAG_PIPS | TOOL_FLAG_PERCENT);
+        page->LoadSettings();
+        EXPECT_EQ(page->Ctl<QRadioButton>(1629)->isChecked(), mode == 1);
+        EXPECT_EQ(page->Ctl<QRadioButton>(1507)->isChecked(), mode == 0);
+        Click(page->Ctl<QRadioButton>(1506));
+        EXPECT_EQ(tool->GetFlags() & (TOOL_FLAG_PIPS | TOOL_FLAG_PERCENT), 0u);
+        EXPECT_FALSE(page->Ctl<QRadioButton>(1507)->isChecked());
+        chart->RemoveTool(tool);
+    }
+}
+
+TEST_F(CalculatorPages, RiskPricesBelongToTheirAnchorsAndBelowOneIsAPrice)
+{
+    auto page = Make<ControlTabPrefsRisk>();
+    DrawingTool_Line* tool = Drawn(TOOL_RISKREWARD);
+    ASSERT_EQ(tool->GetPointCount(), 4);
+    const CPoint first = Screen(*tool, 0);
+    page->LoadSettings();
+    TypeText(Edit(*page, 1444), "48");  // "Point 2 Price": anchor 0
+    EXPECT_EQ(tool->GetPrice2(), 48.0);
+    EXPECT_NEAR(Screen(*tool, 0).y, chart->PriceToPoint(48.0), 1);
+    EXPECT_EQ(Screen(*tool, 0).x, first.x);
+
+    TypeText(Edit(*page, 1446), "0.85");  // a price below 1 is a price
+    EXPECT_EQ(tool->GetPrice4(), 0.85);
+    TypeText(Edit(*page, 1445), "-2");    // 0 or less is refused in the outer boxes
+    EXPECT_NE(tool->GetPrice3(), -2.0);
+
+    tool->SetPrice3(0.85);
+    page->LoadSettings();
+    EXPECT_EQ(Edit(*page, 1445)->text(), "0.85");
+    EXPECT_EQ(tool->GetPrice3(), 0.85);
+}
+
+TEST_F(CalculatorPages, RiskColoursAreSavedApartAndKeptByTheDefaults)
+{
+    auto page = Make<ControlTabPrefsRisk>();
+    DrawingTool_Line* tool = Drawn(TOOL_RISKREWARD);
+    page->LoadSettings();
+    auto* risk = page->Ctl<ColorPickerCB>(1206);
+    Choose(risk, risk->findText("Blue"));
+    EXPECT_EQ(tool->GetRiskColor(), risk->GetSelectedColor());
+    page->SaveAsMyDefaults();
+    COLORREF saved = 0;
+    ASSERT_TRUE(GetPrefColor(saved, "TOOL_RiskReward_RISK_COLOR"));
+    EXPECT_EQ(saved, risk->GetSelectedColor());
+    auto fresh = CreateDrawingTool(TOOL_RISKREWARD, nullptr);
+    EXPECT_EQ(static_cast<DrawingTool_Line*>(fresh.get())->GetRiskColor(), saved);
+
+    tool->SetRiskColor(RGB(1, 2, 3));
+    page->LoadMyDefaults();
+    page->LoadFactoryDefaults();
+    EXPECT_EQ(tool->GetRiskColor(), RGB(1, 2, 3));
+    EXPECT_TRUE(tool->HasFlag(TOOL_FLAG_PIP_DIFFERENCE));
+    EXPECT_TRUE(page->Ctl<QRadioButton>(1207)->isChecked());
+    Click(page->Ctl<QRadioButton>(1208));
+    EXPECT_FALSE(tool->HasFlag(TOOL_FLAG_PIP_DIFFERENCE));
+}
+
+TEST_F(CalculatorPages, ApplyToAllCarriesQuantityMeasureAndColoursNotPrices)
+{
+    auto page = Make<ControlTabPrefsRisk>();
+    DrawingTool_Line* target = Drawn(TOOL_RISKREWARD);
+    auto other = std::make_shared<CChart>();
+    book.charts[chart->m_chartId + 100] = other;
+    book.charts[chart->m_chartId + 101] = nullptr;
+    auto* receiver = static_cast<DrawingTool_Line*>(book.AddTool(*other, TOOL_RISKREWARD, false));
+    target->SetOptional(7);
+    target->SetRewardColor(RGB(4, 5, 6));
+    target->SetPrice1(33.0);
+    receiver->SetPrice1(44.0);
+    page->ApplyToAll();
+    EXPECT_EQ(receiver->GetOptional(), 7);
+    EXPECT_EQ(receiver->GetRewardColor(), RGB(4, 5, 6));
+    EXPECT_EQ(receiver->GetPrice1(), 44.0);
+}
+
+} // namespace
+} // namespace prefs

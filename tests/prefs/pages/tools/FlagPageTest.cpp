@@ -1,0 +1,177 @@
+// The flag tool page over a private flag folder: the list, a picture given
+// to the tool, import and delete, and the user's default picture.
+#include "controls/PictureList.h"
+#include "foundation/PreferenceStore.h"
+#include "platform/framework/FileDialogService.h"
+#include "prefs/pages/tools/ControlTabPrefsFlag.h"
+#include "tests/prefs/PrefsTestSupport.h"
+#include "tools/DrawingTool_Rectangle.h"
+#include "tools/FlagPictures.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace prefs {
+namespace {
+
+using namespace qrn::test;
+namespace fs = std::filesystem;
+
+class FlagPage : public PrefsFixture {
+protected:
+    void SetUp() override
+    {
+        PrefsFixture::SetUp();
+        folder = GetFlagFolder();
+        fs::create_directories(folder);
+        for (const char* name : {"a.bmp", "b.JPEG", "c.peg", "d.png", "xP.RL"})
+            Write(folder / name, name);
+        active = book.AddChart(1);
+        other = book.AddChart(2);
+        page = std::make_unique<ControlTabPrefsFlag>(book.Source());
+        ASSERT_TRUE(page->Create(ControlTabPrefsFlag::kList, nullptr));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PrefsFixture::TearDown();
+    }
+    static void Write(const fs::path& path, const std::string& content)
+    {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& file : page->Files())
+            names.push_back(fs::path(file).filename().string());
+        return names;
+    }
+    DrawingTool_Rectangle* Flag(CChart& chart, bool selected)
+    {
+        return static_cast<DrawingTool_Rectangle*>(book.AddTool(chart, TOOL_FLAG, selected));
+    }
+
+    fs::path folder;
+    FakeBook book;
+    std::shared_ptr<CChart> active;
+    std::shared_ptr<CChart> other;
+    std::unique_ptr<ControlTabPrefsFlag> page;
+    ScriptedFileDialog files;
+    ScopedService<IFileDialog> fileService{files};
+};
+
+TEST_F(FlagPage, OnlyPicturesByTheirRealExtensionAreListed)
+{
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.JPEG"}));
+    EXPECT_EQ(page->List()->GetItemCount(), 2);
+}
+
+TEST_F(FlagPage, AClickGivesTheSelectedToolThePicture)
+{
+    DrawingTool_Rectangle* flag = Flag(*active, true);
+    page->SelectRow(1);
+    page->OnListClick();
+    EXPECT_EQ(flag->GetPicturePath(), (folder / "b.JPEG").string());
+    EXPECT_TRUE(flag->IsFlagFromFile());
+    EXPECT_EQ(book.redraws, std::vector<int>{1});
+}
+
+TEST_F(FlagPage, ImportCopiesIntoTheFolderAndAsksBeforeReplacing)
+{
+    const fs::path outside = fs::path(m_dir.Path()) / "e.gif";
+    Write(outside, "new");
+    files.Answer(outside.string());
+    page->OnImport();
+    EXPECT_EQ(Read(folder / "e.gif"), "new");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.JPEG", "e.gif"}));
+
+    // A picture of that name already there: "No" keeps it.
+    Write(outside, "newer");
+    files.Answer(outside.string());
+    boxes.Answer(IDNO);
+    page->OnImport();
+    EXPECT_EQ(Read(folder / "e.gif"), "new");
+    files.Answer(outside.string());
+    boxes.Answer(IDYES);
+    page->OnImport();
+    EXPECT_EQ(Read(folder / "e.gif"), "newer");
+
+    // The folder's own file chosen: nothing is copied onto itself.
+    files.Answer((folder / "a.bmp").string());
+    page->OnImport();
+    EXPECT_EQ(Read(folder / "a.bmp"), "a.bmp");
+}
+
+TEST_F(FlagPage, AFailedImportSaysSoAndReplacesNothingOfAnotherKind)
+{
+    fs::create_directories(folder / "f.gif");  // a folder of the picture's name is in the way
+    const fs::path outside = fs::path(m_dir.Path()) / "f.gif";
+    Write(outside, "pic");
+    files.Answer(outside.string());
+    const std::size_t shown = boxes.Shown().size();
+    boxes.Answer(IDOK).Answer(IDOK);
+    page->OnImport();
+    ASSERT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_NE(boxes.Shown().back().text.find("could not be imported"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(folder / "f.gif"));
+
+    files.Answer((fs::path(m_dir.Path()) / "missing.gif").string());
+    page->OnImport();
+    EXPECT_EQ(boxes.Shown().size(), shown + 2);
+}
+
+TEST_F(FlagPage, DeleteAsksAndStaysInsideTheFolder)
+{
+    page->OnDelete();  // nothing selected: no question, nothing deleted
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    page->SelectRow(0);
+    boxes.Answer(IDNO);
+    page->OnDelete();
+    EXPECT_TRUE(fs::exists(folder / "a.bmp"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Deleting File");
+
+    page->SelectRow(0);
+    boxes.Answer(IDYES);
+    page->OnDelete();
+    EXPECT_FALSE(fs::exists(folder / "a.bmp"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"b.JPEG"});
+}
+
+TEST_F(FlagPage, TheDefaultPictureAndApplyToAll)
+{
+    DrawingTool_Rectangle* target = Flag(*active, true);
+    DrawingTool_Rectangle* sameChart = Flag(*active, false);
+    DrawingTool_Rectangle* elsewhere = Flag(*other, false);
+    book.charts[3] = nullptr;
+    page->SelectRow(1);
+    page->SaveAsMyDefaults();
+    std::string saved;
+    GetPrefString("TOOL_PATH", saved);
+    EXPECT_EQ(saved, (folder / "b.JPEG").string());
+
+    page->LoadMyDefaults();
+    EXPECT_EQ(target->GetPicturePath(), saved);
+    page->ApplyToAll();
+    EXPECT_EQ(sameChart->GetPicturePath(), saved);
+    EXPECT_EQ(elsewhere->GetPicturePath(), saved);
+    EXPECT_TRUE(elsewhere->IsFlagFromFile());
+
+    page->List()->clearSelection();
+    page->SaveAsMyDefaults();  // nothing selected: an empty default
+    target->SetPicturePath("x");
+    page->LoadMyDefaults();
+    EXPECT_EQ(target->GetPicturePath(), "x");
+    page->LoadFactoryDefaults();
+    EXPECT_EQ(target->GetPicturePath(), (folder / "a.bmp").string());
+}
+
+} // namespace
+} // namespace prefs

@@ -1,0 +1,138 @@
+// The text tool page: its text box in step with the tool, pastes started on
+// the chart, tabs, justification and the repaint through the book's hold.
+#include "controls/ColorPickerCB.h"
+#include "prefs/pages/tools/ControlTabPrefsText.h"
+#include "tests/prefs/PrefsTestSupport.h"
+#include "tools/DrawingTool_Text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace prefs {
+namespace {
+
+using namespace qrn::test;
+
+class TextPage : public PrefsFixture {
+protected:
+    void SetUp() override
+    {
+        PrefsFixture::SetUp();
+        active = book.AddChart(1);
+        other = book.AddChart(2);
+        page = std::make_unique<ControlTabPrefsText>(book.Source());
+        ASSERT_TRUE(page->Create(0, nullptr));
+        tool = static_cast<DrawingTool_Text*>(book.AddTool(*active, TOOL_TEXT, true));
+    }
+    void Focus(bool in)
+    {
+        QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
+        QApplication::sendEvent(page->TextBox(), &event);
+    }
+    int BoxCaret() const { return page->TextBox()->textCursor().position(); }
+    void PlaceBoxCaret(int position)
+    {
+        QTextCursor cursor = page->TextBox()->textCursor();
+        cursor.setPosition(position);
+        page->TextBox()->setTextCursor(cursor);
+    }
+
+    FakeBook book;
+    std::shared_ptr<CChart> active;
+    std::shared_ptr<CChart> other;
+    std::unique_ptr<ControlTabPrefsText> page;
+    DrawingTool_Text* tool = nullptr;
+};
+
+TEST_F(TextPage, TheBoxShowsTheTextAndCaretAndGivesTheCaretBack)
+{
+    tool->SetText("ab\rcd");
+    tool->SetCaretPos(4);
+    page->LoadSettings();
+    EXPECT_EQ(page->TextBox()->toPlainText(), "ab\ncd");
+    EXPECT_EQ(BoxCaret(), 4);  // before "d", one character per line break
+    EXPECT_TRUE(book.redraws.empty());
+
+    Focus(true);
+    EXPECT_TRUE(tool->IsPageEditing());
+    PlaceBoxCaret(1);
+    Focus(false);
+    EXPECT_FALSE(tool->IsPageEditing());
+    EXPECT_EQ(tool->GetCaretPos(), 1);
+    EXPECT_EQ(ControlTabPrefsText::ToolCaret("ab\rcd", 4), 4);
+    EXPECT_EQ(ControlTabPrefsText::BoxCaret("\xC3\xA9t\xC3\xA9", 3), 2);  // bytes to characters
+}
+
+TEST_F(TextPage, TypingStoresTheTextAndTabsBecomeFourBlanks)
+{
+    tool->SetText("");
+    page->LoadSettings();
+    page->TextBox()->insertPlainText("x\ty\nz");
+    EXPECT_EQ(tool->GetText(), "x    y\rz");
+    EXPECT_EQ(page->TextBox()->toPlainText(), "x    y\nz");
+    EXPECT_EQ(BoxCaret(), 8);  // after the inserted text, moved by the three extra blanks
+    EXPECT_FALSE(book.redraws.empty());
+}
+
+TEST_F(TextPage, APasteStartedOnTheChartIsCarriedOutAtTheReload)
+{
+    QApplication::clipboard()->setText("x\ty");
+    tool->SetText("ab");
+    tool->SetCaretPos(1);
+    tool->SetEdited(true);
+    page->LoadSettings();
+    EXPECT_EQ(tool->GetText(), "ax    yb");
+    EXPECT_EQ(tool->GetCaretPos(), 7);
+    EXPECT_FALSE(tool->IsEdited());
+}
+
+TEST_F(TextPage, ChangesRepaintTheActiveChartThroughTheHold)
+{
+    page->LoadSettings();
+    book.held = true;
+    auto* outline = page->Ctl<ColorPickerCB>(1433);
+    Choose(outline, outline->findText("Red"));
+    EXPECT_EQ(tool->GetForegroundPen().lopnColor, outline->GetSelectedColor());
+    EXPECT_EQ(book.redraws, std::vector<int>{1});
+    EXPECT_TRUE(book.held);
+}
+
+TEST_F(TextPage, JustificationLeavesExactlyOneButtonChecked)
+{
+    page->LoadSettings();
+    const int ids[] = {1467, 1468, 1469};
+    for (int chosen = 0; chosen < 3; ++chosen) {
+        Click(page->Ctl<QRadioButton>(ids[chosen]));
+        EXPECT_EQ(tool->GetOptional(), chosen);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(page->Ctl<QRadioButton>(ids[i])->isChecked(), i == chosen);
+    }
+}
+
+TEST_F(TextPage, ApplyToAllCarriesTheCustomSizeNotTheText)
+{
+    auto* elsewhere = static_cast<DrawingTool_Text*>(book.AddTool(*other, TOOL_TEXT, false));
+    elsewhere->SetText("keep");
+    tool->SetText("mine");
+    tool->SetOptional2(1);
+    page->ApplyToAll();
+    EXPECT_EQ(elsewhere->GetOptional2(), 1);
+    EXPECT_EQ(elsewhere->GetText(), "keep");
+}
+
+TEST_F(TextPage, TheChartsSelectedTextToolWinsOverThePendingOne)
+{
+    std::unique_ptr<DrawingTool> pending = CreateDrawingTool(TOOL_TEXT, nullptr);
+    book.pending = pending.get();
+    active->SelectTool(tool);
+    Click(page->Ctl<QCheckBox>(1087));
+    EXPECT_EQ(tool->GetFont().lfUnderline, 1);
+    EXPECT_EQ(pending->GetFont().lfUnderline, 0);
+    book.pending = nullptr;
+}
+
+} // namespace
+} // namespace prefs
