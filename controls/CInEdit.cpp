@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-UINT VirtualKeyOf(int qtKey)
+UINT InEditVirtualKey(int qtKey)
 {
     switch (qtKey) {
     case Qt::Key_Tab: return VK_TAB;
@@ -96,7 +96,7 @@ void CInEdit::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Finish(VirtualKeyOf(e->key()));
+        Finish(InEditVirtualKey(e->key()));
         return;
     case Qt::Key_Escape:
         setText(ToQString(m_initial));
@@ -109,7 +109,7 @@ void CInEdit::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Right:
     case Qt::Key_Down:
         if (m_exitOnArrows || (e->modifiers() & Qt::ControlModifier)) {
-            Finish(VirtualKeyOf(e->key()));
+            Finish(InEditVirtualKey(e->key()));
             return;
         }
         QLineEdit::keyPressEvent(e);

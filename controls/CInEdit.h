@@ -54,4 +54,4 @@ private:
 };
 
 // The virtual-key code of a Qt key (0 for keys without one here).
-UINT VirtualKeyOf(int qtKey);
+UINT InEditVirtualKey(int qtKey);

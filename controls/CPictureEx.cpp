@@ -81,7 +81,7 @@ bool CPictureEx::LoadFromGlobal(const std::string& bytes)
             return false;
         LONG w = 0, h = 0;
         m_single.GetSizeHimetric(w, h);
-        m_size = QSize(HimetricToPixels(w, ScreenLogPixels(false)), HimetricToPixels(h, ScreenLogPixels(true)));
+        m_size = QSize(OleHimetricToPixels(w, ScreenLogPixels(false)), OleHimetricToPixels(h, ScreenLogPixels(true)));
         return PrepareMemoryPicture();
     }
     m_isGif = true;

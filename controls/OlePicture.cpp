@@ -72,7 +72,7 @@ bool IsMetafile(std::string_view b)
     return false;
 }
 
-int HimetricToPixels(int himetric, int dpi)
+int OleHimetricToPixels(int himetric, int dpi)
 {
     return MulDiv(himetric, dpi, 2540);
 }

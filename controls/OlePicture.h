@@ -56,4 +56,4 @@ private:
 // Whether the bytes are a Windows metafile (placeable or plain WMF, or EMF).
 bool IsMetafile(std::string_view bytes);
 // A pixel size from HIMETRIC at a resolution: himetric * dpi / 2540, rounded.
-int HimetricToPixels(int himetric, int dpi);
+int OleHimetricToPixels(int himetric, int dpi);

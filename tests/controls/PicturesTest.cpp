@@ -239,7 +239,7 @@ TEST(OlePicture, SharesCopiesAndRefusesMetafiles)
     const std::string png = PngBytes(Qt::red, 32, 32);
     ASSERT_TRUE(a.LoadFromMemory(png.data(), png.size()));
     ASSERT_TRUE(a.GetSizeHimetric(w, h));
-    EXPECT_EQ(HimetricToPixels(w, 96), 32);
+    EXPECT_EQ(OleHimetricToPixels(w, 96), 32);
     OlePicture b = a;
     EXPECT_EQ(a.UseCount(), 2);
     const std::string other = PngBytes(Qt::green);

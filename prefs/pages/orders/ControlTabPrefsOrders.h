@@ -2,6 +2,7 @@
 // and colours, the colours of filled and not-filled orders and the outline.
 #pragma once
 
+#include "prefs/PrefsBook.h"
 #include "prefs/TablePage.h"
 
 namespace prefs {

@@ -1,6 +1,7 @@
 // The session time-zone page: per-session controls at the selected session,
 // shared font and "Show Text", and the defaults buttons of section 16.
 #include "controls/ColorPickerCB.h"
+#include "foundation/DataFolder.h"
 #include "prefs/pages/session/ControlTabPrefsTZone.h"
 #include "tests/prefs/PrefsTestSupport.h"
 
@@ -20,10 +21,17 @@ protected:
     void SetUp() override
     {
         PrefsFixture::SetUp();
+        SetAppModeSource([] { return 1; });  // the sessions are shown in forex mode
         active = book.AddChart(1);
         other = book.AddChart(2);
         page = std::make_unique<ControlTabPrefsTZone>(book.Source());
         ASSERT_TRUE(page->Create(ControlTabPrefsTZone::kTemplateId, nullptr));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        SetAppModeSource({});
+        PrefsFixture::TearDown();
     }
     ChartPrefsData& Prefs(CChart& chart) { return chart.m_prefs; }
     QComboBox* Selector() { return page->Ctl<QComboBox>(ControlTabPrefsTZone::kSelector); }
@@ -59,7 +67,8 @@ TEST_F(SessionPage, FontAndShowTextAreSharedByTheSessions)
     auto* size = page->Ctl<QComboBox>(1158);
     size->lineEdit()->clear();
     size->lineEdit()->insert("9");
-    EXPECT_EQ(Prefs(*active).FONT_T_ZONE.lfHeight, 90);
+    const LONG height = Prefs(*active).FONT_T_ZONE.lfHeight;  // a packed record: read by value
+    EXPECT_EQ(height, 90);
     Prefs(*active).showTradingSessionText = true;
     Click(page->Ctl<QCheckBox>(1432));
     EXPECT_FALSE(Prefs(*active).showTradingSessionText);

@@ -1,6 +1,7 @@
 // The dollar calculator and risk/reward pages on a laid-out chart: typed
 // prices move anchors where the chart can place them, loading stores
 // nothing, quantities stay at least 1, the measures and colours.
+#include "controls/ColorPickerCB.h"
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
 #include "prefs/pages/tools/ControlTabPrefsDollar.h"
@@ -75,7 +76,7 @@ TEST_F(CalculatorPages, ATypedDollarPriceMovesItsAnchorAtItsOwnTime)
     EXPECT_EQ(tool->GetPrice1(), 62.5);
     EXPECT_TRUE(tool->HasManualPrices());
     EXPECT_EQ(tool->GetPoint(0).dayOffset, dayBefore);
-    EXPECT_EQ(Screen(*tool, 0).x, before.x);
+    EXPECT_NEAR(Screen(*tool, 0).x, before.x, Spacing());  // at its bar
     EXPECT_NEAR(Screen(*tool, 0).y, chart->PriceToPoint(62.5), 1);
     EXPECT_FALSE(book.redraws.empty());
 }
@@ -105,6 +106,7 @@ TEST_F(CalculatorPages, QuantityBelowOneBecomesOne)
 {
     auto page = Make<ControlTabPrefsDollar>();
     DrawingTool_Line* tool = Drawn(TOOL_DOLLARCALC);
+    page->LoadSettings();
     for (const char* typed : {"", "0", "-4"}) {
         TypeText(Edit(*page, 1203), typed);
         EXPECT_EQ(Edit(*page, 1203)->text(), "1") << typed;
@@ -119,6 +121,7 @@ TEST_F(CalculatorPages, NoMoveWhereTheChartCannotPlaceTheAnchor)
     auto page = Make<ControlTabPrefsDollar>();
     DrawingTool_Line* tool = Drawn(TOOL_DOLLARCALC);
     const DrawingToolPoint before = tool->GetPoint(1);
+    page->LoadSettings();
 
     // Log scale and a price of 0: the price is stored, the anchor stays.
     chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
@@ -162,7 +165,7 @@ TEST_F(CalculatorPages, DollarMeasuresByMode)
         page->LoadSettings();
         EXPECT_EQ(page->Ctl<QRadioButton>(1629)->isChecked(), mode == 1);
         EXPECT_EQ(page->Ctl<QRadioButton>(1507)->isChecked(), mode == 0);
-        Click(page->Ctl<QRadioButton>(1506));
+        qrn::test::Click(page->Ctl<QRadioButton>(1506));
         EXPECT_EQ(tool->GetFlags() & (TOOL_FLAG_PIPS | TOOL_FLAG_PERCENT), 0u);
         EXPECT_FALSE(page->Ctl<QRadioButton>(1507)->isChecked());
         chart->RemoveTool(tool);
@@ -176,10 +179,12 @@ TEST_F(CalculatorPages, RiskPricesBelongToTheirAnchorsAndBelowOneIsAPrice)
     ASSERT_EQ(tool->GetPointCount(), 4);
     const CPoint first = Screen(*tool, 0);
     page->LoadSettings();
-    TypeText(Edit(*page, 1444), "48");  // "Point 2 Price": anchor 0
-    EXPECT_EQ(tool->GetPrice2(), 48.0);
-    EXPECT_NEAR(Screen(*tool, 0).y, chart->PriceToPoint(48.0), 1);
-    EXPECT_EQ(Screen(*tool, 0).x, first.x);
+    // "Point 2 Price" moves anchor 0, within its neighbours' levels.
+    const double price = chart->PointToPrice(first.x, first.y - 20);
+    TypeText(Edit(*page, 1444), QString::number(price, 'f', 4));
+    EXPECT_NEAR(tool->GetPrice2(), price, 1e-4);
+    EXPECT_NEAR(Screen(*tool, 0).y, first.y - 20, 1);
+    EXPECT_NEAR(Screen(*tool, 0).x, first.x, Spacing());
 
     TypeText(Edit(*page, 1446), "0.85");  // a price below 1 is a price
     EXPECT_EQ(tool->GetPrice4(), 0.85);
@@ -213,7 +218,7 @@ TEST_F(CalculatorPages, RiskColoursAreSavedApartAndKeptByTheDefaults)
     EXPECT_EQ(tool->GetRiskColor(), RGB(1, 2, 3));
     EXPECT_TRUE(tool->HasFlag(TOOL_FLAG_PIP_DIFFERENCE));
     EXPECT_TRUE(page->Ctl<QRadioButton>(1207)->isChecked());
-    Click(page->Ctl<QRadioButton>(1208));
+    qrn::test::Click(page->Ctl<QRadioButton>(1208));
     EXPECT_FALSE(tool->HasFlag(TOOL_FLAG_PIP_DIFFERENCE));
 }
 

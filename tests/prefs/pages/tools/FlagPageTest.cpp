@@ -128,6 +128,7 @@ TEST_F(FlagPage, AFailedImportSaysSoAndReplacesNothingOfAnotherKind)
 
 TEST_F(FlagPage, DeleteAsksAndStaysInsideTheFolder)
 {
+    page->List()->clearSelection();
     page->OnDelete();  // nothing selected: no question, nothing deleted
     EXPECT_TRUE(boxes.Shown().empty());
 

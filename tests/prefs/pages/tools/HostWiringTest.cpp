@@ -4,6 +4,7 @@
 // every page over a chart map with an empty handle.
 #include "account/Account.h"
 #include "chart/ChartHost.h"
+#include "controls/ColorPickerCB.h"
 #include "controls/LineCombos.h"
 #include "prefs/ControlTabPrefs.h"
 #include "prefs/TablePage.h"
@@ -12,7 +13,9 @@
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tools/ToolType.h"
 
+#include <functional>
 #include <map>
+#include <set>
 
 namespace prefs {
 namespace {
@@ -110,9 +113,20 @@ TEST_F(HostWiring, ApplyToAllFromEveryPageSkipsAnEmptyHandle)
     ASSERT_TRUE(account.SelectOrder("IBM", order));
     book.charts[0] = nullptr;
     book.charts[9] = nullptr;
-    for (int index = 0; index < PREFS_PAGE_COUNT; ++index) {
+    // Every page by the way the control panel reaches it.
+    std::vector<std::function<void()>> shows = {[&] { host->ShowPageForObject(-1); },
+                                                [&] { host->ShowPageForObject(-27); },
+                                                [&] { host->ShowChartOrOverlaysPage(0); },
+                                                [&] { host->ShowChartOrOverlaysPage(-2); },
+                                                [&] { host->ShowPageForObject(30); }};
+    for (const ToolPageRow& row : ToolPageRows())
+        shows.push_back([&, kind = row.kind] { host->ShowPageForObject(kind); });
+    std::set<int> shown;
+    for (const auto& show : shows) {
+        show();
+        const int index = host->CurrentPage();
+        shown.insert(index);
         SCOPED_TRACE(index);
-        host->ShowPage(index, -1);
         host->OnApplyToAll();
         if (const auto it = tools.find(index); it != tools.end())
             EXPECT_EQ(it->second.second->GetFlags(), it->second.first->GetFlags());
@@ -120,6 +134,7 @@ TEST_F(HostWiring, ApplyToAllFromEveryPageSkipsAnEmptyHandle)
         host->OnMyDefault();
         host->OnFactoryDefault();
     }
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(PREFS_PAGE_COUNT));
     AccountOrder stored;
     stored.SetSymbol("IBM");
     stored.SetId(order);

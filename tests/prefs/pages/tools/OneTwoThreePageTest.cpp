@@ -1,5 +1,6 @@
 // The 1-2-3 / ABC page: level lists, the legs' level sources with their
 // radios and list edits, projections, and what Apply To All carries.
+#include "foundation/PreferenceStore.h"
 #include "prefs/pages/tools/ControlTabPrefs123.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tools/DrawingTool_MultiLine.h"

@@ -6,6 +6,7 @@
 #include "tools/DrawingTool_Text.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QPlainTextEdit>

@@ -173,11 +173,11 @@ TEST_F(ToolPageFromChart, ColourAndWidthChangedOnThePageShowInTheNextPaint)
     ASSERT_EQ(view->m_menuTool, line);
     QAction* preferences = nullptr;
     for (QAction* action : menu->actions()) {
-        if (ChartView::MenuCommandId(action) == ID_TOOL_PREFERENCES)
+        if (ChartView::MenuCommandId(action) == chartview::ID_TOOL_PREFERENCES)
             preferences = action;
     }
     ASSERT_NE(preferences, nullptr);
-    view->OnCommand(ID_TOOL_PREFERENCES);
+    view->OnCommand(chartview::ID_TOOL_PREFERENCES);
     ASSERT_EQ(host->CurrentPage(), 4) << "the line page";
     auto* page = dynamic_cast<TablePage*>(host->Page(4));
     ASSERT_NE(page, nullptr);
