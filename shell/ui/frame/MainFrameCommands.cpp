@@ -5,6 +5,7 @@
 #include "foundation/PreferenceStore.h"
 #include "foundation/SystemFunctions.h"
 #include "marketdata/QRNWorkerThreads.h"
+#include "account/ui/panel/DLG_ManagePipSpreads.h"
 #include "marketdata/ui/DLG_CacheManage.h"
 #include "marketdata/ui/DLG_Lookup_Keyword.h"
 #include "platform/framework/MessageBoxService.h"
@@ -148,8 +149,12 @@ void MainFrame::RegisterCommands()
             m_showTechSupport();
     });
     map.On(ID_MANAGE_PIP_SPREADS, [this] {
-        if (m_showPipSpreads)
+        if (m_showPipSpreads) {
             m_showPipSpreads();
+        } else {
+            DLG_ManagePipSpreads dialog(this);
+            dialog.exec();
+        }
     });
     map.On(ID_MANAGE_LOCAL_CACHE, [this] {
         DLG_CacheManage dialog(QRNApp::GetAppMode(), this);
@@ -237,12 +242,11 @@ void MainFrame::RegisterUpdateRules()
     map.OnUpdate(ID_LAST_PRICE, [this](CmdUI& ui) { ui.SetRadio(m_quoteMode == 1); });
     map.OnUpdate(ID_FOCUS_SYMBOL_ENTRY,
                  [this](CmdUI& ui) { ui.Enable(m_openChartBar->findChild<QLineEdit*>() != nullptr); });
-    for (UINT command : {ID_VIEW_EULA, ID_APP_ABOUT, ID_LIVE_TECH_SUPPORT, ID_MANAGE_PIP_SPREADS}) {
+    for (UINT command : {ID_VIEW_EULA, ID_APP_ABOUT, ID_LIVE_TECH_SUPPORT}) {
         map.OnUpdate(command, [this, command](CmdUI& ui) {
-            const std::function<void()>* hook = command == ID_VIEW_EULA       ? &m_showEula
-                                                : command == ID_APP_ABOUT     ? &m_showAbout
-                                                : command == ID_LIVE_TECH_SUPPORT ? &m_showTechSupport
-                                                                                  : &m_showPipSpreads;
+            const std::function<void()>* hook = command == ID_VIEW_EULA     ? &m_showEula
+                                                : command == ID_APP_ABOUT   ? &m_showAbout
+                                                                            : &m_showTechSupport;
             ui.Enable(static_cast<bool>(*hook));
         });
     }
