@@ -17,6 +17,8 @@
 #include "shell/QRNDoc.h"
 #include "account/ui/AccountFormView.h"
 #include "shell/ui/ChartView.h"
+#include "shell/ui/panel/ControlFrm.h"
+#include "shell/ui/panel/OpenChartBar.h"
 #include "shell/ui/frame/FrameCommandRules.h"
 #include "shell/ui/frame/FrameIds.h"
 #include "shell/ui/frame/FrameMessages.h"
@@ -122,6 +124,27 @@ MainFrame::MainFrame(QWidget* parent)
     m_statusTimer.start();
     m_statusWait.setInterval(50);
     connect(&m_statusWait, &QTimer::timeout, this, [this] { FinishOnlineSwitch(); });
+    InstallControlPanel();
+}
+
+// The control panel in its slot and the symbol box in the Open Chart bar, both
+// on the book open when the frame is made.
+void MainFrame::InstallControlPanel()
+{
+    QRNDoc* book = dynamic_cast<QRNDoc*>(ChartHost::Active());
+    auto* panel = new ControlFrm();
+    if (panel->Create()) {
+        panel->m_showAccountingPane = [this](bool open) { ShowAccountingPane(open); };
+        panel->m_frameHasActiveView = [this] { return m_chartView != nullptr; };
+        panel->SetDocument(book);
+        SetControlPanel(panel);
+        panel->OnInitialUpdate();
+    } else {
+        delete panel;
+    }
+    auto* bar = new ::OpenChartBar();
+    bar->SetDocument(book);
+    SetOpenChartBarWidget(bar);
 }
 
 MainFrame::~MainFrame()

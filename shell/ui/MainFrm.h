@@ -154,6 +154,7 @@ private:
     // The installed user registry, or one in the data folder when none is.
     UserRegistry& Registry();
     QRNDoc* Book() const;
+    void InstallControlPanel();
 
     std::unique_ptr<MessageTarget> m_target;
     CommandRouter m_router;
