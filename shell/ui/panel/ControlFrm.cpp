@@ -62,7 +62,9 @@ ControlFrm::ControlFrm(QWidget* parent, PrefsFactory prefs) : QTabWidget(parent)
     m_tabs = {ControlTabEntry(TAB_CHARTS), ControlTabEntry(TAB_ACCOUNT), ControlTabEntry(TAB_PREFERENCES),
               ControlTabEntry(TAB_DATA), ControlTabEntry(TAB_NOTES)};
     tabBar()->setFocusPolicy(Qt::NoFocus);
-    setUsesScrollButtons(false);
+    // The frame's splitter may make the panel narrower than its five tabs.
+    setUsesScrollButtons(true);
+    setMinimumSize(kMinimumSide, kMinimumSide);
 }
 
 ControlFrm::~ControlFrm()

@@ -61,6 +61,8 @@ class ControlFrm : public QTabWidget, public QRNDocView {
 public:
     // The preferences host the panel shows (the program's pages unless a
     // test gives its own).
+    static constexpr int kMinimumSide = 60;
+
     using PrefsFactory = std::function<std::unique_ptr<prefs::ControlTabPrefs>(std::function<prefs::PrefsBook*()> book)>;
 
     explicit ControlFrm(QWidget* parent = nullptr, PrefsFactory prefs = {});
