@@ -59,9 +59,13 @@ void QRNDoc::SetAccount(std::unique_ptr<Account> account)
 }
 
 // Until the account keeps its own reset, a fresh account stands for one.
-void QRNDoc::ResetAccount(bool /*keep*/)
+// The same account object stays (the views hold it): emptied, and started
+// afresh with its opening deposit unless kept.
+void QRNDoc::ResetAccount(bool keep)
 {
-    m_account = std::make_unique<Account>();
+    if (!m_account)
+        m_account = std::make_unique<Account>();
+    m_account->Reset(keep);
 }
 
 void QRNDoc::AddView(QRNDocView* view)

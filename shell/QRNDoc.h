@@ -125,6 +125,27 @@ public:
     bool OpenBook(const std::string& path);
     bool SaveBook(const std::string& path);
     const std::string& GetPathName() const { return m_pathName; }
+
+    // ---- File commands ----------------------------------------------------------
+    // A new book: refused with a message while the charts are switching time
+    // frames; else the path goes and the book is reset with a fresh account.
+    bool OnNewDocument();
+    // Before the book is closed or replaced: a modified book asks whether to
+    // save it (Yes, No, Cancel). False when the user cancels or the save
+    // fails; the close-allowed flag then clears.
+    bool SaveModified();
+    // File > New, Open (the open dialog, then the book read), Save (Save As
+    // for a book without a path) and Save As (the save dialog). True when the
+    // command did what it set out to do.
+    bool OnFileNew();
+    bool OnFileOpen();
+    bool OpenDocumentFile(const std::string& path);
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    bool IsCloseAllowed() const { return m_closeAllowed; }
+    // Set while the control panel switches every chart to one time frame.
+    void SetChartsLoading(bool loading) { m_chartsLoading = loading; }
+    bool AreChartsLoading() const { return m_chartsLoading; }
     bool IsBookFromFile() const { return m_bookFromFile; }
     // While a book is read, written or reset; nested reads and writes are refused.
     bool IsBusy() const { return m_busy; }
@@ -217,6 +238,8 @@ private:
     std::string m_pathName;
     std::string m_statusText;
     bool m_bookFromFile = false;
+    bool m_closeAllowed = true;
+    bool m_chartsLoading = false;
     bool m_busy = false;
     bool m_offlineWhileReading = false;
     bool m_redrawHold = false;

@@ -8,6 +8,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
 #include "marketdata/KDSRequest.h"
+#include "platform/framework/FileDialogService.h"
 #include "platform/framework/MessageTarget.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
@@ -380,4 +381,112 @@ TEST_F(QRNDocBook, DraggingATitleBarOntoAnOccupiedCellSwapsTheCharts)
     EXPECT_EQ(c->GetGridCell(), CPoint(1, 1));
     EXPECT_EQ(doc->GetGridRows(), 2);
     EXPECT_EQ(doc->GetGridColumns(), 2);
+}
+
+// ---- File commands ------------------------------------------------------------------------
+
+namespace {
+
+class QRNDocFileCommands : public QRNDocBook {
+protected:
+    void SetUp() override
+    {
+        QRNDocBook::SetUp();
+        ibm = doc->OpenChart("IBM", false, true);
+        ASSERT_NE(ibm, nullptr);
+        doc->SetModifiedFlag(true);
+    }
+    std::shared_ptr<CChart> ibm;
+    ScriptedFileDialog files;
+    ScopedService<IFileDialog> installedFiles{files};
+};
+
+} // namespace
+
+TEST_F(QRNDocFileCommands, CancellingTheSaveQuestionKeepsTheBookAndForbidsClosing)
+{
+    boxes.Answer(IDCANCEL);
+    EXPECT_FALSE(doc->OnFileNew());
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Save changes to Untitled?");
+    EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+    ASSERT_EQ(doc->GetCharts().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->IsCloseAllowed());
+}
+
+TEST_F(QRNDocFileCommands, NoStartsAFreshBookWithAFreshAccount)
+{
+    const std::string path = dir.File("kept.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    doc->GetAccount()->AddWithdrawal(COleDateTime(2024, 1, 5, 0, 0, 0), -100.0);
+    doc->SetModifiedFlag(true);
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(doc->OnFileNew());
+    EXPECT_EQ(boxes.Shown()[0].text, "Save changes to kept.QRNKV?");
+    EXPECT_TRUE(doc->GetCharts().empty());
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_EQ(doc->GetAccount()->GetCashRecordCount(), 1) << "only the opening deposit";
+    EXPECT_TRUE(doc->IsCloseAllowed());
+    EXPECT_TRUE(files.Requests().empty());
+}
+
+TEST_F(QRNDocFileCommands, YesForABookWithoutPathAsksForANameAndSavesThere)
+{
+    boxes.Answer(IDYES);
+    files.Answer(dir.File("chosen"));
+    EXPECT_TRUE(doc->OnFileNew());
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_TRUE(files.Requests()[0].save);
+    EXPECT_EQ(files.Requests()[0].initialPath, "Untitled.QRNKV");
+    EXPECT_FALSE(ReadFileBytes(dir.File("chosen.QRNKV")).empty()) << "saved with the book extension added";
+    EXPECT_TRUE(doc->GetCharts().empty());
+}
+
+TEST_F(QRNDocFileCommands, YesWhoseSaveIsCancelledKeepsTheBook)
+{
+    boxes.Answer(IDYES);
+    files.Answer(std::nullopt);
+    EXPECT_FALSE(doc->OnFileNew());
+    EXPECT_EQ(doc->GetCharts().size(), 1u);
+    EXPECT_FALSE(doc->IsCloseAllowed());
+}
+
+TEST_F(QRNDocFileCommands, SaveWritesToTheBooksPathWithoutAsking)
+{
+    const std::string path = dir.File("mine.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    ibm->SetNotes("changed");
+    doc->SetModifiedFlag(true);
+    const std::string before = ReadFileBytes(path);
+    EXPECT_TRUE(doc->OnFileSave());
+    EXPECT_TRUE(files.Requests().empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(ReadFileBytes(path), before);
+}
+
+TEST_F(QRNDocFileCommands, OpeningABookAsksAboutTheModifiedOneFirst)
+{
+    const std::string other = dir.File("other.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(other));
+    doc->OpenChart("MSFT", false, true);
+    doc->SetModifiedFlag(true);
+    files.Answer(other);
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(doc->OnFileOpen());
+    EXPECT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_FALSE(files.Requests()[0].save);
+    EXPECT_EQ(doc->GetPathName(), other);
+    ASSERT_EQ(doc->GetCharts().size(), 1u);
+    EXPECT_EQ(doc->GetCharts()[0]->GetSymbolCopy(), "IBM");
+}
+
+TEST_F(QRNDocFileCommands, NoNewBookWhileChartsAreLoading)
+{
+    doc->SetModifiedFlag(false);
+    doc->SetChartsLoading(true);
+    boxes.AnswerCaption("Charts Loading...", IDOK);
+    EXPECT_FALSE(doc->OnFileNew());
+    EXPECT_EQ(boxes.Shown()[0].text, "A book cannot be created or opened while charts are loading.\n");
+    EXPECT_EQ(doc->GetCharts().size(), 1u);
 }

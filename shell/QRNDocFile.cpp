@@ -1,0 +1,96 @@
+// The book's file commands: a new book, opening one through the open dialog,
+// saving under its path or a new one, and the question before a modified book
+// is closed or replaced.
+#include "shell/QRNDoc.h"
+
+#include "foundation/Log.h"
+#include "platform/framework/FileDialogService.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/Services.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kBookFilter = "QRNKV Files (*.QRNKV)|*.QRNKV|All Files (*.*)|*.*||";
+constexpr const char* kBookExtension = "QRNKV";
+constexpr const char* kUntitled = "Untitled";
+
+FileDialogRequest BookDialog(bool save, const std::string& path)
+{
+    FileDialogRequest request;
+    request.save = save;
+    request.title = save ? "Save As" : "Open";
+    request.initialPath = path;
+    request.filter = kBookFilter;
+    request.defaultExtension = kBookExtension;
+    return request;
+}
+
+} // namespace
+
+bool QRNDoc::OnNewDocument()
+{
+    if (m_chartsLoading) {
+        MessageBox("A book cannot be created or opened while charts are loading.\n", "Charts Loading...", MB_OK);
+        return false;
+    }
+    m_pathName.clear();
+    SetModifiedFlag(false);
+    return ResetBook(false);
+}
+
+bool QRNDoc::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    const std::string name =
+        m_pathName.empty() ? std::string(kUntitled) : std::filesystem::path(m_pathName).filename().string();
+    const int answer = MessageBox("Save changes to " + name + "?", "QRN KV", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    if (answer == IDCANCEL) {
+        m_closeAllowed = false;
+        return false;
+    }
+    if (answer == IDYES && !OnFileSave()) {
+        m_closeAllowed = false;
+        return false;
+    }
+    return true;
+}
+
+bool QRNDoc::OnFileNew()
+{
+    return SaveModified() && OnNewDocument();
+}
+
+bool QRNDoc::OnFileOpen()
+{
+    const std::optional<std::string> path = Services::FileDialog().Choose(BookDialog(false, m_pathName));
+    return path && OpenDocumentFile(*path);
+}
+
+bool QRNDoc::OpenDocumentFile(const std::string& path)
+{
+    if (m_chartsLoading) {
+        MessageBox("A book cannot be created or opened while charts are loading.\n", "Charts Loading...", MB_OK);
+        return false;
+    }
+    return SaveModified() && OpenBook(path);
+}
+
+bool QRNDoc::OnFileSave()
+{
+    if (m_pathName.empty())
+        return OnFileSaveAs();
+    return SaveBook(m_pathName);
+}
+
+bool QRNDoc::OnFileSaveAs()
+{
+    const std::string proposed = m_pathName.empty() ? std::string(kUntitled) + "." + kBookExtension : m_pathName;
+    const std::optional<std::string> path = Services::FileDialog().Choose(BookDialog(true, proposed));
+    if (!path)
+        return false;
+    QRN_LOG_DEBUG("QRNDoc::OnFileSaveAs %s\n", path->c_str());
+    return SaveBook(ApplyDefaultExtension(*path, kBookExtension));
+}
