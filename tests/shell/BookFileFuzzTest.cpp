@@ -53,7 +53,8 @@ constexpr unsigned kSeed = 20261213;
 constexpr std::size_t kFixedAllocationSlack = 256 * 1024;
 
 class BookFileFuzz : public BookFixture {
-protected:
+public:
+
     std::vector<Bytes> ValidBooks()
     {
         std::vector<Bytes> books;
@@ -111,35 +112,75 @@ protected:
 
 } // namespace
 
-TEST_F(BookFileFuzz, DamagedBooksAreReadOrRefusedWhole)
-{
-    const std::vector<Bytes> books = ValidBooks();
-    for (const Bytes& book : books)
-        ASSERT_TRUE(ReadBook(book, 0).ok());
+namespace {
 
+// Reads copies [from, to) of the fixed-seed sequence of damaged books (the
+// copies before `from` are made, not read, so every part sees the same
+// sequence) and returns how many of them read.
+int ReadDamagedCopies(BookFileFuzz& fixture, int from, int to)
+{
+    const std::vector<Bytes> books = fixture.ValidBooks();
+    for (const Bytes& book : books) {
+        EXPECT_TRUE(ReadBook(book, 0).ok());
+        if (!ReadBook(book, 0).ok())
+            return -1;
+    }
     const PrefReadBatch batch;
     std::mt19937 rng(kSeed);
     int read = 0;
-    for (int i = 0; i < kCopies; ++i) {
-        const Bytes bytes = Mutate(books[static_cast<std::size_t>(i) % books.size()], rng);
+    for (int i = 0; i < to; ++i) {
+        const Bytes bytes = BookFileFuzz::Mutate(books[static_cast<std::size_t>(i) % books.size()], rng);
+        if (i < from)
+            continue;
         g_largest = 0;
         g_tracking = true;
         BookReadResult result = ReadBook(bytes, 0);
         g_tracking = false;
-        ASSERT_LE(g_largest.load(), bytes.size() + kFixedAllocationSlack) << "copy " << i;
-        ASSERT_EQ(result.ok(), result.book != nullptr) << "copy " << i;
-        if (result.ok()) {
+        EXPECT_LE(g_largest.load(), bytes.size() + kFixedAllocationSlack) << "copy " << i;
+        EXPECT_EQ(result.ok(), result.book != nullptr) << "copy " << i;
+        if (result.ok() && result.book) {
             ++read;
-            ASSERT_NE(result.book->account, nullptr);
+            EXPECT_NE(result.book->account, nullptr) << "copy " << i;
             for (const StagedBook::Chart& chart : result.book->charts) {
-                ASSERT_NE(chart.chart, nullptr);
-                ASSERT_TRUE(qrn::IsSymbolFileNameSafe(chart.symbol));
+                EXPECT_NE(chart.chart, nullptr) << "copy " << i;
+                EXPECT_TRUE(qrn::IsSymbolFileNameSafe(chart.symbol)) << "copy " << i;
             }
-        } else {
-            ASSERT_FALSE(result.error.empty());
+        } else if (!result.ok()) {
+            EXPECT_FALSE(result.error.empty()) << "copy " << i;
         }
+        if (::testing::Test::HasFailure())
+            return read;
     }
-    // The mutations reach past the header: some copies still read.
+    return read;
+}
+
+} // namespace
+
+// The 10,000 copies in four parts that run side by side.
+using BookFileFuzzPart1 = BookFileFuzz;
+using BookFileFuzzPart2 = BookFileFuzz;
+using BookFileFuzzPart3 = BookFileFuzz;
+using BookFileFuzzPart4 = BookFileFuzz;
+
+TEST_F(BookFileFuzzPart1, DamagedBooksAreReadOrRefusedWhole)
+{
+    const int read = ReadDamagedCopies(*this, 0, kCopies / 4);
+    // The mutations reach past the header: some copies still read, not all.
     EXPECT_GT(read, 0);
-    EXPECT_LT(read, kCopies);
+    EXPECT_LT(read, kCopies / 4);
+}
+
+TEST_F(BookFileFuzzPart2, DamagedBooksAreReadOrRefusedWhole)
+{
+    EXPECT_GE(ReadDamagedCopies(*this, kCopies / 4, kCopies / 2), 0);
+}
+
+TEST_F(BookFileFuzzPart3, DamagedBooksAreReadOrRefusedWhole)
+{
+    EXPECT_GE(ReadDamagedCopies(*this, kCopies / 2, 3 * kCopies / 4), 0);
+}
+
+TEST_F(BookFileFuzzPart4, DamagedBooksAreReadOrRefusedWhole)
+{
+    EXPECT_GE(ReadDamagedCopies(*this, 3 * kCopies / 4, kCopies), 0);
 }
