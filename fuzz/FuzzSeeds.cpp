@@ -1,7 +1,10 @@
 // Writes the first corpus of every fuzz target from the project's own
 // writers: tool records and texts of every kind, price caches of stocks and
-// forex in every frame, an intraday file, and date, font and pen texts.
+// forex in every frame, an intraday file, date, font and pen texts, books,
+// account sections, web service answers and GIF pictures.
 // Usage: FuzzSeeds <corpus folder>; one subfolder per target.
+#include "account/Account.h"
+#include "account/StoredForms.h"
 #include "fuzz/FuzzChartWorld.h"
 #include "foundation/TextForms.h"
 #include "marketdata/KDSDataRecord.h"
@@ -147,6 +150,43 @@ void SeedTexts()
         SeedRaw("FuzzTexts", "text" + std::to_string(n++), text);
 }
 
+void SeedAccountSections()
+{
+    Account account;
+    account.Reset(false);
+    account.AddWithdrawal(COleDateTime(2024, 1, 5, 0, 0, 0), -100.0);
+    for (int version : {kBookVersionCurrent, kBookVersionCurrent - 3}) {
+        std::vector<std::uint8_t> bytes;
+        CArchive ar(bytes, CArchive::store);
+        account.Serialize(ar, version);
+        Seed("FuzzAccountSection", "section" + std::to_string(version),
+             static_cast<std::uint8_t>(kBookVersionCurrent - version), std::string(bytes.begin(), bytes.end()));
+    }
+}
+
+void SeedWebAnswers()
+{
+    SeedRaw("FuzzWebAnswers", "chart",
+            "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"IBM\","
+            "\"exchangeName\":\"NYQ\"},\"timestamp\":[1704378600,1704465000,1704724200],"
+            "\"events\":{\"splits\":{\"1704465000\":{\"date\":1704465000,\"numerator\":2,"
+            "\"denominator\":1,\"splitRatio\":\"2:1\"}}},\"indicators\":{\"quote\":[{"
+            "\"open\":[160.5,161.25,null],\"high\":[162,163.5,164],\"low\":[159.75,160,161],"
+            "\"close\":[161,0,163.25],\"volume\":[100,200,300]}],\"adjclose\":[{\"adjclose\":"
+            "[160.9,0,163.25]}]}}],\"error\":null}}\n");
+    SeedRaw("FuzzWebAnswers", "error", "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}}}\n");
+}
+
+void SeedGifs()
+{
+    // A 2x1 picture of two frames, each with its control extension.
+    const std::string header("GIF89a\x02\x00\x01\x00\x80\x00\x00", 13);
+    const std::string palette("\x00\x00\x00\xff\xff\xff", 6);
+    const std::string control("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);
+    const std::string image("\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
+    SeedRaw("FuzzGif", "two-frames", header + palette + control + image + control + image + ";");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,5 +201,8 @@ int main(int argc, char** argv)
     SeedIntradayFile();
     SeedTexts();
     SeedBooks();
+    SeedAccountSections();
+    SeedWebAnswers();
+    SeedGifs();
     return 0;
 }

@@ -305,6 +305,10 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
             o = h = l = c = adj = lastGood;
             ++result.zeroCloseDays;
         }
+        // An adjusted close far from the close can scale a price past the
+        // largest double: such a day is no bar.
+        if (!std::isfinite(o) || !std::isfinite(h) || !std::isfinite(l) || !std::isfinite(adj))
+            continue;
         if (!SanitizeBar(o, h, l, adj))
             continue;
         bar.SetOpen(o).SetHigh(h).SetLow(l).SetClose(adj).SetVolume(v);

@@ -10,6 +10,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <sstream>
 
@@ -177,6 +179,23 @@ TEST(ChartAnswerTest, ZeroCloseDaysCarryTheLastGoodClose)
     EXPECT_DOUBLE_EQ(parsed.bars[0].GetCloseValue(), 5.0) << "the close is the adjusted close";
     EXPECT_DOUBLE_EQ(parsed.bars[0].GetOpenValue(), 5.0) << "scaled by adjclose / close";
     EXPECT_DOUBLE_EQ(parsed.bars[1].GetCloseValue(), 10.0) << "the last good raw close";
+}
+
+TEST(ChartAnswerTest, ADayScaledPastTheLargestDoubleIsNoBar)
+{
+    PinnedZone zone("UTC");
+    // Day 2's adjusted close is 1e300 times its close: its prices would be
+    // infinite. (Each list's first value is not read.)
+    const std::string answer =
+        "{\"timestamp\":[0,86400,172800,259200],\"open\":[0,10,1e10,12],\"high\":[0,11,1e10,13],"
+        "\"low\":[0,9,1e10,11],\"close\":[0,10,1e-300,12],\"volume\":[0,1,2,3],\"adjclose\":[0,10,1,12]}";
+    const HistoryParse parsed = ParseHistoryAnswer(answer);
+    ASSERT_EQ(parsed.bars.size(), 2u);
+    for (const PriceBar& bar : parsed.bars) {
+        EXPECT_TRUE(std::isfinite(bar.GetHighValue()) && std::isfinite(bar.GetLowValue()));
+        EXPECT_GE(bar.GetHighValue(), bar.GetLowValue());
+    }
+    EXPECT_DOUBLE_EQ(parsed.bars[1].GetCloseValue(), 12.0);
 }
 
 TEST(ChartAnswerTest, QuoteIsTheLastDayAndBadAnswersGiveNone)
