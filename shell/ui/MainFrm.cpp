@@ -490,6 +490,9 @@ void MainFrame::ApplyInitialSizes()
 
 bool MainFrame::CloseFrame()
 {
+    // A modified book is saved, left or kept open first.
+    if (QRNDoc* doc = Book(); doc && !doc->SaveModified())
+        return false;
     if (!m_preferencesReset)
         SaveBarState();
     const IKeyboardState& keys = Services::Keyboard();

@@ -177,6 +177,23 @@ void MainFrame::RegisterCommands()
     map.On(ID_HIDE_CLOSED_ORDERS, [this] { OnHideClosedOrders(); });
     map.On(ID_REMEMBER_LAST_BOOK, [this] { OnRememberLastBook(); });
     map.On(ID_APP_EXIT, [this] { close(); });
+    // The book's file commands belong to the document.
+    map.On(ID_FILE_NEW, [this] {
+        if (QRNDoc* doc = Book())
+            doc->OnFileNew();
+    });
+    map.On(ID_FILE_OPEN, [this] {
+        if (QRNDoc* doc = Book())
+            doc->OnFileOpen();
+    });
+    map.On(ID_FILE_SAVE, [this] {
+        if (QRNDoc* doc = Book())
+            doc->OnFileSave();
+    });
+    map.On(ID_FILE_SAVE_AS, [this] {
+        if (QRNDoc* doc = Book())
+            doc->OnFileSaveAs();
+    });
     map.On(ID_LAYOUT_NEXT, [this] {
         m_layout.Next();
         ApplySplitterLayout();

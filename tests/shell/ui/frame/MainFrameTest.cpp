@@ -423,4 +423,27 @@ TEST_F(MainFrameTest, ToolbarButtonsAndMenuItemsRunTheirCommands)
     std::string answer;
     GetPrefString("DELETE_CHART", answer);
     EXPECT_EQ(answer, "0");
+
+TEST_F(MainFrameTest, ClosingAModifiedBookAsksAndCancelKeepsTheWindowOpen)
+{
+    OpenFrame();
+    doc->SetModifiedFlag(true);
+    boxes.Answer(IDCANCEL);
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Save changes to Untitled?");
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(boxes.AnswersLeft(), 0u);
+}
+
+TEST_F(MainFrameTest, FileNewFromTheMenuStartsAFreshBook)
+{
+    OpenFrame();
+    AddChart(30);
+    doc->SetModifiedFlag(false);
+    frame->Router().Dispatch(ID_FILE_NEW);
+    EXPECT_TRUE(doc->GetCharts().empty());
+    EXPECT_EQ(boxes.ShownCount(), 0u) << "an unmodified book goes without a question";
 }
