@@ -1,6 +1,7 @@
 // Bringing the account to a time: fills, the replay of positions and ledgers
 // into the statistics, automatic loans, margin calls and monthly interest.
 #include "account/Account.h"
+#include "foundation/PreferenceStore.h"
 #include "account/AccountHost.h"
 #include "account/Money.h"
 
@@ -75,6 +76,8 @@ void Account::UpdateToTime(const COleDateTime& time, int force)
         bool& flag;
         ~Running() { flag = false; }
     } running{m_stepRunning};
+    // A step asks the same settings for every order and bar: read each once.
+    PrefReadBatch batch;
 
     while (RunStep(time, force) && ChargeInterest(time)) {
     }
