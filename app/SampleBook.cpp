@@ -65,5 +65,7 @@ bool FillSampleBook(QRNDoc& book, const std::string& historyPath)
     }
     book.SetSoloChartId(-1);
     book.SetPlayToDate(bars.back().GetDate());
+    // The sample is the program's own: leaving it unchanged asks nothing.
+    book.SetModifiedFlag(false);
     return true;
 }

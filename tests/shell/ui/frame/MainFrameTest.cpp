@@ -423,6 +423,7 @@ TEST_F(MainFrameTest, ToolbarButtonsAndMenuItemsRunTheirCommands)
     std::string answer;
     GetPrefString("DELETE_CHART", answer);
     EXPECT_EQ(answer, "0");
+}
 
 TEST_F(MainFrameTest, ClosingAModifiedBookAsksAndCancelKeepsTheWindowOpen)
 {
