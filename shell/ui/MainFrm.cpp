@@ -1,5 +1,7 @@
 #include "shell/ui/MainFrm.h"
 
+#include "shell/ui/panel/AccountTab.h"
+
 #include "controls/CStatusBarACT.h"
 #include "controls/CustomSplitter.h"
 #include "foundation/DataFolder.h"
@@ -139,6 +141,7 @@ void MainFrame::InstallControlPanel()
         panel->SetDocument(book);
         SetControlPanel(panel);
         panel->OnInitialUpdate();
+        panel->SetAccountTab(std::make_unique<AccountTab>());
     } else {
         delete panel;
     }

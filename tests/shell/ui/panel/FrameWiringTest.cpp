@@ -1,5 +1,6 @@
 #include "tests/shell/ui/panel/PanelFixture.h"
 
+#include "account/ui/panel/ControlTabAccount.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 #include "prefs/ControlTabPrefs.h"
@@ -33,6 +34,10 @@ TEST_F(PanelFixture, TheMainFrameHoldsTheControlPanelAndTheSymbolBox)
     doc->UpdateAllViews(HINT_SHOW_TOOL_PAGE, &code);
     EXPECT_EQ(panel->SelectedKind(), TAB_PREFERENCES);
     EXPECT_EQ(panel->PrefsTab()->CurrentPage(), prefs::PageForSelection(5));
+    // The Account tab holds the account's order placement panel.
+    auto* account = panel->findChild<ControlTabAccount*>();
+    ASSERT_NE(account, nullptr);
+    EXPECT_GE(panel->indexOf(account), 0) << "a page of the tab widget";
 
     auto* bar = frame->OpenChartBar()->findChild<::OpenChartBar*>();
     ASSERT_NE(bar, nullptr);
