@@ -1,14 +1,63 @@
-#include "app/SampleBook.h"
+#include "app/StartupHost.h"
 #include "foundation/DataFolder.h"
-#include "marketdata/ui/MarketDataSession.h"
 #include "platform/core/FileUtil.h"
+#include "platform/framework/MessageTarget.h"
 #include "platform/widgets/QtServices.h"
 #include "shell/QRN.h"
-#include "shell/QRNDoc.h"
-#include "shell/ui/ChartView.h"
+#include "shell/RegisteredMessages.h"
 #include "shell/ui/MainFrm.h"
+#include "shell/ui/startup/QRNStartup.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int g_quitPipe[2] = {-1, -1};
+bool g_quitRequested = false;
+
+void OnQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_quitPipe[0], &byte, 1);
+}
+
+// Before the message loop runs, a dialog of the start-up is open: it is
+// cancelled, which ends the start-up; afterwards the message loop ends.
+void Quit()
+{
+    g_quitRequested = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    QCoreApplication::quit();
+}
+
+// SIGTERM and SIGINT end the program as closing its window does: the start-up
+// or the message loop ends and the exit steps run (the data clients stopped,
+// the exit logged).
+void QuitOnSignals(QApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_quitPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_quitPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { Quit(); });
+    struct sigaction action = {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,30 +66,25 @@ int main(int argc, char** argv)
     // replacing are whole, so the leftovers go.
     qrn::RemoveLeftoverTemporaryFiles(GetDataFolder());
     InstallQtServices("QRNKV");
+    QuitOnSignals(app);
     QRNApp qrnApp;
-    QRNDoc book;
-    QRNDoc::SetActiveDocument(&book);
-    MainFrame frame;
-    qrnApp.SetMainWnd(frame.GetMessageTarget());
-    frame.SetDocument(&book);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() > 1)
-        book.OpenBook(arguments.at(1).toStdString());
-    else
-        FillSampleBook(book, QRN_SAMPLE_HISTORY);
-    frame.show();
-    book.RedrawChart(-1);
-    // The data clients of the book; the logon dialog opens the session, and
-    // Cancel ends the program.
-    MarketDataSession market(qrnApp, book, *frame.GetMessageTarget(), MarketDataSession::Defaults());
-    book.m_showPlaybackCommand = [&frame](int command) { frame.SetAutofollowButtonImage(command); };
-    const bool loggedOn = market.LogOn(&frame);
-    if (loggedOn)
-        frame.StartMode();  // the log-on fixed the data mode
-    const int result = loggedOn ? app.exec() : 0;
-    book.m_showPlaybackCommand = nullptr;
-    frame.SetDocument(nullptr);
-    qrnApp.SetMainWnd(nullptr);
-    QRNDoc::SetActiveDocument(nullptr);
+    StartupHost host(qrnApp);
+    QRNStartup startup(host, GetDataFolder());
+    const std::vector<std::string> arguments(argv, argv + argc);
+    int result = 0;
+    if (startup.InitInstance(arguments, result)) {
+        // The last book is reopened once the main window runs.
+        MessageTarget* mainWindow = host.Frame()->GetMessageTarget();
+        const UINT reopen = RegisteredMessageId(RegisteredMessage::CheckRememberLastBook);
+        if (!mainWindow->HasHandler(reopen))
+            mainWindow->SetHandler(reopen, [&startup](Message&) -> LRESULT {
+                startup.ReopenLastBook();
+                return 0;
+            });
+        PostMessage(mainWindow->Handle(), reopen, 0, 0);
+        if (!g_quitRequested)
+            result = app.exec();
+    }
+    startup.ExitInstance();
     return result;
 }

@@ -21,10 +21,20 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <mutex>
 
 const UINT VALIDATE_END = RegisterWindowMessage("VALIDATE_END-{B2B8E973-F4D2-480d-9261-D4A24ED0FEC1}");
 
 namespace {
+
+std::mutex g_updateStepLock;
+DLG_LoginStocks::UpdateStep g_updateStep;
+
+DLG_LoginStocks::UpdateStep CurrentUpdateStep()
+{
+    std::lock_guard lock(g_updateStepLock);
+    return g_updateStep;
+}
 
 constexpr const char* kProgramStateKey = "PROGRAM_STATE";
 constexpr const char* kAccountPage = "http://127.0.0.1/account_manager/login_setup.cgi";
@@ -312,9 +322,19 @@ void DLG_LoginStocks::OnValidateEnd()
         if (payload.size() == KDSResponse::kSize - KDSResponse::kPayloadAt)
             std::copy(payload.begin(), payload.end(), r.Data() + KDSResponse::kPayloadAt);
         const std::uint32_t v = r.Get<std::uint32_t>(KDSResponse::kUpdateVersionAt);
+        const std::string notes = r.GetText(KDSResponse::kUpdateTextAt, KDSResponse::kUpdateTextWidth);
+        if (UpdateStep step = CurrentUpdateStep()) {
+            UpdateOfferText offer;
+            offer.mandatory = r.Get<std::uint8_t>(KDSResponse::kUpdateMandatoryAt) != 0;
+            offer.version = v;
+            offer.sizeKb = r.Get<float>(KDSResponse::kUpdateSizeAt);
+            offer.url = r.GetText(KDSResponse::kUpdateUrlAt, KDSResponse::kUpdateUrlWidth);
+            offer.notes = notes;
+            step(offer, this);
+            break;
+        }
         Box("A newer version of QRN KV (" + std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." +
-                std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255) + ") is available.\n\n" +
-                r.GetText(KDSResponse::kUpdateTextAt, KDSResponse::kUpdateTextWidth),
+                std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255) + ") is available.\n\n" + notes,
             "Update Available", MB_OK | MB_ICONINFORMATION);
         break;
     }
@@ -337,4 +357,10 @@ void DLG_LoginStocks::OnValidateEnd()
     m_credentials->WriteOfflineRecord(m_userName, m_digest);
     m_programState = -1;
     accept();
+}
+
+void DLG_LoginStocks::SetUpdateStep(UpdateStep step)
+{
+    std::lock_guard lock(g_updateStepLock);
+    g_updateStep = std::move(step);
 }

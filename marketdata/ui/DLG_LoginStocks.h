@@ -15,6 +15,7 @@
 #include <QDialog>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,18 @@ public:
 
     // Start-up demands a mode: the other mode's button is hidden.
     void SetInitialMode(int mode);
+
+    // What the logon does with an update the data server offers (the
+    // program's update step); without one the update is only announced.
+    struct UpdateOfferText {
+        bool mandatory = false;
+        std::uint32_t version = 0;
+        float sizeKb = 0;
+        std::string url;
+        std::string notes;
+    };
+    using UpdateStep = std::function<void(const UpdateOfferText& offer, QWidget* parent)>;
+    static void SetUpdateStep(UpdateStep step);
 
     void OnStocksLogin();
     void OnForexLogin();

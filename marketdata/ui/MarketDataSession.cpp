@@ -123,11 +123,13 @@ void MarketDataSession::SetLookupWindow(TargetHandle window)
     m_host->m_lookup.store(window.value);
 }
 
-bool MarketDataSession::LogOn(QWidget* parent)
+bool MarketDataSession::LogOn(QWidget* parent, std::optional<int> presetMode)
 {
     if (!m_vault)
         m_vault = MakeDefaultCredentialVault();
     DLG_LoginStocks dialog(DataServer(), *m_vault, [this](int mode) { m_app.SetAppMode(mode); }, parent);
+    if (presetMode)
+        dialog.SetInitialMode(*presetMode);
     return dialog.exec() == QDialog::Accepted;
 }
 

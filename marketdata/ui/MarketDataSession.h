@@ -14,6 +14,7 @@
 #include "marketdata/YQClient.h"
 
 #include <memory>
+#include <optional>
 
 class CredentialVault;
 class KDSChartFeed;
@@ -37,9 +38,9 @@ public:
     MarketDataSession(const MarketDataSession&) = delete;
     MarketDataSession& operator=(const MarketDataSession&) = delete;
 
-    // Runs the logon dialog with the remembered credentials; false when the
-    // user cancelled.
-    bool LogOn(QWidget* parent);
+    // Runs the logon dialog with the remembered credentials, offering only
+    // the preset mode when there is one; false when the user cancelled.
+    bool LogOn(QWidget* parent, std::optional<int> presetMode = std::nullopt);
 
     QRNWorkerThreads& DataServer() const;
     api::YQ::Client& WebClient() const { return *m_web; }

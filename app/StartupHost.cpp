@@ -1,0 +1,127 @@
+#include "app/StartupHost.h"
+
+#include "app/SampleBook.h"
+#include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
+#include "marketdata/ui/MarketDataSession.h"
+#include "platform/widgets/CommandActions.h"
+#include "shell/PipSpreads.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/ui/ChartView.h"
+#include "shell/ui/MainFrm.h"
+#include "shell/ui/startup/DLG_EULA.h"
+#include "shell/ui/startup/ProgramUpdate.h"
+#include "shell/ui/startup/ScreenCapture.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+constexpr UINT kManagePipSpreads = 34160;
+
+} // namespace
+
+StartupHost::StartupHost(QRNApp& app) : m_app(app) {}
+
+StartupHost::~StartupHost()
+{
+    StopDataClients();
+    if (m_book)
+        m_book->m_showPlaybackCommand = nullptr;
+    if (m_frame)
+        m_frame->SetDocument(nullptr);
+    m_app.SetMainWnd(nullptr);
+    QRNDoc::SetActiveDocument(nullptr);
+}
+
+void StartupHost::InstallUpdate()
+{
+    InstallDownloadedUpdate(GetDataFolder(), QCoreApplication::applicationFilePath().toStdString());
+}
+
+bool StartupHost::RunLicenceAgreement()
+{
+    DLG_EULA agreement(false);
+    agreement.exec();
+    return agreement.m_accepted;
+}
+
+// The book, the main window (hidden until start-up shows it) and the data
+// clients that report to it; the logon needs them all.
+void StartupHost::MakeWindows()
+{
+    if (m_frame)
+        return;
+    m_book = std::make_unique<QRNDoc>();
+    QRNDoc::SetActiveDocument(m_book.get());
+    m_frame = std::make_unique<MainFrame>();
+    m_app.SetMainWnd(m_frame->GetMessageTarget());
+    m_frame->SetDocument(m_book.get());
+    m_book->m_showPlaybackCommand = [frame = m_frame.get()](int command) { frame->SetAutofollowButtonImage(command); };
+    new ScreenCapture(m_frame.get(), CurrentServerTime);
+    m_market = std::make_unique<MarketDataSession>(m_app, *m_book, *m_frame->GetMessageTarget(),
+                                                   MarketDataSession::Defaults());
+}
+
+bool StartupHost::LogOn(std::optional<int> presetMode)
+{
+    MakeWindows();
+    if (!m_market->LogOn(nullptr, presetMode))
+        return false;
+    m_frame->StartMode(); // the logon fixed the data mode
+    return true;
+}
+
+void StartupHost::LoadPipSpreads()
+{
+    PipSpreadTable table = DefaultPipSpreads();
+    std::string stored;
+    if (GetPrefString(kPipSpreadsKey, stored))
+        ApplyStoredPipSpreads(stored, table);
+    for (const auto& [symbol, pips] : table)
+        m_app.SetPipSpread(symbol, pips);
+}
+
+bool StartupHost::IsControlKeyDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool StartupHost::CreateMainWindow(const std::string& bookPath)
+{
+    MakeWindows();
+    if (!bookPath.empty())
+        return m_book->OpenBook(bookPath);
+    FillSampleBook(*m_book, QRN_SAMPLE_HISTORY);
+    return true;
+}
+
+void StartupHost::RemovePipSpreadMenu()
+{
+    for (QAction* action : m_frame->findChildren<QAction*>())
+        if (CommandActions::CommandIdOf(action) == kManagePipSpreads)
+            action->setVisible(false);
+}
+
+void StartupHost::ShowMainWindow()
+{
+    m_frame->show();
+    m_book->RedrawChart(-1);
+}
+
+bool StartupHost::OpenBook(const std::string& path)
+{
+    return m_book && m_book->OpenBook(path);
+}
+
+std::string StartupHost::OpenBookPath()
+{
+    return m_book ? m_book->GetPathName() : std::string();
+}
+
+void StartupHost::StopDataClients()
+{
+    m_market.reset(); // stops the web client, then the data server's threads
+}

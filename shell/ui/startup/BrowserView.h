@@ -1,0 +1,66 @@
+// The web window. The program has no web engine of its own: the pages the
+// window is sent to open in the user's web browser, through the window's
+// navigation filter (maker links become the logged-on visit, foreign links
+// for a new window are refused), and the window shows where it went. It keeps
+// the history its Back, Next and Home commands walk.
+#pragma once
+
+#include "shell/ui/startup/WebNavigationPolicy.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+class BrowserView : public QWidget {
+    Q_OBJECT
+public:
+    // Commands of the web toolbar.
+    static constexpr int ID_GO_BACK = 1306;
+    static constexpr int ID_GO_FORWARD = 1307;
+    static constexpr int ID_STOP = 1308;
+    static constexpr int ID_REFRESH = 1309;
+    static constexpr int ID_GO_HOME = 1310;
+
+    explicit BrowserView(QWidget* parent = nullptr);
+    // The address is taken by the later Navigate.
+    explicit BrowserView(const std::string& url, QWidget* parent = nullptr);
+
+    // Who is logged on (asked at every navigation) and where reached
+    // locations are reported (the book keeps the last one).
+    void SetLoginSource(std::function<WebLogin()> source) { m_login = std::move(source); }
+    void SetLocationListener(std::function<void(const std::string&)> listener) { m_onLocation = std::move(listener); }
+    void SetSites(const WebSites& sites) { m_sites = sites; }
+
+    // A navigation asked for by the program or by a followed link; false
+    // when the filter refused it or the browser could not be started.
+    bool Navigate(const std::string& url, const std::string& targetFrame = {});
+    // A window the page asks for is never opened.
+    bool OnNewWindow2() const { return true; }
+
+    void OnGoBack();
+    void OnGoForward();
+    void OnStop() {}
+    void OnRefresh();
+    void OnGoHome();
+    // Runs one of the five commands; false for another id.
+    bool OnCommand(int id);
+
+    std::string GetLocationURL() const;
+    bool CanGoBack() const { return m_position > 0; }
+    bool CanGoForward() const { return m_position + 1 < static_cast<int>(m_history.size()); }
+    QLabel* LocationLabel() const { return m_locationLabel; }
+
+private:
+    bool Show(const std::string& url);
+
+    WebSites m_sites = GetWebSites();
+    std::function<WebLogin()> m_login;
+    std::function<void(const std::string&)> m_onLocation;
+    std::vector<std::string> m_history;
+    int m_position = -1;
+    QLabel* m_locationLabel;
+};

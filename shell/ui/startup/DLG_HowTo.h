@@ -1,0 +1,45 @@
+// "Videos, Manuals, and Support": a modeless window with links to the how-to
+// videos and the online manual, the help desk's contact lines and "Don't Show
+// Again". It deletes itself when closed and then tells its owner.
+#pragma once
+
+#include "platform/core/WinTypes.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class CColorStatic;
+class QCheckBox;
+class QPushButton;
+
+inline constexpr COLORREF kHowToLinkColour = 0xEE0000;    // blue 238
+inline constexpr COLORREF kHowToVisitedColour = 0x8B1A55; // red 85, green 26, blue 139
+
+class DLG_HowTo : public QDialog {
+public:
+    // `onClosed` runs when the window is gone (the main window's
+    // UWM_VIDEOHELP_CLOSED: the book forgets it).
+    explicit DLG_HowTo(QWidget* parent = nullptr, std::function<void()> onClosed = {});
+    ~DLG_HowTo() override;
+
+    void OnInitDialog();
+    void OnVideoLink();
+    void OnManualLink();
+    // Close, Enter and Escape: remembers the check box and closes.
+    void OnClose();
+    void accept() override { OnClose(); }
+    void reject() override { OnClose(); }
+
+    QCheckBox* DontShowAgain() const { return m_dontShow; }
+    QPushButton* VideoLink() const { return m_video; }
+    QPushButton* ManualLink() const { return m_manual; }
+
+private:
+    static void SetLinkColour(QPushButton* button, COLORREF colour);
+
+    QCheckBox* m_dontShow;
+    QPushButton* m_video;
+    QPushButton* m_manual;
+    std::function<void()> m_onClosed;
+};

@@ -1,0 +1,167 @@
+#include "shell/ui/startup/ProgramUpdateFiles.h"
+
+#include "foundation/MD5Checksum.h"
+#include "platform/core/FileUtil.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t kDigestLength = 32;
+constexpr std::size_t kMaxChecksumFileBytes = 4096;
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::string AfterLastSlash(const std::string& text)
+{
+    const std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+bool IsProgressStage(int stage)
+{
+    return stage == 4 || stage == 5 || stage == 10;
+}
+
+} // namespace
+
+std::string UpdateVersionText(std::uint32_t version)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%2.2u.%2.2u.%2.2u.%2.2u", version >> 24, (version >> 16) & 0xFF,
+                  (version >> 8) & 0xFF, version & 0xFF);
+    return text;
+}
+
+std::string UpdateSizeText(float kilobytes)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1fK", static_cast<double>(kilobytes));
+    return text;
+}
+
+std::string UpdateDownloadTarget(const std::string& dataFolder, std::uint32_t version)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "update-%2d.%2d.%2d.%2d.exe", static_cast<int>(version >> 24),
+                  static_cast<int>((version >> 16) & 0xFF), static_cast<int>((version >> 8) & 0xFF),
+                  static_cast<int>(version & 0xFF));
+    return Join(dataFolder, name);
+}
+
+std::string UpdateFilePath(const std::string& dataFolder)
+{
+    return Join(dataFolder, "update.exe");
+}
+
+std::string ChecksumCompanion(const std::string& pathOrUrl)
+{
+    std::string out = pathOrUrl;
+    for (std::size_t at = out.find(".exe"); at != std::string::npos; at = out.find(".exe", at + 4))
+        out.replace(at, 4, ".md5");
+    return out;
+}
+
+bool ChecksumMatches(const std::string& fileDigest, const std::string& checksumFileBytes)
+{
+    return fileDigest.size() == kDigestLength && checksumFileBytes.size() >= kDigestLength &&
+           checksumFileBytes.compare(0, kDigestLength, fileDigest) == 0;
+}
+
+bool VerifyDownloadedFile(const std::string& filePath, const std::string& checksumPath)
+{
+    std::string checksum;
+    std::string error;
+    if (!qrn::ReadWholeFile(checksumPath, checksum, error, kMaxChecksumFileBytes))
+        return false;
+    try {
+        return ChecksumMatches(CMD5Checksum::GetMD5OfFile(filePath), checksum);
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+int UpdateProgressPercent(std::uint64_t done, std::uint64_t total, int stage)
+{
+    if (!IsProgressStage(stage) || total == 0)
+        return 0;
+    const double percent = static_cast<double>(done) / static_cast<double>(total) * 100.0;
+    return percent >= 100.0 ? 100 : static_cast<int>(percent);
+}
+
+std::string UpdateProgressLine(std::uint64_t done, std::uint64_t total, int stage)
+{
+    if (!IsProgressStage(stage))
+        return {};
+    char line[96];
+    if (total == 0)
+        std::snprintf(line, sizeof line, "%4.3f Kb", static_cast<double>(done) / 1024.0);
+    else
+        std::snprintf(line, sizeof line, "%2d%% (%4.3f of %4.3f Kb)", UpdateProgressPercent(done, total, stage),
+                      static_cast<double>(done) / 1024.0, static_cast<double>(total) / 1024.0);
+    return line;
+}
+
+std::string UpdateStatusLine(int stage, const std::string& text)
+{
+    const std::string name = AfterLastSlash(text);
+    switch (stage) {
+    case 1: return "Finding " + name;
+    case 2: return "Connecting to " + name;
+    case 3: return "Redirecting to " + name;
+    case 4:
+    case 5: return "Downloading " + name;
+    case 6: return "Connecting to " + name;
+    case 10: return "Using cached copy.";
+    case 11: return "Sending request for " + name;
+    case 14: return "Cached filename available for " + name;
+    default: return {};
+    }
+}
+
+bool ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::string digest;
+    try {
+        digest = CMD5Checksum::GetMD5OfFile(paths.update);
+    } catch (const std::system_error& e) {
+        error = std::string("The update file cannot be read: ") + e.what();
+        return false;
+    }
+    if (digest != paths.updateDigest) {
+        error = "The update file does not match the checked download; nothing was replaced.";
+        return false;
+    }
+    std::error_code ec;
+    fs::copy_file(paths.program, paths.backup, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "Could not copy the program file to " + paths.backup + ": " + ec.message();
+        return false;
+    }
+    const fs::perms mode = fs::status(paths.program, ec).permissions();
+    // The update goes next to the program first (a rename across file
+    // systems is no rename), then over it in one step.
+    const std::string staged = paths.program + ".new";
+    fs::copy_file(paths.update, staged, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::permissions(staged, mode, ec);
+    if (!ec)
+        fs::rename(staged, paths.program, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(staged, ignored);
+        error = "Could not replace the program file " + paths.program + ": " + ec.message();
+        return false;
+    }
+    qrn::SyncFolderOf(paths.program);
+    fs::remove(paths.update, ec);
+    return true;
+}

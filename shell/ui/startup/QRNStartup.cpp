@@ -1,0 +1,184 @@
+#include "shell/ui/startup/QRNStartup.h"
+
+#include "controls/TemplateMessageBox.h"
+#include "foundation/DataFolder.h"
+#include "foundation/Log.h"
+#include "foundation/PreferenceStore.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/core/ProfileIni.h"
+#include "platform/framework/MessageBoxService.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kRecentSection[] = "Recent File List";
+
+std::string Now()
+{
+    return COleDateTime::GetCurrentTime().Format("%x %X");
+}
+
+std::string RecentKey(int index)
+{
+    return "File" + std::to_string(index + 1);
+}
+
+} // namespace
+
+std::vector<std::string> ReadRecentFileList(const std::string& stocksIniPath)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        std::string path;
+        if (!ReadProfileString(stocksIniPath, kRecentSection, RecentKey(i), path) || path.empty())
+            break;
+        files.push_back(path);
+    }
+    return files;
+}
+
+bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& path)
+{
+    if (path.empty() || path.find_first_of("\r\n") != std::string::npos)
+        return false;
+    std::vector<std::string> files = ReadRecentFileList(stocksIniPath);
+    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+    files.insert(files.begin(), path);
+    if (files.size() > static_cast<std::size_t>(kRecentFileCount))
+        files.resize(kRecentFileCount);
+    bool ok = true;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        ok = WriteProfileString(stocksIniPath, kRecentSection, RecentKey(static_cast<int>(i)), files[i]) && ok;
+    return ok;
+}
+
+QRNStartup::QRNStartup(IStartupHost& host, std::string dataFolder) : m_host(host), m_dataFolder(std::move(dataFolder))
+{
+}
+
+std::string QRNStartup::StocksIniPath() const
+{
+    return m_dataFolder + "/QRNKV.INI";
+}
+
+std::string QRNStartup::ForexIniPath() const
+{
+    return m_dataFolder + "/ZIVIR.INI";
+}
+
+void QRNStartup::OpenLogs(const std::vector<std::string>& args)
+{
+    LogStreams::Instance().OpenFromCommandLine(args, m_dataFolder);
+    QRN_LOG_DEBUG("QRNApp::InitInstance starting at%s\n", Now().c_str());
+    if (LogStreams::Instance().IsEnabled(LogLevel::Error))
+        LogStreams::Instance().WriteF(LogLevel::Error, __FILE__, __LINE__, "QRNApp::InitInstance starting at %s\n",
+                                      Now().c_str());
+}
+
+bool QRNStartup::CheckLicenceAgreement()
+{
+    QRN_LOG_DEBUG("EULA: Check DoNotAsk to see if we should show EULA\n");
+    std::string stored;
+    GetPrefString(kShowEulaKey, stored);
+    if (ParseRememberedAnswer(stored)) {
+        QRN_LOG_DEBUG("EULA: Saved DoNotAsk found, Not Showing EULA\n");
+        return true;
+    }
+    QRN_LOG_DEBUG("EULA: Saved DoNotAsk not found, Showing EULA\n");
+    if (!m_host.RunLicenceAgreement()) {
+        QRN_LOG_ERROR("EULA: User rejected EULA, exiting.\n");
+        return false;
+    }
+    QRN_LOG_DEBUG("EULA: User accepted EULA, save DoNotAsk\n");
+    SetPrefString(kShowEulaKey, FormatRememberedAnswer(MB_DONTASKAGAIN | IDOK));
+    return true;
+}
+
+std::optional<int> QRNStartup::BookPreset()
+{
+    if (m_switches.bookPath.empty())
+        return std::nullopt;
+    switch (GetBookModePreset(m_switches.bookPath)) {
+    case BookModePreset::Stocks: return 0;
+    case BookModePreset::Forex: return 1;
+    case BookModePreset::TooOld:
+        MessageBox(kTooOldBookText, kTooOldBookCaption, MB_OK | MB_ICONWARNING);
+        m_switches.bookPath.clear();
+        return std::nullopt;
+    case BookModePreset::None: break;
+    }
+    return std::nullopt;
+}
+
+bool QRNStartup::InitInstance(const std::vector<std::string>& args, int& exitCode)
+{
+    exitCode = 0;
+    m_switches = ParseCommandLine(args);
+    OpenLogs(args);
+    if (m_switches.copyUpdate) {
+        m_host.InstallUpdate();
+        return false;
+    }
+    // The framework's profile, the recent-file list above all, stays in the
+    // stocks settings file; the forex file starts as a copy of it.
+    SeedForexSettingsFile(StocksIniPath(), ForexIniPath());
+    if (!CheckLicenceAgreement())
+        return false;
+    const std::optional<int> preset = BookPreset();
+    QRN_LOG_DEBUG("About to show login screen...\n");
+    if (!m_host.LogOn(preset)) {
+        QRN_LOG_DEBUG("Login: User cancelled, exiting.\n");
+        return false;
+    }
+    const bool forex = GetSettingsAppMode() == 1;
+    if (forex) {
+        QRN_LOG_DEBUG("Loading Pip Spreads if fx mode...\n");
+        m_host.LoadPipSpreads();
+    }
+    QRN_LOG_DEBUG("Login: User authenticated. Loading flag thread.\n");
+    QRN_LOG_DEBUG("QRNApp::InitInstance state01: this(%p)\n", static_cast<void*>(this));
+    m_specialState = m_host.IsControlKeyDown();
+    if (m_specialState)
+        QRN_LOG_DEBUG("***** In Special State!!! *****\n");
+    QRN_LOG_DEBUG("QRNApp::InitInstance state02: this(%p)\n", static_cast<void*>(this));
+    QRN_LOG_DEBUG("\tAbout to ProcessShellCommand cmdInfo:\n");
+    QRN_LOG_DEBUG("\t\tm_nShellCommand(%d)\n", m_switches.bookPath.empty() ? 0 : 1);
+    QRN_LOG_DEBUG("\t\tm_strFileName(%s)\n", m_switches.bookPath.c_str());
+    QRN_LOG_DEBUG("\t\tm_strDriverName()\n");
+    if (!m_host.CreateMainWindow(m_switches.bookPath)) {
+        QRN_LOG_ERROR("QRNApp::Returning false at ProcessShellCommands.\n");
+        return false;
+    }
+    if (!m_switches.bookPath.empty())
+        AddToRecentFileList(StocksIniPath(), m_switches.bookPath);
+    QRN_LOG_DEBUG("QRNApp::InitInstance state03: this(%p)\n", static_cast<void*>(this));
+    if (!forex)
+        m_host.RemovePipSpreadMenu();
+    m_host.ShowMainWindow();
+    QRN_LOG_DEBUG("QRNApp::InitInstance state04: this(%p)\n", static_cast<void*>(this));
+    QRN_LOG_DEBUG("QRNApp::InitInstance state05: this(%p)\n", static_cast<void*>(this));
+    QRN_LOG_DEBUG("QRNApp::InitInstance returning TRUE\n");
+    return true;
+}
+
+bool QRNStartup::ReopenLastBook()
+{
+    bool remember = false;
+    GetPrefBool(remember, kRememberLastBookKey);
+    if (!remember)
+        return false;
+    const std::vector<std::string> recent = ReadRecentFileList(StocksIniPath());
+    if (recent.empty() || recent.front().empty())
+        return false;
+    return m_host.OpenBook(recent.front());
+}
+
+void QRNStartup::ExitInstance()
+{
+    const std::string book = m_host.OpenBookPath();
+    if (!book.empty())
+        AddToRecentFileList(StocksIniPath(), book);
+    m_host.StopDataClients();
+    QRN_LOG_DEBUG("QRNApp::ExitInstance ending at %s\n", Now().c_str());
+}

@@ -1,0 +1,81 @@
+// The program's start-up and exit, in order: the command-line switches and
+// logs, the "/copyupdate" start, the forex settings file seeded from the
+// stocks one, the licence agreement, the mode a double-clicked book presets,
+// the logon (on line or off line), the pip spreads of forex, the special
+// state, the main window, the last book reopened when the setting asks, and
+// at exit the data clients stopped before the exit line is logged.
+//
+// What it needs of the windows and the data clients it asks of a host, which
+// main supplies (tests supply a fake).
+#pragma once
+
+#include "shell/StartupOptions.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class IStartupHost {
+public:
+    virtual ~IStartupHost() = default;
+    // "/copyupdate": installs the checked update; the process then ends.
+    virtual void InstallUpdate() = 0;
+    // The licence agreement in accept mode; true when accepted.
+    virtual bool RunLicenceAgreement() = 0;
+    // The logon dialog, offering only the preset mode when there is one; it
+    // sets the data mode. False when the user cancelled.
+    virtual bool LogOn(std::optional<int> presetMode) = 0;
+    virtual void LoadPipSpreads() = 0;
+    virtual bool IsControlKeyDown() = 0;
+    // A new book (empty path) or the book of the command line, and the main
+    // window with its views. False when that failed.
+    virtual bool CreateMainWindow(const std::string& bookPath) = 0;
+    // Outside forex the "Manage Pip Spreads" menu item goes.
+    virtual void RemovePipSpreadMenu() = 0;
+    virtual void ShowMainWindow() = 0;
+    // Opens a book in the running main window (the last book reopened).
+    virtual bool OpenBook(const std::string& path) = 0;
+    // The path of the book open at exit (empty for a new book).
+    virtual std::string OpenBookPath() = 0;
+    // Stops the data-server and web clients and waits for their threads.
+    virtual void StopDataClients() = 0;
+};
+
+// The settings' recent-file list ("Recent File List", "File1".."File8") of
+// the stocks settings file, which holds it whatever the mode.
+inline constexpr int kRecentFileCount = 8;
+std::vector<std::string> ReadRecentFileList(const std::string& stocksIniPath);
+// Puts a path first (once) and keeps at most eight entries.
+bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& path);
+
+inline constexpr char kShowEulaKey[] = "SHOW_EULA";
+inline constexpr char kRememberLastBookKey[] = "BOOL_REMEMBER_LAST_BOOK";
+
+class QRNStartup {
+public:
+    QRNStartup(IStartupHost& host, std::string dataFolder);
+
+    // The start-up; true when the program goes on to its message loop.
+    // `exitCode` is the code to end with otherwise.
+    bool InitInstance(const std::vector<std::string>& args, int& exitCode);
+    // Reopens the last book when "BOOL_REMEMBER_LAST_BOOK" is set and the
+    // recent-file list's first entry is not empty.
+    bool ReopenLastBook();
+    // The exit: remembers the open book, stops the data clients, logs the end.
+    void ExitInstance();
+
+    const CommandLineSwitches& Switches() const { return m_switches; }
+    bool InSpecialState() const { return m_specialState; }
+    std::string StocksIniPath() const;
+    std::string ForexIniPath() const;
+
+private:
+    void OpenLogs(const std::vector<std::string>& args);
+    bool CheckLicenceAgreement();
+    std::optional<int> BookPreset();
+
+    IStartupHost& m_host;
+    std::string m_dataFolder;
+    CommandLineSwitches m_switches;
+    bool m_specialState = false;
+};

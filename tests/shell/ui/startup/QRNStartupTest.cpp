@@ -1,0 +1,219 @@
+#include "foundation/DataFolder.h"
+#include "foundation/Log.h"
+#include "foundation/PreferenceStore.h"
+#include "platform/framework/ScriptedMessageBox.h"
+#include "platform/framework/Services.h"
+#include "shell/ui/startup/QRNStartup.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using qrn::test::ReadFileBytes;
+using qrn::test::TempDir;
+using qrn::test::WriteFileBytes;
+
+class FakeHost : public IStartupHost {
+public:
+    void InstallUpdate() override { calls.push_back("update"); }
+    bool RunLicenceAgreement() override
+    {
+        calls.push_back("eula");
+        return acceptEula;
+    }
+    bool LogOn(std::optional<int> preset) override
+    {
+        calls.push_back("logon");
+        this->preset = preset;
+        if (logOnMode)
+            SetAppModeSource([mode = *logOnMode] { return mode; });
+        return logOnMode.has_value();
+    }
+    void LoadPipSpreads() override { calls.push_back("pips"); }
+    bool IsControlKeyDown() override { return controlDown; }
+    bool CreateMainWindow(const std::string& bookPath) override
+    {
+        calls.push_back("frame:" + bookPath);
+        return true;
+    }
+    void RemovePipSpreadMenu() override { calls.push_back("nopips"); }
+    void ShowMainWindow() override { calls.push_back("show"); }
+    bool OpenBook(const std::string& path) override
+    {
+        calls.push_back("open:" + path);
+        return true;
+    }
+    std::string OpenBookPath() override { return openBook; }
+    void StopDataClients() override { calls.push_back("stop"); }
+
+    bool acceptEula = true;
+    std::optional<int> logOnMode = 0; // nullopt: the user cancels
+    bool controlDown = false;
+    std::optional<int> preset;
+    std::string openBook;
+    std::vector<std::string> calls;
+};
+
+class StartupFixture : public ::testing::Test {
+protected:
+    StartupFixture() { SetDataFolderOverride(m_dir.Path()); }
+    ~StartupFixture() override
+    {
+        LogStreams::Instance().CloseAll();
+        SetAppModeSource({});
+        SetDataFolderOverride("");
+    }
+
+    bool Start(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "qrnkv");
+        return m_startup.InitInstance(args, m_exitCode);
+    }
+    std::string DebugLog() const { return ReadFileBytes(m_dir.File("logdebug.txt")); }
+    std::string ErrorLog() const { return ReadFileBytes(m_dir.File("logerror.txt")); }
+
+    TempDir m_dir;
+    FakeHost m_host;
+    QRNStartup m_startup{m_host, m_dir.Path()};
+    ScriptedMessageBox m_boxes;
+    ScopedService<IMessageBox> m_installed{m_boxes};
+    int m_exitCode = -1;
+};
+
+TEST_F(StartupFixture, TheStepsRunInOrderInStocksMode)
+{
+    ASSERT_TRUE(Start({"/logdebug"}));
+    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"eula", "logon", "frame:", "nopips", "show"}));
+    EXPECT_FALSE(m_host.preset.has_value());
+    const std::string log = DebugLog();
+    for (const char* line : {"================== DEBUG ==================", "QRNApp::InitInstance starting at",
+                             "EULA: Saved DoNotAsk not found, Showing EULA", "EULA: User accepted EULA, save DoNotAsk",
+                             "About to show login screen...", "Login: User authenticated. Loading flag thread.",
+                             "QRNApp::InitInstance returning TRUE"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("In Special State"), std::string::npos);
+}
+
+TEST_F(StartupFixture, ForexLoadsPipSpreadsAndKeepsTheMenu)
+{
+    m_host.logOnMode = 1;
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"eula", "logon", "pips", "frame:", "show"}));
+}
+
+TEST_F(StartupFixture, CancellingTheLogonEndsStartUp)
+{
+    m_host.logOnMode.reset();
+    EXPECT_FALSE(Start({"/logdebug"}));
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"eula", "logon"}));
+    EXPECT_NE(DebugLog().find("Login: User cancelled, exiting."), std::string::npos);
+}
+
+TEST_F(StartupFixture, TheAcceptedAgreementIsNotShownAgainAndADeclinedOneEnds)
+{
+    ASSERT_TRUE(Start({}));
+    std::string stored;
+    GetPrefString("SHOW_EULA", stored);
+    EXPECT_EQ(stored, "01000001");
+    m_host.calls.clear();
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(m_host.calls.front(), "logon");
+
+    SetPrefString("SHOW_EULA", "0"); // Reset Questions
+    m_host.acceptEula = false;
+    m_host.calls.clear();
+    EXPECT_FALSE(Start({"/logerror"}));
+    EXPECT_EQ(m_host.calls, std::vector<std::string>{"eula"});
+    EXPECT_NE(ErrorLog().find("EULA: User rejected EULA, exiting."), std::string::npos);
+}
+
+TEST_F(StartupFixture, ABookPresetsTheModeOfTheLogon)
+{
+    const std::string fx = m_dir.File("fx.QRNKV");
+    WriteFileBytes(fx, std::string("QRNS_FILE_FXCM\0\x26", 16));
+    ASSERT_TRUE(Start({fx}));
+    EXPECT_EQ(m_host.preset, 1);
+    EXPECT_EQ(m_host.calls[2], "frame:" + fx);
+
+    const std::string old = m_dir.File("old.QRNKV");
+    WriteFileBytes(old, "QRNS old");
+    m_boxes.Answer(IDOK);
+    m_host.calls.clear();
+    ASSERT_TRUE(Start({old}));
+    EXPECT_EQ(m_boxes.Shown().at(0).caption, "Cannot open file");
+    EXPECT_EQ(m_host.calls[1], "frame:") << "a new book instead";
+}
+
+TEST_F(StartupFixture, TheForexSettingsAreSeededOnceAndSwitchesAreWholeArguments)
+{
+    WriteFileBytes(m_dir.File("QRNKV.INI"), "[STRINGS]\nA=1\n");
+    ASSERT_TRUE(Start({}));
+    EXPECT_NE(ReadFileBytes(m_dir.File("ZIVIR.INI")).find("A=1"), std::string::npos) << "a copy of the stocks file";
+    WriteFileBytes(m_dir.File("ZIVIR.INI"), "[STRINGS]\nB=2\n");
+    ASSERT_TRUE(Start({m_dir.File("logdebug")}));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("ZIVIR.INI")), "[STRINGS]\nB=2\n") << "an existing forex file stays";
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("logdebug.txt"))) << "a path holding a switch's text";
+}
+
+TEST_F(StartupFixture, CopyUpdateDoesNothingElse)
+{
+    EXPECT_FALSE(Start({"/copyupdate"}));
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(m_host.calls, std::vector<std::string>{"update"});
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("logdebug.txt")));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("logerror.txt")));
+}
+
+TEST_F(StartupFixture, TheControlKeyAtStartUpSetsTheSpecialState)
+{
+    m_host.controlDown = true;
+    ASSERT_TRUE(Start({"/logdebug"}));
+    EXPECT_TRUE(m_startup.InSpecialState());
+    EXPECT_NE(DebugLog().find("***** In Special State!!! *****"), std::string::npos);
+}
+
+TEST_F(StartupFixture, TheLastBookIsReopenedOnlyWhenTheSettingAsks)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_FALSE(m_startup.ReopenLastBook()) << "empty list";
+    AddToRecentFileList(m_startup.StocksIniPath(), "/books/a.QRNKV");
+    EXPECT_FALSE(m_startup.ReopenLastBook()) << "setting off";
+    SetPrefBool(true, "BOOL_REMEMBER_LAST_BOOK");
+    m_host.calls.clear();
+    EXPECT_TRUE(m_startup.ReopenLastBook());
+    EXPECT_EQ(m_host.calls, std::vector<std::string>{"open:/books/a.QRNKV"});
+}
+
+TEST_F(StartupFixture, ExitRemembersTheBookStopsTheClientsAndLogsTheEnd)
+{
+    ASSERT_TRUE(Start({"/logdebug"}));
+    m_host.openBook = "/books/b.QRNKV";
+    AddToRecentFileList(m_startup.StocksIniPath(), "/books/a.QRNKV");
+    m_host.calls.clear();
+    m_startup.ExitInstance();
+    EXPECT_EQ(m_host.calls, std::vector<std::string>{"stop"});
+    EXPECT_NE(DebugLog().find("QRNApp::ExitInstance ending at "), std::string::npos);
+    EXPECT_EQ(ReadRecentFileList(m_startup.StocksIniPath()),
+              (std::vector<std::string>{"/books/b.QRNKV", "/books/a.QRNKV"}));
+}
+
+TEST(RecentFileList, KeepsEightEntriesNewestFirstWithoutRepeats)
+{
+    TempDir dir;
+    const std::string ini = dir.File("QRNKV.INI");
+    for (int i = 0; i < 10; ++i)
+        AddToRecentFileList(ini, "/b/" + std::to_string(i));
+    AddToRecentFileList(ini, "/b/5");
+    const std::vector<std::string> list = ReadRecentFileList(ini);
+    ASSERT_EQ(list.size(), 8u);
+    EXPECT_EQ(list[0], "/b/5");
+    EXPECT_EQ(list[1], "/b/9");
+    EXPECT_EQ(list[7], "/b/2");
+    EXPECT_FALSE(AddToRecentFileList(ini, "bad\npath"));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "platform/framework/Services.h"
+#include "platform/framework/UrlOpener.h"
+#include "shell/ui/startup/BrowserView.h"
+#include "shell/ui/startup/WebNavigationPolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+namespace {
+
+WebSites Sites()
+{
+    WebSites sites;
+    sites.productSite = "product.test";
+    sites.companySite = "company.test";
+    sites.furtherSite = "further.test";
+    sites.resellerScript = "secure.company.test/reseller.cgi";
+    sites.ownWebHost = "app.product.test";
+    return sites;
+}
+
+const WebLogin kStocksUser{"ann@x.test", 0};
+
+TEST(WebNavigationPolicy, AMakerLinkBecomesTheLoginVisitWithEncodedValues)
+{
+    const NavigationDecision d =
+        DecideNavigation(Sites(), WebLogin{"a b&c@x.test", 1}, "http://WWW.Product.test/Page?x=1&y=2", "");
+    EXPECT_EQ(d.action, NavigationDecision::Redirect);
+    EXPECT_EQ(d.url, "https://product.test/cgi-bin/login.cgi?email=a%20b%26c%40x.test&server=FX"
+                     "&r=http%3A%2F%2FWWW.Product.test%2FPage%3Fx%3D1%26y%3D2");
+    const NavigationDecision reseller =
+        DecideNavigation(Sites(), kStocksUser, "https://secure.company.test/reseller.cgi?id=4", "");
+    EXPECT_EQ(reseller.action, NavigationDecision::Redirect);
+    EXPECT_NE(reseller.url.find("&server=STOCKS&r=https%3A"), std::string::npos) << reseller.url;
+}
+
+TEST(WebNavigationPolicy, TheTableOfOtherLinks)
+{
+    const struct {
+        const char* url;
+        const char* target;
+        NavigationDecision::Action action;
+    } cases[] = {
+        {"https://product.test/cgi-bin/login.cgi?email=&r=x", "", NavigationDecision::Proceed},
+        {"https://PRODUCT.test/CGI-BIN/LOGIN.CGI", "_blank", NavigationDecision::Proceed},
+        {"https://elsewhere.test/a", "_blank", NavigationDecision::Cancel},
+        {"https://elsewhere.test/a", "_NEW", NavigationDecision::Cancel},
+        {"https://elsewhere.test/a", "", NavigationDecision::Proceed},
+        {"https://elsewhere.test/a", "main", NavigationDecision::Proceed},
+        {"https://company.test/news", "_blank", NavigationDecision::Proceed},
+        {"https://further.test/news", "_Blank", NavigationDecision::Proceed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecideNavigation(Sites(), kStocksUser, c.url, c.target).action, c.action) << c.url << " " << c.target;
+}
+
+TEST(WebNavigationPolicy, LinksLeavingTheOwnHostGoToTheSystemBrowser)
+{
+    EXPECT_TRUE(OpensInSystemBrowser(Sites(), "https://elsewhere.test/"));
+    EXPECT_FALSE(OpensInSystemBrowser(Sites(), "https://APP.product.test/account"));
+}
+
+TEST(WebNavigationPolicy, HomeIsTheSchemeAndHost)
+{
+    EXPECT_EQ(WebHomeUrl("https://h/a/b?c"), "https://h");
+    EXPECT_EQ(WebHomeUrl("https://h"), "https://h");
+    EXPECT_EQ(WebHomeUrl("h/a"), "h");
+    EXPECT_EQ(WebHomeUrl("/a"), "/a");
+}
+
+TEST(WebNavigationPolicy, PercentEncodingKeepsOnlyUnreservedCharacters)
+{
+    EXPECT_EQ(PercentEncode("Az09-._~"), "Az09-._~");
+    EXPECT_EQ(PercentEncode("a b\"'&;|\n"), "a%20b%22%27%26%3B%7C%0A");
+    EXPECT_EQ(PercentEncode("\xC3\xA9"), "%C3%A9");
+}
+
+TEST(BrowserView, PagesOpenInTheSystemBrowserAndTheHistoryIsWalked)
+{
+    RecordingUrlOpener urls;
+    ScopedService<IUrlOpener> installed(urls);
+    BrowserView view;
+    view.SetSites(Sites());
+    view.SetLoginSource([] { return kStocksUser; });
+    std::vector<std::string> reached;
+    view.SetLocationListener([&](const std::string& url) { reached.push_back(url); });
+
+    EXPECT_FALSE(view.Navigate("https://elsewhere.test/x", "_blank"));
+    EXPECT_TRUE(urls.Urls().empty()) << "a refused link opens nothing";
+    ASSERT_TRUE(view.Navigate("https://elsewhere.test/a/b?q=1"));
+    ASSERT_TRUE(view.Navigate("https://product.test/help"));
+    ASSERT_EQ(urls.Urls().size(), 2u);
+    EXPECT_EQ(urls.Urls()[1].rfind("https://product.test/cgi-bin/login.cgi?email=ann%40x.test&server=STOCKS&r=", 0),
+              0u);
+    EXPECT_EQ(view.LocationLabel()->text().toStdString(), urls.Urls()[1]);
+    EXPECT_EQ(reached, urls.Urls());
+
+    EXPECT_TRUE(view.OnCommand(BrowserView::ID_GO_BACK));
+    EXPECT_EQ(view.GetLocationURL(), "https://elsewhere.test/a/b?q=1");
+    EXPECT_TRUE(view.CanGoForward());
+    view.OnGoHome();
+    EXPECT_EQ(view.GetLocationURL(), "https://elsewhere.test");
+    EXPECT_FALSE(view.CanGoForward()) << "a new page drops the forward history";
+    EXPECT_FALSE(view.OnCommand(999));
+}
+
+} // namespace
