@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 constexpr const char* kDemoUser = "demo@qrnkv.example";
 constexpr const char* kDemoPassword = "qrnkv-demo";
 constexpr const char* kLogonTitle = "^Ostrel Kalvenor (Stocks|Forex)$";
+constexpr const char* kLicenceTitle = "^EULA$";
 
 QString Tool(const char* name)
 {
@@ -301,6 +302,11 @@ bool WholeProgram::ProgramRunning() const
     return m_program.state() == QProcess::Running;
 }
 
+bool WholeProgram::WaitForProgramEnd(std::chrono::milliseconds timeout)
+{
+    return m_program.state() == QProcess::NotRunning || m_program.waitForFinished(int(timeout.count()));
+}
+
 QString WholeProgram::WaitForWindow(const QString& titlePattern, std::chrono::milliseconds timeout)
 {
     QString found;
@@ -353,8 +359,29 @@ bool WholeProgram::Click(int x, int y, int button)
         .has_value();
 }
 
+bool WholeProgram::AcceptLicenceAgreement()
+{
+    const QString dialog = WaitForWindow(kLicenceTitle);
+    // The agreement opens with its OK button focused and "I accept" chosen.
+    if (dialog.isEmpty() || !Focus(dialog) || !Key("Return"))
+        return false;
+    return WaitUntil(
+        [&] {
+            const auto ids = m_display.XDoTool({"search", "--onlyvisible", "--name", kLicenceTitle}, 5s);
+            return !ids || ids->trimmed().isEmpty();
+        },
+        30s);
+}
+
 bool WholeProgram::LogOnAsDemoUser()
 {
+    // A new user first accepts the licence agreement.
+    const QString first = WaitForWindow(QString(kLicenceTitle) + "|" + kLogonTitle);
+    if (first.isEmpty())
+        return false;
+    const auto licence = m_display.XDoTool({"search", "--onlyvisible", "--name", kLicenceTitle}, 5s);
+    if (licence && !licence->trimmed().isEmpty() && !AcceptLicenceAgreement())
+        return false;
     const QString dialog = WaitForWindow(kLogonTitle);
     if (dialog.isEmpty())
         return false;

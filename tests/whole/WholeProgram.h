@@ -74,6 +74,8 @@ public:
     // The program's private home folder (its settings, books and caches).
     const std::string& Home() const { return m_home.Path(); }
     bool ProgramRunning() const;
+    // Waits for the program to end by itself; false when it still runs.
+    bool WaitForProgramEnd(std::chrono::milliseconds timeout);
 
     // The X id of the first visible window whose title matches the regular
     // expression, waiting for it up to `timeout`; empty when none appears.
@@ -88,8 +90,12 @@ public:
     bool Key(const QString& keys);
     bool Click(int x, int y, int button = 1);
 
-    // Logs on through the logon dialog as the stand-in's demo user; false when
-    // the dialog does not appear or does not close.
+    // Accepts the licence agreement a new user is shown first; false when it
+    // does not appear or does not close.
+    bool AcceptLicenceAgreement();
+    // Logs on through the logon dialog as the stand-in's demo user (accepting
+    // the licence agreement first when it is shown); false when the dialog
+    // does not appear or does not close.
     bool LogOnAsDemoUser();
 
     // Lets the program end: a polite signal, then a kill after `grace`.

@@ -47,7 +47,14 @@ DLG_EULA::DLG_EULA(bool viewOnly, QWidget* parent)
     layout->addLayout(row);
     resize(560, 480);
     connect(m_ok, &QPushButton::clicked, this, &DLG_EULA::accept);
+    setTabOrder(m_ok, m_text);
     OnInitDialog();
+}
+
+void DLG_EULA::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_ok->setFocus(); // Enter answers at once
 }
 
 void DLG_EULA::SetAgreementText(const std::string& html)

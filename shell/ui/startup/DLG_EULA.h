@@ -36,6 +36,9 @@ public:
     QTextBrowser* TextBox() const { return m_text; }
     QPushButton* OkButton() const { return m_ok; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QRadioButton* m_acceptChoice;
     QRadioButton* m_declineChoice;
