@@ -3,6 +3,7 @@
 #include "app/SampleBook.h"
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
+#include "marketdata/ui/DLG_LoginStocks.h"
 #include "marketdata/ui/MarketDataSession.h"
 #include "platform/widgets/CommandActions.h"
 #include "shell/PipSpreads.h"
@@ -23,10 +24,19 @@ constexpr UINT kManagePipSpreads = 34160;
 
 } // namespace
 
-StartupHost::StartupHost(QRNApp& app) : m_app(app) {}
+StartupHost::StartupHost(QRNApp& app) : m_app(app)
+{
+    // An update the data server offers at logon: asked, downloaded into the
+    // data folder and checked; never run.
+    DLG_LoginStocks::SetUpdateStep([](const DLG_LoginStocks::UpdateOfferText& offer, QWidget* parent) {
+        RunUpdate(UpdateOffer{offer.mandatory, offer.version, offer.sizeKb, offer.url, offer.notes}, GetDataFolder(),
+                  parent);
+    });
+}
 
 StartupHost::~StartupHost()
 {
+    DLG_LoginStocks::SetUpdateStep({});
     StopDataClients();
     if (m_book)
         m_book->m_showPlaybackCommand = nullptr;

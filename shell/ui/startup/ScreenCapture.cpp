@@ -26,8 +26,12 @@ bool CanReadScreen()
 COleDateTime CurrentServerTime()
 {
     QRNApp* app = QRNApp::Get();
-    if (app && app->GetDataServer())
-        return app->GetDataServer()->GetServerTime();
+    if (app && app->GetDataServer()) {
+        // Before the first logon answer the server clock has not been set.
+        const COleDateTime server = app->GetDataServer()->GetServerTime();
+        if (server.GetStatus() == COleDateTime::valid && server.m_dt != 0.0)
+            return server;
+    }
     return COleDateTime::GetCurrentTime();
 }
 

@@ -38,5 +38,6 @@ private:
     ServerClock m_clock;
 };
 
-// The clock of the application's data server, or the computer's when there is none.
+// The clock of the application's data server, or the computer's while there
+// is none or the server has not set it yet.
 COleDateTime CurrentServerTime();

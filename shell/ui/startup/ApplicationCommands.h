@@ -1,0 +1,18 @@
+// The commands of the application and the Help menu that open the shell's
+// small windows: About (57664), the licence agreement to read (34121), live
+// technical support (34177) and the screen capture (34059). The main window
+// adds them to the command target that ends its command chain.
+#pragma once
+
+#include "platform/core/WinTypes.h"
+
+class CommandMap;
+class QWidget;
+
+inline constexpr UINT ID_APP_ABOUT = 57664;
+inline constexpr UINT ID_VIEW_EULA = 34121;
+inline constexpr UINT ID_LIVE_TECH_SUPPORT = 34177;
+inline constexpr UINT ID_SCREEN_CAPTURE_FILE = 34059;
+
+// `window` owns the dialogs and is what the capture saves.
+void AddApplicationCommands(CommandMap& commands, QWidget* window);
