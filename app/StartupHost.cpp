@@ -11,6 +11,7 @@
 #include "shell/QRNDoc.h"
 #include "shell/ui/ChartView.h"
 #include "shell/ui/MainFrm.h"
+#include "shell/ui/startup/ApplicationCommands.h"
 #include "shell/ui/startup/DLG_EULA.h"
 #include "shell/ui/startup/ProgramUpdate.h"
 #include "shell/ui/startup/ScreenCapture.h"
@@ -71,6 +72,11 @@ void StartupHost::MakeWindows()
     m_frame->SetDocument(m_book.get());
     m_book->m_showPlaybackCommand = [frame = m_frame.get()](int command) { frame->SetAutofollowButtonImage(command); };
     new ScreenCapture(m_frame.get(), CurrentServerTime);
+    QWidget* window = m_frame.get();
+    m_frame->m_showAbout = [window] { ShowAboutBox(window); };
+    m_frame->m_showEula = [window] { ShowLicenceAgreement(window); };
+    m_frame->m_showTechSupport = [window] { ShowTechSupport(window); };
+    m_frame->Commands().On(ID_SCREEN_CAPTURE_FILE, [window] { SaveWindowCapture(window); });
     m_market = std::make_unique<MarketDataSession>(m_app, *m_book, *m_frame->GetMessageTarget(),
                                                    MarketDataSession::Defaults());
 }

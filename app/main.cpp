@@ -74,7 +74,9 @@ int main(int argc, char** argv)
     int result = 0;
     if (startup.InitInstance(arguments, result)) {
         // The last book is reopened once the main window runs.
-        MessageTarget* mainWindow = host.Frame()->GetMessageTarget();
+        MainFrame* frame = host.Frame();
+        frame->m_reopenLastBook = [&startup] { startup.ReopenLastBook(); };
+        MessageTarget* mainWindow = frame->GetMessageTarget();
         const UINT reopen = RegisteredMessageId(RegisteredMessage::CheckRememberLastBook);
         if (!mainWindow->HasHandler(reopen))
             mainWindow->SetHandler(reopen, [&startup](Message&) -> LRESULT {

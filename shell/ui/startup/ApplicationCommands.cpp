@@ -8,23 +8,33 @@
 
 #include <QWidget>
 
+void ShowAboutBox(QWidget* window)
+{
+    CAboutDlg about(window);
+    about.exec();
+}
+
+void ShowLicenceAgreement(QWidget* window)
+{
+    DLG_EULA agreement(true, window);
+    agreement.exec();
+}
+
+void ShowTechSupport(QWidget* window)
+{
+    DLG_TechSupport support(window);
+    support.exec();
+}
+
+void SaveWindowCapture(QWidget* window)
+{
+    ScreenCapture::SavePicture(window, ScreenCapture::CaptureWindow(window), CurrentServerTime());
+}
+
 void AddApplicationCommands(CommandMap& commands, QWidget* window)
 {
-    commands.On(ID_APP_ABOUT, [window] {
-        CAboutDlg about(window);
-        about.exec();
-    });
-    commands.On(ID_VIEW_EULA, [window] {
-        DLG_EULA agreement(true, window);
-        agreement.exec();
-    });
-    commands.On(ID_LIVE_TECH_SUPPORT, [window] {
-        DLG_TechSupport support(window);
-        support.exec();
-    });
-    // Without the system's snipping tool, the toolbar's capture saves the
-    // window as Print Screen does.
-    commands.On(ID_SCREEN_CAPTURE_FILE, [window] {
-        ScreenCapture::SavePicture(window, ScreenCapture::CaptureWindow(window), CurrentServerTime());
-    });
+    commands.On(ID_APP_ABOUT, [window] { ShowAboutBox(window); });
+    commands.On(ID_VIEW_EULA, [window] { ShowLicenceAgreement(window); });
+    commands.On(ID_LIVE_TECH_SUPPORT, [window] { ShowTechSupport(window); });
+    commands.On(ID_SCREEN_CAPTURE_FILE, [window] { SaveWindowCapture(window); });
 }

@@ -14,5 +14,13 @@ inline constexpr UINT ID_VIEW_EULA = 34121;
 inline constexpr UINT ID_LIVE_TECH_SUPPORT = 34177;
 inline constexpr UINT ID_SCREEN_CAPTURE_FILE = 34059;
 
+// Each runs its dialog modally over `window`.
+void ShowAboutBox(QWidget* window);
+void ShowLicenceAgreement(QWidget* window); // to read, without the choices
+void ShowTechSupport(QWidget* window);
+// The capture command: without the system's snipping tool it saves the
+// window as Print Screen does.
+void SaveWindowCapture(QWidget* window);
+
 // `window` owns the dialogs and is what the capture saves.
 void AddApplicationCommands(CommandMap& commands, QWidget* window);
