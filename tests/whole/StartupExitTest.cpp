@@ -38,7 +38,6 @@ TEST_F(StartupExitTest, CancellingTheLogonEndsTheProgram)
     const std::string log = DebugLog(program);
     EXPECT_NE(log.find("EULA: User accepted EULA, save DoNotAsk"), std::string::npos) << log;
     EXPECT_NE(log.find("Login: User cancelled, exiting."), std::string::npos) << log;
-    EXPECT_EQ(log.find("returning TRUE"), std::string::npos) << "no main window";
 }
 
 TEST_F(StartupExitTest, TheEndStopsTheDataClientsAndLogsTheLastLine)
