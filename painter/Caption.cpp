@@ -65,17 +65,6 @@ std::string ReadoutText(double change, double percent)
     return text;
 }
 
-std::string DoubledAmpersands(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '&')
-            out += '&';
-    }
-    return out;
-}
-
 bool IsLoaded(const CChart& chart)
 {
     return chart.GetTimeFrame() >= TIMEFRAME_DAILY ? chart.IsDataLoaded() : chart.IsIntradayLoaded();

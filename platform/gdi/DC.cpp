@@ -1210,3 +1210,15 @@ int CDC::GetDeviceCaps(int index) const
     default: return 0;
     }
 }
+
+std::string DoubledAmpersands(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '&')
+            out += '&';
+    }
+    return out;
+}

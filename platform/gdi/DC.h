@@ -158,3 +158,7 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// The text with every '&' doubled, so that DrawText shows it as it stands
+// instead of taking '&' as the mark of the next character.
+std::string DoubledAmpersands(const std::string& text);

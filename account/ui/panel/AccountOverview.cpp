@@ -1,6 +1,7 @@
 #include "account/ui/panel/AccountOverview.h"
 
 #include "foundation/NumberText.h"
+#include "platform/gdi/DC.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,22 +43,11 @@ std::string FieldText(const char* field, std::size_t size)
     return std::string(field, n);
 }
 
-std::string DoubleAmpersands(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '&')
-            out += '&';
-    }
-    return out;
-}
-
 std::string WebStockValue(int row, const StockOverviewSource& s)
 {
     const SecurityInfo& info = s.security;
     switch (row) {
-    case 0: return DoubleAmpersands(info.m_name);
+    case 0: return DoubledAmpersands(info.m_name);
     case 1: return info.m_symbol;
     case 2: return info.m_exchange;
     case 3: return info.m_exchangeName;

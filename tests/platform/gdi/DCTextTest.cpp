@@ -338,3 +338,11 @@ TEST(DCText, DefaultFontIsABoldSansOfNinePoints)
     EXPECT_EQ(lf.lfHeight, -12);
     EXPECT_EQ(lf.lfWeight, FW_BOLD);
 }
+
+TEST(DoubledAmpersandsTest, EveryAmpersandIsDoubled)
+{
+    EXPECT_EQ(DoubledAmpersands(""), "");
+    EXPECT_EQ(DoubledAmpersands("AT&T"), "AT&&T");
+    EXPECT_EQ(DoubledAmpersands("&&x&"), "&&&&x&&");
+    EXPECT_EQ(DoubledAmpersands("no marks"), "no marks");
+}
