@@ -20,10 +20,6 @@ void SetAccountHost(AccountHost* host)
 
 bool GetActiveSimulationTime(COleDateTime& now)
 {
-    if (const AccountHost* host = GetAccountHost()) {
-        now = host->GetSimulationTime();
-        return true;
-    }
     if (const SimulationClock* clock = SimulationClock::Active()) {
         now = clock->GetSimulationTime();
         return true;

@@ -1,7 +1,8 @@
-// What the simulated account needs from the book above it: the book's clock,
-// the data mode, the price bars of a symbol's chart, questions to the user,
-// the playback and the fill sound. The book implements these interfaces and
-// makes itself the active host; tests put fakes in their place.
+// What the simulated account needs from the book above it: the data mode,
+// the price bars of a symbol's chart, questions to the user, the playback and
+// the fill sound. The book implements these interfaces and makes itself the
+// active host; tests put fakes in their place. The time comes from the book's
+// one clock, the active SimulationClock.
 #pragma once
 
 #include "foundation/PriceBar.h"
@@ -90,8 +91,6 @@ class AccountHost {
 public:
     virtual ~AccountHost() = default;
 
-    // The book's current time.
-    virtual COleDateTime GetSimulationTime() const = 0;
     // 0 stocks, 1 forex.
     virtual int GetAppMode() const = 0;
     virtual int GetPipSpread(const std::string& symbol) const = 0;
@@ -129,6 +128,6 @@ public:
 AccountHost* GetAccountHost();
 void SetAccountHost(AccountHost* host);
 
-// The simulation time of the active book: from its host, else from its clock;
-// false when no book is open.
+// The simulation time of the active book, read from its one clock (the
+// active SimulationClock); false when no book is open.
 bool GetActiveSimulationTime(COleDateTime& now);

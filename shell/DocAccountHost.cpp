@@ -28,11 +28,6 @@ std::string BaseSymbol(const std::string& symbol)
 
 } // namespace
 
-COleDateTime DocAccountHost::GetSimulationTime() const
-{
-    return m_doc.GetSimulationTime();
-}
-
 int DocAccountHost::GetAppMode() const
 {
     return QRNApp::GetAppMode();

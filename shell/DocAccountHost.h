@@ -1,5 +1,6 @@
-// The book as its account sees it: the clock, the data mode, the charts,
-// questions to the user, the playback and the fill sound.
+// The book as its account sees it: the data mode, the charts, questions to
+// the user, the playback and the fill sound. The account reads the time from
+// the book's own clock (the book is the active SimulationClock).
 #pragma once
 
 #include "account/AccountHost.h"
@@ -18,7 +19,6 @@ public:
     static void SetDepositPrompt(DepositPrompt prompt);
     static bool HasDepositPrompt();
 
-    COleDateTime GetSimulationTime() const override;
     int GetAppMode() const override;
     int GetPipSpread(const std::string& symbol) const override;
     bool IsForexPair(const std::string& symbol) const override;

@@ -5,6 +5,7 @@
 
 #include "account/Account.h"
 #include "account/AccountHost.h"
+#include "account/SimulationClock.h"
 #include "platform/framework/MessageBoxService.h"
 
 #include <algorithm>
@@ -167,7 +168,7 @@ public:
     int GetLabelTextAscent(const LOGFONT&) override { return labelHeight; }
 };
 
-class FakeHost : public AccountHost {
+class FakeHost : public AccountHost, public SimulationClock {
 public:
     COleDateTime now{2024, 3, 1, 0, 0, 0};
     int mode = 0;
@@ -187,8 +188,19 @@ public:
     std::vector<double> shownBalances;
     std::vector<std::pair<COleDateTime, int>> playToRequests;
 
-    FakeHost() { SetAccountHost(this); }
-    ~FakeHost() override { SetAccountHost(nullptr); }
+    // The host is also the book's clock, as the book is both.
+    FakeHost()
+    {
+        SetAccountHost(this);
+        SimulationClock::SetActive(this);
+    }
+    ~FakeHost() override { CloseBook(); }
+    // No book open: neither host nor clock.
+    void CloseBook()
+    {
+        SetAccountHost(nullptr);
+        SimulationClock::SetActive(nullptr);
+    }
 
     FakeChart& AddChart(const std::string& symbol)
     {

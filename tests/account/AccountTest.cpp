@@ -1,4 +1,5 @@
 #include "account/Account.h"
+#include "account/AccountHost.h"
 #include "account/SimulationClock.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,15 @@ TEST(Account, UnconfirmedOrderAndWorkingOrders)
     working.clear();
     account.GetWorkingOrders("MSFT", working);
     EXPECT_TRUE(working.empty());
+}
+
+TEST(SimulationTime, TheAccountReadsTheBooksOneClock)
+{
+    TestClock book;
+    book.SetPlayToDate(Day(9));
+    COleDateTime now;
+    ASSERT_TRUE(GetActiveSimulationTime(now));
+    EXPECT_EQ(now, Day(9));
+    SimulationClock::SetActive(nullptr);
+    EXPECT_FALSE(GetActiveSimulationTime(now));
 }

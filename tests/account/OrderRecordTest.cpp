@@ -76,7 +76,7 @@ TEST(AccountOrder, SingleFillEventIsNoFillAndNoBookNoFill)
     lone.AddEvent(OrderEvent(Day(3), 10.0, 1, ORDER_EVENT_FILL));
     EXPECT_TRUE(lone.GetFillEvent().IsEmpty());
     AccountOrder order = FilledOrder(1, "IBM", true, 50.0, 100, Day(1), Day(2));
-    SetAccountHost(nullptr);
+    host.CloseBook();
     EXPECT_TRUE(order.GetFillEvent().IsEmpty());
 }
 
