@@ -79,6 +79,7 @@ void StartupHost::MakeWindows()
     m_frame->Commands().On(ID_SCREEN_CAPTURE_FILE, [window] { SaveWindowCapture(window); });
     m_market = std::make_unique<MarketDataSession>(m_app, *m_book, *m_frame->GetMessageTarget(),
                                                    MarketDataSession::Defaults());
+    m_frame->m_lookupWindowSink = [market = m_market.get()](TargetHandle window) { market->SetLookupWindow(window); };
 }
 
 bool StartupHost::LogOn(std::optional<int> presetMode)

@@ -21,6 +21,7 @@
 #include "shell/ui/ChartView.h"
 #include "shell/ui/panel/ControlFrm.h"
 #include "shell/ui/panel/OpenChartBar.h"
+#include "shell/ui/panel/SymbolDropBox.h"
 #include "shell/ui/frame/FrameCommandRules.h"
 #include "shell/ui/frame/FrameIds.h"
 #include "shell/ui/frame/FrameMessages.h"
@@ -145,6 +146,7 @@ void MainFrame::InstallControlPanel()
     } else {
         delete panel;
     }
+    SymbolDropBox::SetLookupRunner([this](QWidget* owner) { return RunSymbolLookup(owner, std::string()); });
     auto* bar = new ::OpenChartBar();
     bar->SetDocument(book);
     SetOpenChartBarWidget(bar);
@@ -152,6 +154,7 @@ void MainFrame::InstallControlPanel()
 
 MainFrame::~MainFrame()
 {
+    SymbolDropBox::SetLookupRunner({});
     SetDocument(nullptr);
     CustomSplitter::SetMainWindowTarget(TargetHandle{});
     m_messages.reset();

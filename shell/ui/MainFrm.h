@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/framework/CommandRouter.h"
+#include "platform/framework/MessageTarget.h"
 #include "shell/ui/frame/FrameLayout.h"
 
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CStatusBarACT;
 class ChartView;
@@ -121,6 +123,14 @@ public:
     std::function<void()> m_showTechSupport;
     std::function<void()> m_showPipSpreads;
     std::function<void()> m_reopenLastBook;
+    // Where the data clients send keyword lookup answers: the open lookup
+    // dialog, or nowhere (an empty handle) once it closes.
+    std::function<void(TargetHandle)> m_lookupWindowSink;
+
+    // The keyword lookup dialog, searching for `keyword` at once when it is
+    // not empty; the symbols chosen, none when cancelled.
+    std::vector<std::string> RunSymbolLookup(QWidget* owner, const std::string& keyword);
+    static bool SendSymbolLookup(bool viaDataServer, const std::string& keyword);
 
     // The playback timer and the book's redraws while the program closes.
     bool CloseFrame();

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/SystemFunctions.h"
+#include "marketdata/KDSRequest.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "account/ui/panel/DLG_ManagePipSpreads.h"
 #include "marketdata/ui/DLG_CacheManage.h"
@@ -38,6 +39,7 @@ constexpr int kAutofollowImage = 60;
 constexpr int kAutofollowOffImage = 59;
 constexpr int kWebShownImage = 66;
 constexpr int kChartShownImage = 67;
+constexpr int kLookupRouteKind = 6;
 
 QRNWorkerThreads* DataServer()
 {
@@ -65,19 +67,7 @@ void MainFrame::InstallMessageHandlers()
 {
     FrameMessages::Hooks hooks;
     hooks.owner = this;
-    hooks.lookupSymbols = [this](const std::string& keyword) {
-        QRNApp* app = QRNApp::Get();
-        const bool viaServer = app && (app->m_bStocksViaKDS || QRNApp::GetAppMode() == 1);
-        DLG_Lookup_Keyword dialog(viaServer, [app](const std::string& word) {
-            return app && app->RouteRequestToYahoo(6, word);
-        }, this);
-        dialog.SetKeyword(keyword);
-        std::vector<std::string> chosen;
-        if (dialog.exec() == QDialog::Accepted)
-            for (const auto& [symbol, name] : dialog.Results())
-                chosen.push_back(symbol);
-        return chosen;
-    };
+    hooks.lookupSymbols = [this](const std::string& keyword) { return RunSymbolLookup(this, keyword); };
     hooks.reopenLastBook = [this] {
         if (m_reopenLastBook)
             m_reopenLastBook();
@@ -92,6 +82,46 @@ void MainFrame::InstallMessageHandlers()
         m_router.Dispatch(static_cast<UINT>(m.wParam & 0xFFFF));
         return 0;
     });
+}
+
+// The keyword lookup goes to the data server when stock data comes from
+// there, else to the web client; the answers find the dialog through the
+// lookup window registered while it is open.
+bool MainFrame::SendSymbolLookup(bool viaDataServer, const std::string& keyword)
+{
+    QRNApp* app = QRNApp::Get();
+    if (!app)
+        return false;
+    if (!viaDataServer)
+        return app->RouteRequestToYahoo(kLookupRouteKind, keyword);
+    QRNWorkerThreads* server = app->GetDataServer();
+    if (!server)
+        return false;
+    auto request = std::make_unique<KDSRequest>();
+    request->SetRequestType(KDSRequest::LOOKUP);
+    request->SetSymbol(keyword);
+    return server->PostKDSRequest(KDS_REQUEST_LOOKUP, std::move(request));
+}
+
+std::vector<std::string> MainFrame::RunSymbolLookup(QWidget* owner, const std::string& keyword)
+{
+    QRNApp* app = QRNApp::Get();
+    const bool viaDataServer = app && app->m_bStocksViaKDS;
+    DLG_Lookup_Keyword dialog(viaDataServer, [viaDataServer](const std::string& word) {
+        return SendSymbolLookup(viaDataServer, word);
+    }, owner);
+    if (m_lookupWindowSink)
+        m_lookupWindowSink(dialog.Handle());
+    dialog.SetKeyword(keyword);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    if (m_lookupWindowSink)
+        m_lookupWindowSink(TargetHandle{});
+    std::vector<std::string> symbols;
+    if (chosen)
+        for (const auto& [symbol, name] : dialog.Results())
+            if (!symbol.empty())
+                symbols.push_back(symbol);
+    return symbols;
 }
 
 void MainFrame::RegisterCommands()

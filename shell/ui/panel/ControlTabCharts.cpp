@@ -14,6 +14,7 @@
 #include "shell/QRNDoc.h"
 #include "shell/ui/panel/ChartList.h"
 #include "shell/ui/panel/SymbolDropBox.h"
+#include "shell/ui/panel/TrendCellDelegate.h"
 #include "studies/IndSettings.h"
 
 #include <QCoreApplication>
@@ -35,16 +36,10 @@ namespace {
 
 constexpr int kStockColumnCount = 7;
 constexpr const char* kWidthsKey = "CHARTS_TAB_LIST_COLUMN_WIDTHS";
-
-QColor TrendColour(int trend)
-{
-    switch (trend) {
-    case 0: return QColor(0xAF, 0x00, 0x00);
-    case 1: return QColor(0x00, 0x80, 0x00);
-    case 2: return QColor(0xC9, 0xAF, 0x00);
-    default: return Qt::black;
-    }
-}
+constexpr int kStockLeadingColumns = 4;
+constexpr int kForexLeadingColumns = 3;
+constexpr const char* kStockLeadingWidthsKey = "VAL_CHARTLIST_WIDTHS_SIMULATOR";
+constexpr const char* kForexLeadingWidthsKey = "VAL_CHARTLIST_WIDTHS_FXCM";
 
 // The list's icons: 0 and 1 in or out of the grid, 2 and 3 change up and
 // down, 4 to 7 the position by side and open profit.
@@ -158,8 +153,8 @@ QVariant ChartListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     if (role == Qt::DisplayRole)
         return ToQString(panel::ChartCellText(*m_doc, *chart, m_mode, column));
-    if (role == Qt::ForegroundRole && m_mode == 0 && column == panel::STOCK_TREND)
-        return TrendColour(panel::ChartTrend(*chart));
+    if (role == panel::kTrendRole && m_mode == 0 && column == panel::STOCK_TREND)
+        return panel::ChartTrend(*chart);
     if (role == Qt::DecorationRole) {
         int icon = -1;
         if (column == 0) {
@@ -206,7 +201,8 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
       m_daily(new QRadioButton(QStringLiteral("Daily"), this)),
       m_weekly(new QRadioButton(QStringLiteral("Weekly"), this)),
       m_monthly(new QRadioButton(QStringLiteral("Monthly"), this)),
-      m_quoteTime(new QLabel(QStringLiteral("Quote Time"), this))
+      m_quoteTime(new QLabel(QStringLiteral("Quote Time"), this)),
+      m_trendCells(new TrendCellDelegate(this))
 {
     setWindowFlags(Qt::Widget);
     for (QRadioButton* button : {m_daily, m_weekly, m_monthly})
@@ -250,6 +246,7 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
 
 ControlTabCharts::~ControlTabCharts()
 {
+    SaveLeadingWidths();
     disconnect(m_list->horizontalHeader(), nullptr, this, nullptr);
     disconnect(m_list->selectionModel(), nullptr, this, nullptr);
 }
@@ -291,6 +288,7 @@ void ControlTabCharts::InitColumns()
                 widths[static_cast<std::size_t>(i)] = stored[i];
         }
     }
+    m_list->setItemDelegateForColumn(panel::STOCK_TREND, mode == 0 ? m_trendCells : nullptr);
     m_switching = true;  // widths set here are not the user's
     for (std::size_t i = 0; i < widths.size(); ++i)
         m_list->setColumnWidth(static_cast<int>(i), widths[i]);
@@ -305,6 +303,20 @@ void ControlTabCharts::SaveColumnWidths()
     for (int i = 0; i < kStockColumnCount; ++i)
         widths[i] = m_list->columnWidth(i);
     SetPref(kWidthsKey, widths, sizeof(int), PREF_INT_ARRAY, kStockColumnCount);
+}
+
+// On the way out, the widths of the leading columns under the mode's own
+// key: four in stocks mode, three in forex mode.
+void ControlTabCharts::SaveLeadingWidths()
+{
+    const bool forex = m_model->Mode() == 1;
+    const int count = forex ? kForexLeadingColumns : kStockLeadingColumns;
+    if (m_model->columnCount() < count)
+        return;
+    int widths[kStockLeadingColumns];
+    for (int i = 0; i < count; ++i)
+        widths[i] = m_list->columnWidth(i);
+    SetPref(forex ? kForexLeadingWidthsKey : kStockLeadingWidthsKey, widths, sizeof(int), PREF_INT_ARRAY, count);
 }
 
 void ControlTabCharts::UncheckSwitchAll()

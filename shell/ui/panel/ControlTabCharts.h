@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QRNDoc;
 class SymbolDropBox;
+class TrendCellDelegate;
 
 // The list's rows: chart ids; every cell computed when asked.
 class ChartListModel : public QAbstractTableModel {
@@ -91,6 +92,7 @@ private:
     void SortRows();
     void UpdateSwitchButtons();
     void SaveColumnWidths();
+    void SaveLeadingWidths();
     int ChartOfRow(int row) const;
     void SelectRowQuietly(int row);
 
@@ -105,6 +107,7 @@ private:
     QRadioButton* m_weekly;
     QRadioButton* m_monthly;
     QLabel* m_quoteTime;
+    TrendCellDelegate* m_trendCells;
     int m_contextChartId = -1;
     bool m_switching = false;
     bool m_selecting = false;

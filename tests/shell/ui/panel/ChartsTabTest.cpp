@@ -5,6 +5,11 @@
 #include "controls/CListCtrlEX.h"
 #include "shell/ui/panel/ChartList.h"
 #include "shell/ui/panel/ControlTabCharts.h"
+#include "shell/ui/panel/TrendCellDelegate.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 #include <QMenu>
 #include <QCoreApplication>
@@ -84,6 +89,73 @@ TEST_F(ChartsTabTest, TrendSortsBullishFirstAndExchangeAsText)
     // Equal exchanges keep the previous order.
     EXPECT_EQ(tab.Rows(), (std::vector<int>{b->GetChartId(), a->GetChartId()}));
     (void)info;
+}
+
+// The Trend cell: the glyph in the trend's colour at the left edge, the text
+// after it in the list's text colour.
+TEST_F(ChartsTabTest, TrendCellDrawsTheGlyphInTheTrendColourBeforeTheText)
+{
+    auto chart = AddSymbolChart("AAA", 30, 1.0);
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    QAbstractItemModel* model = tab.List()->model();
+    const QModelIndex cell = model->index(0, panel::STOCK_TREND);
+    const int trend = model->data(cell, panel::kTrendRole).toInt();
+    EXPECT_EQ(trend, panel::ChartTrend(*chart));
+    auto* delegate = qobject_cast<TrendCellDelegate*>(tab.List()->itemDelegateForColumn(panel::STOCK_TREND));
+    ASSERT_NE(delegate, nullptr);
+
+    const QRect rect(0, 0, 90, 18);
+    QImage picture(rect.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        QStyleOptionViewItem option;
+        option.rect = rect;
+        option.font = tab.List()->font();
+        option.palette = tab.List()->palette();
+        option.state = QStyle::State_Enabled;
+        delegate->paint(&painter, option, cell);
+    }
+    const QRgb colour = panel::TrendColour(trend).rgb();
+    const int glyphWidth = panel::TrendGlyphWidth(rect.height());
+    int inGlyph = 0, pastGlyph = 0, textPixels = 0;
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (pixel == colour)
+                ++(x < glyphWidth ? inGlyph : pastGlyph);
+            else if (x >= glyphWidth + 4 && pixel != qRgb(255, 255, 255))
+                ++textPixels;
+        }
+    EXPECT_GT(inGlyph, 20) << "no glyph in the trend's colour";
+    EXPECT_EQ(pastGlyph, 0) << "the text is not in the trend's colour";
+    EXPECT_GT(textPixels, 10) << "no text after the glyph";
+
+    // Forex lists have no Trend column: column 4 is the position.
+    app->SetAppMode(1);
+    ControlTabCharts forex;
+    EXPECT_EQ(forex.List()->itemDelegateForColumn(panel::STOCK_TREND), nullptr);
+    app->SetAppMode(0);
+}
+
+TEST(TrendCellText, ShortenedWithDotsOnlyWhenTooWide)
+{
+    const auto width = [](const QString& t) { return int(t.size()) * 6; };  // 6 pixels a character
+    struct Case {
+        const char* text;
+        int room;
+        const char* shown;
+    } cases[] = {
+        {"Bullish", 44, "Bullish"},  // 42 + the 2-pixel margin fits
+        {"Bullish", 43, "Bul..."},
+        {"Bullish", 38, "Bul..."},
+        {"Bullish", 37, "Bu..."},
+        {"Neutral", 10, "..."},
+        {"", 2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(panel::ShortenToWidth(c.text, c.room, width).toStdString(), c.shown) << c.text << " in " << c.room;
 }
 
 TEST_F(ChartsTabTest, SelectingARowMakesItsChartActive)

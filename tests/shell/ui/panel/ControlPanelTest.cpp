@@ -258,6 +258,31 @@ TEST_F(ControlPanelTest, StockColumnWidthsComeFromTheSettings)
     EXPECT_EQ(charts.List()->columnWidth(6), 46);
 }
 
+// Closing the tab keeps the leading columns' widths under the mode's key:
+// four in stocks mode, three in forex mode.
+TEST_F(ControlPanelTest, ClosingTheChartsTabStoresTheLeadingWidthsPerMode)
+{
+    struct Case {
+        int mode;
+        const char* key;
+        int count;
+    } cases[] = {{0, "VAL_CHARTLIST_WIDTHS_SIMULATOR", 4}, {1, "VAL_CHARTLIST_WIDTHS_FXCM", 3}};
+    for (const Case& c : cases) {
+        app->SetAppMode(c.mode);
+        {
+            ControlTabCharts charts;
+            for (int i = 0; i < charts.List()->model()->columnCount(); ++i)
+                charts.List()->setColumnWidth(i, 30 + i);
+        }
+        int stored[5] = {-1, -1, -1, -1, -1};
+        ASSERT_EQ(GetPref(c.key, stored, sizeof(int), PREF_INT_ARRAY, c.count), 1) << c.key;
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(stored[i], 30 + i) << c.key << " column " << i;
+        EXPECT_EQ(stored[c.count], -1) << "only the leading columns";
+    }
+    app->SetAppMode(0);
+}
+
 TEST_F(ControlPanelTest, DataTabRowsFollowTheBarsHint)
 {
     auto chart = AddSymbolChart("AAA", 40, 1.0);

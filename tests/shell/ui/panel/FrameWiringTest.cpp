@@ -9,7 +9,15 @@
 #include "shell/ui/panel/ControlTabCharts.h"
 #include "shell/ui/panel/OpenChartBar.h"
 #include "shell/ui/panel/SymbolDropBox.h"
+#include "shell/ui/panel/SymbolDropItems.h"
 
+#include "marketdata/YQClient.h"
+#include "marketdata/ui/DLG_Lookup_Keyword.h"
+#include "platform/framework/MessageTarget.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 
 namespace qrn::test {
@@ -47,6 +55,61 @@ TEST_F(PanelFixture, TheMainFrameHoldsTheControlPanelAndTheSymbolBox)
     EXPECT_TRUE(bar->SymbolBox()->currentText().isEmpty());
     frame.reset();
     doc->UpdateAllViews(HINT_CHART_LIST);  // the panel left the book with the frame
+}
+
+// "Lookup Keyword" in the Open Chart bar runs the lookup dialog, which is the
+// data clients' lookup window while it is open; the symbols chosen there
+// open as charts.
+TEST_F(PanelFixture, TheSymbolBoxLookupRunsTheDialogTheAnswersReach)
+{
+    QuietBoxes boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    auto frame = std::make_unique<MainFrame>();
+    std::vector<TargetHandle> windows;
+    frame->m_lookupWindowSink = [&](TargetHandle window) { windows.push_back(window); };
+    auto* bar = frame->OpenChartBar()->findChild<::OpenChartBar*>();
+    ASSERT_NE(bar, nullptr);
+
+    bool answered = false;
+    int waited = 0;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<DLG_Lookup_Keyword*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (++waited > 500) {
+            dialog->reject();
+            return;
+        }
+        if (!answered && windows.size() == 1 && windows[0] == dialog->Handle()) {
+            auto hits = std::make_unique<std::vector<api::YQ::SymbolLookupResult>>();
+            for (const char* s : {"AAA", "BBB", "CCC"})
+                hits->push_back({s, std::string(s) + " INC", "NYQ", "NYSE", "New York Stock Exchange", "S", "Equity"});
+            PostMessage(windows[0], UWM_YAHOO_SYMBOL_LOOKUP_MSG, 0, 0, MessagePayload(std::move(hits)));
+            answered = true;
+        } else if (answered && !dialog->IsSearching() && dialog->List()->rowCount() == 3) {
+            dialog->List()->setSelectionMode(QAbstractItemView::MultiSelection);
+            dialog->List()->selectRow(0);
+            dialog->List()->selectRow(2);
+            dialog->OnOKButton();
+        }
+    });
+    driver.start();
+    SymbolDropBox* box = bar->SymbolBox();
+    box->OnDropDown();
+    ASSERT_EQ(box->itemData(0).toInt(), panel::SYMBOL_ITEM_LOOKUP);
+    box->OnSelChange(0);
+    driver.stop();
+
+    EXPECT_TRUE(answered) << "the dialog was not the registered lookup window";
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_FALSE(windows[1]) << "the lookup window is cleared when the dialog closes";
+    EXPECT_NE(doc->FindChartBySymbol("AAA"), nullptr);
+    EXPECT_EQ(doc->FindChartBySymbol("BBB"), nullptr);
+    EXPECT_NE(doc->FindChartBySymbol("CCC"), nullptr);
+    frame.reset();
+    doc->UpdateAllViews(HINT_CHART_LIST);
 }
 
 } // namespace

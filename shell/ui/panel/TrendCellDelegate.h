@@ -1,0 +1,37 @@
+// The Trend column of the chart list (stocks): a filled star in the trend's
+// colour, as tall as the row plus 4 pixels and cut off by the cell, at the
+// cell's left edge; the trend's text follows 4 pixels right of it, shortened
+// with "..." when the cell is too narrow.
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QPainter;
+class QRect;
+
+namespace panel {
+
+// Item data role of the trend code (0 Bearish, 1 Bullish, 2 Neutral).
+constexpr int kTrendRole = Qt::UserRole + 1;
+
+// Bearish dark red, Bullish green, Neutral amber, anything else black.
+QColor TrendColour(int trend);
+// The glyph's width for a row of this height.
+int TrendGlyphWidth(int rowHeight);
+// Draws the glyph at the cell's left edge, clipped to the cell.
+void DrawTrendGlyph(QPainter& painter, const QRect& cell, int trend);
+// The text as drawn in `room` pixels with a 2-pixel margin: whole when it
+// fits, else cut from the end until it fits with "..." appended.
+QString ShortenToWidth(const QString& text, int room, const std::function<int(const QString&)>& width);
+
+} // namespace panel
+
+class TrendCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
