@@ -1,0 +1,83 @@
+// The Open Chart bar in the running program: Escape puts the caret in the
+// symbol box, a symbol typed with blanks around it opens its chart from the
+// stand-in data server, and the symbol joins the recent symbols.
+#include "tests/whole/WholeProgram.h"
+
+#include "foundation/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+QString ReadText(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The settings file holds the text preference `name` with `value`.
+bool HoldsString(const QString& ini, const char* name, const char* value)
+{
+    const QString line = QString::fromStdString(EncodePrefKey(name)) + "=" + value;
+    for (const QString& candidate : ini.split('\n'))
+        if (candidate.trimmed() == line)
+            return true;
+    return false;
+}
+
+// A screenshot once the screen has stopped changing.
+QImage SettledShot(WholeProgram& program)
+{
+    QImage last = program.Display().Screenshot();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(300);
+        QImage next = program.Display().Screenshot();
+        if (!next.isNull() && !last.isNull() && next == last)
+            return next;
+        last = next;
+    }
+    return last;
+}
+
+TEST(PanelOpenChartTest, ASymbolTypedInTheOpenChartBarOpensItsChart)
+{
+    if (!WholeProgramToolsPresent())
+        GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    WholeProgram program;
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QRect window = program.WindowGeometry(frame);
+    ASSERT_TRUE(program.Focus(frame));
+    const std::string settings = program.Home() + "/.local/share/QRN-KV/QRNKV.INI";
+    const QImage before = SettledShot(program);
+
+    ASSERT_TRUE(program.Key("Escape"));
+    ASSERT_TRUE(program.Type("  IBM  "));
+    ASSERT_TRUE(program.Key("Return"));
+    bool recent = false;
+    for (int i = 0; i < 150 && !recent; ++i) {
+        QThread::msleep(200);
+        recent = HoldsString(ReadText(settings), "SYBOLDROP_0", "IBM");
+    }
+    EXPECT_TRUE(recent) << "IBM did not become a recent symbol";
+    const QImage after = SettledShot(program);
+    // The grid takes a third chart: the chart window is laid out anew.
+    const QRect charts(window.left() + window.width() / 2, window.top() + 80, window.width() / 2 - 10,
+                       window.height() / 2);
+    EXPECT_GT(CountChangedPixels(before, after, charts), 2000) << "no new chart in the chart window";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure()) {
+        before.save("whole-PanelOpenChart-before.png");
+        after.save("whole-PanelOpenChart-after.png");
+    }
+}
+
+} // namespace
