@@ -1,0 +1,258 @@
+// The Account tab in the running program, forex mode, against the stand-in
+// data server: a new book with EURUSD, a deposit, a buy stop placed a little
+// above the buy price fills as the book plays forward, the account view
+// lists the fill, a sell at the market closes the position, and the saved
+// book, opened again and saved under a second name, gives the same bytes.
+#include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QThread>
+
+#include <filesystem>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+// Places in the main window once it fills the 1280 by 800 screen, with the
+// accounting pane open under the charts.
+constexpr QPoint kAccountTab(100, 67);
+constexpr QPoint kSellRadio(18, 264);
+constexpr QPoint kOrderTypeBox(128, 256);
+constexpr QPoint kRateField(188, 256);
+constexpr QPoint kPlaceButton(177, 339);
+constexpr QPoint kDepositButton(28, 656);
+constexpr QPoint kActivityButton(28, 626);
+constexpr QPoint kChartPricePane(1100, 230);  // EURUSD, the third chart of the grid
+constexpr int kFirstActivityRow = 557;
+constexpr int kActivityRowStep = 30;
+constexpr int kStepsBack = 6;
+constexpr int kAmountFromRight = 78;  // the deposit dialog's amount box
+constexpr int kAmountFromTop = 88;
+
+QImage SettledShot(WholeProgram& program)
+{
+    QImage last = program.Display().Screenshot();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(300);
+        QImage next = program.Display().Screenshot();
+        if (!next.isNull() && !last.isNull() && next == last)
+            return next;
+        last = next;
+    }
+    return last;
+}
+
+QByteArray ReadBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Rows of the account view's list that hold text (dark pixels).
+int FilledActivityRows(const QImage& shot)
+{
+    int rows = 0;
+    for (int row = 0; row < 6; ++row) {
+        const int y0 = kFirstActivityRow - 8 + row * kActivityRowStep;
+        int dark = 0;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = 70; x < 1230; ++x)
+                if (qGray(shot.pixel(x, y)) < 100)
+                    ++dark;
+        rows += dark > 20 ? 1 : 0;
+    }
+    return rows;
+}
+
+class AccountTabWholeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!WholeProgramToolsPresent())
+            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    }
+
+    // A click that also works where the pointer already is.
+    bool ClickAt(QPoint at, int button = 1)
+    {
+        const bool done = program.Display()
+                              .XDoTool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                                        QString::number(button)})
+                              .has_value();
+        QThread::msleep(200);
+        return done;
+    }
+    bool Keys(std::initializer_list<const char*> keys)
+    {
+        for (const char* key : keys) {
+            if (!program.Key(key))
+                return false;
+            QThread::msleep(150);
+        }
+        return true;
+    }
+    bool WaitGone(const QString& title)
+    {
+        for (int i = 0; i < 100; ++i) {
+            const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
+            if (!ids || ids->trimmed().isEmpty())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    // Logs on with the Forex button (the third control after the password).
+    bool LogOnForForex()
+    {
+        const QString first = program.WaitForWindow("^EULA$|^Ostrel Kalvenor (Stocks|Forex)$");
+        if (first.isEmpty())
+            return false;
+        const auto licence = program.Display().XDoTool({"search", "--onlyvisible", "--name", "^EULA$"}, 5s);
+        if (licence && !licence->trimmed().isEmpty() && !program.AcceptLicenceAgreement())
+            return false;
+        const QString dialog = program.WaitForWindow("^Ostrel Kalvenor (Stocks|Forex)$");
+        return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
+               program.Type("demo@qrnkv.example") && program.Key("Tab") && program.Key("ctrl+a") &&
+               program.Type("qrnkv-demo") && Keys({"Tab", "Tab", "Tab", "space"}) &&
+               WaitGone("^Ostrel Kalvenor (Stocks|Forex)$");
+    }
+    // Types a file's path into the file dialog with this title.
+    bool AnswerFileDialog(const QString& title, const std::string& path)
+    {
+        const QString dialog = program.WaitForWindow(title, 20s);
+        if (dialog.isEmpty())
+            program.Display().Screenshot().save("whole-Account-no-file-dialog.png");
+        return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
+               program.Type(QString::fromStdString(path)) && program.Key("Return") && WaitGone(title);
+    }
+    bool WaitForFile(const std::string& path)
+    {
+        for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
+            QThread::msleep(100);
+        return std::filesystem::exists(path);
+    }
+    // One bar forward (or back) with the chart window holding the keyboard.
+    bool Step(const char* key)
+    {
+        return ClickAt(kChartPricePane) && Keys({key});
+    }
+
+    WholeProgram program;
+};
+
+TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsItsBytes)
+{
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(LogOnForForex()) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
+    ASSERT_EQ(program.WindowGeometry(frame), QRect(0, 0, 1280, 800));
+    ASSERT_TRUE(program.Focus(frame));
+
+    // A new book (the sample's stock charts have no place in forex mode), EURUSD
+    // from the Open Chart bar; the Account tab opens the accounting pane.
+    ASSERT_TRUE(program.Key("ctrl+n"));
+    SettledShot(program);
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(program.Key("Escape"));
+    ASSERT_TRUE(program.Type("EURUSD"));
+    ASSERT_TRUE(program.Key("Return"));
+    SettledShot(program);
+    ASSERT_TRUE(ClickAt(kAccountTab));
+    SettledShot(program);
+
+    // Back a few bars, and money first: a deposit of 50,000 typed into the
+    // dialog's amount box.
+    for (int i = 0; i < kStepsBack; ++i)
+        ASSERT_TRUE(Step("Left"));
+    ASSERT_TRUE(ClickAt(kDepositButton));
+    const QString deposit = program.WaitForWindow("^Deposit$", 20s);
+    ASSERT_FALSE(deposit.isEmpty());
+    const QRect box = program.WindowGeometry(deposit);
+    ASSERT_TRUE(ClickAt(QPoint(box.right() - kAmountFromRight, box.top() + kAmountFromTop)));
+    ASSERT_TRUE(program.Key("ctrl+a"));
+    ASSERT_TRUE(program.Type("50000"));
+    ASSERT_TRUE(program.Key("Return"));
+    if (!WaitGone("^Deposit$"))
+        program.Display().Screenshot().save("whole-Account-deposit.png");
+    ASSERT_TRUE(WaitGone("^Deposit$"));
+    ASSERT_TRUE(ClickAt(kActivityButton));
+    const QImage funded = SettledShot(program);
+    const int records = FilledActivityRows(funded);
+    ASSERT_GE(records, 1) << "the deposit is not listed";
+
+    // A buy stop a little above the buy price: the rate box offers the buy
+    // price for a market order, and a 9 put after its fourth decimal raises
+    // it by less than a pip.
+    ASSERT_TRUE(ClickAt(kOrderTypeBox));
+    ASSERT_TRUE(Keys({"Home", "Down", "Down", "Down", "Return"}));  // MIT, MOO, MOC, Market
+    ASSERT_TRUE(ClickAt(kOrderTypeBox));
+    ASSERT_TRUE(Keys({"Down", "Down", "Return"}));  // Limit, Stop
+    ASSERT_TRUE(ClickAt(kRateField));
+    ASSERT_TRUE(Keys({"Home", "Right", "Right", "Right", "Right", "Right", "Right"}));
+    ASSERT_TRUE(program.Type("9"));
+    ASSERT_TRUE(ClickAt(kPlaceButton));
+    const QImage placed = SettledShot(program);
+    ASSERT_TRUE(program.WaitForWindow("^Incorrect Order$", 1s).isEmpty()) << "the stop was refused";
+    EXPECT_EQ(FilledActivityRows(placed), records) << "filled before the book moved on";
+
+    // The next bars reach the stop: the fill shows in the account view.
+    int steps = 0;
+    QImage filled = placed;
+    while (steps < 3 && FilledActivityRows(filled) == records) {
+        ASSERT_TRUE(Step("Right"));
+        ++steps;
+        filled = SettledShot(program);
+    }
+    EXPECT_EQ(FilledActivityRows(filled), records + 1) << "the buy stop did not fill in " << steps << " bars";
+
+    // A sell at the market closes the position on the next bar.
+    ASSERT_TRUE(ClickAt(kSellRadio));
+    ASSERT_TRUE(ClickAt(kOrderTypeBox));
+    ASSERT_TRUE(Keys({"Up", "Up", "Return"}));  // Limit, Market
+    ASSERT_TRUE(ClickAt(kPlaceButton));
+    SettledShot(program);
+    ASSERT_TRUE(Step("Right"));
+    const QImage closed = SettledShot(program);
+    EXPECT_EQ(FilledActivityRows(closed), records + 2) << "the sell did not close the position";
+
+    // Saved, opened again and saved under another name: the same bytes.
+    const std::string first = program.Home() + "/played.QRNKV";
+    const std::string second = program.Home() + "/again.QRNKV";
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(program.Key("ctrl+s"));
+    ASSERT_TRUE(AnswerFileDialog("^Save As$", first));
+    ASSERT_TRUE(WaitForFile(first));
+    SettledShot(program);
+    ASSERT_TRUE(program.Focus(frame));  // no window manager gives it back after a dialog
+    ASSERT_TRUE(program.Key("ctrl+o"));
+    ASSERT_TRUE(AnswerFileDialog("^Open$", first));
+    ASSERT_TRUE(ClickAt(kActivityButton));
+    const QImage reopened = SettledShot(program);
+    EXPECT_EQ(FilledActivityRows(reopened), records + 2) << "the reopened book lost account records";
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(Keys({"alt+f", "a"}));
+    ASSERT_TRUE(AnswerFileDialog("^Save As$", second));
+    ASSERT_TRUE(WaitForFile(second));  // written in full, then renamed into place
+    const QByteArray bytes = ReadBytes(first);
+    EXPECT_GT(bytes.size(), 0);
+    EXPECT_EQ(bytes, ReadBytes(second)) << "the reopened book saves other bytes";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure()) {
+        funded.save("whole-Account-funded.png");
+        placed.save("whole-Account-placed.png");
+        filled.save("whole-Account-filled.png");
+        closed.save("whole-Account-closed.png");
+        reopened.save("whole-Account-reopened.png");
+        QFile::copy(QString::fromStdString(first), "whole-Account-played.QRNKV");
+        QFile::copy(QString::fromStdString(second), "whole-Account-again.QRNKV");
+        program.Display().Screenshot().save("whole-Account-end.png");
+    }
+}
+
+} // namespace
