@@ -1,6 +1,7 @@
 #include "platform/gdi/DC.h"
 
 #include "platform/gdi/GdiImpl.h"
+#include "platform/gdi/ShapedTextCache.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -296,6 +297,13 @@ struct CDC::Private {
     }
 
     QString Text(const std::string& text) const { return gdi::ToQString(text); }
+
+    // Texts are shaped once per font and kept for the next measuring, drawing and paint.
+    int Width(const QString& text) const { return gdi::ShapedTextCache::ForThisThread().Width(s.font->font, text); }
+    void DrawShaped(const QPoint& baseline, const QString& text)
+    {
+        gdi::ShapedTextCache::ForThisThread().Draw(painter, s.font->font, baseline, text);
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -949,16 +957,17 @@ QStringList SplitLines(const QString& text)
 }
 
 // Greedy breaking at blanks so that each line fits the width where it can.
-QStringList BreakWords(const QString& line, int width, const QFontMetrics& fm)
+template <class Measure>
+QStringList BreakWords(const QString& line, int width, Measure advance)
 {
-    if (fm.horizontalAdvance(line) <= width)
+    if (advance(line) <= width)
         return {line};
     QStringList out;
     QString current;
     const QStringList words = line.split(u' ');
     for (const QString& word : words) {
         const QString candidate = current.isEmpty() ? word : current + u' ' + word;
-        if (!current.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+        if (!current.isEmpty() && advance(candidate) > width) {
             out.append(current);
             current = word;
         } else {
@@ -978,7 +987,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
     const QString q = d->Text(text);
     gdi::FontImpl& font = *d->s.font;
     const TEXTMETRIC& tm = font.TextMetrics();
-    const int cx = font.Metrics().horizontalAdvance(q);
+    const int cx = d->Width(q);
     d->UseFont();
     const QPoint origin = ToQPoint(x, y);
     const bool rotated = font.rotation != 0;
@@ -992,7 +1001,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
     if (d->s.bkMode == OPAQUE)
         d->painter.fillRect(QRect(cell.x(), cell.y(), cx, tm.tmHeight), gdi::ToQColor(d->s.bkColor));
     d->UseTextPen(d->s.textColor);
-    d->painter.drawText(QPoint(cell.x(), cell.y() + tm.tmAscent), q);
+    d->DrawShaped(QPoint(cell.x(), cell.y() + tm.tmAscent), q);
     if (rotated)
         d->painter.resetTransform();
     return TRUE;
@@ -1026,7 +1035,8 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
     for (const QString& raw : rawLines) {
         TextLine line = prefixes ? StripPrefixes(raw) : TextLine{raw, {}, 0};
         if ((format & DT_WORDBREAK) && !single && line.underlined.empty()) {
-            for (const QString& part : BreakWords(line.text, std::max(0, box.Width()), fm))
+            const auto advance = [this](const QString& t) { return d->Width(t); };
+            for (const QString& part : BreakWords(line.text, std::max(0, box.Width()), advance))
                 lines.push_back(TextLine{part, {}, 0});
         } else {
             lines.push_back(std::move(line));
@@ -1034,7 +1044,7 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
     }
     int widest = 0;
     for (TextLine& line : lines) {
-        line.width = fm.horizontalAdvance(line.text);
+        line.width = d->Width(line.text);
         widest = std::max(widest, line.width);
     }
     const int height = lineHeight * static_cast<int>(lines.size());
@@ -1087,7 +1097,7 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
         if (d->s.bkMode == OPAQUE && line.width > 0)
             d->painter.fillRect(QRect(x, y, line.width, lineHeight), bk);
         if (!line.text.isEmpty())
-            d->painter.drawText(QPoint(x, y + tm.tmAscent), line.text);
+            d->DrawShaped(QPoint(x, y + tm.tmAscent), line.text);
         for (int index : line.underlined) {
             const int from = fm.horizontalAdvance(line.text.left(index));
             const int w = fm.horizontalAdvance(line.text.mid(index, 1));
@@ -1113,7 +1123,7 @@ CSize CDC::GetTextExtent(const std::string& text) const
     const int cy = font.TextMetrics().tmHeight;
     if (text.empty())
         return CSize(0, cy);
-    return CSize(font.Metrics().horizontalAdvance(d->Text(text)), cy);
+    return CSize(d->Width(d->Text(text)), cy);
 }
 
 CSize CDC::GetTextExtent(const char* text, int count) const
