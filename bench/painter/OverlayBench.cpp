@@ -4,6 +4,8 @@
 // and candle marks, the overlays computed by a first paint. Reports the
 // median and the 95th percentile of the time spent in the volume-by-price
 // and overlay steps, of the legend step, and of the whole paint.
+#include "bench/painter/PaintStepTimes.h"
+#include "bench/support/Percentiles.h"
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "painter/ChartPainter.h"
@@ -144,35 +146,9 @@ struct OverlayWorld {
     std::shared_ptr<CChart> chart;
 };
 
-// Times the steps of one paint.
-struct StepTimes {
-    std::chrono::steady_clock::time_point last;
-    int step = -1;
-    double ms[ChartPainter::kStepCount] = {};
-    static void Observe(void* user, int step, CDC&)
-    {
-        auto* c = static_cast<StepTimes*>(user);
-        const auto now = std::chrono::steady_clock::now();
-        if (c->step >= 0)
-            c->ms[c->step] += std::chrono::duration<double, std::milli>(now - c->last).count();
-        c->step = step;
-        c->last = now;
-    }
-};
-
-int StepIndex(const char* name)
-{
-    for (int i = 0; i < ChartPainter::kStepCount; ++i)
-        if (std::strcmp(ChartPainter::StepName(i), name) == 0)
-            return i;
-    return -1;
-}
-
 void Report(benchmark::State& state, const char* name, std::vector<double>& ms)
 {
-    std::sort(ms.begin(), ms.end());
-    state.counters[std::string(name) + "_median_ms"] = ms[ms.size() / 2];
-    state.counters[std::string(name) + "_p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    qrn::bench::ReportPercentiles(state, ms, std::string(name) + "_");
 }
 
 void BM_PaintOverlays(benchmark::State& state)
@@ -187,15 +163,15 @@ void BM_PaintOverlays(benchmark::State& state)
         ChartPainter first(&dc, pane, world.chart->GetChartId(), true, host);  // computes the overlays
         first.Draw(true, CPoint(900, 400));
     }
-    const int volume = StepIndex("DrawVolumeByPrice");
-    const int overlays = StepIndex("DrawOverlays");
-    const int legend = StepIndex("DrawPriceLegend");
+    const int volume = qrn::bench::PaintStepIndex("DrawVolumeByPrice");
+    const int overlays = qrn::bench::PaintStepIndex("DrawOverlays");
+    const int legend = qrn::bench::PaintStepIndex("DrawPriceLegend");
     std::vector<double> overlayMs, legendMs, paintMs;
     for (auto _ : state) {
-        StepTimes times;
+        qrn::bench::PaintStepTimes times;
         const auto start = std::chrono::steady_clock::now();
         ChartPainter painter(&dc, pane, world.chart->GetChartId(), true, host);
-        painter.SetStepObserver(&StepTimes::Observe, &times);
+        painter.SetStepObserver(&qrn::bench::PaintStepTimes::Observe, &times);
         painter.Draw(true, CPoint(900, 400));
         paintMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         overlayMs.push_back(times.ms[volume] + times.ms[overlays]);

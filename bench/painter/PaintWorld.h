@@ -7,6 +7,7 @@
 
 #include "account/Account.h"
 #include "account/AccountOrder.h"
+#include "bench/support/Percentiles.h"
 #include "bench/support/SyntheticBars.h"
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
@@ -240,14 +241,5 @@ private:
     QRNApp m_app;
     MessageTarget m_mainWnd;
 };
-
-inline void ReportPercentiles(benchmark::State& state, std::vector<double>& ms)
-{
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
 
 } // namespace qrn::bench

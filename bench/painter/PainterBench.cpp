@@ -9,6 +9,7 @@
 // - a 3x3 grid of 640x360 busy charts repainted as in a playback step;
 // - a 1-minute forex chart at spacing 1 without and with the four sessions;
 // - 500 paints of the busy chart with the mouse moving 2 px each time.
+#include "bench/painter/PaintStepTimes.h"
 #include "bench/painter/PaintWorld.h"
 #include "painter/ChartPainter.h"
 #include "studies/IndSettings.h"
@@ -189,22 +190,6 @@ BENCHMARK(BM_PaintMouseSweep)->Iterations(500)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The busy paint, with the time of each step of the sequence as a counter.
-struct StepClock {
-    std::chrono::steady_clock::time_point last;
-    int step = -1;
-    double total[ChartPainter::kStepCount] = {};
-    static void Observe(void* user, int step, CDC&)
-    {
-        auto* c = static_cast<StepClock*>(user);
-        const auto now = std::chrono::steady_clock::now();
-        if (c->step >= 0)
-            c->total[c->step] += std::chrono::duration<double, std::milli>(now - c->last).count();
-        c->step = step;
-        c->last = now;
-    }
-};
-
 // Arg: 0 the plain daily chart, 1 the busy one, 2 the forex minute chart with sessions.
 void BM_PaintStepTimes(benchmark::State& state)
 {
@@ -215,16 +200,16 @@ void BM_PaintStepTimes(benchmark::State& state)
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     CDC dc(&image);
     dc.SetDpi(96);
-    StepClock clock;
+    qrn::bench::PaintStepTimes clock;
     for (auto _ : state) {
         ChartPainter painter(&dc, CRect(0, 0, kWidth, kHeight), chart->GetChartId(), true, world.host);
         clock.step = -1;
-        painter.SetStepObserver(&StepClock::Observe, &clock);
+        painter.SetStepObserver(&qrn::bench::PaintStepTimes::Observe, &clock);
         painter.Draw(true, kMouse);
     }
     for (int i = 0; i < ChartPainter::kStepCount - 1; ++i)
-        if (clock.total[i] > 0.05 * state.iterations())
-            state.counters[ChartPainter::StepName(i)] = clock.total[i] / static_cast<double>(state.iterations());
+        if (clock.ms[i] > 0.05 * state.iterations())
+            state.counters[ChartPainter::StepName(i)] = clock.ms[i] / static_cast<double>(state.iterations());
 }
 
 } // namespace

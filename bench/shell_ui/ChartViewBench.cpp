@@ -4,6 +4,7 @@
 // the move reaches that chart through the book and repaints its cell only.
 // Each run reports the median and the 95th percentile of one move in
 // milliseconds, and of a plain repaint of one cell.
+#include "bench/support/Percentiles.h"
 #include "bench/support/SyntheticBars.h"
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using qrn::bench::ReportPercentiles;
 
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
@@ -111,15 +114,6 @@ struct GridWorld {
     ChartView view;
     std::shared_ptr<CChart> middle;
 };
-
-void ReportPercentiles(benchmark::State& state, std::vector<double>& ms)
-{
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
 
 void BM_MouseMoveRepaint(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // (the table rebuilt, every study computed afresh, the visible rows painted
 // into an image) and the CSV export of every row to a file. Each run reports
 // the median and the 95th percentile in milliseconds.
+#include "bench/support/Percentiles.h"
 #include "bench/support/SyntheticBars.h"
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using qrn::bench::ReportPercentiles;
 
 constexpr int kBars = 20000;
 
@@ -96,15 +99,6 @@ struct DataWorld {
     std::shared_ptr<CChart> chart;
     ControlTabData tab;
 };
-
-void ReportPercentiles(benchmark::State& state, std::vector<double>& ms)
-{
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
 
 void BM_DataTabFirstShow(benchmark::State& state)
 {

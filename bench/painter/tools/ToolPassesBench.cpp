@@ -2,6 +2,7 @@
 // every kind on a 1920 by 1080 back buffer over a 20,000-bar series. The
 // passes may add no more than 4 ms to a paint (median). Reported as the
 // median and the 95th percentile of single paints, in milliseconds.
+#include "bench/support/Percentiles.h"
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "painter/tools/ChartToolView.h"
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+using qrn::bench::ReportPercentiles;
+using qrn::bench::ThreadCpuMs;
 
 constexpr double kFirstDay = 40000.0;
 constexpr int kBars = 20000;
@@ -97,19 +101,6 @@ struct ToolChart {
     CChart chart;
 };
 
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double Percentile(std::vector<double> v, double q)
-{
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(q * (v.size() - 1))];
-}
-
 // Every tool shows its texts (or none, which isolates the cost of text).
 void ToolPasses(benchmark::State& state, ToolChart& world)
 {
@@ -131,11 +122,9 @@ void ToolPasses(benchmark::State& state, ToolChart& world)
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpuMs.push_back(ThreadCpuMs() - cpuStart);
     }
-    state.counters["median_ms"] = Percentile(ms, 0.5);
-    state.counters["p95_ms"] = Percentile(ms, 0.95);
+    ReportPercentiles(state, ms);
     // Processor time of the painting thread: what the paint costs on a machine that is not shared.
-    state.counters["cpu_median_ms"] = Percentile(cpuMs, 0.5);
-    state.counters["cpu_p95_ms"] = Percentile(cpuMs, 0.95);
+    ReportPercentiles(state, cpuMs, "cpu_");
 }
 void BM_ToolPassesOf200Tools(benchmark::State& state)
 {
