@@ -21,8 +21,6 @@ constexpr double kRange = 600.0;
 
 void DrawCCI(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     CPen pen;

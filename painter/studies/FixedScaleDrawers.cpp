@@ -43,8 +43,6 @@ void DrawStochastic(StudyPane& pane, unsigned kSeries, unsigned dSeries, const L
 
 void DrawRSI(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     CPen pen;
@@ -59,8 +57,6 @@ void DrawRSI(PaintContext& context, long currentBar, CP_IndSettings& settings, C
 
 void DrawFastStochastic(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     DrawStochastic(pane, STUDY_FSTO, kFastD, s.LOGPEN_INDICATOR_FSTOPK, s.LOGPEN_INDICATOR_FSTOPD,
@@ -70,8 +66,6 @@ void DrawFastStochastic(PaintContext& context, long currentBar, CP_IndSettings& 
 
 void DrawSlowStochastic(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     DrawStochastic(pane, STUDY_SSTO, kSlowD, s.LOGPEN_INDICATOR_SSTOPK, s.LOGPEN_INDICATOR_SSTOPD,
@@ -83,8 +77,6 @@ void DrawSlowStochastic(PaintContext& context, long currentBar, CP_IndSettings& 
 // the levels read 100 to 0 for the common calculation, 0 to 100 for the updated one.
 void DrawWilliamsR(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     CPen pen;

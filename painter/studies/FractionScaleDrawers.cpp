@@ -54,8 +54,6 @@ Scale FinishScale(StudyPane& pane, const ValueRange& range, bool relative, int l
 
 void DrawHVOL(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     CPen pen;
@@ -74,8 +72,6 @@ void DrawHVOL(PaintContext& context, long currentBar, CP_IndSettings& settings, 
 
 void DrawDMI(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     CPen adx, plus, minus;
@@ -97,8 +93,6 @@ void DrawDMI(PaintContext& context, long currentBar, CP_IndSettings& settings, C
 
 void DrawStochRSI(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     pane.rsiPeriod = s.VAL_INDICATOR_PERIOD_SRSI_RSI;

@@ -83,8 +83,6 @@ void DrawKstLine(StudyPane& pane, const IndSettingsFields& s, CPen& study, CPen&
 
 void DrawKST(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     CPen study, trigger;
@@ -102,8 +100,6 @@ void DrawKST(PaintContext& context, long currentBar, CP_IndSettings& settings, C
 
 void DrawGator(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     CPen up, down;

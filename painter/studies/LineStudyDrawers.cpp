@@ -65,17 +65,12 @@ struct LineStudy {
     double fixedBottom = 0.0;
     LevelRule percentRule = kPeakPercent;
     LevelRule valueRule = kValueLevels;
-    const bool* show = nullptr;
-    const LOGPEN* levelPens = nullptr;
-    const double* levels = nullptr;
-    const std::int32_t* percentOrValue = nullptr;
+    LevelSet levels;
 };
 
 void DrawLineStudy(PaintContext& context, long currentBar, CP_IndSettings& settings, const CRect& window,
                    const LineStudy& study)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     double top = study.fixedTop;
     double bottom = study.fixedBottom;
@@ -106,8 +101,7 @@ void DrawLineStudy(PaintContext& context, long currentBar, CP_IndSettings& setti
         lines.push_back({study.lines[i].id, &pens[i], study.first});
     }
     pane.DrawLines(lines, top, range);
-    pane.DrawLevels(study.show, study.levelPens, study.levels, study.percentOrValue, study.percentRule,
-                    study.valueRule, top, range);
+    pane.DrawLevels(study.levels, study.percentRule, study.valueRule, top, range);
 }
 
 } // namespace
@@ -116,8 +110,6 @@ void DrawLineStudy(PaintContext& context, long currentBar, CP_IndSettings& setti
 // range of both in view; its percentage levels lie at a share of the window's height.
 void DrawWAD(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     const bool average = s.BOOL_INDICATOR_SHOW_ADMA;
@@ -159,10 +151,8 @@ void DrawROC(PaintContext& context, long currentBar, CP_IndSettings& settings, C
     study.first = s.VAL_INDICATOR_PERIOD_ROC;
     study.labelEntry = kRocLabels;
     study.valueRule = LevelRule{LevelMapping::Value, kRocFactor, 0};
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_ROC;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_ROC;
-    study.levels = s.VAL_INDICATOR_THRESH_ROC;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_ROC;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_ROC, s.VAL_INDICATOR_LOGPEN_THRESH_ROC, s.VAL_INDICATOR_THRESH_ROC,
+                    s.VAL_INDICATOR_PorV_THRESH_ROC};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
 
@@ -173,10 +163,8 @@ void DrawPVO(PaintContext& context, long currentBar, CP_IndSettings& settings, C
     study.lines = {{STUDY_PVO, &s.LOGPEN_INDICATOR_PVO}, {kPvoSignal, &s.LOGPEN_INDICATOR_PVO2}};
     study.first = std::max({s.VAL_INDICATOR_PERIOD_PVO1, s.VAL_INDICATOR_PERIOD_PVO2, s.VAL_INDICATOR_PERIOD_PVO3});
     study.labelEntry = kPvoLabels;
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_PVO;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_PVO;
-    study.levels = s.VAL_INDICATOR_THRESH_PVO;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_PVO;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_PVO, s.VAL_INDICATOR_LOGPEN_THRESH_PVO, s.VAL_INDICATOR_THRESH_PVO,
+                    s.VAL_INDICATOR_PorV_THRESH_PVO};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
 
@@ -187,10 +175,8 @@ void DrawPPO(PaintContext& context, long currentBar, CP_IndSettings& settings, C
     study.lines = {{STUDY_PPO, &s.LOGPEN_INDICATOR_PPO}, {kPpoSignal, &s.LOGPEN_INDICATOR_PPOT}};
     study.first = std::max({s.VAL_INDICATOR_PERIOD_PPO1, s.VAL_INDICATOR_PERIOD_PPO2, s.VAL_INDICATOR_PERIOD_PPOT});
     study.labelEntry = kPpoLabels;
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_PPO;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_PPO;
-    study.levels = s.VAL_INDICATOR_THRESH_PPO;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_PPO;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_PPO, s.VAL_INDICATOR_LOGPEN_THRESH_PPO, s.VAL_INDICATOR_THRESH_PPO,
+                    s.VAL_INDICATOR_PorV_THRESH_PPO};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
 
@@ -201,10 +187,8 @@ void DrawATR(PaintContext& context, long currentBar, CP_IndSettings& settings, C
     study.lines = {{STUDY_ATR, &s.LOGPEN_INDICATOR_ATR}};
     study.first = s.VAL_INDICATOR_PERIOD_ATR;
     study.labelEntry = kAtrLabels;
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_ATR;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_ATR;
-    study.levels = s.VAL_INDICATOR_THRESH_ATR;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_ATR;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_ATR, s.VAL_INDICATOR_LOGPEN_THRESH_ATR, s.VAL_INDICATOR_THRESH_ATR,
+                    s.VAL_INDICATOR_PorV_THRESH_ATR};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
 
@@ -217,10 +201,8 @@ void DrawOBV(PaintContext& context, long currentBar, CP_IndSettings& settings, C
     study.labelEntry = kObvLabels;
     study.text = Magnitude;
     study.valueRule = LevelRule{LevelMapping::Value, 1.0, 0};
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_OBV;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_OBV;
-    study.levels = s.VAL_INDICATOR_THRESH_OBV;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_OBV;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_OBV, s.VAL_INDICATOR_LOGPEN_THRESH_OBV, s.VAL_INDICATOR_THRESH_OBV,
+                    s.VAL_INDICATOR_PorV_THRESH_OBV};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
 
@@ -234,10 +216,8 @@ void DrawBandwidth(PaintContext& context, long currentBar, CP_IndSettings& setti
     study.labelEntry = kBwLabels;
     study.textFactor = kBandwidthFactor;
     study.valueRule = LevelRule{LevelMapping::Value, kBandwidthFactor, 2};
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_BW;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_BW;
-    study.levels = s.VAL_INDICATOR_THRESH_BW;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_BW;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_BW, s.VAL_INDICATOR_LOGPEN_THRESH_BW, s.VAL_INDICATOR_THRESH_BW,
+                    s.VAL_INDICATOR_PorV_THRESH_BW};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
 
@@ -255,9 +235,7 @@ void DrawUltimateOscillator(PaintContext& context, long currentBar, CP_IndSettin
     study.fixedTop = kTop;
     study.fixedBottom = kBottom;
     study.percentRule = kScaleUnit;
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_ULT;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_ULT;
-    study.levels = s.VAL_INDICATOR_THRESH_ULT;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_ULT, s.VAL_INDICATOR_LOGPEN_THRESH_ULT, s.VAL_INDICATOR_THRESH_ULT};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
 
@@ -274,9 +252,7 @@ void DrawMFI(PaintContext& context, long currentBar, CP_IndSettings& settings, C
     study.fixedTop = kTop;
     study.fixedBottom = 0.0;
     study.percentRule = kScaleUnit;
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_MFI;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_MFI;
-    study.levels = s.VAL_INDICATOR_THRESH_MFI;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_MFI, s.VAL_INDICATOR_LOGPEN_THRESH_MFI, s.VAL_INDICATOR_THRESH_MFI};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
 

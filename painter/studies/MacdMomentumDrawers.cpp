@@ -85,8 +85,6 @@ void DrawMacdLine(StudyPane& pane, const ZeroScale& z, MacdPens& pens, unsigned 
 
 void DrawMACD(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     const bool alternate = s.VAL_INDICATOR_CALC_MACD == kMacdCalculationAlternate;
@@ -128,8 +126,6 @@ void DrawMACD(PaintContext& context, long currentBar, CP_IndSettings& settings, 
 
 void DrawMomentum(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     const long first = s.VAL_INDICATOR_PERIOD_MOM;

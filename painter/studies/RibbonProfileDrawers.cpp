@@ -35,8 +35,6 @@ COLORREF RibbonPenColor(int k, COLORREF fast, COLORREF slow)
 
 void DrawRibbonStudy(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     const PaintGeometry& g = context.geometry;
@@ -88,8 +86,6 @@ void DrawTimeOfDayProfile(PaintContext& context, long /*currentBar*/, CP_IndSett
     const std::vector<PriceBar>& series = chart.m_bars;
     if (series.empty())
         return;
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, static_cast<long>(series.size()) - 1, settings, window);
     CPen pen;
     PaintObjects::StoredPen(pen, settings.m_settings.LOGPEN_INDICATOR_FSTOPK);

@@ -47,9 +47,10 @@ double PositiveRange(double range)
 }
 
 StudyPane::StudyPane(PaintContext& context_, long currentBar_, CP_IndSettings& study_, const CRect& window_)
-    : context(context_), dc(context_.dc), study(study_), window(window_), currentBar(currentBar_),
+    : m_saved(context_.dc), context(context_), dc(context_.dc), study(study_), window(window_), currentBar(currentBar_),
       T(std::max(1, context_.geometry.tickWidth)), H(window_.Height() - 1)
 {
+    ClipTo(dc, window);
 }
 
 long StudyPane::SlotRight(long bar) const

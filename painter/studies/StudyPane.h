@@ -5,6 +5,7 @@
 #pragma once
 
 #include "painter/PaintContext.h"
+#include "painter/PaintObjects.h"
 #include "painter/studies/LevelLines.h"
 #include "platform/gdi/DC.h"
 
@@ -31,9 +32,25 @@ struct ValueRange {
 // Formats like printf into a std::string.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The four level lines of a study as its settings hold them: shown or not,
+// pens, levels, and the percent-or-value choice of each (null: always the
+// percent rule).
+struct LevelSet {
+    const bool* show = nullptr;
+    const LOGPEN* pens = nullptr;
+    const double* levels = nullptr;
+    const std::int32_t* percentOrValue = nullptr;
+};
+
+// One drawer call in its window: the device context keeps its state and is
+// clipped to the window while the pane lives.
 class StudyPane {
+    SavedDC m_saved;
+
 public:
     StudyPane(PaintContext& context, long currentBar, CP_IndSettings& study, const CRect& window);
+    StudyPane(const StudyPane&) = delete;
+    StudyPane& operator=(const StudyPane&) = delete;
 
     // The right edge of bar b's slot, and its centre.
     long SlotRight(long bar) const;
@@ -78,6 +95,10 @@ public:
     // (null: always the percent rule).
     void DrawLevels(const bool show[4], const LOGPEN pens[4], const double levels[4], const std::int32_t* percentOrValue,
                     LevelRule percentRule, LevelRule valueRule, double top, double range);
+    void DrawLevels(const LevelSet& set, LevelRule percentRule, LevelRule valueRule, double top, double range)
+    {
+        DrawLevels(set.show, set.pens, set.levels, set.percentOrValue, percentRule, valueRule, top, range);
+    }
 
     PaintContext& context;
     CDC& dc;

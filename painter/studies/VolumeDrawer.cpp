@@ -47,8 +47,6 @@ double ComparePrice(const PriceBar& previous, const PriceBar& current, int compa
 void DrawVolume(PaintContext& context, long currentBar, CP_IndSettings& settings, CRect window)
 {
     CDC& dc = context.dc;
-    SavedDC saved(dc);
-    ClipTo(dc, window);
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
     const std::vector<PriceBar>& series = context.chart.m_bars;

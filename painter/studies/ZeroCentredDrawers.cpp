@@ -37,17 +37,12 @@ struct ZeroStudy {
     bool signal = false;
     long signalFirst = 0;
     int labelEntry = 0;
-    const bool* show = nullptr;
-    const LOGPEN* levelPens = nullptr;
-    const double* levels = nullptr;
-    const std::int32_t* percentOrValue = nullptr;
+    LevelSet levels;
 };
 
 void DrawZeroStudy(PaintContext& context, long currentBar, CP_IndSettings& settings, const CRect& window,
                    const ZeroStudy& study)
 {
-    SavedDC saved(context.dc);
-    ClipTo(context.dc, window);
     StudyPane pane(context, currentBar, settings, window);
     CPen first, second;
     PaintObjects::StoredPen(first, *study.firstPen);
@@ -97,8 +92,7 @@ void DrawZeroStudy(PaintContext& context, long currentBar, CP_IndSettings& setti
             chain.Add(pane.Centre(b - 1), ZeroScale::Trunc(z.Y(pane.Value(kTrixSignal, b - 1))), pane.Centre(b),
                       ZeroScale::Trunc(z.Y(pane.Value(kTrixSignal, b))));
     }
-    pane.DrawLevels(study.show, study.levelPens, study.levels, study.percentOrValue, kCentredPercent, kValueLevels,
-                    z.e, 2.0 * z.e);
+    pane.DrawLevels(study.levels, kCentredPercent, kValueLevels, z.e, 2.0 * z.e);
 }
 
 } // namespace
@@ -115,10 +109,8 @@ void DrawTRIX(PaintContext& context, long currentBar, CP_IndSettings& settings, 
     study.signal = true;
     study.signalFirst = s.VAL_INDICATOR_SIGNAL_TRIX;
     study.labelEntry = kTrixLabels;
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_TRIX;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_TRIX;
-    study.levels = s.VAL_INDICATOR_THRESH_TRIX;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_TRIX;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_TRIX, s.VAL_INDICATOR_LOGPEN_THRESH_TRIX, s.VAL_INDICATOR_THRESH_TRIX,
+                    s.VAL_INDICATOR_PorV_THRESH_TRIX};
     DrawZeroStudy(context, currentBar, settings, window, study);
 }
 
@@ -133,10 +125,8 @@ void DrawCMF(PaintContext& context, long currentBar, CP_IndSettings& settings, C
     study.secondPen = &s.LOGPEN_INDICATOR_CMF2;
     study.rule = SignRule::MoneyFlow;
     study.labelEntry = kCmfLabels;
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_CMF;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_CMF;
-    study.levels = s.VAL_INDICATOR_THRESH_CMF;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_CMF;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_CMF, s.VAL_INDICATOR_LOGPEN_THRESH_CMF, s.VAL_INDICATOR_THRESH_CMF,
+                    s.VAL_INDICATOR_PorV_THRESH_CMF};
     DrawZeroStudy(context, currentBar, settings, window, study);
 }
 
@@ -151,10 +141,8 @@ void DrawPercentB(PaintContext& context, long currentBar, CP_IndSettings& settin
     study.secondPen = &s.LOGPEN_INDICATOR_PRCB_DOWN;
     study.rule = SignRule::PercentB;
     study.labelEntry = kPercentBLabels;
-    study.show = s.VAL_INDICATOR_SHOW_THRESH_PRCB;
-    study.levelPens = s.VAL_INDICATOR_LOGPEN_THRESH_PRCB;
-    study.levels = s.VAL_INDICATOR_THRESH_PRCB;
-    study.percentOrValue = s.VAL_INDICATOR_PorV_THRESH_PRCB;
+    study.levels = {s.VAL_INDICATOR_SHOW_THRESH_PRCB, s.VAL_INDICATOR_LOGPEN_THRESH_PRCB, s.VAL_INDICATOR_THRESH_PRCB,
+                    s.VAL_INDICATOR_PorV_THRESH_PRCB};
     DrawZeroStudy(context, currentBar, settings, window, study);
 }
 
