@@ -59,12 +59,11 @@ void FillRectangleTool(ToolPainter& painter, DrawingTool& tool)
 {
     if (tool.Points().size() < 2)
         return;
-    ToolAnchors anchors = painter.MapToolAnchors(tool);
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    ToolAnchors& anchors = scope.anchors;
     if (tool.GetToolType() == TOOL_FIBRULER)
         SnapToBars(painter, anchors.points);
     CDC& dc = painter.Dc();
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
     const CRect box(anchors.points[0], anchors.points[1]);
     dc.FillSolidRect(&box, tool.GetBackgroundPen().lopnColor);
 }
@@ -74,19 +73,14 @@ void DrawRectangleTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
+    ToolScope scope(painter, tool, ToolScope::Pen::Geometric);
+    const ToolAnchors& anchors = scope.anchors;
     const int kind = tool.GetToolType();
     std::vector<CPoint> box = anchors.points;
     if (kind == TOOL_FIBRULER)
         SnapToBars(painter, box);
     const CPoint a = box[0];
     const CPoint b = box[1];
-
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    ToolPainter::MakeGeometricPen(pen, tool.GetForegroundPen().lopnStyle, tool.GetForegroundPen());
-    dc.SelectObject(&pen);
 
     const bool roundOrZoom = kind == TOOL_CIRCLE || kind == TOOL_ZOOM;
     if (roundOrZoom)
@@ -205,14 +199,9 @@ void FillCircleTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const LOGPEN frg = tool.GetForegroundPen();
-    CPen pen;
     CBrush brush(tool.GetBackgroundPen().lopnColor);
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    pen.CreatePenIndirect(&frg);
-    dc.SelectObject(&pen);
+    ToolScope scope(painter, tool);
+    const ToolAnchors& anchors = scope.anchors;
     dc.SelectObject(&brush);
     const CPoint a = anchors.points[0];
     const CPoint b = anchors.points[1];

@@ -12,14 +12,11 @@ namespace {
 
 constexpr int kFanLabelDistance = 15;
 
-void FillPolygon(ToolPainter& painter, DrawingTool& tool, const std::vector<CPoint>& corners,
-                 const ToolAnchors& anchors)
+void FillPolygon(ToolPainter& painter, DrawingTool& tool, const std::vector<CPoint>& corners)
 {
     CDC& dc = painter.Dc();
     CBrush brush(tool.GetBackgroundPen().lopnColor);
     CRgn region;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
     region.CreatePolygonRgn(corners.data(), static_cast<int>(corners.size()), WINDING);
     dc.FillRgn(&region, &brush);
 }
@@ -43,21 +40,21 @@ void FillTrendChannelTool(ToolPainter& painter, DrawingTool& tool)
 {
     if (tool.Points().size() < 3)
         return;
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const auto& p = anchors.points;
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    const auto& p = scope.Points();
     if (p.size() == 3)
-        FillPolygon(painter, tool, {p[0], p[2], p[1]}, anchors);
+        FillPolygon(painter, tool, {p[0], p[2], p[1]});
     else
-        FillPolygon(painter, tool, {p[0], p[2], p[3], p[1]}, anchors);
+        FillPolygon(painter, tool, {p[0], p[2], p[3], p[1]});
 }
 
 void FillWedgeTool(ToolPainter& painter, DrawingTool& tool)
 {
     if (tool.Points().size() < 3)
         return;
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const auto& p = anchors.points;
-    FillPolygon(painter, tool, {p[0], p[1], p[2]}, anchors);
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    const auto& p = scope.Points();
+    FillPolygon(painter, tool, {p[0], p[1], p[2]});
 }
 
 void DrawTrendChannelTool(ToolPainter& painter, DrawingTool& tool)
@@ -83,12 +80,10 @@ void DrawWedgeTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const auto& p = anchors.points;
     const LOGPEN& frg = tool.GetForegroundPen();
     CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    const auto& p = scope.Points();
     painter.SetHandles(tool, p);
     if (p.size() == 2) {
         pen.CreatePen(PS_DOT, frg.lopnWidth.x, frg.lopnColor);

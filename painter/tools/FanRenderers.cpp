@@ -107,15 +107,13 @@ void DrawGannFanTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const CPoint a = anchors.points[0];
-    const CPoint b = anchors.points[1];
     const LOGPEN& frg = tool.GetForegroundPen();
     CPen frame;
     CPen dashed;
     CPen dotted;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    const CPoint a = scope.Points()[0];
+    const CPoint b = scope.Points()[1];
     ToolPainter::MakeGeometricPen(frame, frg.lopnStyle, frg);
     ToolPainter::MakeGeometricPen(dashed, PS_DASH, frg);
     ToolPainter::MakeGeometricPen(dotted, PS_DOT, frg);
@@ -162,13 +160,11 @@ void DrawPitchForkTool(ToolPainter& painter, DrawingTool& tool)
     if (n < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const std::vector<CPoint>& p = anchors.points;
     const LOGPEN& frg = tool.GetForegroundPen();
     CPen frame;
     CPen dotted;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    const std::vector<CPoint>& p = scope.Points();
     ToolPainter::MakeGeometricPen(frame, frg.lopnStyle, frg);
     ToolPainter::MakeGeometricPen(dotted, PS_DOT, frg);
     dc.SelectObject(&frame);

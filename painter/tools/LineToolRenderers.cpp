@@ -53,7 +53,9 @@ void DrawCrosshairTool(ToolPainter& painter, DrawingTool& tool)
         return;
     CDC& dc = painter.Dc();
     ToolChartView& chart = painter.Chart();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
+    CPen pen;
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    const ToolAnchors& anchors = scope.anchors;
     const CPoint pt = anchors.points.back();
     const CRect pricePane = chart.GetPricePaneRect();
     const int plotBottom = chart.GetTimeAxisRect().top;
@@ -62,9 +64,6 @@ void DrawCrosshairTool(ToolPainter& painter, DrawingTool& tool)
     const CRect clip = extend ? CRect(pricePane.left, pricePane.top, pricePane.right, plotBottom) : ownPane;
     const bool horizontalParts = !(tool.GetPaneCode() <= 0 && pt.y > pricePane.bottom);
     const bool showText = tool.HasFlag(TOOL_FLAG_SHOW_TEXT);
-
-    CPen pen;
-    DcStateGuard state(dc);
     painter.ClipTo(clip);
 
     CRect priceBox;

@@ -27,7 +27,6 @@ void SetUpLabelledFrame(ToolPainter& painter, DrawingTool& tool, LabelledFrame& 
 {
     CDC& dc = painter.Dc();
     const LOGPEN& frg = tool.GetForegroundPen();
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
     ToolPainter::MakePen(frame.linePen, frg);
     frame.bracketPen.CreatePen(PS_SOLID, frg.lopnWidth.x, frg.lopnColor);
     dc.SetTextColor(tool.GetFontColor());
@@ -119,11 +118,10 @@ void DrawMultiLineTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const std::vector<CPoint>& pts = anchors.points;
     LabelledFrame frame;
-    DcStateGuard state(dc);
-    SetUpLabelledFrame(painter, tool, frame, anchors);
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    const std::vector<CPoint>& pts = scope.Points();
+    SetUpLabelledFrame(painter, tool, frame, scope.anchors);
     if (ToolLinesShown(tool))
         DrawPolyline(dc, pts, pts.size());
     if (tool.HasFlag(TOOL_FLAG_SHOW_TEXT)) {
@@ -144,12 +142,11 @@ void DrawHeadShoulderTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const std::vector<CPoint>& pts = anchors.points;
-    const size_t m = pts.size() < 7 ? pts.size() : pts.size() - 2;
     LabelledFrame frame;
-    DcStateGuard state(dc);
-    SetUpLabelledFrame(painter, tool, frame, anchors);
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    const std::vector<CPoint>& pts = scope.Points();
+    const size_t m = pts.size() < 7 ? pts.size() : pts.size() - 2;
+    SetUpLabelledFrame(painter, tool, frame, scope.anchors);
     if (ToolLinesShown(tool))
         DrawPolyline(dc, pts, m);
     if (pts.size() > 6) {
@@ -172,16 +169,11 @@ void DrawElliotWaveTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const std::vector<CPoint>& pts = anchors.points;
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    ToolPainter::MakePen(pen, tool.GetForegroundPen());
+    ToolScope scope(painter, tool);
+    const std::vector<CPoint>& pts = scope.Points();
     dc.SetTextColor(tool.GetFontColor());
     dc.SetBkMode(TRANSPARENT);
     dc.SelectObject(painter.PointFont(tool.GetFont()));
-    dc.SelectObject(&pen);
     painter.SetHandles(tool, pts);
     if (ToolLinesShown(tool))
         DrawPolyline(dc, pts, pts.size());

@@ -225,15 +225,13 @@ void DrawOneTwoThreeTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    std::vector<CPoint> pts = anchors.points;
-    if (pts.size() > 3)
-        pts.resize(3);  // a fourth anchor plays no part
     const LOGPEN& frg = tool.GetForegroundPen();
     CPen dotted;
     CPen solid;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
+    ToolScope scope(painter, tool, ToolScope::Pen::None);
+    std::vector<CPoint> pts = scope.Points();
+    if (pts.size() > 3)
+        pts.resize(3);  // a fourth anchor plays no part
     dc.SetBkMode(TRANSPARENT);
     dotted.CreatePen(PS_DOT, frg.lopnWidth.x, frg.lopnColor);
     solid.CreatePen(PS_SOLID, frg.lopnWidth.x, frg.lopnColor);

@@ -66,17 +66,12 @@ void DrawArcTool(ToolPainter& painter, DrawingTool& tool)
     if (tool.Points().size() < 2)
         return;
     CDC& dc = painter.Dc();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
-    const CPoint a = anchors.points[0];
-    const CPoint b = anchors.points[1];
+    ToolScope scope(painter, tool, ToolScope::Pen::Geometric);
+    const CPoint a = scope.Points()[0];
+    const CPoint b = scope.Points()[1];
     const auto* arc = dynamic_cast<const DrawingTool_Arc*>(&tool);
     const float r1 = arc ? arc->GetRatio1() : 0.75f;
     const float r2 = arc ? arc->GetRatio2() : 0.25f;
-    CPen pen;
-    DcStateGuard state(dc);
-    painter.ClipTo(painter.ClipRectOf(tool, anchors));
-    ToolPainter::MakeGeometricPen(pen, tool.GetForegroundPen().lopnStyle, tool.GetForegroundPen());
-    dc.SelectObject(&pen);
     dc.SelectStockObject(NULL_BRUSH);
     const int w = std::abs(a.x - b.x);
     const int left = std::min(a.x, b.x);

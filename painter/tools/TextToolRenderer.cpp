@@ -54,7 +54,9 @@ void DrawTextTool(ToolPainter& painter, DrawingTool& tool)
         return;
     CDC& dc = painter.Dc();
     ToolChartView& chart = painter.Chart();
-    const ToolAnchors anchors = painter.MapToolAnchors(tool);
+    // The tool's pen; the clip is narrowed to the text's box below.
+    ToolScope scope(painter, tool);
+    const ToolAnchors& anchors = scope.anchors;
     // The text's left edge sits on its bar, whatever the bar offset.
     auto anchorPoint = [&](size_t i) {
         return CPoint(chart.TimeToPoint(tool.Points()[i].GetTime(tool.GetReference())), anchors.points[i].y);
@@ -69,13 +71,9 @@ void DrawTextTool(ToolPainter& painter, DrawingTool& tool)
     const bool twoAnchors = tool.Points().size() >= 2;
 
     const LOGPEN frg = tool.GetForegroundPen();
-    CPen pen;
-    DcStateGuard state(dc);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(tool.GetFontColor());
     dc.SelectObject(painter.PointFont(tool.GetFont()));
-    pen.CreatePenIndirect(&frg);
-    dc.SelectObject(&pen);
 
     const int lh = dc.GetTextExtent(text.empty() ? std::string("M") : text).cy;
     CRect box;
