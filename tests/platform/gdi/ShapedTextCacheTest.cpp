@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -44,6 +45,14 @@ QImage Blank()
     image.fill(Qt::white);
     return image;
 }
+
+// A cache of its own and a painter on a blank image.
+class ShapedTextCacheDrawing : public ::testing::Test {
+protected:
+    ShapedTextCache cache;
+    QImage image = Blank();
+    QPainter p{&image};
+};
 
 } // namespace
 
@@ -82,11 +91,8 @@ TEST(ShapedTextCache, DrawsTheSamePixelsAsThePainter)
         }
 }
 
-TEST(ShapedTextCache, MeasuringAndRepeatedDrawingShapeOnce)
+TEST_F(ShapedTextCacheDrawing, MeasuringAndRepeatedDrawingShapeOnce)
 {
-    ShapedTextCache cache;
-    QImage image = Blank();
-    QPainter p(&image);
     const QFont& font = FontOfCase(0);
     const QString label = QStringLiteral("61.8%");
     cache.Width(font, label);
@@ -100,11 +106,8 @@ TEST(ShapedTextCache, MeasuringAndRepeatedDrawingShapeOnce)
     EXPECT_EQ(cache.Size(), 2u);
 }
 
-TEST(ShapedTextCache, StaysWithinItsCapacityAndKeepsTheTextsInUse)
+TEST_F(ShapedTextCacheDrawing, StaysWithinItsCapacityAndKeepsTheTextsInUse)
 {
-    ShapedTextCache cache;
-    QImage image = Blank();
-    QPainter p(&image);
     const QFont& font = FontOfCase(0);
     const QString kept = QStringLiteral("kept");
     const int numbers = 2 * static_cast<int>(ShapedTextCache::kCapacity);
@@ -117,11 +120,8 @@ TEST(ShapedTextCache, StaysWithinItsCapacityAndKeepsTheTextsInUse)
     EXPECT_EQ(cache.Width(font, QStringLiteral("12")), QFontMetrics(font).horizontalAdvance(QStringLiteral("12")));
 }
 
-TEST(ShapedTextCache, InvalidationDropsEveryText)
+TEST_F(ShapedTextCacheDrawing, InvalidationDropsEveryText)
 {
-    ShapedTextCache cache;
-    QImage image = Blank();
-    QPainter p(&image);
     cache.Draw(p, FontOfCase(0), QPoint(0, 20), QStringLiteral("x"));
     ASSERT_EQ(cache.Size(), 1u);
     gdi::InvalidateShapedTexts();
