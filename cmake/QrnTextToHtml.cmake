@@ -9,8 +9,14 @@ string(REPLACE "&" "&amp;" text "${text}")
 string(REPLACE "<" "&lt;" text "${text}")
 string(REPLACE ">" "&gt;" text "${text}")
 string(STRIP "${text}" text)
-# Paragraphs: split on blank lines (";" is the list separator, so protect it).
-string(REPLACE ";" "&#59;" text "${text}")
+# Paragraphs: split on blank lines into a CMake list. The list reads ";" as
+# its separator, "\;" as an escaped one and ignores separators inside "[...]",
+# so these characters wait behind markers holding "<", which the text can no
+# longer contain, and come back once the paragraphs are joined.
+string(REPLACE "\\" "<qrn-backslash>" text "${text}")
+string(REPLACE ";" "<qrn-semicolon>" text "${text}")
+string(REPLACE "[" "<qrn-open-bracket>" text "${text}")
+string(REPLACE "]" "<qrn-close-bracket>" text "${text}")
 string(REGEX REPLACE "\n[ \t]*\n+" ";" paragraphs "${text}")
 set(html "")
 set(first TRUE)
@@ -23,6 +29,10 @@ foreach(paragraph IN LISTS paragraphs)
     string(APPEND html "<p>${paragraph}</p>\n")
   endif()
 endforeach()
+string(REPLACE "<qrn-backslash>" "\\" html "${html}")
+string(REPLACE "<qrn-semicolon>" ";" html "${html}")
+string(REPLACE "<qrn-open-bracket>" "[" html "${html}")
+string(REPLACE "<qrn-close-bracket>" "]" html "${html}")
 string(FIND "${html}" ")qrnhtml\"" clash)
 if(NOT clash EQUAL -1)
   message(FATAL_ERROR "${INPUT} holds the literal's end marker")
