@@ -68,7 +68,10 @@ void CChart::OnLiveQuote(PriceBar bar)
     const int minute = MinutesOfDay(bar.GetDate());
     const int open = MinutesOfDay(GetMarketOpenTime());
     const int close = MinutesOfDay(GetMarketCloseTime());
-    if (minute < open || minute > close)
+    // A session that runs over midnight (forex: 16:00 to 15:59) holds the
+    // minutes from its open to the day's end and from the day's start to its close.
+    const bool inSession = open <= close ? minute >= open && minute <= close : minute >= open || minute <= close;
+    if (!inSession)
         return;
     AddLiveMinute(bar);
     if (ChartHost* app = ChartHost::Active(); app && app->GetMainWnd()) {

@@ -110,6 +110,20 @@ TEST_F(Live, LiveBarsOutsideTheSessionAreIgnored)
     EXPECT_EQ(chart->GetLastLiveUpdate(), COleDateTime(2008, 3, 3, 16, 0, 0));
 }
 
+TEST_F(Live, ASessionOverMidnightTakesTheMinutesOnBothSidesOfIt)
+{
+    auto chart = NewChart("EURUSD");
+    SecurityInfo info = chart->GetSecurity();
+    info.m_marketOpen = COleDateTime(1899, 12, 30, 16, 0, 0);
+    info.m_marketClose = COleDateTime(1899, 12, 30, 15, 59, 0);
+    chart->SetSecurity(info);
+    ASSERT_GT(chart->GetMarketOpenTime().GetHour(), chart->GetMarketCloseTime().GetHour());
+    for (auto [h, m] : {std::pair{0, 0}, std::pair{11, 0}, std::pair{15, 59}, std::pair{16, 0}, std::pair{23, 59}})
+        chart->OnLiveQuote(Minute(2008, 3, 3, h, m, 1.5));
+    EXPECT_EQ(chart->m_live.size(), 5u);
+    EXPECT_EQ(Delivered(RWM_REBUILD_CHART).size(), 5u);
+}
+
 TEST_F(Live, LiveQuotesUpdateTheLastBarAndStartNewOnes)
 {
     auto chart = NewChart("IBM");
