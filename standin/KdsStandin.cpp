@@ -413,12 +413,15 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
         }
         std::vector<Bar> bars;
         if (type == kDaily) {
-            const Stamp last = Stamp::Of(rq.I16At(req::word0), rq.I16At(req::word1), rq.I16At(req::word2));
+            Stamp last = Stamp::Of(rq.I16At(req::word0), rq.I16At(req::word1), rq.I16At(req::word2));
+            if (m_market->IsForex(ident))
+                last = std::min(last, ForexSessionDay(now));  // only forex days whose session has opened
             bars = m_market->DailyUpTo(ident, last, rq.I32At(req::word3));
         } else {
             const Stamp from = Stamp::Of(rq.I16At(req::word0), rq.I16At(req::word1), rq.I16At(req::word2),
                                          rq.I16At(req::word3), rq.I16At(req::word4));
-            bars = m_market->DailyBetween(ident, from, now);
+            // Only forex days whose session has opened.
+            bars = m_market->DailyBetween(ident, from, ForexSessionDay(now));
         }
         history(type, ident, bars, true);
         break;

@@ -94,10 +94,27 @@ Stamp NowInUtc()
 
 Stamp NowInNewYork()
 {
-    const Stamp utc = NowInUtc();
+    return UtcToNewYork(NowInUtc());
+}
+
+Stamp UtcToNewYork(const Stamp& utc)
+{
     int y, m, d;
     utc.Civil(y, m, d);
     return FromOle(ConvertUtcToNewYork(COleDateTime(y, m, d, utc.Hour(), utc.Minute(), utc.Second())));
+}
+
+Stamp ForexSessionDay(const Stamp& newYork)
+{
+    constexpr int kForexDayOpensAt = 16 * 3600;
+    return Stamp{newYork.second >= kForexDayOpensAt ? newYork.day : newYork.day - 1, 0};
+}
+
+Stamp NewYorkToUtc(const Stamp& newYork)
+{
+    int y, m, d;
+    newYork.Civil(y, m, d);
+    return FromOle(ConvertNewYorkToUtc(COleDateTime(y, m, d, newYork.Hour(), newYork.Minute(), newYork.Second())));
 }
 
 SampleMarket::SampleMarket(const std::string& dataFolder)

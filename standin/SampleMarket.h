@@ -101,5 +101,11 @@ private:
 // The current time in New York and in UTC.
 Stamp NowInNewYork();
 Stamp NowInUtc();
+Stamp UtcToNewYork(const Stamp& utc);
+// The day a forex daily bar in session at `newYork` is dated: a forex day
+// opens at 16:00 New York time and runs to 15:59 of the next day, so before
+// 16:00 the bar in session is the previous day's.
+Stamp ForexSessionDay(const Stamp& newYork);
+Stamp NewYorkToUtc(const Stamp& newYork);
 
 } // namespace standin

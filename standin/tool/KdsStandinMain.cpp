@@ -4,11 +4,17 @@
 //
 //   kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]
 //               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
-//               [--web-port PORT]
+//               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM"]
+//
+// --start-at sets the served market's clock (New York time) to that moment
+// at start; it then runs on with the real clock, so a test sees a market in
+// session whatever the day.
 #include "standin/KdsStandin.h"
 #include "standin/WebStandin.h"
 
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +52,7 @@ int main(int argc, char** argv)
 #endif
     standin::KdsScript script;
     int webPort = -1;
+    std::int64_t clockOffset = 0;  // seconds the served clock runs ahead of the real one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -64,6 +71,14 @@ int main(int argc, char** argv)
             config.forexPorts = Ports(value);
         } else if (arg == "--web-port") {
             webPort = std::atoi(value);
+        } else if (arg == "--start-at") {
+            int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+            if (std::sscanf(value, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) != 5) {
+                std::fprintf(stderr, "kds-standin: --start-at takes \"YYYY-MM-DD HH:MM\"\n");
+                return 2;
+            }
+            const standin::Stamp utc = standin::NewYorkToUtc(standin::Stamp::Of(y, mo, d, h, mi));
+            clockOffset = utc.Seconds() - standin::NowInUtc().Seconds();
         } else if (arg == "--tick-ms") {
             script.tickPeriodMs = std::atoi(value);
         } else if (arg == "--user") {
@@ -84,6 +99,10 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
+    if (clockOffset != 0)
+        config.clock = [clockOffset] {
+            return standin::UtcToNewYork(standin::Stamp::FromSeconds(standin::NowInUtc().Seconds() + clockOffset));
+        };
     auto market = std::make_shared<standin::SampleMarket>(config.dataFolder);
     standin::KdsStandin server(config, market);
     server.SetScript(script);
@@ -97,6 +116,8 @@ int main(int argc, char** argv)
         standin::WebStandin::Config webConfig;
         webConfig.host = config.host;
         webConfig.port = webPort;
+        if (clockOffset != 0)
+            webConfig.unixNow = [clockOffset] { return static_cast<std::int64_t>(std::time(nullptr)) + clockOffset; };
         web = std::make_unique<standin::WebStandin>(webConfig, market);
         if (!web->Start(&error)) {
             std::fprintf(stderr, "kds-standin: web service: %s\n", error.c_str());

@@ -123,7 +123,7 @@ TEST_F(DataServerClientTest, DailyHistoryFillsTheChartAndAsksForQuotesOnce)
             CSingleLock lock(&chart->m_dailyLock, TRUE);
             chart->m_daily.clear();
         }
-        const auto bars = Market()->DailyUpTo("EURUSD", standin::NowInNewYork(), 300);
+        const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 300);
         ASSERT_EQ(bars.size(), 300u);
         int y, m, d;
         bars.front().time.Civil(y, m, d);

@@ -118,7 +118,8 @@ TEST_F(KdsStandinTest, RefusedLogonsEndInTheirLogoffCodes)
 TEST_F(KdsStandinTest, ThreeHundredDailyBarsArriveInFifteenRecords)
 {
     auto c = ForexClient();
-    const auto bars = Market()->DailyUpTo("EURUSD", standin::Stamp::Of(2026, 12, 10), 300);
+    // At 11:45 the forex day in session is the one that opened at 16:00 the day before.
+    const auto bars = Market()->DailyUpTo("EURUSD", standin::Stamp::Of(2026, 12, 9), 300);
     ASSERT_EQ(bars.size(), 300u);
     int y, m, d;
     bars.front().time.Civil(y, m, d);
@@ -205,6 +206,25 @@ TEST_F(KdsStandinTest, LookupAndDetailsAnswerFromTheSampleMarket)
     EXPECT_EQ(Get<std::int32_t>(r, 6), 0);
     EXPECT_EQ(Get<std::int16_t>(r, 126), 2004) << "the first day of the shipped history";
     EXPECT_EQ(Get<std::int16_t>(r, 128), 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ForexSessionDay, AForexDayOpensAtFourInTheAfternoonNewYorkTime)
+{
+    const struct {
+        int hour, minute, second;
+        int expectedDay;
+    } cases[] = {{0, 0, 0, 9}, {11, 45, 30, 9}, {15, 59, 59, 9}, {16, 0, 0, 10}, {23, 59, 59, 10}};
+    for (const auto& c : cases) {
+        const standin::Stamp day = standin::ForexSessionDay(standin::Stamp::Of(2026, 12, 10, c.hour, c.minute, c.second));
+        int y, m, d;
+        day.Civil(y, m, d);
+        EXPECT_EQ(d, c.expectedDay) << c.hour << ":" << c.minute;
+        EXPECT_EQ(day.second, 0);
+    }
 }
 
 } // namespace
