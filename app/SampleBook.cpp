@@ -69,3 +69,19 @@ bool FillSampleBook(QRNDoc& book, const std::string& historyPath)
     book.SetModifiedFlag(false);
     return true;
 }
+
+bool FillLiveSampleBook(QRNDoc& book, int appMode)
+{
+    constexpr int kCandles = 4;
+    constexpr int kOhlc = 0;
+    const char* const* symbols = appMode == 1 ? kLiveForexSamples : kLiveStockSamples;
+    const int barTypes[] = {kCandles, kOhlc};
+    for (int index = 0; index < 2; ++index) {
+        const std::shared_ptr<CChart> chart = book.openSymbol(symbols[index], false, true);
+        if (!chart)
+            return false;
+        chart->m_prefs.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = barTypes[index];
+    }
+    book.SetModifiedFlag(false);
+    return true;
+}

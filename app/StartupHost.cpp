@@ -3,6 +3,7 @@
 #include "app/SampleBook.h"
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
+#include "marketdata/QRNWorkerThreads.h"
 #include "marketdata/ui/DLG_LoginStocks.h"
 #include "marketdata/ui/MarketDataSession.h"
 #include "platform/widgets/CommandActions.h"
@@ -68,7 +69,6 @@ void StartupHost::MakeWindows()
     m_book = std::make_unique<QRNDoc>();
     QRNDoc::SetActiveDocument(m_book.get());
     m_frame = std::make_unique<MainFrame>();
-    m_app.SetMainWnd(m_frame->GetMessageTarget());
     m_frame->SetDocument(m_book.get());
     m_book->m_showPlaybackCommand = [frame = m_frame.get()](int command) { frame->SetAutofollowButtonImage(command); };
     new ScreenCapture(m_frame.get(), CurrentServerTime);
@@ -85,7 +85,11 @@ void StartupHost::MakeWindows()
 bool StartupHost::LogOn(std::optional<int> presetMode)
 {
     MakeWindows();
-    if (!m_market->LogOn(nullptr, presetMode))
+    // The main window hears the data clients only once the logon is over:
+    // a refused attempt is the dialog's to report, not a lost session.
+    const bool loggedOn = m_market->LogOn(nullptr, presetMode);
+    m_app.SetMainWnd(m_frame->GetMessageTarget());
+    if (!loggedOn)
         return false;
     m_frame->StartMode(); // the logon fixed the data mode
     return true;
@@ -109,8 +113,13 @@ bool StartupHost::IsControlKeyDown()
 bool StartupHost::CreateMainWindow(const std::string& bookPath)
 {
     MakeWindows();
+    m_app.SetMainWnd(m_frame->GetMessageTarget());
     if (!bookPath.empty())
         return m_book->OpenBook(bookPath);
+    // Logged on, the sample shows what the service streams; off line, the
+    // shipped history.
+    if (m_app.GetDataServer() && m_app.GetDataServer()->IsLoggedOn() && FillLiveSampleBook(*m_book, QRNApp::GetAppMode()))
+        return true;
     FillSampleBook(*m_book, QRN_SAMPLE_HISTORY);
     return true;
 }

@@ -259,10 +259,12 @@ bool WholeProgram::StartStandin()
         return false;
     }
     m_standin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_standin.start(QRN_STANDIN_PROGRAM,
-                    {"--data", QRN_STANDIN_DATA, "--stocks-ports", PortList(ports, 0, 3), "--forex-port",
-                     QString::number(ports[3]), "--web-port", QString::number(ports[4]), "--tick-ms",
-                     QString::number(m_options.tickMs)});
+    const QStringList standinArguments = QStringList{"--data", QRN_STANDIN_DATA, "--stocks-ports",
+                                                     PortList(ports, 0, 3), "--forex-port", QString::number(ports[3]),
+                                                     "--web-port", QString::number(ports[4]), "--tick-ms",
+                                                     QString::number(m_options.tickMs)} +
+                                         m_options.standinArguments;
+    m_standin.start(QRN_STANDIN_PROGRAM, standinArguments);
     if (!m_standin.waitForStarted(5000) ||
         !WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 15s)) {
         m_failure = "the stand-in data server did not start";
