@@ -7,6 +7,9 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/ProfileIni.h"
 #include "platform/framework/MessageBoxService.h"
+#include "platform/framework/Services.h"
+#include "shell/ui/startup/FlagPictureMaker.h"
+#include "shell/ui/startup/SoundEvents.h"
 
 #include <algorithm>
 
@@ -55,6 +58,22 @@ bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& pa
 
 QRNStartup::QRNStartup(IStartupHost& host, std::string dataFolder) : m_host(host), m_dataFolder(std::move(dataFolder))
 {
+}
+
+QRNStartup::~QRNStartup()
+{
+    WaitForFlagPictures();
+}
+
+void QRNStartup::WaitForFlagPictures()
+{
+    if (m_flagThread.joinable())
+        m_flagThread.join();
+}
+
+std::string QRNStartup::SoundFolder() const
+{
+    return m_dataFolder + "/Sounds";
 }
 
 std::string QRNStartup::StocksIniPath() const
@@ -120,6 +139,8 @@ bool QRNStartup::InitInstance(const std::vector<std::string>& args, int& exitCod
         m_host.InstallUpdate();
         return false;
     }
+    WriteDefaultSounds(SoundFolder());
+    RegisterSoundEvents(Services::Registry(), SoundFolder());
     // The framework's profile, the recent-file list above all, stays in the
     // stocks settings file; the forex file starts as a copy of it.
     SeedForexSettingsFile(StocksIniPath(), ForexIniPath());
@@ -137,6 +158,8 @@ bool QRNStartup::InitInstance(const std::vector<std::string>& args, int& exitCod
         m_host.LoadPipSpreads();
     }
     QRN_LOG_DEBUG("Login: User authenticated. Loading flag thread.\n");
+    if (!m_flagThread.joinable())
+        m_flagThread = std::thread([folder = m_dataFolder] { FlagPictureMaker::Run(folder); });
     QRN_LOG_DEBUG("QRNApp::InitInstance state01: this(%p)\n", static_cast<void*>(this));
     m_specialState = m_host.IsControlKeyDown();
     if (m_specialState)
@@ -180,5 +203,6 @@ void QRNStartup::ExitInstance()
     if (!book.empty())
         AddToRecentFileList(StocksIniPath(), book);
     m_host.StopDataClients();
+    WaitForFlagPictures();
     QRN_LOG_DEBUG("QRNApp::ExitInstance ending at %s\n", Now().c_str());
 }

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class IStartupHost {
@@ -54,6 +55,9 @@ inline constexpr char kRememberLastBookKey[] = "BOOL_REMEMBER_LAST_BOOK";
 class QRNStartup {
 public:
     QRNStartup(IStartupHost& host, std::string dataFolder);
+    ~QRNStartup();
+    QRNStartup(const QRNStartup&) = delete;
+    QRNStartup& operator=(const QRNStartup&) = delete;
 
     // The start-up; true when the program goes on to its message loop.
     // `exitCode` is the code to end with otherwise.
@@ -68,6 +72,10 @@ public:
     bool InSpecialState() const { return m_specialState; }
     std::string StocksIniPath() const;
     std::string ForexIniPath() const;
+    // The folder of the default sounds the start-up writes.
+    std::string SoundFolder() const;
+    // Waits for the flag pictures of the first start (tests).
+    void WaitForFlagPictures();
 
 private:
     void OpenLogs(const std::vector<std::string>& args);
@@ -78,4 +86,5 @@ private:
     std::string m_dataFolder;
     CommandLineSwitches m_switches;
     bool m_specialState = false;
+    std::thread m_flagThread;
 };

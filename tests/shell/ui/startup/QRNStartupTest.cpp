@@ -3,6 +3,8 @@
 #include "foundation/PreferenceStore.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
+#include "platform/framework/SoundService.h"
+#include "platform/framework/UserRegistry.h"
 #include "shell/ui/startup/QRNStartup.h"
 #include "tests/support/TestData.h"
 
@@ -214,6 +216,18 @@ TEST(RecentFileList, KeepsEightEntriesNewestFirstWithoutRepeats)
     EXPECT_EQ(list[1], "/b/9");
     EXPECT_EQ(list[7], "/b/2");
     EXPECT_FALSE(AddToRecentFileList(ini, "bad\npath"));
+}
+
+TEST_F(StartupFixture, TheStartRegistersTheSoundsAndMakesTheFlagPictures)
+{
+    UserRegistry registry(m_dir.Path());
+    ScopedService useRegistry(registry);
+    ASSERT_TRUE(Start({"/logdebug"}));
+    m_startup.WaitForFlagPictures();
+    EXPECT_EQ(SoundEventFile(registry, "QRNKV", "QRNKV_OrderFilled"), m_startup.SoundFolder() + "/ding.wav");
+    EXPECT_TRUE(std::filesystem::exists(m_startup.SoundFolder() + "/ding.wav"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("Flags/France.bmp")));
+    EXPECT_NE(DebugLog().find("FLAG_THREAD: Thread operation completed"), std::string::npos) << DebugLog();
 }
 
 } // namespace
