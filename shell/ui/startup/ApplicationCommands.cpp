@@ -2,6 +2,7 @@
 
 #include "platform/framework/CommandMap.h"
 #include "shell/ui/startup/CAboutDlg.h"
+#include "shell/ui/startup/DLG_DateTimePicker.h"
 #include "shell/ui/startup/DLG_EULA.h"
 #include "shell/ui/startup/DLG_TechSupport.h"
 #include "shell/ui/startup/ScreenCapture.h"
@@ -24,6 +25,15 @@ void ShowTechSupport(QWidget* window)
 {
     DLG_TechSupport support(window);
     support.exec();
+}
+
+std::optional<COleDateTime> PickPlayToDate(QWidget* window, const COleDateTime& current)
+{
+    DLG_DateTimePicker picker(window);
+    picker.m_dateTime = current;
+    if (picker.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return picker.m_dateTime;
 }
 
 void SaveWindowCapture(QWidget* window)

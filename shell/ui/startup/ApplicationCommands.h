@@ -4,7 +4,10 @@
 // adds them to the command target that ends its command chain.
 #pragma once
 
+#include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
+
+#include <optional>
 
 class CommandMap;
 class QWidget;
@@ -21,6 +24,10 @@ void ShowTechSupport(QWidget* window);
 // The capture command: without the system's snipping tool it saves the
 // window as Print Screen does.
 void SaveWindowCapture(QWidget* window);
+
+// The book's "Play to date" question: "Set Date and Time" over `window`,
+// showing `current`; the date and time picked, nothing when cancelled.
+std::optional<COleDateTime> PickPlayToDate(QWidget* window, const COleDateTime& current);
 
 // `window` owns the dialogs and is what the capture saves.
 void AddApplicationCommands(CommandMap& commands, QWidget* window);

@@ -1,7 +1,9 @@
 #include "platform/framework/CommandMap.h"
 #include "platform/framework/FileDialogService.h"
 #include "platform/framework/Services.h"
+#include "shell/QRNDoc.h"
 #include "shell/ui/startup/ApplicationCommands.h"
+#include "shell/ui/startup/DLG_DateTimePicker.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,53 @@ TEST(ApplicationCommands, TheHelpCommandsOpenTheirDialogsAndTheCaptureSaves)
     EXPECT_TRUE(commands.Execute(ID_SCREEN_CAPTURE_FILE));
     ASSERT_EQ(files.Requests().size(), 1u);
     EXPECT_EQ(files.Requests()[0].title, "Save Screenshot");
+}
+
+// Answers the next "Set Date and Time" with `picked` (OK) or Cancel, noting
+// the date and time it opened with.
+void AnswerDatePicker(std::optional<COleDateTime> picked, COleDateTime& shown, QString& title)
+{
+    QTimer::singleShot(0, [picked, &shown, &title] {
+        auto* picker = dynamic_cast<DLG_DateTimePicker*>(QApplication::activeModalWidget());
+        if (!picker)
+            return;
+        title = picker->windowTitle();
+        shown = picker->m_dateTime;
+        if (!picked) {
+            picker->reject();
+            return;
+        }
+        picker->m_dateTime = *picked;
+        picker->accept();
+    });
+}
+
+TEST(ApplicationCommands, PlayToDateAsksWithTheDateTimePicker)
+{
+    QWidget window;
+    const COleDateTime current(2024, 3, 5, 10, 30, 0);
+    const COleDateTime picked(2023, 11, 2, 14, 15, 0);
+    COleDateTime shown;
+    QString title;
+    AnswerDatePicker(picked, shown, title);
+    EXPECT_EQ(PickPlayToDate(&window, current), picked);
+    EXPECT_EQ(title, "Set Date and Time");
+    EXPECT_EQ(shown, current);
+
+    AnswerDatePicker(std::nullopt, shown, title);
+    EXPECT_EQ(PickPlayToDate(&window, current), std::nullopt);
+
+    // The book's "Play to date" command asks with it, showing the book's
+    // play-to date; a cancelled question changes nothing.
+    QRNDoc book;
+    book.m_pickPlayToDate = [&window](const COleDateTime& date) { return PickPlayToDate(&window, date); };
+    const COleDateTime before = book.GetPlayToDate();
+    title.clear();
+    AnswerDatePicker(std::nullopt, shown, title);
+    book.PlaybackCommand(32875);
+    EXPECT_EQ(title, "Set Date and Time");
+    EXPECT_EQ(shown, before);
+    EXPECT_EQ(book.GetPlayToDate(), before);
 }
 
 } // namespace
