@@ -117,7 +117,12 @@ private:
 };
 
 // A new file written beside the target and renamed over it only when all of
-// it is on disk; dropped without a trace otherwise.
+// it is written; dropped without a trace otherwise. Readers, and a program
+// killed part-way, see the old file or the new one whole. The cache holds
+// what the data server sends again, so the save does not wait for the disk
+// (a flush of the file and of its folder per chart held the response worker
+// for most of the time fifty charts' histories take to arrive); after a power
+// loss a damaged cache is refused by its reader and fetched again.
 class AtomicFile {
 public:
     explicit AtomicFile(const std::string& path) : m_path(path), m_temp(path + ".tmpXXXXXX")
@@ -149,14 +154,14 @@ public:
         }
         return m_fd >= 0;
     }
-    // Keeps the old file's permission bits, flushes to disk and renames.
+    // Keeps the old file's permission bits and renames.
     bool Commit()
     {
         if (m_fd < 0)
             return false;
         struct stat st{};
         const mode_t mode = ::stat(m_path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
-        if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0)
+        if (::fchmod(m_fd, mode) != 0)
             return Fail("cannot write");
         const int fd = m_fd;
         m_fd = -1;
@@ -170,8 +175,6 @@ public:
             errno = saved;
             return Fail("cannot replace");
         }
-        if (!qrn::SyncFolderOf(m_path))
-            return Fail("cannot flush the folder of");
         return true;
     }
     const std::string& Error() const { return m_error; }
