@@ -353,7 +353,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
                     p.Unterminated(rsp::updateUrl, rsp::updateUrlWidth);
                     p.Unterminated(rsp::updateText, rsp::updateTextWidth);
                 } else {
-                    p.Text(rsp::updateUrl, rsp::updateUrlWidth, "http://127.0.0.1/update.bin");
+                    p.Text(rsp::updateUrl, rsp::updateUrlWidth, script.updateUrl);
                     p.Text(rsp::updateText, rsp::updateTextWidth, "Version 2.0.1 of the stand-in.");
                 }
             }

@@ -54,6 +54,7 @@ struct KdsScript {
     bool answerLogoff = true;
     bool answerUserInfo = false;
     bool stall = false;           // reads requests and answers nothing
+    std::string updateUrl = "http://127.0.0.1/update.bin";  // where an announced update lies
 };
 
 struct KdsRequestRecord {
