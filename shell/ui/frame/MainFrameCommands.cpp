@@ -23,6 +23,7 @@
 #include "shell/ui/frame/FrameIds.h"
 #include "shell/ui/frame/FrameMessages.h"
 #include "shell/ui/frame/MainMenuButtons.h"
+#include "shell/ui/startup/BrowserView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -332,19 +333,16 @@ void MainFrame::OnViewWebWindow()
     QRNWorkerThreads* server = DataServer();
     if (!IsWebViewShown() && server && server->GetStatus() != 100) {
         if (!m_webPane) {
-            auto* label = new QLabel(m_chartPane);
-            label->setObjectName("WebPane");
-            label->setAlignment(Qt::AlignCenter);
-            label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-            m_webPane = label;
+            auto* browser = new BrowserView(m_chartPane);
+            browser->setObjectName("WebPane");
+            m_webPane = browser;
             m_chartPane->addWidget(m_webPane);
         }
         const std::string url = framecmd::SiteAddress(framecmd::Site::Product);
-        static_cast<QLabel*>(m_webPane)->setText(
-            QString("The page opens in your web browser:<br><a href=\"%1\">%1</a>").arg(QString::fromStdString(url)));
         m_chartPane->setCurrentWidget(m_webPane);
-        OpenUrlInBrowser(url);
-        QRN_LOG_DEBUG("OnViewWebWindow() - Navigated to %s\n", url.c_str());
+        // The browser view's filter decides; the page opens in the user's browser.
+        if (static_cast<BrowserView*>(m_webPane)->Navigate(url))
+            QRN_LOG_DEBUG("OnViewWebWindow() - Navigated to %s\n", url.c_str());
     }
     UpdateViewToggleButton();
 }
