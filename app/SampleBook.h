@@ -14,7 +14,7 @@ bool FillSampleBook(QRNDoc& book, const std::string& historyPath);
 
 // The symbols of the on-line sample in stocks and in forex mode, each asked
 // of the data service as a typed symbol is.
-inline constexpr const char* kLiveStockSamples[] = {"IBM", "MSFT"};
+inline constexpr const char* kLiveStockSamples[] = {"MSFT", "AAPL"};
 inline constexpr const char* kLiveForexSamples[] = {"EURUSD", "GBPUSD"};
 // A daily candle chart of the mode's first symbol and a daily bar chart of
 // its second, their data asked for; false when a chart could not be opened.
