@@ -1,14 +1,19 @@
 // Writes the first corpus of every fuzz target from the project's own
 // writers: tool records and texts of every kind, price caches of stocks and
 // forex in every frame, an intraday file, date, font and pen texts, books,
-// account sections, web service answers and GIF pictures.
+// account sections, web service answers, GIF pictures and data-server
+// record streams and settings files.
 // Usage: FuzzSeeds <corpus folder>; one subfolder per target.
 #include "account/Account.h"
 #include "account/StoredForms.h"
 #include "fuzz/FuzzChartWorld.h"
+#include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
 #include "foundation/TextForms.h"
 #include "marketdata/KDSDataRecord.h"
+#include "marketdata/KDSResponse.h"
 #include "platform/core/Archive.h"
+#include "platform/framework/UserRegistry.h"
 #include "shell/BookFile.h"
 #include "tools/DrawingTool.h"
 #include "tools/ToolFactory.h"
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -177,6 +183,185 @@ void SeedWebAnswers()
     SeedRaw("FuzzWebAnswers", "error", "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}}}\n");
 }
 
+KDSDataRecord ServerBar(int y, int m, int d, int h, int mi, double close)
+{
+    KDSDataRecord r;
+    r.year = static_cast<std::int16_t>(y);
+    r.month = static_cast<std::int16_t>(m);
+    r.day = static_cast<std::int16_t>(d);
+    r.hour = static_cast<std::int16_t>(h);
+    r.minute = static_cast<std::int16_t>(mi);
+    r.open = close - 0.25;
+    r.high = close + 0.5;
+    r.low = close - 0.5;
+    r.close = close;
+    r.volume = 1000 + mi;
+    r.splitFactor = d < 15 ? 10000 : 20000;
+    return r;
+}
+
+std::string Stream(const std::vector<KDSResponse>& records)
+{
+    std::string bytes;
+    for (const KDSResponse& r : records)
+        bytes += r.ToBytes();
+    return bytes;
+}
+
+void SeedDataServer()
+{
+    std::vector<KDSDataRecord> days, minutes;
+    for (int d = 1; d <= 28; ++d)
+        days.push_back(ServerBar(2024, 2, d, 0, 0, 100 + d));
+    for (int m = 0; m < 30; ++m)
+        minutes.push_back(ServerBar(2024, 3, 4, 10, m, 1.08 + m * 0.0001));
+    const std::vector<KDSResponse> daily = KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY, "IBM", days);
+    const std::vector<KDSResponse> intraday =
+        KDSResponse::MakeHistoryAnswer(KDSRequest::INTRAHISTORY_FX, "EURUSD", minutes);
+
+    KDSResponse quote;
+    quote.SetType(KDSRequest::QUOTE);
+    quote.SetSymbol("IBM");
+    quote.Put<double>(KDSResponse::kQuoteOpenAt, 101.5);
+    quote.Put<double>(KDSResponse::kQuoteHighAt, 103.0);
+    quote.Put<double>(KDSResponse::kQuoteLowAt, 100.25);
+    quote.Put<double>(KDSResponse::kQuoteLastAt, 102.75);
+    quote.Put<std::int32_t>(KDSResponse::kQuoteVolumeAt, 5000);
+    quote.Put<std::int16_t>(KDSResponse::kQuoteMultiplierAt, 100);
+    quote.Put<std::int16_t>(KDSResponse::kQuoteHourAt, 10);
+    quote.Put<std::int16_t>(KDSResponse::kQuoteMinuteAt, 30);
+    quote.Put<std::int8_t>(KDSResponse::kQuoteFxDateAt, 24);
+    quote.Put<std::int8_t>(KDSResponse::kQuoteFxDateAt + 1, 3);
+    quote.Put<std::int8_t>(KDSResponse::kQuoteFxDateAt + 2, 4);
+
+    KDSResponse watch;
+    watch.SetType(KDSRequest::WATCH);
+    watch.SetSymbol("IBM");
+    watch.SetWatchRecord(ServerBar(0, 0, 0, 10, 31, 102.5));
+
+    KDSResponse spec;
+    spec.SetType(KDSRequest::SYMBOLSPEC);
+    spec.SetSymbol("IBM");
+    spec.PutText(KDSResponse::kSpecNameAt, KDSResponse::kSpecNameWidth, "International Business Machines ");
+    spec.PutRawText(KDSResponse::kSpecCusipAt, KDSResponse::kSpecCusipWidth, "459200101");
+    spec.PutRawText(KDSResponse::kSpecIndustryGroupAt, KDSResponse::kSpecIndustryGroupWidth, "357");
+    for (int i = 0; i < 3; ++i)
+        spec.Put<std::int16_t>(KDSResponse::kSpecStartDateAt + 2 * static_cast<std::size_t>(i),
+                               static_cast<std::int16_t>(i == 0 ? 1962 : 1));
+    spec.Put<std::int32_t>(KDSResponse::kSpecSharesOutstandingAt, 900000);
+    spec.Put<std::uint8_t>(KDSResponse::kSpecMarketCodeAt, 1);
+    spec.Put<std::int32_t>(KDSResponse::kSpecSicCodeAt, 3571);
+    spec.Put<std::int32_t>(KDSResponse::kSpecDataVersionAt, 3);
+
+    KDSResponse lookup;
+    lookup.SetType(KDSRequest::LOOKUP);
+    lookup.Put<std::int32_t>(KDSResponse::kLookupCountAt, 2);
+    lookup.SetLookupEntry(0, "IBM INTERNATIONAL BUSINESS MACHINES (N)");
+    lookup.SetLookupEntry(1, "IBMX SOME OTHER NAME (Q)");
+
+    KDSResponse logon;
+    logon.SetType(KDSRequest::LOGON);
+    const int time[6] = {2024, 3, 4, 14, 30, 0};
+    logon.SetServerTime(time);
+
+    // Flags: piece size (low three bits), data mode (bit 3), symbols as sent (bit 4 clear).
+    SeedRaw("FuzzDataServer", "daily", std::string(1, '\x04') + Stream(daily) + Stream({quote, watch}));
+    SeedRaw("FuzzDataServer", "intraday-forex", std::string(1, '\x0a') + Stream(intraday) + Stream({quote}));
+    SeedRaw("FuzzDataServer", "spec", std::string(1, '\x01') + Stream({logon, spec, lookup}) + Stream(daily));
+    SeedRaw("FuzzDataServer", "steered", std::string(1, '\x15') + Stream(daily) + Stream(intraday));
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A settings file as the preference store writes it, a value of every type
+// under the fuzz target's names.
+void SeedSettings()
+{
+    const std::string folder = g_root + "/settings-data";
+    ::mkdir(folder.c_str(), 0700);
+    SetDataFolderOverride(folder);
+    const double d = 1.25, da[3] = {0.1, -2.5e-7, 1e300};
+    const float f = 0.3f, fa[3] = {1.5f, -0.0f, 3.4e38f};
+    const int i = -42, ia[3] = {1, 2, 2147483647};
+    const std::int16_t sh = -7, sha[3] = {1, -32768, 32767};
+    const BYTE b = 200, ba[3] = {0, 128, 255}, lb = 1, lba[3] = {1, 0, 1};
+    const COLORREF c = RGB(10, 200, 30), ca[3] = {RGB(1, 2, 3), 0, 0xFFFFFF};
+    LOGPEN pen{};
+    pen.lopnStyle = 2;
+    pen.lopnWidth.x = 3;
+    pen.lopnColor = RGB(255, 0, 128);
+    const LOGPEN pens[3] = {pen, pen, pen};
+    LOGFONT font{};
+    font.lfHeight = -12;
+    font.lfWeight = 700;
+    font.lfItalic = 1;
+    std::strcpy(font.lfFaceName, "Liberation Sans");
+    ToolStyleRecord tool{};
+    tool.foreground = pen;
+    tool.background = pen;
+    tool.font = font;
+    tool.fontColor = RGB(0, 0, 255);
+    tool.flags = 5;
+    tool.optional[2] = 0xFFFFFFFFu;
+    for (const char* name : {"VAL_CHART_TYPE", "VAL_FUZZ"}) {
+        SetPref(name, &d, sizeof d, PREF_DOUBLE, -1);
+        SetPref(name, da, sizeof da[0], PREF_DOUBLE_ARRAY, 3);
+        SetPref(name, &f, sizeof f, PREF_FLOAT, -1);
+        SetPref(name, fa, sizeof fa[0], PREF_FLOAT_ARRAY, 3);
+        SetPref(name, &i, sizeof i, PREF_INT, -1);
+        SetPref(name, ia, sizeof ia[0], PREF_INT_ARRAY, 3);
+        SetPref(name, &b, 1, PREF_BYTE, -1);
+        SetPref(name, ba, 1, PREF_BYTE_ARRAY, 3);
+        SetPref(name, &i, sizeof i, PREF_BOOL, -1);
+        SetPref(name, &lb, 1, PREF_LITTLE_BOOL, -1);
+        SetPref(name, lba, 1, PREF_LITTLE_BOOL_ARRAY, 3);
+        SetPref(name, &pen, sizeof pen, PREF_LOGPEN, -1);
+        SetPref(name, pens, sizeof pen, PREF_LOGPEN_ARRAY, 3);
+        SetPref(name, &font, sizeof font, PREF_LOGFONT, -1);
+        SetPref(name, &c, sizeof c, PREF_COLORREF, -1);
+        SetPref(name, ca, sizeof c, PREF_COLORREF_ARRAY, 3);
+        SetPref(name, &tool, sizeof tool, PREF_TOOL, -1);
+        SetPref(name, &sh, sizeof sh, PREF_SHORT, -1);
+        SetPref(name, sha, sizeof sh, PREF_SHORT_ARRAY, 3);
+    }
+    SetPrefString("VAL_FUZZ", "/home/user/Books/My Book.QRNKV");
+    const std::string text = FileText(GetIniFilePath());
+    SeedRaw("FuzzSettings", "store", std::string(2, '\0') + text);
+    // A value part: a double (type 0) and a font (type 13) for the first name.
+    std::string values(1, '\0');
+    values.append(reinterpret_cast<const char*>(&da[1]), sizeof(double));
+    values += '\x0d';
+    values.append(reinterpret_cast<const char*>(&font), sizeof font);
+    const char length[2] = {static_cast<char>(values.size()), 0};
+    SeedRaw("FuzzSettings", "values", std::string(length, 2) + values + text);
+    SeedRaw("FuzzSettings", "hand", std::string(2, '\0') +
+                                        "; comment\r\n[DOUBLES]\r\n  key = 1.5 \r\n[INTS]\n[INTS]\nk=1\n=v\n[x\n");
+    qrn::fuzz::UsePrivateDataFolder();
+}
+
+// A registry file as UserRegistry writes it.
+void SeedRegistry()
+{
+    const std::string folder = g_root + "/registry-data";
+    ::mkdir(folder.c_str(), 0700);
+    UserRegistry registry(folder);
+    const char* key = "Software\\Kalvenor\\QRN KV\\Settings";
+    registry.WriteString(key, "", "C:\\Books\ta\r\nb  ");
+    registry.WriteString(key, "Name", "Caf\xc3\xa9 \v\f");
+    registry.WriteDword(key, "TOOLBARSTATE_1", 0xDEADBEEF);
+    registry.WriteBinary("Toolbars", "TOOLBARSTATE_1", {0, 1, 2, 255});
+    registry.WriteDword("Toolbars", "Name", 7);
+    const std::string text = FileText(registry.FilePath());
+    SeedRaw("FuzzRegistry", "registry", std::string(2, '\0') + text);
+    // A value part: a text at the first key's default value, bytes at the second key's.
+    const std::string values{'\x00', '\x03', 'a', '\\', ' ', '\x02', '\x02', '\x01', '\x02'};
+    SeedRaw("FuzzRegistry", "values", std::string(1, static_cast<char>(values.size())) + '\0' + values + text);
+}
+
 void SeedGifs()
 {
     // A 2x1 picture of two frames, each with its control extension.
@@ -204,5 +389,8 @@ int main(int argc, char** argv)
     SeedAccountSections();
     SeedWebAnswers();
     SeedGifs();
+    SeedDataServer();
+    SeedSettings();
+    SeedRegistry();
     return 0;
 }

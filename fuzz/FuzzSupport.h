@@ -12,10 +12,14 @@
 
 namespace qrn::fuzz {
 
-// Points the data folder at a fresh temporary folder once per process.
+// Points the data folder at a fresh temporary folder once per process (in
+// memory where the system offers it: targets that save do so every run).
 inline void UsePrivateDataFolder()
 {
     static const std::string folder = [] {
+        char memory[] = "/dev/shm/qrn-fuzz-XXXXXX";
+        if (const char* made = ::mkdtemp(memory))
+            return std::string(made);
         char pattern[] = "/tmp/qrn-fuzz-XXXXXX";
         const char* made = ::mkdtemp(pattern);
         return std::string(made ? made : "/tmp");

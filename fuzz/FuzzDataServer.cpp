@@ -1,0 +1,170 @@
+// The data server's byte stream: cut into 1127-byte records however it was
+// split on its way, and each record handled as the response worker handles
+// it (history, quotes, watch ticks, symbol details, look-up entries) for the
+// charts of a book. Cutting in any pieces gives the same records as cutting
+// the whole stream; the charts keep time-ordered bars inside the calendar
+// with finite prices and no more bars than the records carried, and the
+// price cache each writes reads back to the same file.
+//
+// The first byte chooses the piece size, the data mode and whether each
+// record's symbol is replaced by one of the open charts' symbols (so that the
+// payloads, not the symbol field, are what gets varied).
+#include "foundation/PreferenceStore.h"
+#include "fuzz/FuzzChartWorld.h"
+#include "marketdata/KDSRecordAssembler.h"
+#include "marketdata/client/KDSClientHost.h"
+#include "marketdata/client/KDSResponseDispatcher.h"
+#include "marketdata/ui/DLG_Lookup_Keyword.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kSymbols[] = {"IBM", "EURUSD", "^DJI"};
+
+class FuzzBook : public KDSClientHost {
+public:
+    FuzzBook()
+    {
+        for (const char* symbol : kSymbols) {
+            auto chart = std::make_shared<CChart>();
+            chart->SetSymbol(symbol);
+            charts[chart->GetChartId()] = chart;
+        }
+    }
+    std::shared_ptr<CChart> FindChartForSymbol(const std::string& symbol) override
+    {
+        return FirstChartForSymbol(charts, symbol);
+    }
+    TargetHandle MainWindow() override { return {}; }
+    COleDateTime PlayToDate() override { return COleDateTime(2100, 1, 1, 0, 0, 0); }
+
+    std::map<int, std::shared_ptr<CChart>> charts;
+};
+
+std::vector<KDSResponse> Assemble(const std::uint8_t* data, std::size_t size, std::size_t piece,
+                                  std::size_t& held)
+{
+    std::vector<KDSResponse> records;
+    KDSRecordAssembler assembler;
+    for (std::size_t at = 0; at < size; at += piece)
+        assembler.Feed(data + at, std::min(piece, size - at),
+                       [&](const KDSResponse& record) { records.push_back(record); });
+    held = assembler.Held();
+    return records;
+}
+
+bool Ordered(const std::vector<PriceBar>& bars)
+{
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const PriceBar& bar = bars[i];
+        if (!COleDateTime::InRange(bar.GetTimeValue()))
+            return false;
+        if (!std::isfinite(bar.GetOpenValue()) || !std::isfinite(bar.GetHighValue()) ||
+            !std::isfinite(bar.GetLowValue()) || !std::isfinite(bar.GetCloseValue()))
+            return false;
+        if (i > 0 && !(bars[i - 1].GetTimeValue() < bar.GetTimeValue()))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void CheckChart(CChart& chart, std::size_t historyRecords)
+{
+    {
+        CSingleLock daily(&chart.m_dailyLock, TRUE);
+        QRN_FUZZ_ASSERT(Ordered(chart.m_daily));
+        QRN_FUZZ_ASSERT(chart.m_daily.size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
+        QRN_FUZZ_ASSERT(chart.m_pendingDaily.size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
+    }
+    {
+        CSingleLock intraday(&chart.m_intradayLock, TRUE);
+        QRN_FUZZ_ASSERT(Ordered(chart.m_intraday));
+        QRN_FUZZ_ASSERT(chart.m_intraday.size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
+    }
+    {
+        CSingleLock live(&chart.m_liveLock, TRUE);
+        QRN_FUZZ_ASSERT(Ordered(chart.m_live));
+    }
+    const std::string path = chart.GetCacheFilePath();
+    const std::vector<std::uint8_t> cached = ReadFile(path);
+    if (!cached.empty()) {
+        auto again = std::make_shared<CChart>();
+        again->SetSymbol(chart.GetSymbolCopy());
+        std::string error;
+        QRN_FUZZ_ASSERT(again->ApplyCacheBytes(cached.data(), cached.size(), error));
+        QRN_FUZZ_ASSERT(again->BuildCacheBytes() == cached);
+        std::remove(path.c_str());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qrn::fuzz::ChartWorld::Get();
+    // Every run makes new charts, each reading the same preferences: answer
+    // them from memory after the first run.
+    new PrefReadBatch();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const std::size_t kPieces[] = {1, 7, 52, 1126, 1127, 1128, 4096, 65536};
+    const std::uint8_t flags = data[0];
+    const std::size_t piece = kPieces[flags & 7];
+    const int mode = (flags >> 3) & 1;
+    const bool steer = flags & 0x10;
+    ++data;
+    --size;
+
+    std::size_t held = 0, heldWhole = 0;
+    std::vector<KDSResponse> records = Assemble(data, size, piece, held);
+    QRN_FUZZ_ASSERT(records == Assemble(data, size, size + 1, heldWhole));
+    QRN_FUZZ_ASSERT(held == heldWhole && held == size % KDSResponse::kSize);
+    QRN_FUZZ_ASSERT(records.size() == size / KDSResponse::kSize);
+
+    FuzzBook book;
+    KDSResponseDispatcher::Services services;
+    services.serverTime = [] { return COleDateTime(2024, 3, 4, 11, 0, 0); };
+    services.postRequest = [](int, std::unique_ptr<KDSRequest>) { return false; };
+    services.appMode = [mode] { return mode; };
+    KDSResponseDispatcher dispatcher(services);
+
+    std::size_t index = 0;
+    for (KDSResponse& record : records) {
+        if (steer)
+            record.SetSymbol(kSymbols[index++ % std::size(kSymbols)]);
+        dispatcher.Handle(record, book);
+        if (record.GetType() == KDSRequest::LOOKUP) {
+            for (int i = 0; i < KDSResponse::kLookupCapacity; ++i) {
+                std::string symbol, name, exchange;
+                const std::string entry = record.GetLookupEntry(i);
+                if (ParseLookupEntry(entry, symbol, name, exchange))
+                    QRN_FUZZ_ASSERT(symbol.size() <= entry.size() + 2 && name.size() <= entry.size());
+            }
+        }
+    }
+    for (auto& [id, chart] : book.charts)
+        CheckChart(*chart, records.size());
+    QCoreApplication::sendPostedEvents();
+    return 0;
+}

@@ -1,0 +1,262 @@
+// The settings file and the preference store over it. The input is a value
+// part (its length in the first two bytes) and the text of the settings file.
+//
+// Reads of every type code in any file return and leave the caller's value a
+// value of its type; what a read gave writes back and reads again the same;
+// every value the value part names (doubles and floats of six significant
+// digits, integers, shorts, bytes, colours, pens, fonts, texts) reads back as
+// written, or its write fails and
+// leaves the file as it was; and a write never changes another preference.
+#include "foundation/DataFolder.h"
+#include "foundation/Ini.h"
+#include "foundation/PreferenceStore.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/core/ProfileIni.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const char* const kNames[] = {"VAL_CHART_TYPE", "VAL_FUZZ", "A"};
+constexpr int kArrayCount = 3;
+
+struct TypeCase {
+    int type;
+    int width;  // bytes of one value
+    bool array;
+};
+
+const TypeCase kTypes[] = {
+    {PREF_DOUBLE, 8, false},     {PREF_DOUBLE_ARRAY, 8, true},       {PREF_FLOAT, 4, false},
+    {PREF_FLOAT_ARRAY, 4, true}, {PREF_INT, 4, false},               {PREF_INT_ARRAY, 4, true},
+    {PREF_BYTE, 1, false},       {PREF_BYTE_ARRAY, 1, true},         {PREF_BOOL, 4, false},
+    {PREF_LITTLE_BOOL, 1, false}, {PREF_LITTLE_BOOL_ARRAY, 1, true}, {PREF_LOGPEN, 16, false},
+    {PREF_LOGPEN_ARRAY, 16, true}, {PREF_LOGFONT, 60, false},        {PREF_COLORREF, 4, false},
+    {PREF_COLORREF_ARRAY, 4, true}, {PREF_TOOL, 116, false},         {PREF_SHORT, 2, false},
+    {PREF_SHORT_ARRAY, 2, true},
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+std::size_t BufferSize(const TypeCase& t)
+{
+    return static_cast<std::size_t>(t.width) * (t.array ? kArrayCount : 1);
+}
+
+std::vector<std::uint8_t> Read(const char* name, const TypeCase& t, std::uint8_t start)
+{
+    std::vector<std::uint8_t> buffer(BufferSize(t), start);
+    QRN_FUZZ_ASSERT(GetPref(name, buffer.data(), t.width, t.type, t.array ? kArrayCount : -1) == 1);
+    return buffer;
+}
+
+// A pen's stored form has no height: the reader keeps the caller's. Compare
+// what is stored of each pen (colour, style, width).
+void ForgetPenHeights(const TypeCase& t, std::vector<std::uint8_t>& bytes)
+{
+    auto forget = [&](std::size_t pen) { std::memset(bytes.data() + pen + 8, 0, 4); };
+    if (t.type == PREF_LOGPEN || t.type == PREF_LOGPEN_ARRAY)
+        for (std::size_t at = 0; at < bytes.size(); at += 16)
+            forget(at);
+    if (t.type == PREF_TOOL) {
+        forget(0);
+        forget(16);
+    }
+}
+
+bool SameStored(const TypeCase& t, std::vector<std::uint8_t> a, std::vector<std::uint8_t> b)
+{
+    ForgetPenHeights(t, a);
+    ForgetPenHeights(t, b);
+    return a == b;
+}
+
+// Every preference of every name and type, as read now (start bytes 0x11).
+std::vector<std::vector<std::uint8_t>> ReadAll()
+{
+    std::vector<std::vector<std::uint8_t>> all;
+    for (const char* name : kNames)
+        for (const TypeCase& t : kTypes)
+            all.push_back(Read(name, t, 0x11));
+    std::string text = "unchanged";
+    GetPrefString("VAL_FUZZ", text);
+    all.emplace_back(text.begin(), text.end());
+    return all;
+}
+
+// Writes `value` for `name`; the value reads back (whatever the caller held
+// before) or the write failed and the file is as it was; the other
+// preferences are unchanged either way.
+void WriteAndCheck(const std::string& path, const char* name, const TypeCase& t, std::vector<std::uint8_t> value,
+                   bool checkOthers)
+{
+    const std::vector<std::vector<std::uint8_t>> before = checkOthers ? ReadAll() : std::vector<std::vector<std::uint8_t>>();
+    const std::string fileBefore = ReadFile(path);
+    const int written = SetPref(name, value.data(), t.width, t.type, t.array ? kArrayCount : -1);
+    if (!written) {
+        QRN_FUZZ_ASSERT(ReadFile(path) == fileBefore);
+        return;
+    }
+    for (std::uint8_t start : {0x00, 0xA5})
+        QRN_FUZZ_ASSERT(SameStored(t, Read(name, t, start), value));
+    if (!checkOthers)
+        return;
+    const std::vector<std::vector<std::uint8_t>> after = ReadAll();
+    std::size_t i = 0;
+    for (const char* other : kNames) {
+        for (const TypeCase& u : kTypes) {
+            const bool same = other == name && (u.type == t.type || u.type == PREF_TOOL || t.type == PREF_TOOL);
+            if (!same)
+                QRN_FUZZ_ASSERT(before[i] == after[i]);
+            ++i;
+        }
+    }
+    QRN_FUZZ_ASSERT(before[i] == after[i]);
+}
+
+// A face of at most 31 characters and zeros after them.
+void TerminateFace(std::uint8_t* face)
+{
+    face[31] = 0;
+    const std::size_t length = strnlen(reinterpret_cast<const char*>(face), 32);
+    std::memset(face + length, 0, 32 - length);
+}
+
+// Values of a type as the reader gives them: pens with a style of 0 to 4 and
+// a width of 0 to 5, fonts with a terminated face, finite reals of six
+// significant digits (the stored form), colours of three bytes, little bools
+// of 0 or 1.
+void Normalize(const TypeCase& t, std::vector<std::uint8_t>& bytes)
+{
+    const std::size_t count = t.array ? kArrayCount : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* v = bytes.data() + i * static_cast<std::size_t>(t.width);
+        switch (t.type) {
+        case PREF_DOUBLE:
+        case PREF_DOUBLE_ARRAY: {
+            double d;
+            std::memcpy(&d, v, 8);
+            d = std::isfinite(d) ? CIni::ParseDouble(CIni::FormatDouble(d)) : 0.5;  // six digits
+            std::memcpy(v, &d, 8);
+            break;
+        }
+        case PREF_FLOAT:
+        case PREF_FLOAT_ARRAY: {
+            float f;
+            std::memcpy(&f, v, 4);
+            f = std::isfinite(f) ? static_cast<float>(CIni::ParseDouble(CIni::FormatDouble(f))) : 0.5f;
+            std::memcpy(v, &f, 4);
+            break;
+        }
+        case PREF_COLORREF:
+            v[3] = 0;
+            break;
+        case PREF_LITTLE_BOOL:
+        case PREF_LITTLE_BOOL_ARRAY:
+            v[0] = v[0] & 1;
+            break;
+        case PREF_LOGPEN:
+        case PREF_LOGPEN_ARRAY:
+        case PREF_TOOL:
+            for (std::size_t pen = 0; pen < (t.type == PREF_TOOL ? 32u : 16u); pen += 16) {
+                std::uint32_t style, width;
+                std::memcpy(&style, v + pen, 4);
+                std::memcpy(&width, v + pen + 4, 4);
+                style %= 5;
+                width %= 6;
+                std::memcpy(v + pen, &style, 4);
+                std::memcpy(v + pen + 4, &width, 4);
+                v[pen + 15] = 0;  // the colour's fourth byte
+            }
+            if (t.type == PREF_TOOL) {
+                v[95] = 0;  // the font colour's fourth byte
+                TerminateFace(v + 32 + 28);
+            }
+            break;
+        case PREF_LOGFONT:
+            TerminateFace(v + 28);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qrn::fuzz::UsePrivateDataFolder();
+    ::mkdir(GetDataFolder().c_str(), 0700);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::size_t valueBytes = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
+    const std::uint8_t* values = data + 2;
+    const std::uint8_t* text = values + valueBytes;
+    const std::size_t textSize = size - 2 - valueBytes;
+
+    const std::string path = GetIniFilePath();
+    WriteFile(path, text, textSize);
+    ClearProfileCache();
+
+    // What any file reads as writes back and reads again the same (the
+    // other preferences are compared after the first writes only: each
+    // comparison reads them all).
+    int checks = 0;
+    for (const char* name : kNames)
+        for (const TypeCase& t : kTypes) {
+            const std::vector<std::uint8_t> read = Read(name, t, 0x5A);
+            // Values the file does not hold are the caller's own (written
+            // back only by the value part, which costs a write each).
+            if (SameStored(t, read, Read(name, t, 0xA5)))
+                WriteAndCheck(path, name, t, read, checks++ < 2);
+        }
+
+    // Values from the value part, each in one type chosen by its first byte.
+    std::size_t at = 0;
+    for (int written = 0; at < valueBytes && written < 8; ++written) {
+        const TypeCase& t = kTypes[values[at] % std::size(kTypes)];
+        const char* name = kNames[(values[at] / std::size(kTypes)) % std::size(kNames)];
+        ++at;
+        std::vector<std::uint8_t> value(BufferSize(t), 0);
+        const std::size_t n = std::min(value.size(), valueBytes - at);
+        std::memcpy(value.data(), values + at, n);
+        at += n;
+        Normalize(t, value);
+        WriteAndCheck(path, name, t, value, true);
+    }
+
+    // Texts: the rest of the value part as one text.
+    const std::string textValue(reinterpret_cast<const char*>(values), valueBytes);
+    const std::string fileBefore = ReadFile(path);
+    if (SetPrefString("VAL_FUZZ", textValue) || textValue.empty()) {
+        std::string back = "other";
+        GetPrefString("VAL_FUZZ", back);
+        QRN_FUZZ_ASSERT(back == (textValue.empty() ? "other" : textValue) || (textValue.empty() && back.empty()));
+    } else {
+        QRN_FUZZ_ASSERT(ReadFile(path) == fileBefore);
+    }
+    return 0;
+}
