@@ -8,6 +8,7 @@
 #include "marketdata/KDSMessages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -46,6 +47,18 @@ bool ValidCount(const KDSResponse& r, int capacity, int count)
     QRN_LOG_ERROR("Dropped a response of type %d for %s: count %d out of range\n", r.GetType(),
                   r.GetSymbol().c_str(), count);
     return false;
+}
+
+// Prices a bar can be drawn and computed with: every one finite.
+bool FinitePrices(const KDSDataRecord& d)
+{
+    return std::isfinite(d.open) && std::isfinite(d.high) && std::isfinite(d.low) && std::isfinite(d.close);
+}
+
+void LogDroppedBar(const KDSResponse& r)
+{
+    QRN_LOG_ERROR("Dropped a bar of a response of type %d for %s: a price is not a number\n", r.GetType(),
+                  r.GetSymbol().c_str());
 }
 
 std::int32_t ClampedProduct(std::int64_t a, std::int64_t b)
@@ -119,6 +132,10 @@ void KDSResponseDispatcher::HandleWatch(const KDSResponse& r, CChart& chart, KDS
     if (r.GetError() != KDS_ERROR_OK)
         return;
     const KDSDataRecord tick = r.GetWatchRecord();
+    if (!FinitePrices(tick)) {
+        LogDroppedBar(r);
+        return;
+    }
     const COleDateTime day = m_services.serverTime();
     const COleDateTime t(day.GetYear(), day.GetMonth(), day.GetDay(), tick.hour, tick.minute, tick.second);
     if (t.GetStatus() != COleDateTime::valid)
@@ -156,6 +173,10 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
             const COleDateTime t(d.year, d.month, d.day, open.GetHour(), open.GetMinute(), 0);
             if (t.GetStatus() != COleDateTime::valid)
                 continue;
+            if (!FinitePrices(d)) {
+                LogDroppedBar(r);
+                continue;
+            }
             bar.SetDateTime(ConvertUtcToNewYork(ConvertNewYorkToUtc(t)));
             bar.SetOpen(d.open).SetHigh(d.high).SetLow(d.low).SetClose(d.close);
             bar.SetVolume(d.volume);
@@ -193,6 +214,10 @@ void KDSResponseDispatcher::HandleIntraday(const KDSResponse& r, CChart& chart, 
             const COleDateTime t(d.year, d.month, d.day, d.hour, d.minute, d.second);
             if (t.GetStatus() != COleDateTime::valid)
                 continue;  // such as 31 February
+            if (!FinitePrices(d)) {
+                LogDroppedBar(r);
+                continue;
+            }
             bar.SetDateTime(t);
             bar.SetOpen(d.open).SetHigh(d.high).SetLow(d.low).SetClose(d.close);
             bar.SetVolume(d.volume);
@@ -220,6 +245,10 @@ void KDSResponseDispatcher::HandleQuote(const KDSResponse& r, CChart& chart)
     q.high = r.Get<double>(KDSResponse::kQuoteHighAt);
     q.low = r.Get<double>(KDSResponse::kQuoteLowAt);
     q.last = r.Get<double>(KDSResponse::kQuoteLastAt);
+    if (!std::isfinite(q.open) || !std::isfinite(q.high) || !std::isfinite(q.low) || !std::isfinite(q.last)) {
+        QRN_LOG_ERROR("Dropped a quote for %s: a price is not a number\n", r.GetSymbol().c_str());
+        return;
+    }
     q.volume = ClampedProduct(r.Get<std::int32_t>(KDSResponse::kQuoteVolumeAt), multiplier);
     q.time = day.GetStatus() == COleDateTime::valid ? AtMarketOpen(day, chart) : COleDateTime();
     q.valid = 1;

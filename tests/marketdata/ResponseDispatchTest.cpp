@@ -5,6 +5,8 @@
 #include "marketdata/client/KDSResponseDispatcher.h"
 #include "tests/marketdata/ClientTestSupport.h"
 
+#include <limits>
+
 namespace {
 
 using namespace qrn::test;
@@ -57,6 +59,49 @@ TEST_F(ResponseDispatchTest, AnIntradayRecordDatedThirtyFirstFebruaryIsSkipped)
     ASSERT_EQ(posted.size(), 1u) << "live updates asked for after the last record";
     EXPECT_EQ(posted[0].first, KDS_REQUEST_WATCH);
     EXPECT_EQ(posted[0].second.GetInt32(KDSRequest::kActionAt), 1);
+}
+
+// A bar or quote with a price that is not a number is dropped (and logged);
+// the other bars of the record are kept.
+TEST_F(ResponseDispatchTest, BarsAndQuotesWithPricesThatAreNotNumbersAreDropped)
+{
+    auto chart = book.AddChart("IBM");
+    std::vector<KDSDataRecord> days = {Bar(2026, 3, 2), Bar(2026, 3, 3), Bar(2026, 3, 4), Bar(2026, 3, 5)};
+    days[1].close = std::numeric_limits<double>::quiet_NaN();
+    days[2].high = std::numeric_limits<double>::infinity();
+    dispatcher->Handle(KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY, "IBM", days).front(), book);
+    std::vector<KDSDataRecord> minutes = {Bar(2026, 3, 5, 10, 0), Bar(2026, 3, 5, 10, 1)};
+    minutes[0].low = -std::numeric_limits<double>::infinity();
+    dispatcher->Handle(KDSResponse::MakeHistoryAnswer(KDSRequest::INTRAHISTORY, "IBM", minutes).front(), book);
+    {
+        CSingleLock daily(&chart->m_dailyLock, TRUE);
+        ASSERT_EQ(chart->m_daily.size(), 2u);
+        EXPECT_EQ(chart->m_daily[1].GetDate().GetDay(), 5);
+        CSingleLock intraday(&chart->m_intradayLock, TRUE);
+        ASSERT_EQ(chart->m_intraday.size(), 1u);
+        EXPECT_EQ(chart->m_intraday[0].GetDate().GetMinute(), 1);
+    }
+
+    KDSResponse quote;
+    quote.SetType(KDSRequest::QUOTE);
+    quote.SetSymbol("IBM");
+    quote.Put<double>(KDSResponse::kQuoteLastAt, std::numeric_limits<double>::quiet_NaN());
+    dispatcher->Handle(quote, book);
+    EXPECT_EQ(chart->GetQuote().valid, 0);
+    quote.Put<double>(KDSResponse::kQuoteLastAt, 12.5);
+    dispatcher->Handle(quote, book);
+    EXPECT_EQ(chart->GetQuote().valid, 1);
+    EXPECT_EQ(chart->GetQuote().last, 12.5);
+
+    KDSResponse watch;
+    watch.SetType(KDSRequest::WATCH);
+    watch.SetSymbol("IBM");
+    KDSDataRecord tick = Bar(0, 0, 0, 10, 30);
+    tick.open = std::numeric_limits<double>::quiet_NaN();
+    watch.SetWatchRecord(tick);
+    dispatcher->Handle(watch, book);
+    CSingleLock live(&chart->m_liveLock, TRUE);
+    EXPECT_TRUE(chart->m_live.empty());
 }
 
 TEST_F(ResponseDispatchTest, OutOfRangeCountsAreDroppedNotReadPast)
