@@ -55,6 +55,34 @@ std::string CurrentFolderWithSlash()
     return folder + "/";
 }
 
+// Blanks the settings file drops at either end of a value.
+bool IsFileBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A text the file would not keep as it is (a blank at either end, or a
+// double quote at both) is stored in double quotes, which reading removes.
+bool NeedsQuotes(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    return IsFileBlank(text.front()) || IsFileBlank(text.back()) ||
+           (text.size() >= 2 && text.front() == '"' && text.back() == '"');
+}
+
+std::string Quoted(const std::string& text)
+{
+    return NeedsQuotes(text) ? '"' + text + '"' : text;
+}
+
+std::string Unquoted(const std::string& text)
+{
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
 int LowPenCheck(int width)
 {
     return (width < 0 || width > 5) ? 1 : width;
@@ -130,7 +158,8 @@ std::string CIni::FormatLogFont(const LOGFONT& font)
                   unsigned{font.lfOutPrecision}, unsigned{font.lfClipPrecision}, unsigned{font.lfQuality},
                   unsigned{font.lfPitchAndFamily});
     std::string text = numbers;
-    text.append(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+    // At most 31 characters: the face field keeps its terminator.
+    text.append(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE - 1));
     return text;
 }
 
@@ -206,7 +235,11 @@ bool CIni::WriteRaw(const std::string& key, const std::string& value)
 
 std::string CIni::GetString(const std::string& key, const std::string& def, const char* section)
 {
-    return GetRawString(key, section, def.c_str());
+    UseSection(section);
+    std::string value;
+    if (!ReadProfileString(m_file, m_section, key, value))
+        return def;
+    return Unquoted(value);
 }
 
 double CIni::GetDouble(const std::string& key, double def, const char* section)
@@ -275,9 +308,12 @@ LOGFONT CIni::GetLogFont(const std::string& key, const LOGFONT& def, const char*
                 &weight, &bytes[0], &bytes[1], &bytes[2], &bytes[3], &bytes[4], &bytes[5], &bytes[6], &bytes[7],
                 &faceAt);
     char scanned[LF_FACESIZE] = {};
-    const bool hasFace = faceAt > 0 && static_cast<std::size_t>(faceAt) < text.size();
-    if (hasFace)
+    const bool hasFace = faceAt > 0;  // an empty face after the numbers is the face written
+    if (hasFace) {
         text.copy(scanned, LF_FACESIZE - 1, static_cast<std::size_t>(faceAt));
+        const std::size_t length = strnlen(scanned, LF_FACESIZE);
+        std::memset(scanned + length, 0, LF_FACESIZE - length);  // nothing after the terminator
+    }
     LOGFONT font{};
     font.lfHeight = height;
     font.lfWidth = width;
@@ -301,7 +337,7 @@ LOGFONT CIni::GetLogFont(const std::string& key, const LOGFONT& def, const char*
 bool CIni::WriteString(const std::string& key, const std::string& value, const char* section)
 {
     UseSection(section);
-    return WriteRaw(key, value);
+    return WriteRaw(key, Quoted(value));
 }
 
 bool CIni::WriteDouble(const std::string& key, double value, const char* section)
@@ -355,6 +391,10 @@ bool CIni::WriteLogPen(const std::string& key, const LOGPEN& value, const char* 
 bool CIni::WriteLogFont(const std::string& key, const LOGFONT& value, const char* section)
 {
     UseSection(section);
+    // The face ends the line, and the file keeps no blanks at a line's end.
+    const std::size_t length = strnlen(value.lfFaceName, LF_FACESIZE - 1);
+    if (length > 0 && IsFileBlank(value.lfFaceName[length - 1]))
+        return false;
     return WriteRaw(key, FormatLogFont(value));
 }
 

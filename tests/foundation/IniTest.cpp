@@ -141,6 +141,32 @@ TEST_F(IniFile, FontFacesWithSpacesAndPunctuationReadBackWhole)
     }
 }
 
+// Every text and face a writer takes reads back the same, or the write fails
+// and changes nothing.
+TEST_F(IniFile, TextsAndFacesReadBackAsWritten)
+{
+    CIni ini(Path(), "VALUES");
+    for (const char* text : {" lead", "trail ", "\"quoted\"", "\"", "\"\"", "a=b;c", "tab\t", " \" "}) {
+        ASSERT_TRUE(ini.WriteString("s", text));
+        EXPECT_EQ(ini.GetString("s", "default"), text);
+    }
+    EXPECT_FALSE(ini.WriteString("s", "two\nlines"));
+    EXPECT_EQ(ini.GetString("s", "default"), " \" ") << "a refused write changes nothing";
+
+    LOGFONT def{};
+    std::strcpy(def.lfFaceName, "Arial");
+    LOGFONT font{};
+    font.lfHeight = -12;
+    ASSERT_TRUE(ini.WriteLogFont("font", font));
+    EXPECT_STREQ(ini.GetLogFont("font", def).lfFaceName, "") << "an empty face is the face written";
+    std::memset(font.lfFaceName, 'x', LF_FACESIZE);  // no terminator: the face is its first 31 characters
+    ASSERT_TRUE(ini.WriteLogFont("font", font));
+    EXPECT_EQ(std::string(ini.GetLogFont("font", def).lfFaceName), std::string(LF_FACESIZE - 1, 'x'));
+    std::strcpy(font.lfFaceName, "Trailing ");
+    EXPECT_FALSE(ini.WriteLogFont("font", font)) << "the file keeps no blank at a line's end";
+    EXPECT_EQ(std::string(ini.GetLogFont("font", def).lfFaceName), std::string(LF_FACESIZE - 1, 'x'));
+}
+
 TEST_F(IniFile, RawStringIsWholeAndTheDefaultWhenAbsent)
 {
     CIni ini(Path(), "STRINGS");
