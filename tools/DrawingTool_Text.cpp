@@ -1,6 +1,7 @@
 #include "tools/DrawingTool_Text.h"
 
 #include "platform/core/Archive.h"
+#include "platform/core/Cp1252.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,8 +30,14 @@ DrawingTool_Text::DrawingTool_Text(CChart* owner, int kind) : DrawingTool(owner,
 void DrawingTool_Text::SerializeExtras(CArchive& ar, int /*version*/)
 {
     if (ar.IsStoring()) {
-        ar.WriteString(m_text);
-        ar << m_overwrite << static_cast<int32_t>(m_caret);
+        // The book holds the text one byte per character where it can; the
+        // caret counts the stored text's bytes, so it stays where it was.
+        const std::string stored = qrn::ToSingleByteText(m_text);
+        const std::size_t caret = stored == m_text
+                                      ? static_cast<std::size_t>(m_caret)
+                                      : qrn::CharacterCount(m_text, static_cast<std::size_t>(m_caret));
+        ar.WriteBytesString(stored);
+        ar << m_overwrite << static_cast<int32_t>(caret);
         return;
     }
     std::string text;
@@ -42,7 +49,7 @@ void DrawingTool_Text::SerializeExtras(CArchive& ar, int /*version*/)
     ar >> overwrite >> caret;
     m_text = text;
     m_overwrite = overwrite;
-    m_caret = std::clamp(caret, 0, TextLength());
+    m_caret = CaretAt(caret);
 }
 
 void DrawingTool_Text::SetText(const std::string& text)
@@ -55,7 +62,7 @@ void DrawingTool_Text::SetText(const std::string& text)
             ++i;
     }
     m_text = out;
-    m_caret = std::min(m_caret, TextLength());
+    m_caret = CaretAt(m_caret);
 }
 
 std::string DrawingTool_Text::GetDisplayText() const
@@ -69,30 +76,35 @@ std::string DrawingTool_Text::GetDisplayText() const
     return out;
 }
 
+int DrawingTool_Text::CaretAt(int byte) const
+{
+    const auto at = static_cast<std::size_t>(std::clamp(byte, 0, TextLength()));
+    return static_cast<int>(qrn::CharacterStart(m_text, at));
+}
+
 void DrawingTool_Text::SetCaretPos(int n)
 {
     if (n >= 0 && n <= TextLength())
-        m_caret = n;
+        m_caret = CaretAt(n);
 }
 
 void DrawingTool_Text::MoveCaretLeft()
 {
-    if (m_caret > 0)
-        --m_caret;
+    m_caret = static_cast<int>(qrn::PreviousCharacterStart(m_text, static_cast<std::size_t>(m_caret)));
 }
 
 void DrawingTool_Text::MoveCaretRight()
 {
-    if (m_caret < TextLength())
-        ++m_caret;
+    m_caret = static_cast<int>(qrn::NextCharacterStart(m_text, static_cast<std::size_t>(m_caret)));
 }
 
 void DrawingTool_Text::DeleteBackward()
 {
     if (m_text.empty() || m_caret <= 0)
         return;
-    m_text.erase(static_cast<size_t>(m_caret - 1), 1);
-    --m_caret;
+    const std::size_t from = qrn::PreviousCharacterStart(m_text, static_cast<std::size_t>(m_caret));
+    m_text.erase(from, static_cast<std::size_t>(m_caret) - from);
+    m_caret = CaretAt(static_cast<int>(from));  // removing a byte may make the text read as UTF-8
     UpdateViews();
 }
 
@@ -100,7 +112,9 @@ void DrawingTool_Text::DeleteForward()
 {
     if (m_caret >= TextLength())
         return;
-    m_text.erase(static_cast<size_t>(m_caret), 1);
+    const std::size_t to = qrn::NextCharacterStart(m_text, static_cast<std::size_t>(m_caret));
+    m_text.erase(static_cast<std::size_t>(m_caret), to - static_cast<std::size_t>(m_caret));
+    m_caret = CaretAt(m_caret);
     UpdateViews();
 }
 
@@ -109,7 +123,7 @@ void DrawingTool_Text::InsertText(const std::string& text)
     if (m_overwrite)
         DeleteForward();
     m_text.insert(static_cast<size_t>(m_caret), text);
-    m_caret += static_cast<int>(text.size());
+    m_caret = CaretAt(m_caret + static_cast<int>(text.size()));
     UpdateViews();
 }
 

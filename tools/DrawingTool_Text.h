@@ -20,7 +20,10 @@ public:
     void SetText(const std::string& text);
     // The text with every "&" doubled, for drawing with prefix processing.
     std::string GetDisplayText() const;
+    // The caret is a byte position at the start of a character (see
+    // qrn::IsUtf8Text); moves and deletions step whole characters.
     int GetCaretPos() const { return m_caret; }
+    // A position inside a character moves to its start.
     void SetCaretPos(int n);
     void MoveCaretToStart() { m_caret = 0; }
     void MoveCaretToEnd() { m_caret = TextLength(); }
@@ -45,6 +48,8 @@ protected:
 
 private:
     int TextLength() const { return static_cast<int>(m_text.size()); }
+    // The start of the character holding byte `byte`, inside the text.
+    int CaretAt(int byte) const;
 
     std::string m_text;
     int m_caret = 0;

@@ -2,6 +2,7 @@
 // size, the box outline and the editing caret.
 #include "painter/tools/ToolPainter.h"
 #include "painter/tools/ToolRenderers.h"
+#include "platform/core/Cp1252.h"
 #include "tools/DrawingTool_Text.h"
 
 #include <algorithm>
@@ -112,7 +113,10 @@ void DrawTextTool(ToolPainter& painter, DrawingTool& tool)
     dc.DrawText(display, &area, format);
 
     if ((tool.IsSelected() && !textTool->IsPageEditing()) || text.empty())
-        DrawCaret(dc, text, textTool->GetCaretPos(), justify, box, area, lh);
+        // Measured in UTF-8 so that the text before the caret reads as the whole text does.
+        DrawCaret(dc, qrn::ToUtf8Text(text),
+                  static_cast<int>(qrn::Utf8Offset(text, static_cast<std::size_t>(std::max(0, textTool->GetCaretPos())))),
+                  justify, box, area, lh);
     if (tool.IsSelected() || text.empty()) {
         dc.MoveTo(box.left, box.top);
         dc.LineTo(box.right, box.top);

@@ -1,5 +1,6 @@
 #include "platform/core/Cp1252.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace qrn {
@@ -77,6 +78,111 @@ std::string ToSingleByteText(std::string_view text)
         out += *b;
     }
     return out;
+}
+
+
+bool IsUtf8Text(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size())
+        if (!NextCharacter(text, at))
+            return false;
+    return true;
+}
+
+namespace {
+
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::size_t StartIn(std::string_view text, bool utf8, std::size_t at)
+{
+    if (at >= text.size())
+        return text.size();
+    while (utf8 && at > 0 && IsContinuation(text[at]))
+        --at;
+    return at;
+}
+
+// The character of a Windows-1252 byte.
+char32_t CharacterOf(unsigned char b)
+{
+    return b >= 0x80 && b <= 0x9F ? kHighCharacters[b - 0x80] : b;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string Cp1252ToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char b : text)
+        AppendUtf8(out, CharacterOf(static_cast<unsigned char>(b)));
+    return out;
+}
+
+} // namespace
+
+std::size_t CharacterStart(std::string_view text, std::size_t at)
+{
+    return StartIn(text, IsUtf8Text(text), at);
+}
+
+std::size_t NextCharacterStart(std::string_view text, std::size_t at)
+{
+    const bool utf8 = IsUtf8Text(text);
+    at = StartIn(text, utf8, at);
+    if (at >= text.size())
+        return text.size();
+    ++at;
+    while (utf8 && at < text.size() && IsContinuation(text[at]))
+        ++at;
+    return at;
+}
+
+std::size_t PreviousCharacterStart(std::string_view text, std::size_t at)
+{
+    const bool utf8 = IsUtf8Text(text);
+    at = StartIn(text, utf8, at);
+    return at == 0 ? 0 : StartIn(text, utf8, at - 1);
+}
+
+std::size_t CharacterCount(std::string_view text, std::size_t bytes)
+{
+    bytes = std::min(bytes, text.size());
+    if (!IsUtf8Text(text))
+        return bytes;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+        count += IsContinuation(text[i]) ? 0 : 1;
+    return count;
+}
+
+std::string ToUtf8Text(std::string_view text)
+{
+    return IsUtf8Text(text) ? std::string(text) : Cp1252ToUtf8(text);
+}
+
+std::size_t Utf8Offset(std::string_view text, std::size_t at)
+{
+    at = std::min(at, text.size());
+    if (IsUtf8Text(text))
+        return at;
+    return Cp1252ToUtf8(text.substr(0, at)).size();
 }
 
 } // namespace qrn

@@ -295,6 +295,40 @@ TEST_F(ToolEditing, BoxToolsFlagMinimumGannSquareAndRulerLevels)
     EXPECT_FALSE(box->HitTest(203, 300));   // right edge excluded
 }
 
+// The caret steps over whole characters: a UTF-8 text by its characters, a
+// Windows-1252 text (from a book) by its bytes; a deletion never leaves part
+// of a character behind.
+TEST_F(ToolEditing, TextCaretStepsAndDeletesWholeCharacters)
+{
+    auto text = Make<DrawingTool_Text>(TOOL_TEXT);
+    text->SetText("Caf\xc3\xa9 \xe2\x82\xac" "5");  // "Café €5", 10 bytes
+    text->MoveCaretToEnd();
+    text->MoveCaretLeft();
+    EXPECT_EQ(text->GetCaretPos(), 9);
+    text->MoveCaretLeft();
+    EXPECT_EQ(text->GetCaretPos(), 6) << "over the three bytes of the euro sign";
+    text->DeleteBackward();
+    EXPECT_EQ(text->GetText(), "Caf\xc3\xa9\xe2\x82\xac" "5");
+    text->DeleteBackward();
+    EXPECT_EQ(text->GetText(), "Caf\xe2\x82\xac" "5") << "the whole e-acute goes";
+    EXPECT_EQ(text->GetCaretPos(), 3);
+    text->DeleteForward();
+    EXPECT_EQ(text->GetText(), "Caf5");
+    text->SetText("Caf\xc3\xa9");
+    text->SetCaretPos(4);
+    EXPECT_EQ(text->GetCaretPos(), 3) << "a caret inside a character moves to its start";
+    text->MoveCaretRight();
+    EXPECT_EQ(text->GetCaretPos(), 5);
+
+    text->SetText("Caf\xe9 \x80" "5");  // the same text in Windows-1252, 7 bytes
+    text->MoveCaretToEnd();
+    text->MoveCaretLeft();
+    text->MoveCaretLeft();
+    EXPECT_EQ(text->GetCaretPos(), 5);
+    text->DeleteBackward();
+    EXPECT_EQ(text->GetText(), "Caf\xe9\x80" "5");
+}
+
 TEST_F(ToolEditing, TextCaretTypingAndDeleting)
 {
     auto text = Make<DrawingTool_Text>(TOOL_TEXT);

@@ -188,6 +188,34 @@ TEST_F(ToolStorage, LineRecordBeginsWithLengthTagAndKindAndEndsWithClosingTag)
     EXPECT_EQ(bytes.size(), 4 + tag.size() + 4 + 4 + 8 + 4 + 16 + 16 + 60 + 4 + 4 + 16 + 1 + 4 + 32 + 4 + closing.size());
 }
 
+// A text held as UTF-8 is stored one byte per character; its caret is stored
+// in the stored text's bytes, so it reads back before the same character.
+TEST_F(ToolStorage, TextCaretStaysBeforeTheSameCharacterInTheBook)
+{
+    struct Case {
+        const char* text;
+        int caret;
+        const char* stored;
+        int storedCaret;
+    };
+    for (const Case& c : {Case{"Caf\xc3\xa9 x", 6, "Caf\xe9 x", 5}, Case{"Caf\xc3\xa9 x", 7, "Caf\xe9 x", 6},
+                          Case{"\xe2\x82\xac" "5", 3, "\x80" "5", 1}, Case{"abc", 2, "abc", 2},
+                          Case{"\xe6\x97\xa5 x", 3, "\xe6\x97\xa5 x", 3}, Case{"Caf\xe9", 4, "Caf\xe9", 4}}) {
+        auto tool = CreateDrawingTool(TOOL_TEXT, nullptr);
+        auto* text = dynamic_cast<DrawingTool_Text*>(tool.get());
+        text->SetText(c.text);
+        text->SetCaretPos(c.caret);
+        ASSERT_EQ(text->GetCaretPos(), c.caret) << c.text;
+        const std::vector<uint8_t> bytes = Store(*tool);
+        CArchive in(bytes.data(), bytes.size());
+        std::unique_ptr<DrawingTool> back = ReadDrawingTool(in, kVersion, nullptr);
+        auto* read = dynamic_cast<DrawingTool_Text*>(back.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetText(), c.stored) << c.text;
+        EXPECT_EQ(read->GetCaretPos(), c.storedCaret) << c.text;
+    }
+}
+
 TEST_F(ToolStorage, HugePointCountFailsWithoutReadingFurther)
 {
     for (uint32_t count : {0x80000000u, 0x7FFFFFFFu, 2u}) {

@@ -1,5 +1,6 @@
 #include "prefs/pages/tools/ControlTabPrefsText.h"
 
+#include "platform/core/Cp1252.h"
 #include "platform/framework/TextCodec.h"
 #include "prefs/pages/tools/ToolPageParts.h"
 #include "prefs/ToolPolicy.h"
@@ -113,16 +114,28 @@ DrawingTool_Text* ControlTabPrefsText::FindText()
 
 void ControlTabPrefsText::Redraw() { static_cast<ToolPolicy&>(Policy()).RedrawActive(); }
 
+// The box shows the whole text decoded one way (UTF-8 or Windows-1252); a
+// caret is mapped through that same decoding, never through its prefix alone
+// (which may read differently), and never stops inside a character.
 int ControlTabPrefsText::BoxCaret(const std::string& text, int toolCaret)
 {
     const auto bytes = static_cast<std::size_t>(std::clamp(toolCaret, 0, static_cast<int>(text.size())));
-    return static_cast<int>(ToQString(std::string_view(text).substr(0, bytes)).size());
+    const std::string utf8 = qrn::ToUtf8Text(text);
+    const std::size_t at = qrn::CharacterStart(utf8, qrn::Utf8Offset(text, bytes));
+    return static_cast<int>(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(at)).size());
 }
 
 int ControlTabPrefsText::ToolCaret(const std::string& text, int boxPosition)
 {
     const QString box = BoxText(text);
-    return static_cast<int>(ToolText(box.left(std::clamp(boxPosition, 0, static_cast<int>(box.size())))).size());
+    int position = std::clamp(boxPosition, 0, static_cast<int>(box.size()));
+    if (position > 0 && position < box.size() && box.at(position).isLowSurrogate())
+        --position;  // not between the halves of one character
+    const std::size_t utf8 = ToolText(box.left(position)).size();
+    // `text` is UTF-8 (it came from the box) unless it holds bytes that are not.
+    if (qrn::IsUtf8Text(text))
+        return static_cast<int>(qrn::CharacterStart(text, utf8));
+    return static_cast<int>(qrn::CharacterCount(ToolText(box), utf8));
 }
 
 void ControlTabPrefsText::AfterLoad(Target&)

@@ -67,6 +67,26 @@ TEST_F(TextPage, TheBoxShowsTheTextAndCaretAndGivesTheCaretBack)
     EXPECT_EQ(ControlTabPrefsText::BoxCaret("\xC3\xA9t\xC3\xA9", 3), 2);  // bytes to characters
 }
 
+// The box decodes the whole text one way; a caret maps through that same
+// reading, whatever a part of the text would read as alone.
+TEST_F(TextPage, CaretsMapThroughTheReadingOfTheWholeText)
+{
+    struct Case {
+        const char* text;
+        int toolCaret;
+        int boxCaret;
+    };
+    for (const Case& c : {Case{"\xC3\xA9\xFF", 2, 2},                // Windows-1252 "Ã©ÿ": the first two bytes alone read as UTF-8
+                          Case{"\xE6\x97\xA5\xE6\x9C\xAC", 4, 1},  // inside the second character: before it
+                          Case{"\xF0\x9F\x98\x80x", 4, 2},           // after a character of two UTF-16 units
+                          Case{"Caf\xE9", 4, 4}})
+        EXPECT_EQ(ControlTabPrefsText::BoxCaret(c.text, c.toolCaret), c.boxCaret) << c.text;
+    // Box positions back to the tool's bytes, never between the halves of a character.
+    EXPECT_EQ(ControlTabPrefsText::ToolCaret("\xF0\x9F\x98\x80x", 2), 4);
+    EXPECT_EQ(ControlTabPrefsText::ToolCaret("\xF0\x9F\x98\x80x", 1), 0);
+    EXPECT_EQ(ControlTabPrefsText::ToolCaret("\xE6\x97\xA5\xE6\x9C\xAC", 1), 3);
+}
+
 TEST_F(TextPage, TypingStoresTheTextAndTabsBecomeFourBlanks)
 {
     tool->SetText("");
