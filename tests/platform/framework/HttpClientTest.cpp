@@ -1,3 +1,4 @@
+#include "platform/core/FileUtil.h"
 #include "platform/framework/DownloadJob.h"
 #include "platform/framework/HttpClient.h"
 #include "platform/framework/MessageTarget.h"
@@ -8,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -240,6 +245,35 @@ TEST_F(HttpClientTest, FailedDownloadsLeaveNoPartialFile)
     EXPECT_EQ(missing.httpCode, 404);
     EXPECT_EQ(http.Download(Request("/ok"), dir.File("no-such-folder/c.bin")).status, HttpStatus::FileError);
     EXPECT_TRUE(FilesIn(dir.Path()).empty());
+}
+
+// A download killed at any moment leaves the old file or the new one, whole,
+// and the next start removes the partial file it was writing.
+TEST_F(HttpClientTest, KilledDownloadsLeaveTheOldOrTheNewFileWhole)
+{
+    const std::string other = Pattern(450'000).substr(1) + "x";
+    server.On("/other", [&other](LocalHttpServer&, int s, const std::string&) {
+        LocalHttpServer::Send(s, LocalHttpServer::Answer(200, "OK", other));
+    });
+    const std::string target = dir.File("intra.bin");
+    ASSERT_TRUE(http.Download(Request("/ok"), target).Ok());
+    std::mt19937 rng(45);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                http.Download(Request(i % 2 ? "/ok" : "/other"), target);
+        }
+        ::usleep(500 + rng() % 8000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = qrn::test::ReadFileBytes(target);
+        EXPECT_TRUE(now == Pattern(300'000) || now == other) << "round " << round << ": " << now.size() << " bytes";
+        qrn::RemoveLeftoverTemporaryFiles(dir.Path());
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"intra.bin"}) << "round " << round;
+    }
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsANetworkError)
