@@ -295,6 +295,7 @@ bool SaveBookFile(const std::string& path, const BookContents& contents, std::st
         error = e.what();
         return false;
     }
+    qrn::RemoveLeftoversOf(path);  // of a save that was killed
     return qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 
@@ -326,6 +327,7 @@ BookReadResult ReadBookFile(const std::string& path, int appMode, const BookAcco
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
+    qrn::RemoveLeftoversOf(path);  // of a save that was killed: the book itself is whole
     if (!qrn::ReadWholeFile(path, bytes, error)) {
         BookReadResult result;
         result.status = BookReadResult::Status::Damaged;

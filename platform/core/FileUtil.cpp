@@ -179,4 +179,46 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder, int depth)
     return removed;
 }
 
+namespace {
+
+// ".tmp" or ".part-" and six letters or digits, and nothing else.
+bool IsLeftoverSuffix(std::string_view rest)
+{
+    for (std::string_view mark : {std::string_view(kTemporaryMark), std::string_view(kPartMark)}) {
+        if (rest.size() != mark.size() + kTemporaryLetters || rest.substr(0, mark.size()) != mark)
+            continue;
+        const std::string_view letters = rest.substr(mark.size());
+        if (std::all_of(letters.begin(), letters.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int RemoveLeftoversOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty())
+        return 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 ||
+            !IsLeftoverSuffix(std::string_view(name).substr(base.size())))
+            continue;
+        const std::string leftover = (folder == "/" ? "" : folder) + "/" + name;
+        struct stat st{};
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(leftover.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 } // namespace qrn

@@ -35,4 +35,9 @@ bool IsLeftoverTemporaryName(std::string_view name);
 // to `depth` levels; the number removed. Symbolic links are not followed.
 int RemoveLeftoverTemporaryFiles(const std::string& folder, int depth = 2);
 
+// Removes the leftover temporary files of the file at `path` (beside it,
+// named after it); the number removed. For files the program saves outside
+// its data folder, such as books, when they are next opened or saved.
+int RemoveLeftoversOf(const std::string& path);
+
 } // namespace qrn

@@ -93,6 +93,25 @@ TEST(FileUtil, LeftoversAreRemovedFromTheFolderAndItsSubfoldersOnly)
     EXPECT_EQ(qrn::RemoveLeftoverTemporaryFiles(dir.File("none")), 0);
 }
 
+TEST(FileUtil, LeftoversOfOneFileAreRemovedBesideIt)
+{
+    TempDir dir;
+    TempDir outside;
+    for (const char* name : {"book.QRNKV", "book.QRNKV.tmpAbC123", "book.QRNKV.part-000000", "book.QRNKV.tmpAbC1234",
+                             "book.QRNKV.tmp", "other.QRNKV.tmpAAAAAA", "xbook.QRNKV.tmpAAAAAA"})
+        WriteFileBytes(dir.File(name), "x");
+    ASSERT_EQ(::mkdir(dir.File("book.QRNKV.tmpFOLDER").c_str(), 0700), 0);
+    WriteFileBytes(outside.File("target"), "not ours");
+    ASSERT_EQ(::symlink(outside.File("target").c_str(), dir.File("book.QRNKV.tmpLINKED").c_str()), 0);
+
+    EXPECT_EQ(qrn::RemoveLeftoversOf(dir.File("book.QRNKV")), 2);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"book.QRNKV", "book.QRNKV.tmpAbC1234", "book.QRNKV.tmp",
+                                                        "other.QRNKV.tmpAAAAAA", "xbook.QRNKV.tmpAAAAAA",
+                                                        "book.QRNKV.tmpFOLDER", "book.QRNKV.tmpLINKED"}));
+    EXPECT_EQ(ReadFileBytes(outside.File("target")), "not ours");
+    EXPECT_EQ(qrn::RemoveLeftoversOf(dir.File("none/book.QRNKV")), 0);
+}
+
 TEST(FileUtil, KilledWritesLeaveTheOldOrTheNewFileWholeAndLeftoversGoAtTheNextStart)
 {
     TempDir dir;
