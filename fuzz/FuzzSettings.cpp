@@ -227,11 +227,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int checks = 0;
     for (const char* name : kNames)
         for (const TypeCase& t : kTypes) {
-            const std::vector<std::uint8_t> read = Read(name, t, 0x5A);
+            std::vector<std::uint8_t> read = Read(name, t, 0x5A);
             // Values the file does not hold are the caller's own (written
             // back only by the value part, which costs a write each).
-            if (SameStored(t, read, Read(name, t, 0xA5)))
-                WriteAndCheck(path, name, t, read, checks++ < 2);
+            if (!SameStored(t, read, Read(name, t, 0xA5)))
+                continue;
+            Normalize(t, read);  // a real read with more digits is stored with six
+            WriteAndCheck(path, name, t, read, checks++ < 2);
         }
 
     // Values from the value part, each in one type chosen by its first byte.
