@@ -1,6 +1,7 @@
-// Speed of the platform value layer: settings reads, archive throughput and
-// date arithmetic.
+// Speed of the platform value layer: settings reads, saves that survive a
+// power cut, archive throughput and date arithmetic.
 #include "platform/core/Archive.h"
+#include "platform/core/FileUtil.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/ProfileIni.h"
 
@@ -89,6 +90,44 @@ void BM_ProfileWriteKey(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProfileWriteKey)->Unit(benchmark::kMicrosecond);
+
+// A save through a temporary file renamed over the target, with the file and
+// its folder flushed (what every writer does), against the same steps without
+// the flushes: the cost of surviving a power cut. Argument: bytes written.
+void SaveWithoutFlushes(const std::string& path, const std::string& bytes)
+{
+    const std::string temp = path + ".bench";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::filesystem::rename(temp, path);
+}
+
+void BM_SaveAtomically(benchmark::State& state)
+{
+    SettingsFile folder;
+    const std::string path = folder.Path() + ".book";
+    const std::string bytes(static_cast<std::size_t>(state.range(0)), 'b');
+    std::string error;
+    for (auto _ : state) {
+        if (!qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), error))
+            state.SkipWithError(error.c_str());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveAtomically)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_SaveWithoutFlushes(benchmark::State& state)
+{
+    SettingsFile folder;
+    const std::string path = folder.Path() + ".book";
+    const std::string bytes(static_cast<std::size_t>(state.range(0)), 'b');
+    for (auto _ : state)
+        SaveWithoutFlushes(path, bytes);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveWithoutFlushes)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 constexpr int kArchiveInts = 1000000;
 
