@@ -388,12 +388,19 @@ bool CIni::WriteLogPen(const std::string& key, const LOGPEN& value, const char* 
     return WriteRaw(key, FormatLogPen(value));
 }
 
+bool CIni::IsStorableFace(const LOGFONT& font)
+{
+    const std::size_t length = strnlen(font.lfFaceName, LF_FACESIZE - 1);
+    if (std::find_if(font.lfFaceName, font.lfFaceName + length, [](char c) { return c == '\r' || c == '\n'; }) !=
+        font.lfFaceName + length)
+        return false;
+    return length == 0 || !IsFileBlank(font.lfFaceName[length - 1]);
+}
+
 bool CIni::WriteLogFont(const std::string& key, const LOGFONT& value, const char* section)
 {
     UseSection(section);
-    // The face ends the line, and the file keeps no blanks at a line's end.
-    const std::size_t length = strnlen(value.lfFaceName, LF_FACESIZE - 1);
-    if (length > 0 && IsFileBlank(value.lfFaceName[length - 1]))
+    if (!IsStorableFace(value))
         return false;
     return WriteRaw(key, FormatLogFont(value));
 }

@@ -99,6 +99,9 @@ public:
 
     // Text forms (exposed for tests and the preference store).
     static std::string FormatDouble(double value);
+    // Whether the font's face can be stored (the face ends its line, and the
+    // file keeps no blank at a line's end); WriteLogFont refuses other faces.
+    static bool IsStorableFace(const LOGFONT& font);
     static std::string FormatInt(int value);
     static std::string FormatColor(COLORREF value);
     static std::string FormatLogPen(const LOGPEN& pen);

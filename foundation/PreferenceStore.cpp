@@ -71,6 +71,10 @@ bool ExchangeToolRecord(CIni& ini, CIni::Direction dir, const std::string& key, 
         // Work on aligned copies of the packed fields.
         LOGPEN foreground = record->foreground, background = record->background;
         LOGFONT font = record->font;
+        // A record is written whole or not at all: the one part the file can
+        // refuse is checked before anything is written.
+        if (dir == CIni::Write && !CIni::IsStorableFace(font))
+            return false;
         COLORREF color = record->fontColor;
         int flags = record->flags;
         DWORD optional[4];

@@ -367,6 +367,20 @@ TEST_F(PreferenceStore, ToolRecordIsSpreadOverFiveSections)
     EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0);
 }
 
+// A record whose face the file cannot keep is refused before any of its
+// parts is written.
+TEST_F(PreferenceStore, ToolRecordWithAFaceTheFileCannotKeepWritesNothing)
+{
+    for (const char* face : {"Arial ", "Two\nLines"}) {
+        ToolStyleRecord record = SampleRecord();
+        std::memset(record.font.lfFaceName, 0, sizeof record.font.lfFaceName);
+        std::strcpy(record.font.lfFaceName, face);
+        EXPECT_EQ(SetPref("<TOOL_Line>", &record, sizeof record, PREF_TOOL, -1), 0) << face;
+        EXPECT_EQ(Stored("LOGPENS", "<TOOL_Line>", "_Foreground"), "<absent>") << face;
+        EXPECT_EQ(Stored("COLORREFS", "<TOOL_Line>", "_Color"), "<absent>") << face;
+    }
+}
+
 TEST_F(PreferenceStore, AbsentToolRecordComesBackNormalised)
 {
     ToolStyleRecord record = SampleRecord();
