@@ -9,8 +9,26 @@
 #include "shell/ui/frame/StatusReadout.h"
 
 #include <QCursor>
+#include <QLabel>
+
+#include <algorithm>
 
 using namespace frame;
+
+namespace {
+
+// The date pane keeps its set width unless the read-out would be cut: fonts
+// wider than the set width was made for widen the pane to fit the text.
+int DatePaneFit(CStatusBarACT& bar, int index, int width)
+{
+    const QLabel* label = bar.PaneLabel(index);
+    if (!label)
+        return width;
+    constexpr int kMargin = 8;
+    return std::max(width, label->fontMetrics().horizontalAdvance(label->text()) + kMargin);
+}
+
+}  // namespace
 
 void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
 {
@@ -33,7 +51,8 @@ void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
         for (UINT pane : {ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE})
             set(pane, readout::PricePaneText(pane, quote));
         set(ID_PANE_INDICATOR, readout::IndicatorPaneText(quote));
-        bar.SetPaneWidth(dateIndex, readout::DatePaneWidth(readout::DatePaneKind(quote), Dpi()));
+        bar.SetPaneWidth(dateIndex,
+                         DatePaneFit(bar, dateIndex, readout::DatePaneWidth(readout::DatePaneKind(quote), Dpi())));
     }
     QRNApp* app = QRNApp::Get();
     QRNWorkerThreads* server = app ? app->GetDataServer() : nullptr;

@@ -23,6 +23,7 @@
 #include "tests/support/TestData.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -127,6 +128,12 @@ protected:
         frame->StatusBar()->GetPaneInfo(frame->StatusBar()->CommandToIndex(pane), id, style, width);
         return width;
     }
+    // The date pane's set width, or the read-out's own width where the set width would cut it.
+    int DateWidth(int set) const
+    {
+        const QLabel* label = frame->StatusBar()->PaneLabel(frame->StatusBar()->CommandToIndex(ID_PANE_DATE));
+        return std::max(set, label->fontMetrics().horizontalAdvance(label->text()) + 8);
+    }
     CmdUI State(UINT command) { return frame->Router().QueryState(command); }
 
     qrn::test::TempDir m_dir;
@@ -230,19 +237,38 @@ TEST_F(MainFrameTest, SavedButtonsSurviveARestartAndADamagedLayoutIsIgnored)
     EXPECT_TRUE(frame->Toolbar(0)->isVisible());
 }
 
+TEST_F(MainFrameTest, TheDatePaneWidensToShowAReadOutItsSetWidthWouldCut)
+{
+    OpenFrame();
+    const auto chart = AddChart(30);
+    doc->RedrawChart(-1);
+    Settle();
+    const CRect pane = chart->GetArea(5);
+    const int y = (pane.top + pane.bottom) / 2;
+    QLabel* label = frame->StatusBar()->PaneLabel(frame->StatusBar()->CommandToIndex(ID_PANE_DATE));
+    ASSERT_NE(label, nullptr);
+    QFont wide = label->font();
+    wide.setPointSize(28);
+    label->setFont(wide);
+    frame->UpdateStatusPanes(QPoint(pane.left + 5, y));
+    const int needed = label->fontMetrics().horizontalAdvance(label->text());
+    EXPECT_GT(needed, 112);
+    EXPECT_GE(PaneWidth(ID_PANE_DATE), needed);
+}
+
 TEST_F(MainFrameTest, StatusPanesWithoutABookAndWithAChart)
 {
     OpenFrame();
     QRNDoc::SetActiveDocument(nullptr);
     frame->UpdateStatusPanes(QPoint(-5, -5));
     EXPECT_EQ(PaneText(ID_PANE_DATE), "");
-    EXPECT_EQ(PaneWidth(ID_PANE_DATE), 92);
+    EXPECT_EQ(PaneWidth(ID_PANE_DATE), DateWidth(92));
     QRNDoc::SetActiveDocument(doc.get());
     AddChart(30);
     frame->UpdateStatusPanes(QPoint(-5, -5));  // outside every chart: the active chart's last bar
     EXPECT_EQ(PaneText(ID_PANE_DATE), "Last: 1/30/2020");
     EXPECT_EQ(PaneText(ID_PANE_CLOSE), "C: 40.00");
-    EXPECT_EQ(PaneWidth(ID_PANE_DATE), 92);
+    EXPECT_EQ(PaneWidth(ID_PANE_DATE), DateWidth(92));
     app->GetDataServer()->SetStatus(101);
     frame->UpdateStatusPanes(QPoint(-5, -5));
     EXPECT_EQ(PaneText(ID_PANE_ONLINE), "CONNECT");
@@ -370,12 +396,12 @@ TEST_F(MainFrameTest, TheReadOutFollowsTheMouseUpToThePlayToDate)
     // Left of the play-to date: the bar under the mouse.
     frame->UpdateStatusPanes(QPoint(pane.left + 5, y));
     EXPECT_EQ(PaneText(ID_PANE_DATE).rfind("Current: ", 0), 0u) << PaneText(ID_PANE_DATE);
-    EXPECT_EQ(PaneWidth(ID_PANE_DATE), 112);
+    EXPECT_EQ(PaneWidth(ID_PANE_DATE), DateWidth(112));
     // Right of it: the play-to bar.
     frame->UpdateStatusPanes(QPoint(pane.right - 2, y));
     EXPECT_EQ(PaneText(ID_PANE_DATE), "Last: 1/15/2020");
     EXPECT_EQ(PaneText(ID_PANE_CLOSE), "C: 25.00");
-    EXPECT_EQ(PaneWidth(ID_PANE_DATE), 92);
+    EXPECT_EQ(PaneWidth(ID_PANE_DATE), DateWidth(92));
     // In the last mode the mouse does not matter.
     frame->Router().Dispatch(ID_LAST_PRICE);
     frame->UpdateStatusPanes(QPoint(pane.left + 5, y));
