@@ -558,6 +558,19 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
         button->setEnabled(true);
 }
 
+void ControlTabCharts::keyPressEvent(QKeyEvent* event)
+{
+    // Enter anywhere in the tab opens the typed symbols, also while the tab sits
+    // inside the control panel, where no button of it is the window's default.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool ControlTabCharts::eventFilter(QObject* watched, QEvent* event)
 {
     // The end of a divider drag stores the widths.

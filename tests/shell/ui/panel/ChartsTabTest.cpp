@@ -5,13 +5,16 @@
 #include "controls/CListCtrlEX.h"
 #include "shell/ui/panel/ChartList.h"
 #include "shell/ui/panel/ControlTabCharts.h"
+#include "shell/ui/panel/SymbolDropBox.h"
 #include "shell/ui/panel/TrendCellDelegate.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QCoreApplication>
 #include <QRadioButton>
 
@@ -227,6 +230,26 @@ TEST_F(ChartsTabTest, SwitchAllPutsEveryChartOnWeeklyBars)
     }
     EXPECT_TRUE(tab.SwitchButton(TIMEFRAME_DAILY)->isEnabled());
     EXPECT_TRUE(hints.Has(HINT_ACCOUNT_CHANGED, HintRecorder::kNoArgument));
+}
+
+TEST_F(ChartsTabTest, EnterInTheSymbolBoxOpensTheTypedSymbol)
+{
+    auto a = AddSymbolChart("AAA", 50, 1.0);
+    auto b = AddSymbolChart("BBB", 50, 2.0);
+    doc->SetActiveChart(a->GetChartId(), 1);
+    // The tab sits inside the control panel, not in a window of its own.
+    QWidget panel;
+    auto* owned = new ControlTabCharts(&panel);
+    ControlTabCharts& tab = *owned;
+    tab.SetDocument(doc.get());
+    panel.show();
+    QLineEdit* edit = tab.SymbolBox()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "BBB");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(doc->GetActiveChart().get(), b.get());
+    EXPECT_TRUE(tab.SymbolBox()->currentText().isEmpty());
 }
 
 TEST_F(ChartsTabTest, QuoteTimeLabelOfAStockChart)
