@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -104,7 +105,10 @@ TEST_F(MainFrameMenusTest, KeysMenusAndToolbarsDoWhatTheySay)
     QThread::msleep(400);
     ASSERT_TRUE(program.Key("x"));
     // The process's end is noticed by the event loop.
-    for (int i = 0; i < 80 && program.ProgramRunning(); ++i) {
+    // A sanitizer build on a loaded machine may take its time to save and stop.
+    QElapsedTimer exiting;
+    exiting.start();
+    while (program.ProgramRunning() && exiting.elapsed() < 90'000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         QThread::msleep(150);
     }

@@ -26,7 +26,7 @@ TEST(ScreenshotWholeTest, PrintScreenSavesTheWindowWithItsCharts)
     const QRect window = program.WindowGeometry(frame);
     ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(program.Key("Print"));
-    const QString dialog = program.WaitForWindow("^Save Screenshot$", 20s);
+    const QString dialog = program.WaitForWindow("^Save Screenshot$", 60s);
     ASSERT_FALSE(dialog.isEmpty()) << program.ProgramErrors().toStdString();
     const std::string path = program.Home() + "/shot.png";
     ASSERT_TRUE(program.Focus(dialog));

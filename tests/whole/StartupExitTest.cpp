@@ -33,7 +33,7 @@ TEST_F(StartupExitTest, CancellingTheLogonEndsTheProgram)
     ASSERT_FALSE(logon.isEmpty());
     ASSERT_TRUE(program.Focus(logon));
     ASSERT_TRUE(program.Key("Escape"));
-    ASSERT_TRUE(program.WaitForProgramEnd(20s)) << "the program goes on after Cancel\n" << DebugLog(program);
+    ASSERT_TRUE(program.WaitForProgramEnd(60s)) << "the program goes on after Cancel\n" << DebugLog(program);
     EXPECT_EQ(program.Stop(), 0);
     const std::string log = DebugLog(program);
     EXPECT_NE(log.find("EULA: User accepted EULA, save DoNotAsk"), std::string::npos) << log;

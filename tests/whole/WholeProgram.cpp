@@ -266,7 +266,7 @@ bool WholeProgram::StartStandin()
                                          m_options.standinArguments;
     m_standin.start(QRN_STANDIN_PROGRAM, standinArguments);
     if (!m_standin.waitForStarted(5000) ||
-        !WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 15s)) {
+        !WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 60s)) {
         m_failure = "the stand-in data server did not start";
         return false;
     }
@@ -372,7 +372,7 @@ bool WholeProgram::AcceptLicenceAgreement()
             const auto ids = m_display.XDoTool({"search", "--onlyvisible", "--name", kLicenceTitle}, 5s);
             return !ids || ids->trimmed().isEmpty();
         },
-        30s);
+        90s);
 }
 
 bool WholeProgram::LogOnAsDemoUser()
@@ -396,7 +396,7 @@ bool WholeProgram::LogOnAsDemoUser()
             const auto ids = m_display.XDoTool({"search", "--onlyvisible", "--name", kLogonTitle}, 5s);
             return !ids || ids->trimmed().isEmpty();
         },
-        30s);
+        90s);
 }
 
 std::optional<int> WholeProgram::Stop(std::chrono::milliseconds grace)

@@ -80,8 +80,9 @@ public:
 
     // The X id of the first visible window whose title matches the regular
     // expression, waiting for it up to `timeout`; empty when none appears.
+    // The default allows for a sanitizer build on a loaded machine.
     QString WaitForWindow(const QString& titlePattern,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                          std::chrono::milliseconds timeout = std::chrono::seconds(90));
     // The window's place on the screen.
     QRect WindowGeometry(const QString& windowId);
     // Keyboard focus to the window, then text typed or keys pressed there
