@@ -12,9 +12,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+class AccountHost;
 class CArchive;
 
 class Account {
@@ -118,6 +120,11 @@ public:
     void Update(const COleDateTime& time, int force);
     virtual void UpdateToTime(const COleDateTime& time, int force);
     bool ChargeInterest(const COleDateTime& time);
+    // A step of the clock goes on from where the last one left off when
+    // nothing before it changed (on unless switched off; the figures are the
+    // same either way, only the cost differs).
+    static void SetIncrementalSteps(bool on);
+    bool LastStepResumed() const { return m_lastStepResumed; }
 
     // The account section of the book. Loading reads into a staging account
     // and changes this one only when the whole section read; false (with the
@@ -126,9 +133,58 @@ public:
     bool Load(CArchive& ar, int version, std::string& error);
 
 private:
-    struct StepEntry;
-    class TimeStep;
-    friend class TimeStep;
+    // One entry of a step's replay: a position or the fill that closed one.
+    struct StepEntry {
+        const AccountOrder* order = nullptr;
+        OrderEvent fill;
+        bool closing = false;  // the copy of a closing fill
+        COleDateTime closedAt; // for a position: its closing fill's date (invalid while open)
+        bool closed = false;
+        double margin = 0.0;
+    };
+    // The replay's place: the entries in the order the positions were
+    // placed, those taken into effect, the orders charged commission, and
+    // the next entry and ledger records to look at.
+    struct StepReplay {
+        std::vector<StepEntry> entries;
+        std::vector<std::size_t> booked;
+        std::set<int> charged;
+        std::size_t t = 0;
+        std::size_t o = 0;
+        std::size_t m = 0;
+    };
+    // What a booked entry was, to know it again among rebuilt positions.
+    struct BookedKey {
+        int id = -1;
+        int parentId = -1;
+        bool buy = true;
+        double commission = 0.0;
+        std::string symbol;
+        OrderEvent fill;
+        bool closing = false;
+        bool closedBefore = false; // closed by the step's time
+        COleDateTime closedAt;
+        double margin = 0.0;
+    };
+    // Where the last step stopped, kept for the next one while the account,
+    // its ledgers and its positions stay as they were.
+    struct StepCheckpoint {
+        bool valid = false;
+        std::uint64_t revision = 0;
+        const AccountHost* host = nullptr;
+        bool forexMode = false;
+        COleDateTime time;
+        std::vector<std::pair<const OrderLists*, std::uint64_t>> lists;
+        std::size_t cashCount = 0;
+        std::size_t loanCount = 0;
+        std::size_t resumeAt = 0;
+        // The next step goes on only before these (inclusive for the cancel bound).
+        COleDateTime eventBound, cancelBound, pendingBound, cashBound;
+        bool haveEventBound = false, haveCancelBound = false, havePendingBound = false, haveCashBound = false;
+        std::vector<BookedKey> keys;
+        AccountStatistics statistics;
+        StepReplay replay;
+    };
 
     OrderLists& ListsFor(const std::string& symbol);
     void Touch() { ++m_revision; }
@@ -136,6 +192,12 @@ private:
     void CommitFrom(Account& staged);
     double CachedFigure(int which, const COleDateTime& x);
     bool RunStep(const COleDateTime& time, int force);
+    std::vector<StepEntry> CollectEntries(const COleDateTime& time);
+    bool ResumeReplay(const COleDateTime& time, const AccountHost* host, bool forexMode, StepReplay& replay,
+                      bool& inPlace);
+    bool Replay(const COleDateTime& time, AccountHost* host, bool forexMode, StepReplay& replay);
+    void SaveCheckpoint(const COleDateTime& time, const AccountHost* host, bool forexMode, StepReplay&& replay,
+                        bool inPlace);
 
     AccountStatistics m_statistics;
     unsigned int m_sequenceCounter = 0;
@@ -163,5 +225,7 @@ private:
     int m_leverage = kDefaultLeverage;
     std::recursive_mutex m_updateLock;
     bool m_stepRunning = false;
+    StepCheckpoint m_checkpoint;
+    bool m_lastStepResumed = false;
     std::string m_lastLockError;
 };

@@ -5,6 +5,7 @@
 #include "account/OrderEvent.h"
 #include "platform/core/OleDateTime.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,9 @@ public:
         bool buy = false;
         bool trailing = false;
         bool valid = false;
+        // Non-zero: tested further, through the last bar of the shared walk
+        // with this id (see OrderLists).
+        std::uint64_t sharedWalk = 0;
     };
     FillProgress& Progress() const { return m_progress; }
 

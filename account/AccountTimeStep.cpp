@@ -38,19 +38,34 @@ double WholeDays(const COleDateTime& from, const COleDateTime& to)
     return std::floor(to.m_dt - from.m_dt + 1e-9);
 }
 
-// One entry of the replay: a position or the fill that closed one.
-struct Entry {
-    const AccountOrder* order = nullptr;
-    OrderEvent fill;
-    bool closing = false;  // the copy of a closing fill
-    COleDateTime closedAt; // for a position: its closing fill's date (invalid while open)
-    bool closed = false;
-    double margin = 0.0;
-};
+bool g_incrementalSteps = true;
 
+template <typename Entry>
 bool OpenAt(const Entry& e, const COleDateTime& d)
 {
     return !e.closing && !(e.closed && e.closedAt <= d);
+}
+
+// Whether the replay to the time takes the entry into effect.
+template <typename Entry>
+bool TakesEffect(const Entry& e, const COleDateTime& T)
+{
+    return !((e.order->IsCancelled() && e.order->GetCancelDate() < T) || e.fill.IsEmpty() || e.fill.GetDate() > T);
+}
+
+bool SameEvent(const OrderEvent& a, const OrderEvent& b)
+{
+    return a.GetDate() == b.GetDate() && a.GetPrice() == b.GetPrice() && a.GetQuantity() == b.GetQuantity() &&
+           a.GetKind() == b.GetKind();
+}
+
+// Keeps the earliest date offered.
+void KeepEarliest(COleDateTime& bound, bool& have, const COleDateTime& date)
+{
+    if (!have || date < bound) {
+        bound = date;
+        have = true;
+    }
 }
 
 } // namespace
@@ -83,18 +98,23 @@ void Account::UpdateToTime(const COleDateTime& time, int force)
     }
 }
 
-bool Account::RunStep(const COleDateTime& T, int /*force*/)
+bool Account::RunStep(const COleDateTime& T, int force)
 {
     AccountHost* host = GetAccountHost();
+    // Nothing touched the account since the last step kept its place.
+    bool resumable = g_incrementalSteps && force == 0 && m_checkpoint.valid && m_checkpoint.revision == m_revision;
+    m_checkpoint.valid = false;
     m_loanRate = kLoanRate;
     Touch();
 
     // Loans and interest dated after the time belong to a later clock (also
     // after a step that a margin call cut short).
     {
+        const std::size_t before = m_loans.size();
         m_loans.erase(std::remove_if(m_loans.begin(), m_loans.end(),
                                      [&](const AccountTransaction& r) { return r.Date() > T; }),
                       m_loans.end());
+        resumable = resumable && m_loans.size() == before;
     }
 
     const int fills = ProcessOrders(T);
@@ -105,25 +125,60 @@ bool Account::RunStep(const COleDateTime& T, int /*force*/)
             host->SetPlaybackCommand(kPlaybackStop);
     }
 
-    m_statistics.Reset();
+    for (auto& [symbol, lists] : m_symbols)
+        lists->RebuildPositions();
 
-    // The entries in the order the positions were placed.
+    const bool forexMode = host && host->GetAppMode() == 1;
+    StepReplay replay;
+    bool inPlace = false;
+    m_lastStepResumed = resumable && ResumeReplay(T, host, forexMode, replay, inPlace);
+    if (m_lastStepResumed) {
+        m_statistics = m_checkpoint.statistics;
+    } else {
+        m_statistics.Reset();
+        replay = StepReplay();
+        replay.entries = CollectEntries(T);
+    }
+
+    // A step that lends or takes a deposit changes the ledgers it replays:
+    // the next step replays them whole.
+    const std::uint64_t revision = m_revision;
+    if (!Replay(T, host, forexMode, replay))
+        return false;
+    // A replay going on from here stands where the last record left it.
+    const COleDateTime lastRecord = m_statistics.updated;
+    m_statistics.updated = T;
+    if (m_revision == revision) {
+        SaveCheckpoint(T, host, forexMode, std::move(replay), inPlace);
+        m_checkpoint.statistics.updated = lastRecord;
+    }
+    return true;
+}
+
+void Account::SetIncrementalSteps(bool on)
+{
+    g_incrementalSteps = on;
+}
+
+// The entries in the order the positions were placed.
+std::vector<Account::StepEntry> Account::CollectEntries(const COleDateTime& T)
+{
     std::vector<const AccountOrder*> collected;
     for (auto& [symbol, lists] : m_symbols) {
-        lists->RebuildPositions();
         for (const AccountOrder& p : lists->Positions()) {
             collected.push_back(&p);
             if (p.HasLinkedOrder())
                 collected.push_back(p.GetLinkedOrder());
         }
     }
-    const COleDateTime sortTime = m_statistics.updated;
+    // The order of placement as of the figures' starting time.
+    const COleDateTime sortTime = AccountStatistics().updated;
     std::stable_sort(collected.begin(), collected.end(),
                      [&](const AccountOrder* a, const AccountOrder* b) { return a->IsEarlierThan(*b, sortTime); });
-    std::vector<Entry> entries;
+    std::vector<StepEntry> entries;
     entries.reserve(collected.size());
     for (const AccountOrder* order : collected) {
-        Entry e;
+        StepEntry e;
         e.order = order;
         e.fill = order->GetFillEventAsOf(T);
         e.closing = order->GetParentId() != -1;
@@ -133,20 +188,175 @@ bool Account::RunStep(const COleDateTime& T, int /*force*/)
         }
         entries.push_back(std::move(e));
     }
+    return entries;
+}
 
-    const bool forexMode = host && host->GetAppMode() == 1;
+// Takes up the last step's replay when the one to this time would begin
+// with exactly what it did: the same entries in effect in the same order,
+// the same ledgers, nothing in between changing with the time.
+bool Account::ResumeReplay(const COleDateTime& T, const AccountHost* host, bool forexMode, StepReplay& replay,
+                           bool& inPlace)
+{
+    StepCheckpoint& cp = m_checkpoint;
+    if (cp.host != host || cp.forexMode != forexMode || !(T > cp.time))
+        return false;
+    if (m_cash.size() != cp.cashCount || m_loans.size() != cp.loanCount)
+        return false;
+    if (cp.haveCashBound && !(T < cp.cashBound))
+        return false;
+
+    bool samePositions = cp.lists.size() == m_symbols.size();
+    if (samePositions) {
+        std::size_t k = 0;
+        for (const auto& [symbol, lists] : m_symbols) {
+            if (cp.lists[k].first != lists.get() || cp.lists[k].second != lists->Revision()) {
+                samePositions = false;
+                break;
+            }
+            ++k;
+        }
+    }
+    if (samePositions) {
+        if ((cp.haveEventBound && !(T < cp.eventBound)) || (cp.haveCancelBound && !(T <= cp.cancelBound)) ||
+            (cp.havePendingBound && !(T < cp.pendingBound)))
+            return false;
+        replay = std::move(cp.replay);
+        replay.t = cp.resumeAt;
+        inPlace = true;
+        return true;
+    }
+
+    // The positions were rebuilt: the entries in effect now must begin with
+    // the booked ones, as they were.
+    std::vector<StepEntry> entries = CollectEntries(T);
+    std::vector<std::size_t> booked;
+    booked.reserve(cp.keys.size());
+    std::size_t k = 0;
+    std::size_t resumeAt = 0;
+    for (std::size_t i = 0; i < entries.size() && k < cp.keys.size(); ++i) {
+        StepEntry& e = entries[i];
+        if (!TakesEffect(e, T))
+            continue;
+        const BookedKey& key = cp.keys[k];
+        const AccountOrder& order = *e.order;
+        const bool closedBefore = e.closed && e.closedAt <= cp.time;
+        if (order.GetId() != key.id || order.GetParentId() != key.parentId || order.IsBuy() != key.buy ||
+            order.HasForexTerms() || order.GetCommission() != key.commission || order.Symbol() != key.symbol ||
+            !SameEvent(e.fill, key.fill) || e.closing != key.closing || closedBefore != key.closedBefore ||
+            (closedBefore && !(e.closedAt == key.closedAt)))
+            return false;
+        e.margin = key.margin;
+        booked.push_back(i);
+        ++k;
+        resumeAt = i + 1;
+    }
+    if (k != cp.keys.size())
+        return false;
+    replay.entries = std::move(entries);
+    replay.booked = std::move(booked);
+    replay.charged = std::move(cp.replay.charged);
+    replay.t = resumeAt;
+    replay.o = cp.replay.o;
+    replay.m = cp.replay.m;
+    return true;
+}
+
+void Account::SaveCheckpoint(const COleDateTime& T, const AccountHost* host, bool forexMode, StepReplay&& replay,
+                             bool inPlace)
+{
+    StepCheckpoint& cp = m_checkpoint;
+    cp.valid = false;
+    if (inPlace && replay.booked.size() == cp.keys.size()) {
+        // Nothing new took effect: the entries, their keys and the bounds
+        // (all after this time) stay as they were.
+        cp.time = T;
+        cp.statistics = m_statistics;
+        cp.replay = std::move(replay);
+        cp.revision = m_revision;
+        cp.valid = true;
+        return;
+    }
+    cp.keys.clear();
+    cp.lists.clear();
+    cp.haveEventBound = cp.haveCancelBound = cp.havePendingBound = cp.haveCashBound = false;
+
+    const std::vector<StepEntry>& entries = replay.entries;
+    // A forex position's figures depend on the close at the step's time.
+    for (std::size_t index : replay.booked) {
+        if (entries[index].order->HasForexTerms())
+            return;
+    }
+    cp.resumeAt = replay.booked.empty() ? 0 : replay.booked.back() + 1;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const StepEntry& e = entries[i];
+        const AccountOrder& order = *e.order;
+        // A later event after the fill moves the fill as the clock passes it.
+        const std::vector<OrderEvent>& events = order.Events();
+        std::size_t fillIndex = 0;
+        for (std::size_t j = 1; j < events.size() && fillIndex == 0; ++j) {
+            if (events[j].IsFill())
+                fillIndex = j;
+        }
+        if (fillIndex > 0) {
+            for (std::size_t j = fillIndex + 1; j < events.size(); ++j) {
+                if (events[j].GetDate() > T)
+                    KeepEarliest(cp.eventBound, cp.haveEventBound, events[j].GetDate());
+            }
+        }
+        if (i >= cp.resumeAt)
+            continue;
+        const bool booked = next < replay.booked.size() && replay.booked[next] == i;
+        if (booked) {
+            ++next;
+            if (order.IsCancelled() && !(order.GetCancelDate() < T))
+                KeepEarliest(cp.cancelBound, cp.haveCancelBound, order.GetCancelDate());
+            BookedKey key;
+            key.id = order.GetId();
+            key.parentId = order.GetParentId();
+            key.buy = order.IsBuy();
+            key.commission = order.GetCommission();
+            key.symbol = order.Symbol();
+            key.fill = e.fill;
+            key.closing = e.closing;
+            key.closedBefore = e.closed && e.closedAt <= T;
+            key.closedAt = e.closedAt;
+            key.margin = e.margin;
+            cp.keys.push_back(std::move(key));
+        } else if (!e.fill.IsEmpty() && e.fill.GetDate() > T) {
+            KeepEarliest(cp.pendingBound, cp.havePendingBound, e.fill.GetDate());
+        }
+    }
+    for (const AccountTransaction& r : m_cash) {
+        if (r.Date() > T)
+            KeepEarliest(cp.cashBound, cp.haveCashBound, r.Date());
+    }
+    for (const auto& [symbol, lists] : m_symbols)
+        cp.lists.emplace_back(lists.get(), lists->Revision());
+    cp.cashCount = m_cash.size();
+    cp.loanCount = m_loans.size();
+    cp.host = host;
+    cp.forexMode = forexMode;
+    cp.time = T;
+    cp.statistics = m_statistics;
+    cp.replay = std::move(replay);
+    cp.revision = m_revision;
+    cp.valid = true;
+}
+
+bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, StepReplay& replay)
+{
+    std::vector<StepEntry>& entries = replay.entries;
+    std::vector<std::size_t>& booked = replay.booked; // entries taken into effect, in order
+    std::set<int>& charged = replay.charged;
+    std::size_t& t = replay.t;
+    std::size_t& o = replay.o;
+    std::size_t& m = replay.m;
     const double r = m_marginRequirement;
-    std::set<int> charged;
-    std::vector<std::size_t> booked; // entries taken into effect, in order
-    std::size_t t = 0;
-    std::size_t o = 0;
-    std::size_t m = 0;
 
     for (;;) {
         // Only what takes effect at or before the time counts.
-        while (t < entries.size() &&
-               ((entries[t].order->IsCancelled() && entries[t].order->GetCancelDate() < T) ||
-                entries[t].fill.IsEmpty() || entries[t].fill.GetDate() > T))
+        while (t < entries.size() && !TakesEffect(entries[t], T))
             ++t;
         while (o < m_loans.size() && m_loans[o].Date() > T)
             ++o;
@@ -173,7 +383,7 @@ bool Account::RunStep(const COleDateTime& T, int /*force*/)
         // Credit given by the long stock positions taken before this pass and open at D.
         m_statistics.creditBase = 0.0;
         for (std::size_t index : booked) {
-            const Entry& e = entries[index];
+            const StepEntry& e = entries[index];
             if (!OpenAt(e, D) || e.order->HasForexTerms() || !e.order->IsBuy() || !host)
                 continue;
             std::shared_ptr<AccountChart> chart = host->FindChart(e.order->Symbol());
@@ -185,7 +395,7 @@ bool Account::RunStep(const COleDateTime& T, int /*force*/)
         }
 
         if (t < entries.size() && entries[t].fill.GetDate() == D) {
-            Entry& entry = entries[t];
+            StepEntry& entry = entries[t];
             const AccountOrder& order = *entry.order;
             std::shared_ptr<AccountChart> chart = host ? host->FindChart(order.Symbol()) : nullptr;
             if (charged.insert(order.GetId()).second)
@@ -329,7 +539,6 @@ bool Account::RunStep(const COleDateTime& T, int /*force*/)
         }
         m_statistics.updated = D;
     }
-    m_statistics.updated = T;
     return true;
 }
 

@@ -33,7 +33,8 @@ void OrderLists::AddOrder(const AccountOrder& order)
     const COleDateTime first = order.GetEvent(0).GetDate();
     const auto at = std::find_if(m_orders.begin(), m_orders.end(),
                                  [&](const AccountOrder& o) { return o.GetEvent(0).GetDate() > first; });
-    m_orders.insert(at, order);
+    // A copy's last tested bar may stand in a shared walk of other orders.
+    m_orders.insert(at, order)->Progress().sharedWalk = 0;
 }
 
 bool OrderLists::GetOrder(AccountOrder& order) const
@@ -53,6 +54,7 @@ bool OrderLists::UpdateOrder(const AccountOrder& order)
     for (AccountOrder& o : m_orders) {
         if (o.GetId() == order.GetId()) {
             o = order;
+            o.Progress().sharedWalk = 0;
             return true;
         }
     }
@@ -209,15 +211,22 @@ void OrderLists::RebuildPositions()
         return;
     }
     // Nothing to do when no order changed and no event crossed the time.
+    auto eventsBy = [&t](const AccountOrder& order) {
+        const auto& events = order.Events();
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&t](const OrderEvent& e) { return e.GetDate() <= t; }));
+    };
+    if (m_builtRevision == m_revision && m_builtEventCounts.size() == m_orders.size()) {
+        std::size_t i = 0;
+        while (i < m_orders.size() && eventsBy(m_orders[i]) == m_builtEventCounts[i])
+            ++i;
+        if (i == m_orders.size())
+            return;
+    }
     std::vector<int> counts;
     counts.reserve(m_orders.size());
-    for (const AccountOrder& order : m_orders) {
-        const auto& events = order.Events();
-        counts.push_back(static_cast<int>(std::count_if(events.begin(), events.end(),
-                                                        [&](const OrderEvent& e) { return e.GetDate() <= t; })));
-    }
-    if (m_builtRevision == m_revision && counts == m_builtEventCounts)
-        return;
+    for (const AccountOrder& order : m_orders)
+        counts.push_back(eventsBy(order));
     m_positions.clear();
     for (const AccountOrder& order : m_orders) {
         if (!order.IsFilledAt(t))

@@ -76,6 +76,11 @@ public:
     bool TryFill(std::size_t position, const COleDateTime& t);
     OrderEvent TrailingStopPrice(AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
                                  AccountChart& chart, double close);
+    // Orders waiting at an unchanged price share one walk over the bars that
+    // came since their last test (on unless switched off; the results are the
+    // same either way, only the cost differs).
+    static void SetSharedWalk(bool on);
+    bool LastPassShared() const { return m_lastPassShared; }
 
 private:
     struct FillContext;
@@ -84,6 +89,11 @@ private:
     double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
                           AccountChart& chart, std::size_t bar, double close, bool& moves) const;
     double MarginRequirement() const;
+    void ProcessOrder(std::size_t position, const COleDateTime& t, int& fills, bool& changed);
+    bool ProcessSharedWalk(const COleDateTime& t, int& fills, bool& changed);
+    void PrepareSharedWalk(const COleDateTime& t);
+    void SettleSharedProgress(AccountOrder& order) const;
+    void SettleSharedProgress();
 
     const Account* m_account = nullptr;
     std::vector<AccountOrder> m_orders;
@@ -93,4 +103,34 @@ private:
     // order, how many of its events lay at or before the time.
     std::uint64_t m_builtRevision = 0;
     std::vector<int> m_builtEventCounts;
+
+    // A limit, stop or market-if-touched order that waits at its price with
+    // every event at or before the last pass and every bar up to the shared
+    // one tested: whether it fills on the next bars depends only on their
+    // lowest low and highest high.
+    struct QuietOrder {
+        std::size_t index = 0;
+        double price = 0.0;
+        bool buy = false;
+        bool belowFills = false; // fills on a price at or below its own
+        bool gtc = true;
+        COleDateTime day; // the working event's day: a day order ends after it
+    };
+    // The walk the quiet orders share, valid while the orders are as they
+    // were (the revision) and the clock moves on.
+    struct SharedWalk {
+        std::uint64_t id = 0; // the quiet orders carry it instead of their own last bar
+        bool valid = false;
+        std::uint64_t revision = 0;
+        COleDateTime time;          // the last pass
+        COleDateTime testedThrough; // the last bar every quiet order tested
+        long position = -1;         // where that bar is in the walk
+        int timeFrame = -1;
+        bool dayOrders = false; // any quiet day order, and the earliest day of them
+        COleDateTime firstDay;
+        std::vector<QuietOrder> quiet;
+        std::vector<std::size_t> others; // tried one by one
+    };
+    SharedWalk m_walk;
+    bool m_lastPassShared = false;
 };

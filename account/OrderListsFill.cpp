@@ -6,6 +6,7 @@
 #include "account/OrderLists.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 struct OrderLists::FillContext {
@@ -20,6 +21,9 @@ struct OrderLists::FillContext {
 };
 
 namespace {
+
+bool g_sharedWalk = true;
+std::atomic<std::uint64_t> g_sharedWalkIds{0};
 
 bool SameWorkingState(const AccountOrder& order, const OrderEvent& working)
 {
@@ -41,11 +45,21 @@ void RememberProgress(const AccountOrder& order, const OrderEvent& working, cons
     p.buy = order.IsBuy();
     p.trailing = order.IsTrailingStop();
     p.valid = true;
+    p.sharedWalk = 0;
 }
 
 bool IsTrailingStopOrder(const AccountOrder& order)
 {
     return order.IsTrailingStop() && order.GetOrderType() == ORDER_STP;
+}
+
+// A bar's time without the calendar check of the date constructor (a bar's
+// stored time is what PriceBar::GetDate returns, as valid).
+COleDateTime TimeOf(const PriceBar& bar)
+{
+    COleDateTime time;
+    time.m_dt = bar.GetTimeValue();
+    return time;
 }
 
 COleDateTime DayOf(const COleDateTime& t)
@@ -61,29 +75,266 @@ int OrderLists::ProcessOrders(const COleDateTime& t)
 {
     int fills = 0;
     bool changed = false;
-    for (std::size_t i = 0; i < m_orders.size(); ++i) {
-        AccountOrder& order = m_orders[i];
-        const bool tried = !order.IsUnconfirmed() && t > order.GetLastPlacement().GetDate() && !order.IsFilledAt(t) &&
-                           !order.IsCancelled();
-        if (tried) {
-            const int events = order.GetEventCount();
-            const bool cancelled = order.IsCancelled();
-            if (TryFill(i, t)) {
-                ++fills;
-                changed = true;
-            } else if (order.GetEventCount() != events || order.IsCancelled() != cancelled) {
-                changed = true;
-            }
-        } else if (order.IsCancelled() && order.GetCancelDate() > t) {
-            order.SetCancelled(false);
-            changed = true;
-        }
+    const bool shared = ProcessSharedWalk(t, fills, changed);
+    m_lastPassShared = shared;
+    if (!shared) {
+        SettleSharedProgress();
+        for (std::size_t i = 0; i < m_orders.size(); ++i)
+            ProcessOrder(i, t, fills, changed);
     }
     if (changed) {
         ++m_revision;
         RebuildPositions();
     }
+    if (!shared || changed || !m_walk.valid)
+        PrepareSharedWalk(t);
     return fills;
+}
+
+void OrderLists::ProcessOrder(std::size_t i, const COleDateTime& t, int& fills, bool& changed)
+{
+    AccountOrder& order = m_orders[i];
+    const bool tried = !order.IsUnconfirmed() && t > order.GetLastPlacement().GetDate() && !order.IsFilledAt(t) &&
+                       !order.IsCancelled();
+    if (tried) {
+        const int events = order.GetEventCount();
+        const bool cancelled = order.IsCancelled();
+        if (TryFill(i, t)) {
+            ++fills;
+            changed = true;
+        } else if (order.GetEventCount() != events || order.IsCancelled() != cancelled) {
+            changed = true;
+        }
+    } else if (order.IsCancelled() && order.GetCancelDate() > t) {
+        order.SetCancelled(false);
+        changed = true;
+    }
+}
+
+void OrderLists::SetSharedWalk(bool on)
+{
+    g_sharedWalk = on;
+}
+
+// Quiet orders are compared with the extremes of the bars since the shared
+// last tested one; an order that may fill there, or a day order whose day is
+// over, takes the order-by-order walk, which decides exactly as before.
+bool OrderLists::ProcessSharedWalk(const COleDateTime& t, int& fills, bool& changed)
+{
+    SharedWalk& w = m_walk;
+    if (!g_sharedWalk || !w.valid || w.revision != m_revision || !(t > w.time))
+        return false;
+    if (w.quiet.empty()) {
+        for (std::size_t i : w.others)
+            ProcessOrder(i, t, fills, changed);
+        w.time = t;
+        return true;
+    }
+    AccountHost* host = GetAccountHost();
+    if (!host)
+        return false;
+    const AccountOrder& first = m_orders[w.quiet.front().index];
+    std::shared_ptr<AccountChart> chart = host->FindChart(first.Symbol());
+    if (!chart || chart->GetTimeFrame() != w.timeFrame)
+        return false;
+    PriceBar bar;
+    if (!chart->WalkBar(w.position, bar) || TimeOf(bar) != w.testedThrough)
+        return false;
+
+    const bool daily = w.timeFrame >= 5;
+    int openHour = 0;
+    int openMinute = 0;
+    if (daily) {
+        const COleDateTime open = chart->GetMarketOpenTime();
+        openHour = std::max(open.GetHour(), 0);
+        openMinute = std::max(open.GetMinute(), 0);
+    }
+
+    // The bars every quiet order would test now, as the single walk does.
+    long pos = w.position;
+    long lastPos = w.position;
+    COleDateTime lastTested = w.testedThrough;
+    bool any = false;
+    double low = 0.0;
+    double high = 0.0;
+    for (;;) {
+        ++pos;
+        if (!chart->WalkBar(pos, bar))
+            break;
+        const COleDateTime barTime = TimeOf(bar);
+        if (barTime > w.testedThrough && barTime <= t) {
+            if (daily) {
+                const COleDateTime stamped(barTime.GetYear(), barTime.GetMonth(), barTime.GetDay(), openHour,
+                                           openMinute, 0);
+                if (stamped > t)
+                    break;
+            }
+            const double l = bar.GetLowValue();
+            const double h = bar.GetHighValue();
+            if (!std::isfinite(l) || !std::isfinite(h))
+                return false;
+            low = any ? std::min(low, l) : l;
+            high = any ? std::max(high, h) : h;
+            any = true;
+            lastTested = barTime;
+            lastPos = pos;
+        }
+        if (!(barTime < t))
+            break;
+    }
+
+    // The extremes as each side sees them: the spread moves every price of a
+    // side alike, so the extremes stay extremes.
+    double lowBuy = low;
+    double lowSell = low;
+    double highBuy = high;
+    double highSell = high;
+    if (any && chart->IsForexSymbol() && host->GetAppMode() == 1) {
+        const double pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
+        const long long half = static_cast<long long>(host->GetPipSpread(first.Symbol()) / 2.0);
+        auto adjusted = [pipFactor](double price, long long units) {
+            return static_cast<double>(money::WholeUnits(price, pipFactor) + units) / pipFactor;
+        };
+        lowBuy = adjusted(low, half);
+        highBuy = adjusted(high, half);
+        lowSell = adjusted(low, -half);
+        highSell = adjusted(high, -half);
+    }
+
+    const COleDateTime today = DayOf(t);
+    const bool dayOver = w.dayOrders && today > w.firstDay;
+    std::vector<std::size_t> own; // orders that take their own walk
+    for (const QuietOrder *q = w.quiet.data(), *end = q + w.quiet.size(); q != end; ++q) {
+        bool reaches = false;
+        if (any) {
+            if (q->buy)
+                reaches = q->belowFills ? q->price >= lowBuy : highBuy >= q->price;
+            else
+                reaches = q->belowFills ? q->price >= lowSell : highSell >= q->price;
+        }
+        if (reaches || (dayOver && !q->gtc && today > q->day)) {
+            own.push_back(q->index);
+            continue;
+        }
+    }
+    bool stale = false;
+    for (std::size_t i : own) {
+        SettleSharedProgress(m_orders[i]);
+        ProcessOrder(i, t, fills, changed);
+        // An order that took its own walk and stayed waiting must have
+        // tested the same bars; else the sharing starts afresh.
+        stale = stale || m_orders[i].Progress().testedThrough != lastTested;
+    }
+    for (std::size_t i : w.others)
+        ProcessOrder(i, t, fills, changed);
+
+    w.time = t;
+    w.testedThrough = lastTested;
+    w.position = lastPos;
+    w.valid = !stale;
+    return true;
+}
+
+// An order the shared walk stands for gets its own last tested bar back.
+void OrderLists::SettleSharedProgress(AccountOrder& order) const
+{
+    AccountOrder::FillProgress& p = order.Progress();
+    if (p.sharedWalk != 0 && p.sharedWalk == m_walk.id)
+        p.testedThrough = m_walk.testedThrough;
+    p.sharedWalk = 0;
+}
+
+void OrderLists::SettleSharedProgress()
+{
+    if (m_walk.id == 0)
+        return;
+    for (AccountOrder& order : m_orders)
+        SettleSharedProgress(order);
+    m_walk.id = 0;
+}
+
+void OrderLists::PrepareSharedWalk(const COleDateTime& t)
+{
+    SharedWalk& w = m_walk;
+    SettleSharedProgress();
+    w.valid = false;
+    w.dayOrders = false;
+    w.quiet.clear();
+    w.others.clear();
+    AccountHost* host = GetAccountHost();
+    if (!g_sharedWalk || !host || m_orders.empty())
+        return;
+    const std::string* symbol = nullptr;
+    bool haveTested = false;
+    for (std::size_t i = 0; i < m_orders.size(); ++i) {
+        const AccountOrder& order = m_orders[i];
+        const AccountOrder::FillProgress& p = order.Progress();
+        const int type = order.GetOrderType();
+        bool quiet = !order.IsUnconfirmed() && !order.IsCancelled() && !order.IsTrailingStop() &&
+                     (type == ORDER_LMT || type == ORDER_STP || type == ORDER_MIT) && !order.HasFillEvent() &&
+                     p.valid && (!symbol || order.Symbol() == *symbol) &&
+                     (!haveTested || p.testedThrough == w.testedThrough);
+        if (quiet) {
+            for (const OrderEvent& e : order.Events())
+                quiet = quiet && !(e.GetDate() > t);
+        }
+        OrderEvent working;
+        if (quiet) {
+            working = order.GetEventAt(t);
+            quiet = SameWorkingState(order, working) && p.testedThrough > working.GetDate();
+        }
+        if (!quiet) {
+            // Orders filled, cancelled or unconfirmed by now stay so as the
+            // clock moves on: the passes leave them alone.
+            const bool settled = (order.IsUnconfirmed() || order.IsCancelled() || order.IsFilledAt(t)) &&
+                                 !(order.IsCancelled() && order.GetCancelDate() > t);
+            if (!settled)
+                w.others.push_back(i);
+            continue;
+        }
+        symbol = &order.Symbol();
+        if (!haveTested) {
+            w.testedThrough = p.testedThrough;
+            haveTested = true;
+        }
+        QuietOrder q;
+        q.index = i;
+        q.price = working.GetPrice();
+        q.buy = order.IsBuy();
+        q.belowFills = type == ORDER_STP ? !q.buy : q.buy;
+        q.gtc = order.IsGTC();
+        q.day = DayOf(working.GetDate());
+        if (!q.gtc && (!w.dayOrders || q.day < w.firstDay)) {
+            w.firstDay = q.day;
+            w.dayOrders = true;
+        }
+        w.quiet.push_back(q);
+    }
+    if (w.quiet.empty()) {
+        // Only orders tried one by one, or none at all.
+        w.time = t;
+        w.revision = m_revision;
+        w.valid = true;
+        return;
+    }
+    std::shared_ptr<AccountChart> chart = host->FindChart(*symbol);
+    if (!chart)
+        return;
+    // Where the single walk would resume after the shared bar.
+    long resume = chart->WalkStart(w.testedThrough);
+    PriceBar bar;
+    while (resume >= 0 && chart->WalkBar(resume, bar) && TimeOf(bar) > w.testedThrough)
+        --resume;
+    if (!chart->WalkBar(resume, bar) || TimeOf(bar) != w.testedThrough)
+        return;
+    w.position = resume;
+    w.timeFrame = chart->GetTimeFrame();
+    w.time = t;
+    w.revision = m_revision;
+    w.id = ++g_sharedWalkIds;
+    for (const QuietOrder& q : w.quiet)
+        m_orders[q.index].Progress().sharedWalk = w.id;
+    w.valid = true;
 }
 
 bool OrderLists::TryFill(std::size_t position, const COleDateTime& t)
@@ -124,7 +375,7 @@ bool OrderLists::TryFill(std::size_t position, const COleDateTime& t)
         testedAfter = order.Progress().testedThrough;
         long resume = chart->WalkStart(testedAfter);
         PriceBar bar;
-        while (resume >= 0 && chart->WalkBar(resume, bar) && bar.GetDate() > testedAfter)
+        while (resume >= 0 && chart->WalkBar(resume, bar) && TimeOf(bar) > testedAfter)
             --resume;
         start = std::max(origin, resume);
     }
@@ -139,7 +390,7 @@ bool OrderLists::TryFill(std::size_t position, const COleDateTime& t)
         if (!chart->WalkBar(pos, bar))
             break;
         last = pos;
-        const COleDateTime barTime = bar.GetDate();
+        const COleDateTime barTime = TimeOf(bar);
         if (barTime > working.GetDate() && barTime > testedAfter && barTime <= t) {
             const BarTest test = TestBar(order, context, bar, working);
             if (test == BarTest::Filled)
@@ -155,7 +406,7 @@ bool OrderLists::TryFill(std::size_t position, const COleDateTime& t)
 
     // One more trailing step at the target on the last bar reached.
     if (last >= 0 && chart->WalkBar(last, bar)) {
-        const COleDateTime barTime = bar.GetDate();
+        const COleDateTime barTime = TimeOf(bar);
         if (barTime > working.GetDate() && barTime <= t && IsTrailingStopOrder(order)) {
             const OrderEvent moved = TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue());
             if (!moved.IsEmpty())
@@ -179,7 +430,7 @@ OrderLists::BarTest OrderLists::TestBar(AccountOrder& order, const FillContext& 
     double h = bar.GetHighValue();
     double l = bar.GetLowValue();
     double c = bar.GetCloseValue();
-    COleDateTime t = bar.GetDate();
+    COleDateTime t = TimeOf(bar);
     if (context.daily) {
         t = COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), context.openHour, context.openMinute, 0);
         // A fill is never stamped after the time the account is brought to.

@@ -41,7 +41,16 @@ void BM_TryWorkingOrdersEachBar(benchmark::State& state)
     account.ProcessOrders(host.now);
     for (auto _ : state) {
         for (int s = 0; s < steps; ++s) {
-            bar = bar + 1 < kBars ? bar + 1 : kBars / 2;
+            if (bar + 1 >= kBars) {
+                // Back to the middle outside the timing: a clock going back
+                // walks the orders afresh, which is not what is measured here.
+                state.PauseTiming();
+                bar = kBars / 2;
+                host.now = chart.main[static_cast<size_t>(bar)].GetDate();
+                account.ProcessOrders(host.now);
+                state.ResumeTiming();
+            }
+            ++bar;
             host.now = chart.main[static_cast<size_t>(bar)].GetDate();
             benchmark::DoNotOptimize(account.ProcessOrders(host.now));
         }
@@ -51,6 +60,37 @@ void BM_TryWorkingOrdersEachBar(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TryWorkingOrdersEachBar)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A whole playback: every bar of the 100,000 in turn, with the orders working
+// from the first bar on (the time per playback is the figure to hold).
+void BM_WholePlayback(benchmark::State& state)
+{
+    const int orders = static_cast<int>(state.range(0));
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    FillIntraday(chart, kBars);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Account account;
+        // Limits and stops of both sides, all out of the bars' reach.
+        for (int i = 0; i < orders; ++i) {
+            const int type = i % 2 == 0 ? ORDER_LMT : ORDER_STP;
+            const bool buy = i % 4 < 2;
+            const bool below = type == ORDER_STP ? !buy : buy;
+            const double price = below ? 50.0 - i * 0.01 : 150.0 + i * 0.01;
+            account.AddOrder(MakeOrder(1000 + i, "IBM", type, buy, price, 1, chart.main[0].GetDate()));
+        }
+        state.ResumeTiming();
+        for (int bar = 1; bar < kBars; ++bar) {
+            host.now = chart.main[static_cast<std::size_t>(bar)].GetDate();
+            benchmark::DoNotOptimize(account.ProcessOrders(host.now));
+        }
+    }
+    state.counters["ns_per_order_bar"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (kBars - 1) * orders,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WholePlayback)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Open profit, closed profit, market value, used margin and commissions for
 // 100 symbols with 50 orders each, recomputed (a new second each time).
@@ -87,6 +127,7 @@ BENCHMARK(BM_AccountFigures)->Unit(benchmark::kMicrosecond);
 void BM_StepThroughDailyBars(benchmark::State& state)
 {
     constexpr int kDays = 10000;
+    long resumed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FakeHost host;
@@ -115,9 +156,12 @@ void BM_StepThroughDailyBars(benchmark::State& state)
             host.now = chart.main[static_cast<size_t>(d)].GetDate();
             host.now.m_dt += 0.7;
             account.Update(host.now, 0);
+            resumed += account.LastStepResumed() ? 1 : 0;
         }
         benchmark::DoNotOptimize(account.GetStatistics().cashBalance);
     }
+    // The share of steps that went on from the last one instead of replaying.
+    state.counters["resumed"] = static_cast<double>(resumed) / (static_cast<double>(state.iterations()) * (kDays - 1));
 }
 BENCHMARK(BM_StepThroughDailyBars)->Unit(benchmark::kMillisecond)->Iterations(1);
 
