@@ -563,7 +563,7 @@ bool CChart::GetCurrentAndPriorClose(double& change, double& percent) const
     size_t i = m_bars.size() - 1;
     const COleDateTime playTo = doc->GetPlayToDate();
     if (playTo.GetStatus() == COleDateTime::valid) {
-        const size_t found = FindBarAtTime(SERIES_DISPLAYED, playTo);
+        const size_t found = FindDisplayedBarAt(playTo);
         if (found < m_bars.size())
             i = found;
     }
@@ -665,7 +665,7 @@ double CChart::GetTrailingStopPrice(const std::string& /*symbol*/, const COleDat
     }
 
     CSingleLock lock(&m_barsLock, TRUE);
-    const size_t i = FindBarAtTime(SERIES_DISPLAYED, time);
+    const size_t i = FindDisplayedBarAt(time);
     const bool haveBar = i < m_bars.size();
     const double close = haveBar ? m_bars[i].GetCloseValue() : 0.0;
     const double sign = above ? 1.0 : -1.0;

@@ -333,13 +333,21 @@ public:
     void ClearSignalBits(int bits, int unused1 = 0, int unused2 = 0);
 
     // ---- Bar look-ups (no lock unless said) -----------------------------------
-    // Position in the series; the series' size when no bar qualifies.
-    size_t FindBarAtTime(int series, const COleDateTime& t) const;
+    // Position in the series; the series' size when no bar qualifies. The
+    // caller holds the lock of the series named; the typed forms below say
+    // which, so the lock analysis checks their callers.
+    size_t FindBarAtTime(int series, const COleDateTime& t) const QRN_NO_THREAD_SAFETY_ANALYSIS;
+    size_t FindDailyBarAt(const COleDateTime& t) const QRN_REQUIRES(m_dailyLock);
+    size_t FindIntradayBarAt(const COleDateTime& t) const QRN_REQUIRES(m_intradayLock);
+    size_t FindLiveBarAt(const COleDateTime& t) const QRN_REQUIRES(m_liveLock);
+    size_t FindDisplayedBarAt(const COleDateTime& t) const QRN_REQUIRES(m_barsLock);
     // Hold the source lock (or, while this thread holds the displayed lock, only
     // try it: -1 when the worker holds it).
     double GetDailyBarValue(int field, const COleDateTime& t) const;
     double GetIntradayBarValue(int field, const COleDateTime& t) const;
-    bool FindDisplayedBar(const COleDateTime& t, PriceBar& bar) const;
+    bool FindDisplayedBar(const COleDateTime& t, PriceBar& bar) const QRN_REQUIRES(m_barsLock);
+    // The number of displayed bars, read under the displayed-series lock.
+    size_t GetDisplayedBarCount() const;
     static double GetBarField(const PriceBar& bar, int field);
 
     // ---- What the studies read (see StudyChartSource) --------------------------------
@@ -357,10 +365,10 @@ public:
     {
         daily.clear();
         if (LockSourceForLookup(m_dailyLock)) {
-            std::lock_guard held(m_dailyLock, std::adopt_lock);
+            CSingleLock held(&m_dailyLock, std::adopt_lock);
             daily = m_daily;
         }
-        std::lock_guard held(m_liveLock);
+        CSingleLock held(&m_liveLock, TRUE);
         liveTail = m_live;
     }
 
@@ -478,23 +486,23 @@ public:
     ChartPreferences m_prefs;
 
     // The four series, each read or written only under its own lock.
-    std::vector<PriceBar> m_daily;
     mutable CCriticalSection m_dailyLock;
-    std::vector<PriceBar> m_intraday;
+    std::vector<PriceBar> m_daily QRN_GUARDED_BY(m_dailyLock);
     mutable CCriticalSection m_intradayLock;
-    std::vector<PriceBar> m_bars;
+    std::vector<PriceBar> m_intraday QRN_GUARDED_BY(m_intradayLock);
     mutable CCriticalSection m_barsLock;
-    std::vector<PriceBar> m_live;
+    std::vector<PriceBar> m_bars QRN_GUARDED_BY(m_barsLock);
     mutable CCriticalSection m_liveLock;
+    std::vector<PriceBar> m_live QRN_GUARDED_BY(m_liveLock);
 
     // Bars received and not yet merged; under the lock of their series.
-    std::map<DATE, PriceBar> m_pendingDaily;
-    std::map<DATE, PriceBar> m_pendingIntraday;
+    std::map<DATE, PriceBar> m_pendingDaily QRN_GUARDED_BY(m_dailyLock);
+    std::map<DATE, PriceBar> m_pendingIntraday QRN_GUARDED_BY(m_intradayLock);
 
     DayRecordMap m_dayRecords;
 
-    std::deque<TickRecord> m_ticks;
     mutable CCriticalSection m_ticksLock;
+    std::deque<TickRecord> m_ticks QRN_GUARDED_BY(m_ticksLock);
 
     std::vector<ChartBar> m_chartBars;
 
@@ -561,11 +569,11 @@ private:
     void CompactIndicatorWindows();
     int CountIndicatorWindows() const;
     bool IsDisplayedLockHeldHere() const;
-    bool LockSourceForLookup(CCriticalSection& lock) const;
+    bool LockSourceForLookup(CCriticalSection& lock) const QRN_TRY_ACQUIRE(true, lock);
     SessionUtc SessionInUtc(const COleDateTime& day) const;
     static long SessionDayKey(const COleDateTime& day);
     void RefreshSessionCache();
-    double ZigZagStopPrice(size_t i, bool above);
+    double ZigZagStopPrice(size_t i, bool above) QRN_REQUIRES(m_barsLock);
 
     // Book section
     friend class ChartBookSection;
@@ -687,10 +695,10 @@ public:
 private:
     struct PeriodContext;
     PeriodContext MakePeriodContext() const;
-    int AddDailyBarIn(PeriodContext& context, PriceBar bar);
+    int AddDailyBarIn(PeriodContext& context, PriceBar bar) QRN_REQUIRES(m_barsLock);
     void ComputePeriod(PeriodContext& context, const COleDateTime& reference) const;
     void StepPeriod(PeriodContext& context) const;
-    int AddMinuteBarIn(const PriceBar& minute, int minutes, double shift, bool forexPair);
+    int AddMinuteBarIn(const PriceBar& minute, int minutes, double shift, bool forexPair) QRN_REQUIRES(m_barsLock);
     bool InsertSplitRecord(PriceBar& pending, int lastFactor);
     bool ConfirmTimeFrameChange(int code);
     bool SwitchToIntraday(int previous);

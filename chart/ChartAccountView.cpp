@@ -46,22 +46,23 @@ long ChartAccountView::WalkStart(const COleDateTime& time) const
 {
     CChart& c = *m_chart;
     if (IsDailyWalk()) {
-        const size_t daily = c.FindBarAtTime(SERIES_DAILY, time);
         CSingleLock dailyLock(&c.m_dailyLock, TRUE);
         CSingleLock liveLock(&c.m_liveLock, TRUE);
+        const size_t daily = c.FindDailyBarAt(time);
         const long size = static_cast<long>(c.m_daily.size());
         if (daily < c.m_daily.size())
             return static_cast<long>(daily);
         if (!c.m_live.empty() && !(time < c.m_live.front().GetDate()))
-            return size + 1 + static_cast<long>(c.FindBarAtTime(SERIES_LIVE, time));
+            return size + 1 + static_cast<long>(c.FindLiveBarAt(time));
         return size;
     }
-    const size_t intraday = c.FindBarAtTime(SERIES_INTRADAY, time);
     CSingleLock intradayLock(&c.m_intradayLock, TRUE);
+    const size_t intraday = c.FindIntradayBarAt(time);
     const long size = static_cast<long>(c.m_intraday.size());
     if (intraday < c.m_intraday.size())
         return static_cast<long>(intraday);
-    return size + static_cast<long>(c.FindBarAtTime(SERIES_LIVE, time));
+    CSingleLock liveLock(&c.m_liveLock, TRUE);
+    return size + static_cast<long>(c.FindLiveBarAt(time));
 }
 
 bool ChartAccountView::WalkBar(long position, PriceBar& bar) const
@@ -109,8 +110,8 @@ PriceBar ChartAccountView::GetDisplayedBar(std::size_t index) const
 
 std::size_t ChartAccountView::FindDisplayedBar(const COleDateTime& time) const
 {
-    const size_t i = m_chart->FindBarAtTime(SERIES_DISPLAYED, time);
     CSingleLock lock(&m_chart->m_barsLock, TRUE);
+    const size_t i = m_chart->FindDisplayedBarAt(time);
     return i < m_chart->m_bars.size() ? i : 0;
 }
 

@@ -52,13 +52,13 @@ int CChart::AddMinuteBarIn(const PriceBar& minute, int n, double shift, bool for
     const int64_t volume = minute.GetVolumeValue();
     const int64_t t = ToSeconds(minute.GetTimeValue());
 
-    auto append = [&](int64_t at) {
+    auto append = [&](int64_t at) QRN_REQUIRES(m_barsLock) {
         PriceBar bar = minute;
         bar.SetDateTime(COleDateTime(FromSeconds(at)));
         bar.SetOpen(open).SetHigh(high).SetLow(low).SetClose(close);
         m_bars.push_back(bar);
     };
-    auto merge = [&]() {
+    auto merge = [&]() QRN_REQUIRES(m_barsLock) {
         PriceBar& last = m_bars.back();
         last.SetClose(close);
         last.SetHigh(std::max(last.GetHighValue(), high));

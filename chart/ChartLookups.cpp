@@ -36,32 +36,46 @@ double CChart::GetBarField(const PriceBar& bar, int field)
 size_t CChart::FindBarAtTime(int series, const COleDateTime& t) const
 {
     switch (series) {
-    case SERIES_DAILY: {
-        // The whole part is the day, before 1899-12-30 too.
-        return FirstAtOrAfter(m_daily, std::trunc(t.m_dt));
+    case SERIES_DAILY: return FindDailyBarAt(t);
+    case SERIES_INTRADAY: return FindIntradayBarAt(t);
+    case SERIES_LIVE: return FindLiveBarAt(t);
+    case SERIES_DISPLAYED: return FindDisplayedBarAt(t);
+    default: return 0;
     }
-    case SERIES_INTRADAY:
-        return FirstAtOrAfter(m_intraday, t.m_dt);
-    case SERIES_LIVE:
-        return FirstAtOrAfter(m_live, t.m_dt);
-    case SERIES_DISPLAYED: {
-        size_t i = FirstAtOrAfter(m_bars, t.m_dt);
-        if (i == m_bars.size() && i != 0)
-            --i;
-        if (i != 0 && m_bars[i].GetTimeValue() > t.m_dt)
-            --i;
-        return i;
-    }
-    default:
-        return 0;
-    }
+}
+
+size_t CChart::FindDailyBarAt(const COleDateTime& t) const
+{
+    // The whole part is the day, before 1899-12-30 too.
+    return FirstAtOrAfter(m_daily, std::trunc(t.m_dt));
+}
+
+size_t CChart::FindIntradayBarAt(const COleDateTime& t) const
+{
+    return FirstAtOrAfter(m_intraday, t.m_dt);
+}
+
+size_t CChart::FindLiveBarAt(const COleDateTime& t) const
+{
+    return FirstAtOrAfter(m_live, t.m_dt);
+}
+
+size_t CChart::FindDisplayedBarAt(const COleDateTime& t) const
+{
+    size_t i = FirstAtOrAfter(m_bars, t.m_dt);
+    if (i == m_bars.size() && i != 0)
+        --i;
+    if (i != 0 && m_bars[i].GetTimeValue() > t.m_dt)
+        --i;
+    return i;
 }
 
 // Takes a source lock for a look-up. A thread that holds the displayed-series
 // lock never waits for a source lock (the response worker may hold it while it
 // waits for nothing of ours, but the painter's order is the reverse of the
-// builders'), so then the lock is only tried.
-bool CChart::LockSourceForLookup(CCriticalSection& lock) const
+// builders'), so then the lock is only tried. (The lock analysis sees the
+// result through the declaration; it cannot follow the two ways in here.)
+bool CChart::LockSourceForLookup(CCriticalSection& lock) const QRN_NO_THREAD_SAFETY_ANALYSIS
 {
     if (m_barsLock.IsLockedByCurrentThread() && !lock.IsLockedByCurrentThread())
         return lock.try_lock();
@@ -73,7 +87,7 @@ double CChart::GetDailyBarValue(int field, const COleDateTime& t) const
 {
     if (!LockSourceForLookup(m_dailyLock))
         return -1.0;
-    std::lock_guard held(m_dailyLock, std::adopt_lock);
+    CSingleLock held(&m_dailyLock, std::adopt_lock);
     const size_t i = FirstAtOrAfter(m_daily, t.m_dt);
     if (i == 0)
         return -1.0;
@@ -84,11 +98,17 @@ double CChart::GetIntradayBarValue(int field, const COleDateTime& t) const
 {
     if (!LockSourceForLookup(m_intradayLock))
         return -1.0;
-    std::lock_guard held(m_intradayLock, std::adopt_lock);
+    CSingleLock held(&m_intradayLock, std::adopt_lock);
     const size_t i = FirstAtOrAfter(m_intraday, t.m_dt);
     if (i == m_intraday.size())
         return -1.0;
     return GetBarField(m_intraday[i], field);
+}
+
+size_t CChart::GetDisplayedBarCount() const
+{
+    CSingleLock bars(&m_barsLock, TRUE);
+    return m_bars.size();
 }
 
 bool CChart::FindDisplayedBar(const COleDateTime& t, PriceBar& bar) const

@@ -179,6 +179,7 @@ bool CChart::IsLogScale() const
 
 void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice, bool force)
 {
+    CSingleLock bars(&m_barsLock, TRUE);
     if (m_bars.empty()) {
         m_scaleValid = true;
         return;
@@ -198,7 +199,7 @@ void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice,
 
     long e = n - 1;
     if (ChartHost* doc = ChartHost::Active()) {
-        e = static_cast<long>(FindBarAtTime(SERIES_DISPLAYED, doc->GetPlayToDate()));
+        e = static_cast<long>(FindDisplayedBarAt(doc->GetPlayToDate()));
         if (e == n)
             --e;
     }
@@ -315,19 +316,22 @@ const TimeAxisCalendar& CChart::AxisCalendar() const
 
 COleDateTime CChart::BarIndexToTime(long index) const
 {
-    const long n = static_cast<long>(m_bars.size());
-    if (n < 2)
-        return COleDateTime(2000, 1, 2, 0, 0, 0);
-    if (index >= 0 && index <= n - 1)
-        return m_bars[static_cast<size_t>(index)].GetDate();
     COleDateTime t;
     long count;
-    if (index < 0) {
-        t = m_bars.front().GetDate();
-        count = index;
-    } else {
-        t = m_bars.back().GetDate();
-        count = index - (n - 1);
+    {
+        CSingleLock bars(&m_barsLock, TRUE);
+        const long n = static_cast<long>(m_bars.size());
+        if (n < 2)
+            return COleDateTime(2000, 1, 2, 0, 0, 0);
+        if (index >= 0 && index <= n - 1)
+            return m_bars[static_cast<size_t>(index)].GetDate();
+        if (index < 0) {
+            t = m_bars.front().GetDate();
+            count = index;
+        } else {
+            t = m_bars.back().GetDate();
+            count = index - (n - 1);
+        }
     }
     const TradingCalendar& calendar = AxisCalendar().Calendar();
     switch (GetTimeFrame()) {
@@ -352,7 +356,7 @@ COleDateTime CChart::BarIndexToTime(long index) const
 COleDateTime CChart::PointToTime(int x, int /*y*/)
 {
     const int w = std::max(1, GetTickWidth());
-    const long n = static_cast<long>(m_bars.size());
+    const long n = static_cast<long>(GetDisplayedBarCount());
     long r = m_rects[kPricePane].right + m_scroll.x;
     const long k = (r - x) / w;
     r -= k * w;
@@ -377,6 +381,7 @@ int CChart::TimeToPoint(const COleDateTime& t)
     if (w < 1)
         return -1;
     const CRect& r5 = m_rects[kPricePane];
+    CSingleLock bars(&m_barsLock, TRUE);
     const long n = static_cast<long>(m_bars.size());
     const long rightEdge = r5.right + m_scroll.x;
     if (n == 0)

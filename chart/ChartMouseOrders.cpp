@@ -118,7 +118,7 @@ void CChart::MoveGrabbedOrder(ChartHost* doc, int x, int y)
     int bar = 0;
     {
         CSingleLock lock(&m_barsLock, TRUE);
-        bar = static_cast<int>(FindBarAtTime(SERIES_DISPLAYED, playTo));
+        bar = static_cast<int>(FindDisplayedBarAt(playTo));
     }
     m_orderGrabbed = account->MoveOrder(order, order.GetId(), playTo, price, quantity, order.GetCommission(), bar);
     doc->SetModifiedFlag();

@@ -255,7 +255,7 @@ bool CChart::OnDailyDataReady(bool skip)
         CSingleLock lock(&m_dailyLock, TRUE);
         if (!m_pendingDaily.empty()) {
             const COleDateTime first(m_pendingDaily.begin()->first);
-            m_daily.erase(m_daily.begin() + static_cast<std::ptrdiff_t>(FindBarAtTime(SERIES_DAILY, first)),
+            m_daily.erase(m_daily.begin() + static_cast<std::ptrdiff_t>(FindDailyBarAt(first)),
                           m_daily.end());
             m_daily.reserve(m_daily.size() + m_pendingDaily.size());
             // Split records from the first new day on are rebuilt from the new bars.

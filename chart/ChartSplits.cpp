@@ -101,7 +101,7 @@ void CChart::CheckSplitAtDate()
         double close = 0.0;
         {
             CSingleLock bars(&m_barsLock, TRUE);
-            const size_t i = FindBarAtTime(SERIES_DISPLAYED, playTo);
+            const size_t i = FindDisplayedBarAt(playTo);
             if (i < m_bars.size() && DayOf(m_bars[i].GetTimeValue()) == DayOf(playTo.m_dt)) {
                 barThatDay = true;
                 close = m_bars[i].GetCloseValue();

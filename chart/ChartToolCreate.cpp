@@ -70,7 +70,7 @@ int CChart::ToolKindOfCommand(int command)
 COleDateTime CChart::ClampedToolTime(int x)
 {
     COleDateTime t = PointToTime(x);
-    if (m_bars.empty())
+    if (GetDisplayedBarCount() == 0)
         return t;
     const bool daily = GetTimeFrame() >= TIMEFRAME_DAILY;
     CCriticalSection& lock = daily ? m_dailyLock : m_intradayLock;

@@ -98,12 +98,15 @@ bool ChartToolMapping::GetIndicatorScale(int paneCode, const COleDateTime& refer
     const CP_IndSettings::DisplayScale drawn = study->GetDisplayScale(study->m_studyId);
     scale.top = drawn.top;
     scale.bottom = drawn.bottom;
-    size_t bar = m_chart.FindBarAtTime(SERIES_DISPLAYED, reference);
-    if (m_chart.m_bars.empty()) {
-        scale.scaleValue = 0.0;
-        return true;
+    size_t bar = 0;
+    {
+        CSingleLock bars(&m_chart.m_barsLock, TRUE);
+        if (m_chart.m_bars.empty()) {
+            scale.scaleValue = 0.0;
+            return true;
+        }
+        bar = std::min(m_chart.FindDisplayedBarAt(reference), m_chart.m_bars.size() - 1);
     }
-    bar = std::min(bar, m_chart.m_bars.size() - 1);
     const unsigned series = study->m_studyId == kModeStudy ? kModeSeriesOther
                                                            : static_cast<unsigned>(study->m_studyId);
     const double v = study->GetValue(&m_chart, series, static_cast<int>(bar), -1, -1);

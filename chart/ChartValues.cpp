@@ -57,7 +57,7 @@ PriceBar CChart::GetLiveBar() const
     bar.SetVolume(static_cast<int64_t>(quote.volume));
     int split = GetServerSplitFactor();
     if (LockSourceForLookup(m_dailyLock)) {
-        std::lock_guard held(m_dailyLock, std::adopt_lock);
+        CSingleLock held(&m_dailyLock, std::adopt_lock);
         if (!m_daily.empty())
             split = m_daily.back().GetSplitFactorValue();
     }
@@ -69,7 +69,8 @@ PriceBar CChart::GetLiveBar() const
 double CChart::GetPercentChangeAt(int x, DrawingTool* /*tool*/)
 {
     const COleDateTime t = PointToTime(x, 0);
-    const size_t b = FindBarAtTime(SERIES_DISPLAYED, t);
+    CSingleLock bars(&m_barsLock, TRUE);
+    const size_t b = FindDisplayedBarAt(t);
     if (b == 0 || b >= m_bars.size())
         return 0.0;
     const double later = m_bars[b].GetCloseValue();

@@ -44,6 +44,7 @@ CRect Normalized(CPoint a, CPoint b)
 
 double CChart::GetBarValue(int field, const COleDateTime& t, bool exact) const
 {
+    CSingleLock bars(&m_barsLock, TRUE);
     if (m_bars.empty())
         return -1.0;
     PriceBar bar;
@@ -116,9 +117,14 @@ void CChart::ApplyZoomRect()
     const int slots = (m_zoomTo.x - m_zoomFrom.x) / w;
 
     // The bar at the rectangle's right side goes to the pane's right edge.
-    const size_t n = m_bars.size();
-    const size_t pos = FindBarAtTime(SERIES_DISPLAYED, PointToTime(m_zoomTo.x, m_zoomTo.y));
-    const long barsFromRight = pos >= n ? 0 : static_cast<long>(n - pos);
+    const COleDateTime rightTime = PointToTime(m_zoomTo.x, m_zoomTo.y);
+    long barsFromRight = 0;
+    {
+        CSingleLock bars(&m_barsLock, TRUE);
+        const size_t n = m_bars.size();
+        const size_t pos = FindDisplayedBarAt(rightTime);
+        barsFromRight = pos >= n ? 0 : static_cast<long>(n - pos);
+    }
 
     // A rectangle narrower than one bar, or drawn from right to left, gives
     // the narrowest spacing.

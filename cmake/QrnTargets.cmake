@@ -234,3 +234,21 @@ function(qrn_bench folder)
   target_link_libraries(${name} PRIVATE benchmark::benchmark Qt6::Gui ${ARGN})
   target_compile_definitions(${name} PRIVATE QRN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
+
+# qrn_check_lock_annotations(<top library>): the libraries on the floors up to
+# the top library's compile with clang's thread-safety analysis, its findings
+# as errors (scripts/thread-check.sh).
+function(qrn_check_lock_annotations top)
+  foreach(floor IN LISTS QRN_FLOORS)
+    string(REPLACE " " ";" members "${floor}")
+    foreach(lib IN LISTS members)
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        target_compile_options(${lib} PRIVATE -Wthread-safety -Werror=thread-safety -ferror-limit=0)
+      endif()
+    endforeach()
+    if(top IN_LIST members)
+      break()
+    endif()
+  endforeach()
+endfunction()

@@ -1,6 +1,6 @@
 // A worker adds bars, quotes and flags while the user-interface thread reads
 // and rebuilds: five seconds without a deadlock or a data race (run it under
-// ThreadSanitizer with scripts/tsan-chart.sh).
+// ThreadSanitizer with scripts/thread-check.sh).
 #include "tests/chart/ChartTestSupport.h"
 
 #include <atomic>
