@@ -107,6 +107,29 @@ inline double Finite(double v)
     return std::isfinite(v) ? v : 0.0;
 }
 
+// Finite(v) for a value carried from bar to bar: the test is a branch the
+// predictor learns (a non-finite value is rare), where a select would sit in
+// the chain every later bar waits on.
+inline double KeepFinite(double v)
+{
+    if (!std::isfinite(v)) [[unlikely]] {
+        v = 0.0;
+#if defined(__SSE2__)
+        asm volatile("" : "+x"(v)); // keeps the branch: no select is formed
+#else
+        asm volatile("" : "+m"(v));
+#endif
+    }
+    return v;
+}
+
+// SafeDiv by a branch: a / b is finite exactly when b is not 0 and the
+// quotient does not overflow, so the two give the same value.
+inline double KeepFiniteQuotient(double a, double b)
+{
+    return KeepFinite(a / b);
+}
+
 // a / b, or 0 when b is 0 or the quotient is not finite.
 inline double SafeDiv(double a, double b)
 {
@@ -142,26 +165,26 @@ constexpr int kBuy = 1;
 constexpr int kSell = -1;
 constexpr int kNoSignal = 0;
 
+// A direction from whether a buy and whether a sell condition hold (a buy
+// wins), formed without branches: the conditions change from bar to bar at
+// random, and a guess that fails costs more than the sum.
+inline int Direction(bool buy, bool sell)
+{
+    return static_cast<int>(buy) - static_cast<int>(sell & !buy);
+}
+
 // Up when the value rises through the lower threshold t2, else down when it
 // falls through the upper threshold t1.
 inline int LevelCross(double prev, double x, double t1, double t2)
 {
-    if (prev <= t2 && x > t2)
-        return kBuy;
-    if (prev >= t1 && x < t1)
-        return kSell;
-    return kNoSignal;
+    return Direction((prev <= t2) & (x > t2), (prev >= t1) & (x < t1));
 }
 
 // Up when the value crosses above its signal line, else down when it crosses
 // below it.
 inline int SignalLineCross(double prev, double x, double signalPrev, double signal)
 {
-    if (signalPrev >= prev && x > signal)
-        return kBuy;
-    if (signalPrev <= prev && x < signal)
-        return kSell;
-    return kNoSignal;
+    return Direction((signalPrev >= prev) & (x > signal), (signalPrev <= prev) & (x < signal));
 }
 
 // Marks one study's signals in the instance's (window, slot) cell: buy in the
@@ -182,29 +205,30 @@ public:
     bool ArrowsOn() const { return m_on; }
     void Mark(int bar, int direction)
     {
-        if (m_marks == nullptr || bar < 0 || bar >= m_count)
-            return;
-        if (bar != m_last + 1 || !m_known || bar < m_trail.from || bar > m_trail.to) {
-            MarkSlowly(bar, direction);
+        // The next bar of a stretch the trail knows to carry no bit: nothing
+        // to read, and a record to write only where a signal is set.
+        if (bar == m_last + 1 && bar <= m_quietUntil) [[likely]] {
+            m_last = bar;
+            if (direction != kNoSignal && m_setting) [[unlikely]]
+                Set(bar, direction);
             return;
         }
-        m_last = bar;
-        const std::vector<int>& old = m_trail.bars;
-        bool had = false;
-        if (m_next < old.size() && old[m_next] <= bar)
-            had = KeepUnvisited(bar);
-        if (m_on && direction != kNoSignal) {
-            Set(bar, direction);
-        } else if (had) {
-            m_marks[bar].ClearCell(m_bit, m_row, m_column);
-        }
+        MarkSlowly(bar, direction);
     }
 
 private:
     static constexpr int kPrefetchAhead = 24;
+    static constexpr int kNoStretch = -2147483647 - 1;
+    static constexpr int kEveryBar = 2147483647;
 
     void Start(int bar);
     void MarkSlowly(int bar, int direction);
+    // A bar the trail knows, visited right after the one before.
+    void MarkKnown(int bar, int direction);
+    // A bar whose record is read.
+    void MarkReading(int bar, int direction);
+    // The last bar of the quiet stretch after m_last (see Mark).
+    void FindQuietStretch();
     // Carries old trail bars before bar (not visited) over to the new trail
     // and steps past bar itself; whether bar was on the old trail.
     bool KeepUnvisited(int bar);
@@ -225,6 +249,8 @@ private:
     int m_column = -1;
     int m_bit = 0;
     bool m_on = false;
+    bool m_setting = false; // arrows on and records to mark
+    int m_quietUntil = kNoStretch;
 
     // The run so far: the first and the last bar visited (none: m_last is
     // below m_first), whether the cell's trail is known, the next old trail
@@ -248,6 +274,18 @@ public:
 
     double Sum(int first, int last)
     {
+        // The window moved on by one bar, as in every run over bars in
+        // order: the same one addition and at most one subtraction the loops
+        // below would make.
+        if (last == m_last + 1 && first >= m_first && first <= m_first + 1 && first <= m_last && m_started)
+            [[likely]] {
+            m_sum += m_x[last];
+            if (first != m_first)
+                m_sum -= m_x[m_first];
+            m_first = first;
+            m_last = last;
+            return m_sum;
+        }
         if (last < first)
             return 0.0;
         if (!m_started || first > m_last || first < m_first || last < m_last) {

@@ -271,6 +271,7 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
     double* kst = kstSeries.data();
     double* trigger = triggerSeries.data();
     const double f = static_cast<double>(SingleFactor(AtLeastOne(s.VAL_INDICATOR_KST_PERIOD_TRIG)));
+    const double keepTrigger = 1.0 - f;
     SignalMarker marker(ind, in, STUDY_KST, s.VAL_INDICATOR_SHOW_ARROWS_KST);
     const bool line = s.VAL_INDICATOR_KST_DRAWN_TYPE != 0;
     // The sum and its trigger at the bar before the run.
@@ -278,24 +279,17 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
     double sp = p > 0 && p < n ? trigger[p - 1] : 0.0;
     // Bar i's sum from the four smoothed rates, its trigger and its mark.
     auto emit = [&](int i, double m1, double m2, double m3, double m4) {
-        const double x = Finite((m1 + 2.0 * m2 + 3.0 * m3 + 4.0 * m4) / 10.0);
+        const double x = KeepFinite((m1 + 2.0 * m2 + 3.0 * m3 + 4.0 * m4) / 10.0);
         kst[i] = x;
         if (i == 0) {
             trigger[0] = x;
             xp = sp = x;
             return;
         }
-        const double sig = Finite(Single(f * x + (1.0 - f) * sp));
+        const double sig = KeepFinite(Single(f * x + keepTrigger * sp));
         trigger[i] = sig;
-        int direction;
-        if (line)
-            direction = SignalLineCross(xp, x, sp, sig);
-        else if (x > sig && x < 0.0 && sp > xp)
-            direction = kBuy;
-        else if (x < sig && x > 0.0 && sp < xp)
-            direction = kSell;
-        else
-            direction = kNoSignal;
+        const int direction = line ? SignalLineCross(xp, x, sp, sig)
+                                   : Direction((x > sig) & (x < 0.0) & (sp > xp), (x < sig) & (x > 0.0) & (sp < xp));
         marker.Mark(i, direction);
         xp = x;
         sp = sig;
@@ -307,13 +301,18 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
         // would store them.
         const PriceBar* bars = in.bars.data();
         int length[4];
-        float factor[4];
+        double factor[4], keep[4];
         double m[4] = {0.0, 0.0, 0.0, 0.0};
+        int longest = 0;
         for (int k = 0; k < 4; ++k) {
             length[k] = AtLeastOne(rocPeriods[k]);
-            factor[k] = SingleFactor(AtLeastOne(smoothPeriods[k]));
+            factor[k] = static_cast<double>(SingleFactor(AtLeastOne(smoothPeriods[k])));
+            keep[k] = 1.0 - factor[k];
+            longest = std::max(longest, length[k]);
         }
-        for (int i = scratch; i < n; ++i) {
+        int i = scratch;
+        // The seed bar and the bars where a rate still lacks its base.
+        for (; i < n && (i == scratch || i < longest); ++i) {
             const double c = bars[i].GetCloseValue();
             for (int k = 0; k < 4; ++k) {
                 double rate = 0.0;
@@ -321,10 +320,38 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
                     const double base = bars[i - length[k]].GetCloseValue();
                     rate = SafeDiv(c - base, base) * 100.0;
                 }
-                m[k] = i == scratch ? rate : Finite(SingleStep(factor[k], rate, m[k]));
+                m[k] = i == scratch ? rate : Finite(Single(factor[k] * rate + keep[k] * m[k]));
             }
             if (i >= p)
                 emit(i, m[0], m[1], m[2], m[3]);
+        }
+        // Every rate has its base: the four averages as straight chains, their
+        // rates two to a division.
+        using Pair = double __attribute__((vector_size(16)));
+        const Pair f01 = {factor[0], factor[1]}, f23 = {factor[2], factor[3]};
+        const Pair k01 = {keep[0], keep[1]}, k23 = {keep[2], keep[3]};
+        const Pair hundred = {100.0, 100.0};
+        auto step = [&](int at) {
+            const double c = bars[at].GetCloseValue();
+            const Pair base01 = {bars[at - length[0]].GetCloseValue(), bars[at - length[1]].GetCloseValue()};
+            const Pair base23 = {bars[at - length[2]].GetCloseValue(), bars[at - length[3]].GetCloseValue()};
+            const Pair c2 = {c, c};
+            const Pair q01 = (c2 - base01) / base01;
+            const Pair q23 = (c2 - base23) / base23;
+            const Pair r01 = Pair{KeepFinite(q01[0]), KeepFinite(q01[1])} * hundred;
+            const Pair r23 = Pair{KeepFinite(q23[0]), KeepFinite(q23[1])} * hundred;
+            const Pair s01 = f01 * r01 + k01 * Pair{m[0], m[1]};
+            const Pair s23 = f23 * r23 + k23 * Pair{m[2], m[3]};
+            m[0] = KeepFinite(Single(s01[0]));
+            m[1] = KeepFinite(Single(s01[1]));
+            m[2] = KeepFinite(Single(s23[0]));
+            m[3] = KeepFinite(Single(s23[1]));
+        };
+        for (; i < n && i < p; ++i)
+            step(i);
+        for (; i < n; ++i) {
+            step(i);
+            emit(i, m[0], m[1], m[2], m[3]);
         }
     } else {
         const studies::ScratchArray::Unset unset;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "studies/IndSettings.h"
 #include "studies/ScratchArray.h"
@@ -48,6 +49,49 @@ void StochasticK(const IndBars& in, int first, int k, std::vector<double>& out)
         const double range = hh[i] - ll[i];
         out[i] = range == 0.0 ? 0.0 : Finite(100.0 * (in.C(i) - ll[i]) / range);
     }
+}
+
+using Pair = double __attribute__((vector_size(16)));
+
+// Sum of |average - x[k]| over k = first to last: the even steps from first
+// and the odd ones in two sums, added at the end.
+double MeanDeviation(const double* x, int first, int last, double average)
+{
+    double d0 = 0.0, d1 = 0.0;
+    int k = first;
+    for (; k + 1 <= last; k += 2) {
+        d0 += std::fabs(average - x[k]);
+        d1 += std::fabs(average - x[k + 1]);
+    }
+    if (k <= last)
+        d0 += std::fabs(average - x[k]);
+    return d0 + d1;
+}
+
+// MeanDeviation of the windows of count elements from first (low lane) and
+// from first + 1 (high lane), each about its own average.
+Pair MeanDeviationPair(const double* x, int first, int count, Pair average)
+{
+    const Pair sign = {-0.0, -0.0};
+    auto absolute = [&](Pair v) {
+        using Bits = long long __attribute__((vector_size(16)));
+        return reinterpret_cast<Pair>(reinterpret_cast<Bits>(v) & ~reinterpret_cast<Bits>(sign));
+    };
+    auto load = [&](int at) {
+        Pair v;
+        std::memcpy(&v, x + at, sizeof v);
+        return v;
+    };
+    Pair d0 = {0.0, 0.0}, d1 = {0.0, 0.0};
+    const int last = first + count - 1;
+    int k = first;
+    for (; k + 1 <= last; k += 2) {
+        d0 += absolute(average - load(k));
+        d1 += absolute(average - load(k + 1));
+    }
+    if (k <= last)
+        d0 += absolute(average - load(k));
+    return d0 + d1;
 }
 
 } // namespace
@@ -112,20 +156,32 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
         tp[i] = (in.H(i) + in.L(i) + in.C(i)) / 3.0;
 
     SlidingSum sum(tp.Data());
-    for (int i = p; i < n; ++i) {
-        const int first = i < period ? 0 : i - period + 1;
+    const double* typical = tp.Data();
+    double* out = cci.data();
+    auto value = [&](int i, double average, double deviation) {
+        const double v = deviation == 0.0 ? 0.0 : SafeDiv(typical[i] - average, 0.015 * deviation);
+        out[i] = std::clamp(v, -300.0, 300.0);
+    };
+    int i = p;
+    // Windows still short of the period, one bar at a time.
+    for (; i < n && i < period - 1; ++i) {
+        const double average = sum.Sum(0, i) / period;
+        value(i, average, MeanDeviation(typical, 0, i, average) / period);
+    }
+    // Full windows two bars at a time, bar i in the low lane and i + 1 in
+    // the high one, each lane summing its terms in the order one bar alone
+    // would.
+    for (; i + 1 < n; i += 2) {
+        const double a0 = sum.Sum(i - period + 1, i) / period;
+        const double a1 = sum.Sum(i - period + 2, i + 1) / period;
+        const Pair d = MeanDeviationPair(typical, i - period + 1, period, Pair{a0, a1});
+        value(i, a0, d[0] / period);
+        value(i + 1, a1, d[1] / period);
+    }
+    for (; i < n; ++i) {
+        const int first = i - period + 1;
         const double average = sum.Sum(first, i) / period;
-        double d0 = 0.0, d1 = 0.0;
-        int k = first;
-        for (; k + 1 <= i; k += 2) {
-            d0 += std::fabs(average - tp[k]);
-            d1 += std::fabs(average - tp[k + 1]);
-        }
-        if (k <= i)
-            d0 += std::fabs(average - tp[k]);
-        const double deviation = (d0 + d1) / period;
-        const double value = deviation == 0.0 ? 0.0 : SafeDiv(tp[i] - average, 0.015 * deviation);
-        cci[i] = std::clamp(value, -300.0, 300.0);
+        value(i, average, MeanDeviation(typical, first, i, average) / period);
     }
 
     SignalMarker marker(ind, in, STUDY_CCI, s.VAL_INDICATOR_SHOW_ARROWS_CCI);

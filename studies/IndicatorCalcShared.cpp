@@ -26,6 +26,7 @@ SignalMarker::SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kin
         m_marks = in.marks->data();
         m_count = static_cast<int>(in.marks->size());
     }
+    m_setting = m_on && m_marks != nullptr;
     // Where the cell's up and down masks lie in a record (the up grid, then
     // the down grid); only a hint to the cache, so an error costs nothing.
     const int cell = ChartBar::IsInside(m_row, m_column) ? m_row * ChartBar::kColumns + m_column : 0;
@@ -70,17 +71,42 @@ bool SignalMarker::KeepUnvisited(int bar)
     return false;
 }
 
-// The first bar, a bar outside the trail's known range, a run without a
-// trail, or bars visited out of order: the record is read as it always was.
+// The first bar, a bar that had the bit, a bar outside the trail's known
+// range, a run without a trail or records, or bars visited out of order.
 void SignalMarker::MarkSlowly(int bar, int direction)
 {
-    if (!m_started) {
-        Start(bar);
-        if (m_known && bar >= m_trail.from && bar <= m_trail.to) {
-            Mark(bar, direction);
-            return;
-        }
+    if (m_marks == nullptr) {
+        m_last = bar;
+        m_quietUntil = kEveryBar; // nothing is ever marked
+        return;
     }
+    if (bar < 0 || bar >= m_count)
+        return;
+    if (!m_started)
+        Start(bar);
+    if (bar == m_last + 1 && m_known && bar >= m_trail.from && bar <= m_trail.to)
+        MarkKnown(bar, direction);
+    else
+        MarkReading(bar, direction);
+    FindQuietStretch();
+}
+
+void SignalMarker::MarkKnown(int bar, int direction)
+{
+    m_last = bar;
+    const std::vector<int>& old = m_trail.bars;
+    bool had = false;
+    if (m_next < old.size() && old[m_next] <= bar)
+        had = KeepUnvisited(bar);
+    if (m_on && direction != kNoSignal)
+        Set(bar, direction);
+    else if (had)
+        m_marks[bar].ClearCell(m_bit, m_row, m_column);
+}
+
+// The record is read as it always was.
+void SignalMarker::MarkReading(int bar, int direction)
+{
     if (bar != m_last + 1)
         m_broken = true; // not one after another: no trail is left
     m_last = bar;
@@ -100,6 +126,21 @@ void SignalMarker::MarkSlowly(int bar, int direction)
     } else if (record.HasCellBits(m_bit, m_row, m_column)) {
         record.ClearCell(m_bit, m_row, m_column);
     }
+}
+
+// Bars after m_last up to the end of the trail's known range and before its
+// next bar with the bit: each is known to carry no bit.
+void SignalMarker::FindQuietStretch()
+{
+    if (!m_known || m_last + 1 < m_trail.from || m_last >= m_trail.to) {
+        m_quietUntil = kNoStretch;
+        return;
+    }
+    int until = m_trail.to;
+    const std::vector<int>& old = m_trail.bars;
+    if (m_next < old.size())
+        until = std::min(until, old[m_next] - 1);
+    m_quietUntil = until;
 }
 
 // Leaves the trail of this run: the bars visited are known now; old trail

@@ -90,4 +90,25 @@ void BM_DailyChartTenStudies(benchmark::State& state)
 
 BENCHMARK(BM_DailyChartTenStudies)->Unit(benchmark::kMillisecond);
 
+// Each of those ten studies alone on the same chart: where the ten's time goes.
+void BM_DailyChartOneStudy(benchmark::State& state)
+{
+    static BenchChart chart(10000, 5);
+    const int kind = static_cast<int>(state.range(0));
+    std::unique_ptr<CP_IndSettings> ind = FactoryInstance(kind, 0, 0);
+    auto runOnce = [&] {
+        ind->InvalidateSeries(-1, true);
+        indcalc::RunStudy(*ind, chart.View(), kind);
+        benchmark::DoNotOptimize(ind->Series(GetStudyInfo(kind).mainSeries).data());
+    };
+    runOnce();
+    for (auto _ : state) runOnce();
+    state.SetLabel(GetStudyShortName(kind));
+}
+
+BENCHMARK(BM_DailyChartOneStudy)
+    ->Arg(STUDY_RSI)->Arg(STUDY_MACD)->Arg(STUDY_DMI)->Arg(STUDY_FSTO)->Arg(STUDY_SSTO)
+    ->Arg(STUDY_CCI)->Arg(STUDY_ATR)->Arg(STUDY_PRCB)->Arg(STUDY_KST)->Arg(STUDY_ULT)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
