@@ -89,14 +89,24 @@ void CalcPercentB(CP_IndSettings& ind, const IndBars& in)
     EnsureSize(percentB, n);
     SignalMarker marker(ind, in, STUDY_PRCB, s.VAL_INDICATOR_SHOW_ARROWS_PRCB);
     // Each bar's %B, then its mark, in one pass.
-    for (int i = p; i < n; ++i) {
-        const double price =
-            overlaymath::BandPriceField(in.bars[static_cast<std::size_t>(i)], s.VAL_INDICATOR_PRCB_DATA);
-        percentB[i] = SafeDiv(price - lower[i], upper[i] - lower[i]);
-        if (i < 1)
-            continue;
-        const double x = percentB[i], prev = percentB[i - 1];
-        marker.Mark(i, prev <= 0.0 && x > 0.0 ? kBuy : (prev >= 0.0 && x < 0.0 ? kSell : kNoSignal));
+    const double* up = upper.Data();
+    const double* low = lower.Data();
+    double* out = percentB.data();
+    auto run = [&](auto price) {
+        double prev = p > 0 && p < n ? out[p - 1] : 0.0;
+        for (int i = p; i < n; ++i) {
+            const double x = KeepFiniteQuotient(price(in.bars[static_cast<std::size_t>(i)]) - low[i], up[i] - low[i]);
+            out[i] = x;
+            if (i >= 1)
+                marker.Mark(i, Direction((prev <= 0.0) & (x > 0.0), (prev >= 0.0) & (x < 0.0)));
+            prev = x;
+        }
+    };
+    switch (s.VAL_INDICATOR_PRCB_DATA) {
+    case 1: run([](const PriceBar& b) { return b.GetHighValue(); }); break;
+    case 2: run([](const PriceBar& b) { return b.GetLowValue(); }); break;
+    case 3: run([](const PriceBar& b) { return b.GetCloseValue(); }); break;
+    default: run([](const PriceBar& b) { return b.GetOpenValue(); }); break;
     }
     StoreLastIndex(ind, STUDY_PRCB, percentB);
     ind.SetComputed(23, true);

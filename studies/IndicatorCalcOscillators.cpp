@@ -30,11 +30,7 @@ double ExponentialStep(double previous, double x, int d)
 
 int StochasticCross(double kPrev, double k, double dPrev, double d, double t1, double t2)
 {
-    if (dPrev >= kPrev && k > d && k < t2 && d < t2)
-        return kBuy;
-    if (dPrev <= kPrev && k < d && k > t1 && d > t1)
-        return kSell;
-    return kNoSignal;
+    return Direction((dPrev >= kPrev) & (k > d) & (k < t2) & (d < t2), (dPrev <= kPrev) & (k < d) & (k > t1) & (d > t1));
 }
 
 // %K of bars first to n - 1 over period k: where the close lies within the
@@ -216,18 +212,14 @@ struct DmiArrows {
 int DmiSignal(const IndSettingsFields& s, const IndBars& in, const std::vector<double>& plus,
               const std::vector<double>& minus, const std::vector<double>& adx, int j, DmiArrows& state)
 {
+    // The two lines' order at j - 1 and at j, tested without branches: they
+    // change at random, a crossing is rare.
+    const int cross = Direction((minus[j - 1] >= plus[j - 1]) & (plus[j] > minus[j]),
+                                (minus[j - 1] <= plus[j - 1]) & (plus[j] < minus[j]));
     int signal = kNoSignal;
-    bool crossed = false;
-    if (minus[j - 1] >= plus[j - 1] && plus[j] > minus[j]) {
-        signal = state.pending = kBuy;
-        state.trigger = in.H(j);
-        crossed = true;
-    } else if (minus[j - 1] <= plus[j - 1] && plus[j] < minus[j]) {
-        signal = state.pending = kSell;
-        state.trigger = in.L(j);
-        crossed = true;
-    }
-    if (crossed) {
+    if (cross != kNoSignal) [[unlikely]] {
+        signal = state.pending = cross;
+        state.trigger = cross == kBuy ? in.H(j) : in.L(j);
         if (s.BOOL_INDICATOR_TREND_DMI && !(adx[j] > s.VAL_INDICATOR_THRESH_DMI[0] / 100.0))
             signal = state.pending = kNoSignal;
         if (s.BOOL_INDICATOR_TURNPT_DMI) {
@@ -244,7 +236,7 @@ int DmiSignal(const IndSettingsFields& s, const IndBars& in, const std::vector<d
             signal = kNoSignal;
         return signal;
     }
-    if (s.BOOL_INDICATOR_XPT_DMI) {
+    if (s.BOOL_INDICATOR_XPT_DMI && state.pending != kNoSignal) {
         if (state.pending == kBuy && in.H(j) > state.trigger) {
             state.pending = kNoSignal;
             return kBuy;
@@ -285,7 +277,9 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
     double* plusOut = plus.data();
     double* minusOut = minus.data();
     double* adxOut = adx.data();
-    double sTR = 0.0, sPlus = 0.0, sMinus = 0.0;
+    double sTR = 0.0;
+    Pair directional = {0.0, 0.0}; // the smoothed sums of the plus and the minus movement
+    const Pair periods = {static_cast<double>(period), static_cast<double>(period)};
     double adxPrevious = p > 0 && p < n ? adxOut[p - 1] : 0.0;
     double hp = 0.0, lp = 0.0, cp = 0.0; // the bar before
     for (int j = 0; j < n; ++j) {
@@ -297,16 +291,21 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
             const double up = std::max(h - hp, 0.0);
             const double down = std::max(lp - l, 0.0);
             sTR = sTR - sTR / period + tr;
-            sPlus = sPlus - sPlus / period + (up > down ? up : 0.0);
-            sMinus = sMinus - sMinus / period + (down > up ? down : 0.0);
+            // The two directional sums side by side, one division for both.
+            const Pair moves = {up > down ? up : 0.0, down > up ? down : 0.0};
+            directional = directional - directional / periods + moves;
         }
         hp = h;
         lp = l;
         cp = c;
         if (j < p)
             continue;
-        const double diPlus = sTR > 0.0 ? Finite(sPlus / sTR) : 0.0;
-        const double diMinus = sTR > 0.0 ? Finite(sMinus / sTR) : 0.0;
+        double diPlus = 0.0, diMinus = 0.0;
+        if (sTR > 0.0) {
+            const Pair di = directional / sTR;
+            diPlus = KeepFinite(di[0]);
+            diMinus = KeepFinite(di[1]);
+        }
         const double x = diPlus + diMinus > 0.0 ? Finite(std::fabs(diPlus - diMinus) / (diPlus + diMinus)) : 0.0;
         double a;
         if (j <= 1)
@@ -380,18 +379,9 @@ namespace {
 // the bar (x, y): the line and its trigger, or the histogram and its average.
 int MacdSignal(bool trigger, double xp, double x, double yp, double y)
 {
-    if (trigger) {
-        if (yp >= xp && x > y && y < 0.0)
-            return kBuy;
-        if (xp >= yp && y > x && y > 0.0)
-            return kSell;
-        return kNoSignal;
-    }
-    if (x > 0.0 && xp < 0.0)
-        return kBuy;
-    if (x < 0.0 && xp > 0.0)
-        return kSell;
-    return kNoSignal;
+    if (trigger)
+        return Direction((yp >= xp) & (x > y) & (y < 0.0), (xp >= yp) & (y > x) & (y > 0.0));
+    return Direction((x > 0.0) & (xp < 0.0), (x < 0.0) & (xp > 0.0));
 }
 
 } // namespace
@@ -439,16 +429,16 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
         hp = histogram[p - 1];
         ap = average[p - 1];
     }
-    for (int i = p; i < n; ++i) {
+    // Bar i of the run; the trigger and the average start afresh where
+    // seeded, which only the run's first bar can be.
+    auto bar = [&](int i, bool seedTrigger, bool seedAverage) {
         const double c = bars[i].GetCloseValue();
         fast = i == 0 ? c : fast + kFast * (c - fast);
         slow = i == 0 ? c : slow + kSlow * (c - slow);
-        const double l = Finite(fast - slow);
-        const bool seedTrigger = i == 0 || (i == p && triggerSize < static_cast<std::size_t>(i));
-        const double t = seedTrigger ? l : Finite(tp + kTrigger * (l - tp));
+        const double l = KeepFinite(fast - slow);
+        const double t = seedTrigger ? l : KeepFinite(tp + kTrigger * (l - tp));
         const double h = l - t;
-        const bool seedAverage = i == 0 || (i == p && averageSize < static_cast<std::size_t>(i));
-        const double a = seedAverage ? h : Finite(ap + kTrigger * (h - ap));
+        const double a = seedAverage ? h : KeepFinite(ap + kTrigger * (h - ap));
         line[i] = l;
         trigger[i] = t;
         histogram[i] = h;
@@ -458,6 +448,32 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
                 extraSmoothing ? MacdSignal(withTrigger, lp, l, tp, t) : MacdSignal(withTrigger, hp, h, ap, a);
             marker.Mark(i, direction);
         }
+        lp = l;
+        tp = t;
+        hp = h;
+        ap = a;
+    };
+    int i = p;
+    if (i < n) {
+        bar(i, i == 0 || triggerSize < static_cast<std::size_t>(i), i == 0 || averageSize < static_cast<std::size_t>(i));
+        ++i;
+    }
+    // Every later bar: no seed, and bar 0 lies behind.
+    for (; i < n; ++i) {
+        const double c = bars[i].GetCloseValue();
+        fast = fast + kFast * (c - fast);
+        slow = slow + kSlow * (c - slow);
+        const double l = KeepFinite(fast - slow);
+        const double t = KeepFinite(tp + kTrigger * (l - tp));
+        const double h = l - t;
+        const double a = KeepFinite(ap + kTrigger * (h - ap));
+        line[i] = l;
+        trigger[i] = t;
+        histogram[i] = h;
+        average[i] = a;
+        const int direction =
+            extraSmoothing ? MacdSignal(withTrigger, lp, l, tp, t) : MacdSignal(withTrigger, hp, h, ap, a);
+        marker.Mark(i, direction);
         lp = l;
         tp = t;
         hp = h;

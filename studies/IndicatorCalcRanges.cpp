@@ -74,8 +74,9 @@ void CalcATR(CP_IndSettings& ind, const IndBars& in, int start, int period, std:
         result[i] = previous;
     }
     // Wilder smoothing.
+    const double keep = static_cast<double>(length - 1), divisor = static_cast<double>(length);
     for (; i < n; ++i) {
-        previous = Finite(((length - 1) * previous + range[i]) / length);
+        previous = KeepFinite((keep * previous + range[i]) / divisor);
         result[i] = previous;
     }
     if (!ownSettings)
@@ -126,6 +127,8 @@ void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
         bp[j] = in.C(j) - std::min(in.L(j), previous);
     }
 
+    using Pair = double __attribute__((vector_size(16)));
+    double* out = ult.data();
     SlidingSum bpLong(bp.Data()), trLong(tr.Data());
     SlidingSum bpMiddle(bp.Data()), trMiddle(tr.Data());
     SlidingSum bpShort(bp.Data()), trShort(tr.Data());
@@ -133,10 +136,14 @@ void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
         const int fl = std::max(0, i + 1 - longest);
         const int fm = std::max(0, i + 1 - middle);
         const int fs = std::max(0, i + 1 - shortest);
-        const double shortPart = SafeDiv(bpShort.Sum(fs, i), trShort.Sum(fs, i)) * 4.0 / 7.0;
-        const double middlePart = SafeDiv(bpMiddle.Sum(fm, i), trMiddle.Sum(fm, i)) * 2.0 / 7.0;
-        const double longPart = SafeDiv(bpLong.Sum(fl, i), trLong.Sum(fl, i)) * 1.0 / 7.0;
-        ult[i] = Finite((shortPart + middlePart + longPart) * 100.0);
+        // The short and the middle parts side by side, two to a division.
+        const Pair bpSums = {bpShort.Sum(fs, i), bpMiddle.Sum(fm, i)};
+        const Pair trSums = {trShort.Sum(fs, i), trMiddle.Sum(fm, i)};
+        const double bpLongSum = bpLong.Sum(fl, i), trLongSum = trLong.Sum(fl, i);
+        const Pair q = bpSums / trSums;
+        const Pair parts = Pair{KeepFinite(q[0]), KeepFinite(q[1])} * Pair{4.0, 2.0} / Pair{7.0, 7.0};
+        const double longPart = KeepFiniteQuotient(bpLongSum, trLongSum) * 1.0 / 7.0;
+        out[i] = KeepFinite((parts[0] + parts[1] + longPart) * 100.0);
     }
 
     SignalMarker marker(ind, in, STUDY_ULT, s.VAL_INDICATOR_SHOW_ARROWS_ULT);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "studies/ScratchArray.h"
 
 namespace overlaymath {
 
 namespace {
+
+using Pair = double __attribute__((vector_size(16)));
 
 int Count(std::span<const PriceBar> bars)
 {
@@ -242,6 +245,33 @@ double Deviation(const double* x, int first, int last, double middle)
     return std::sqrt((s0 + s1) / static_cast<double>(last - first + 1));
 }
 
+// Deviation of the windows of count elements from first (low lane) and from
+// first + 1 (high lane), each from its own middle and each summed in the
+// order Deviation sums it.
+Pair DeviationPair(const double* x, int first, int count, Pair middle)
+{
+    auto load = [&](int at) {
+        Pair v;
+        std::memcpy(&v, x + at, sizeof v);
+        return v;
+    };
+    Pair s0 = {0.0, 0.0}, s1 = {0.0, 0.0};
+    const int last = first + count - 1;
+    int j = first;
+    for (; j + 1 <= last; j += 2) {
+        const Pair d0 = load(j) - middle;
+        const Pair d1 = load(j + 1) - middle;
+        s0 += d0 * d0;
+        s1 += d1 * d1;
+    }
+    if (j <= last) {
+        const Pair d = load(j) - middle;
+        s0 += d * d;
+    }
+    const Pair mean = (s0 + s1) / static_cast<double>(count);
+    return Pair{std::sqrt(mean[0]), std::sqrt(mean[1])};
+}
+
 double WeightedMiddle(const double* x, int i, int k, int period)
 {
     if (k == 0)
@@ -321,29 +351,47 @@ void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, 
         x[i] = BandPriceField(bars[i], field);
 
     double sum = 0.0; // plain sum over the window of bar i (simple kind)
-    for (int i = s; i < n; ++i) {
+    // The middle of bar i; bars are taken in order.
+    auto middleAt = [&](int i) {
         const int k = std::min(p, i);
         const int kk = std::max(k, 1);
-        const int first = i - kk + 1;
-        double mid;
-        if (kind == kAverageLinearWeight) {
-            mid = WeightedMiddle(x.Data(), i, k, p);
+        if (kind == kAverageLinearWeight)
+            return WeightedMiddle(x.Data(), i, k, p);
+        if (i == s || i <= 1) {
+            sum = 0.0;
+            for (int j = i - kk + 1; j <= i; ++j)
+                sum += x[j];
         } else {
-            if (i == s || i <= 1) {
-                sum = 0.0;
-                for (int j = first; j <= i; ++j)
-                    sum += x[j];
-            } else {
-                sum += x[i];
-                if (i > p)
-                    sum -= x[i - p];
-            }
-            mid = sum / static_cast<double>(kk);
+            sum += x[i];
+            if (i > p)
+                sum -= x[i - p];
         }
-        const double dev = Deviation(x.Data(), first, i, mid) * width;
+        return sum / static_cast<double>(kk);
+    };
+    auto store = [&](int i, double mid, double dev) {
         middle[i] = mid;
         upper[i] = mid + dev;
         lower[i] = mid - dev;
+    };
+    int i = s;
+    // Windows still short of the period.
+    for (; i < n && i < p; ++i) {
+        const int first = i - std::max(std::min(p, i), 1) + 1;
+        const double mid = middleAt(i);
+        store(i, mid, Deviation(x.Data(), first, i, mid) * width);
+    }
+    // Full windows two bars at a time (bar i in the low lane, i + 1 in the
+    // high one).
+    for (; i + 1 < n; i += 2) {
+        const double mid0 = middleAt(i);
+        const double mid1 = middleAt(i + 1);
+        const Pair dev = DeviationPair(x.Data(), i - p + 1, p, Pair{mid0, mid1});
+        store(i, mid0, dev[0] * width);
+        store(i + 1, mid1, dev[1] * width);
+    }
+    for (; i < n; ++i) {
+        const double mid = middleAt(i);
+        store(i, mid, Deviation(x.Data(), i - p + 1, i, mid) * width);
     }
 }
 
