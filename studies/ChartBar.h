@@ -58,6 +58,16 @@ public:
         const int cell = Cell(row, column);
         return ((m_up[cell] | m_down[cell]) & Mask(bits)) != 0;
     }
+    // Whether the up (or the down) grid of one cell has all of bits; false
+    // for a cell outside the grid. Each reads one grid only.
+    bool HasAllUpCellBits(int bits, int row, int column) const
+    {
+        return IsInside(row, column) && (m_up[Cell(row, column)] & Mask(bits)) == Mask(bits);
+    }
+    bool HasAllDownCellBits(int bits, int row, int column) const
+    {
+        return IsInside(row, column) && (m_down[Cell(row, column)] & Mask(bits)) == Mask(bits);
+    }
     bool HasAnyUp() const;
     bool HasAnyDown() const;
 

@@ -230,15 +230,21 @@ private:
     // The last bar of the quiet stretch after m_last (see Mark).
     void FindQuietStretch();
     // Carries old trail bars before bar (not visited) over to the new trail
-    // and steps past bar itself; whether bar was on the old trail.
-    bool KeepUnvisited(int bar);
-    void Set(int bar, int direction)
+    // and steps past bar itself; the grids bar had the bit in by the old
+    // trail (0: none).
+    int KeepUnvisited(int bar);
+    // Sets the signal on a bar known to carry the bit in none of the grids
+    // not named by had, and leaves it on the trail.
+    void Set(int bar, int direction, int had = 0)
     {
-        if (direction > 0)
-            m_marks[bar].SetUp(m_bit, m_row, m_column);
-        else
-            m_marks[bar].SetDown(m_bit, m_row, m_column);
-        m_marked.push_back(bar);
+        const int grid = direction > 0 ? SignalTrail::kUp : SignalTrail::kDown;
+        if ((had & grid) == 0) {
+            if (direction > 0)
+                m_marks[bar].SetUp(m_bit, m_row, m_column);
+            else
+                m_marks[bar].SetDown(m_bit, m_row, m_column);
+        }
+        m_marked.push_back(SignalTrail::Entry(bar, had | grid));
     }
 
     ChartBar* m_marks = nullptr;
@@ -254,7 +260,8 @@ private:
 
     // The run so far: the first and the last bar visited (none: m_last is
     // below m_first), whether the cell's trail is known, the next old trail
-    // bar not yet passed, and the bars that carry the bit after the run.
+    // bar not yet passed, and the bars that carry the bit after the run (as
+    // trail entries).
     bool m_started = false;
     bool m_broken = false;
     bool m_known = false;

@@ -95,32 +95,40 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
             signal[0] = 0.0;
             first = 1;
         }
-        // The rate and its signal line at the bar before the run's first bar.
-        double xp = first < n ? trix[first - 1] : 0.0;
+        // The signal line at the bar before the run's first bar.
         double sp = first < n ? signal[first - 1] : 0.0;
         SignalMarker marker(ind, in, STUDY_TRIX, s.VAL_INDICATOR_SHOW_ARROWS_TRIX);
         const bool histogram = s.VAL_INDICATOR_STYLE_TRIX == 0;
-        // One pass: the three averages of each bar, then (from the run's
-        // first bar) the rate, its signal line and the bar's mark.
-        for (int i = seed + 1; i < n; ++i) {
+        // The three averages up to the run's first bar, then with the rate
+        // and its signal line; the marks follow in a pass of their own, so
+        // that no call sits in the loop of the averages.
+        const double ad = static_cast<double>(a), keep = 1.0 - ad;
+        const double bd = static_cast<double>(b), keepSignal = 1.0 - bd;
+        int i = seed + 1;
+        for (; i < n && i < first; ++i) {
+            e1 = Single(ad * bars[i].GetCloseValue() + keep * e1);
+            e2 = Single(ad * e1 + keep * e2);
+            e3 = Single(ad * e2 + keep * e3);
+        }
+        for (; i < n; ++i) {
             const double e3p = e3;
-            e1 = SingleStep(a, bars[i].GetCloseValue(), e1);
-            e2 = SingleStep(a, e1, e2);
-            e3 = SingleStep(a, e2, e3);
-            if (i < first)
-                continue;
-            const double x = SafeDiv(e3 - e3p, e3) * 100.0;
-            const double sig = Finite(SingleStep(b, x, sp));
+            e1 = Single(ad * bars[i].GetCloseValue() + keep * e1);
+            e2 = Single(ad * e1 + keep * e2);
+            e3 = Single(ad * e2 + keep * e3);
+            const double x = KeepFiniteQuotient(e3 - e3p, e3) * 100.0;
+            const double sig = KeepFinite(Single(bd * x + keepSignal * sp));
             trix[i] = x;
             signal[i] = sig;
-            int direction = SignalLineCross(xp, x, sp, sig);
+            sp = sig;
+        }
+        for (int j = first; j < n; ++j) {
+            const double xp = trix[j - 1], x = trix[j];
+            int direction = SignalLineCross(xp, x, signal[j - 1], signal[j]);
             if (histogram && direction == kBuy && !(x < 0.0 && xp < 0.0))
                 direction = kNoSignal;
             if (histogram && direction == kSell && !(x > 0.0 && xp > 0.0))
                 direction = kNoSignal;
-            marker.Mark(i, direction);
-            xp = x;
-            sp = sig;
+            marker.Mark(j, direction);
         }
     }
     StoreLastIndex(ind, STUDY_TRIX, trixSeries);
@@ -160,30 +168,36 @@ void CalcPPO(CP_IndSettings& ind, const IndBars& in)
         first = 1;
     }
     SignalMarker marker(ind, in, STUDY_PPO, s.VAL_INDICATOR_SHOW_ARROWS_PPO);
-    // The oscillator and its trigger at the bar before the run's first bar.
-    double xp = first < n ? ppo[first - 1] : 0.0;
+    // The trigger at the bar before the run's first bar.
     double tp = first < n ? trigger[first - 1] : 0.0;
-    // One pass: the two averages, then (from the run's first bar) the
-    // oscillator, its trigger and the bar's mark.
+    // The two averages up to the run's first bar, then with the oscillator
+    // and its trigger; the marks follow in a pass of their own.
+    const double a1d = static_cast<double>(a1), keep1 = 1.0 - a1d;
+    const double a2d = static_cast<double>(a2), keep2 = 1.0 - a2d;
+    const double aTd = static_cast<double>(aT), keepT = 1.0 - aTd;
     overlaymath::WithPriceField(field, [&](auto price) {
         const PriceBar* bars = in.bars.data();
         double e1 = price(bars[seed]);
         double e2 = e1;
-        for (int i = seed + 1; i < n; ++i) {
+        int i = seed + 1;
+        for (; i < n && i < first; ++i) {
             const double x = price(bars[i]);
-            e1 = SingleStep(a1, x, e1);
-            e2 = SingleStep(a2, x, e2);
-            if (i < first)
-                continue;
-            const double v = SafeDiv(e1 - e2, e1) * 100.0;
-            const double t = Finite(SingleStep(aT, v, tp));
+            e1 = Single(a1d * x + keep1 * e1);
+            e2 = Single(a2d * x + keep2 * e2);
+        }
+        for (; i < n; ++i) {
+            const double x = price(bars[i]);
+            e1 = Single(a1d * x + keep1 * e1);
+            e2 = Single(a2d * x + keep2 * e2);
+            const double v = KeepFiniteQuotient(e1 - e2, e1) * 100.0;
+            const double t = KeepFinite(Single(aTd * v + keepT * tp));
             ppo[i] = v;
             trigger[i] = t;
-            marker.Mark(i, SignalLineCross(xp, v, tp, t));
-            xp = v;
             tp = t;
         }
     });
+    for (int j = first; j < n; ++j)
+        marker.Mark(j, SignalLineCross(ppo[j - 1], ppo[j], trigger[j - 1], trigger[j]));
     StoreLastIndex(ind, STUDY_PPO, ppoSeries);
     ind.SetComputed(11, true);
     ind.SetComputed(48, true);
@@ -274,24 +288,15 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
     const double keepTrigger = 1.0 - f;
     SignalMarker marker(ind, in, STUDY_KST, s.VAL_INDICATOR_SHOW_ARROWS_KST);
     const bool line = s.VAL_INDICATOR_KST_DRAWN_TYPE != 0;
-    // The sum and its trigger at the bar before the run.
-    double xp = p > 0 && p < n ? kst[p - 1] : 0.0;
+    // The trigger at the bar before the run.
     double sp = p > 0 && p < n ? trigger[p - 1] : 0.0;
-    // Bar i's sum from the four smoothed rates, its trigger and its mark.
+    // Bar i's sum from the four smoothed rates and its trigger; the marks
+    // follow the series in a pass of their own.
     auto emit = [&](int i, double m1, double m2, double m3, double m4) {
         const double x = KeepFinite((m1 + 2.0 * m2 + 3.0 * m3 + 4.0 * m4) / 10.0);
         kst[i] = x;
-        if (i == 0) {
-            trigger[0] = x;
-            xp = sp = x;
-            return;
-        }
-        const double sig = KeepFinite(Single(f * x + keepTrigger * sp));
+        const double sig = i == 0 ? x : KeepFinite(Single(f * x + keepTrigger * sp));
         trigger[i] = sig;
-        const int direction = line ? SignalLineCross(xp, x, sp, sig)
-                                   : Direction((x > sig) & (x < 0.0) & (sp > xp), (x < sig) & (x > 0.0) & (sp < xp));
-        marker.Mark(i, direction);
-        xp = x;
         sp = sig;
     };
 
@@ -367,6 +372,12 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
             SmoothKST(ind, scratch, smoothPeriods[k], *rocs[k], *smoothed[k]);
         for (int i = p; i < n; ++i)
             emit(i, m1[i], m2[i], m3[i], m4[i]);
+    }
+    for (int i = std::max(p, 1); i < n; ++i) {
+        const double xp = kst[i - 1], x = kst[i], sp = trigger[i - 1], sig = trigger[i];
+        const int direction = line ? SignalLineCross(xp, x, sp, sig)
+                                   : Direction((x > sig) & (x < 0.0) & (sp > xp), (x < sig) & (x > 0.0) & (sp < xp));
+        marker.Mark(i, direction);
     }
     StoreLastIndex(ind, STUDY_KST, kstSeries);
     ind.SetComputed(7, true);

@@ -422,11 +422,9 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
     // The values at the bar before the run, as stored; the trigger and the
     // histogram's average start afresh at bar 0, and at the run's first bar
     // when the series held nothing there before.
-    double lp = 0.0, tp = 0.0, hp = 0.0, ap = 0.0;
+    double tp = 0.0, ap = 0.0;
     if (p > 0 && p < n) {
-        lp = line[p - 1];
         tp = trigger[p - 1];
-        hp = histogram[p - 1];
         ap = average[p - 1];
     }
     // Bar i of the run; the trigger and the average start afresh where
@@ -443,14 +441,7 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
         trigger[i] = t;
         histogram[i] = h;
         average[i] = a;
-        if (i >= 1) {
-            const int direction =
-                extraSmoothing ? MacdSignal(withTrigger, lp, l, tp, t) : MacdSignal(withTrigger, hp, h, ap, a);
-            marker.Mark(i, direction);
-        }
-        lp = l;
         tp = t;
-        hp = h;
         ap = a;
     };
     int i = p;
@@ -471,13 +462,15 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
         trigger[i] = t;
         histogram[i] = h;
         average[i] = a;
-        const int direction =
-            extraSmoothing ? MacdSignal(withTrigger, lp, l, tp, t) : MacdSignal(withTrigger, hp, h, ap, a);
-        marker.Mark(i, direction);
-        lp = l;
         tp = t;
-        hp = h;
         ap = a;
+    }
+    // The marks after the series: no call sits in the loop of the averages.
+    for (int j = std::max(p, 1); j < n; ++j) {
+        const int direction = extraSmoothing ? MacdSignal(withTrigger, line[j - 1], line[j], trigger[j - 1], trigger[j])
+                                             : MacdSignal(withTrigger, histogram[j - 1], histogram[j], average[j - 1],
+                                                          average[j]);
+        marker.Mark(j, direction);
     }
 
     StoreLastIndex(ind, STUDY_MACD, averageSeries);
@@ -631,13 +624,12 @@ void CalcRSI(CP_IndSettings& ind, const IndBars& in, int /*start*/, int period, 
     double* rsi = rsiSeries.data();
     SignalMarker marker(ind, in, STUDY_RSI, s.VAL_INDICATOR_SHOW_ARROWS_RSI);
     const double t1 = s.VAL_INDICATOR_THRESH_RSI[0], t2 = s.VAL_INDICATOR_THRESH_RSI[1];
-    double previous = 0.0;
-    ComputeRsi(in, AtLeastOne(s.VAL_INDICATOR_PERIOD_RSI), s.VAL_INDICATOR_CALC_RSI, [&](int i, double v) {
-        rsi[i] = v;
-        if (i > 0)
-            marker.Mark(i, LevelCross(100.0 * previous, 100.0 * v, t1, t2));
-        previous = v;
-    });
+    // The series first, then the marks: no call sits in the loop of the
+    // running averages, so they stay in registers.
+    ComputeRsi(in, AtLeastOne(s.VAL_INDICATOR_PERIOD_RSI), s.VAL_INDICATOR_CALC_RSI,
+               [rsi](int i, double v) { rsi[i] = v; });
+    for (int i = 1; i < n; ++i)
+        marker.Mark(i, LevelCross(100.0 * rsi[i - 1], 100.0 * rsi[i], t1, t2));
     StoreLastIndex(ind, STUDY_RSI, rsiSeries);
     ind.SetComputed(16, true);
 }
@@ -658,28 +650,23 @@ void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in)
     double* d = dSeries.data();
     SignalMarker marker(ind, in, STUDY_FSTO, s.VAL_INDICATOR_SHOW_ARROWS_FSTO);
     const double t1 = s.VAL_INDICATOR_THRESH_FSTO[0], t2 = s.VAL_INDICATOR_THRESH_FSTO[1];
-    // %D of each bar, then the bar's mark, in one pass.
+    // %D of each bar, then the marks.
     if (mode != 0) {
         SlidingSum sum(kSeries.data());
-        double dp = start > 0 && start < n ? d[start - 1] : 0.0;
-        for (int i = start; i < n; ++i) {
-            const double v = PaddedMean(kSeries, i, dPeriod, sum);
-            d[i] = v;
-            if (i >= 1)
-                marker.Mark(i, StochasticCross(k[i - 1], k[i], dp, v, t1, t2));
-            dp = v;
-        }
+        for (int i = start; i < n; ++i)
+            d[i] = PaddedMean(kSeries, i, dPeriod, sum);
     } else {
         dPeriod = std::max(dPeriod, 2);
         double dp = n > 0 ? k[0] : 0.0;
         for (int i = 0; i < n; ++i) {
             const double v = ExponentialStep(dp, k[i], dPeriod);
             d[i] = v;
-            if (i >= 1)
-                marker.Mark(i, StochasticCross(k[i - 1], k[i], dp, v, t1, t2));
             dp = v;
         }
     }
+    // The marks after the series: no call sits in the loop of %D.
+    for (int i = std::max(mode != 0 ? start : 0, 1); i < n; ++i)
+        marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
     StoreLastIndex(ind, STUDY_FSTO, kSeries);
     ind.SetComputed(18, true);
     ind.SetComputed(33, true);
@@ -703,36 +690,30 @@ void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
     double* d = dSeries.data();
     SignalMarker marker(ind, in, STUDY_SSTO, s.VAL_INDICATOR_SHOW_ARROWS_SSTO);
     const double t1 = s.VAL_INDICATOR_THRESH_SSTO[0], t2 = s.VAL_INDICATOR_THRESH_SSTO[1];
-    // One pass: %K smoothed from the raw values and %D from %K (mode not 0:
-    // a padded mean over the smoothing; 0: the exponential step, the value
-    // itself for a smoothing of 1), then the bar's mark.
-    double kp = 0.0, dp = 0.0;
+    // %K smoothed from the raw values and %D from %K (mode not 0: a padded
+    // mean over the smoothing; 0: the exponential step, the value itself for
+    // a smoothing of 1), then the marks in a pass of their own.
     if (mode != 0) {
         SlidingSum rawSum(raw.data());
         SlidingSum kSum(k);
         for (int i = 0; i < n; ++i) {
-            const double kv = PaddedMean(raw, i, kSmoothing, rawSum);
-            k[i] = kv;
-            const double dv = PaddedMean(kSeries, i, dSmoothing, kSum);
-            d[i] = dv;
-            if (i >= 1)
-                marker.Mark(i, StochasticCross(kp, kv, dp, dv, t1, t2));
-            kp = kv;
-            dp = dv;
+            k[i] = PaddedMean(raw, i, kSmoothing, rawSum);
+            d[i] = PaddedMean(kSeries, i, dSmoothing, kSum);
         }
     } else {
         const double* r = raw.data();
+        double kp = 0.0, dp = 0.0;
         for (int i = 0; i < n; ++i) {
             const double kv = kSmoothing > 1 ? ExponentialStep(i == 0 ? r[0] : kp, r[i], kSmoothing) : r[i];
             const double dv = dSmoothing > 1 ? ExponentialStep(i == 0 ? kv : dp, kv, dSmoothing) : kv;
             k[i] = kv;
             d[i] = dv;
-            if (i >= 1)
-                marker.Mark(i, StochasticCross(kp, kv, dp, dv, t1, t2));
             kp = kv;
             dp = dv;
         }
     }
+    for (int i = 1; i < n; ++i)
+        marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
     StoreLastIndex(ind, STUDY_SSTO, kSeries);
     ind.SetComputed(19, true);
     ind.SetComputed(34, true);

@@ -50,8 +50,12 @@ void SignalMarker::Start(int bar)
     if (!TakeSignalTrail(m_trail))
         return;
     m_known = true;
-    for (int b : m_trail.bars) {
-        if (b < 0 || b >= m_count || !m_marks[b].HasCellBits(m_bit, m_row, m_column)) {
+    for (int entry : m_trail.bars) {
+        const int b = SignalTrail::BarOf(entry);
+        const int grids = SignalTrail::GridsOf(entry);
+        if (b < 0 || b >= m_count || grids == 0 ||
+            ((grids & SignalTrail::kUp) != 0 && !m_marks[b].HasAllUpCellBits(m_bit, m_row, m_column)) ||
+            ((grids & SignalTrail::kDown) != 0 && !m_marks[b].HasAllDownCellBits(m_bit, m_row, m_column))) {
             m_known = false;
             break;
         }
@@ -59,16 +63,14 @@ void SignalMarker::Start(int bar)
     m_marked.reserve(m_trail.bars.size() + 16);
 }
 
-bool SignalMarker::KeepUnvisited(int bar)
+int SignalMarker::KeepUnvisited(int bar)
 {
     const std::vector<int>& old = m_trail.bars;
-    while (m_next < old.size() && old[m_next] < bar)
+    while (m_next < old.size() && SignalTrail::BarOf(old[m_next]) < bar)
         m_marked.push_back(old[m_next++]);
-    if (m_next < old.size() && old[m_next] == bar) {
-        ++m_next;
-        return true;
-    }
-    return false;
+    if (m_next < old.size() && SignalTrail::BarOf(old[m_next]) == bar)
+        return SignalTrail::GridsOf(old[m_next++]);
+    return 0;
 }
 
 // The first bar, a bar that had the bit, a bar outside the trail's known
@@ -95,12 +97,13 @@ void SignalMarker::MarkKnown(int bar, int direction)
 {
     m_last = bar;
     const std::vector<int>& old = m_trail.bars;
-    bool had = false;
-    if (m_next < old.size() && old[m_next] <= bar)
+    int had = 0;
+    if (m_next < old.size() && SignalTrail::BarOf(old[m_next]) <= bar)
         had = KeepUnvisited(bar);
+    // A bar that keeps its signal is not written again.
     if (m_on && direction != kNoSignal)
-        Set(bar, direction);
-    else if (had)
+        Set(bar, direction, had);
+    else if (had != 0)
         m_marks[bar].ClearCell(m_bit, m_row, m_column);
 }
 
@@ -122,7 +125,10 @@ void SignalMarker::MarkReading(int bar, int direction)
         __builtin_prefetch(ahead + m_downOffset);
     }
     if (m_on && direction != kNoSignal) {
-        Set(bar, direction);
+        // The grids the bit is in after the signal is set, as read.
+        const int had = (record.HasAllUpCellBits(m_bit, m_row, m_column) ? SignalTrail::kUp : 0) |
+                        (record.HasAllDownCellBits(m_bit, m_row, m_column) ? SignalTrail::kDown : 0);
+        Set(bar, direction, had);
     } else if (record.HasCellBits(m_bit, m_row, m_column)) {
         record.ClearCell(m_bit, m_row, m_column);
     }
@@ -139,7 +145,7 @@ void SignalMarker::FindQuietStretch()
     int until = m_trail.to;
     const std::vector<int>& old = m_trail.bars;
     if (m_next < old.size())
-        until = std::min(until, old[m_next] - 1);
+        until = std::min(until, SignalTrail::BarOf(old[m_next]) - 1);
     m_quietUntil = until;
 }
 
@@ -167,9 +173,9 @@ SignalMarker::~SignalMarker()
         trail.to = std::max(m_trail.to, m_last);
         trail.bars = std::move(m_marked);
     } else {
-        for (int b : m_marked)
-            if (b >= m_first && b <= m_last)
-                trail.bars.push_back(b);
+        for (int entry : m_marked)
+            if (SignalTrail::BarOf(entry) >= m_first && SignalTrail::BarOf(entry) <= m_last)
+                trail.bars.push_back(entry);
     }
     KeepSignalTrail(std::move(trail));
 }

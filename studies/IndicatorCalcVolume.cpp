@@ -48,33 +48,37 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
         SignalMarker marker(ind, in, STUDY_PVO, s.VAL_INDICATOR_SHOW_ARROWS_PVO);
         double e1 = static_cast<double>(bars[seed].GetVolumeValue());
         double e2 = e1;
-        // The oscillator and its signal at the bar before the run.
-        double xp = p > 0 && p < n ? pvo[p - 1] : 0.0;
+        // The signal at the bar before the run.
         double sp = p > 0 && p < n ? signal[p - 1] : 0.0;
-        // One pass: the two averages (the products formed in single
-        // precision, the sums in double), then from the run's first bar the
-        // oscillator, its signal and the bar's mark.
-        for (int i = seed; i < n; ++i) {
-            if (i > seed) {
-                const float v = static_cast<float>(static_cast<double>(bars[i].GetVolumeValue()));
-                e1 = static_cast<double>(a1 * v) + keep1 * e1;
-                e2 = static_cast<double>(a2 * v) + keep2 * e2;
-            }
-            if (i < p)
-                continue;
+        // The two averages (the products formed in single precision, the
+        // sums in double) up to the run's first bar, then with the
+        // oscillator and its signal; the marks follow in a pass of their own,
+        // so that no call sits in the loop of the averages.
+        auto volumeAt = [bars](int at) {
+            return static_cast<float>(static_cast<double>(bars[at].GetVolumeValue()));
+        };
+        int i = seed + 1;
+        for (; i < n && i < p; ++i) {
+            const float v = volumeAt(i);
+            e1 = static_cast<double>(a1 * v) + keep1 * e1;
+            e2 = static_cast<double>(a2 * v) + keep2 * e2;
+        }
+        if (p == 0) { // bar 0 is the seed: its signal is its own value
             const double x = SafeDiv(e1 - e2, e1) * 100.0;
+            pvo[0] = signal[0] = sp = x;
+        }
+        for (; i < n; ++i) {
+            const float v = volumeAt(i);
+            e1 = static_cast<double>(a1 * v) + keep1 * e1;
+            e2 = static_cast<double>(a2 * v) + keep2 * e2;
+            const double x = KeepFiniteQuotient(e1 - e2, e1) * 100.0;
+            const double sig = KeepFinite(Single(a3d * x + keep3 * sp));
             pvo[i] = x;
-            if (i == 0) {
-                signal[0] = x;
-                xp = sp = x;
-                continue;
-            }
-            const double sig = Finite(Single(a3d * x + keep3 * sp));
             signal[i] = sig;
-            marker.Mark(i, SignalLineCross(xp, x, sp, sig));
-            xp = x;
             sp = sig;
         }
+        for (int j = std::max(p, 1); j < n; ++j)
+            marker.Mark(j, SignalLineCross(pvo[j - 1], pvo[j], signal[j - 1], signal[j]));
     }
     StoreLastIndex(ind, STUDY_PVO, pvoSeries);
     ind.SetComputed(12, true);

@@ -25,10 +25,17 @@ struct SignalTrail {
     int column = -1;
     int bit = 0;
     // Bars from..to (inclusive) are known; bars lists, in rising order, those
-    // among them that carry the bit in the up or the down grid.
+    // among them that carry the bit, each as Entry(bar, grids).
     int from = 0;
     int to = -1;
     std::vector<int> bars;
+
+    // grids: 1 the bit is in the up grid, 2 in the down grid, 3 in both.
+    static constexpr int kUp = 1;
+    static constexpr int kDown = 2;
+    static int Entry(int bar, int grids) { return bar * 4 + grids; }
+    static int BarOf(int entry) { return entry >> 2; }
+    static int GridsOf(int entry) { return entry & 3; }
 
     bool SameCell(const SignalTrail& other) const
     {
