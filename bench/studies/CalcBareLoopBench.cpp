@@ -416,6 +416,269 @@ void BareBandwidth(const Fields& f, const IndSettingsFields& s, Out& o)
     }
 }
 
+// Williams' Accumulation / Distribution and its average over the bars before
+// each bar.
+void BareWad(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_ADMA;
+    double *line = o[0].data(), *avg = o[1].data();
+    const auto h = f.high;
+    const auto l = f.low;
+    const auto c = f.close;
+    double value = 0.0, sum = 0.0;
+    line[0] = avg[0] = 0.0;
+    for (int i = 1; i < f.n; ++i) {
+        if (c[i] > c[i - 1])
+            value += c[i] - l[i];
+        else if (c[i] < c[i - 1])
+            value -= h[i] - c[i];
+        value = Fin(value);
+        line[i] = value;
+        sum += line[i - 1];
+        if (i > p)
+            sum -= line[i - p - 1];
+        avg[i] = Fin(sum / std::min(i, p));
+    }
+}
+
+// The typical price's distance from its mean in mean absolute deviations.
+void BareCci(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_CCI;
+    double* cci = o[0].data();
+    static std::vector<double> tp; // the loop's own scratch, kept between runs
+    tp.resize(static_cast<std::size_t>(f.n));
+    double sum = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        tp[i] = (f.high[i] + f.low[i] + f.close[i]) / 3.0;
+        sum += tp[i];
+        if (i >= p)
+            sum -= tp[i - p];
+        const double mean = sum / p;
+        double d0 = 0.0, d1 = 0.0;
+        int k = std::max(0, i - p + 1);
+        for (; k + 1 <= i; k += 2) {
+            d0 += std::fabs(mean - tp[k]);
+            d1 += std::fabs(mean - tp[k + 1]);
+        }
+        if (k <= i)
+            d0 += std::fabs(mean - tp[k]);
+        const double dev = (d0 + d1) / p;
+        cci[i] = std::clamp(dev == 0.0 ? 0.0 : Div(tp[i] - mean, 0.015 * dev), -300.0, 300.0);
+    }
+}
+
+// Money-flow volume over volume, each summed over the window.
+void BareCmf(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_CMF;
+    double* cmf = o[0].data();
+    static std::vector<double> flow; // the loop's own scratch, kept between runs
+    flow.resize(static_cast<std::size_t>(f.n));
+    double flows = 0.0, volumes = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        const double h = f.high[i], l = f.low[i], c = f.close[i];
+        flow[i] = Fin(Div((c - l) - (h - c), h - l) * f.volume[i]);
+        flows += flow[i];
+        volumes += f.volume[i];
+        if (i >= p) {
+            flows -= flow[i - p];
+            volumes -= f.volume[i - p];
+        }
+        cmf[i] = Div(flows, volumes);
+    }
+}
+
+// The spread of the log returns over the window, a year of 262 bars.
+void BareHvol(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_HVOL;
+    double* hvol = o[0].data();
+    static std::vector<double> r; // the loop's own scratch, kept between runs
+    r.resize(static_cast<std::size_t>(f.n));
+    const double year = std::sqrt(262.0);
+    double sum = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        const double before = i == 0 ? 1.0 : (f.close[i - 1] == 0.0 ? 1.0 : f.close[i - 1]);
+        const double ratio = f.close[i] / before;
+        r[i] = i == 0 ? 1.0 : (ratio > 0.0 ? Fin(std::log(ratio)) : 0.0);
+        if (i < p) {
+            hvol[i] = 0.0;
+            continue;
+        }
+        if (i == p) {
+            sum = 0.0;
+            for (int k = 1; k <= p; ++k)
+                sum += r[k];
+        } else {
+            sum += r[i];
+            sum -= r[i - p];
+        }
+        const double mean = sum / p;
+        double v0 = 0.0, v1 = 0.0;
+        int k = i - p + 1;
+        for (; k + 1 <= i; k += 2) {
+            v0 += (r[k] - mean) * (r[k] - mean);
+            v1 += (r[k + 1] - mean) * (r[k + 1] - mean);
+        }
+        if (k <= i)
+            v0 += (r[k] - mean) * (r[k] - mean);
+        hvol[i] = Fin(std::sqrt((v0 + v1) / (p - 1)) * year);
+    }
+}
+
+// The close's change over the period and its average over the bars before.
+void BareMomentum(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_MOM, ap = s.VAL_INDICATOR_PERIOD_MOMMA;
+    double *mom = o[0].data(), *avg = o[1].data();
+    double sum = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        mom[i] = Fin(f.close[i] - f.close[std::max(i - p, 0)]);
+        if (i == 0) {
+            avg[0] = 0.0;
+            continue;
+        }
+        sum += mom[i - 1];
+        if (i > ap)
+            sum -= mom[i - ap - 1];
+        avg[i] = Fin(sum / std::min(i, ap));
+    }
+}
+
+// Volume added on rising closes, taken away on falling ones.
+void BareObv(const Fields& f, const IndSettingsFields&, Out& o)
+{
+    double* obv = o[0].data();
+    double value = f.volume[0];
+    obv[0] = value;
+    for (int i = 1; i < f.n; ++i) {
+        if (f.close[i] > f.close[i - 1])
+            value += f.volume[i];
+        else if (f.close[i] < f.close[i - 1])
+            value -= f.volume[i];
+        value = Fin(value);
+        obv[i] = value;
+    }
+}
+
+// Where the close lies below the window's high, in the window's range.
+void BareWilliamsR(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_PRCR;
+    double* wpr = o[0].data();
+    for (int i = 0; i < f.n; ++i) {
+        double hh = f.high[i], ll = f.low[i];
+        for (int j = std::max(0, i + 1 - p); j < i; ++j) {
+            hh = std::max(hh, f.high[j]);
+            ll = std::min(ll, f.low[j]);
+        }
+        const double numerator = hh - f.close[i], range = hh - ll;
+        wpr[i] = numerator == 0.0 || range == 0.0 ? 0.0 : Fin(-100.0 * numerator / range);
+    }
+}
+
+void BareRoc(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_ROC;
+    double* roc = o[0].data();
+    for (int i = 0; i < f.n; ++i)
+        roc[i] = i < p ? 0.0 : Div(f.close[i] - f.close[i - p], f.close[i - p]) * 100.0;
+}
+
+// The RSI's place within its range over the bars before each bar.
+void BareStochRsi(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PERIOD_SRSI;
+    const double k = 2.0 / (s.VAL_INDICATOR_PERIOD_SRSI_RSI + 1);
+    double* srsi = o[0].data();
+    static std::vector<double> rsi; // the loop's own scratch, kept between runs
+    rsi.resize(static_cast<std::size_t>(f.n));
+    double g = 0.0, q = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        const double d = i == 0 ? 0.0 : f.close[i] - f.close[i - 1];
+        g = (1.0 - k) * g + k * (d > 0.0 ? d : 0.0);
+        q = (1.0 - k) * q + k * (d <= 0.0 && i > 0 ? -d : 0.0);
+        const double r = g + q == 0.0 ? 1.0 : Fin(g / (g + q));
+        rsi[i] = r;
+        if (i < p) {
+            srsi[i] = r;
+            continue;
+        }
+        double high = rsi[i - 1], low = rsi[i - 1];
+        for (int j = std::max(0, i - p + 1); j < i - 1; ++j) {
+            high = std::max(high, rsi[j]);
+            low = std::min(low, rsi[j]);
+        }
+        low = std::min(1000.0, low);
+        high = std::max(0.0, high);
+        srsi[i] = high == low ? (r > low ? 1.0 : 0.0) : std::clamp(Fin((r - low) / (high - low)), 0.0, 1.0);
+    }
+}
+
+// Buying pressure over true range in three windows, weighted 4, 2 and 1.
+void BareUltimate(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    int periods[3] = {s.VAL_INDICATOR_PERIOD1_ULT, s.VAL_INDICATOR_PERIOD2_ULT, s.VAL_INDICATOR_PERIOD3_ULT};
+    std::sort(periods, periods + 3);
+    double* ult = o[0].data();
+    static std::vector<double> tr, bp; // the loop's own scratch, kept between runs
+    tr.resize(static_cast<std::size_t>(f.n));
+    bp.resize(static_cast<std::size_t>(f.n));
+    double bpSum[3] = {0, 0, 0}, trSum[3] = {0, 0, 0};
+    for (int i = 0; i < f.n; ++i) {
+        const double h = f.high[i], l = f.low[i], c = f.close[i];
+        const double before = i == 0 ? f.close[0] : f.close[i - 1];
+        tr[i] = Fin(std::max({h - l, std::fabs(h - before), std::fabs(before - l)}));
+        bp[i] = c - std::min(l, before);
+        double part[3];
+        for (int w = 0; w < 3; ++w) {
+            bpSum[w] += bp[i];
+            trSum[w] += tr[i];
+            if (i >= periods[w]) {
+                bpSum[w] -= bp[i - periods[w]];
+                trSum[w] -= tr[i - periods[w]];
+            }
+            part[w] = Div(bpSum[w], trSum[w]);
+        }
+        ult[i] = Fin((part[0] * 4.0 / 7.0 + part[1] * 2.0 / 7.0 + part[2] * 1.0 / 7.0) * 100.0);
+    }
+}
+
+// Where the close lies within Bollinger's bands.
+void BarePercentB(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    const int p = s.VAL_INDICATOR_PRCB_PERIOD;
+    const double width = s.VAL_INDICATOR_PRCB_DEVIATION / 100.0;
+    double* b = o[0].data();
+    const auto x = f.close;
+    double sum = 0.0;
+    for (int i = 0; i < f.n; ++i) {
+        const int k = std::max(std::min(p, i), 1);
+        const int first = i - k + 1;
+        if (i <= 1) {
+            sum = 0.0;
+            for (int j = first; j <= i; ++j)
+                sum += x[j];
+        } else {
+            sum += x[i];
+            if (i > p)
+                sum -= x[i - p];
+        }
+        const double mid = sum / k;
+        double s0 = 0.0, s1 = 0.0;
+        int j = first;
+        for (; j + 1 <= i; j += 2) {
+            s0 += (x[j] - mid) * (x[j] - mid);
+            s1 += (x[j + 1] - mid) * (x[j + 1] - mid);
+        }
+        if (j <= i)
+            s0 += (x[j] - mid) * (x[j] - mid);
+        const double dev = std::sqrt((s0 + s1) / (i - first + 1)) * width;
+        b[i] = Div(x[i] - (mid - dev), (mid + dev) - (mid - dev));
+    }
+}
+
 struct Case {
     int kind;
     std::vector<int> series; // the series the bare loop writes, in its order
@@ -439,6 +702,17 @@ const std::vector<Case>& Cases()
         {STUDY_MFI, {9}, BareMfi},
         {STUDY_RBN, {25, 51, 52, 53, 54, 55, 56, 57}, BareRibbon},
         {STUDY_BW, {24}, BareBandwidth},
+        {STUDY_WAD, {1, 44}, BareWad},
+        {STUDY_CCI, {2}, BareCci},
+        {STUDY_CMF, {3}, BareCmf},
+        {STUDY_HVOL, {6}, BareHvol},
+        {STUDY_MOM, {10, 43}, BareMomentum},
+        {STUDY_OBV, {13}, BareObv},
+        {STUDY_WPR, {14}, BareWilliamsR},
+        {STUDY_ROC, {15}, BareRoc},
+        {STUDY_SRSI, {17}, BareStochRsi},
+        {STUDY_ULT, {21}, BareUltimate},
+        {STUDY_PRCB, {23}, BarePercentB},
     };
     return cases;
 }
