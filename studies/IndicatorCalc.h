@@ -216,6 +216,43 @@ public:
         MarkSlowly(bar, direction);
     }
 
+    // Marks bars from to last in order, each with direction(bar), exactly as
+    // Mark on each would. The bars of a quiet stretch are tested in a loop
+    // of their own that holds no call, and are not tested at all when no
+    // signal is ever set. direction is asked once of each bar it is asked of,
+    // in rising order; it may be skipped for bars whose signal cannot matter.
+    template <typename DirectionAt>
+    void MarkBars(int from, int last, DirectionAt direction)
+    {
+        int bar = from;
+        while (bar <= last) {
+            if (bar == m_last + 1 && bar <= m_quietUntil) {
+                const int end = last < m_quietUntil ? last : m_quietUntil;
+                int found = end + 1, signal = kNoSignal;
+                if (m_setting) {
+                    for (int b = bar; b <= end; ++b) {
+                        const int d = direction(b);
+                        if (d != kNoSignal) [[unlikely]] {
+                            found = b;
+                            signal = d;
+                            break;
+                        }
+                    }
+                }
+                if (found <= end) {
+                    m_last = found;
+                    Set(found, signal);
+                } else {
+                    m_last = end;
+                }
+                bar = m_last + 1;
+                continue;
+            }
+            MarkSlowly(bar, direction(bar));
+            ++bar;
+        }
+    }
+
 private:
     static constexpr int kPrefetchAhead = 24;
     static constexpr int kNoStretch = -2147483647 - 1;

@@ -121,15 +121,14 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
             signal[i] = sig;
             sp = sig;
         }
-        for (int j = first; j < n; ++j) {
+        marker.MarkBars(first, n - 1, [&](int j) {
             const double xp = trix[j - 1], x = trix[j];
-            int direction = SignalLineCross(xp, x, signal[j - 1], signal[j]);
-            if (histogram && direction == kBuy && !(x < 0.0 && xp < 0.0))
-                direction = kNoSignal;
-            if (histogram && direction == kSell && !(x > 0.0 && xp > 0.0))
-                direction = kNoSignal;
-            marker.Mark(j, direction);
-        }
+            const int direction = SignalLineCross(xp, x, signal[j - 1], signal[j]);
+            if (!histogram)
+                return direction;
+            // The histogram's arrows only below zero for a buy, above for a sell.
+            return Direction(direction == kBuy && x < 0.0 && xp < 0.0, direction == kSell && x > 0.0 && xp > 0.0);
+        });
     }
     StoreLastIndex(ind, STUDY_TRIX, trixSeries);
     ind.SetComputed(20, true);
@@ -196,8 +195,8 @@ void CalcPPO(CP_IndSettings& ind, const IndBars& in)
             tp = t;
         }
     });
-    for (int j = first; j < n; ++j)
-        marker.Mark(j, SignalLineCross(ppo[j - 1], ppo[j], trigger[j - 1], trigger[j]));
+    marker.MarkBars(first, n - 1,
+                    [&](int j) { return SignalLineCross(ppo[j - 1], ppo[j], trigger[j - 1], trigger[j]); });
     StoreLastIndex(ind, STUDY_PPO, ppoSeries);
     ind.SetComputed(11, true);
     ind.SetComputed(48, true);
@@ -373,12 +372,11 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
         for (int i = p; i < n; ++i)
             emit(i, m1[i], m2[i], m3[i], m4[i]);
     }
-    for (int i = std::max(p, 1); i < n; ++i) {
+    marker.MarkBars(std::max(p, 1), n - 1, [&](int i) {
         const double xp = kst[i - 1], x = kst[i], sp = trigger[i - 1], sig = trigger[i];
-        const int direction = line ? SignalLineCross(xp, x, sp, sig)
-                                   : Direction((x > sig) & (x < 0.0) & (sp > xp), (x < sig) & (x > 0.0) & (sp < xp));
-        marker.Mark(i, direction);
-    }
+        return line ? SignalLineCross(xp, x, sp, sig)
+                    : Direction((x > sig) & (x < 0.0) & (sp > xp), (x < sig) & (x > 0.0) & (sp < xp));
+    });
     StoreLastIndex(ind, STUDY_KST, kstSeries);
     ind.SetComputed(7, true);
     ind.SetComputed(50, true);

@@ -88,19 +88,13 @@ void CalcPercentB(CP_IndSettings& ind, const IndBars& in)
     std::vector<double>& percentB = ind.Series(23);
     EnsureSize(percentB, n);
     SignalMarker marker(ind, in, STUDY_PRCB, s.VAL_INDICATOR_SHOW_ARROWS_PRCB);
-    // Each bar's %B, then its mark, in one pass.
+    // Each bar's %B, then the marks.
     const double* up = upper.Data();
     const double* low = lower.Data();
     double* out = percentB.data();
     auto run = [&](auto price) {
-        double prev = p > 0 && p < n ? out[p - 1] : 0.0;
-        for (int i = p; i < n; ++i) {
-            const double x = KeepFiniteQuotient(price(in.bars[static_cast<std::size_t>(i)]) - low[i], up[i] - low[i]);
-            out[i] = x;
-            if (i >= 1)
-                marker.Mark(i, Direction((prev <= 0.0) & (x > 0.0), (prev >= 0.0) & (x < 0.0)));
-            prev = x;
-        }
+        for (int i = p; i < n; ++i)
+            out[i] = KeepFiniteQuotient(price(in.bars[static_cast<std::size_t>(i)]) - low[i], up[i] - low[i]);
     };
     switch (s.VAL_INDICATOR_PRCB_DATA) {
     case 1: run([](const PriceBar& b) { return b.GetHighValue(); }); break;
@@ -108,6 +102,10 @@ void CalcPercentB(CP_IndSettings& ind, const IndBars& in)
     case 3: run([](const PriceBar& b) { return b.GetCloseValue(); }); break;
     default: run([](const PriceBar& b) { return b.GetOpenValue(); }); break;
     }
+    marker.MarkBars(std::max(p, 1), n - 1, [out](int i) {
+        const double x = out[i], prev = out[i - 1];
+        return Direction((prev <= 0.0) & (x > 0.0), (prev >= 0.0) & (x < 0.0));
+    });
     StoreLastIndex(ind, STUDY_PRCB, percentB);
     ind.SetComputed(23, true);
 }

@@ -22,6 +22,29 @@ double PaddedMean(const std::vector<double>& x, int i, int d, SlidingSum& sum)
     return total / static_cast<double>(d);
 }
 
+// Sum of x over bars max(0, i - d + 1) to i for bars i = 0, 1, 2, ... in
+// order, formed exactly as SlidingSum forms it: one addition and, once the
+// window is full, one subtraction; a window of one bar is its bar alone.
+class RunningSum {
+public:
+    explicit RunningSum(int d) : m_d(d) {}
+    double Step(const double* x, int i)
+    {
+        if (m_d == 1) {
+            m_sum = 0.0 + x[i];
+        } else {
+            m_sum += x[i];
+            if (i >= m_d)
+                m_sum -= x[i - m_d];
+        }
+        return m_sum;
+    }
+
+private:
+    int m_d;
+    double m_sum = 0.0;
+};
+
 // Stochastic smoothing rule of mode 0: ((d - 1) x previous + x) / d.
 double ExponentialStep(double previous, double x, int d)
 {
@@ -33,18 +56,23 @@ int StochasticCross(double kPrev, double k, double dPrev, double d, double t1, d
     return Direction((dPrev >= kPrev) & (k > d) & (k < t2) & (d < t2), (dPrev <= kPrev) & (k < d) & (k > t1) & (d > t1));
 }
 
-// %K of bars first to n - 1 over period k: where the close lies within the
+// %K of one bar from its window's extremes: where the close lies within the
 // window's range, 0 for a flat window.
+double RawK(double close, double high, double low)
+{
+    const double range = high - low;
+    return range == 0.0 ? 0.0 : Finite(100.0 * (close - low) / range);
+}
+
+// %K of bars first to n - 1 over period k.
 void StochasticK(const IndBars& in, int first, int k, std::vector<double>& out)
 {
     const int n = in.Count();
     studies::ScratchArray hh(n, studies::ScratchArray::Unset{}), ll(n, studies::ScratchArray::Unset{});
     RollingHighLow(in, first, k, hh.Get(), ll.Get());
     EnsureSize(out, n);
-    for (int i = first; i < n; ++i) {
-        const double range = hh[i] - ll[i];
-        out[i] = range == 0.0 ? 0.0 : Finite(100.0 * (in.C(i) - ll[i]) / range);
-    }
+    for (int i = first; i < n; ++i)
+        out[i] = RawK(in.C(i), hh[i], ll[i]);
 }
 
 using Pair = double __attribute__((vector_size(16)));
@@ -123,15 +151,12 @@ void CalcWAD(CP_IndSettings& ind, const IndBars& in)
             const int first = std::max(0, j - period);
             const int count = j - first;
             average[j] = count > 0 ? Finite(sum.Sum(first, j - 1) / count) : 0.0;
-            if (j == 0)
-                continue;
-            int signal = kNoSignal;
-            if (average[j - 1] >= line[j - 1] && average[j] < line[j])
-                signal = kBuy;
-            else if (average[j - 1] <= line[j - 1] && average[j] > line[j])
-                signal = kSell;
-            marker.Mark(j, signal);
         }
+        const double* a = average.data();
+        const double* w = line.data();
+        marker.MarkBars(std::max(p, 1), n - 1, [a, w](int j) {
+            return Direction((a[j - 1] >= w[j - 1]) & (a[j] < w[j]), (a[j - 1] <= w[j - 1]) & (a[j] > w[j]));
+        });
         ind.SetComputed(44, true);
     }
     StoreLastIndex(ind, STUDY_WAD, line);
@@ -183,18 +208,12 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
     SignalMarker marker(ind, in, STUDY_CCI, s.VAL_INDICATOR_SHOW_ARROWS_CCI);
     const double t1 = s.VAL_INDICATOR_THRESH_CCI[0];
     const double t2 = s.VAL_INDICATOR_THRESH_CCI[1];
-    for (int i = std::max(p, 1); i < n; ++i) {
-        const double x = cci[i];
-        const double y = cci[i - 1];
-        int signal = kNoSignal;
-        if (s.VAL_INDICATOR_TYPE_CCI == 1)
-            signal = LevelCross(y, x, t1, t2);
-        else if (y <= 0.0 && x > 0.0)
-            signal = kBuy;
-        else if (y >= 0.0 && x < 0.0)
-            signal = kSell;
-        marker.Mark(i, signal);
-    }
+    const bool levels = s.VAL_INDICATOR_TYPE_CCI == 1;
+    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) {
+        const double x = out[i];
+        const double y = out[i - 1];
+        return levels ? LevelCross(y, x, t1, t2) : Direction((y <= 0.0) & (x > 0.0), (y >= 0.0) & (x < 0.0));
+    });
     // The CCI keeps its count, not its last index.
     ind.SetProgress(STUDY_CCI, static_cast<int>(cci.size()));
     ind.SetComputed(2, true);
@@ -323,8 +342,11 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
 
     SignalMarker marker(ind, in, STUDY_DMI, s.VAL_INDICATOR_SHOW_ARROWS_DMI);
     DmiArrows state;
-    for (int j = std::max(p, 1); j < n; ++j)
-        marker.Mark(j, marker.ArrowsOn() ? DmiSignal(s, in, plus, minus, adx, j, state) : kNoSignal);
+    // The arrow filters carry state from bar to bar: every bar is asked, in
+    // order, whenever arrows are on.
+    const bool arrows = marker.ArrowsOn();
+    marker.MarkBars(std::max(p, 1), n - 1,
+                    [&](int j) { return arrows ? DmiSignal(s, in, plus, minus, adx, j, state) : kNoSignal; });
 
     ind.SetProgress(STUDY_DMI, static_cast<int>(dx.size()) - 1 < 0 ? 0 : static_cast<int>(dx.size()) - 1);
     for (int id : {4, 40, 41, 42})
@@ -466,12 +488,10 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
         ap = a;
     }
     // The marks after the series: no call sits in the loop of the averages.
-    for (int j = std::max(p, 1); j < n; ++j) {
-        const int direction = extraSmoothing ? MacdSignal(withTrigger, line[j - 1], line[j], trigger[j - 1], trigger[j])
-                                             : MacdSignal(withTrigger, histogram[j - 1], histogram[j], average[j - 1],
-                                                          average[j]);
-        marker.Mark(j, direction);
-    }
+    marker.MarkBars(std::max(p, 1), n - 1, [&](int j) {
+        return extraSmoothing ? MacdSignal(withTrigger, line[j - 1], line[j], trigger[j - 1], trigger[j])
+                              : MacdSignal(withTrigger, histogram[j - 1], histogram[j], average[j - 1], average[j]);
+    });
 
     StoreLastIndex(ind, STUDY_MACD, averageSeries);
     for (int id : {36, 37, 38, 39})
@@ -504,20 +524,15 @@ void CalcMomentum(CP_IndSettings& ind, const IndBars& in, int start, int period,
     }
 
     SignalMarker marker(ind, in, STUDY_MOM, s.VAL_INDICATOR_SHOW_ARROWS_MOM);
-    for (int j = std::max(first, 1); j < n; ++j) {
-        int signal = kNoSignal;
-        if (s.BOOL_INDICATOR_SHOW_MOMMA) {
-            if (average[j - 1] >= momentum[j - 1] && momentum[j] > average[j] && average[j] < 0.0)
-                signal = kBuy;
-            else if (momentum[j - 1] >= average[j - 1] && average[j] > momentum[j] && average[j] > 0.0)
-                signal = kSell;
-        } else if (momentum[j] > 0.0 && momentum[j - 1] <= 0.0) {
-            signal = kBuy;
-        } else if (momentum[j] < 0.0 && momentum[j - 1] >= 0.0) {
-            signal = kSell;
-        }
-        marker.Mark(j, signal);
-    }
+    const bool withAverage = s.BOOL_INDICATOR_SHOW_MOMMA;
+    const double* m = momentum.data();
+    const double* a = average.data();
+    marker.MarkBars(std::max(first, 1), n - 1, [=](int j) {
+        if (withAverage)
+            return Direction((a[j - 1] >= m[j - 1]) & (m[j] > a[j]) & (a[j] < 0.0),
+                             (m[j - 1] >= a[j - 1]) & (a[j] > m[j]) & (a[j] > 0.0));
+        return Direction((m[j] > 0.0) & (m[j - 1] <= 0.0), (m[j] < 0.0) & (m[j - 1] >= 0.0));
+    });
     StoreLastIndex(ind, STUDY_MOM, momentum);
     ind.SetComputed(10, true);
     ind.SetComputed(43, true);
@@ -541,10 +556,10 @@ void CalcWilliamsR(CP_IndSettings& ind, const IndBars& in)
     }
 
     SignalMarker marker(ind, in, STUDY_WPR, s.VAL_INDICATOR_SHOW_ARROWS_PRCR);
-    auto scaled = [&](int i) { return updated ? -wpr[i] : wpr[i] + 100.0; };
-    for (int i = std::max(p, 1); i < n; ++i)
-        marker.Mark(i, LevelCross(scaled(i - 1), scaled(i), s.VAL_INDICATOR_THRESH_PRCR[0],
-                                  s.VAL_INDICATOR_THRESH_PRCR[1]));
+    const double* r = wpr.data();
+    auto scaled = [=](int i) { return updated ? -r[i] : r[i] + 100.0; };
+    const double t1 = s.VAL_INDICATOR_THRESH_PRCR[0], t2 = s.VAL_INDICATOR_THRESH_PRCR[1];
+    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(scaled(i - 1), scaled(i), t1, t2); });
     StoreLastIndex(ind, STUDY_WPR, wpr);
     ind.SetComputed(14, true);
 }
@@ -628,8 +643,7 @@ void CalcRSI(CP_IndSettings& ind, const IndBars& in, int /*start*/, int period, 
     // running averages, so they stay in registers.
     ComputeRsi(in, AtLeastOne(s.VAL_INDICATOR_PERIOD_RSI), s.VAL_INDICATOR_CALC_RSI,
                [rsi](int i, double v) { rsi[i] = v; });
-    for (int i = 1; i < n; ++i)
-        marker.Mark(i, LevelCross(100.0 * rsi[i - 1], 100.0 * rsi[i], t1, t2));
+    marker.MarkBars(1, n - 1, [=](int i) { return LevelCross(100.0 * rsi[i - 1], 100.0 * rsi[i], t1, t2); });
     StoreLastIndex(ind, STUDY_RSI, rsiSeries);
     ind.SetComputed(16, true);
 }
@@ -644,9 +658,13 @@ void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in)
     int dPeriod = AtLeastOne(s.VAL_INDICATOR_SMOOTHING_FSTO);
     std::vector<double>& kSeries = ind.Series(18);
     std::vector<double>& dSeries = ind.Series(33);
-    StochasticK(in, start, kPeriod, kSeries);
+    if (mode != 0) {
+        StochasticK(in, start, kPeriod, kSeries);
+    } else {
+        EnsureSize(kSeries, n);
+    }
     EnsureSize(dSeries, n);
-    const double* k = kSeries.data();
+    double* k = kSeries.data();
     double* d = dSeries.data();
     SignalMarker marker(ind, in, STUDY_FSTO, s.VAL_INDICATOR_SHOW_ARROWS_FSTO);
     const double t1 = s.VAL_INDICATOR_THRESH_FSTO[0], t2 = s.VAL_INDICATOR_THRESH_FSTO[1];
@@ -656,17 +674,26 @@ void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in)
         for (int i = start; i < n; ++i)
             d[i] = PaddedMean(kSeries, i, dPeriod, sum);
     } else {
+        // %K and %D in one loop from bar 0: the work of %K overlaps the
+        // chain of %D, whose every step waits on a division.
         dPeriod = std::max(dPeriod, 2);
-        double dp = n > 0 ? k[0] : 0.0;
+        studies::ScratchArray hh(n, studies::ScratchArray::Unset{}), ll(n, studies::ScratchArray::Unset{});
+        RollingHighLow(in, 0, kPeriod, hh.Get(), ll.Get());
+        const PriceBar* bars = in.bars.data();
+        const double* high = hh.Data();
+        const double* low = ll.Data();
+        double dp = n > 0 ? RawK(bars[0].GetCloseValue(), high[0], low[0]) : 0.0;
         for (int i = 0; i < n; ++i) {
-            const double v = ExponentialStep(dp, k[i], dPeriod);
+            const double kv = RawK(bars[i].GetCloseValue(), high[i], low[i]);
+            k[i] = kv;
+            const double v = ExponentialStep(dp, kv, dPeriod);
             d[i] = v;
             dp = v;
         }
     }
     // The marks after the series: no call sits in the loop of %D.
-    for (int i = std::max(mode != 0 ? start : 0, 1); i < n; ++i)
-        marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
+    marker.MarkBars(std::max(mode != 0 ? start : 0, 1), n - 1,
+                    [=](int i) { return StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2); });
     StoreLastIndex(ind, STUDY_FSTO, kSeries);
     ind.SetComputed(18, true);
     ind.SetComputed(33, true);
@@ -678,8 +705,12 @@ void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
     const int n = in.Count();
     const int mode = s.VAL_INDICATOR_CALC_SSTO;
     studies::ScratchArray rawArray(n, studies::ScratchArray::Unset{});
-    std::vector<double>& raw = rawArray.Get();
-    StochasticK(in, 0, AtLeastOne(s.VAL_INDICATOR_PERIOD_SSTO), raw);
+    studies::ScratchArray hh(n, studies::ScratchArray::Unset{}), ll(n, studies::ScratchArray::Unset{});
+    RollingHighLow(in, 0, AtLeastOne(s.VAL_INDICATOR_PERIOD_SSTO), hh.Get(), ll.Get());
+    const PriceBar* bars = in.bars.data();
+    const double* high = hh.Data();
+    const double* low = ll.Data();
+    double* raw = rawArray.Data();
     std::vector<double>& kSeries = ind.Series(19);
     std::vector<double>& dSeries = ind.Series(34);
     const int kSmoothing = AtLeastOne(s.VAL_INDICATOR_KSMOOTHING_SSTO);
@@ -693,18 +724,24 @@ void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
     // %K smoothed from the raw values and %D from %K (mode not 0: a padded
     // mean over the smoothing; 0: the exponential step, the value itself for
     // a smoothing of 1), then the marks in a pass of their own.
+    // The raw %K of each bar is formed in the same loop.
     if (mode != 0) {
-        SlidingSum rawSum(raw.data());
-        SlidingSum kSum(k);
+        RunningSum rawSum(kSmoothing), kSum(dSmoothing);
         for (int i = 0; i < n; ++i) {
-            k[i] = PaddedMean(raw, i, kSmoothing, rawSum);
-            d[i] = PaddedMean(kSeries, i, dSmoothing, kSum);
+            const double r = RawK(bars[i].GetCloseValue(), high[i], low[i]);
+            raw[i] = r;
+            const double kv = (rawSum.Step(raw, i) + static_cast<double>(std::max(0, kSmoothing - 1 - i)) * r) /
+                              static_cast<double>(kSmoothing);
+            k[i] = kv;
+            d[i] = (kSum.Step(k, i) + static_cast<double>(std::max(0, dSmoothing - 1 - i)) * kv) /
+                   static_cast<double>(dSmoothing);
         }
     } else {
-        const double* r = raw.data();
+        const double r0 = n > 0 ? RawK(bars[0].GetCloseValue(), high[0], low[0]) : 0.0;
         double kp = 0.0, dp = 0.0;
         for (int i = 0; i < n; ++i) {
-            const double kv = kSmoothing > 1 ? ExponentialStep(i == 0 ? r[0] : kp, r[i], kSmoothing) : r[i];
+            const double ri = RawK(bars[i].GetCloseValue(), high[i], low[i]);
+            const double kv = kSmoothing > 1 ? ExponentialStep(i == 0 ? r0 : kp, ri, kSmoothing) : ri;
             const double dv = dSmoothing > 1 ? ExponentialStep(i == 0 ? kv : dp, kv, dSmoothing) : kv;
             k[i] = kv;
             d[i] = dv;
@@ -712,8 +749,7 @@ void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
             dp = dv;
         }
     }
-    for (int i = 1; i < n; ++i)
-        marker.Mark(i, StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2));
+    marker.MarkBars(1, n - 1, [=](int i) { return StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2); });
     StoreLastIndex(ind, STUDY_SSTO, kSeries);
     ind.SetComputed(19, true);
     ind.SetComputed(34, true);

@@ -147,8 +147,8 @@ void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
     }
 
     SignalMarker marker(ind, in, STUDY_ULT, s.VAL_INDICATOR_SHOW_ARROWS_ULT);
-    for (int i = std::max(p, 1); i < n; ++i)
-        marker.Mark(i, LevelCross(ult[i - 1], ult[i], s.VAL_INDICATOR_THRESH_ULT[0], s.VAL_INDICATOR_THRESH_ULT[1]));
+    const double t1 = s.VAL_INDICATOR_THRESH_ULT[0], t2 = s.VAL_INDICATOR_THRESH_ULT[1];
+    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(out[i - 1], out[i], t1, t2); });
     StoreLastIndex(ind, STUDY_ULT, ult);
     ind.SetComputed(21, true);
 }
@@ -196,9 +196,9 @@ void CalcStochRSI(CP_IndSettings& ind, const IndBars& in, int rsiPeriod, int rsi
     }
 
     SignalMarker marker(ind, in, STUDY_SRSI, s.VAL_INDICATOR_SHOW_ARROWS_SRSI);
-    for (int i = std::max(p, 1); i < n; ++i)
-        marker.Mark(i, LevelCross(100.0 * srsi[i - 1], 100.0 * srsi[i], s.VAL_INDICATOR_THRESH_SRSI[0],
-                                  s.VAL_INDICATOR_THRESH_SRSI[1]));
+    const double* x = srsi.data();
+    const double t1 = s.VAL_INDICATOR_THRESH_SRSI[0], t2 = s.VAL_INDICATOR_THRESH_SRSI[1];
+    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(100.0 * x[i - 1], 100.0 * x[i], t1, t2); });
     StoreLastIndex(ind, STUDY_SRSI, srsi);
     ind.SetComputed(17, true);
 }

@@ -77,8 +77,8 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
             signal[i] = sig;
             sp = sig;
         }
-        for (int j = std::max(p, 1); j < n; ++j)
-            marker.Mark(j, SignalLineCross(pvo[j - 1], pvo[j], signal[j - 1], signal[j]));
+        marker.MarkBars(std::max(p, 1), n - 1,
+                        [&](int j) { return SignalLineCross(pvo[j - 1], pvo[j], signal[j - 1], signal[j]); });
     }
     StoreLastIndex(ind, STUDY_PVO, pvoSeries);
     ind.SetComputed(12, true);
@@ -140,10 +140,11 @@ void CalcCMF(CP_IndSettings& ind, const IndBars& in)
     }
 
     SignalMarker marker(ind, in, STUDY_CMF, s.VAL_INDICATOR_SHOW_ARROWS_CMF);
-    for (int i = std::max(p, 1); i < n; ++i) {
-        const double x = cmf[i], prev = cmf[i - 1];
-        marker.Mark(i, x > 0.0 && prev < 0.0 ? kBuy : (x < 0.0 && prev > 0.0 ? kSell : kNoSignal));
-    }
+    const double* flows = cmf.data();
+    marker.MarkBars(std::max(p, 1), n - 1, [flows](int i) {
+        const double x = flows[i], prev = flows[i - 1];
+        return Direction((x > 0.0) & (prev < 0.0), (x < 0.0) & (prev > 0.0));
+    });
     StoreLastIndex(ind, STUDY_CMF, cmf);
     ind.SetComputed(3, true);
 }
@@ -158,12 +159,19 @@ void CalcMFI(CP_IndSettings& ind, const IndBars& in)
 
     // Typical prices split into rising (at or above the one before) and
     // falling steps; volume does not enter.
-    studies::ScratchArray rising(n), falling(n);
+    // Each step is written to both arrays (0 in the other one), without a
+    // branch: rises and falls come at random. A run from bar 0 writes every
+    // element; a later one reads 0 before its scratch start.
+    studies::ScratchArray rising(n, scratch == 0), falling(n, scratch == 0);
+    double* up = rising.Data();
+    double* down = falling.Data();
     double previousTp = 0.0;
     for (int i = scratch; i < n; ++i) {
         const double tp = (in.H(i) + in.L(i) + in.C(i)) / 3.0;
         const double before = i == 0 ? tp : (i == scratch ? 0.0 : previousTp);
-        (tp >= before ? rising : falling)[i] = tp;
+        const bool rises = tp >= before;
+        up[i] = rises ? tp : 0.0;
+        down[i] = rises ? 0.0 : tp;
         previousTp = tp;
     }
 
@@ -177,8 +185,9 @@ void CalcMFI(CP_IndSettings& ind, const IndBars& in)
     }
 
     SignalMarker marker(ind, in, STUDY_MFI, s.VAL_INDICATOR_SHOW_ARROWS_MFI);
-    for (int i = std::max(p, 1); i < n; ++i)
-        marker.Mark(i, LevelCross(mfi[i - 1], mfi[i], s.VAL_INDICATOR_THRESH_MFI[0], s.VAL_INDICATOR_THRESH_MFI[1]));
+    const double* index = mfi.data();
+    const double t1 = s.VAL_INDICATOR_THRESH_MFI[0], t2 = s.VAL_INDICATOR_THRESH_MFI[1];
+    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(index[i - 1], index[i], t1, t2); });
     StoreLastIndex(ind, STUDY_MFI, mfi);
     ind.SetComputed(9, true);
 }

@@ -130,4 +130,51 @@ TEST_F(SignalTrailTest, ATrailOfOtherRecordsIsNotUsed)
     EXPECT_EQ(Signals(chart).back(), first[chart.marks.size() - 1]);
 }
 
+// Every study kind: after the prices change under the same records, a run
+// that follows its trail leaves the records a run reading every one leaves.
+TEST(SignalTrailAllKinds, MovedSignalsWithATrailGiveTheRecordsOfAFullRead)
+{
+    ScopedSettingsFolder settings;
+    int kindsWithSignals = 0;
+    for (int kind = 0; kind < kStudyKindCount; ++kind) {
+        if (GetStudySignalBit(kind) == 0)
+            continue;
+        SCOPED_TRACE(kind);
+        indcalc::ForgetSignalTrails();
+        std::unique_ptr<CP_IndSettings> ind(CP_IndSettings::Create());
+        ind->SetDefaults(-1);
+        ind->m_studyId = kind;
+        ind->m_window = 1;
+        ind->m_slot = 2;
+        StudyChart chart(LoadDailyHistory());
+        auto run = [&] {
+            ind->InvalidateSeries(-1, true);
+            indcalc::RunStudy(*ind, chart.View(), kind);
+        };
+        auto signals = [&] {
+            std::vector<int> out;
+            for (const ChartBar& bar : chart.marks)
+                out.push_back(bar.GetSignal(static_cast<int>(GetStudySignalBit(kind)), 1, 2) +
+                              2 * bar.HasCellBits(static_cast<int>(GetStudySignalBit(kind)), 1, 2));
+            return out;
+        };
+        run();
+        const std::vector<int> before = signals();
+        // The same records, other prices: every third bar's close mirrored
+        // within its range moves the signals.
+        for (std::size_t i = 0; i < chart.bars.size(); i += 3) {
+            PriceBar& bar = chart.bars[i];
+            bar.SetClose(bar.GetHighValue() + bar.GetLowValue() - bar.GetCloseValue());
+        }
+        run(); // with the trail of the first run
+        const std::vector<int> withTrail = signals();
+        indcalc::ForgetSignalTrails();
+        run(); // every record read
+        EXPECT_EQ(withTrail, signals());
+        kindsWithSignals += withTrail != before;
+    }
+    EXPECT_GT(kindsWithSignals, 10);
+    indcalc::ForgetSignalTrails();
+}
+
 } // namespace
