@@ -228,13 +228,18 @@ struct DmiArrows {
     double trigger = 0.0;
 };
 
-int DmiSignal(const IndSettingsFields& s, const IndBars& in, const std::vector<double>& plus,
-              const std::vector<double>& minus, const std::vector<double>& adx, int j, DmiArrows& state)
+// The direction in which the lines cross between bars j - 1 and j, tested
+// without branches: their order changes at random, a crossing is rare.
+inline int DmiCross(const double* plus, const double* minus, int j)
 {
-    // The two lines' order at j - 1 and at j, tested without branches: they
-    // change at random, a crossing is rare.
-    const int cross = Direction((minus[j - 1] >= plus[j - 1]) & (plus[j] > minus[j]),
-                                (minus[j - 1] <= plus[j - 1]) & (plus[j] < minus[j]));
+    return Direction((minus[j - 1] >= plus[j - 1]) & (plus[j] > minus[j]),
+                     (minus[j - 1] <= plus[j - 1]) & (plus[j] < minus[j]));
+}
+
+// The arrow of bar j, given the lines' crossing there.
+int DmiSignal(const IndSettingsFields& s, const IndBars& in, const std::vector<double>& plus,
+              const std::vector<double>& minus, const std::vector<double>& adx, int j, int cross, DmiArrows& state)
+{
     int signal = kNoSignal;
     if (cross != kNoSignal) [[unlikely]] {
         signal = state.pending = cross;
@@ -344,9 +349,18 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
     DmiArrows state;
     // The arrow filters carry state from bar to bar: every bar is asked, in
     // order, whenever arrows are on.
+    // Most bars neither cross nor wait for a pending crossing's price: those
+    // are told apart in line.
     const bool arrows = marker.ArrowsOn();
-    marker.MarkBars(std::max(p, 1), n - 1,
-                    [&](int j) { return arrows ? DmiSignal(s, in, plus, minus, adx, j, state) : kNoSignal; });
+    const bool afterCrossing = s.BOOL_INDICATOR_XPT_DMI;
+    marker.MarkBars(std::max(p, 1), n - 1, [&](int j) {
+        if (!arrows)
+            return kNoSignal;
+        const int cross = DmiCross(plusOut, minusOut, j);
+        if (cross == kNoSignal && !(afterCrossing && state.pending != kNoSignal)) [[likely]]
+            return kNoSignal;
+        return DmiSignal(s, in, plus, minus, adx, j, cross, state);
+    });
 
     ind.SetProgress(STUDY_DMI, static_cast<int>(dx.size()) - 1 < 0 ? 0 : static_cast<int>(dx.size()) - 1);
     for (int id : {4, 40, 41, 42})

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "studies/ScratchArray.h"
 
@@ -269,7 +272,11 @@ Pair DeviationPair(const double* x, int first, int count, Pair middle)
         s0 += d * d;
     }
     const Pair mean = (s0 + s1) / static_cast<double>(count);
+#if defined(__SSE2__)
+    return reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(mean))); // both roots at once
+#else
     return Pair{std::sqrt(mean[0]), std::sqrt(mean[1])};
+#endif
 }
 
 double WeightedMiddle(const double* x, int i, int k, int period)
@@ -347,8 +354,18 @@ void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, 
     EnsureSize(lower, n);
 
     studies::ScratchArray x(n, studies::ScratchArray::Unset{});
-    for (int i = 0; i < n; ++i)
-        x[i] = BandPriceField(bars[i], field);
+    double* xs = x.Data();
+    // The field chosen once, not per bar.
+    auto fill = [&](auto price) {
+        for (int i = 0; i < n; ++i)
+            xs[i] = price(bars[static_cast<std::size_t>(i)]);
+    };
+    switch (field) {
+    case 1: fill([](const PriceBar& b) { return b.GetHighValue(); }); break;
+    case 2: fill([](const PriceBar& b) { return b.GetLowValue(); }); break;
+    case 3: fill([](const PriceBar& b) { return b.GetCloseValue(); }); break;
+    default: fill([](const PriceBar& b) { return b.GetOpenValue(); }); break;
+    }
 
     double sum = 0.0; // plain sum over the window of bar i (simple kind)
     // The middle of bar i; bars are taken in order.
