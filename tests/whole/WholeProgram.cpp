@@ -259,7 +259,9 @@ bool WholeProgram::StartStandin()
         return false;
     }
     m_standin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QStringList standinArguments = QStringList{"--data", QRN_STANDIN_DATA, "--stocks-ports",
+    const QString data = m_options.standinData.empty() ? QString(QRN_STANDIN_DATA)
+                                                       : QString::fromStdString(m_options.standinData);
+    const QStringList standinArguments = QStringList{"--data", data, "--stocks-ports",
                                                      PortList(ports, 0, 3), "--forex-port", QString::number(ports[3]),
                                                      "--web-port", QString::number(ports[4]), "--tick-ms",
                                                      QString::number(m_options.tickMs)} +
