@@ -98,8 +98,7 @@ std::string WriteTwoChartBook(const std::string& folder)
     return path;
 }
 
-// The picture once it has stopped changing (the charts have their data and
-// are painted); null when it keeps changing.
+// The picture once it has stopped changing; null when it keeps changing.
 QImage SettledScreenshot(XDisplay& display)
 {
     QImage last = display.Screenshot();
@@ -111,6 +110,36 @@ QImage SettledScreenshot(XDisplay& display)
         last = now;
     }
     return {};
+}
+
+// Pixels of the bars' yellow inside `rect`: none before a chart has its bars.
+int YellowPixels(const QImage& image, const QRect& rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60 ? 1 : 0;
+        }
+    return count;
+}
+
+// Waits until both charts (upper and lower half of the window) show their
+// bars and the picture has settled. A window changed while the bars were
+// still coming would keep the charts at another scroll position.
+bool WaitForBothChartsDrawn(XDisplay& display, const QRect& window)
+{
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        const QImage shot = SettledScreenshot(display);
+        if (shot.isNull())
+            return false;
+        const QRect upper(window.left(), window.top(), window.width(), window.height() / 2);
+        const QRect lower = upper.translated(0, window.height() / 2);
+        if (YellowPixels(shot, upper) > 100 && YellowPixels(shot, lower) > 100)
+            return true;
+        QThread::msleep(500);
+    }
+    return false;
 }
 
 class GoldenChartView : public ::testing::Test {
@@ -149,6 +178,8 @@ TEST_F(GoldenChartView, TwoChartsClickedDraggedAndScrolledMatchTheGolden)
     ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
     const QString frame = program.WaitForWindow("^QRN KV");
     ASSERT_FALSE(frame.isEmpty());
+    ASSERT_TRUE(WaitForBothChartsDrawn(program.Display(), program.WindowGeometry(frame)))
+        << "the charts never showed their bars";
     ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, QString::number(kWindowWidth),
                                            QString::number(kWindowHeight)}));
     ASSERT_TRUE(program.Focus(frame));
