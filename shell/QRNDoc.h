@@ -189,7 +189,19 @@ public:
     void DrawChartInViews(int chartId) override;
     // Redraws one chart, or every chart for -1.
     void RedrawChart(int chartId) override;
-    void ShowChartsWindow() override {}
+    // Asks the main window for the Charts window; in solo mode the panels
+    // are told that no chart is selected (hint 0x10000 with -1).
+    void ShowChartsWindow() override;
+
+    // ---- Time-frame commands ("5 Minute" 32889 to "Monthly" 32896) -------------
+    // The active chart's time-frame code; 1 without an active chart.
+    int GetActiveTimeFrame() const;
+    // Switches the active chart to the command's time frame (code 0 to 7 in
+    // command order) and sends hint 0x20; nothing without an active chart or
+    // for a command outside the range.
+    void OnChartTimeFrame(UINT command);
+    // The command's check mark: the active chart shows that time frame.
+    bool IsTimeFrameChecked(UINT command) const;
 
     void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
     bool IsModified() const { return m_modified; }

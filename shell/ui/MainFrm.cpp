@@ -10,6 +10,7 @@
 #include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/DisplayMetrics.h"
+#include "platform/framework/HelpService.h"
 #include "platform/framework/MessageTarget.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/StringTable.h"
@@ -128,6 +129,25 @@ MainFrame::MainFrame(QWidget* parent)
     m_statusWait.setInterval(50);
     connect(&m_statusWait, &QTimer::timeout, this, [this] { FinishOnlineSwitch(); });
     InstallControlPanel();
+    RouteHelpTopics(true);
+}
+
+// The help buttons of dialogs and pages ask the help service; the topics it
+// opens are the frame's help pages (unless a test installed its own service).
+void MainFrame::RouteHelpTopics(bool route)
+{
+    auto* topics = dynamic_cast<TopicHelp*>(&Services::Help());
+    if (!topics)
+        return;
+    if (!route) {
+        topics->SetResolver(nullptr);
+        return;
+    }
+    topics->SetResolver([this](DWORD contextId) -> std::optional<std::string> {
+        if (!Book())
+            return std::nullopt;
+        return framecmd::HelpNodeUrl(contextId);
+    });
 }
 
 // The control panel in its slot and the symbol box in the Open Chart bar, both
@@ -154,6 +174,7 @@ void MainFrame::InstallControlPanel()
 
 MainFrame::~MainFrame()
 {
+    RouteHelpTopics(false);
     SymbolDropBox::SetLookupRunner({});
     SetDocument(nullptr);
     CustomSplitter::SetMainWindowTarget(TargetHandle{});

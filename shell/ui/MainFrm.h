@@ -110,6 +110,9 @@ public:
     void OnResetQuestions();
     void ResetPreferences();
     bool PreferencesWereReset() const { return m_preferencesReset; }
+    // Every help request of the program: the education site's page of the
+    // context in the browser, nothing without an open book. While the frame
+    // lives, the help service's topics are these pages.
     void HtmlHelp(DWORD contextId);
     void OnHideClosedOrders();
     void OnRememberLastBook();
@@ -141,6 +144,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void RouteHelpTopics(bool route);
     void BuildClient();
     void BuildStatusBar();
     void BuildToolbars();

@@ -35,7 +35,6 @@ using namespace frame;
 
 namespace {
 
-constexpr long kHintRedrawLayout = 0x20;
 constexpr int kAutofollowImage = 60;
 constexpr int kAutofollowOffImage = 59;
 constexpr int kWebShownImage = 66;
@@ -284,7 +283,7 @@ void MainFrame::RegisterUpdateRules()
         const std::shared_ptr<CChart> chart = doc ? doc->GetActiveChart() : nullptr;
         const bool intraday = ui.Id() < ID_TIMEFRAME_FIRST + 5;
         ui.Enable(chart != nullptr && (!intraday || QRNApp::GetAppMode() == 1));
-        ui.SetCheck(chart && chart->GetTimeFrame() == static_cast<int>(ui.Id() - ID_TIMEFRAME_FIRST) ? 1 : 0);
+        ui.SetCheck(doc && doc->IsTimeFrameChecked(ui.Id()) ? 1 : 0);
     });
     map.OnUpdate(ID_CURSOR_PRICE, [this](CmdUI& ui) { ui.SetRadio(m_quoteMode == 0); });
     map.OnUpdate(ID_LAST_PRICE, [this](CmdUI& ui) { ui.SetRadio(m_quoteMode == 1); });
@@ -308,13 +307,8 @@ void MainFrame::OnViewToolbar(QToolBar* bar)
 
 void MainFrame::OnChartTimeFrame(UINT id)
 {
-    QRNDoc* doc = Book();
-    if (!doc)
-        return;
-    if (const std::shared_ptr<CChart> chart = doc->GetActiveChart()) {
-        chart->SetTimeFrame(static_cast<int>(id - ID_TIMEFRAME_FIRST));
-        doc->UpdateAllViews(nullptr, kHintRedrawLayout, nullptr);
-    }
+    if (QRNDoc* doc = Book())
+        doc->OnChartTimeFrame(id);
 }
 
 // ---- Web window -----------------------------------------------------------------------------

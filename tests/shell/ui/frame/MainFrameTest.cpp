@@ -4,6 +4,7 @@
 #include "foundation/PreferenceStore.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/DisplayMetrics.h"
+#include "platform/framework/HelpService.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/UrlOpener.h"
@@ -473,4 +474,33 @@ TEST_F(MainFrameTest, FileNewFromTheMenuStartsAFreshBook)
     frame->Router().Dispatch(ID_FILE_NEW);
     EXPECT_TRUE(doc->GetCharts().empty());
     EXPECT_EQ(boxes.ShownCount(), 0u) << "an unmodified book goes without a question";
+}
+
+TEST_F(MainFrameTest, HelpButtonsOpenTheHelpPagesOnlyWhileTheFrameAndABookAreThere)
+{
+    OpenFrame();
+    EXPECT_TRUE(Services::Help().ShowContext(128));
+    ASSERT_EQ(urls.Urls().size(), 1u);
+    EXPECT_EQ(urls.Urls()[0], framecmd::SiteAddress(framecmd::Site::Education) + "node/1644");
+    QRNDoc::SetActiveDocument(nullptr);
+    EXPECT_FALSE(Services::Help().ShowContext(128)) << "no book, no page";
+    QRNDoc::SetActiveDocument(doc.get());
+    CloseFrame();
+    EXPECT_FALSE(Services::Help().ShowContext(128)) << "the frame's pages go with the frame";
+    EXPECT_EQ(urls.Urls().size(), 1u);
+}
+
+TEST_F(MainFrameTest, TimeFrameCommandsSwitchTheActiveChartThroughTheBook)
+{
+    const std::shared_ptr<CChart> chart = AddChart(60);
+    OpenFrame();
+    doc->SetActiveChart(chart->GetChartId(), 0);
+    for (const auto& [command, code] : {std::pair{32895u, TIMEFRAME_WEEKLY}, std::pair{32896u, TIMEFRAME_MONTHLY},
+                                        std::pair{32894u, TIMEFRAME_DAILY}}) {
+        SCOPED_TRACE(command);
+        frame->Router().Dispatch(command);
+        EXPECT_EQ(chart->GetTimeFrame(), code);
+        for (UINT other = 32889; other <= 32896; ++other)
+            EXPECT_EQ(State(other).Check(), other == command ? 1 : 0) << other;
+    }
 }
