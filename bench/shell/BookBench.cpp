@@ -16,6 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,6 +30,16 @@ namespace {
 constexpr int kCharts = 16;
 constexpr int kBarsPerCache = 5000;
 constexpr int kToolsPerChart = 20;
+// Blocks from this size on come straight from the system and go back to it
+// when freed (the allocator's own starting threshold, kept fixed).
+constexpr int kColdMmapThreshold = 128 * 1024;
+
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 class NoAccount : public BookAccount {
 public:
@@ -168,5 +181,34 @@ void BM_PlaybackStep16Charts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlaybackStep16Charts)->Unit(benchmark::kMillisecond);
+
+// The same open with memory the process has never touched, as on the first
+// open after start: large blocks come straight from the system (and go back
+// to it when freed), so every page of the charts' bar and signal records is
+// faulted in afresh. The page faults of one open are reported beside the time.
+void BM_OpenBook16ChartsColdMemory(benchmark::State& state)
+{
+    BenchBook book;
+    mallopt(M_MMAP_THRESHOLD, kColdMmapThreshold);  // fixed: freed blocks are not kept for reuse
+    long faults = 0;
+    for (auto _ : state) {
+        const long before = MinorPageFaults();
+        BookReadResult read = ReadBookFile(book.path, 0, [] { return std::make_unique<NoAccount>(); });
+        if (!read.ok()) {
+            state.SkipWithError(read.error.c_str());
+            break;
+        }
+        for (StagedBook::Chart& chart : read.book->charts)
+            BenchBook::FillFromCache(*chart.chart);
+        benchmark::DoNotOptimize(read.book->charts.size());
+        faults += MinorPageFaults() - before;
+        state.PauseTiming();
+        read.book.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OpenBook16ChartsColdMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace
