@@ -57,7 +57,7 @@ public:
     struct Options {
         QStringList programArguments;  // e.g. a book to open
         int tickMs = 200;              // the stand-in's live tick period
-        QStringList standinArguments;  // more of the stand-in's options (e.g. "--start-at")
+        QStringList standinArguments{};  // more of the stand-in's options (e.g. "--start-at")
         std::string standinData{};     // the stand-in's sample history folder; empty: tests/data
     };
 
