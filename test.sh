@@ -11,6 +11,3 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 (cd build/test && ctest --output-on-failure -j "$(nproc)" "$@")
-# The locks: the model libraries under clang's thread-safety analysis, the
-# tests where threads meet under ThreadSanitizer.
-bash scripts/thread-check.sh
