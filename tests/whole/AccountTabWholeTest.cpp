@@ -33,19 +33,6 @@ constexpr int kStepsBack = 6;
 constexpr int kAmountFromRight = 78;  // the deposit dialog's amount box
 constexpr int kAmountFromTop = 88;
 
-QImage SettledShot(WholeProgram& program)
-{
-    QImage last = program.Display().Screenshot();
-    for (int i = 0; i < 20; ++i) {
-        QThread::msleep(300);
-        QImage next = program.Display().Screenshot();
-        if (!next.isNull() && !last.isNull() && next == last)
-            return next;
-        last = next;
-    }
-    return last;
-}
-
 QByteArray ReadBytes(const std::string& path)
 {
     QFile file(QString::fromStdString(path));
@@ -157,14 +144,14 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     // A new book (the sample's stock charts have no place in forex mode), EURUSD
     // from the Open Chart bar; the Account tab opens the accounting pane.
     ASSERT_TRUE(program.Key("ctrl+n"));
-    SettledShot(program);
+    program.SettledScreenshot();
     ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(program.Key("Escape"));
     ASSERT_TRUE(program.Type("EURUSD"));
     ASSERT_TRUE(program.Key("Return"));
-    SettledShot(program);
+    program.SettledScreenshot();
     ASSERT_TRUE(ClickAt(kAccountTab));
-    SettledShot(program);
+    program.SettledScreenshot();
 
     // Back a few bars, and money first: a deposit of 50,000 typed into the
     // dialog's amount box.
@@ -182,7 +169,7 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
         program.Display().Screenshot().save("whole-Account-deposit.png");
     ASSERT_TRUE(WaitGone("^Deposit$"));
     ASSERT_TRUE(ClickAt(kActivityButton));
-    const QImage funded = SettledShot(program);
+    const QImage funded = program.SettledScreenshot();
     const int records = FilledActivityRows(funded);
     ASSERT_GE(records, 1) << "the deposit is not listed";
 
@@ -197,7 +184,7 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     ASSERT_TRUE(Keys({"Home", "Right", "Right", "Right", "Right", "Right", "Right"}));
     ASSERT_TRUE(program.Type("9"));
     ASSERT_TRUE(ClickAt(kPlaceButton));
-    const QImage placed = SettledShot(program);
+    const QImage placed = program.SettledScreenshot();
     ASSERT_TRUE(program.WaitForWindow("^Incorrect Order$", 1s).isEmpty()) << "the stop was refused";
     EXPECT_EQ(FilledActivityRows(placed), records) << "filled before the book moved on";
 
@@ -207,7 +194,7 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     while (steps < 3 && FilledActivityRows(filled) == records) {
         ASSERT_TRUE(Step("Right"));
         ++steps;
-        filled = SettledShot(program);
+        filled = program.SettledScreenshot();
     }
     EXPECT_EQ(FilledActivityRows(filled), records + 1) << "the buy stop did not fill in " << steps << " bars";
 
@@ -216,9 +203,9 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     ASSERT_TRUE(ClickAt(kOrderTypeBox));
     ASSERT_TRUE(Keys({"Up", "Up", "Return"}));  // Limit, Market
     ASSERT_TRUE(ClickAt(kPlaceButton));
-    SettledShot(program);
+    program.SettledScreenshot();
     ASSERT_TRUE(Step("Right"));
-    const QImage closed = SettledShot(program);
+    const QImage closed = program.SettledScreenshot();
     EXPECT_EQ(FilledActivityRows(closed), records + 2) << "the sell did not close the position";
 
     // Saved, opened again and saved under another name: the same bytes.
@@ -228,12 +215,12 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     ASSERT_TRUE(program.Key("ctrl+s"));
     ASSERT_TRUE(AnswerFileDialog("^Save As$", first));
     ASSERT_TRUE(WaitForFile(first));
-    SettledShot(program);
+    program.SettledScreenshot();
     ASSERT_TRUE(program.Focus(frame));  // no window manager gives it back after a dialog
     ASSERT_TRUE(program.Key("ctrl+o"));
     ASSERT_TRUE(AnswerFileDialog("^Open$", first));
     ASSERT_TRUE(ClickAt(kActivityButton));
-    const QImage reopened = SettledShot(program);
+    const QImage reopened = program.SettledScreenshot();
     EXPECT_EQ(FilledActivityRows(reopened), records + 2) << "the reopened book lost account records";
     ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(Keys({"alt+f", "a"}));

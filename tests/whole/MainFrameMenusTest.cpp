@@ -24,11 +24,6 @@ protected:
             GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     }
 
-    static QString ReadText(const std::string& path)
-    {
-        QFile file(QString::fromStdString(path));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
     // Lines of the settings file's STRINGS section whose value is "0".
     static int ZeroStrings(const QString& ini)
     {
@@ -42,19 +37,6 @@ protected:
                 ++count;
         }
         return count;
-    }
-    // A screenshot once the screen has stopped changing.
-    static QImage SettledShot(WholeProgram& program)
-    {
-        QImage last = program.Display().Screenshot();
-        for (int i = 0; i < 20; ++i) {
-            QThread::msleep(300);
-            QImage next = program.Display().Screenshot();
-            if (!next.isNull() && !last.isNull() && next == last)
-                return next;
-            last = next;
-        }
-        return last;
     }
 };
 
@@ -70,34 +52,34 @@ TEST_F(MainFrameMenusTest, KeysMenusAndToolbarsDoWhatTheySay)
     const std::string dataFolder = program.Home() + "/.local/share/QRN-KV";
 
     // F6: the control panel closes and the charts take its place.
-    const QImage before = SettledShot(program);
+    const QImage before = program.SettledScreenshot();
     ASSERT_TRUE(program.Key("F6"));
-    const QImage afterF6 = SettledShot(program);
+    const QImage afterF6 = program.SettledScreenshot();
     const QRect leftPart(window.left() + 5, window.top() + window.height() / 3, 250, window.height() / 3);
     EXPECT_GT(CountChangedPixels(before, afterF6, leftPart), 2000) << "F6 did not change the layout";
 
     // Help > Reset Questions: eleven answers become "0".
-    const int zerosBefore = ZeroStrings(ReadText(dataFolder + "/QRNKV.INI"));
+    const int zerosBefore = ZeroStrings(ReadFileText(dataFolder + "/QRNKV.INI"));
     ASSERT_TRUE(program.Key("alt+h"));
     QThread::msleep(400);
     ASSERT_TRUE(program.Key("r"));
     bool reset = false;
     for (int i = 0; i < 20 && !reset; ++i) {
         QThread::msleep(250);
-        const int zeros = ZeroStrings(ReadText(dataFolder + "/QRNKV.INI"));
+        const int zeros = ZeroStrings(ReadFileText(dataFolder + "/QRNKV.INI"));
         reset = zeros >= 11 && zeros > zerosBefore;
     }
     EXPECT_TRUE(reset) << "Reset Questions wrote no answers";
 
     // View > Toolbars > Custom Toolbar 4 shows the hidden fourth bar.
-    const QImage beforeBar = SettledShot(program);
+    const QImage beforeBar = program.SettledScreenshot();
     ASSERT_TRUE(program.Key("alt+v"));
     QThread::msleep(400);
     for (const char* key : {"Up", "Right", "Down", "Down", "Down", "Return"}) {
         ASSERT_TRUE(program.Key(key));
         QThread::msleep(150);
     }
-    const QImage afterBar = SettledShot(program);
+    const QImage afterBar = program.SettledScreenshot();
     EXPECT_GT(CountChangedPixels(beforeBar, afterBar, window), 500) << "the fourth toolbar did not appear";
 
     // File > Exit ends the program, which keeps the bars' buttons.
@@ -114,7 +96,7 @@ TEST_F(MainFrameMenusTest, KeysMenusAndToolbarsDoWhatTheySay)
     }
     EXPECT_FALSE(program.ProgramRunning()) << program.ProgramErrors().toStdString();
     const QImage atExit = program.Display().Screenshot();
-    const QString registry = ReadText(dataFolder + "/registry.ini");
+    const QString registry = ReadFileText(dataFolder + "/registry.ini");
     EXPECT_TRUE(registry.contains("TOOLBARSTATE_2=sz:32856,32881,32875,0,")) << registry.toStdString();
     EXPECT_TRUE(registry.contains("TOOLBARSTATE_4=sz:1306,1307,1308,1309,1310,1511")) << registry.toStdString();
 

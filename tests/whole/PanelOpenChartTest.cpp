@@ -15,12 +15,6 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-QString ReadText(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 // The settings file holds the text preference `name` with `value`.
 bool HoldsString(const QString& ini, const char* name, const char* value)
 {
@@ -29,20 +23,6 @@ bool HoldsString(const QString& ini, const char* name, const char* value)
         if (candidate.trimmed() == line)
             return true;
     return false;
-}
-
-// A screenshot once the screen has stopped changing.
-QImage SettledShot(WholeProgram& program)
-{
-    QImage last = program.Display().Screenshot();
-    for (int i = 0; i < 20; ++i) {
-        QThread::msleep(300);
-        QImage next = program.Display().Screenshot();
-        if (!next.isNull() && !last.isNull() && next == last)
-            return next;
-        last = next;
-    }
-    return last;
 }
 
 TEST(PanelOpenChartTest, ASymbolTypedInTheOpenChartBarOpensItsChart)
@@ -57,7 +37,7 @@ TEST(PanelOpenChartTest, ASymbolTypedInTheOpenChartBarOpensItsChart)
     const QRect window = program.WindowGeometry(frame);
     ASSERT_TRUE(program.Focus(frame));
     const std::string settings = program.Home() + "/.local/share/QRN-KV/QRNKV.INI";
-    const QImage before = SettledShot(program);
+    const QImage before = program.SettledScreenshot();
 
     ASSERT_TRUE(program.Key("Escape"));
     ASSERT_TRUE(program.Type("  IBM  "));
@@ -65,10 +45,10 @@ TEST(PanelOpenChartTest, ASymbolTypedInTheOpenChartBarOpensItsChart)
     bool recent = false;
     for (int i = 0; i < 150 && !recent; ++i) {
         QThread::msleep(200);
-        recent = HoldsString(ReadText(settings), "SYBOLDROP_0", "IBM");
+        recent = HoldsString(ReadFileText(settings), "SYBOLDROP_0", "IBM");
     }
     EXPECT_TRUE(recent) << "IBM did not become a recent symbol";
-    const QImage after = SettledShot(program);
+    const QImage after = program.SettledScreenshot();
     // The grid takes a third chart: the chart window is laid out anew.
     const QRect charts(window.left() + window.width() / 2, window.top() + 80, window.width() / 2 - 10,
                        window.height() / 2);

@@ -25,20 +25,6 @@ constexpr QPoint kWidthBox(400, 206);
 constexpr QPoint kRestingPlace(200, 420);  // the control panel, away from the charts
 const QRect kLineArea(470, 100, 240, 90);
 
-// A screenshot once the screen has stopped changing.
-QImage SettledShot(WholeProgram& program)
-{
-    QImage last = program.Display().Screenshot();
-    for (int i = 0; i < 20; ++i) {
-        QThread::msleep(300);
-        QImage next = program.Display().Screenshot();
-        if (!next.isNull() && !last.isNull() && next == last)
-            return next;
-        last = next;
-    }
-    return last;
-}
-
 bool MoveTo(WholeProgram& program, QPoint at)
 {
     return program.Display()
@@ -102,7 +88,7 @@ TEST(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
     ASSERT_TRUE(program.Focus(frame));
     const QPoint origin = program.WindowGeometry(frame).topLeft();
     const QRect lineArea = kLineArea.translated(origin);
-    SettledShot(program);
+    program.SettledScreenshot();
 
     // The Line tool draws a line from one point to the other.
     ASSERT_TRUE(program.Click(origin.x() + kLineButton.x(), origin.y() + kLineButton.y()));
@@ -115,7 +101,7 @@ TEST(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
     ASSERT_TRUE(program.Key("Down"));
     ASSERT_TRUE(program.Key("Return"));
     ASSERT_TRUE(MoveTo(program, origin + kRestingPlace));
-    const QImage before = SettledShot(program);
+    const QImage before = program.SettledScreenshot();
 
     // A new user's line is royal blue and one pixel wide.
     const QRgb royalBlue = qRgb(65, 105, 225);
@@ -125,7 +111,7 @@ TEST(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
     ASSERT_TRUE(PickNextEntry(program, origin + kColourBox));
     ASSERT_TRUE(PickNextEntry(program, origin + kWidthBox));
     ASSERT_TRUE(MoveTo(program, origin + kRestingPlace));
-    const QImage after = SettledShot(program);
+    const QImage after = program.SettledScreenshot();
 
     const QRgb newColour = CommonColourAt(after, before, lineArea, royalBlue);
     EXPECT_NE(newColour, royalBlue) << "the line kept its colour";

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
@@ -325,6 +326,25 @@ QString WholeProgram::WaitForWindow(const QString& titlePattern, std::chrono::mi
         },
         timeout);
     return found;
+}
+
+QImage WholeProgram::SettledScreenshot()
+{
+    QImage last = m_display.Screenshot();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(300);
+        QImage next = m_display.Screenshot();
+        if (!next.isNull() && !last.isNull() && next == last)
+            return next;
+        last = next;
+    }
+    return last;
+}
+
+QString ReadFileText(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QRect WholeProgram::WindowGeometry(const QString& windowId)

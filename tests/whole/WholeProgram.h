@@ -52,6 +52,9 @@ private:
 };
 
 // The program with its stand-ins on one display.
+// The whole text of a file the program wrote; empty when it cannot be read.
+QString ReadFileText(const std::string& path);
+
 class WholeProgram {
 public:
     struct Options {
@@ -84,6 +87,9 @@ public:
     // The default allows for a sanitizer build on a loaded machine.
     QString WaitForWindow(const QString& titlePattern,
                           std::chrono::milliseconds timeout = std::chrono::seconds(90));
+    // A screenshot once the screen has stopped changing (two equal shots
+    // 300 ms apart, at most about six seconds).
+    QImage SettledScreenshot();
     // The window's place on the screen.
     QRect WindowGeometry(const QString& windowId);
     // Keyboard focus to the window, then text typed or keys pressed there
