@@ -2,6 +2,8 @@
 # library sits on a floor, links only libraries on floors below its own (from
 # the widget floor up, also of its own floor), the graph has no cycle, and Qt
 # Widgets, PrintSupport and Multimedia are linked only from the widget floor up.
+# The model's test executables (QRN_MODEL_TESTS) link nothing from the book
+# document's floor up, and no Qt Widgets, PrintSupport or Multimedia.
 cmake_minimum_required(VERSION 3.25)
 include(${GRAPH})
 
@@ -20,6 +22,12 @@ foreach(floor IN LISTS QRN_FLOORS)
   endforeach()
   math(EXPR index "${index} + 1")
 endforeach()
+if(DEFINED FLOOR_OF_${QRN_DOCUMENT_FLOOR})
+  set(document_index ${FLOOR_OF_${QRN_DOCUMENT_FLOOR}})
+else()
+  set(document_index -1)
+  string(APPEND failures "  the document floor ${QRN_DOCUMENT_FLOOR} is on no floor\n")
+endif()
 if(widget_index LESS 0)
   string(APPEND failures "  the widget floor ${QRN_WIDGET_FLOOR} is on no floor\n")
 endif()
@@ -97,8 +105,26 @@ foreach(lib IN LISTS QRN_LIBRARIES)
   endwhile()
 endforeach()
 
+# The model's tests: everything they link stays below the book document.
+foreach(test IN LISTS QRN_MODEL_TESTS)
+  if(NOT DEFINED QRN_TEST_LINKS_${test})
+    string(APPEND failures "  the model test ${test} is not built\n")
+    continue()
+  endif()
+  foreach(dep IN LISTS QRN_TEST_LINKS_${test})
+    if(dep MATCHES "^Qt6?::(Widgets|PrintSupport|Multimedia)$")
+      string(APPEND failures "  ${test} links ${dep}\n")
+    elseif(DEFINED FLOOR_OF_${dep} AND document_index GREATER_EQUAL 0
+           AND NOT FLOOR_OF_${dep} LESS document_index)
+      string(APPEND failures "  ${test} links ${dep}, on the book document's floor or above\n")
+    endif()
+  endforeach()
+endforeach()
+
 if(failures)
   message(FATAL_ERROR "The link graph breaks the floors:\n${failures}")
 endif()
 list(LENGTH QRN_LIBRARIES count)
-message(STATUS "${count} libraries on their floors, no cycle, no widgets below the widget floor")
+list(LENGTH QRN_MODEL_TESTS tests)
+message(STATUS "${count} libraries on their floors, no cycle, no widgets below the widget floor; "
+               "${tests} model tests below the book document")

@@ -17,13 +17,13 @@
 namespace qrn::test {
 
 // A view that records each hint with the number it carries.
-class HintView : public QRNDocView {
+class HintView : public FakeView {
 public:
     struct Hint {
         long hint;
         std::optional<int> value;
     };
-    void OnUpdate(QRNDocView*, long hint, void* arg) override
+    void OnUpdate(FakeView*, long hint, void* arg) override
     {
         hints.push_back({hint, arg ? std::optional<int>(*static_cast<int*>(arg)) : std::nullopt});
     }

@@ -136,7 +136,7 @@ TEST_F(ChartSerialize, EmptyEurusdSectionIsLaidOutFieldByField)
 
 TEST_F(ChartSerialize, FactoryChartStoresItsVolumeWindow)
 {
-    ASSERT_EQ(QRNApp::GetAppMode(), 0);
+    ASSERT_EQ(ChartHost::DataMode(), 0);
     CChart chart(false);
     chart.SetSymbol("EURUSD");
     ASSERT_EQ(WindowKinds(chart), (std::vector<std::vector<int>>{{STUDY_VOL}}));

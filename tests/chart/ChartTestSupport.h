@@ -1,12 +1,11 @@
-// A private data folder, an application object with a recording main window
-// and a small stand-in for the book, for the chart tests.
+// A private data folder, a fake program with a recording main window and a
+// small stand-in for the book, for the chart tests. No application object,
+// window or book document is made.
 #pragma once
 
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "platform/framework/MessageTarget.h"
-#include "shell/QRN.h"
-#include "shell/QRNDocView.h"
 #include "tests/support/FakeChartHost.h"
 #include "tests/support/TestData.h"
 
@@ -18,9 +17,9 @@
 namespace qrn::test {
 
 // A view that records what it was asked.
-class RecordingView : public QRNDocView {
+class RecordingView : public FakeView {
 public:
-    void OnUpdate(QRNDocView*, long hint, void*) override { hints.push_back(hint); }
+    void OnUpdate(FakeView*, long hint, void*) override { hints.push_back(hint); }
     void DrawChart(int chartId) override { drawn.push_back(chartId); }
     std::vector<long> hints;
     std::vector<int> drawn;
@@ -31,20 +30,19 @@ protected:
     void SetUp() override
     {
         SetDataFolderOverride(m_dir.Path());
-        app = std::make_unique<QRNApp>();
         mainWnd = std::make_unique<MessageTarget>();
+        doc = std::make_unique<FakeChartHost>();
+        app = &doc->Program();
         app->SetMainWnd(mainWnd.get());
-        doc = std::make_unique<FakeChartHost>(app.get());
         FakeChartHost::SetActiveDocument(doc.get());
         doc->AddView(&view);
     }
     void TearDown() override
     {
         FakeChartHost::SetActiveDocument(nullptr);
+        app = nullptr;
         doc.reset();
-        app->SetMainWnd(nullptr);
         mainWnd.reset();
-        app.reset();
         SetDataFolderOverride("");
     }
 
@@ -68,9 +66,9 @@ protected:
     }
 
     TempDir m_dir;
-    std::unique_ptr<QRNApp> app;
     std::unique_ptr<MessageTarget> mainWnd;
     std::unique_ptr<FakeChartHost> doc;
+    FakeProgram* app = nullptr;  // the program side of the book (doc owns it)
     RecordingView view;
 };
 

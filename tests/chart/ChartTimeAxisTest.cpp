@@ -86,7 +86,7 @@ TEST_F(ChartTimeAxis, SundaysCountInTheForexMode)
     app->SetAppMode(1);
     SetAppModeSource([] { return 1; });
     const int forex = chart->TimeToPoint(sunday);
-    SetAppModeSource([] { return QRNApp::GetAppMode(); });
+    SetAppModeSource([] { return ChartHost::DataMode(); });
     EXPECT_EQ(forex - stocks, 2 * 10);
 }
 

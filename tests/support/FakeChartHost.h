@@ -1,14 +1,13 @@
 // A small stand-in for the book around a chart: the clock, the charts, the
 // account, the tool in use and the views' hints, kept in memory; what the
-// program provides (data mode, main window, data requests) comes from an
-// application object when one is given. No window and no book document.
+// program provides (data mode, main window, data requests) comes from a fake
+// program it owns. No application object, window or book document.
 #pragma once
 
 #include "account/Account.h"
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
-#include "shell/QRN.h"
-#include "shell/QRNDocView.h"
+#include "tests/support/FakeProgram.h"
 #include "tools/DrawingTool.h"
 
 #include <algorithm>
@@ -19,10 +18,18 @@
 
 namespace qrn::test {
 
+// A view of the fake book: told of its update hints, asked to draw a chart.
+class FakeView {
+public:
+    virtual ~FakeView() = default;
+    virtual void OnUpdate(FakeView* sender, long hint, void* arg) = 0;
+    virtual void DrawChart(int chartId) = 0;
+};
+
 class FakeChartHost : public ChartHost {
 public:
-    explicit FakeChartHost(QRNApp* app = nullptr)
-        : m_app(app), m_playToDate(COleDateTime::GetCurrentTime()), m_account(std::make_unique<Account>())
+    FakeChartHost()
+        : m_playToDate(COleDateTime::GetCurrentTime()), m_account(std::make_unique<Account>())
     {
     }
     ~FakeChartHost() override
@@ -40,7 +47,8 @@ public:
         ChartHost::SetActive(host);
         SimulationClock::SetActive(host);
     }
-    void SetApp(QRNApp* app) { m_app = app; }
+    // The program around the book: data mode, main window, data requests.
+    FakeProgram& Program() { return m_program; }
 
     // ---- Clock and playback -------------------------------------------------
     COleDateTime GetPlayToDate() const override
@@ -147,20 +155,20 @@ public:
     DrawingTool* m_pendingTool = nullptr;
 
     // ---- Views ---------------------------------------------------------------
-    void AddView(QRNDocView* view)
+    void AddView(FakeView* view)
     {
         if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
             m_views.push_back(view);
     }
-    void RemoveView(QRNDocView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }
+    void RemoveView(FakeView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }
     void UpdateAllViews(long hint, void* arg = nullptr) override
     {
-        for (QRNDocView* view : std::vector<QRNDocView*>(m_views))
+        for (FakeView* view : std::vector<FakeView*>(m_views))
             view->OnUpdate(nullptr, hint, arg);
     }
     void DrawChartInViews(int chartId) override
     {
-        for (QRNDocView* view : std::vector<QRNDocView*>(m_views))
+        for (FakeView* view : std::vector<FakeView*>(m_views))
             view->DrawChart(chartId);
     }
     void RedrawChart(int chartId) override
@@ -173,29 +181,29 @@ public:
             DrawChartInViews(chart->m_chartId);
     }
 
-    // ---- The program: from the application object when there is one ----------
-    int GetAppMode() const override { return m_app ? QRNApp::GetAppMode() : 0; }
-    MessageTarget* GetMainWnd() const override { return m_app ? m_app->GetMainWnd() : nullptr; }
+    // ---- The program --------------------------------------------------------
+    int GetAppMode() const override { return m_program.GetAppMode(); }
+    MessageTarget* GetMainWnd() const override { return m_program.GetMainWnd(); }
     bool PostToMainWnd(UINT id, WPARAM wParam = 0, LPARAM lParam = 0) override
     {
-        return m_app && m_app->PostToMainWnd(id, wParam, lParam);
+        return m_program.PostToMainWnd(id, wParam, lParam);
     }
     bool SetMainWndTimer(UINT_PTR id, UINT periodMs, TimerProc proc) override
     {
-        return m_app && m_app->SetMainWndTimer(id, periodMs, proc);
+        return m_program.SetMainWndTimer(id, periodMs, proc);
     }
-    bool KillMainWndTimer(UINT_PTR id) override { return m_app && m_app->KillMainWndTimer(id); }
-    int GetPipSpread(const std::string& symbol) const override { return m_app ? m_app->GetPipSpread(symbol) : 0; }
-    QRNWorkerThreads* GetDataServer() const override { return m_app ? m_app->GetDataServer() : nullptr; }
-    bool GetStocksViaKDS() const override { return m_app && m_app->m_bStocksViaKDS; }
-    bool PostKDSRequest(int kind, KDSRequest* request) override { return m_app && m_app->PostKDSRequest(kind, request); }
+    bool KillMainWndTimer(UINT_PTR id) override { return m_program.KillMainWndTimer(id); }
+    int GetPipSpread(const std::string& symbol) const override { return m_program.GetPipSpread(symbol); }
+    QRNWorkerThreads* GetDataServer() const override { return m_program.GetDataServer(); }
+    bool GetStocksViaKDS() const override { return m_program.m_bStocksViaKDS; }
+    bool PostKDSRequest(int kind, KDSRequest* request) override { return m_program.PostKDSRequest(kind, request); }
     bool RouteRequestToYahoo(int kind, const std::string& symbol) override
     {
-        return m_app && m_app->RouteRequestToYahoo(kind, symbol);
+        return m_program.RouteRequestToYahoo(kind, symbol);
     }
 
 private:
-    QRNApp* m_app = nullptr;
+    FakeProgram m_program;
     mutable std::mutex m_clockLock;
     COleDateTime m_playToDate;
     int m_playbackCommand = 0;
@@ -204,7 +212,7 @@ private:
     int m_activeChartId = -1;
     int m_soloChartId = -1;
     std::unique_ptr<Account> m_account;
-    std::vector<QRNDocView*> m_views;
+    std::vector<FakeView*> m_views;
     bool m_modified = false;
 };
 
