@@ -98,6 +98,11 @@ int Listen(const std::string& host, int port, int& boundPort, std::string& error
 
 } // namespace
 
+// A connection is served by its own thread; Stop and CloseAll shut it down
+// from others. Its socket is closed (fd set to -1) only by its thread while
+// holding both locks, so a holder of either sees a socket that is still open:
+// sendLock is held for a whole reply, fdLock only to shut the socket down
+// (which ends a reply blocked in send).
 struct KdsStandin::Connection {
     int fd = -1;
     int port = 0;
@@ -105,7 +110,23 @@ struct KdsStandin::Connection {
     bool loggedOn = false;
     std::set<std::string> watched;
     std::mutex sendLock;
+    std::mutex fdLock;
     std::atomic<bool> open{true};
+
+    // Ends both directions of the socket, unless it is closed already.
+    void ShutDown()
+    {
+        std::lock_guard lock(fdLock);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    // Closes the socket (the serving thread only).
+    void Close()
+    {
+        std::scoped_lock lock(sendLock, fdLock);
+        ::close(fd);
+        fd = -1;
+    }
 };
 
 KdsStandin::KdsStandin(Config config, std::shared_ptr<SampleMarket> market)
@@ -156,7 +177,7 @@ void KdsStandin::Stop()
     m_stop = true;
     m_acceptThread.join();
     for (const auto& c : Live())
-        ::shutdown(c->fd, SHUT_RDWR);
+        c->ShutDown();
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(m_lock);
@@ -246,10 +267,8 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
         }
     }
     c->open = false;
-    ::shutdown(c->fd, SHUT_RDWR);
-    std::lock_guard send(c->sendLock);
-    ::close(c->fd);
-    c->fd = -1;
+    c->ShutDown();
+    c->Close();
     m_changed.notify_all();
 }
 
@@ -333,7 +352,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
             Append(out, Response(kLogoff, logoffError, {}));
             Send(c, out);
             c.open = false;
-            ::shutdown(c.fd, SHUT_RDWR);
+            c.ShutDown();
         };
         switch (outcome) {
         case LogonOutcome::Accept:
@@ -374,7 +393,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
             Append(out, Response(kLogoff, 0, {}));
         Send(c, out);
         c.open = false;
-        ::shutdown(c.fd, SHUT_RDWR);
+        c.ShutDown();
         return;
     case kSpec: {
         const SymbolDetails* d = m_market->Details(ident);
@@ -654,9 +673,8 @@ void KdsStandin::CloseAll()
 {
     for (const auto& c : Live()) {
         c->open = false;
-        std::lock_guard lock(c->sendLock);
-        if (c->fd >= 0)
-            ::shutdown(c->fd, SHUT_RDWR);
+        std::lock_guard send(c->sendLock);  // a reply under way is sent whole
+        c->ShutDown();
     }
 }
 
