@@ -189,7 +189,6 @@ private:
     // The calculators that have joined; false when calc has none yet.
     bool RunBuiltInCalculator(StudyChartSource* chart, OverlayCalc calc, int line);
 
-    void ApplyUnkeyedDefaults(int section, bool keepShowFlags);
     void WriteBlock(CArchive& archive) const;
     bool ReadBlock(CArchive& archive, int version);
 };

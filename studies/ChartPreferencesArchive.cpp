@@ -1,139 +1,51 @@
-// The preferences block of a book file: a fixed run of raw little-endian
-// field images between "<Prefs>" and "</Prefs>", followed by the margins.
-// The writer always writes the current layout (2,007 bytes); the reader skips
-// the fields a book's version did not have yet and follows the old layouts
-// where they differ.
+// The preferences block of a book file: the book rows of the chart
+// preferences in their order, raw little-endian images between "<Prefs>" and
+// "</Prefs>", followed by the margins. The writer always writes the current
+// layout (2,007 bytes); the reader skips the rows a book's version did not
+// have and follows the old layouts where they differ.
 #include "studies/ChartPreferences.h"
 
 #include "platform/core/Archive.h"
+#include "foundation/SettingRows.h"
 #include "studies/ChartPrefsRanges.h"
 #include "studies/ChartPrefsTables.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 using namespace chartprefs;
 
 namespace {
 
-constexpr char kStartMarker[9] = "<Prefs>";   // seven characters and two zero bytes
-constexpr char kEndMarker[10] = "</Prefs>";   // eight characters and two zero bytes
-
 // Versions at which the old read rules change.
 constexpr int kZigZagLayoutVersion = 36;
 constexpr int kZigZagBandsVersion = 15;
 constexpr int kAdvantageFirstVersion = 16;
-constexpr int kAdvantageSpareLastVersion = 34;
 constexpr int kAdvantageSwapLastVersion = 22;
 constexpr int kBorderVersion = 25;
 constexpr int kMarginsVersion = 6;
 
-char* Address(ChartPrefsData& data, std::size_t offset)
+const SettingField& RowOf(const char* key)
 {
-    return reinterpret_cast<char*>(&data) + offset;
+    const SettingField* row = FindSettingField(key);
+    if (!row) throw std::logic_error(std::string("no chart preference ") + key);
+    return *row;
 }
-
-const char* Address(const ChartPrefsData& data, std::size_t offset)
-{
-    return reinterpret_cast<const char*>(&data) + offset;
-}
-
-// ---- Writing ------------------------------------------------------------------
-
-void PutEntry(std::uint8_t* out, const ChartPrefsData& data, const BlockEntry& entry)
-{
-    switch (entry.item) {
-    case BlockItem::kStartMarker:
-        std::memcpy(out, kStartMarker, sizeof kStartMarker);
-        break;
-    case BlockItem::kEndMarker:
-        std::memcpy(out, kEndMarker, sizeof kEndMarker);
-        break;
-    case BlockItem::kBool8: {
-        const bool* flags = reinterpret_cast<const bool*>(Address(data, entry.field));
-        for (int i = 0; i < entry.size; ++i) out[i] = flags[i] ? 1 : 0;
-        break;
-    }
-    case BlockItem::kRaw:
-    case BlockItem::kFont:
-        std::memcpy(out, Address(data, entry.field), static_cast<std::size_t>(entry.size));
-        break;
-    }
-}
-
-// ---- Reading ------------------------------------------------------------------
-
-void ReadItem(CArchive& archive, ChartPrefsData& data, BlockItem item, std::size_t field, int size)
-{
-    switch (item) {
-    case BlockItem::kStartMarker:
-    case BlockItem::kEndMarker: {
-        char scratch[sizeof kEndMarker];
-        archive.Read(scratch, static_cast<std::size_t>(size)); // not compared
-        break;
-    }
-    case BlockItem::kBool8: {
-        std::uint8_t bytes[8];
-        archive.Read(bytes, static_cast<std::size_t>(size));
-        bool* flags = reinterpret_cast<bool*>(Address(data, field));
-        for (int i = 0; i < size; ++i) flags[i] = bytes[i] != 0;
-        break;
-    }
-    case BlockItem::kRaw:
-        archive.Read(Address(data, field), static_cast<std::size_t>(size));
-        break;
-    case BlockItem::kFont: {
-        LOGFONT font;
-        archive.Read(&font, sizeof font);
-        font.lfFaceName[LF_FACESIZE - 1] = '\0'; // a face name always ends inside its field
-        std::memcpy(Address(data, field), &font, sizeof font);
-        break;
-    }
-    }
-}
-
-void ReadEntry(CArchive& archive, ChartPrefsData& data, const BlockEntry& entry)
-{
-    ReadItem(archive, data, entry.item, entry.field, entry.size);
-}
-
-#define READ_FIELD(name, item) \
-    ReadItem(archive, data, item, offsetof(ChartPrefsData, name), static_cast<int>(sizeof(ChartPrefsData::name)))
 
 // Before the zig-zag gained its arrows, texts and extra lines, its block was
 // the retracement flag, the change, the pen and (later) the two bands.
 void ReadOldZigZag(CArchive& archive, ChartPrefsData& data, int version)
 {
-    READ_FIELD(BOOL_OVERLAY_SHOW_ZZ_RETRACE, BlockItem::kBool8);
-    READ_FIELD(VAL_OVERLAY_ZZ_CHANGE, BlockItem::kRaw);
-    READ_FIELD(LOGPEN_OVERLAY_ZZ, BlockItem::kRaw);
+    settings::ReadBookRow(archive, &data, RowOf("BOOL_OVERLAY_SHOW_ZZ_RETRACE"));
+    settings::ReadBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_CHANGE"));
+    settings::ReadBookRow(archive, &data, RowOf("LOGPEN_OVERLAY_ZZ"));
     if (version >= kZigZagBandsVersion) {
-        READ_FIELD(VAL_OVERLAY_ZZ_UPPER, BlockItem::kRaw);
-        READ_FIELD(VAL_OVERLAY_ZZ_LOWER, BlockItem::kRaw);
-    }
-}
-
-#undef READ_FIELD
-
-void DiscardBytes(CArchive& archive, std::size_t count)
-{
-    std::uint8_t scratch[16];
-    archive.Read(scratch, count);
-}
-
-// What happens right after an entry in an old book.
-void AfterEntry(CArchive& archive, ChartPrefsData& data, const BlockEntry& entry, int version)
-{
-    if (entry.offset == kOffsetAdvantagePen2 && version >= kAdvantageFirstVersion &&
-        version <= kAdvantageSpareLastVersion) {
-        DiscardBytes(archive, 16);
-    }
-    if (entry.offset == kOffsetAdvantageArrow && version >= kAdvantageFirstVersion &&
-        version <= kAdvantageSwapLastVersion) {
-        std::swap(data.BOOL_OVERLAY_ADV_PERIOD, data.BOOL_OVERLAY_ADV_PERIOD2);
+        settings::ReadBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_UPPER"));
+        settings::ReadBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_LOWER"));
     }
 }
 
@@ -148,19 +60,24 @@ void MirrorOverlappingMargins(float margins[3])
     }
 }
 
-void ReadEntries(CArchive& archive, ChartPrefsData& data, int version)
+void ReadRows(CArchive& archive, ChartPrefsData& data, int version)
 {
-    const std::span<const BlockEntry> layout = BlockLayout();
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        const BlockEntry& entry = layout[i];
-        if (entry.offset == kOffsetZigZagFirst && version < kZigZagLayoutVersion) {
-            ReadOldZigZag(archive, data, version);
-            while (i + 1 < layout.size() && layout[i + 1].offset < kOffsetAfterZigZag) ++i;
+    // The zig-zag's rows of the current layout: from its arrow colour up to
+    // the Alligator's first period.
+    static const int zigZagFirst = RowOf("COLOR_OVERLAY_ZZ_ARROW").bookOffset;
+    static const int afterZigZag = RowOf("VAL_OVERLAY_ALL_PERIOD_JAWS").bookOffset;
+    static const SettingField* const advantageArrow = &RowOf("BOOL_OVERLAY_ADV_SHOW_ARROW");
+    bool oldZigZagRead = false;
+    for (const SettingField* row : BookRows()) {
+        if (version < kZigZagLayoutVersion && row->bookOffset >= zigZagFirst && row->bookOffset < afterZigZag) {
+            if (!oldZigZagRead) ReadOldZigZag(archive, data, version);
+            oldZigZagRead = true;
             continue;
         }
-        if (version < entry.since) continue;
-        ReadEntry(archive, data, entry);
-        AfterEntry(archive, data, entry, version);
+        if (!row->InBookOfVersion(static_cast<unsigned>(version))) continue;
+        settings::ReadBookRow(archive, &data, *row);
+        if (row == advantageArrow && version >= kAdvantageFirstVersion && version <= kAdvantageSwapLastVersion)
+            std::swap(data.BOOL_OVERLAY_ADV_PERIOD, data.BOOL_OVERLAY_ADV_PERIOD2);
     }
 }
 
@@ -184,16 +101,16 @@ bool ChartPreferences::Serialize(CArchive& archive, int version)
 
 void ChartPreferences::WriteBlock(CArchive& archive) const
 {
-    std::array<std::uint8_t, kBlockSize> block{};
-    for (const BlockEntry& entry : BlockLayout()) PutEntry(block.data() + entry.offset, *this, entry);
-    archive.Write(block.data(), block.size());
+    for (const SettingField* row : BookRows()) {
+        if (row->InBookOfVersion(kBookVersion)) settings::WriteBookRow(archive, static_cast<const ChartPrefsData*>(this), *row);
+    }
 }
 
 bool ChartPreferences::ReadBlock(CArchive& archive, int version)
 {
     ChartPrefsData data = *this; // fields a version lacks keep their values
     try {
-        ReadEntries(archive, data, version);
+        ReadRows(archive, data, version);
     } catch (const CArchiveException&) {
         return false;
     }

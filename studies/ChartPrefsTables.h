@@ -1,8 +1,9 @@
-// The tables that drive the chart preferences: every setting with its
-// preference key, stored type, section block and factory default, and the
-// byte layout of the preferences block in a book file.
+// The table that drives the chart preferences: one row per field with its
+// preference key, stored type, section block, factory default, range and its
+// place in the preferences block of a book file.
 #pragma once
 
+#include "foundation/SettingRow.h"
 #include "studies/ChartPrefsData.h"
 
 #include <cstddef>
@@ -40,87 +41,54 @@ enum class Block : std::uint8_t {
 bool SectionCovers(int section, Block block);
 
 // How a setting is held in memory and which typed section of the settings
-// file keeps it (the enumerator's value is the store's type code, except
-// kBoolLowByte, a one-byte flag kept in the 32-bit BOOLS section).
-enum ValueType : std::uint8_t {
-    kDouble = 0,
-    kDoubleArray = 1,
-    kFloatArray = 3,
-    kInt = 4,
-    kIntArray = 5,
-    kBoolInt = 9,
-    kLittleBool = 10,
-    kLittleBoolArray = 11,
-    kPen = 13,
-    kFont = 15,
-    kColor = 16,
-    kColorArray = 17,
-    kBoolLowByte = 100,
-};
+// file keeps it: the names the chart preferences use for the row types.
+using ValueType = settings::FieldType;
+inline constexpr ValueType kDouble = ValueType::Double;
+inline constexpr ValueType kDoubleArray = ValueType::DoubleArray;
+inline constexpr ValueType kFloatArray = ValueType::FloatArray;
+inline constexpr ValueType kInt = ValueType::Int;
+inline constexpr ValueType kIntArray = ValueType::IntArray;
+inline constexpr ValueType kBoolInt = ValueType::BoolInt;
+inline constexpr ValueType kLittleBool = ValueType::Bool;
+inline constexpr ValueType kLittleBoolArray = ValueType::BoolArray;
+inline constexpr ValueType kPen = ValueType::Pen;
+inline constexpr ValueType kFont = ValueType::Font;
+inline constexpr ValueType kColor = ValueType::Color;
+inline constexpr ValueType kColorArray = ValueType::ColorArray;
+inline constexpr ValueType kBoolLowByte = ValueType::BoolLowByte; // a one-byte flag kept in the 32-bit BOOLS section
 
-// The store's type code of a value type.
-int StoreTypeCode(ValueType type);
-// Bytes of one element of a value type in memory.
-constexpr std::size_t ElementWidth(ValueType type)
-{
-    switch (type) {
-    case kDouble: case kDoubleArray: return 8;
-    case kFloatArray: case kInt: case kIntArray: case kBoolInt: case kColor: case kColorArray: return 4;
-    case kLittleBool: case kLittleBoolArray: case kBoolLowByte: return 1;
-    case kPen: return 16;
-    case kFont: return 60;
-    }
-    return 0;
-}
+using settings::ElementWidth;
+using settings::StoreTypeCode;
 
 enum FieldFlags : unsigned {
-    kShowFlag = 1,    // switches an overlay on; governed by keepShowFlags
-    kPeriod = 2,      // a period: values below 1 are raised to 1 when read
-    kBarSpacing = 4,  // bar spacing in pixels: kept within 1 to 70 when read
+    kShowFlag = settings::kShowFlagRow,     // switches an overlay on; governed by keepShowFlags
+    kPeriod = settings::kPeriodRow,         // a period: values below 1 are raised to 1 when read
+    kBarSpacing = settings::kBarSpacingRow, // bar spacing in pixels: kept within 1 to 70 when read
 };
 
-// A factory default: up to eight numbers (array elements in index order;
-// a pen is style, width, colour; a font is height, weight).
-struct DefaultValue {
-    bool present = false;
-    double values[8] = {};
-};
-
-constexpr DefaultValue NoDefault() { return {}; }
-constexpr DefaultValue Values(std::initializer_list<double> list)
-{
-    DefaultValue d;
-    d.present = true;
-    std::size_t i = 0;
-    for (double v : list) {
-        if (i < 8) d.values[i++] = v;
-    }
-    return d;
-}
+using settings::DefaultValue;
+using settings::FontDefault;
+using settings::NoDefault;
+using settings::Values;
+// The chart's pens are one pixel high in their width.
 constexpr DefaultValue PenDefault(UINT style, int width, COLORREF color)
 {
-    return Values({static_cast<double>(style), static_cast<double>(width), static_cast<double>(color)});
-}
-constexpr DefaultValue FontDefault(int height, int weight)
-{
-    return Values({static_cast<double>(height), static_cast<double>(weight)});
+    return settings::PenDefault(style, width, 0, color);
 }
 
-struct SettingField {
-    const char* key;
-    std::size_t offset;      // within ChartPrefsData
-    std::size_t size;        // bytes of the whole field
-    ValueType type;
-    int count;               // elements (1 for a single value)
-    Block block;
-    unsigned flags;
-    DefaultValue factory;
-};
+// A row of the chart preferences; its group is the Block it belongs to.
+using SettingField = settings::SettingRow;
+inline Block BlockOf(const SettingField& field) { return static_cast<Block>(field.group); }
 
-// Every keyed setting, in declaration order within each block.
+// Every row: the keyed settings, the fields only the book keeps, the book's
+// markers and its second images.
+std::span<const SettingField> SettingRows();
+// The keyed settings alone, in declaration order within each block.
 std::span<const SettingField> SettingFields();
 // The setting with this key, or null.
 const SettingField* FindSettingField(const char* key);
+// The rows a book carries, in the order it holds them.
+std::span<const SettingField* const> BookRows();
 
 // Writes the factory default of a field into the data; false when it has none.
 bool ApplyFactoryDefault(ChartPrefsData& data, const SettingField& field);
@@ -147,14 +115,9 @@ struct BlockEntry {
     std::size_t fieldSize;
 };
 
-// The entries in the order they are written.
+// The entries in the order they are written, as the rows lay them out at the
+// current version (the rows the book names element by element give one entry
+// per element).
 std::span<const BlockEntry> BlockLayout();
-
-// Offsets of entries that the old-version read rules hang on.
-constexpr int kOffsetZigZagFirst = 1068;     // COLOR_OVERLAY_ZZ_ARROW
-constexpr int kOffsetAfterZigZag = 1221;     // VAL_OVERLAY_ALL_PERIOD_JAWS
-constexpr int kOffsetAdvantagePen2 = 1527;   // LOGPEN_OVERLAY_ADV_2
-constexpr int kOffsetAdvantageArrow = 1551;  // BOOL_OVERLAY_ADV_SHOW_ARROW
-constexpr int kOffsetMargins = 1995;         // FLT_CHART_MARGINS
 
 } // namespace chartprefs

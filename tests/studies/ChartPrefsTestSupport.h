@@ -138,6 +138,8 @@ inline void FillDistinct(ChartPrefsData& data, unsigned seed)
                 std::memcpy(at, &font, sizeof font);
                 break;
             }
+            default:
+                break;
             }
         }
     }
