@@ -224,6 +224,20 @@ public:
     template <typename DirectionAt>
     void MarkBars(int from, int last, DirectionAt direction)
     {
+        if (from <= last && TrailCovers(from, last)) {
+            // Every bar's signal gathered without a branch on it, then met
+            // with the trail's old bars in one walk over both lists.
+            std::vector<int>& found = FoundScratch(last - from + 1);
+            int* at = found.data();
+            std::size_t count = 0;
+            for (int b = from; b <= last; ++b) {
+                const int d = direction(b);
+                at[count] = SignalTrail::Entry(b, d > 0 ? SignalTrail::kUp : SignalTrail::kDown);
+                count += d != kNoSignal;
+            }
+            MergeFound(last, at, count);
+            return;
+        }
         int bar = from;
         while (bar <= last) {
             if (bar == m_last + 1 && bar <= m_quietUntil) {
@@ -255,10 +269,21 @@ public:
 
 private:
     static constexpr int kPrefetchAhead = 24;
+    static constexpr std::size_t kTrailAhead = 16;
     static constexpr int kNoStretch = -2147483647 - 1;
     static constexpr int kEveryBar = 2147483647;
 
     void Start(int bar);
+    // Whether bars from to last, visited next, all lie in the known range of
+    // a trail taken for this run, with signals set: MarkBars then gathers
+    // their signals first and meets them with the trail (MergeFound).
+    bool TrailCovers(int from, int last);
+    // A per-thread list with room for count entries.
+    static std::vector<int>& FoundScratch(int count);
+    // Marks bars m_last + 1 to last given the entries of those among them
+    // with a signal, in rising order: as Mark on each bar would.
+    void MergeFound(int last, const int* found, std::size_t count);
+    bool TrailHolds() const;
     void MarkSlowly(int bar, int direction);
     // A bar the trail knows, visited right after the one before.
     void MarkKnown(int bar, int direction);
@@ -354,6 +379,38 @@ private:
     int m_first = 0;
     int m_last = -1;
     bool m_started = false;
+};
+
+// Sum of x over bars max(0, i - d + 1) to i for bars i = s, s + 1, s + 2, ...
+// in order, formed exactly as SlidingSum forms it: the first window summed
+// afresh, then one addition and, once the window is full, one subtraction; a
+// window of one bar is its bar alone. Start at s with StartAt, or at bar 0
+// with Step alone.
+class RunningSum {
+public:
+    explicit RunningSum(int d) : m_d(d) {}
+    double StartAt(const double* x, int s)
+    {
+        m_sum = 0.0;
+        for (int j = s + 1 - m_d > 0 ? s + 1 - m_d : 0; j <= s; ++j)
+            m_sum += x[j];
+        return m_sum;
+    }
+    double Step(const double* x, int i)
+    {
+        if (m_d == 1) {
+            m_sum = 0.0 + x[i];
+        } else {
+            m_sum += x[i];
+            if (i >= m_d)
+                m_sum -= x[i - m_d];
+        }
+        return m_sum;
+    }
+
+private:
+    int m_d;
+    double m_sum = 0.0;
 };
 
 // Largest high(j) and smallest low(j) over j = max(0, i + 1 - period) to i,

@@ -22,29 +22,6 @@ double PaddedMean(const std::vector<double>& x, int i, int d, SlidingSum& sum)
     return total / static_cast<double>(d);
 }
 
-// Sum of x over bars max(0, i - d + 1) to i for bars i = 0, 1, 2, ... in
-// order, formed exactly as SlidingSum forms it: one addition and, once the
-// window is full, one subtraction; a window of one bar is its bar alone.
-class RunningSum {
-public:
-    explicit RunningSum(int d) : m_d(d) {}
-    double Step(const double* x, int i)
-    {
-        if (m_d == 1) {
-            m_sum = 0.0 + x[i];
-        } else {
-            m_sum += x[i];
-            if (i >= m_d)
-                m_sum -= x[i - m_d];
-        }
-        return m_sum;
-    }
-
-private:
-    int m_d;
-    double m_sum = 0.0;
-};
-
 // Stochastic smoothing rule of mode 0: ((d - 1) x previous + x) / d.
 double ExponentialStep(double previous, double x, int d)
 {
@@ -127,17 +104,21 @@ void CalcWAD(CP_IndSettings& ind, const IndBars& in)
     const int p = StartOf(ind, STUDY_WAD, n);
     std::vector<double>& line = ind.Series(1);
     EnsureSize(line, n);
+    // The running value in a local; each bar's step chosen without a branch
+    // (a rising or falling close is a coin toss to the predictor): v - x is
+    // v + (c - h) exactly, and adding 0 leaves the value (never -0) as it is.
+    double* w = line.data();
+    const PriceBar* bars = in.bars.data();
+    double value = p > 0 ? w[p - 1] : 0.0;
     for (int i = p; i < n; ++i) {
         if (i == 0) {
-            line[0] = 0.0;
+            w[0] = value = 0.0;
             continue;
         }
-        double value = line[i - 1];
-        if (in.C(i) > in.C(i - 1))
-            value += in.C(i) - in.L(i);
-        else if (in.C(i) < in.C(i - 1))
-            value -= in.H(i) - in.C(i);
-        line[i] = Finite(value);
+        const double c = bars[i].GetCloseValue(), before = bars[i - 1].GetCloseValue();
+        const double rise = c - bars[i].GetLowValue(), fall = c - bars[i].GetHighValue();
+        value = KeepFinite(value + (c > before ? rise : (c < before ? fall : 0.0)));
+        w[i] = value;
     }
 
     if (s.BOOL_INDICATOR_SHOW_ADMA) {

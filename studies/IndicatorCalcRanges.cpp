@@ -129,21 +129,26 @@ void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
 
     using Pair = double __attribute__((vector_size(16)));
     double* out = ult.data();
-    SlidingSum bpLong(bp.Data()), trLong(tr.Data());
-    SlidingSum bpMiddle(bp.Data()), trMiddle(tr.Data());
-    SlidingSum bpShort(bp.Data()), trShort(tr.Data());
-    for (int i = p; i < n; ++i) {
-        const int fl = std::max(0, i + 1 - longest);
-        const int fm = std::max(0, i + 1 - middle);
-        const int fs = std::max(0, i + 1 - shortest);
-        // The short and the middle parts side by side, two to a division.
-        const Pair bpSums = {bpShort.Sum(fs, i), bpMiddle.Sum(fm, i)};
-        const Pair trSums = {trShort.Sum(fs, i), trMiddle.Sum(fm, i)};
-        const double bpLongSum = bpLong.Sum(fl, i), trLongSum = trLong.Sum(fl, i);
+    const double* buying = bp.Data();
+    const double* range = tr.Data();
+    // The three windows' sums of buying pressure and true range, the short
+    // and the middle ones side by side, two to a division.
+    RunningSum bpShort(shortest), trShort(shortest), bpMiddle(middle), trMiddle(middle), bpLong(longest),
+        trLong(longest);
+    auto value = [&](int i, Pair bpSums, Pair trSums, double bpLongSum, double trLongSum) {
         const Pair q = bpSums / trSums;
         const Pair parts = Pair{KeepFinite(q[0]), KeepFinite(q[1])} * Pair{4.0, 2.0} / Pair{7.0, 7.0};
         const double longPart = KeepFiniteQuotient(bpLongSum, trLongSum) * 1.0 / 7.0;
         out[i] = KeepFinite((parts[0] + parts[1] + longPart) * 100.0);
+    };
+    if (p < n) {
+        value(p, Pair{bpShort.StartAt(buying, p), bpMiddle.StartAt(buying, p)},
+              Pair{trShort.StartAt(range, p), trMiddle.StartAt(range, p)}, bpLong.StartAt(buying, p),
+              trLong.StartAt(range, p));
+    }
+    for (int i = p + 1; i < n; ++i) {
+        value(i, Pair{bpShort.Step(buying, i), bpMiddle.Step(buying, i)},
+              Pair{trShort.Step(range, i), trMiddle.Step(range, i)}, bpLong.Step(buying, i), trLong.Step(range, i));
     }
 
     SignalMarker marker(ind, in, STUDY_ULT, s.VAL_INDICATOR_SHOW_ARROWS_ULT);

@@ -49,18 +49,40 @@ void SignalMarker::Start(int bar)
     m_trail.bit = m_bit;
     if (!TakeSignalTrail(m_trail))
         return;
-    m_known = true;
-    for (int entry : m_trail.bars) {
-        const int b = SignalTrail::BarOf(entry);
-        const int grids = SignalTrail::GridsOf(entry);
-        if (b < 0 || b >= m_count || grids == 0 ||
-            ((grids & SignalTrail::kUp) != 0 && !m_marks[b].HasAllUpCellBits(m_bit, m_row, m_column)) ||
-            ((grids & SignalTrail::kDown) != 0 && !m_marks[b].HasAllDownCellBits(m_bit, m_row, m_column))) {
-            m_known = false;
-            break;
-        }
-    }
+    m_known = TrailHolds();
     m_marked.reserve(m_trail.bars.size() + 16);
+}
+
+// Whether every bar of the trail lies among the records and carries the bit
+// in the grids the trail names. The records are read without a branch on
+// what each holds, and asked for a few entries ahead, so that the reads
+// overlap instead of waiting on memory one by one.
+bool SignalMarker::TrailHolds() const
+{
+    const std::vector<int>& entries = m_trail.bars;
+    for (int entry : entries) {
+        const int b = SignalTrail::BarOf(entry);
+        if (b < 0 || b >= m_count || SignalTrail::GridsOf(entry) == 0)
+            return false;
+    }
+    const std::size_t count = entries.size();
+    const ChartBar* records = m_marks;
+    bool holds = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kTrailAhead < count) {
+            const int ahead = entries[k + kTrailAhead];
+            const char* record = reinterpret_cast<const char*>(records + SignalTrail::BarOf(ahead));
+            __builtin_prefetch(record + ((SignalTrail::GridsOf(ahead) & SignalTrail::kUp) != 0 ? m_upOffset
+                                                                                                : m_downOffset));
+        }
+        const int entry = entries[k];
+        const ChartBar& record = records[SignalTrail::BarOf(entry)];
+        const int grids = SignalTrail::GridsOf(entry);
+        const bool up = (grids & SignalTrail::kUp) == 0 || record.HasAllUpCellBits(m_bit, m_row, m_column);
+        const bool down = (grids & SignalTrail::kDown) == 0 || record.HasAllDownCellBits(m_bit, m_row, m_column);
+        holds &= up & down;
+    }
+    return holds;
 }
 
 int SignalMarker::KeepUnvisited(int bar)
@@ -71,6 +93,50 @@ int SignalMarker::KeepUnvisited(int bar)
     if (m_next < old.size() && SignalTrail::BarOf(old[m_next]) == bar)
         return SignalTrail::GridsOf(old[m_next++]);
     return 0;
+}
+
+bool SignalMarker::TrailCovers(int from, int last)
+{
+    if (!m_setting || from < 0 || last >= m_count)
+        return false;
+    if (!m_started)
+        Start(from);
+    return !m_broken && m_known && from == m_last + 1 && from >= m_trail.from && last <= m_trail.to;
+}
+
+std::vector<int>& SignalMarker::FoundScratch(int count)
+{
+    thread_local std::vector<int> found;
+    if (found.size() < static_cast<std::size_t>(count))
+        found.resize(static_cast<std::size_t>(count));
+    return found;
+}
+
+void SignalMarker::MergeFound(int last, const int* found, std::size_t count)
+{
+    const std::vector<int>& old = m_trail.bars;
+    // Old trail bars before the first visited one are carried over.
+    while (m_next < old.size() && SignalTrail::BarOf(old[m_next]) <= m_last)
+        m_marked.push_back(old[m_next++]);
+    std::size_t k = 0;
+    while (k < count || (m_next < old.size() && SignalTrail::BarOf(old[m_next]) <= last)) {
+        const int newBar = k < count ? SignalTrail::BarOf(found[k]) : last + 1;
+        const int oldBar = m_next < old.size() ? SignalTrail::BarOf(old[m_next]) : last + 1;
+        if (newBar < oldBar) {
+            Set(newBar, SignalTrail::GridsOf(found[k]) == SignalTrail::kUp ? kBuy : kSell);
+            ++k;
+        } else if (oldBar < newBar) {
+            m_marks[oldBar].ClearCell(m_bit, m_row, m_column);
+            ++m_next;
+        } else {
+            Set(newBar, SignalTrail::GridsOf(found[k]) == SignalTrail::kUp ? kBuy : kSell,
+                SignalTrail::GridsOf(old[m_next]));
+            ++k;
+            ++m_next;
+        }
+    }
+    m_last = last;
+    FindQuietStretch();
 }
 
 // The first bar, a bar that had the bit, a bar outside the trail's known

@@ -96,13 +96,17 @@ void CalcOBV(CP_IndSettings& ind, const IndBars& in)
         obv[0] = in.V(0);
         first = 1;
     }
+    // The running value in a local; each bar's step chosen without a branch
+    // (a rising or falling close is a coin toss to the predictor): v - x is
+    // v + (-x) exactly, and adding 0 leaves the value (never -0) as it is.
+    double* out = obv.data();
+    const PriceBar* bars = in.bars.data();
+    double value = first > 0 && first < n ? out[first - 1] : 0.0;
     for (int i = first; i < n; ++i) {
-        double value = obv[i - 1];
-        if (in.C(i) > in.C(i - 1))
-            value += in.V(i);
-        else if (in.C(i) < in.C(i - 1))
-            value -= in.V(i);
-        obv[i] = Finite(value);
+        const double c = bars[i].GetCloseValue(), before = bars[i - 1].GetCloseValue();
+        const double v = static_cast<double>(bars[i].GetVolumeValue());
+        value = KeepFinite(value + (c > before ? v : (c < before ? -v : 0.0)));
+        out[i] = value;
     }
     StoreLastIndex(ind, STUDY_OBV, obv);
     ind.SetComputed(13, true);

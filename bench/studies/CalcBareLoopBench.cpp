@@ -20,11 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/support/SyntheticBars.h"
-#include "foundation/PriceBar.h"
-#include "studies/ChartBar.h"
-#include "studies/IndSettings.h"
-#include "studies/IndicatorCalc.h"
+#include "bench/studies/StudyBenchSupport.h"
 
 namespace {
 
@@ -718,47 +714,59 @@ const std::vector<Case>& Cases()
 }
 
 struct Chart {
-    std::vector<PriceBar> bars;
-    std::vector<ChartBar> marks;
-    Fields fields;
-
-    explicit Chart(int count)
-        : bars(qrn::bench::MakeRandomWalkBars(count, COleDateTime(2015, 1, 5, 9, 30, 0), qrn::bench::BarStep::Minute)),
-          marks(bars.size()), fields(bars)
-    {
-    }
+    qrn::bench::StudyChart study{100000, 0};
+    Fields fields{study.bars};
 };
 
 Chart& BenchChart()
 {
-    static Chart chart(100000);
+    static Chart chart;
     return chart;
 }
 
-double Seconds(const std::function<void()>& run)
+// The three runs of each iteration, timed one after the other so that the
+// machine's load falls alike on all three, and their mean times and ratios.
+class SideBySide {
+public:
+    enum Run { kMarked, kSeriesOnly, kBare, kRuns };
+
+    double Time(Run run, const std::function<void()>& body)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        m_total[run] += seconds;
+        return seconds;
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        const double runs = static_cast<double>(state.iterations());
+        state.counters["calc_ms"] = 1e3 * m_total[kMarked] / runs;
+        state.counters["series_ms"] = 1e3 * m_total[kSeriesOnly] / runs;
+        state.counters["bare_ms"] = 1e3 * m_total[kBare] / runs;
+        state.counters["vs_bare"] = m_total[kMarked] / m_total[kBare];
+        state.counters["marks_cost"] = m_total[kMarked] / m_total[kSeriesOnly];
+    }
+
+private:
+    double m_total[kRuns] = {};
+};
+
+bool SameSeries(const std::vector<double>& a, const std::vector<double>& b)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 void BM_CalcVersusBareLoop(benchmark::State& state)
 {
     const Case& c = Cases()[static_cast<std::size_t>(state.range(0))];
     Chart& chart = BenchChart();
-    std::unique_ptr<CP_IndSettings> ind(CP_IndSettings::Create());
-    ind->SetDefaults(-1);
-    ind->m_studyId = c.kind;
-    ind->m_window = 0;
-    ind->m_slot = 0;
-    const indcalc::IndBars withMarks{chart.bars, &chart.marks, 0};
-    const indcalc::IndBars seriesOnly{chart.bars, nullptr, 0};
-    Out bare(c.series.size(), std::vector<double>(chart.bars.size(), 0.0));
-    auto calc = [&](const indcalc::IndBars& view) {
-        ind->InvalidateSeries(-1, true);
-        indcalc::RunStudy(*ind, view, c.kind);
-        benchmark::DoNotOptimize(ind->Series(c.series[0]).data());
-    };
+    std::unique_ptr<CP_IndSettings> ind = qrn::bench::FactoryInstance(c.kind);
+    const indcalc::IndBars withMarks = chart.study.View();
+    const indcalc::IndBars seriesOnly = chart.study.SeriesOnly();
+    Out bare(c.series.size(), std::vector<double>(chart.study.bars.size(), 0.0));
+    auto calc = [&](const indcalc::IndBars& view) { qrn::bench::RecomputeStudy(*ind, view, c.kind); };
     auto plain = [&] {
         c.bare(chart.fields, ind->m_settings, bare);
         benchmark::DoNotOptimize(bare[0].data());
@@ -768,28 +776,19 @@ void BM_CalcVersusBareLoop(benchmark::State& state)
     calc(withMarks);
     plain();
     for (std::size_t k = 0; k < c.series.size(); ++k) {
-        const std::vector<double>& series = ind->Series(c.series[k]);
-        if (series.size() != bare[k].size() ||
-            std::memcmp(series.data(), bare[k].data(), series.size() * sizeof(double)) != 0) {
+        if (!SameSeries(ind->Series(c.series[k]), bare[k])) {
             state.SkipWithError("the bare loop does not give the calculator's values");
             return;
         }
     }
 
-    double marked = 0.0, unmarked = 0.0, loop = 0.0;
+    SideBySide times;
     for (auto _ : state) {
-        const double t = Seconds([&] { calc(withMarks); });
-        unmarked += Seconds([&] { calc(seriesOnly); });
-        loop += Seconds(plain);
-        marked += t;
-        state.SetIterationTime(t);
+        state.SetIterationTime(times.Time(SideBySide::kMarked, [&] { calc(withMarks); }));
+        times.Time(SideBySide::kSeriesOnly, [&] { calc(seriesOnly); });
+        times.Time(SideBySide::kBare, plain);
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["calc_ms"] = 1e3 * marked / runs;
-    state.counters["series_ms"] = 1e3 * unmarked / runs;
-    state.counters["bare_ms"] = 1e3 * loop / runs;
-    state.counters["vs_bare"] = marked / loop;
-    state.counters["marks_cost"] = marked / unmarked;
+    times.Report(state);
     state.SetLabel(GetStudyShortName(c.kind));
 }
 
