@@ -5,26 +5,91 @@
 
 #include "foundation/DataFolder.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace qrn::fuzz {
 
-// Points the data folder at a fresh temporary folder once per process (in
-// memory where the system offers it: targets that save do so every run).
+// A temporary folder that goes with the process when it ends normally.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        // The fuzz script names a folder of its own, which it removes however
+        // the targets end; alone, a target works in memory where the system
+        // offers it (targets that save do so every run).
+        std::vector<std::string> parents;
+        if (const char* parent = std::getenv("QRN_FUZZ_SCRATCH"); parent && *parent)
+            parents.emplace_back(parent);
+        parents.emplace_back("/dev/shm");
+        parents.emplace_back("/tmp");
+        for (const std::string& parent : parents) {
+            std::string pattern = parent + "/qrn-fuzz-XXXXXX";
+            if (const char* made = ::mkdtemp(pattern.data())) {
+                m_path = made;
+                return;
+            }
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // Empty when no folder could be made.
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Points the data folder at a fresh temporary folder once per process.
 inline void UsePrivateDataFolder()
 {
-    static const std::string folder = [] {
-        char memory[] = "/dev/shm/qrn-fuzz-XXXXXX";
-        if (const char* made = ::mkdtemp(memory))
-            return std::string(made);
-        char pattern[] = "/tmp/qrn-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    SetDataFolderOverride(folder + "/data");
+    static const ScratchFolder folder;
+    SetDataFolderOverride((folder.Path().empty() ? std::string("/tmp") : folder.Path()) + "/data");
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Inputs made of a value part (its length in the first two bytes) and the
+// text of a file after it.
+struct ValueAndFile {
+    const std::uint8_t* values = nullptr;
+    std::size_t valueBytes = 0;
+    const std::uint8_t* file = nullptr;
+    std::size_t fileBytes = 0;
+};
+
+inline std::optional<ValueAndFile> SplitValueAndFile(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return std::nullopt;
+    ValueAndFile input;
+    input.valueBytes = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
+    input.values = data + 2;
+    input.file = input.values + input.valueBytes;
+    input.fileBytes = size - 2 - input.valueBytes;
+    return input;
 }
 
 [[noreturn]] inline void Broken(const char* property, const char* file, int line)
@@ -40,3 +105,23 @@ inline void UsePrivateDataFolder()
         if (!(condition)) \
             ::qrn::fuzz::Broken(#condition, __FILE__, __LINE__); \
     } while (false)
+
+namespace qrn::fuzz {
+
+// One write to a settings-like file: when `write` fails the file keeps its
+// bytes; when it succeeds `readsBack` holds and the other values, as
+// `snapshot` reads them before and after, pass `othersKept`.
+template <class Snapshot, class Write, class ReadsBack, class OthersKept>
+void CheckWrite(const std::string& path, Snapshot snapshot, Write write, ReadsBack readsBack, OthersKept othersKept)
+{
+    const auto before = snapshot();
+    const std::string fileBefore = ReadFileBytes(path);
+    if (!write()) {
+        QRN_FUZZ_ASSERT(ReadFileBytes(path) == fileBefore);
+        return;
+    }
+    QRN_FUZZ_ASSERT(readsBack());
+    othersKept(before, snapshot());
+}
+
+} // namespace qrn::fuzz
