@@ -420,13 +420,13 @@ bool CChart::RemoveTool(DrawingTool* tool)
 
 std::string CChart::GetSymbolCopy() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_security.m_symbol;
 }
 
 void CChart::SetSymbol(const std::string& symbol)
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     m_security.m_symbol = symbol;
     m_isForex = IsForexPair(symbol);
     RefreshSessionCache();
@@ -434,31 +434,31 @@ void CChart::SetSymbol(const std::string& symbol)
 
 void CChart::SetSecurityName(const std::string& name)
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     m_security.m_name = name;
 }
 
 std::string CChart::GetSecurityNameCopy() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_security.m_name;
 }
 
 std::string CChart::GetExchange() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_security.m_exchangeName;
 }
 
 SecurityInfo CChart::GetSecurity() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_security;
 }
 
 void CChart::SetSecurity(const SecurityInfo& info)
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     m_security = info;
     m_isForex = IsForexPair(m_security.m_symbol);
     RefreshSessionCache();
@@ -530,25 +530,25 @@ void CChart::SetInfo(int value, int index)
 
 COleDateTime CChart::GetLastLiveUpdate() const
 {
-    std::lock_guard lock(m_quoteLock);
+    CSingleLock lock(&m_quoteLock, TRUE);
     return m_lastLiveUpdate;
 }
 
 void CChart::SetLastLiveUpdate(const COleDateTime& t)
 {
-    std::lock_guard lock(m_quoteLock);
+    CSingleLock lock(&m_quoteLock, TRUE);
     m_lastLiveUpdate = t;
 }
 
 QuoteRecord CChart::GetQuote() const
 {
-    std::lock_guard lock(m_quoteLock);
+    CSingleLock lock(&m_quoteLock, TRUE);
     return m_quote;
 }
 
 void CChart::SetQuote(const QuoteRecord& quote)
 {
-    std::lock_guard lock(m_quoteLock);
+    CSingleLock lock(&m_quoteLock, TRUE);
     m_quote = quote;
 }
 
