@@ -10,6 +10,8 @@
 #include "chart/ChartHost.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
+#include "chart/ChartAreas.h"
+#include "chart/ChartInfoWords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,7 +346,7 @@ bool CChart::HitTestIndicatorLegend(CPoint pt, int& slot, int& window) const
     if (count == 0)
         return false;
     const int lineHeight = GetRulerTextHeight();
-    const CRect& axis = m_rects[11];
+    const CRect& axis = m_rects[AREA_PRICE_AXIS];
     for (int w = 0; w < count; ++w) {
         const IndicatorWindow* iw = m_indWindows[w];
         const CRect pane = iw->m_rect;
@@ -420,13 +422,13 @@ bool CChart::RemoveTool(DrawingTool* tool)
 
 std::string CChart::GetSymbolCopy() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_security.m_symbol;
 }
 
 void CChart::SetSymbol(const std::string& symbol)
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     m_security.m_symbol = symbol;
     m_isForex = IsForexPair(symbol);
     RefreshSessionCache();
@@ -434,31 +436,31 @@ void CChart::SetSymbol(const std::string& symbol)
 
 void CChart::SetSecurityName(const std::string& name)
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     m_security.m_name = name;
 }
 
 std::string CChart::GetSecurityNameCopy() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_security.m_name;
 }
 
 std::string CChart::GetExchange() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_security.m_exchangeName;
 }
 
 SecurityInfo CChart::GetSecurity() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_security;
 }
 
 void CChart::SetSecurity(const SecurityInfo& info)
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     m_security = info;
     m_isForex = IsForexPair(m_security.m_symbol);
     RefreshSessionCache();
@@ -503,12 +505,12 @@ void CChart::SetPriceScale(double top, double bottom, double pixelsPerPrice)
 int CChart::GetInfo(int index) const
 {
     switch (index) {
-    case 0: return GetServerSplitFactor();
-    case 1: return m_splitFactorAtDate;
-    case 2: return (m_reserved ? 1 : 0) | (m_holdRedraw ? 0x100 : 0);
-    case 3: return m_chartId;
-    case 7: return GetDaysRequested();
-    case 8: return GetMinutesRequested();
+    case INFO_SERVER_SPLIT_FACTOR: return GetServerSplitFactor();
+    case INFO_SPLIT_FACTOR_AT_DATE: return m_splitFactorAtDate;
+    case INFO_REDRAW_WORD: return (m_reserved ? INFO_RESERVED_BIT : 0) | (m_holdRedraw ? INFO_HOLD_REDRAW_BIT : 0);
+    case INFO_CHART_ID: return m_chartId;
+    case INFO_DAYS_REQUESTED: return GetDaysRequested();
+    case INFO_MINUTES_REQUESTED: return GetMinutesRequested();
     default: return 0;
     }
 }
@@ -516,39 +518,39 @@ int CChart::GetInfo(int index) const
 void CChart::SetInfo(int value, int index)
 {
     switch (index) {
-    case 0: SetServerSplitFactor(value); break;
-    case 1: m_splitFactorAtDate = value; break;
-    case 2:
-        m_reserved = (value & 0xFF) != 0;
-        m_holdRedraw = (value & 0xFF00) != 0;
+    case INFO_SERVER_SPLIT_FACTOR: SetServerSplitFactor(value); break;
+    case INFO_SPLIT_FACTOR_AT_DATE: m_splitFactorAtDate = value; break;
+    case INFO_REDRAW_WORD:
+        m_reserved = (value & INFO_RESERVED_MASK) != 0;
+        m_holdRedraw = (value & INFO_HOLD_REDRAW_MASK) != 0;
         break;
-    case 7: SetDaysRequested(value); break;
-    case 8: SetMinutesRequested(value); break;
+    case INFO_DAYS_REQUESTED: SetDaysRequested(value); break;
+    case INFO_MINUTES_REQUESTED: SetMinutesRequested(value); break;
     default: break;  // the chart id never changes
     }
 }
 
 COleDateTime CChart::GetLastLiveUpdate() const
 {
-    std::lock_guard lock(m_quoteLock);
+    CSingleLock lock(&m_quoteLock, TRUE);
     return m_lastLiveUpdate;
 }
 
 void CChart::SetLastLiveUpdate(const COleDateTime& t)
 {
-    std::lock_guard lock(m_quoteLock);
+    CSingleLock lock(&m_quoteLock, TRUE);
     m_lastLiveUpdate = t;
 }
 
 QuoteRecord CChart::GetQuote() const
 {
-    std::lock_guard lock(m_quoteLock);
+    CSingleLock lock(&m_quoteLock, TRUE);
     return m_quote;
 }
 
 void CChart::SetQuote(const QuoteRecord& quote)
 {
-    std::lock_guard lock(m_quoteLock);
+    CSingleLock lock(&m_quoteLock, TRUE);
     m_quote = quote;
 }
 

@@ -509,7 +509,8 @@ public:
     int m_chartId;
     int m_selOverlay = -1;
     int m_viewSynced = 0;
-    bool m_scrollToEnd = true;
+    // Set by the data worker when new history is adopted, cleared by the paint.
+    std::atomic<bool> m_scrollToEnd{true};
     bool m_autoTrade = false;
     int m_autoTradeSystem = -1;  // 0 advantage lines, 1 Red Light Green Light, 2 zig-zag, 4 Parabolic SAR, 5 and 6 studies
     // Intraday pivot points are shown (intraday charts).
@@ -570,9 +571,9 @@ private:
     int CountIndicatorWindows() const;
     bool IsDisplayedLockHeldHere() const;
     bool LockSourceForLookup(CCriticalSection& lock) const QRN_TRY_ACQUIRE(true, lock);
-    SessionUtc SessionInUtc(const COleDateTime& day) const;
+    SessionUtc SessionInUtc(const COleDateTime& day) const QRN_REQUIRES(m_securityLock);
     static long SessionDayKey(const COleDateTime& day);
-    void RefreshSessionCache();
+    void RefreshSessionCache() QRN_REQUIRES(m_securityLock);
     double ZigZagStopPrice(size_t i, bool above) QRN_REQUIRES(m_barsLock);
 
     // Book section
@@ -629,18 +630,19 @@ private:
     int m_priceDigits = 2;
     std::string m_notes;
 
-    mutable std::mutex m_securityLock;  // guards m_security and the session cache
-    SecurityInfo m_security;
-    bool m_defaultSession = true;
-    bool m_isForex = false;
+    mutable CCriticalSection m_securityLock;  // guards m_security and the session cache
+    SecurityInfo m_security QRN_GUARDED_BY(m_securityLock);
+    bool m_defaultSession QRN_GUARDED_BY(m_securityLock) = true;
+    bool m_isForex QRN_GUARDED_BY(m_securityLock) = false;
     static constexpr size_t kSessionCacheSize = 4;
-    mutable SessionUtc m_sessionCache[kSessionCacheSize];
-    mutable DATE m_lastNextUtc = -1.0e300;  // the last next open asked for, and its New York time
-    mutable COleDateTime m_lastNextNewYork;
+    mutable SessionUtc m_sessionCache[kSessionCacheSize] QRN_GUARDED_BY(m_securityLock);
+    // The last next open asked for, and its New York time.
+    mutable DATE m_lastNextUtc QRN_GUARDED_BY(m_securityLock) = -1.0e300;
+    mutable COleDateTime m_lastNextNewYork QRN_GUARDED_BY(m_securityLock);
 
-    mutable std::mutex m_quoteLock;  // guards m_quote and m_lastLiveUpdate
-    QuoteRecord m_quote;
-    COleDateTime m_lastLiveUpdate;
+    mutable CCriticalSection m_quoteLock;  // guards m_quote and m_lastLiveUpdate
+    QuoteRecord m_quote QRN_GUARDED_BY(m_quoteLock);
+    COleDateTime m_lastLiveUpdate QRN_GUARDED_BY(m_quoteLock);
 
     std::vector<DrawingTool*> m_tools;
     DrawingTool* m_newTool = nullptr;

@@ -3,9 +3,12 @@
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
 #include "chart/ChartHost.h"
+#include "chart/ChartAreas.h"
 
 #include <algorithm>
 #include <cmath>
+
+static_assert(CChart::kAreaCount == AREA_COUNT, "every numbered area has a rectangle");
 
 namespace {
 
@@ -24,9 +27,10 @@ constexpr int kPivotTagCode = 4;
 bool PivotTagShown(const ChartPrefsData& p, int frame)
 {
     const bool intraday = frame >= 0 && frame <= TIMEFRAME_INTRADAY_LAST;
-    return (p.showPivotsIntraday && intraday) || (p.BOOL_OVERLAY_SHOW_PVT_DAILY && frame >= 0 && frame <= TIMEFRAME_DAILY)
-           || (p.BOOL_OVERLAY_SHOW_PVT_WEEKLY && (frame == TIMEFRAME_DAILY || frame == TIMEFRAME_WEEKLY))
-           || (p.BOOL_OVERLAY_SHOW_PVT_MONTHLY && frame >= TIMEFRAME_DAILY && frame <= TIMEFRAME_MONTHLY);
+    return (p.showPivotsIntraday && intraday) ||
+           (p.BOOL_OVERLAY_SHOW_PVT_DAILY && frame >= 0 && frame <= TIMEFRAME_DAILY) ||
+           (p.BOOL_OVERLAY_SHOW_PVT_WEEKLY && (frame == TIMEFRAME_DAILY || frame == TIMEFRAME_WEEKLY)) ||
+           (p.BOOL_OVERLAY_SHOW_PVT_MONTHLY && frame >= TIMEFRAME_DAILY && frame <= TIMEFRAME_MONTHLY);
 }
 
 // The tags from the bottom line up; the pivot line is a null member.
@@ -92,70 +96,89 @@ void CChart::LayoutPanes(bool alone, const CRect& chart, CDC* dc)
     const int t = text.textHeight;
     const int ph = text.priceHeight;
 
-    r[0] = chart;
+    r[AREA_CHART] = chart;
 
     // Title bar and the three caption buttons at its right end.
-    r[1] = CRect(chart.left, chart.top, chart.right,
+    r[AREA_TITLE] = CRect(chart.left, chart.top, chart.right,
                  static_cast<int>(std::trunc(static_cast<float>(chart.top) + kTitleHeight * scale)));
-    const int h1 = r[1].Height();
-    r[2] = CRect(chart.right - h1, chart.top, chart.right, r[1].bottom);
-    r[4] = CRect(r[2].left - h1, chart.top, r[2].left, r[1].bottom);
-    r[3] = CRect(r[4].left - h1, chart.top, r[4].left, r[1].bottom);
-    r[1].right = r[3].left;
+    const int h1 = r[AREA_TITLE].Height();
+    r[AREA_CLOSE] = CRect(chart.right - h1, chart.top, chart.right, r[AREA_TITLE].bottom);
+    r[AREA_MAXIMIZE] = CRect(r[AREA_CLOSE].left - h1, chart.top, r[AREA_CLOSE].left, r[AREA_TITLE].bottom);
+    r[AREA_MINIMIZE] = CRect(r[AREA_MAXIMIZE].left - h1, chart.top, r[AREA_MAXIMIZE].left, r[AREA_TITLE].bottom);
+    r[AREA_TITLE].right = r[AREA_MINIMIZE].left;
 
     // The period strip along the bottom when the chart is shown alone.
     int bottom = chart.bottom;
     if (alone) {
         bottom = chart.bottom - kPeriodStripHeight;
-        r[13] = CRect(chart.left, bottom, chart.right, chart.bottom);
+        r[AREA_PERIOD_STRIP] = CRect(chart.left, bottom, chart.right, chart.bottom);
     } else {
-        r[13] = CRect(0, 0, 0, 0);
+        r[AREA_PERIOD_STRIP] = CRect(0, 0, 0, 0);
     }
 
     // Price axis, its halves and their boxes with captions.
-    r[11] = CRect(chart.right - text.priceWidth - 5, r[1].bottom, chart.right, bottom);
-    r[9] = r[11];
-    r[9].left = r[11].right - r[11].Width() / 2;
-    r[6] = r[11];
-    r[6].right = r[9].left;
-    const int boxHeight = r[9].Width() - 4;
-    TopBox(r[6], boxHeight, ph, r[22], r[27]);
-    BottomBox(r[6], boxHeight, ph, r[21], r[28]);
-    TopBox(r[9], boxHeight, ph, r[18], r[29]);
-    BottomBox(r[9], boxHeight, ph, r[17], r[30]);
-    r[9] = CRect(r[9].left, r[29].bottom, r[9].right, r[30].top);
-    r[6] = CRect(r[6].left, r[27].bottom, r[6].right, r[28].top);
+    r[AREA_PRICE_AXIS] = CRect(chart.right - text.priceWidth - 5, r[AREA_TITLE].bottom, chart.right, bottom);
+    r[AREA_PRICE_STRETCH] = r[AREA_PRICE_AXIS];
+    r[AREA_PRICE_STRETCH].left = r[AREA_PRICE_AXIS].right - r[AREA_PRICE_AXIS].Width() / 2;
+    r[AREA_PRICE_SCROLL] = r[AREA_PRICE_AXIS];
+    r[AREA_PRICE_SCROLL].right = r[AREA_PRICE_STRETCH].left;
+    const int boxHeight = r[AREA_PRICE_STRETCH].Width() - 4;
+    TopBox(r[AREA_PRICE_SCROLL], boxHeight, ph, r[AREA_PRICE_SCROLL_TOP_BUTTON], r[AREA_PRICE_SCROLL_TOP_CAPTION]);
+    BottomBox(r[AREA_PRICE_SCROLL], boxHeight, ph, r[AREA_PRICE_SCROLL_BOTTOM_BUTTON],
+              r[AREA_PRICE_SCROLL_BOTTOM_CAPTION]);
+    TopBox(r[AREA_PRICE_STRETCH], boxHeight, ph, r[AREA_PRICE_STRETCH_TOP_BUTTON], r[AREA_PRICE_STRETCH_TOP_CAPTION]);
+    BottomBox(r[AREA_PRICE_STRETCH], boxHeight, ph, r[AREA_PRICE_STRETCH_BOTTOM_BUTTON],
+              r[AREA_PRICE_STRETCH_BOTTOM_CAPTION]);
+    r[AREA_PRICE_STRETCH] = CRect(r[AREA_PRICE_STRETCH].left, r[AREA_PRICE_STRETCH_TOP_CAPTION].bottom,
+                                  r[AREA_PRICE_STRETCH].right, r[AREA_PRICE_STRETCH_BOTTOM_CAPTION].top);
+    r[AREA_PRICE_SCROLL] = CRect(r[AREA_PRICE_SCROLL].left, r[AREA_PRICE_SCROLL_TOP_CAPTION].bottom,
+                                 r[AREA_PRICE_SCROLL].right, r[AREA_PRICE_SCROLL_BOTTOM_CAPTION].top);
 
     // Time axis: the zoom row below, the scroll row above.
-    r[12] = CRect(chart.left, bottom - 5 - static_cast<int>(std::trunc(1.5 * t)) - t, r[11].left, bottom);
-    const int ha = r[12].Height();
-    r[10] = r[12];
-    r[10].top = r[12].bottom - ha / 2;
-    r[15] = CRect(r[10].left, r[10].top, r[10].left + ha, r[10].bottom);
-    r[26] = CRect(r[15].right, r[10].top, r[15].right + text.zoomOutWidth, r[10].bottom);
-    r[10].left = r[26].right;
-    r[16] = CRect(r[10].right - ha, r[10].top, r[10].right, r[10].bottom);
-    r[25] = CRect(r[16].left - text.zoomInWidth, r[10].top, r[16].left, r[10].bottom);
-    r[10].right = r[25].left;
+    r[AREA_TIME_AXIS] =
+        CRect(chart.left, bottom - 5 - static_cast<int>(std::trunc(1.5 * t)) - t, r[AREA_PRICE_AXIS].left, bottom);
+    const int ha = r[AREA_TIME_AXIS].Height();
+    r[AREA_TIME_ZOOM] = r[AREA_TIME_AXIS];
+    r[AREA_TIME_ZOOM].top = r[AREA_TIME_AXIS].bottom - ha / 2;
+    r[AREA_TIME_ZOOM_LEFT_BUTTON] =
+        CRect(r[AREA_TIME_ZOOM].left, r[AREA_TIME_ZOOM].top, r[AREA_TIME_ZOOM].left + ha, r[AREA_TIME_ZOOM].bottom);
+    r[AREA_TIME_ZOOM_LEFT_CAPTION] =
+        CRect(r[AREA_TIME_ZOOM_LEFT_BUTTON].right, r[AREA_TIME_ZOOM].top,
+              r[AREA_TIME_ZOOM_LEFT_BUTTON].right + text.zoomOutWidth, r[AREA_TIME_ZOOM].bottom);
+    r[AREA_TIME_ZOOM].left = r[AREA_TIME_ZOOM_LEFT_CAPTION].right;
+    r[AREA_TIME_ZOOM_RIGHT_BUTTON] =
+        CRect(r[AREA_TIME_ZOOM].right - ha, r[AREA_TIME_ZOOM].top, r[AREA_TIME_ZOOM].right, r[AREA_TIME_ZOOM].bottom);
+    r[AREA_TIME_ZOOM_RIGHT_CAPTION] =
+        CRect(r[AREA_TIME_ZOOM_RIGHT_BUTTON].left - text.zoomInWidth, r[AREA_TIME_ZOOM].top,
+              r[AREA_TIME_ZOOM_RIGHT_BUTTON].left, r[AREA_TIME_ZOOM].bottom);
+    r[AREA_TIME_ZOOM].right = r[AREA_TIME_ZOOM_RIGHT_CAPTION].left;
 
-    r[7] = r[12];
-    r[7].bottom = r[10].top;
-    r[20] = CRect(r[7].right - ha, r[7].top, r[7].right, r[7].bottom);
-    r[23] = CRect(r[20].left - text.rightWidth, r[7].top, r[20].left, r[7].bottom);
-    r[7].right = r[23].left;
-    r[19] = CRect(r[7].left, r[7].top, r[7].left + ha, r[7].bottom);
-    r[24] = CRect(r[19].right, r[7].top, r[19].right + text.leftWidth, r[7].bottom);
-    r[7].left = r[24].right;
+    r[AREA_TIME_SCROLL] = r[AREA_TIME_AXIS];
+    r[AREA_TIME_SCROLL].bottom = r[AREA_TIME_ZOOM].top;
+    r[AREA_TIME_SCROLL_RIGHT_BUTTON] = CRect(r[AREA_TIME_SCROLL].right - ha, r[AREA_TIME_SCROLL].top,
+                                             r[AREA_TIME_SCROLL].right, r[AREA_TIME_SCROLL].bottom);
+    r[AREA_TIME_SCROLL_RIGHT_CAPTION] =
+        CRect(r[AREA_TIME_SCROLL_RIGHT_BUTTON].left - text.rightWidth, r[AREA_TIME_SCROLL].top,
+              r[AREA_TIME_SCROLL_RIGHT_BUTTON].left, r[AREA_TIME_SCROLL].bottom);
+    r[AREA_TIME_SCROLL].right = r[AREA_TIME_SCROLL_RIGHT_CAPTION].left;
+    r[AREA_TIME_SCROLL_LEFT_BUTTON] = CRect(r[AREA_TIME_SCROLL].left, r[AREA_TIME_SCROLL].top,
+                                            r[AREA_TIME_SCROLL].left + ha, r[AREA_TIME_SCROLL].bottom);
+    r[AREA_TIME_SCROLL_LEFT_CAPTION] =
+        CRect(r[AREA_TIME_SCROLL_LEFT_BUTTON].right, r[AREA_TIME_SCROLL].top,
+              r[AREA_TIME_SCROLL_LEFT_BUTTON].right + text.leftWidth, r[AREA_TIME_SCROLL].bottom);
+    r[AREA_TIME_SCROLL].left = r[AREA_TIME_SCROLL_LEFT_CAPTION].right;
 
-    r[14] = CRect(r[12].right, r[12].top, r[11].right, r[12].bottom);
+    r[AREA_CORNER] =
+        CRect(r[AREA_TIME_AXIS].right, r[AREA_TIME_AXIS].top, r[AREA_PRICE_AXIS].right, r[AREA_TIME_AXIS].bottom);
 
     // Session band over the time axis on intraday charts.
-    r[33] = r[12];
+    r[AREA_SESSION_BAND] = r[AREA_TIME_AXIS];
     if (m_prefs.BOOL_OVERLAY_SHOW_T_ZONE && IsIntradayTimeFrame())
-        r[33] = CRect(r[12].left, r[12].top - ha / 2 - 5, r[12].right, r[12].top);
+        r[AREA_SESSION_BAND] = CRect(r[AREA_TIME_AXIS].left, r[AREA_TIME_AXIS].top - ha / 2 - 5,
+                                     r[AREA_TIME_AXIS].right, r[AREA_TIME_AXIS].top);
 
-    r[5] = CRect(chart.left, r[1].bottom, r[11].left, r[33].top);
-    r[32] = r[5];
+    r[AREA_PRICE_PANE] = CRect(chart.left, r[AREA_TITLE].bottom, r[AREA_PRICE_AXIS].left, r[AREA_SESSION_BAND].top);
+    r[AREA_INDICATOR_WINDOWS] = r[AREA_PRICE_PANE];
     LayoutIndicatorWindows();
     LayoutOverlayTags(t, boxHeight, ph);
 }
@@ -165,47 +188,50 @@ void CChart::LayoutIndicatorWindows()
     CRect* r = m_rects;
     const int n = GetIndicatorWindowCount();
     if (n == 0) {
-        r[8].SetRectEmpty();
+        r[AREA_DIVIDER].SetRectEmpty();
         return;
     }
-    const int h = static_cast<int>(std::trunc(r[5].Height() * (GetPaneShare() / n)));
-    const int base = r[33].top;
+    const int h = static_cast<int>(std::trunc(r[AREA_PRICE_PANE].Height() * (GetPaneShare() / n)));
+    const int base = r[AREA_SESSION_BAND].top;
     for (int i = 0; i < n; ++i)
-        m_indWindows[i]->m_rect = CRect(r[5].left, base - (i + 1) * h, r[5].right, base - i * h);
-    r[8] = CRect(r[5].left, base - n * h - kDividerHeight, r[11].right, base - n * h);
-    r[5].bottom = r[8].top;
-    r[11].bottom = r[8].top;
-    r[32].top = r[8].bottom;
+        m_indWindows[i]->m_rect =
+            CRect(r[AREA_PRICE_PANE].left, base - (i + 1) * h, r[AREA_PRICE_PANE].right, base - i * h);
+    r[AREA_DIVIDER] =
+        CRect(r[AREA_PRICE_PANE].left, base - n * h - kDividerHeight, r[AREA_PRICE_AXIS].right, base - n * h);
+    r[AREA_PRICE_PANE].bottom = r[AREA_DIVIDER].top;
+    r[AREA_PRICE_AXIS].bottom = r[AREA_DIVIDER].top;
+    r[AREA_INDICATOR_WINDOWS].top = r[AREA_DIVIDER].bottom;
 }
 
 void CChart::LayoutOverlayTags(int textHeight, int boxHeight, int captionHeight)
 {
     CRect* r = m_rects;
-    r[31] = CRect(r[11].left, r[5].bottom, r[11].right, r[5].bottom);
+    r[AREA_OVERLAY_TAGS] =
+        CRect(r[AREA_PRICE_AXIS].left, r[AREA_PRICE_PANE].bottom, r[AREA_PRICE_AXIS].right, r[AREA_PRICE_PANE].bottom);
     const int k = CountShownTags(m_prefs, GetTimeFrame());
-    if (k > 0 && r[5].top <= r[31].bottom - k * textHeight)
-        r[31].top = r[31].bottom - k * textHeight;
+    if (k > 0 && r[AREA_PRICE_PANE].top <= r[AREA_OVERLAY_TAGS].bottom - k * textHeight)
+        r[AREA_OVERLAY_TAGS].top = r[AREA_OVERLAY_TAGS].bottom - k * textHeight;
 
     // The lower boxes of the price axis stand on the tag box.
-    for (int box : {21, 17}) {
-        r[box].top = r[31].top - boxHeight;
-        r[box].bottom = r[31].top;
+    for (int box : {AREA_PRICE_SCROLL_BOTTOM_BUTTON, AREA_PRICE_STRETCH_BOTTOM_BUTTON}) {
+        r[box].top = r[AREA_OVERLAY_TAGS].top - boxHeight;
+        r[box].bottom = r[AREA_OVERLAY_TAGS].top;
     }
-    r[28].bottom = r[21].top;
-    r[28].top = r[28].bottom - captionHeight;
-    r[30].bottom = r[17].top;
-    r[30].top = r[30].bottom - captionHeight;
-    r[6].bottom = r[28].top;
-    r[9].bottom = r[30].top;
-    r[11].bottom = r[31].top;
+    r[AREA_PRICE_SCROLL_BOTTOM_CAPTION].bottom = r[AREA_PRICE_SCROLL_BOTTOM_BUTTON].top;
+    r[AREA_PRICE_SCROLL_BOTTOM_CAPTION].top = r[AREA_PRICE_SCROLL_BOTTOM_CAPTION].bottom - captionHeight;
+    r[AREA_PRICE_STRETCH_BOTTOM_CAPTION].bottom = r[AREA_PRICE_STRETCH_BOTTOM_BUTTON].top;
+    r[AREA_PRICE_STRETCH_BOTTOM_CAPTION].top = r[AREA_PRICE_STRETCH_BOTTOM_CAPTION].bottom - captionHeight;
+    r[AREA_PRICE_SCROLL].bottom = r[AREA_PRICE_SCROLL_BOTTOM_CAPTION].top;
+    r[AREA_PRICE_STRETCH].bottom = r[AREA_PRICE_STRETCH_BOTTOM_CAPTION].top;
+    r[AREA_PRICE_AXIS].bottom = r[AREA_OVERLAY_TAGS].top;
 }
 
 bool CChart::SetPricePaneShare(int y)
 {
     if (GetIndicatorWindowCount() == 0)
         return false;
-    const int a = y - m_rects[5].top;
-    const int b = m_rects[7].top - m_rects[5].top;
+    const int a = y - m_rects[AREA_PRICE_PANE].top;
+    const int b = m_rects[AREA_TIME_SCROLL].top - m_rects[AREA_PRICE_PANE].top;
     if (a < 0 || a > b || b <= 0)
         return false;
     m_paneShare = (100.0 - a * 100.0 / b) / 100.0;
@@ -241,7 +267,7 @@ int CChart::FindIndicatorWindowAtPoint(int x, int y) const
 bool CChart::HitTestOverlayTag(int x, int y, int& overlay) const
 {
     const CPoint pt(x, y);
-    const CRect& tags = m_rects[31];
+    const CRect& tags = m_rects[AREA_OVERLAY_TAGS];
     if (tags.PtInRect(pt)) {
         const int t = GetRulerTextHeight();
         CRect line = tags;
@@ -257,7 +283,8 @@ bool CChart::HitTestOverlayTag(int x, int y, int& overlay) const
             line.OffsetRect(0, -t);
         }
     }
-    const CRect corner(m_rects[33].right, m_rects[33].top, m_rects[11].right, m_rects[33].bottom);
+    const CRect corner(m_rects[AREA_SESSION_BAND].right, m_rects[AREA_SESSION_BAND].top, m_rects[AREA_PRICE_AXIS].right,
+                       m_rects[AREA_SESSION_BAND].bottom);
     if (!tags.PtInRect(pt) && corner.PtInRect(pt)) {
         overlay = -2;
         return true;

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/TradingCalendar.h"
 #include "chart/ChartHost.h"
+#include "chart/ChartAreas.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kPricePane = 5;
 
 int TopMargin(const CRect& pane, const float* margins)
 {
@@ -191,7 +191,7 @@ void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice,
         return;
     }
     const int w = std::max(1, GetTickWidth());
-    const CRect& r5 = m_rects[kPricePane];
+    const CRect& r5 = m_rects[AREA_PRICE_PANE];
     CRect p = r5;
     p.top += TopMargin(r5, m_prefs.FLT_CHART_MARGINS);
     p.bottom -= BottomMargin(r5, m_prefs.FLT_CHART_MARGINS);
@@ -270,7 +270,7 @@ void CChart::EnsureScale()
 int CChart::PriceToPoint(double price)
 {
     EnsureScale();
-    const CRect& r5 = m_rects[kPricePane];
+    const CRect& r5 = m_rects[AREA_PRICE_PANE];
     const int y0 = static_cast<int>(std::trunc(r5.top + r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
     if (IsLogScale())
         price = std::log2(price);
@@ -285,7 +285,7 @@ int CChart::PriceToPoint(double price)
 double CChart::PointToPrice(int /*x*/, int y)
 {
     EnsureScale();
-    const CRect& r5 = m_rects[kPricePane];
+    const CRect& r5 = m_rects[AREA_PRICE_PANE];
     const int y0 = r5.top + static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
     const double ppp = m_pixelsPerPrice != 0.0 ? m_pixelsPerPrice : 1.0;
     const double price = m_topPrice - (y - y0) / ppp;
@@ -357,7 +357,7 @@ COleDateTime CChart::PointToTime(int x, int /*y*/)
 {
     const int w = std::max(1, GetTickWidth());
     const long n = static_cast<long>(GetDisplayedBarCount());
-    long r = m_rects[kPricePane].right + m_scroll.x;
+    long r = m_rects[AREA_PRICE_PANE].right + m_scroll.x;
     const long k = (r - x) / w;
     r -= k * w;
     long i = n - 1 - k;
@@ -380,7 +380,7 @@ int CChart::TimeToPoint(const COleDateTime& t)
     const int w = GetTickWidth();
     if (w < 1)
         return -1;
-    const CRect& r5 = m_rects[kPricePane];
+    const CRect& r5 = m_rects[AREA_PRICE_PANE];
     CSingleLock bars(&m_barsLock, TRUE);
     const long n = static_cast<long>(m_bars.size());
     const long rightEdge = r5.right + m_scroll.x;

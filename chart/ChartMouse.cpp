@@ -11,27 +11,12 @@
 #include "platform/framework/StringTable.h"
 #include "chart/ChartHost.h"
 #include "tools/DrawingTool.h"
+#include "chart/ChartAreas.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-// Areas of the chart.
-constexpr int kClose = 2;
-constexpr int kMinimize = 3;
-constexpr int kMaximize = 4;
-constexpr int kPricePane = 5;
-constexpr int kPriceScroll = 6;
-constexpr int kTimeScroll = 7;
-constexpr int kDivider = 8;
-constexpr int kPriceStretch = 9;
-constexpr int kTimeZoom = 10;
-constexpr int kPriceAxis = 11;
-constexpr int kTimeAxis = 12;
-constexpr int kPeriodStrip = 13;
-constexpr int kCorner = 14;
-constexpr int kSessionBand = 33;
 
 // Buttons of the auto-repeat timer, by the step they repeat.
 constexpr int kRepeatScrollLeft = 0;
@@ -113,52 +98,52 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
     if (!doc)
         return 0;
 
-    if (IsPointInArea(x, y, kClose)) {
+    if (IsPointInArea(x, y, AREA_CLOSE)) {
         if (HasUnconfirmedOrder())
             ShowUnconfirmedOrderMessage();
         else
             m_closePressed = true;
         return 0;
     }
-    if (IsPointInArea(x, y, kMaximize)) {
+    if (IsPointInArea(x, y, AREA_MAXIMIZE)) {
         m_maximizePressed = true;
         return 0;
     }
-    if (IsPointInArea(x, y, kMinimize)) {
+    if (IsPointInArea(x, y, AREA_MINIMIZE)) {
         if (HasUnconfirmedOrder())
             ShowUnconfirmedOrderMessage();
         else
             m_minimizePressed = true;
         return 0;
     }
-    if (IsPointInArea(x, y, kCorner)) {
+    if (IsPointInArea(x, y, AREA_CORNER)) {
         if (Held(VK_SHIFT) && Held(VK_MENU) && Held(VK_CONTROL))
             Services::Sound().PlayResource(kCornerSound);
         return 1;
     }
-    if (IsPointInArea(x, y, kDivider)) {
+    if (IsPointInArea(x, y, AREA_DIVIDER)) {
         m_dragDivider = true;
         ClearAccountSelection(doc);
         return 1;
     }
-    if (IsPointInArea(x, y, kTimeAxis)) {
+    if (IsPointInArea(x, y, AREA_TIME_AXIS)) {
         PressTimeAxis(doc, x, y);
         return 1;
     }
-    if (IsPointInArea(x, y, kSessionBand)) {
+    if (IsPointInArea(x, y, AREA_SESSION_BAND)) {
         SendHint(doc, HINT_SHOW_SETTINGS_PAGE, -2);
         m_dragScroll = true;
         ClearAccountSelection(doc);
         return 1;
     }
-    if (IsPointInArea(x, y, kPriceAxis))
+    if (IsPointInArea(x, y, AREA_PRICE_AXIS))
         return PressPriceAxis(doc, x, y);
-    if (IsPointInArea(x, y, kPeriodStrip)) {
+    if (IsPointInArea(x, y, AREA_PERIOD_STRIP)) {
         SelectPeriodButton(HitTestPeriodButton(x, y));
         ClearAccountSelection(doc);
         return 0;
     }
-    if (IsPointInArea(x, y, kPricePane))
+    if (IsPointInArea(x, y, AREA_PRICE_PANE))
         return PressPricePane(doc, x, y);
     const int window = FindIndicatorWindowAtPoint(x, y);
     if (window >= 0)
@@ -177,29 +162,31 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
 
 void CChart::PressTimeAxis(ChartHost* doc, int x, int y)
 {
-    const CRect& pane = GetArea(kPricePane);
+    const CRect& pane = GetArea(AREA_PRICE_PANE);
     const int width = pane.Width();
-    const int marginLine = GetArea(kTimeAxis).left + width
+    const int marginLine = GetArea(AREA_TIME_AXIS).left + width
                            - static_cast<int>(std::trunc(width * m_prefs.FLT_CHART_MARGINS[2] / 100.0));
     if (std::abs(x - marginLine) <= kHandleReach) {
         m_hitArea = 2;
         ClearAccountSelection(doc);
         return;
     }
-    if (IsPointInArea(x, y, kTimeScroll))
+    if (IsPointInArea(x, y, AREA_TIME_SCROLL))
         m_dragScroll = true;
-    else if (IsPointInArea(x, y, kTimeZoom))
+    else if (IsPointInArea(x, y, AREA_TIME_ZOOM))
         m_dragZoom = true;
-    else if (IsPointInArea(x, y, 16) || IsPointInArea(x, y, 25)) {
+    else if (IsPointInArea(x, y, AREA_TIME_ZOOM_RIGHT_BUTTON) || IsPointInArea(x, y, AREA_TIME_ZOOM_RIGHT_CAPTION)) {
         ZoomInStep(x, y, true);
         StartRepeatButton(kRepeatZoomIn);
-    } else if (IsPointInArea(x, y, 15) || IsPointInArea(x, y, 26)) {
+    } else if (IsPointInArea(x, y, AREA_TIME_ZOOM_LEFT_BUTTON) || IsPointInArea(x, y, AREA_TIME_ZOOM_LEFT_CAPTION)) {
         ZoomOutStep(x, y, true);
         StartRepeatButton(kRepeatZoomOut);
-    } else if (IsPointInArea(x, y, 19) || IsPointInArea(x, y, 24)) {
+    } else if (IsPointInArea(x, y, AREA_TIME_SCROLL_LEFT_BUTTON) ||
+               IsPointInArea(x, y, AREA_TIME_SCROLL_LEFT_CAPTION)) {
         ScrollRight(kButtonStep);
         StartRepeatButton(kRepeatScrollRight);
-    } else if (IsPointInArea(x, y, 20) || IsPointInArea(x, y, 23)) {
+    } else if (IsPointInArea(x, y, AREA_TIME_SCROLL_RIGHT_BUTTON) ||
+               IsPointInArea(x, y, AREA_TIME_SCROLL_RIGHT_CAPTION)) {
         ScrollLeft(kButtonStep);
         StartRepeatButton(kRepeatScrollLeft);
     }
@@ -208,7 +195,7 @@ void CChart::PressTimeAxis(ChartHost* doc, int x, int y)
 
 int CChart::PressPriceAxis(ChartHost* doc, int x, int y)
 {
-    const CRect& pane = GetArea(kPricePane);
+    const CRect& pane = GetArea(AREA_PRICE_PANE);
     const int height = pane.Height();
     const int topLine = pane.top + static_cast<int>(std::trunc(height * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
     const int bottomLine =
@@ -221,8 +208,8 @@ int CChart::PressPriceAxis(ChartHost* doc, int x, int y)
         m_hitArea = 1;
         return 1;
     }
-    if (IsPointInArea(x, y, kPriceScroll) || IsPointInArea(x, y, kPriceStretch)) {
-        if (IsPointInArea(x, y, kPriceScroll))
+    if (IsPointInArea(x, y, AREA_PRICE_SCROLL) || IsPointInArea(x, y, AREA_PRICE_STRETCH)) {
+        if (IsPointInArea(x, y, AREA_PRICE_SCROLL))
             m_dragPriceScroll = true;
         else
             m_dragPriceStretch = true;
@@ -233,16 +220,19 @@ int CChart::PressPriceAxis(ChartHost* doc, int x, int y)
         return 1;
     }
     int button = -1;
-    if (IsPointInArea(x, y, 18) || IsPointInArea(x, y, 29)) {
+    if (IsPointInArea(x, y, AREA_PRICE_STRETCH_TOP_BUTTON) || IsPointInArea(x, y, AREA_PRICE_STRETCH_TOP_CAPTION)) {
         StretchPriceScale(kButtonStep);
         button = kRepeatStretch;
-    } else if (IsPointInArea(x, y, 17) || IsPointInArea(x, y, 30)) {
+    } else if (IsPointInArea(x, y, AREA_PRICE_STRETCH_BOTTOM_BUTTON) ||
+               IsPointInArea(x, y, AREA_PRICE_STRETCH_BOTTOM_CAPTION)) {
         ShrinkPriceScale(kButtonStep);
         button = kRepeatShrink;
-    } else if (IsPointInArea(x, y, 22) || IsPointInArea(x, y, 27)) {
+    } else if (IsPointInArea(x, y, AREA_PRICE_SCROLL_TOP_BUTTON) ||
+               IsPointInArea(x, y, AREA_PRICE_SCROLL_TOP_CAPTION)) {
         ScrollPriceUp(kButtonStep);
         button = kRepeatPriceUp;
-    } else if (IsPointInArea(x, y, 21) || IsPointInArea(x, y, 28)) {
+    } else if (IsPointInArea(x, y, AREA_PRICE_SCROLL_BOTTOM_BUTTON) ||
+               IsPointInArea(x, y, AREA_PRICE_SCROLL_BOTTOM_CAPTION)) {
         ScrollPriceDown(kButtonStep);
         button = kRepeatPriceDown;
     }
@@ -341,12 +331,12 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
     const bool maximizePressed = m_maximizePressed;
     m_closePressed = m_minimizePressed = m_maximizePressed = false;
 
-    if (closePressed && IsPointInArea(x, y, kClose)) {
+    if (closePressed && IsPointInArea(x, y, AREA_CLOSE)) {
         doc->DeleteChart(m_chartId, 0);
         return -24;  // this chart may be gone: touch nothing more
     }
 
-    if (maximizePressed && IsPointInArea(x, y, kMaximize)) {
+    if (maximizePressed && IsPointInArea(x, y, AREA_MAXIMIZE)) {
         const int solo = doc->GetSoloChartId();
         if (solo < 0) {
             doc->SetSoloChartId(m_chartId);
@@ -359,7 +349,7 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
         RedrawViews();
         return 0;
     }
-    if (minimizePressed && IsPointInArea(x, y, kMinimize)) {
+    if (minimizePressed && IsPointInArea(x, y, AREA_MINIMIZE)) {
         if (!Held(VK_CONTROL)) {
             doc->RemoveChartFromGrid(m_chartId);
             doc->ShowChartsWindow();
@@ -367,7 +357,7 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
         SendHint(doc, HINT_CHART_LIST);
         return 0;
     }
-    if (IsPointInArea(x, y, kPricePane) || m_orderGrabbed) {
+    if (IsPointInArea(x, y, AREA_PRICE_PANE) || m_orderGrabbed) {
         if (m_orderGrabbed) {
             ConfirmGrabbedOrder(doc);
             doc->SetToolCommand(ID_TOOL_POINTER);
@@ -384,8 +374,8 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
     }
 
     int slot = -1, window = -1;
-    const bool onAxisStrip = IsPointInArea(x, y, kTimeScroll) || IsPointInArea(x, y, kPriceScroll)
-                             || IsPointInArea(x, y, kTimeZoom) || IsPointInArea(x, y, kPriceStretch);
+    const bool onAxisStrip = IsPointInArea(x, y, AREA_TIME_SCROLL) || IsPointInArea(x, y, AREA_PRICE_SCROLL)
+                             || IsPointInArea(x, y, AREA_TIME_ZOOM) || IsPointInArea(x, y, AREA_PRICE_STRETCH);
     if (!onAxisStrip && HitTestIndicatorLegend(CPoint(x, y), slot, window)) {
         if (m_legendPressed)
             window = DropLegend(window, slot);
@@ -410,7 +400,7 @@ int CChart::OnRButtonDown(UINT /*flags*/, int x, int y)
     ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
-    if (IsPointInArea(x, y, kPricePane) && doc->GetToolCommand() == ID_TOOL_ORDER) {
+    if (IsPointInArea(x, y, AREA_PRICE_PANE) && doc->GetToolCommand() == ID_TOOL_ORDER) {
         DeselectAllTools();
         if (doc->GetAccount()) {
             ClearAccountSelection(doc);
@@ -483,7 +473,7 @@ int CChart::OnMouseWheel(UINT /*flags*/, short delta, int /*x*/, int /*y*/)
     if (!doc)
         return 0;
     if (doc->GetToolCommand() == ID_TOOL_LAST) {
-        const CPoint centre = GetArea(kPricePane).CenterPoint();
+        const CPoint centre = GetArea(AREA_PRICE_PANE).CenterPoint();
         if (delta <= 0)
             ZoomOutAt(centre.x, centre.y);
         else

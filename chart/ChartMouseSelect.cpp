@@ -12,13 +12,12 @@
 #include "chart/ChartHost.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
+#include "chart/ChartAreas.h"
 
 #include <functional>
 
 namespace {
 
-constexpr int kPricePane = 5;
-constexpr int kPeriodStrip = 13;
 constexpr int kPeriodButtonWidth = 53;  // at 96 dots per inch
 constexpr int kScreenDpi = 96;
 constexpr int kTimeFrameCount = 8;
@@ -111,7 +110,7 @@ void CChart::SelectToolAt(int x, int y)
         }
     }
 
-    if (code == -1 && !IsPointInArea(x, y, kPricePane)) {
+    if (code == -1 && !IsPointInArea(x, y, AREA_PRICE_PANE)) {
         int slot = -1, window = -1;
         if (HitTestIndicatorLegend(CPoint(x, y), slot, window))
             code = WindowSelector(window);
@@ -127,7 +126,7 @@ void CChart::SelectToolAt(int x, int y)
 
 int CChart::HitTestPeriodButton(int x, int y) const
 {
-    const CRect& strip = GetArea(kPeriodStrip);
+    const CRect& strip = GetArea(AREA_PERIOD_STRIP);
     if (strip.IsRectEmpty() || !strip.PtInRect(CPoint(x, y)))
         return -1;
     const int dpi = Services::Display().LogPixelsY();

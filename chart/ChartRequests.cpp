@@ -281,7 +281,7 @@ bool CChart::OnDailyDataReady(bool skip)
             }
             if (!m_daily.empty()) {
                 const COleDateTime start = m_daily.front().GetDate();
-                std::lock_guard security(m_securityLock);
+                CSingleLock security(&m_securityLock, TRUE);
                 m_security.m_startDate[0] = static_cast<int16_t>(start.GetYear());
                 m_security.m_startDate[1] = static_cast<int16_t>(start.GetMonth());
                 m_security.m_startDate[2] = static_cast<int16_t>(start.GetDay());

@@ -1,12 +1,12 @@
 // Scrolling, zooming and stretching the price scale by steps.
 #include "chart/Chart.h"
+#include "chart/ChartAreas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-constexpr int kPricePane = 5;
 constexpr int kMinSpacing = 1;
 constexpr int kMaxSpacing = 70;
 } // namespace
@@ -17,7 +17,7 @@ void CChart::ZoomBy(int step)
     const int w0 = std::max(1, m_prefs.VAL_CHART_TIC_WIDTHS[code]);
     const int w1 = std::clamp(w0 + step, kMinSpacing, kMaxSpacing);
     m_prefs.VAL_CHART_TIC_WIDTHS[code] = w1;
-    const CRect& r5 = m_rects[kPricePane];
+    const CRect& r5 = m_rects[AREA_PRICE_PANE];
     const int a = r5.right - static_cast<int>(std::trunc(m_prefs.FLT_CHART_MARGINS[2] / 100.0 * r5.Width()));
     const int k = (r5.right + m_scroll.x - a) / w0;
     m_scroll.x = a + k * w1 - r5.right;
@@ -88,7 +88,7 @@ void CChart::ChangePriceRange(int pixels, bool stretch)
     // the axis never reads upside down.
     if (!(top > bottom))
         return;
-    const CRect& r5 = m_rects[kPricePane];
+    const CRect& r5 = m_rects[AREA_PRICE_PANE];
     CRect p = r5;
     p.top += static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
     p.bottom -= static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[1] / 100.0));

@@ -6,7 +6,7 @@
 
 bool CChart::IsForexSymbol() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_isForex;
 }
 

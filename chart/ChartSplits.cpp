@@ -2,12 +2,12 @@
 // daily history, and following a split as the book's clock moves.
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
+#include "chart/ChartAreas.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kPriceArea = 5;
 
 // The day of a time; times past either end of the date range count as the
 // day at that end.
@@ -74,7 +74,7 @@ bool CChart::InsertSplitRecord(PriceBar& pending, int lastFactor)
 
 void CChart::RecomputePixelsPerPrice()
 {
-    const CRect& pane = m_rects[kPriceArea];
+    const CRect& pane = m_rects[AREA_PRICE_PANE];
     const double height = pane.Height();
     const double top = height * m_prefs.FLT_CHART_MARGINS[0] / 100.0;
     const double bottom = height * m_prefs.FLT_CHART_MARGINS[1] / 100.0;

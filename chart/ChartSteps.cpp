@@ -68,19 +68,19 @@ void CChart::RefreshSessionCache()
 
 bool CChart::HasDefaultSession() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_defaultSession;
 }
 
 COleDateTime CChart::GetMarketOpenTime() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_defaultSession ? DefaultOpen() : m_security.m_marketOpen;
 }
 
 COleDateTime CChart::GetMarketCloseTime() const
 {
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     return m_defaultSession ? DefaultClose() : m_security.m_marketClose;
 }
 
@@ -221,7 +221,7 @@ bool CChart::IsMarketOpenAt(COleDateTime& t) const
 {
     const COleDateTime u = ConvertNewYorkToUtc(t);
     const SplitTime ut = SplitOf(u);
-    std::lock_guard lock(m_securityLock);
+    CSingleLock lock(&m_securityLock, TRUE);
     const bool forex = m_isForex;
     SessionUtc s;
     if (!forex)

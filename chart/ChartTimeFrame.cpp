@@ -170,7 +170,7 @@ void CChart::SetTimeFrame(int code)
 
     {
         CSingleLock bars(&m_barsLock, TRUE);
-        ClearSignalBits(-1, 10, 4);
+        ClearSignalBits(-1, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     }
     RedrawViews();
     if (doc->GetMainWnd()) {

@@ -7,13 +7,13 @@
 #include "chart/ChartHost.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
+#include "chart/ChartAreas.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kPricePane = 5;
 // The study kind whose value series depends on its mode: series 37 in mode 1,
 // else 38. The instance keeps no mode field yet, so 38 serves.
 constexpr int kModeStudy = 8;
@@ -50,7 +50,7 @@ int ChartToolMapping::GetTickWidth()
 
 CRect ChartToolMapping::GetPricePaneRect()
 {
-    return m_chart.GetArea(kPricePane);
+    return m_chart.GetArea(AREA_PRICE_PANE);
 }
 
 // The open of the bar before the reference time, in the series of the

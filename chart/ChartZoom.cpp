@@ -3,6 +3,7 @@
 #include "chart/Chart.h"
 #include "foundation/PreferenceStore.h"
 #include "tools/DrawingTool.h"
+#include "chart/ChartAreas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kPricePane = 5;
 constexpr int kMinSpacing = 1;
 constexpr int kMaxSpacing = 70;
 constexpr double kMinMargin = 2.0;
@@ -56,7 +56,7 @@ double CChart::GetBarValue(int field, const COleDateTime& t, bool exact) const
 
 void CChart::DragMargin(int x, int y)
 {
-    const CRect& pane = m_rects[kPricePane];
+    const CRect& pane = m_rects[AREA_PRICE_PANE];
     const int h = pane.Height();
     const int w = pane.Width();
     float* margins = m_prefs.FLT_CHART_MARGINS;
@@ -84,22 +84,22 @@ void CChart::DragMargin(int x, int y)
 
 void CChart::DragTopMargin(int y)
 {
-    const CRect& pane = m_rects[kPricePane];
+    const CRect& pane = m_rects[AREA_PRICE_PANE];
     const int h = pane.Height();
     float* margins = m_prefs.FLT_CHART_MARGINS;
     const int bottomLine = pane.top + h - static_cast<int>(std::trunc(h * margins[1] / 100.0));
-    if (y >= bottomLine - 5 || y <= m_rects[22].bottom + 10)
+    if (y >= bottomLine - 5 || y <= m_rects[AREA_PRICE_SCROLL_TOP_BUTTON].bottom + 10)
         return;
     margins[0] = ClampMargin(static_cast<double>(y - pane.top) / h * 100.0);
 }
 
 void CChart::DragBottomMargin(int y)
 {
-    const CRect& pane = m_rects[kPricePane];
+    const CRect& pane = m_rects[AREA_PRICE_PANE];
     const int h = pane.Height();
     float* margins = m_prefs.FLT_CHART_MARGINS;
     const int topLine = static_cast<int>(std::trunc(h * margins[0] / 100.0)) + pane.top;
-    if (y <= topLine + 5 || y >= m_rects[21].top - 10)
+    if (y <= topLine + 5 || y >= m_rects[AREA_PRICE_SCROLL_BOTTOM_BUTTON].top - 10)
         return;
     margins[1] = ClampMargin(static_cast<double>(h + pane.top - y) / h * 100.0);
 }
@@ -112,7 +112,7 @@ void CChart::SetZoomRect(CPoint from, CPoint to)
 
 void CChart::ApplyZoomRect()
 {
-    const CRect& pane = m_rects[kPricePane];
+    const CRect& pane = m_rects[AREA_PRICE_PANE];
     const int w = Spacing(*this);
     const int slots = (m_zoomTo.x - m_zoomFrom.x) / w;
 
@@ -154,7 +154,7 @@ void CChart::FitPriceRangeTo(int fromY, int toY)
     if (!std::isfinite(top) || !std::isfinite(bottom))
         return;
     const double range = top - bottom > 0.0 ? top - bottom : 1.0;
-    m_pixelsPerPrice = m_rects[kPricePane].Height() / range;
+    m_pixelsPerPrice = m_rects[AREA_PRICE_PANE].Height() / range;
     m_topPrice = top;
     m_bottomPrice = bottom;
 }
@@ -183,7 +183,7 @@ void CChart::ZoomInAt(bool useTool, int x, int y)
 {
     CPoint from, to;
     if (!(useTool && ToolZoomCorners(from, to))) {
-        const CRect& pane = m_rects[kPricePane];
+        const CRect& pane = m_rects[AREA_PRICE_PANE];
         const int width = pane.Width();
         const int w = Spacing(*this);
         int dx = width / 8;
@@ -207,7 +207,7 @@ void CChart::ZoomOutAt(int x, int y)
     const int w = GetTickWidth();
     if (w <= 0)
         return;
-    const CRect& pane = m_rects[kPricePane];
+    const CRect& pane = m_rects[AREA_PRICE_PANE];
     CRect r = pane;
     r.InflateRect(std::max(pane.Width() / 7, std::min(w, kMaxSpacing)), pane.Height() / 7);
     const CPoint centre = r.CenterPoint();

@@ -7,6 +7,7 @@
 #include "painter/PainterBitmaps.h"
 #include "painter/PainterHost.h"
 #include "platform/gdi/DC.h"
+#include "chart/ChartAreas.h"
 
 #include <cstdio>
 
@@ -76,10 +77,10 @@ void DrawTitleBar(PaintContext& context)
 {
     CDC& dc = context.dc;
     CChart& chart = context.chart;
-    CRect title = chart.GetArea(1);
+    CRect title = chart.GetArea(AREA_TITLE);
     dc.FillSolidRect(title, CaptionColor(context.isActive));
     title.left += kTitleIndent;
-    chart.SetArea(1, title);
+    chart.SetArea(AREA_TITLE, title);
     context.geometry.titleRect = title;
 
     dc.SetTextColor(kCaptionText);

@@ -8,13 +8,12 @@
 #include "painter/TimeAxis.h"
 #include "platform/framework/KeyboardState.h"
 #include "platform/gdi/LocaleTexts.h"
+#include "chart/ChartAreas.h"
 
 namespace painter {
 
 namespace {
 
-constexpr int kPricePaneArea = 5;
-constexpr int kTimeAxisArea = 12;
 constexpr int kRightMarginHandle = 2;
 constexpr int kBoxPadding = 4;
 constexpr int kTickLength = 4;
@@ -38,7 +37,7 @@ void DrawTimeBox(PaintContext& context, const LOGPEN& cursorPen)
     const PaintGeometry& g = context.geometry;
     const CPoint mouse = context.mouse;
     const bool control = context.host.IsKeyDown(VK_CONTROL);
-    const bool overAxis = chart.IsPointInArea(mouse.x, mouse.y, kTimeAxisArea);
+    const bool overAxis = chart.IsPointInArea(mouse.x, mouse.y, AREA_TIME_AXIS);
     const int window = chart.FindIndicatorWindowAtPoint(mouse.x, mouse.y);
 
     CFont bold;
@@ -121,8 +120,8 @@ void DrawCursorLabels(PaintContext& context)
 
     const CPoint mouse = context.mouse;
     const bool shown = prefs.VAL_CHART_SHOW_CURSOR_LINE != kOff || context.host.IsKeyDown(VK_CONTROL);
-    const bool overChart = chart.IsPointInArea(mouse.x, mouse.y, kPricePaneArea) ||
-                           chart.IsPointInArea(mouse.x, mouse.y, kTimeAxisArea) ||
+    const bool overChart = chart.IsPointInArea(mouse.x, mouse.y, AREA_PRICE_PANE) ||
+                           chart.IsPointInArea(mouse.x, mouse.y, AREA_TIME_AXIS) ||
                            chart.FindIndicatorWindowAtPoint(mouse.x, mouse.y) >= 0;
     if (context.hasBook && shown && overChart) {
         SavedDC saved(dc);

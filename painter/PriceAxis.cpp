@@ -9,6 +9,7 @@
 #include "painter/PainterHost.h"
 #include "painter/PixelMath.h"
 #include "platform/framework/KeyboardState.h"
+#include "chart/ChartAreas.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,8 +21,6 @@ constexpr int kLabelIndent = 5;
 constexpr int kLabelGap = 2;
 constexpr int kHandleSize = 4;
 constexpr int kAutoRulingColumn = 10;
-constexpr int kPricePaneArea = 5;
-constexpr int kPriceAxisArea = 11;
 enum LineSetting { kLineOff = 0, kLineAndBox = 1, kBoxOnly = 2 };
 enum ForexDisplay { kAverage = 0, kSell = 1, kBuy = 2 };
 
@@ -289,8 +288,8 @@ void PriceAxis::DrawCursor()
     if (prefs.VAL_CHART_SHOW_CURSOR_LINE == kLineOff && !control)
         return;
     const CPoint mouse = m_context.mouse;
-    const bool overPane = chart.IsPointInArea(mouse.x, mouse.y, kPricePaneArea);
-    const bool overAxis = chart.IsPointInArea(mouse.x, mouse.y, kPriceAxisArea);
+    const bool overPane = chart.IsPointInArea(mouse.x, mouse.y, AREA_PRICE_PANE);
+    const bool overAxis = chart.IsPointInArea(mouse.x, mouse.y, AREA_PRICE_AXIS);
     const int window = chart.FindIndicatorWindowAtPoint(mouse.x, mouse.y);
     if (!overPane && !overAxis && window < 0)
         return;

@@ -5,13 +5,12 @@
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
+#include "chart/ChartAreas.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kPricePaneArea = 5;
-constexpr int kPlotArea = 12;
 constexpr int kRightMarginIndex = 2;
 constexpr long kLastIntradayFrame = TIMEFRAME_INTRADAY_LAST;
 const COleDateTime kBeginningSearchStart(3000, 1, 1, 0, 0, 0);
@@ -283,10 +282,11 @@ void PlaybackClock::KeepBarInView(CChart& chart, const COleDateTime& t, bool act
         CSingleLock lock(&chart.m_barsLock, TRUE);
         const std::size_t count = chart.m_bars.size();
         const std::size_t j = chart.FindBarAtTime(SERIES_DISPLAYED, t);
-        const CRect& pane = chart.GetArea(kPricePaneArea);
+        const CRect& pane = chart.GetArea(AREA_PRICE_PANE);
         const int width = pane.Width();
         const double margin = chart.m_prefs.FLT_CHART_MARGINS[kRightMarginIndex];
-        const int limit = width - static_cast<int>(std::trunc(width * margin / 100.0)) + chart.GetArea(kPlotArea).left;
+        const int limit =
+            width - static_cast<int>(std::trunc(width * margin / 100.0)) + chart.GetArea(AREA_TIME_AXIS).left;
         const long behind = static_cast<long>(count) - 1 - static_cast<long>(j);
         const int x = pane.right + chart.GetScroll().x - static_cast<int>(behind * chart.GetTickWidth());
         if (x > limit)

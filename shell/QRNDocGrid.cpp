@@ -4,12 +4,11 @@
 
 #include "chart/Chart.h"
 #include "shell/QRNDocView.h"
+#include "chart/ChartAreas.h"
 
 #include <cmath>
 
 namespace {
-constexpr int kPricePaneArea = 5;
-constexpr int kPlotArea = 12;
 constexpr int kRightMarginIndex = 2;
 } // namespace
 
@@ -99,8 +98,8 @@ std::string QRNDoc::GetGridSymbolList() const
 void QRNDoc::KeepChartRightEdge(CChart& chart)
 {
     auto position = [&chart] {
-        const CRect& pane = chart.GetArea(kPricePaneArea);
-        const CRect& plot = chart.GetArea(kPlotArea);
+        const CRect& pane = chart.GetArea(AREA_PRICE_PANE);
+        const CRect& plot = chart.GetArea(AREA_TIME_AXIS);
         const int width = pane.Width();
         const double margin = chart.m_prefs.FLT_CHART_MARGINS[kRightMarginIndex];
         return plot.right - (width - static_cast<int>(std::trunc(width * margin / 100.0)) + plot.left);

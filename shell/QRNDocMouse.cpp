@@ -4,16 +4,16 @@
 #include "shell/QRNDoc.h"
 
 #include "chart/Chart.h"
+#include "chart/ChartAreas.h"
 
 namespace {
 
-constexpr int kTitleBarArea = 1;
 constexpr int kChartDeleted = -24;
 const CPoint kNoCell(-1, -1);
 
 bool InTitleBar(const CChart& chart, CPoint point)
 {
-    return chart.GetArea(kTitleBarArea).PtInRect(point);
+    return chart.GetArea(AREA_TITLE).PtInRect(point);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "chart/IndicatorWindow.h"
 #include "foundation/DataFolder.h"
 #include "studies/IndSettings.h"
+#include "chart/ChartAreas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -181,7 +182,7 @@ void BM_LayoutPanesTenWindows(benchmark::State& state)
     const long long before = g_allocations.load();
     for (auto _ : state) {
         chart.LayoutPanes(false, CRect(0, 0, 1200, 800), nullptr);
-        benchmark::DoNotOptimize(chart.GetArea(5));
+        benchmark::DoNotOptimize(chart.GetArea(AREA_PRICE_PANE));
     }
     ReportAllocations(state, before);
 }

@@ -17,6 +17,7 @@
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
 #include "tools/ToolType.h"
+#include "chart/ChartAreas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,7 +119,7 @@ struct GridWorld {
 void BM_MouseMoveRepaint(benchmark::State& state)
 {
     GridWorld world;
-    const CRect pane = world.middle->GetArea(5);
+    const CRect pane = world.middle->GetArea(AREA_PRICE_PANE);
     int step = 0;
     std::vector<double> ms;
     for (auto _ : state) {

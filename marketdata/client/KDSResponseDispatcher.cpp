@@ -6,6 +6,7 @@
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/client/KDSClientHost.h"
 #include "marketdata/KDSMessages.h"
+#include "chart/ChartInfoWords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,7 +210,7 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
     const int count = r.GetHistoryCount();
     if (!ValidCount(r, KDSResponse::kHistoryRecordCapacity, count) || r.GetHistoryTotal() < 0)
         return;
-    chart.SetInfo(r.GetHistoryTotal(), 0);
+    chart.SetInfo(r.GetHistoryTotal(), INFO_SERVER_SPLIT_FACTOR);
     const COleDateTime open = chart.GetMarketOpenTime();
     const bool roundTrip = NewYorkRoundTripCanMove(open);
     {

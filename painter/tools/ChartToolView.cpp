@@ -3,13 +3,12 @@
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
 #include "tools/ToolMapping.h"
+#include "chart/ChartAreas.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kPricePaneArea = 5;
-constexpr int kTimeAxisArea = 12;
 
 } // namespace
 
@@ -22,8 +21,8 @@ COleDateTime ChartToolView::PointToTime(int x, int y) { return m_chart.PointToTi
 int ChartToolView::PriceToPoint(double price) { return m_chart.PriceToPoint(price); }
 double ChartToolView::PointToPrice(int x, int y) { return m_chart.PointToPrice(x, y); }
 int ChartToolView::GetTickWidth() { return std::max(1, m_chart.GetTickWidth()); }
-CRect ChartToolView::GetPricePaneRect() const { return m_chart.GetArea(kPricePaneArea); }
-CRect ChartToolView::GetTimeAxisRect() const { return m_chart.GetArea(kTimeAxisArea); }
+CRect ChartToolView::GetPricePaneRect() const { return m_chart.GetArea(AREA_PRICE_PANE); }
+CRect ChartToolView::GetTimeAxisRect() const { return m_chart.GetArea(AREA_TIME_AXIS); }
 int ChartToolView::GetTimeFrame() const { return m_chart.GetTimeFrame(); }
 int ChartToolView::GetBarMinutes() const { return m_chart.GetBarMinutes(); }
 int ChartToolView::GetPriceDigits() const { return m_chart.GetPriceDigits(); }

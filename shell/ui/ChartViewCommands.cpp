@@ -15,6 +15,7 @@
 #include "shell/QRNDoc.h"
 #include "shell/ui/ChartViewCommandIds.h"
 #include "studies/IndSettings.h"
+#include "studies/StudyId.h"
 #include "tools/DrawingTool.h"
 
 #include <array>
@@ -46,27 +47,7 @@ int StudyKindOf(UINT command)
 
 int StudySignalMask(int kind)
 {
-    switch (kind) {
-    case STUDY_WAD: return 0x1;
-    case STUDY_CCI: return 0x2;
-    case STUDY_CMF: return 0x4;
-    case STUDY_DMI: return 0x8;
-    case STUDY_MACD: return 0x10;
-    case STUDY_MOM: return 0x20;
-    case STUDY_PPO: return 0x40;
-    case STUDY_PVO: return 0x80;
-    case STUDY_WPR: return 0x100;
-    case STUDY_RSI: return 0x200;
-    case STUDY_SRSI: return 0x400;
-    case STUDY_FSTO: return 0x800;
-    case STUDY_SSTO: return 0x1000;
-    case STUDY_TRIX: return 0x2000;
-    case STUDY_ULT: return 0x4000;
-    case STUDY_PRCB: return 0x8000;
-    case STUDY_MFI: return 0x10000;
-    case STUDY_KST: return 0x40000;
-    default: return 0;
-    }
+    return static_cast<int>(GetStudySignalBit(kind));
 }
 
 } // namespace chartview
@@ -80,8 +61,6 @@ constexpr int kOrderPage = 30;
 constexpr int kAccountTab = 4;
 constexpr int kFirstToolHelpTopic = 102;
 constexpr int kToolKindsWithHelp = 26;
-constexpr int kSignalRow = 10;
-constexpr int kSignalColumn = 4;
 
 int StudyPage(int window)
 {
@@ -98,9 +77,9 @@ struct OverlayToggle {
 };
 
 constexpr std::array<OverlayToggle, 17> kOverlayToggles{{
-    {ID_OVERLAY_ADV, &ChartPrefsData::BOOL_OVERLAY_SHOW_ADV, 10, 0x100000, 0},
-    {ID_OVERLAY_RLGL, &ChartPrefsData::BOOL_OVERLAY_SHOW_RLGL, 9, 0x80000, 1},
-    {ID_OVERLAY_ZZ, &ChartPrefsData::BOOL_OVERLAY_SHOW_ZZ, 6, 0x20000, -1},
+    {ID_OVERLAY_ADV, &ChartPrefsData::BOOL_OVERLAY_SHOW_ADV, 10, kSignalAdvantageLines, 0},
+    {ID_OVERLAY_RLGL, &ChartPrefsData::BOOL_OVERLAY_SHOW_RLGL, 9, kSignalRedLightGreenLight, 1},
+    {ID_OVERLAY_ZZ, &ChartPrefsData::BOOL_OVERLAY_SHOW_ZZ, 6, kSignalZigZag, -1},
     {ID_OVERLAY_ALLIGATOR, &ChartPrefsData::BOOL_OVERLAY_SHOW_ALLIGATOR, 7, 0, -1},
     {ID_OVERLAY_BB, &ChartPrefsData::BOOL_OVERLAY_SHOW_BB, 0, 0, -1},
     {ID_OVERLAY_MA, &ChartPrefsData::BOOL_OVERLAY_SHOW_MA, 2, 0, -1},
@@ -356,7 +335,7 @@ void ChartView::OnOverlayToggle(UINT id)
     setting = !setting;
     if (toggle->signalMask != 0) {
         chart->m_prefs.InvalidateOverlay(toggle->index, true);
-        chart->ClearSignalBits(toggle->signalMask, kSignalRow, kSignalColumn);
+        chart->ClearSignalBits(toggle->signalMask, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     }
     const int shownIndex = setting ? toggle->index : -1;
     if (setting || chart->m_selOverlay == toggle->index) {

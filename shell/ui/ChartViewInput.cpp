@@ -8,6 +8,7 @@
 #include "shell/PlaybackClock.h"
 #include "shell/QRNDoc.h"
 #include "shell/ui/ChartViewSupport.h"
+#include "chart/ChartAreas.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,16 +18,6 @@
 
 namespace {
 
-constexpr int kTitleArea = 1;
-constexpr int kCaptionArea = 2;
-constexpr int kPricePaneArea = 5;
-constexpr int kPriceAxisArea = 6;
-constexpr int kTimeAxisArea = 7;
-constexpr int kIndicatorAxisArea = 8;
-constexpr int kPriceScaleArea = 9;
-constexpr int kRightMarginArea = 10;
-constexpr int kIndicatorWindowsArea = 32;
-constexpr int kRightStripArea = 33;
 constexpr int kMarginSlack = 2;
 constexpr int ID_TOOL_TEXT = 32859;
 constexpr int kLastDrawingTool = 32861;
@@ -47,7 +38,7 @@ struct MarginLines {
 
 MarginLines MarginLinesOf(const CChart& chart)
 {
-    const CRect& pane = chart.GetArea(kPricePaneArea);
+    const CRect& pane = chart.GetArea(AREA_PRICE_PANE);
     const float* margins = chart.m_prefs.FLT_CHART_MARGINS;
     const auto share = [](int length, float percent) {
         return static_cast<int>(static_cast<float>(length) * percent / 100.0);
@@ -314,7 +305,7 @@ std::shared_ptr<CChart> ChartView::ChartForCursor(CPoint point) const
     if (IsSoloMode())
         return m_doc->GetChart(m_doc->GetSoloChartId());
     for (const std::shared_ptr<CChart>& chart : m_doc->GetCharts()) {
-        if (chart->GetArea(0).PtInRect(point))
+        if (chart->GetArea(AREA_CHART).PtInRect(point))
             return chart;
     }
     return nullptr;
@@ -344,24 +335,24 @@ ChartView::Cursor ChartView::CursorAt(CPoint point) const
     if (IsWaitingForData(*chart))
         return Cursor::Wait;
     switch (chart->FindAreaAtPoint(point.x, point.y)) {
-    case kTitleArea:
-    case kCaptionArea: return Cursor::Arrow;
-    case kPricePaneArea:
-    case kIndicatorWindowsArea: return ToolCursor(*chart);
-    case kPriceAxisArea:
-    case kPriceScaleArea: {
+    case AREA_TITLE:
+    case AREA_CLOSE: return Cursor::Arrow;
+    case AREA_PRICE_PANE:
+    case AREA_INDICATOR_WINDOWS: return ToolCursor(*chart);
+    case AREA_PRICE_SCROLL:
+    case AREA_PRICE_STRETCH: {
         const MarginLines lines = MarginLinesOf(*chart);
         if (std::abs(point.y - lines.top) <= kMarginSlack || std::abs(point.y - lines.bottom) <= kMarginSlack)
             return Cursor::SplitVertical;
         return Cursor::SizeNS;
     }
-    case kTimeAxisArea:
-    case kRightMarginArea:
-    case kRightStripArea:
+    case AREA_TIME_SCROLL:
+    case AREA_TIME_ZOOM:
+    case AREA_SESSION_BAND:
         if (std::abs(point.x - MarginLinesOf(*chart).right) <= kMarginSlack)
             return Cursor::SplitHorizontal;
         return Cursor::SizeWE;
-    case kIndicatorAxisArea: return Cursor::SizeNS;
+    case AREA_DIVIDER: return Cursor::SizeNS;
     default: return Cursor::Default;
     }
 }

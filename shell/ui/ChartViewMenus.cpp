@@ -12,6 +12,7 @@
 #include "shell/ui/ChartViewCommandIds.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
+#include "chart/ChartAreas.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,9 +25,6 @@ using namespace chartview;
 namespace {
 
 const char* const kCommandProperty = "qrnCommandId";
-constexpr int kPricePaneArea = 5;
-constexpr int kOverlayLegendArea = 31;
-constexpr int kIndicatorWindowsArea = 32;
 constexpr int kStocksMode = 0;
 constexpr int kForexMode = 1;
 
@@ -258,15 +256,15 @@ std::unique_ptr<QMenu> ChartView::BuildContextMenu(UINT flags, CPoint point)
         return nullptr;
     std::unique_ptr<QMenu> menu;
     switch (chart->FindAreaAtPoint(point.x, point.y)) {
-    case kPricePaneArea:
+    case AREA_PRICE_PANE:
         menu = OrderMenu(*chart, point);
         if (!menu)
             menu = ToolMenu(*chart, point);
         if (!menu)
             menu = ChartMenu(*chart, point);
         break;
-    case kOverlayLegendArea: menu = OverlayLegendMenu(*chart, point); break;
-    case kIndicatorWindowsArea:
+    case AREA_OVERLAY_TAGS: menu = OverlayLegendMenu(*chart, point); break;
+    case AREA_INDICATOR_WINDOWS:
         menu = ToolMenu(*chart, point);
         if (!menu)
             menu = IndicatorWindowMenu(*chart, point);

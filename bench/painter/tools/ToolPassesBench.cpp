@@ -11,6 +11,7 @@
 #include "tools/DrawingTool.h"
 #include "tools/DrawingTool_Text.h"
 #include "tools/ToolFactory.h"
+#include "chart/ChartAreas.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -58,8 +59,8 @@ struct ToolChart {
         }
         chart.SetDataLoaded(true);
         chart.SetTickWidth(1);
-        chart.SetArea(5, CRect(0, 20, kWidth - 80, kHeight - 60));
-        chart.SetArea(12, CRect(0, kHeight - 60, kWidth - 80, kHeight - 20));
+        chart.SetArea(AREA_PRICE_PANE, CRect(0, 20, kWidth - 80, kHeight - 60));
+        chart.SetArea(AREA_TIME_AXIS, CRect(0, kHeight - 60, kWidth - 80, kHeight - 20));
         chart.SetPriceScale(130.0, 70.0, (kHeight - 80) / 60.0);
         const int firstVisible = kBars - (kWidth - 80);
         for (int i = 0; i < kTools; ++i) {

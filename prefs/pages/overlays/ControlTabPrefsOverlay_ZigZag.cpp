@@ -27,7 +27,6 @@ constexpr int kUpper = 1561;
 constexpr int kValue = 1305;
 constexpr int kRetrace = 1306;
 constexpr int kSeries = 6;
-constexpr int kPivotBit = 0x20000;
 
 const char* const kChange = "VAL_OVERLAY_ZZ_CHANGE";
 const char* const kLowerKey = "VAL_OVERLAY_ZZ_LOWER";
@@ -143,7 +142,7 @@ void ControlTabPrefsOverlay_ZigZag::Recompute()
     if (!chart)
         return;
     chart->m_prefs.InvalidateOverlay(kSeries, true);
-    chart->ClearSignalBits(kPivotBit);
+    chart->ClearSignalBits(kSignalZigZag);
     chart->RedrawViews();
 }
 

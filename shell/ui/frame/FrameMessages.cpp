@@ -16,6 +16,7 @@
 #include "shell/RegisteredMessages.h"
 #include "shell/ui/frame/FrameIds.h"
 #include "studies/IndSettings.h"
+#include "chart/ChartAreas.h"
 
 #include <atomic>
 #include <utility>
@@ -28,7 +29,6 @@ constexpr LRESULT kNoBook = -1;
 constexpr int kNotFound = 404;
 constexpr int kTryLater = 1;
 constexpr int kServerError = 500;
-constexpr int kPricePaneArea = 5;
 constexpr int kRightMarginIndex = 2;
 constexpr long kHintSelection = 0x10;
 constexpr long kHintChartList = 0x800;
@@ -450,7 +450,7 @@ LRESULT FrameMessages::OnRebuildChart(Message& message)
                 doc->PlayToLatestBar(latest, 2);
             if (added > 0) {
                 InvalidateStudies(*chart);
-                const CRect pane = chart->GetArea(kPricePaneArea);
+                const CRect pane = chart->GetArea(AREA_PRICE_PANE);
                 const int width = pane.Width();
                 const double margin = chart->m_prefs.FLT_CHART_MARGINS[kRightMarginIndex];
                 const int target = width - static_cast<int>(std::trunc(width * margin / 100.0)) + pane.left;

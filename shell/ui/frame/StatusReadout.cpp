@@ -13,7 +13,6 @@ namespace readout {
 
 namespace {
 
-constexpr int kDisplayedSeries = SERIES_DISPLAYED;
 constexpr int kMacdKind = 8;
 constexpr int kRsiKind = 16;
 constexpr int kStochRsiKind = 17;
@@ -95,7 +94,7 @@ Quote FindQuote(QRNDoc& doc, std::optional<CPoint> mouse, int mode)
     std::lock_guard lock(quote.chart->m_barsLock);
     const std::size_t count = quote.chart->m_bars.size();
     if (count > 0) {
-        const std::size_t at = quote.chart->FindBarAtTime(kDisplayedSeries, quote.quoteTime);
+        const std::size_t at = quote.chart->FindBarAtTime(SERIES_DISPLAYED, quote.quoteTime);
         quote.barIndex = static_cast<long>(at < count ? at : count - 1);
     }
     return quote;

@@ -580,7 +580,7 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
         else
             m_doc->SetPlayToDate(m_doc->GetPlayToDate(), 0);
         chart->m_prefs.InvalidateOverlay(-1, true);
-        chart->ClearSignalBits(-1, 10, 4);
+        chart->ClearSignalBits(-1, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
         chart->RedrawViews();
         m_doc->UpdateAllViews(HINT_CHART_LIST);
         m_doc->UpdateAllViews(HINT_BARS_CHANGED);
