@@ -1,9 +1,11 @@
 #include "prefs/Fields.h"
 
 #include "foundation/PreferenceStore.h"
+#include "foundation/SettingRows.h"
 #include "studies/ChartPrefsTables.h"
 #include "studies/IndSettingsTable.h"
 #include "tools/DrawingTool.h"
+#include "tools/ToolStyle.h"
 
 #include <cstring>
 
@@ -69,99 +71,63 @@ FieldSlot Accessor(FieldType type, Get getter, Set setter)
     return slot;
 }
 
-std::optional<FieldType> ChartPrefsType(chartprefs::ValueType type)
+// The page's type of a row type; nullopt for what only a book holds.
+std::optional<FieldType> PageType(settings::FieldType type)
 {
-    using namespace chartprefs;
+    using settings::FieldType;
     switch (type) {
-    case kInt: case kIntArray: case kBoolInt: return FieldType::Int;
-    case kLittleBool: case kLittleBoolArray: case kBoolLowByte: return FieldType::Byte;
-    case kDouble: case kDoubleArray: return FieldType::Double;
-    case kFloatArray: return FieldType::Float;
-    case kPen: return FieldType::Pen;
-    case kFont: return FieldType::Font;
-    case kColor: case kColorArray: return FieldType::Color;
+    case FieldType::Int: case FieldType::IntArray: case FieldType::BoolInt: return prefs::FieldType::Int;
+    case FieldType::Bool: case FieldType::BoolArray: case FieldType::BoolLowByte: return prefs::FieldType::Byte;
+    case FieldType::Double: case FieldType::DoubleArray: return prefs::FieldType::Double;
+    case FieldType::FloatArray: return prefs::FieldType::Float;
+    case FieldType::Pen: case FieldType::PenArray: return prefs::FieldType::Pen;
+    case FieldType::Font: return prefs::FieldType::Font;
+    case FieldType::Color: case FieldType::ColorArray: return prefs::FieldType::Color;
+    case FieldType::Spare: case FieldType::Marker: return std::nullopt;
     }
     return std::nullopt;
 }
 
-const chartprefs::SettingField* ChartPrefsField(const FieldRef& ref)
+const settings::SettingRow* StudyRowOf(const std::string& key)
 {
-    if (ref.domain != KeyDomain::ChartPrefs)
-        return nullptr;
-    const chartprefs::SettingField* field = chartprefs::FindSettingField(ref.key.c_str());
-    if (!field || ref.element < 0 || ref.element >= field->count)
-        return nullptr;
-    return field;
-}
-
-struct StudyField {
-    const IndField* field;
-    FieldType type;
-    int count;
-};
-
-std::optional<StudyField> StudyFieldOf(const FieldRef& ref)
-{
-    if (ref.domain != KeyDomain::Study || ref.key.empty())
-        return std::nullopt;
     for (int kind = 0; kind <= 25; ++kind) {
         for (const IndField& field : GetIndFields(kind)) {
-            if (ref.key != field.key)
-                continue;
-            StudyField found{&field, FieldType::Int, 1};
-            switch (field.type) {
-            case IndFieldType::Int: break;
-            case IndFieldType::Int4: found.count = 4; break;
-            case IndFieldType::Bool: found.type = FieldType::Byte; break;
-            case IndFieldType::Bool4: found = {&field, FieldType::Byte, 4}; break;
-            case IndFieldType::Pen: found.type = FieldType::Pen; break;
-            case IndFieldType::Pen4: found = {&field, FieldType::Pen, 4}; break;
-            case IndFieldType::Color: found.type = FieldType::Color; break;
-            case IndFieldType::Double4: found = {&field, FieldType::Double, 4}; break;
-            case IndFieldType::LegacyByte: return std::nullopt;
-            }
-            if (ref.element < 0 || ref.element >= found.count)
-                return std::nullopt;
-            return found;
+            if (field.IsSetting() && key == field.key)
+                return &field;
         }
-    }
-    return std::nullopt;
-}
-
-std::size_t ElementBytes(FieldType type)
-{
-    switch (type) {
-    case FieldType::Int: case FieldType::Color: case FieldType::Float: return 4;
-    case FieldType::Byte: return 1;
-    case FieldType::Double: return 8;
-    case FieldType::Pen: return sizeof(LOGPEN);
-    case FieldType::Font: return sizeof(LOGFONT);
-    case FieldType::Text: return 0;
-    }
-    return 0;
-}
-
-struct ToolKeyRow {
-    const char* key;
-    FieldType type;
-};
-
-constexpr ToolKeyRow kToolKeys[] = {
-    {"TOOL_PEN_FRG", FieldType::Pen},      {"TOOL_PEN_BKG", FieldType::Pen},
-    {"TOOL_FONT", FieldType::Font},        {"TOOL_COLOR_FONT", FieldType::Color},
-    {"TOOL_FLAGS", FieldType::Int},        {"TOOL_OPTIONAL", FieldType::Int},
-};
-
-const ToolKeyRow* ToolKeyOf(const FieldRef& ref)
-{
-    if (ref.domain != KeyDomain::Tool || ref.element != 0)
-        return nullptr;
-    for (const ToolKeyRow& row : kToolKeys) {
-        if (ref.key == row.key)
-            return &row;
     }
     return nullptr;
 }
+
+// The row a key names in its domain's table, or null for an unknown key or an
+// element past the end of its array. Of the tool style, the pages edit the
+// rows the tagged text carries.
+const settings::SettingRow* RowOf(const FieldRef& ref)
+{
+    const settings::SettingRow* row = nullptr;
+    switch (ref.domain) {
+    case KeyDomain::ChartPrefs: row = chartprefs::FindSettingField(ref.key.c_str()); break;
+    case KeyDomain::Study: row = ref.key.empty() ? nullptr : StudyRowOf(ref.key); break;
+    case KeyDomain::Tool:
+        row = FindToolStyleRow(ref.key.c_str());
+        if (row && row->group != kToolTextRow) row = nullptr;
+        break;
+    default: break;
+    }
+    if (!row || ref.element < 0 || ref.element >= row->count || !PageType(row->type))
+        return nullptr;
+    return row;
+}
+
+// The slot of a row's element in the structure at base.
+FieldSlot RowSlot(void* base, const settings::SettingRow& row, int element)
+{
+    FieldSlot slot;
+    slot.type = *PageType(row.type);
+    slot.data = settings::RowAddress(base, row) + static_cast<std::size_t>(element) * settings::ElementWidth(row.type);
+    return slot;
+}
+
 
 } // namespace
 
@@ -271,70 +237,47 @@ void WriteText(const FieldSlot& slot, const std::string& text)
 
 std::optional<FieldType> KeyType(const FieldRef& ref)
 {
-    if (const auto* field = ChartPrefsField(ref))
-        return ChartPrefsType(field->type);
-    if (const auto* row = ToolKeyOf(ref))
-        return row->type;
-    if (const auto study = StudyFieldOf(ref))
-        return study->type;
-    return std::nullopt;
+    const settings::SettingRow* row = RowOf(ref);
+    return row ? PageType(row->type) : std::nullopt;
 }
 
 int KeyStoreType(const FieldRef& ref)
 {
-    if (const auto* field = ChartPrefsField(ref))
-        return chartprefs::StoreTypeCode(field->type);
-    if (ToolKeyOf(ref))
-        return PREF_TOOL;
-    if (const auto study = StudyFieldOf(ref))
-        return IndFieldPrefType(study->field->type);
-    return -1;
+    const settings::SettingRow* row = RowOf(ref);
+    if (!row)
+        return -1;
+    return ref.domain == KeyDomain::Tool ? PREF_TOOL : settings::StoreTypeCode(row->type);
 }
 
 std::optional<FieldSlot> ChartPrefsSlot(ChartPrefsData& data, const FieldRef& ref)
 {
-    const auto* field = ChartPrefsField(ref);
-    if (!field)
+    if (ref.domain != KeyDomain::ChartPrefs)
         return std::nullopt;
-    const auto type = ChartPrefsType(field->type);
-    if (!type)
+    const settings::SettingRow* row = RowOf(ref);
+    if (!row)
         return std::nullopt;
-    char* base = reinterpret_cast<char*>(&data) + field->offset;
-    FieldSlot slot;
-    slot.type = *type;
-    slot.data = base + ref.element * chartprefs::ElementWidth(field->type);
-    return slot;
+    return RowSlot(&data, *row, ref.element);
 }
 
 std::optional<FieldSlot> StudySlot(IndSettingsFields& settings, const FieldRef& ref)
 {
-    const auto study = StudyFieldOf(ref);
-    if (!study)
+    if (ref.domain != KeyDomain::Study)
         return std::nullopt;
-    FieldSlot slot;
-    slot.type = study->type;
-    slot.data = static_cast<char*>(IndFieldAddress(settings, *study->field)) +
-                static_cast<std::size_t>(ref.element) * ElementBytes(study->type);
-    return slot;
+    const settings::SettingRow* row = RowOf(ref);
+    if (!row)
+        return std::nullopt;
+    return RowSlot(&settings, *row, ref.element);
 }
 
 std::optional<FieldSlot> ToolSlot(DrawingTool& tool, const FieldRef& ref)
 {
-    const auto* row = ToolKeyOf(ref);
+    if (ref.domain != KeyDomain::Tool)
+        return std::nullopt;
+    const settings::SettingRow* row = RowOf(ref);
     if (!row)
         return std::nullopt;
-    DrawingTool* t = &tool;
-    if (ref.key == "TOOL_PEN_FRG")
-        return Accessor<LOGPEN>(row->type, [t] { return t->GetForegroundPen(); }, [t](const LOGPEN& v) { t->SetForegroundPen(v); });
-    if (ref.key == "TOOL_PEN_BKG")
-        return Accessor<LOGPEN>(row->type, [t] { return t->GetBackgroundPen(); }, [t](const LOGPEN& v) { t->SetBackgroundPen(v); });
-    if (ref.key == "TOOL_FONT")
-        return Accessor<LOGFONT>(row->type, [t] { return t->GetFont(); }, [t](const LOGFONT& v) { t->SetFont(v); });
-    if (ref.key == "TOOL_COLOR_FONT")
-        return Accessor<COLORREF>(row->type, [t] { return t->GetFontColor(); }, [t](COLORREF v) { t->SetFontColor(v); });
-    if (ref.key == "TOOL_FLAGS")
-        return Accessor<std::uint32_t>(row->type, [t] { return t->GetFlags(); }, [t](std::uint32_t v) { t->SetFlags(v); });
-    return Accessor<std::int32_t>(row->type, [t] { return t->GetOptional(); }, [t](std::int32_t v) { t->SetOptional(v); });
+    return RowSlot(&tool.Style(), *row, ref.element);
 }
+
 
 } // namespace prefs

@@ -1,4 +1,4 @@
-// The user's saved defaults of the study settings: every field of a kind read
+// The user's saved defaults of the study settings: every row of a kind read
 // from or written to the preference store under its key.
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/DataFolder.h"
-#include "foundation/PreferenceStore.h"
+#include "foundation/SettingRows.h"
 #include "studies/IndSettings.h"
 #include "studies/IndSettingsTable.h"
 
@@ -83,64 +83,6 @@ UserDefaultsCache& Cache()
 // one file-clock tick never leaves a stale copy.
 std::atomic<std::uint64_t> g_savedGeneration{0};
 
-// Bools travel through the store as bytes, so a stored value other than 0 or
-// 1 never lands in a bool.
-void LoadBools(const IndField& f, bool* values, int count)
-{
-    std::uint8_t bytes[4] = {};
-    for (int i = 0; i < count; ++i)
-        bytes[i] = values[i] ? 1 : 0;
-    if (count == 1)
-        GetPref(f.key, bytes, 1, PREF_LITTLE_BOOL, -1);
-    else
-        GetPref(f.key, bytes, 1, PREF_LITTLE_BOOL_ARRAY, count);
-    for (int i = 0; i < count; ++i)
-        values[i] = bytes[i] != 0;
-}
-
-void SaveBools(const IndField& f, const bool* values, int count)
-{
-    std::uint8_t bytes[4] = {};
-    for (int i = 0; i < count; ++i)
-        bytes[i] = values[i] ? 1 : 0;
-    if (count == 1)
-        SetPref(f.key, bytes, 1, PREF_LITTLE_BOOL, -1);
-    else
-        SetPref(f.key, bytes, 1, PREF_LITTLE_BOOL_ARRAY, count);
-}
-
-void LoadField(IndSettingsFields& s, const IndField& f)
-{
-    void* p = IndFieldAddress(s, f);
-    switch (f.type) {
-    case IndFieldType::Bool: LoadBools(f, static_cast<bool*>(p), 1); break;
-    case IndFieldType::Bool4: LoadBools(f, static_cast<bool*>(p), 4); break;
-    case IndFieldType::Int: GetPref(f.key, p, 4, PREF_INT, -1); break;
-    case IndFieldType::Int4: GetPref(f.key, p, 4, PREF_INT_ARRAY, 4); break;
-    case IndFieldType::Pen: GetPref(f.key, p, sizeof(LOGPEN), PREF_LOGPEN, -1); break;
-    case IndFieldType::Pen4: GetPref(f.key, p, sizeof(LOGPEN), PREF_LOGPEN_ARRAY, 4); break;
-    case IndFieldType::Color: GetPref(f.key, p, sizeof(COLORREF), PREF_COLORREF, -1); break;
-    case IndFieldType::Double4: GetPref(f.key, p, sizeof(double), PREF_DOUBLE_ARRAY, 4); break;
-    case IndFieldType::LegacyByte: break;
-    }
-}
-
-void SaveField(const IndSettingsFields& s, const IndField& f)
-{
-    const void* p = IndFieldAddress(s, f);
-    switch (f.type) {
-    case IndFieldType::Bool: SaveBools(f, static_cast<const bool*>(p), 1); break;
-    case IndFieldType::Bool4: SaveBools(f, static_cast<const bool*>(p), 4); break;
-    case IndFieldType::Int: SetPref(f.key, p, 4, PREF_INT, -1); break;
-    case IndFieldType::Int4: SetPref(f.key, p, 4, PREF_INT_ARRAY, 4); break;
-    case IndFieldType::Pen: SetPref(f.key, p, sizeof(LOGPEN), PREF_LOGPEN, -1); break;
-    case IndFieldType::Pen4: SetPref(f.key, p, sizeof(LOGPEN), PREF_LOGPEN_ARRAY, 4); break;
-    case IndFieldType::Color: SetPref(f.key, p, sizeof(COLORREF), PREF_COLORREF, -1); break;
-    case IndFieldType::Double4: SetPref(f.key, p, sizeof(double), PREF_DOUBLE_ARRAY, 4); break;
-    case IndFieldType::LegacyByte: break;
-    }
-}
-
 // Kinds an operation acts on: -1 every kind with settings, 0 to 25 itself,
 // anything else none.
 struct KindRange {
@@ -164,7 +106,7 @@ void CP_IndSettings::LoadSettings(int kind)
     const KindRange range = KindsOf(kind);
     for (int k = range.first; k <= range.last; ++k) {
         for (const IndField& f : GetIndFields(k))
-            LoadField(m_settings, f);
+            settings::LoadRow(&m_settings, f);
         ClampIndSettings(m_settings, k);
     }
 }
@@ -200,7 +142,7 @@ void CP_IndSettings::SaveSettings(int kind)
     const KindRange range = KindsOf(kind);
     for (int k = range.first; k <= range.last; ++k) {
         for (const IndField& f : GetIndFields(k))
-            SaveField(m_settings, f);
+            settings::SaveRow(&m_settings, f);
     }
     ++g_savedGeneration;
 }

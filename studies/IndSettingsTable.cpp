@@ -3,384 +3,440 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/SettingRows.h"
 #include "studies/StudyId.h"
-
-// Pointer arithmetic on a standard-layout aggregate; the offsets are taken
-// with offsetof.
-#define IND_OFFSET(key) static_cast<std::uint16_t>(offsetof(IndSettingsFields, key))
 
 namespace {
 
-static_assert(sizeof(IndSettingsFields) < 65536, "field offsets are 16 bits");
+using settings::DefaultValue;
+using settings::NoDefault;
+using settings::SettingRow;
+using settings::Values;
 
+constexpr settings::Range RangeOf(unsigned flags)
+{
+    if (flags & kPeriod) return settings::Between(1, kMaxStudyPeriod);
+    if (flags & kOffset) return settings::Between(0, kMaxStudyPeriod);
+    return settings::NoRange();
+}
+
+// A field of the settings; books from version `since` on hold it when the
+// flags say kInBlock.
+constexpr SettingRow Field(settings::MemberInfo m, settings::FieldType type, unsigned flags, DefaultValue factory,
+                           int since = 0)
+{
+    return SettingRow{m.key,
+                      type,
+                      m.storage,
+                      m.count,
+                      0,
+                      static_cast<std::uint8_t>(flags),
+                      static_cast<std::uint8_t>(since),
+                      settings::kLastVersion,
+                      -1,
+                      m.offset,
+                      m.size,
+                      RangeOf(flags),
+                      factory};
+}
+
+// A byte books from since to until carry and nothing keeps.
+constexpr SettingRow LegacyByte(int since, int until)
+{
+    return SettingRow{"", IndFieldType::LegacyByte, settings::Storage::None, 1, 0, kInBlock,
+                      static_cast<std::uint8_t>(since), static_cast<std::uint8_t>(until), -1, 0, 1,
+                      settings::NoRange(), NoDefault()};
+}
+
+// The study pens are solid and one pixel wide.
+constexpr DefaultValue Pen(int r, int g, int b)
+{
+    return settings::PenDefault(PS_SOLID, 1, 1, RGB(r, g, b));
+}
+
+constexpr DefaultValue Pens4(COLORREF a, COLORREF b, COLORREF c, COLORREF d)
+{
+    return Values({PS_SOLID, 1, 1, static_cast<double>(a), PS_SOLID, 1, 1, static_cast<double>(b), PS_SOLID, 1, 1,
+                   static_cast<double>(c), PS_SOLID, 1, 1, static_cast<double>(d)});
+}
+
+#define FIELD(name, type, flags, ...) \
+    Field(SETTING_MEMBER(IndSettingsFields, name), IndFieldType::type, flags, __VA_ARGS__)
+
+// Each row: member, type, flags, factory value and, where later books added
+// the field, the first book version that holds it.
+// clang-format off
 // 0 ATR: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsATR[] = {
-    {"VAL_INDICATOR_PERIOD_ATR", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_ATR), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_CALC_ATR", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_CALC_ATR), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_ATR", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_ATR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_ATR", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_ATR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_ATR", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_ATR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_ATR", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_ATR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_ATR", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_ATR), kInBlock, 0, 255},
+constexpr SettingRow kFieldsATR[] = {
+    FIELD(VAL_INDICATOR_PERIOD_ATR, Int, kInBlock | kPeriod, Values({5})),
+    FIELD(VAL_INDICATOR_CALC_ATR, Int, kInBlock, Values({1})),
+    FIELD(LOGPEN_INDICATOR_ATR, Pen, kInBlock, Pen(178, 34, 34)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_ATR, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_ATR, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_ATR, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_ATR, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 1 WAD: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsWAD[] = {
-    {"VAL_INDICATOR_PERIOD_ADMA", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_ADMA), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_AD", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_AD), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_ADMA", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_ADMA), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_SHOW_ADMA", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_SHOW_ADMA), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_AD", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_AD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_AD", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_AD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_AD", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_AD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_AD", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_AD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_AD", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_AD), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_AD", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_AD), kInBlock, 0, 255},
+constexpr SettingRow kFieldsWAD[] = {
+    FIELD(VAL_INDICATOR_PERIOD_ADMA, Int, kInBlock | kPeriod, Values({28})),
+    FIELD(LOGPEN_INDICATOR_AD, Pen, kInBlock, Pen(0, 255, 255)),
+    FIELD(LOGPEN_INDICATOR_ADMA, Pen, kInBlock, Pen(127, 255, 212)),
+    FIELD(BOOL_INDICATOR_SHOW_ADMA, Bool, kInBlock, Values({1})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_AD, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_AD, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_AD, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_AD, Int4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_AD, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_AD, Color, kInBlock, Values({RGB(0, 255, 255)})),
 };
 
 // 2 CCI: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsCCI[] = {
-    {"VAL_INDICATOR_PERIOD_CCI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_CCI), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_CCI", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_CCI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_TYPE_CCI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_TYPE_CCI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_CCI", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_CCI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_CCI", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_CCI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_CCI", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_CCI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_CCI", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_CCI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_CCI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_CCI), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_CCI", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_CCI), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_DISPAS_CCI", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_DISPAS_CCI), kInBlock, 18, 255},
-    {"COLOR_INDICATOR_WCCI_UP", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_WCCI_UP), kInBlock, 18, 255},
-    {"COLOR_INDICATOR_WCCI_Down", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_WCCI_Down), kInBlock, 18, 255},
+constexpr SettingRow kFieldsCCI[] = {
+    FIELD(VAL_INDICATOR_PERIOD_CCI, Int, kInBlock | kPeriod, Values({20})),
+    FIELD(LOGPEN_INDICATOR_CCI, Pen, kInBlock, Pen(208, 32, 144)),
+    FIELD(VAL_INDICATOR_TYPE_CCI, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_CCI, Bool4, kInBlock, Values({1, 1, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_CCI, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_CCI, Double4, kInBlock, Values({100.0, -100.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_CCI, Int4, kInBlock, Values({1, 1, 0, 0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_CCI, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_CCI, Color, kInBlock, Values({RGB(208, 32, 144)})),
+    FIELD(BOOL_INDICATOR_DISPAS_CCI, Bool, kInBlock, Values({1}), 18),
+    FIELD(COLOR_INDICATOR_WCCI_UP, Color, kInBlock, Values({RGB(144, 238, 144)}), 18),
+    FIELD(COLOR_INDICATOR_WCCI_Down, Color, kInBlock, Values({RGB(178, 34, 34)}), 18),
 };
 
 // 3 CMF: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsCMF[] = {
-    {"LOGPEN_INDICATOR_CMF", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_CMF), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_CMF2", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_CMF2), kInBlock, 0, 255},
-    {"VAL_INDICATOR_STYLE_CMF", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_STYLE_CMF), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_CMF", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_CMF), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_CMF", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_CMF), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_CMF", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_CMF), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_CMF", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_CMF), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_CMF", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_CMF), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_CMF", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_CMF), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PERIOD_CMF", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_CMF), kPeriod, 0, 255},
+constexpr SettingRow kFieldsCMF[] = {
+    FIELD(LOGPEN_INDICATOR_CMF, Pen, kInBlock, Pen(34, 139, 34)),
+    FIELD(LOGPEN_INDICATOR_CMF2, Pen, kInBlock, Pen(178, 34, 34)),
+    FIELD(VAL_INDICATOR_STYLE_CMF, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_CMF, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_CMF, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_CMF, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_CMF, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_CMF, Color, kInBlock, Values({RGB(34, 139, 34)})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_CMF, Int4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_PERIOD_CMF, Int, kPeriod, Values({12})),
 };
 
 // 4 DMI: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsDMI[] = {
-    {"VAL_INDICATOR_PERIOD_DMI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_DMI), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_DMIADX", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_DMIADX), kInBlock | kPeriod, 3, 255},
-    {"LOGPEN_INDICATOR_DMP", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_DMP), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_DMN", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_DMN), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_DMI", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_DMI), kInBlock, 0, 255},
-    {"", IndFieldType::LegacyByte, 0, kInBlock, 0, 2},
-    {"BOOL_INDICATOR_RELATIVE_DMI", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_RELATIVE_DMI), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_TREND_DMI", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_TREND_DMI), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_XPT_DMI", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_XPT_DMI), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_TURNPT_DMI", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_TURNPT_DMI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_DMI", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_DMI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_DMI", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_DMI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_DMI", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_DMI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_DMI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_DMI), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_DMI", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_DMI), kInBlock, 0, 255},
+constexpr SettingRow kFieldsDMI[] = {
+    FIELD(VAL_INDICATOR_PERIOD_DMI, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(VAL_INDICATOR_PERIOD_DMIADX, Int, kInBlock | kPeriod, Values({28}), 3),
+    FIELD(LOGPEN_INDICATOR_DMP, Pen, kInBlock, Pen(144, 238, 144)),
+    FIELD(LOGPEN_INDICATOR_DMN, Pen, kInBlock, Pen(255, 182, 193)),
+    FIELD(LOGPEN_INDICATOR_DMI, Pen, kInBlock, Pen(173, 216, 230)),
+    LegacyByte(0, 2),
+    FIELD(BOOL_INDICATOR_RELATIVE_DMI, Bool, kInBlock, Values({1})),
+    FIELD(BOOL_INDICATOR_TREND_DMI, Bool, kInBlock, Values({1})),
+    FIELD(BOOL_INDICATOR_XPT_DMI, Bool, kInBlock, Values({0})),
+    FIELD(BOOL_INDICATOR_TURNPT_DMI, Bool, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_DMI, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_DMI, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_DMI, Double4, kInBlock, Values({25.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_DMI, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_DMI, Color, kInBlock, Values({RGB(173, 216, 230)})),
 };
 
 // 5 GTR: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsGTR[] = {
-    {"VAL_INDICATOR_GTR_PERIOD_JAWS", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_GTR_PERIOD_JAWS), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_GTR_PERIOD_TEETH", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_GTR_PERIOD_TEETH), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_GTR_PERIOD_LIPS", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_GTR_PERIOD_LIPS), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_GTR_OFFSET_JAWS", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_GTR_OFFSET_JAWS), kInBlock | kOffset, 0, 255},
-    {"VAL_INDICATOR_GTR_OFFSET_TEETH", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_GTR_OFFSET_TEETH), kInBlock | kOffset, 0, 255},
-    {"VAL_INDICATOR_GTR_OFFSET_LIPS", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_GTR_OFFSET_LIPS), kInBlock | kOffset, 0, 255},
-    {"VAL_INDICATOR_GTR_TYPE", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_GTR_TYPE), kInBlock, 0, 255},
-    {"VAL_INDICATOR_GTR_DATA", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_GTR_DATA), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_GTRUP", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_GTRUP), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_GTRDOWN", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_GTRDOWN), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_GTR", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_GTR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_GTR", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_GTR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_GTR", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_GTR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_GTR", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_GTR), kInBlock, 0, 255},
+constexpr SettingRow kFieldsGTR[] = {
+    FIELD(VAL_INDICATOR_GTR_PERIOD_JAWS, Int, kInBlock | kPeriod, Values({13})),
+    FIELD(VAL_INDICATOR_GTR_PERIOD_TEETH, Int, kInBlock | kPeriod, Values({8})),
+    FIELD(VAL_INDICATOR_GTR_PERIOD_LIPS, Int, kInBlock | kPeriod, Values({5})),
+    FIELD(VAL_INDICATOR_GTR_OFFSET_JAWS, Int, kInBlock | kOffset, Values({8})),
+    FIELD(VAL_INDICATOR_GTR_OFFSET_TEETH, Int, kInBlock | kOffset, Values({5})),
+    FIELD(VAL_INDICATOR_GTR_OFFSET_LIPS, Int, kInBlock | kOffset, Values({3})),
+    FIELD(VAL_INDICATOR_GTR_TYPE, Int, kInBlock, Values({2})),
+    FIELD(VAL_INDICATOR_GTR_DATA, Int, kInBlock, Values({3})),
+    FIELD(LOGPEN_INDICATOR_GTRUP, Pen, kInBlock, Pen(0, 255, 0)),
+    FIELD(LOGPEN_INDICATOR_GTRDOWN, Pen, kInBlock, Pen(255, 0, 0)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_GTR, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_GTR, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_GTR, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_GTR, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 6 HVOL: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsHVOL[] = {
-    {"VAL_INDICATOR_PERIOD_HVOL", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_HVOL), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_HVOL", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_HVOL), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_RELATIVE_HVOL", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_RELATIVE_HVOL), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_HVOL", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_HVOL), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_HVOL", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_HVOL), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_HVOL", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_HVOL), kInBlock, 0, 255},
+constexpr SettingRow kFieldsHVOL[] = {
+    FIELD(VAL_INDICATOR_PERIOD_HVOL, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(LOGPEN_INDICATOR_HVOL, Pen, kInBlock, Pen(218, 165, 32)),
+    FIELD(BOOL_INDICATOR_RELATIVE_HVOL, Bool, kInBlock, NoDefault()),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_HVOL, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_HVOL, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_HVOL, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
 };
 
 // 7 KST: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsKST[] = {
-    {"VAL_INDICATOR_KST_ROCPERIOD1", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_ROCPERIOD1), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KST_ROCPERIOD2", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_ROCPERIOD2), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KST_ROCPERIOD3", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_ROCPERIOD3), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KST_ROCPERIOD4", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_ROCPERIOD4), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KST_PERIOD1", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_PERIOD1), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KST_PERIOD2", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_PERIOD2), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KST_PERIOD3", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_PERIOD3), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KST_OFFSET4", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_OFFSET4), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KST_TYPE", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_TYPE), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_KST", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_KST), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_KST", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_KST), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_KST", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_KST), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_KST", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_KST), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_KST", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_KST), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_KST", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_KST), kInBlock, 5, 255},
-    {"COLOR_INDICATOR_ARROW_KST", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_KST), kInBlock, 5, 255},
-    {"VAL_INDICATOR_KST_PERIOD_TRIG", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_PERIOD_TRIG), kInBlock | kPeriod, 5, 255},
-    {"VAL_INDICATOR_KST_DRAWN_TYPE", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KST_DRAWN_TYPE), kInBlock, 5, 255},
-    {"LOGPEN_INDICATOR_KST_TRIG", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_KST_TRIG), kInBlock, 5, 255},
+constexpr SettingRow kFieldsKST[] = {
+    FIELD(VAL_INDICATOR_KST_ROCPERIOD1, Int, kInBlock | kPeriod, Values({5})),
+    FIELD(VAL_INDICATOR_KST_ROCPERIOD2, Int, kInBlock | kPeriod, Values({20})),
+    FIELD(VAL_INDICATOR_KST_ROCPERIOD3, Int, kInBlock | kPeriod, Values({25})),
+    FIELD(VAL_INDICATOR_KST_ROCPERIOD4, Int, kInBlock | kPeriod, Values({30})),
+    FIELD(VAL_INDICATOR_KST_PERIOD1, Int, kInBlock | kPeriod, Values({10})),
+    FIELD(VAL_INDICATOR_KST_PERIOD2, Int, kInBlock | kPeriod, Values({10})),
+    FIELD(VAL_INDICATOR_KST_PERIOD3, Int, kInBlock | kPeriod, Values({10})),
+    FIELD(VAL_INDICATOR_KST_OFFSET4, Int, kInBlock | kPeriod, Values({15})),
+    FIELD(VAL_INDICATOR_KST_TYPE, Int, kInBlock, Values({2})),
+    FIELD(LOGPEN_INDICATOR_KST, Pen, kInBlock, Pen(0, 255, 0)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_KST, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_KST, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_KST, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_KST, Int4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_KST, Int, kInBlock, Values({1}), 5),
+    FIELD(COLOR_INDICATOR_ARROW_KST, Color, kInBlock, Values({RGB(0, 255, 0)}), 5),
+    FIELD(VAL_INDICATOR_KST_PERIOD_TRIG, Int, kInBlock | kPeriod, Values({9}), 5),
+    FIELD(VAL_INDICATOR_KST_DRAWN_TYPE, Int, kInBlock, Values({1}), 5),
+    FIELD(LOGPEN_INDICATOR_KST_TRIG, Pen, kInBlock, Pen(255, 0, 0), 5),
 };
 
 // 8 MACD: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsMACD[] = {
-    {"VAL_INDICATOR_PERIOD_MACD1", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_MACD1), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_MACD2", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_MACD2), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_MACDT", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_MACDT), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_STYLE_MACD", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_STYLE_MACD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_CALC_MACD", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_CALC_MACD), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_MACD_BULL", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_MACD_BULL), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_MACD_BEAR", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_MACD_BEAR), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_MACD_TRIG", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_MACD_TRIG), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_SHOW_TRIG_MACD", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_SHOW_TRIG_MACD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_MACD", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_MACD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_MACD", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_MACD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_MACD", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_MACD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_MACD", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_MACD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_MACD", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_MACD), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_MACD", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_MACD), kInBlock, 0, 255},
-    {"BOOL_COLOR_MOVEMENT_MACD", IndFieldType::Bool, IND_OFFSET(BOOL_COLOR_MOVEMENT_MACD), kInBlock, 27, 255},
+constexpr SettingRow kFieldsMACD[] = {
+    FIELD(VAL_INDICATOR_PERIOD_MACD1, Int, kInBlock | kPeriod, Values({12})),
+    FIELD(VAL_INDICATOR_PERIOD_MACD2, Int, kInBlock | kPeriod, Values({26})),
+    FIELD(VAL_INDICATOR_PERIOD_MACDT, Int, kInBlock | kPeriod, Values({9})),
+    FIELD(VAL_INDICATOR_STYLE_MACD, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_CALC_MACD, Int, kInBlock, Values({0})),
+    FIELD(LOGPEN_INDICATOR_MACD_BULL, Pen, kInBlock, Pen(0, 255, 0)),
+    FIELD(LOGPEN_INDICATOR_MACD_BEAR, Pen, kInBlock, Pen(255, 0, 0)),
+    FIELD(LOGPEN_INDICATOR_MACD_TRIG, Pen, kInBlock, Pen(34, 139, 34)),
+    FIELD(BOOL_INDICATOR_SHOW_TRIG_MACD, Bool, kInBlock, Values({1})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_MACD, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_MACD, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_MACD, Double4, kInBlock, Values({20.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_MACD, Int4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_MACD, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_MACD, Color, kInBlock, Values({RGB(70, 130, 180)})),
+    FIELD(BOOL_COLOR_MOVEMENT_MACD, Bool, kInBlock, Values({0}), 27),
 };
 
 // 9 MFI: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsMFI[] = {
-    {"VAL_INDICATOR_PERIOD_MFI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_MFI), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_MFI", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_MFI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_MFI", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_MFI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_MFI", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_MFI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_MFI", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_MFI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_MFI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_MFI), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_MFI", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_MFI), kInBlock, 0, 255},
+constexpr SettingRow kFieldsMFI[] = {
+    FIELD(VAL_INDICATOR_PERIOD_MFI, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(LOGPEN_INDICATOR_MFI, Pen, kInBlock, Pen(34, 139, 34)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_MFI, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_MFI, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_MFI, Double4, kInBlock, Values({75.0, 25.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_MFI, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_MFI, Color, kInBlock, Values({RGB(34, 139, 34)})),
 };
 
 // 10 MOM: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsMOM[] = {
-    {"VAL_INDICATOR_PERIOD_MOM", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_MOM), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_MOMMA", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_MOMMA), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_STYLE_MOM", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_STYLE_MOM), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_MOM", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_MOM), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_MOMMA", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_MOMMA), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_SHOW_MOMMA", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_SHOW_MOMMA), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_MOM", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_MOM), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_MOM", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_MOM), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_MOM", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_MOM), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_MOM", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_MOM), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_MOM", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_MOM), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_MOM", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_MOM), kInBlock, 0, 255},
+constexpr SettingRow kFieldsMOM[] = {
+    FIELD(VAL_INDICATOR_PERIOD_MOM, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(VAL_INDICATOR_PERIOD_MOMMA, Int, kInBlock | kPeriod, Values({28})),
+    FIELD(VAL_INDICATOR_STYLE_MOM, Int, kInBlock, Values({0})),
+    FIELD(LOGPEN_INDICATOR_MOM, Pen, kInBlock, Pen(60, 179, 113)),
+    FIELD(LOGPEN_INDICATOR_MOMMA, Pen, kInBlock, Pen(255, 69, 0)),
+    FIELD(BOOL_INDICATOR_SHOW_MOMMA, Bool, kInBlock, Values({1})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_MOM, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_MOM, Color, kInBlock, Values({RGB(60, 179, 113)})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_MOM, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_MOM, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_MOM, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_MOM, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 11 PPO: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsPPO[] = {
-    {"VAL_INDICATOR_PERIOD_PPO1", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_PPO1), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_PPO2", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_PPO2), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_PPOT", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_PPOT), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_PPO", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_PPO), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_PPOT", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_PPOT), kInBlock, 0, 255},
-    {"VAL_INDICATOR_COMP_PPO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_COMP_PPO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_PPO", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_PPO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_PPO", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_PPO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_PPO", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_PPO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_PPO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_PPO), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_PPO", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_PPO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_PPO", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_PPO), kInBlock, 0, 255},
+constexpr SettingRow kFieldsPPO[] = {
+    FIELD(VAL_INDICATOR_PERIOD_PPO1, Int, kInBlock | kPeriod, Values({12})),
+    FIELD(VAL_INDICATOR_PERIOD_PPO2, Int, kInBlock | kPeriod, Values({26})),
+    FIELD(VAL_INDICATOR_PERIOD_PPOT, Int, kInBlock | kPeriod, Values({9})),
+    FIELD(LOGPEN_INDICATOR_PPO, Pen, kInBlock, Pen(85, 107, 47)),
+    FIELD(LOGPEN_INDICATOR_PPOT, Pen, kInBlock, Pen(240, 255, 255)),
+    FIELD(VAL_INDICATOR_COMP_PPO, Int, kInBlock, Values({3})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_PPO, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_PPO, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_PPO, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_PPO, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_PPO, Color, kInBlock, Values({RGB(85, 107, 47)})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_PPO, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 12 PVO: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsPVO[] = {
-    {"VAL_INDICATOR_PERIOD_PVO1", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_PVO1), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_PVO2", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_PVO2), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_PVO3", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_PVO3), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_PVO", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_PVO), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_PVO2", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_PVO2), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_PVO", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_PVO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_PVO", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_PVO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_PVO", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_PVO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_PVO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_PVO), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_PVO", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_PVO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_PVO", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_PVO), kInBlock, 0, 255},
+constexpr SettingRow kFieldsPVO[] = {
+    FIELD(VAL_INDICATOR_PERIOD_PVO1, Int, kInBlock | kPeriod, Values({12})),
+    FIELD(VAL_INDICATOR_PERIOD_PVO2, Int, kInBlock | kPeriod, Values({26})),
+    FIELD(VAL_INDICATOR_PERIOD_PVO3, Int, kInBlock | kPeriod, Values({9})),
+    FIELD(LOGPEN_INDICATOR_PVO, Pen, kInBlock, Pen(220, 20, 60)),
+    FIELD(LOGPEN_INDICATOR_PVO2, Pen, kInBlock, Pen(32, 178, 170)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_PVO, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_PVO, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_PVO, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_PVO, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_PVO, Color, kInBlock, Values({RGB(220, 20, 60)})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_PVO, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 13 OBV: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsOBV[] = {
-    {"LOGPEN_INDICATOR_OBV", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_OBV), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_OBV", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_OBV), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_OBV", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_OBV), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_OBV", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_OBV), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_OBV", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_OBV), kInBlock, 0, 255},
+constexpr SettingRow kFieldsOBV[] = {
+    FIELD(LOGPEN_INDICATOR_OBV, Pen, kInBlock, Pen(220, 20, 60)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_OBV, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_OBV, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_OBV, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_OBV, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 14 WPR: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsWPR[] = {
-    {"VAL_INDICATOR_PERIOD_PRCR", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_PRCR), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_PRCR", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_PRCR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_CALC_PRCR", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_CALC_PRCR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_PRCR", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_PRCR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_PRCR", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_PRCR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_PRCR", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_PRCR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_PRCR", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_PRCR), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_PRCR", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_PRCR), kInBlock, 0, 255},
+constexpr SettingRow kFieldsWPR[] = {
+    FIELD(VAL_INDICATOR_PERIOD_PRCR, Int, kInBlock | kPeriod, Values({28})),
+    FIELD(LOGPEN_INDICATOR_PRCR, Pen, kInBlock, Pen(152, 251, 152)),
+    FIELD(VAL_INDICATOR_CALC_PRCR, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_PRCR, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_PRCR, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_PRCR, Double4, kInBlock, Values({80.0, 20.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_PRCR, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_PRCR, Color, kInBlock, Values({RGB(152, 251, 152)})),
 };
 
 // 15 ROC: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsROC[] = {
-    {"VAL_INDICATOR_PERIOD_ROC", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_ROC), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_ROC", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_ROC), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_ROC", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_ROC), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_ROC", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_ROC), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_ROC", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_ROC), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_ROC", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_ROC), kInBlock, 0, 255},
+constexpr SettingRow kFieldsROC[] = {
+    FIELD(VAL_INDICATOR_PERIOD_ROC, Int, kInBlock | kPeriod, Values({10})),
+    FIELD(LOGPEN_INDICATOR_ROC, Pen, kInBlock, Pen(255, 69, 0)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_ROC, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_ROC, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_ROC, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_ROC, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 16 RSI: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsRSI[] = {
-    {"VAL_INDICATOR_PERIOD_RSI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_RSI), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_CALC_RSI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_CALC_RSI), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_RSI", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_RSI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_RSI", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_RSI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_RSI", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_RSI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_RSI", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_RSI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_RSI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_RSI), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_RSI", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_RSI), kInBlock, 0, 255},
+constexpr SettingRow kFieldsRSI[] = {
+    FIELD(VAL_INDICATOR_PERIOD_RSI, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(VAL_INDICATOR_CALC_RSI, Int, kInBlock, Values({0})),
+    FIELD(LOGPEN_INDICATOR_RSI, Pen, kInBlock, Pen(255, 182, 193)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_RSI, Bool4, kInBlock, Values({1, 1, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_RSI, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_RSI, Double4, kInBlock, Values({70.0, 30.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_RSI, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_RSI, Color, kInBlock, Values({RGB(255, 182, 193)})),
 };
 
 // 17 SRSI: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsSRSI[] = {
-    {"VAL_INDICATOR_PERIOD_SRSI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_SRSI), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD_SRSI_RSI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_SRSI_RSI), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_CALC_SRSI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_CALC_SRSI), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_SRSI", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_SRSI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_SRSI", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_SRSI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_SRSI", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_SRSI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_SRSI", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_SRSI), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_SRSI", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_SRSI), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_SRSI", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_SRSI), kInBlock, 0, 255},
+constexpr SettingRow kFieldsSRSI[] = {
+    FIELD(VAL_INDICATOR_PERIOD_SRSI, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(VAL_INDICATOR_PERIOD_SRSI_RSI, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(VAL_INDICATOR_CALC_SRSI, Int, kInBlock, Values({0})),
+    FIELD(LOGPEN_INDICATOR_SRSI, Pen, kInBlock, Pen(255, 182, 193)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_SRSI, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_SRSI, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_SRSI, Double4, kInBlock, Values({70.0, 30.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_SRSI, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_SRSI, Color, kInBlock, Values({RGB(255, 182, 193)})),
 };
 
 // 18 FSTO: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsFSTO[] = {
-    {"VAL_INDICATOR_PERIOD_FSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_FSTO), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_SMOOTHING_FSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SMOOTHING_FSTO), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_FSTOPK", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_FSTOPK), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_FSTOPD", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_FSTOPD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_CALC_FSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_CALC_FSTO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_FSTO", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_FSTO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_FSTO", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_FSTO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_FSTO", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_FSTO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_FSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_FSTO), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_FSTO", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_FSTO), kInBlock, 0, 255},
+constexpr SettingRow kFieldsFSTO[] = {
+    FIELD(VAL_INDICATOR_PERIOD_FSTO, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(VAL_INDICATOR_SMOOTHING_FSTO, Int, kInBlock | kPeriod, Values({3})),
+    FIELD(LOGPEN_INDICATOR_FSTOPK, Pen, kInBlock, Pen(255, 0, 0)),
+    FIELD(LOGPEN_INDICATOR_FSTOPD, Pen, kInBlock, Pen(255, 182, 193)),
+    FIELD(VAL_INDICATOR_CALC_FSTO, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_FSTO, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_FSTO, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_FSTO, Double4, kInBlock, Values({80.0, 20.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_FSTO, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_FSTO, Color, kInBlock, Values({RGB(255, 0, 0)})),
 };
 
 // 19 SSTO: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsSSTO[] = {
-    {"VAL_INDICATOR_PERIOD_SSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_SSTO), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_DSMOOTHING_SSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_DSMOOTHING_SSTO), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_KSMOOTHING_SSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_KSMOOTHING_SSTO), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_SSTOPK", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_SSTOPK), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_SSTOPD", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_SSTOPD), kInBlock, 0, 255},
-    {"VAL_INDICATOR_CALC_SSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_CALC_SSTO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_SSTO", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_SSTO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_SSTO", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_SSTO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_SSTO", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_SSTO), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_SSTO", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_SSTO), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_SSTO", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_SSTO), kInBlock, 0, 255},
+constexpr SettingRow kFieldsSSTO[] = {
+    FIELD(VAL_INDICATOR_PERIOD_SSTO, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(VAL_INDICATOR_DSMOOTHING_SSTO, Int, kInBlock | kPeriod, Values({3})),
+    FIELD(VAL_INDICATOR_KSMOOTHING_SSTO, Int, kInBlock | kPeriod, Values({3})),
+    FIELD(LOGPEN_INDICATOR_SSTOPK, Pen, kInBlock, Pen(240, 255, 240)),
+    FIELD(LOGPEN_INDICATOR_SSTOPD, Pen, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_CALC_SSTO, Int, kInBlock, Values({1})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_SSTO, Bool4, kInBlock, Values({1, 1, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_SSTO, Pen4, kInBlock, Pens4(RGB(255, 255, 255), RGB(255, 255, 255), RGB(65, 105, 225), RGB(65, 105, 225))),
+    FIELD(VAL_INDICATOR_THRESH_SSTO, Double4, kInBlock, Values({80.0, 20.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_SSTO, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_SSTO, Color, kInBlock, Values({RGB(240, 255, 240)})),
 };
 
 // 20 TRIX: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsTRIX[] = {
-    {"VAL_INDICATOR_PERIOD_TRIX", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD_TRIX), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_SIGNAL_TRIX", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SIGNAL_TRIX), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_TRIX", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_TRIX), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_TRIX2", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_TRIX2), kInBlock, 0, 255},
-    {"VAL_INDICATOR_STYLE_TRIX", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_STYLE_TRIX), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_TRIX", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_TRIX), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_TRIX", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_TRIX), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_TRIX", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_TRIX), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_TRIX", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_TRIX), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_TRIX", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_TRIX), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_TRIX", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_TRIX), kInBlock, 0, 255},
+constexpr SettingRow kFieldsTRIX[] = {
+    FIELD(VAL_INDICATOR_PERIOD_TRIX, Int, kInBlock | kPeriod, Values({15})),
+    FIELD(VAL_INDICATOR_SIGNAL_TRIX, Int, kInBlock | kPeriod, Values({9})),
+    FIELD(LOGPEN_INDICATOR_TRIX, Pen, kInBlock, Pen(205, 133, 63)),
+    FIELD(LOGPEN_INDICATOR_TRIX2, Pen, kInBlock, Pen(221, 160, 221)),
+    FIELD(VAL_INDICATOR_STYLE_TRIX, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_TRIX, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_TRIX, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_TRIX, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_TRIX, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_TRIX, Color, kInBlock, Values({RGB(205, 133, 63)})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_TRIX, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 21 ULT: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsULT[] = {
-    {"VAL_INDICATOR_PERIOD1_ULT", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD1_ULT), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD2_ULT", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD2_ULT), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PERIOD3_ULT", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PERIOD3_ULT), kInBlock | kPeriod, 0, 255},
-    {"LOGPEN_INDICATOR_ULT", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_ULT), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_ULT", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_ULT), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_ULT", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_ULT), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_ULT", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_ULT), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_ULT", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_ULT), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_ULT", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_ULT), kInBlock, 0, 255},
+constexpr SettingRow kFieldsULT[] = {
+    FIELD(VAL_INDICATOR_PERIOD1_ULT, Int, kInBlock | kPeriod, Values({7})),
+    FIELD(VAL_INDICATOR_PERIOD2_ULT, Int, kInBlock | kPeriod, Values({14})),
+    FIELD(VAL_INDICATOR_PERIOD3_ULT, Int, kInBlock | kPeriod, Values({28})),
+    FIELD(LOGPEN_INDICATOR_ULT, Pen, kInBlock, Pen(240, 255, 240)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_ULT, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_ULT, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_ULT, Double4, kInBlock, Values({70.0, 30.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_ULT, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_ULT, Color, kInBlock, Values({RGB(240, 255, 240)})),
 };
 
 // 22 VOL: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsVOL[] = {
-    {"LOGPEN_INDICATOR_VOLUP", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_VOLUP), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_VOLDOWN", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_VOLDOWN), kInBlock, 0, 255},
-    {"BOOL_INDICATOR_SHOW_TWOCOLOR", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_SHOW_TWOCOLOR), kInBlock, 0, 255},
-    {"VAL_INDICATOR_DISPAS_VOL", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_DISPAS_VOL), kInBlock, 0, 255},
-    {"VAL_INDICATOR_COMPARE_VOL", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_COMPARE_VOL), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_VOL", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_VOL), kInBlock, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_VOL", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_VOL), kInBlock, 0, 255},
-    {"VAL_INDICATOR_THRESH_VOL", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_VOL), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_VOL", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_VOL), kInBlock, 0, 255},
+constexpr SettingRow kFieldsVOL[] = {
+    FIELD(LOGPEN_INDICATOR_VOLUP, Pen, kInBlock, Pen(50, 205, 50)),
+    FIELD(LOGPEN_INDICATOR_VOLDOWN, Pen, kInBlock, Pen(34, 139, 34)),
+    FIELD(BOOL_INDICATOR_SHOW_TWOCOLOR, Bool, kInBlock, Values({1})),
+    FIELD(VAL_INDICATOR_DISPAS_VOL, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_COMPARE_VOL, Int, kInBlock, Values({3})),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_VOL, Bool4, kInBlock, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_VOL, Pen4, kInBlock, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_VOL, Double4, kInBlock, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_VOL, Int4, kInBlock, Values({0, 0, 0, 0})),
 };
 
 // 23 %B: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsPRCB[] = {
-    {"VAL_INDICATOR_PRCB_PERIOD", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PRCB_PERIOD), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_PRCB_TYPE", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PRCB_TYPE), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PRCB_DATA", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PRCB_DATA), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PRCB_DEVIATION", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PRCB_DEVIATION), kInBlock, 0, 255},
-    {"VAL_INDICATOR_PRCB_STYLE", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_PRCB_STYLE), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_ARROWS_PRCB", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_SHOW_ARROWS_PRCB), kInBlock, 0, 255},
-    {"COLOR_INDICATOR_ARROW_PRCB", IndFieldType::Color, IND_OFFSET(COLOR_INDICATOR_ARROW_PRCB), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_PRCB_UP", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_PRCB_UP), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_PRCB_DOWN", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_PRCB_DOWN), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_PRCB", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_PRCB), 0, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_PRCB", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_PRCB), 0, 0, 255},
-    {"VAL_INDICATOR_THRESH_PRCB", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_PRCB), 0, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_PRCB", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_PRCB), 0, 0, 255},
+constexpr SettingRow kFieldsPRCB[] = {
+    FIELD(VAL_INDICATOR_PRCB_PERIOD, Int, kInBlock | kPeriod, Values({20})),
+    FIELD(VAL_INDICATOR_PRCB_TYPE, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_PRCB_DATA, Int, kInBlock, Values({3})),
+    FIELD(VAL_INDICATOR_PRCB_DEVIATION, Int, kInBlock, Values({200})),
+    FIELD(VAL_INDICATOR_PRCB_STYLE, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_SHOW_ARROWS_PRCB, Int, kInBlock, Values({1})),
+    FIELD(COLOR_INDICATOR_ARROW_PRCB, Color, kInBlock, Values({RGB(0, 0, 255)})),
+    FIELD(LOGPEN_INDICATOR_PRCB_UP, Pen, kInBlock, Pen(0, 255, 0)),
+    FIELD(LOGPEN_INDICATOR_PRCB_DOWN, Pen, kInBlock, Pen(0, 0, 255)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_PRCB, Bool4, 0, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_PRCB, Pen4, 0, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_PRCB, Double4, 0, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_PRCB, Int4, 0, Values({0, 0, 0, 0})),
 };
 
 // 24 BW: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsBW[] = {
-    {"VAL_INDICATOR_BW_PERIOD", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_BW_PERIOD), kInBlock | kPeriod, 0, 255},
-    {"VAL_INDICATOR_BW_TYPE", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_BW_TYPE), kInBlock, 0, 255},
-    {"VAL_INDICATOR_BW_DATA", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_BW_DATA), kInBlock, 0, 255},
-    {"VAL_INDICATOR_BW_DEVIATION", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_BW_DEVIATION), kInBlock, 0, 255},
-    {"LOGPEN_INDICATOR_BW", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_BW), kInBlock, 0, 255},
-    {"VAL_INDICATOR_SHOW_THRESH_BW", IndFieldType::Bool4, IND_OFFSET(VAL_INDICATOR_SHOW_THRESH_BW), 0, 0, 255},
-    {"VAL_INDICATOR_LOGPEN_THRESH_BW", IndFieldType::Pen4, IND_OFFSET(VAL_INDICATOR_LOGPEN_THRESH_BW), 0, 0, 255},
-    {"VAL_INDICATOR_THRESH_BW", IndFieldType::Double4, IND_OFFSET(VAL_INDICATOR_THRESH_BW), 0, 0, 255},
-    {"VAL_INDICATOR_PorV_THRESH_BW", IndFieldType::Int4, IND_OFFSET(VAL_INDICATOR_PorV_THRESH_BW), 0, 0, 255},
+constexpr SettingRow kFieldsBW[] = {
+    FIELD(VAL_INDICATOR_BW_PERIOD, Int, kInBlock | kPeriod, Values({20})),
+    FIELD(VAL_INDICATOR_BW_TYPE, Int, kInBlock, Values({0})),
+    FIELD(VAL_INDICATOR_BW_DATA, Int, kInBlock, Values({3})),
+    FIELD(VAL_INDICATOR_BW_DEVIATION, Int, kInBlock, Values({200})),
+    FIELD(LOGPEN_INDICATOR_BW, Pen, kInBlock, Pen(0, 255, 0)),
+    FIELD(VAL_INDICATOR_SHOW_THRESH_BW, Bool4, 0, Values({0, 0, 0, 0})),
+    FIELD(VAL_INDICATOR_LOGPEN_THRESH_BW, Pen4, 0, Pen(65, 105, 225)),
+    FIELD(VAL_INDICATOR_THRESH_BW, Double4, 0, Values({0.0, 0.0, 0.0, 0.0})),
+    FIELD(VAL_INDICATOR_PorV_THRESH_BW, Int4, 0, Values({0, 0, 0, 0})),
 };
 
 // 25 RBN: block fields in book order, then the fields the book does not hold.
-constexpr IndField kFieldsRBN[] = {
-    {"VAL_INDICATOR_RBN_BASE", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_RBN_BASE), kInBlock | kPeriod, 30, 255},
-    {"VAL_INDICATOR_RBN_INCR_MULT", IndFieldType::Int, IND_OFFSET(VAL_INDICATOR_RBN_INCR_MULT), kInBlock | kPeriod, 30, 255},
-    {"BOOL_INDICATOR_RBN_ARITH_OR_GEO", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_RBN_ARITH_OR_GEO), kInBlock, 30, 255},
-    {"LOGPEN_INDICATOR_RBN_FAST", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_RBN_FAST), kInBlock, 30, 255},
-    {"LOGPEN_INDICATOR_RBN_SLOW", IndFieldType::Pen, IND_OFFSET(LOGPEN_INDICATOR_RBN_SLOW), kInBlock, 30, 255},
-    {"BOOL_INDICATOR_RBN_SCALED", IndFieldType::Bool, IND_OFFSET(BOOL_INDICATOR_RBN_SCALED), kInBlock, 30, 255},
+constexpr SettingRow kFieldsRBN[] = {
+    FIELD(VAL_INDICATOR_RBN_BASE, Int, kInBlock | kPeriod, Values({5}), 30),
+    FIELD(VAL_INDICATOR_RBN_INCR_MULT, Int, kInBlock | kPeriod, Values({10}), 30),
+    FIELD(BOOL_INDICATOR_RBN_ARITH_OR_GEO, Bool, kInBlock, Values({1}), 30),
+    FIELD(LOGPEN_INDICATOR_RBN_FAST, Pen, kInBlock, Pen(255, 255, 0), 30),
+    FIELD(LOGPEN_INDICATOR_RBN_SLOW, Pen, kInBlock, Pen(255, 0, 0), 30),
+    FIELD(BOOL_INDICATOR_RBN_SCALED, Bool, kInBlock, Values({1}), 30),
 };
+// clang-format on
+
+#undef FIELD
 
 constexpr std::span<const IndField> kFieldsByKind[] = {
     kFieldsATR,
@@ -412,435 +468,24 @@ constexpr std::span<const IndField> kFieldsByKind[] = {
 };
 static_assert(std::size(kFieldsByKind) == kStudySettingsKindCount);
 
-constexpr LOGPEN Pen(int r, int g, int b)
-{
-    return LOGPEN{PS_SOLID, {1, 1}, RGB(r, g, b)};
-}
-
-template <typename T, typename... V>
-void Set4(T (&dst)[4], V... v)
-{
-    static_assert(sizeof...(V) == 4);
-    const T values[4] = {static_cast<T>(v)...};
-    std::copy(values, values + 4, dst);
-}
-
-template <typename T>
-void SetAll4(T (&dst)[4], const T& v)
-{
-    std::fill(dst, dst + 4, v);
-}
-
-void SetDefaultsATR(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_ATR = 5;
-    s.VAL_INDICATOR_CALC_ATR = 1;
-    s.LOGPEN_INDICATOR_ATR = Pen(178, 34, 34);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_ATR, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_ATR, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_ATR, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_ATR, 0, 0, 0, 0);
-}
-
-void SetDefaultsWAD(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_ADMA = 28;
-    s.LOGPEN_INDICATOR_AD = Pen(0, 255, 255);
-    s.LOGPEN_INDICATOR_ADMA = Pen(127, 255, 212);
-    s.BOOL_INDICATOR_SHOW_ADMA = true;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_AD, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_AD, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_AD, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_AD, 0, 0, 0, 0);
-    s.VAL_INDICATOR_SHOW_ARROWS_AD = 1;
-    s.COLOR_INDICATOR_ARROW_AD = RGB(0, 255, 255);
-}
-
-void SetDefaultsCCI(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_CCI = 20;
-    s.LOGPEN_INDICATOR_CCI = Pen(208, 32, 144);
-    s.VAL_INDICATOR_TYPE_CCI = 0;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_CCI, true, true, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_CCI, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_CCI, 100.0, -100.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_CCI, 1, 1, 0, 0);
-    s.VAL_INDICATOR_SHOW_ARROWS_CCI = 1;
-    s.COLOR_INDICATOR_ARROW_CCI = RGB(208, 32, 144);
-    s.BOOL_INDICATOR_DISPAS_CCI = true;
-    s.COLOR_INDICATOR_WCCI_UP = RGB(144, 238, 144);
-    s.COLOR_INDICATOR_WCCI_Down = RGB(178, 34, 34);
-}
-
-void SetDefaultsCMF(IndSettingsFields& s)
-{
-    s.LOGPEN_INDICATOR_CMF = Pen(34, 139, 34);
-    s.LOGPEN_INDICATOR_CMF2 = Pen(178, 34, 34);
-    s.VAL_INDICATOR_STYLE_CMF = 0;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_CMF, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_CMF, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_CMF, 0.0, 0.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_CMF = 1;
-    s.COLOR_INDICATOR_ARROW_CMF = RGB(34, 139, 34);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_CMF, 0, 0, 0, 0);
-    s.VAL_INDICATOR_PERIOD_CMF = 12;
-}
-
-void SetDefaultsDMI(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_DMI = 14;
-    s.VAL_INDICATOR_PERIOD_DMIADX = 28;
-    s.LOGPEN_INDICATOR_DMP = Pen(144, 238, 144);
-    s.LOGPEN_INDICATOR_DMN = Pen(255, 182, 193);
-    s.LOGPEN_INDICATOR_DMI = Pen(173, 216, 230);
-    s.BOOL_INDICATOR_RELATIVE_DMI = true;
-    s.BOOL_INDICATOR_TREND_DMI = true;
-    s.BOOL_INDICATOR_XPT_DMI = false;
-    s.BOOL_INDICATOR_TURNPT_DMI = false;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_DMI, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_DMI, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_DMI, 25.0, 0.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_DMI = 1;
-    s.COLOR_INDICATOR_ARROW_DMI = RGB(173, 216, 230);
-}
-
-void SetDefaultsGTR(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_GTR_PERIOD_JAWS = 13;
-    s.VAL_INDICATOR_GTR_PERIOD_TEETH = 8;
-    s.VAL_INDICATOR_GTR_PERIOD_LIPS = 5;
-    s.VAL_INDICATOR_GTR_OFFSET_JAWS = 8;
-    s.VAL_INDICATOR_GTR_OFFSET_TEETH = 5;
-    s.VAL_INDICATOR_GTR_OFFSET_LIPS = 3;
-    s.VAL_INDICATOR_GTR_TYPE = 2;
-    s.VAL_INDICATOR_GTR_DATA = 3;
-    s.LOGPEN_INDICATOR_GTRUP = Pen(0, 255, 0);
-    s.LOGPEN_INDICATOR_GTRDOWN = Pen(255, 0, 0);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_GTR, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_GTR, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_GTR, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_GTR, 0, 0, 0, 0);
-}
-
-void SetDefaultsHVOL(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_HVOL = 14;
-    s.LOGPEN_INDICATOR_HVOL = Pen(218, 165, 32);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_HVOL, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_HVOL, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_HVOL, 0.0, 0.0, 0.0, 0.0);
-}
-
-void SetDefaultsKST(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_KST_ROCPERIOD1 = 5;
-    s.VAL_INDICATOR_KST_ROCPERIOD2 = 20;
-    s.VAL_INDICATOR_KST_ROCPERIOD3 = 25;
-    s.VAL_INDICATOR_KST_ROCPERIOD4 = 30;
-    s.VAL_INDICATOR_KST_PERIOD1 = 10;
-    s.VAL_INDICATOR_KST_PERIOD2 = 10;
-    s.VAL_INDICATOR_KST_PERIOD3 = 10;
-    s.VAL_INDICATOR_KST_OFFSET4 = 15;
-    s.VAL_INDICATOR_KST_TYPE = 2;
-    s.LOGPEN_INDICATOR_KST = Pen(0, 255, 0);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_KST, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_KST, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_KST, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_KST, 0, 0, 0, 0);
-    s.VAL_INDICATOR_SHOW_ARROWS_KST = 1;
-    s.COLOR_INDICATOR_ARROW_KST = RGB(0, 255, 0);
-    s.VAL_INDICATOR_KST_PERIOD_TRIG = 9;
-    s.VAL_INDICATOR_KST_DRAWN_TYPE = 1;
-    s.LOGPEN_INDICATOR_KST_TRIG = Pen(255, 0, 0);
-}
-
-void SetDefaultsMACD(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_MACD1 = 12;
-    s.VAL_INDICATOR_PERIOD_MACD2 = 26;
-    s.VAL_INDICATOR_PERIOD_MACDT = 9;
-    s.VAL_INDICATOR_STYLE_MACD = 0;
-    s.VAL_INDICATOR_CALC_MACD = 0;
-    s.LOGPEN_INDICATOR_MACD_BULL = Pen(0, 255, 0);
-    s.LOGPEN_INDICATOR_MACD_BEAR = Pen(255, 0, 0);
-    s.LOGPEN_INDICATOR_MACD_TRIG = Pen(34, 139, 34);
-    s.BOOL_INDICATOR_SHOW_TRIG_MACD = true;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_MACD, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_MACD, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_MACD, 20.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_MACD, 0, 0, 0, 0);
-    s.VAL_INDICATOR_SHOW_ARROWS_MACD = 1;
-    s.COLOR_INDICATOR_ARROW_MACD = RGB(70, 130, 180);
-    s.BOOL_COLOR_MOVEMENT_MACD = false;
-}
-
-void SetDefaultsMFI(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_MFI = 14;
-    s.LOGPEN_INDICATOR_MFI = Pen(34, 139, 34);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_MFI, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_MFI, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_MFI, 75.0, 25.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_MFI = 1;
-    s.COLOR_INDICATOR_ARROW_MFI = RGB(34, 139, 34);
-}
-
-void SetDefaultsMOM(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_MOM = 14;
-    s.VAL_INDICATOR_PERIOD_MOMMA = 28;
-    s.VAL_INDICATOR_STYLE_MOM = 0;
-    s.LOGPEN_INDICATOR_MOM = Pen(60, 179, 113);
-    s.LOGPEN_INDICATOR_MOMMA = Pen(255, 69, 0);
-    s.BOOL_INDICATOR_SHOW_MOMMA = true;
-    s.VAL_INDICATOR_SHOW_ARROWS_MOM = 1;
-    s.COLOR_INDICATOR_ARROW_MOM = RGB(60, 179, 113);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_MOM, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_MOM, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_MOM, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_MOM, 0, 0, 0, 0);
-}
-
-void SetDefaultsPPO(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_PPO1 = 12;
-    s.VAL_INDICATOR_PERIOD_PPO2 = 26;
-    s.VAL_INDICATOR_PERIOD_PPOT = 9;
-    s.LOGPEN_INDICATOR_PPO = Pen(85, 107, 47);
-    s.LOGPEN_INDICATOR_PPOT = Pen(240, 255, 255);
-    s.VAL_INDICATOR_COMP_PPO = 3;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_PPO, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_PPO, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_PPO, 0.0, 0.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_PPO = 1;
-    s.COLOR_INDICATOR_ARROW_PPO = RGB(85, 107, 47);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_PPO, 0, 0, 0, 0);
-}
-
-void SetDefaultsPVO(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_PVO1 = 12;
-    s.VAL_INDICATOR_PERIOD_PVO2 = 26;
-    s.VAL_INDICATOR_PERIOD_PVO3 = 9;
-    s.LOGPEN_INDICATOR_PVO = Pen(220, 20, 60);
-    s.LOGPEN_INDICATOR_PVO2 = Pen(32, 178, 170);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_PVO, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_PVO, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_PVO, 0.0, 0.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_PVO = 1;
-    s.COLOR_INDICATOR_ARROW_PVO = RGB(220, 20, 60);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_PVO, 0, 0, 0, 0);
-}
-
-void SetDefaultsOBV(IndSettingsFields& s)
-{
-    s.LOGPEN_INDICATOR_OBV = Pen(220, 20, 60);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_OBV, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_OBV, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_OBV, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_OBV, 0, 0, 0, 0);
-}
-
-void SetDefaultsWPR(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_PRCR = 28;
-    s.LOGPEN_INDICATOR_PRCR = Pen(152, 251, 152);
-    s.VAL_INDICATOR_CALC_PRCR = 0;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_PRCR, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_PRCR, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_PRCR, 80.0, 20.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_PRCR = 1;
-    s.COLOR_INDICATOR_ARROW_PRCR = RGB(152, 251, 152);
-}
-
-void SetDefaultsROC(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_ROC = 10;
-    s.LOGPEN_INDICATOR_ROC = Pen(255, 69, 0);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_ROC, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_ROC, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_ROC, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_ROC, 0, 0, 0, 0);
-}
-
-void SetDefaultsRSI(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_RSI = 14;
-    s.VAL_INDICATOR_CALC_RSI = 0;
-    s.LOGPEN_INDICATOR_RSI = Pen(255, 182, 193);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_RSI, true, true, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_RSI, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_RSI, 70.0, 30.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_RSI = 1;
-    s.COLOR_INDICATOR_ARROW_RSI = RGB(255, 182, 193);
-}
-
-void SetDefaultsSRSI(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_SRSI = 14;
-    s.VAL_INDICATOR_PERIOD_SRSI_RSI = 14;
-    s.VAL_INDICATOR_CALC_SRSI = 0;
-    s.LOGPEN_INDICATOR_SRSI = Pen(255, 182, 193);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_SRSI, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_SRSI, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_SRSI, 70.0, 30.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_SRSI = 1;
-    s.COLOR_INDICATOR_ARROW_SRSI = RGB(255, 182, 193);
-}
-
-void SetDefaultsFSTO(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_FSTO = 14;
-    s.VAL_INDICATOR_SMOOTHING_FSTO = 3;
-    s.LOGPEN_INDICATOR_FSTOPK = Pen(255, 0, 0);
-    s.LOGPEN_INDICATOR_FSTOPD = Pen(255, 182, 193);
-    s.VAL_INDICATOR_CALC_FSTO = 0;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_FSTO, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_FSTO, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_FSTO, 80.0, 20.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_FSTO = 1;
-    s.COLOR_INDICATOR_ARROW_FSTO = RGB(255, 0, 0);
-}
-
-void SetDefaultsSSTO(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_SSTO = 14;
-    s.VAL_INDICATOR_DSMOOTHING_SSTO = 3;
-    s.VAL_INDICATOR_KSMOOTHING_SSTO = 3;
-    s.LOGPEN_INDICATOR_SSTOPK = Pen(240, 255, 240);
-    s.LOGPEN_INDICATOR_SSTOPD = Pen(65, 105, 225);
-    s.VAL_INDICATOR_CALC_SSTO = 1;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_SSTO, true, true, false, false);
-    Set4(s.VAL_INDICATOR_LOGPEN_THRESH_SSTO, Pen(255, 255, 255), Pen(255, 255, 255), Pen(65, 105, 225), Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_SSTO, 80.0, 20.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_SSTO = 1;
-    s.COLOR_INDICATOR_ARROW_SSTO = RGB(240, 255, 240);
-}
-
-void SetDefaultsTRIX(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD_TRIX = 15;
-    s.VAL_INDICATOR_SIGNAL_TRIX = 9;
-    s.LOGPEN_INDICATOR_TRIX = Pen(205, 133, 63);
-    s.LOGPEN_INDICATOR_TRIX2 = Pen(221, 160, 221);
-    s.VAL_INDICATOR_STYLE_TRIX = 0;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_TRIX, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_TRIX, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_TRIX, 0.0, 0.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_TRIX = 1;
-    s.COLOR_INDICATOR_ARROW_TRIX = RGB(205, 133, 63);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_TRIX, 0, 0, 0, 0);
-}
-
-void SetDefaultsULT(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PERIOD1_ULT = 7;
-    s.VAL_INDICATOR_PERIOD2_ULT = 14;
-    s.VAL_INDICATOR_PERIOD3_ULT = 28;
-    s.LOGPEN_INDICATOR_ULT = Pen(240, 255, 240);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_ULT, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_ULT, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_ULT, 70.0, 30.0, 0.0, 0.0);
-    s.VAL_INDICATOR_SHOW_ARROWS_ULT = 1;
-    s.COLOR_INDICATOR_ARROW_ULT = RGB(240, 255, 240);
-}
-
-void SetDefaultsVOL(IndSettingsFields& s)
-{
-    s.LOGPEN_INDICATOR_VOLUP = Pen(50, 205, 50);
-    s.LOGPEN_INDICATOR_VOLDOWN = Pen(34, 139, 34);
-    s.BOOL_INDICATOR_SHOW_TWOCOLOR = true;
-    s.VAL_INDICATOR_DISPAS_VOL = 0;
-    s.VAL_INDICATOR_COMPARE_VOL = 3;
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_VOL, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_VOL, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_VOL, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_VOL, 0, 0, 0, 0);
-}
-
-void SetDefaultsPRCB(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_PRCB_PERIOD = 20;
-    s.VAL_INDICATOR_PRCB_TYPE = 0;
-    s.VAL_INDICATOR_PRCB_DATA = 3;
-    s.VAL_INDICATOR_PRCB_DEVIATION = 200;
-    s.VAL_INDICATOR_PRCB_STYLE = 0;
-    s.VAL_INDICATOR_SHOW_ARROWS_PRCB = 1;
-    s.COLOR_INDICATOR_ARROW_PRCB = RGB(0, 0, 255);
-    s.LOGPEN_INDICATOR_PRCB_UP = Pen(0, 255, 0);
-    s.LOGPEN_INDICATOR_PRCB_DOWN = Pen(0, 0, 255);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_PRCB, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_PRCB, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_PRCB, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_PRCB, 0, 0, 0, 0);
-}
-
-void SetDefaultsBW(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_BW_PERIOD = 20;
-    s.VAL_INDICATOR_BW_TYPE = 0;
-    s.VAL_INDICATOR_BW_DATA = 3;
-    s.VAL_INDICATOR_BW_DEVIATION = 200;
-    s.LOGPEN_INDICATOR_BW = Pen(0, 255, 0);
-    Set4(s.VAL_INDICATOR_SHOW_THRESH_BW, false, false, false, false);
-    SetAll4(s.VAL_INDICATOR_LOGPEN_THRESH_BW, Pen(65, 105, 225));
-    Set4(s.VAL_INDICATOR_THRESH_BW, 0.0, 0.0, 0.0, 0.0);
-    Set4(s.VAL_INDICATOR_PorV_THRESH_BW, 0, 0, 0, 0);
-}
-
-void SetDefaultsRBN(IndSettingsFields& s)
-{
-    s.VAL_INDICATOR_RBN_BASE = 5;
-    s.VAL_INDICATOR_RBN_INCR_MULT = 10;
-    s.BOOL_INDICATOR_RBN_ARITH_OR_GEO = true;
-    s.LOGPEN_INDICATOR_RBN_FAST = Pen(255, 255, 0);
-    s.LOGPEN_INDICATOR_RBN_SLOW = Pen(255, 0, 0);
-    s.BOOL_INDICATOR_RBN_SCALED = true;
-}
-
-using DefaultsSetter = void (*)(IndSettingsFields&);
-constexpr DefaultsSetter kDefaultsByKind[] = {
-    SetDefaultsATR,
-    SetDefaultsWAD,
-    SetDefaultsCCI,
-    SetDefaultsCMF,
-    SetDefaultsDMI,
-    SetDefaultsGTR,
-    SetDefaultsHVOL,
-    SetDefaultsKST,
-    SetDefaultsMACD,
-    SetDefaultsMFI,
-    SetDefaultsMOM,
-    SetDefaultsPPO,
-    SetDefaultsPVO,
-    SetDefaultsOBV,
-    SetDefaultsWPR,
-    SetDefaultsROC,
-    SetDefaultsRSI,
-    SetDefaultsSRSI,
-    SetDefaultsFSTO,
-    SetDefaultsSSTO,
-    SetDefaultsTRIX,
-    SetDefaultsULT,
-    SetDefaultsVOL,
-    SetDefaultsPRCB,
-    SetDefaultsBW,
-    SetDefaultsRBN,
-};
-static_assert(std::size(kDefaultsByKind) == kStudySettingsKindCount);
-
 bool IsSettingsKind(int kind)
 {
     return kind >= 0 && kind < kStudySettingsKindCount;
 }
 
-void ClampField(IndSettingsFields& s, const IndField& f)
+// Kinds an operation acts on: -1 every kind, 0 to 25 itself, anything else none.
+struct KindRange {
+    int first;
+    int last;
+};
+
+KindRange KindsOf(int kind)
 {
-    if (f.type != IndFieldType::Int || (f.flags & (kPeriod | kOffset)) == 0)
-        return;
-    auto* value = static_cast<std::int32_t*>(IndFieldAddress(s, f));
-    const std::int32_t low = (f.flags & kPeriod) ? 1 : 0;
-    *value = std::clamp(*value, low, kMaxStudyPeriod);
+    if (kind == -1)
+        return {0, kStudySettingsKindCount - 1};
+    if (IsSettingsKind(kind))
+        return {kind, kind};
+    return {0, -1};
 }
 
 } // namespace
@@ -852,103 +497,60 @@ std::span<const IndField> GetIndFields(int kind)
     return kFieldsByKind[static_cast<std::size_t>(kind)];
 }
 
-std::size_t IndFieldBytes(IndFieldType type)
+std::size_t IndFieldBytes(settings::FieldType type)
 {
-    switch (type) {
-    case IndFieldType::Int: return 4;
-    case IndFieldType::Bool: return 1;
-    case IndFieldType::Bool4: return 4;
-    case IndFieldType::Pen: return sizeof(LOGPEN);
-    case IndFieldType::Pen4: return 4 * sizeof(LOGPEN);
-    case IndFieldType::Color: return sizeof(COLORREF);
-    case IndFieldType::Double4: return 4 * sizeof(double);
-    case IndFieldType::Int4: return 16;
-    case IndFieldType::LegacyByte: return 1;
-    }
-    return 0;
+    return settings::ElementWidth(type) * (settings::IsArrayType(type) ? 4 : 1);
 }
 
-int IndFieldPrefType(IndFieldType type)
+int IndFieldPrefType(settings::FieldType type)
 {
-    switch (type) {
-    case IndFieldType::Int: return 4;
-    case IndFieldType::Bool: return 10;
-    case IndFieldType::Bool4: return 11;
-    case IndFieldType::Pen: return 13;
-    case IndFieldType::Pen4: return 14;
-    case IndFieldType::Color: return 16;
-    case IndFieldType::Double4: return 1;
-    case IndFieldType::Int4: return 5;
-    case IndFieldType::LegacyByte: return -1;
-    }
-    return -1;
+    return settings::StoreTypeCode(type);
 }
 
-int IndFieldPrefCount(IndFieldType type)
+int IndFieldPrefCount(settings::FieldType type)
 {
-    switch (type) {
-    case IndFieldType::Bool4:
-    case IndFieldType::Pen4:
-    case IndFieldType::Double4:
-    case IndFieldType::Int4:
-        return 4;
-    default:
-        return -1;
-    }
+    return settings::IsArrayType(type) ? 4 : -1;
 }
 
 std::size_t IndBlockBytes(int kind, unsigned version)
 {
-    std::size_t bytes = 0;
-    for (const IndField& f : GetIndFields(kind)) {
-        if (f.InBlockOfVersion(version))
-            bytes += IndFieldBytes(f.type);
-    }
-    return bytes;
+    return settings::BookBytesOfVersion(GetIndFields(kind), version);
 }
 
 void* IndFieldAddress(IndSettingsFields& s, const IndField& f)
 {
-    return reinterpret_cast<unsigned char*>(&s) + f.offset;
+    return settings::RowAddress(&s, f);
 }
 
 const void* IndFieldAddress(const IndSettingsFields& s, const IndField& f)
 {
-    return reinterpret_cast<const unsigned char*>(&s) + f.offset;
+    return settings::RowAddress(&s, f);
 }
 
 void SetIndFactoryDefaults(IndSettingsFields& s, int kind)
 {
-    if (kind == -1) {
-        for (DefaultsSetter set : kDefaultsByKind)
-            set(s);
-        return;
+    const KindRange range = KindsOf(kind);
+    for (int k = range.first; k <= range.last; ++k) {
+        for (const IndField& f : GetIndFields(k))
+            settings::ApplyFactoryDefault(&s, f);
     }
-    if (IsSettingsKind(kind))
-        kDefaultsByKind[static_cast<std::size_t>(kind)](s);
 }
 
 void ClampIndSettings(IndSettingsFields& s, int kind)
 {
-    const int first = kind == -1 ? 0 : kind;
-    const int last = kind == -1 ? kStudySettingsKindCount - 1 : kind;
-    for (int k = first; k <= last; ++k) {
+    const KindRange range = KindsOf(kind);
+    for (int k = range.first; k <= range.last; ++k) {
         for (const IndField& f : GetIndFields(k))
-            ClampField(s, f);
+            settings::BringIntoRange(&s, f);
     }
 }
 
 bool IndSettingsEqual(const IndSettingsFields& a, const IndSettingsFields& b, int kind)
 {
-    const int first = kind == -1 ? 0 : kind;
-    const int last = kind == -1 ? kStudySettingsKindCount - 1 : kind;
-    for (int k = first; k <= last; ++k) {
-        for (const IndField& f : GetIndFields(k)) {
-            if (f.type == IndFieldType::LegacyByte)
-                continue;
-            if (std::memcmp(IndFieldAddress(a, f), IndFieldAddress(b, f), IndFieldBytes(f.type)) != 0)
-                return false;
-        }
+    const KindRange range = KindsOf(kind);
+    for (int k = range.first; k <= range.last; ++k) {
+        if (!settings::RowsEqual(&a, &b, GetIndFields(k)))
+            return false;
     }
     return true;
 }

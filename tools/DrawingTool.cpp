@@ -2,6 +2,7 @@
 
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
+#include "foundation/SettingRows.h"
 
 #include <algorithm>
 #include <climits>
@@ -38,80 +39,62 @@ DrawingTool::DrawingTool(CChart* owner, int kind) : m_chart(owner), m_kind(kind)
 
 void DrawingTool::SetFactoryDefaults()
 {
-    m_flags = TOOL_FLAG_SHOW_TEXT | TOOL_FLAG_SNAP;
-    m_penFrg = LOGPEN{0, {1, 0}, 0xE16941};
-    m_penBkg = LOGPEN{0, {1, 0}, 0x002323};
-    m_font = LOGFONT{};
-    m_font.lfHeight = 80;
-    std::strncpy(m_font.lfFaceName, "Arial", sizeof m_font.lfFaceName - 1);
-    m_fontColor = 0xD3D3D3;
-    m_optional = m_optional2 = m_optional3 = m_optional4 = 0;
+    for (const settings::SettingRow& row : ToolStyleRows())
+        settings::ApplyFactoryDefault(&m_style, row);
 
     switch (GetToolType()) {
-    case TOOL_CROSSHAIR: m_flags |= 0x1880; break;
-    case TOOL_LINE: m_flags |= TOOL_FLAG_LOCK_SPACING; break;
-    case TOOL_MULTILINE: m_flags = (m_flags & ~TOOL_FLAG_SHOW_TEXT) | TOOL_FLAG_ALWAYS_LINES; break;
+    case TOOL_CROSSHAIR: m_style.TOOL_FLAGS |= 0x1880; break;
+    case TOOL_LINE: m_style.TOOL_FLAGS |= TOOL_FLAG_LOCK_SPACING; break;
+    case TOOL_MULTILINE: m_style.TOOL_FLAGS = (m_style.TOOL_FLAGS & ~TOOL_FLAG_SHOW_TEXT) | TOOL_FLAG_ALWAYS_LINES; break;
     case TOOL_ONETWOTHREE:
-        m_optional2 = m_optional3 = m_optional4 = 2;
-        m_flags |= 0x16000040 | TOOL_FLAG_SHOW_ARCS;
+        m_style.TOOL_OPTIONAL2 = m_style.TOOL_OPTIONAL3 = m_style.TOOL_OPTIONAL4 = 2;
+        m_style.TOOL_FLAGS |= 0x16000040 | TOOL_FLAG_SHOW_ARCS;
         break;
-    case TOOL_HEADSHOULDER: m_flags |= TOOL_FLAG_SHOW_ARCS; break;
+    case TOOL_HEADSHOULDER: m_style.TOOL_FLAGS |= TOOL_FLAG_SHOW_ARCS; break;
     case TOOL_CHANNEL: case TOOL_PERCENTRULER: case TOOL_GANNFAN: case TOOL_FIBTIMEZONE:
     case TOOL_ARC: case TOOL_RECTANGLE: case TOOL_CIRCLE:
-        m_flags &= ~TOOL_FLAG_SNAP;
+        m_style.TOOL_FLAGS &= ~TOOL_FLAG_SNAP;
         break;
-    case TOOL_ELLIOTWAVE: m_flags |= 0x20002; break;
-    case TOOL_DART: m_penBkg.lopnColor = 0xE16941; break;
-    case TOOL_PITCHFORK: m_flags &= ~TOOL_FLAG_SHOW_TEXT; break;
-    case TOOL_FIBRULER: m_flags = (m_flags | TOOL_FLAG_OUTER_LEVELS) & ~TOOL_FLAG_SNAP; break;
-    case TOOL_DAYCALC: m_flags |= 0xE000; break;
+    case TOOL_ELLIOTWAVE: m_style.TOOL_FLAGS |= 0x20002; break;
+    case TOOL_DART: m_style.TOOL_PEN_BKG.lopnColor = 0xE16941; break;
+    case TOOL_PITCHFORK: m_style.TOOL_FLAGS &= ~TOOL_FLAG_SHOW_TEXT; break;
+    case TOOL_FIBRULER: m_style.TOOL_FLAGS = (m_style.TOOL_FLAGS | TOOL_FLAG_OUTER_LEVELS) & ~TOOL_FLAG_SNAP; break;
+    case TOOL_DAYCALC: m_style.TOOL_FLAGS |= 0xE000; break;
     case TOOL_ARROW:
-        m_optional = 1;
-        m_penBkg.lopnColor = 0xE16941;
+        m_style.TOOL_OPTIONAL = 1;
+        m_style.TOOL_PEN_BKG.lopnColor = 0xE16941;
         break;
-    case TOOL_FLAG: m_flags &= ~0x10000u; break;
-    case TOOL_TEXT: m_font.lfHeight = 140; break;
-    case TOOL_RISKREWARD: m_flags |= TOOL_FLAG_PIP_DIFFERENCE; [[fallthrough]];
+    case TOOL_FLAG: m_style.TOOL_FLAGS &= ~0x10000u; break;
+    case TOOL_TEXT: m_style.TOOL_FONT.lfHeight = 140; break;
+    case TOOL_RISKREWARD: m_style.TOOL_FLAGS |= TOOL_FLAG_PIP_DIFFERENCE; [[fallthrough]];
     case TOOL_DOLLARCALC:
         if (GetSettingsAppMode() == 1) {
-            m_optional = 1;
+            m_style.TOOL_OPTIONAL = 1;
         } else {
-            m_optional = 100;
-            m_flags |= TOOL_FLAG_PERCENT;
+            m_style.TOOL_OPTIONAL = 100;
+            m_style.TOOL_FLAGS |= TOOL_FLAG_PERCENT;
         }
         break;
     case TOOL_ZOOM:
-        m_penFrg.lopnStyle = 1;
-        m_flags &= ~TOOL_FLAG_SNAP;
+        m_style.TOOL_PEN_FRG.lopnStyle = 1;
+        m_style.TOOL_FLAGS &= ~TOOL_FLAG_SNAP;
         break;
     default: break;
     }
 }
 
+// The saved style of a kind is one record of the style rows' images.
 void DrawingTool::LoadDefaults()
 {
-    ToolStyleRecord rec{m_penFrg, m_penBkg, m_font, m_fontColor, static_cast<int32_t>(m_flags),
-                        {static_cast<DWORD>(m_optional), static_cast<DWORD>(m_optional2),
-                         static_cast<DWORD>(m_optional3), static_cast<DWORD>(m_optional4)}};
-    GetPref(GetTypeTag(), &rec, sizeof rec, PREF_TOOL, 1);
-    m_penFrg = rec.foreground;
-    m_penBkg = rec.background;
-    m_font = rec.font;
-    m_font.lfFaceName[LF_FACESIZE - 1] = '\0';
-    m_fontColor = rec.fontColor;
-    m_flags = static_cast<uint32_t>(rec.flags);
-    m_optional = static_cast<int>(rec.optional[0]);
-    m_optional2 = static_cast<int>(rec.optional[1]);
-    m_optional3 = static_cast<int>(rec.optional[2]);
-    m_optional4 = static_cast<int>(rec.optional[3]);
+    ToolStyle style = m_style;
+    GetPref(GetTypeTag(), &style, sizeof style, PREF_TOOL, 1);
+    style.TOOL_FONT.lfFaceName[LF_FACESIZE - 1] = '\0';
+    m_style = style;
 }
 
 void DrawingTool::SaveDefaults()
 {
-    const ToolStyleRecord rec{m_penFrg, m_penBkg, m_font, m_fontColor, static_cast<int32_t>(m_flags),
-                              {static_cast<DWORD>(m_optional), static_cast<DWORD>(m_optional2),
-                               static_cast<DWORD>(m_optional3), static_cast<DWORD>(m_optional4)}};
-    SetPref(GetTypeTag(), &rec, sizeof rec, PREF_TOOL, 1);
+    SetPref(GetTypeTag(), &m_style, sizeof m_style, PREF_TOOL, 1);
 }
 
 void DrawingTool::UpdateViews()

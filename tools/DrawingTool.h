@@ -7,6 +7,7 @@
 #include "platform/core/WinTypes.h"
 #include "tools/DrawingToolPoint.h"
 #include "tools/ToolMapping.h"
+#include "tools/ToolStyle.h"
 #include "tools/ToolType.h"
 
 #include <cstdint>
@@ -127,25 +128,28 @@ public:
     void SetSelected(bool selected) { m_selected = selected; }
 
     // Style.
-    const LOGPEN& GetForegroundPen() const { return m_penFrg; }
-    const LOGPEN& GetBackgroundPen() const { return m_penBkg; }
-    const LOGFONT& GetFont() const { return m_font; }
-    COLORREF GetFontColor() const { return m_fontColor; }
-    void SetForegroundPen(const LOGPEN& pen) { m_penFrg = pen; }
-    void SetBackgroundPen(const LOGPEN& pen) { m_penBkg = pen; }
-    void SetFont(const LOGFONT& font) { m_font = font; }
-    void SetFontColor(COLORREF c) { m_fontColor = c; }
-    uint32_t GetFlags() const { return m_flags; }
-    void SetFlags(uint32_t flags) { m_flags = flags; }
-    bool HasFlag(uint32_t bit) const { return (m_flags & bit) != 0; }
-    int GetOptional() const { return m_optional; }
-    void SetOptional(int value) { m_optional = value; }
-    int GetOptional2() const { return m_optional2; }
-    int GetOptional3() const { return m_optional3; }
-    int GetOptional4() const { return m_optional4; }
-    void SetOptional2(int v) { m_optional2 = v; }
-    void SetOptional3(int v) { m_optional3 = v; }
-    void SetOptional4(int v) { m_optional4 = v; }
+    const LOGPEN& GetForegroundPen() const { return m_style.TOOL_PEN_FRG; }
+    const LOGPEN& GetBackgroundPen() const { return m_style.TOOL_PEN_BKG; }
+    const LOGFONT& GetFont() const { return m_style.TOOL_FONT; }
+    COLORREF GetFontColor() const { return m_style.TOOL_COLOR_FONT; }
+    void SetForegroundPen(const LOGPEN& pen) { m_style.TOOL_PEN_FRG = pen; }
+    void SetBackgroundPen(const LOGPEN& pen) { m_style.TOOL_PEN_BKG = pen; }
+    void SetFont(const LOGFONT& font) { m_style.TOOL_FONT = font; }
+    void SetFontColor(COLORREF c) { m_style.TOOL_COLOR_FONT = c; }
+    uint32_t GetFlags() const { return m_style.TOOL_FLAGS; }
+    void SetFlags(uint32_t flags) { m_style.TOOL_FLAGS = flags; }
+    bool HasFlag(uint32_t bit) const { return (m_style.TOOL_FLAGS & bit) != 0; }
+    int GetOptional() const { return m_style.TOOL_OPTIONAL; }
+    void SetOptional(int value) { m_style.TOOL_OPTIONAL = value; }
+    int GetOptional2() const { return m_style.TOOL_OPTIONAL2; }
+    int GetOptional3() const { return m_style.TOOL_OPTIONAL3; }
+    int GetOptional4() const { return m_style.TOOL_OPTIONAL4; }
+    void SetOptional2(int v) { m_style.TOOL_OPTIONAL2 = v; }
+    void SetOptional3(int v) { m_style.TOOL_OPTIONAL3 = v; }
+    void SetOptional4(int v) { m_style.TOOL_OPTIONAL4 = v; }
+    // The whole style, as its rows describe it (ToolStyle.h).
+    const ToolStyle& Style() const { return m_style; }
+    ToolStyle& Style() { return m_style; }
 
     bool ShowsArcs() const { return HasFlag(0x2); }
     bool IsPipDifference() const { return HasFlag(0x10); }
@@ -189,15 +193,7 @@ protected:
     std::vector<CPoint> m_handles;
     int m_fixedHandles = 0;            // TOOL_FIXED_HANDLES
     bool m_selected = true;
-    alignas(4) LOGPEN m_penFrg{};               // TOOL_PEN_FRG
-    alignas(4) LOGPEN m_penBkg{};               // TOOL_PEN_BKG
-    alignas(4) LOGFONT m_font{};               // TOOL_FONT
-    COLORREF m_fontColor = 0;          // TOOL_COLOR_FONT
-    uint32_t m_flags = 0;              // TOOL_FLAGS
-    int m_optional = 0;                // TOOL_OPTIONAL
-    int m_optional2 = 0;
-    int m_optional3 = 0;
-    int m_optional4 = 0;
+    ToolStyle m_style{};               // pens, font, colour, flags and optional words
     CPoint m_offsetPoint;
     int m_paneCode = 0;
     bool m_daily = true;

@@ -1,9 +1,11 @@
 // The two stored forms of a tool: its record in the book and its tagged text.
 #include "tools/DrawingTool.h"
 
+#include "foundation/SettingRows.h"
 #include "foundation/TextForms.h"
 #include "platform/core/Archive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,59 +37,6 @@ double ReadTime(CArchive& ar, const char* what)
     if (!COleDateTime::InRange(v))
         Damaged(what);
     return v;
-}
-
-void WritePen(CArchive& ar, const LOGPEN& pen)
-{
-    ar << static_cast<uint32_t>(pen.lopnStyle) << static_cast<int32_t>(pen.lopnWidth.x)
-       << static_cast<int32_t>(pen.lopnWidth.y) << static_cast<uint32_t>(pen.lopnColor);
-}
-
-void ReadPen(CArchive& ar, LOGPEN& pen)
-{
-    uint32_t style = 0, color = 0;
-    int32_t wx = 0, wy = 0;
-    ar >> style >> wx >> wy >> color;
-    pen.lopnStyle = style;
-    pen.lopnWidth.x = wx;
-    pen.lopnWidth.y = wy;
-    pen.lopnColor = color;
-}
-
-void WriteFont(CArchive& ar, const LOGFONT& f)
-{
-    ar << static_cast<int32_t>(f.lfHeight) << static_cast<int32_t>(f.lfWidth) << static_cast<int32_t>(f.lfEscapement)
-       << static_cast<int32_t>(f.lfOrientation) << static_cast<int32_t>(f.lfWeight);
-    const uint8_t bytes[8] = {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet,
-                              f.lfOutPrecision, f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily};
-    ar.Write(bytes, sizeof bytes);
-    ar.Write(f.lfFaceName, LF_FACESIZE);
-}
-
-void ReadFont(CArchive& ar, LOGFONT& f)
-{
-    int32_t v[5];
-    for (int32_t& x : v)
-        ar >> x;
-    uint8_t bytes[8];
-    ar.Read(bytes, sizeof bytes);
-    char face[LF_FACESIZE];
-    ar.Read(face, LF_FACESIZE);
-    f.lfHeight = v[0];
-    f.lfWidth = v[1];
-    f.lfEscapement = v[2];
-    f.lfOrientation = v[3];
-    f.lfWeight = v[4];
-    f.lfItalic = bytes[0];
-    f.lfUnderline = bytes[1];
-    f.lfStrikeOut = bytes[2];
-    f.lfCharSet = bytes[3];
-    f.lfOutPrecision = bytes[4];
-    f.lfClipPrecision = bytes[5];
-    f.lfQuality = bytes[6];
-    f.lfPitchAndFamily = bytes[7];
-    std::memcpy(f.lfFaceName, face, LF_FACESIZE);
-    f.lfFaceName[LF_FACESIZE - 1] = '\0';
 }
 
 std::string ClosingTag(const std::string& tag)
@@ -133,6 +82,72 @@ bool ParseDouble(const std::string& text, double& out)
     return true;
 }
 
+// The text line of a style row: pens and fonts in their text forms, the
+// colour in hex, the words in decimal.
+std::string StyleValueText(const ToolStyle& style, const settings::SettingRow& row)
+{
+    const char* at = settings::RowAddress(&style, row);
+    switch (row.type) {
+    case settings::FieldType::Pen: {
+        LOGPEN pen;
+        std::memcpy(&pen, at, sizeof pen);
+        return FormatPenText(pen);
+    }
+    case settings::FieldType::Font: {
+        LOGFONT font;
+        std::memcpy(&font, at, sizeof font);
+        return FormatFontText(font);
+    }
+    case settings::FieldType::Color: {
+        COLORREF color = 0;
+        std::memcpy(&color, at, sizeof color);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(color));
+        return hex;
+    }
+    default: {
+        std::int32_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        return std::to_string(word);
+    }
+    }
+}
+
+// Reads a style row's text line; a line that is missing or unreadable leaves
+// the row as it was.
+void ReadStyleValue(ToolStyle& style, const settings::SettingRow& row, const std::string& text, int& pos)
+{
+    const std::string value = ExtractTaggedValue(text, std::string("<") + row.key + ">", pos);
+    char* at = settings::RowAddress(&style, row);
+    long n = 0;
+    switch (row.type) {
+    case settings::FieldType::Pen:
+        if (value != kTaggedValueError) {
+            const LOGPEN pen = ParsePenText(value);
+            std::memcpy(at, &pen, sizeof pen);
+        }
+        break;
+    case settings::FieldType::Font:
+        if (value != kTaggedValueError) {
+            const LOGFONT font = ParseFontText(value);
+            std::memcpy(at, &font, sizeof font);
+        }
+        break;
+    case settings::FieldType::Color:
+        if (ParseLong(value, n, 16)) {
+            const auto color = static_cast<COLORREF>(n);
+            std::memcpy(at, &color, sizeof color);
+        }
+        break;
+    default:
+        if (ParseLong(value, n, 10)) {
+            const auto word = static_cast<std::int32_t>(n);
+            std::memcpy(at, &word, sizeof word);
+        }
+        break;
+    }
+}
+
 } // namespace
 
 std::string DrawingToolPoint::SerializeText(const std::string& mode) const
@@ -171,12 +186,10 @@ void DrawingTool::WriteCommon(CArchive& ar) const
         ar << p.barOffset << p.priceRatio << p.dayOffset << p.valid;
         ar.Write(padding, sizeof padding);
     }
-    WritePen(ar, m_penFrg);
-    WritePen(ar, m_penBkg);
-    WriteFont(ar, m_font);
-    ar << static_cast<uint32_t>(m_fontColor) << m_flags << static_cast<int32_t>(m_optional)
-       << static_cast<int32_t>(m_optional2) << static_cast<int32_t>(m_optional3) << static_cast<int32_t>(m_optional4)
-       << m_daily << static_cast<int32_t>(m_paneCode);
+    // Always written whole: the current record.
+    for (const settings::SettingRow& row : ToolStyleRows())
+        settings::WriteBookRow(ar, &m_style, row);
+    ar << m_daily << static_cast<int32_t>(m_paneCode);
 }
 
 void DrawingTool::ReadCommon(CArchive& ar, int version)
@@ -204,17 +217,12 @@ void DrawingTool::ReadCommon(CArchive& ar, int version)
         ar.Read(padding, sizeof padding);
         points.push_back(p);
     }
-    LOGPEN frg{}, bkg{};
-    ReadPen(ar, frg);
-    ReadPen(ar, bkg);
-    LOGFONT font{};
-    ReadFont(ar, font);
-    uint32_t fontColor = 0, flags = 0;
-    int32_t optional = 0;
-    ar >> fontColor >> flags >> optional;
-    int32_t opt2 = m_optional2, opt3 = m_optional3, opt4 = m_optional4;
-    if (version >= TOOL_VERSION_OPTIONALS)
-        ar >> opt2 >> opt3 >> opt4;
+    ToolStyle style = m_style; // rows an older record lacks keep their values
+    const auto bookVersion = static_cast<unsigned>(std::clamp(version, 0, 255));
+    for (const settings::SettingRow& row : ToolStyleRows()) {
+        if (row.InBookOfVersion(bookVersion))
+            settings::ReadBookRow(ar, &style, row);
+    }
     bool daily = COleDateTime(reference).GetHour() == 0;
     if (version >= TOOL_VERSION_DAILY)
         ar >> daily;
@@ -225,15 +233,7 @@ void DrawingTool::ReadCommon(CArchive& ar, int version)
     m_fixedHandles = fixed;
     m_reference = COleDateTime(reference);
     m_points.insert(m_points.end(), points.begin(), points.end());
-    m_penFrg = frg;
-    m_penBkg = bkg;
-    m_font = font;
-    m_fontColor = fontColor;
-    m_flags = flags;
-    m_optional = optional;
-    m_optional2 = opt2;
-    m_optional3 = opt3;
-    m_optional4 = opt4;
+    m_style = style;
     m_daily = daily;
     m_paneCode = pane;
 }
@@ -250,14 +250,10 @@ std::string DrawingTool::SerializeText(const std::string& mode)
         out += "<TOOL_REFERENCE>" + FormatNumber(m_reference.m_dt) + "</TOOL_REFERENCE>\r\n";
         for (const DrawingToolPoint& p : m_points)
             out += p.SerializeText("<GET>");
-        out += "<TOOL_PEN_FRG>" + FormatPenText(m_penFrg) + "</TOOL_PEN_FRG>\r\n";
-        out += "<TOOL_PEN_BKG>" + FormatPenText(m_penBkg) + "</TOOL_PEN_BKG>\r\n";
-        out += "<TOOL_FONT>" + FormatFontText(m_font) + "</TOOL_FONT>\r\n";
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(m_fontColor));
-        out += std::string("<TOOL_COLOR_FONT>") + hex + "</TOOL_COLOR_FONT>\r\n";
-        out += "<TOOL_FLAGS>" + std::to_string(static_cast<int32_t>(m_flags)) + "</TOOL_FLAGS>\r\n";
-        out += "<TOOL_OPTIONAL>" + std::to_string(m_optional) + "</TOOL_OPTIONAL>\r\n";
+        for (const settings::SettingRow& row : ToolStyleRows()) {
+            if (row.group == kToolTextRow)
+                out += std::string("<") + row.key + ">" + StyleValueText(m_style, row) + "</" + row.key + ">\r\n";
+        }
         out += TextExtras();
         std::string bare = tag;
         if (bare.size() >= 2 && bare.front() == '<' && bare.back() == '>')
@@ -295,21 +291,10 @@ std::string DrawingTool::SerializeText(const std::string& mode)
         p.valid = true;
         m_points.push_back(p);
     }
-    std::string value = ExtractTaggedValue(text, "<TOOL_PEN_FRG>", pos);
-    if (value != kTaggedValueError)
-        m_penFrg = ParsePenText(value);
-    value = ExtractTaggedValue(text, "<TOOL_PEN_BKG>", pos);
-    if (value != kTaggedValueError)
-        m_penBkg = ParsePenText(value);
-    value = ExtractTaggedValue(text, "<TOOL_FONT>", pos);
-    if (value != kTaggedValueError)
-        m_font = ParseFontText(value);
-    if (ParseLong(ExtractTaggedValue(text, "<TOOL_COLOR_FONT>", pos), n, 16))
-        m_fontColor = static_cast<COLORREF>(n);
-    if (ParseLong(ExtractTaggedValue(text, "<TOOL_FLAGS>", pos), n, 10))
-        m_flags = static_cast<uint32_t>(n);
-    if (ParseLong(ExtractTaggedValue(text, "<TOOL_OPTIONAL>", pos), n, 10))
-        m_optional = static_cast<int>(n);
+    for (const settings::SettingRow& row : ToolStyleRows()) {
+        if (row.group == kToolTextRow)
+            ReadStyleValue(m_style, row, text, pos);
+    }
     ReadTextExtras(text);
     return {};
 }

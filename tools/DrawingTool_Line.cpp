@@ -150,7 +150,7 @@ void DrawingTool_Line::AddExtensions(int n)
         m_ext[static_cast<size_t>(pair)] = NextSpacing(pair);
         if (haveLine)
             RebuildPair(pair, a, b);
-        m_optional = pair + 1;
+        m_style.TOOL_OPTIONAL = pair + 1;
     }
 }
 
@@ -158,7 +158,7 @@ void DrawingTool_Line::RemoveExtensions(int n)
 {
     for (int i = 0; i < n && GetExtensionCount() > 0; ++i) {
         const int pair = GetExtensionCount() - 1;
-        m_optional = pair;
+        m_style.TOOL_OPTIONAL = pair;
         m_ext[static_cast<size_t>(pair)] = 0;
         if (m_points.size() > 3)
             m_points.resize(m_points.size() - 4);

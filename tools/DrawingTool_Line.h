@@ -22,7 +22,7 @@ public:
     void MovePoint(int index, int x, int y, bool fix) override;
     void LoadDefaults() override;
 
-    int GetExtensionCount() const { return std::clamp(m_optional, 0, kMaxExtensions); }
+    int GetExtensionCount() const { return std::clamp(m_style.TOOL_OPTIONAL, 0, kMaxExtensions); }
     void AddExtensions(int n);
     void RemoveExtensions(int n);
     int GetExtensionSpacing(int pair) const { return m_ext.at(static_cast<size_t>(pair)); }

@@ -19,10 +19,10 @@ public:
     virtual bool IsLegBCOn() const { return HasFlag(0x20); }
     virtual bool IsLegCDOn() const { return HasFlag(0x40); }
     virtual bool IsProjectionOn() const { return HasFlag(0x100); }
-    virtual void ToggleLegAB() { m_flags ^= 0x80; }
-    virtual void ToggleLegBC() { m_flags ^= 0x20; }
-    virtual void ToggleLegCD() { m_flags ^= 0x40; }
-    virtual void ToggleProjection() { m_flags ^= 0x100; }
+    virtual void ToggleLegAB() { m_style.TOOL_FLAGS ^= 0x80; }
+    virtual void ToggleLegBC() { m_style.TOOL_FLAGS ^= 0x20; }
+    virtual void ToggleLegCD() { m_style.TOOL_FLAGS ^= 0x40; }
+    virtual void ToggleProjection() { m_style.TOOL_FLAGS ^= 0x100; }
 
     std::string GetLabelAB() const { return m_labelAB; }
     std::string GetLabelBC() const { return m_labelBC; }

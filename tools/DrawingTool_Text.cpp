@@ -146,7 +146,7 @@ void DrawingTool_Text::UpdateHandles()
         return;
     }
     // Until the painter measures the text: lines of the font's height, half as wide per character.
-    const std::int64_t lineHeight = std::max<std::int64_t>(1, std::abs(std::int64_t{m_font.lfHeight}) * 96 / 720);
+    const std::int64_t lineHeight = std::max<std::int64_t>(1, std::abs(std::int64_t{m_style.TOOL_FONT.lfHeight}) * 96 / 720);
     std::int64_t lines = 1, longest = 0, current = 0;
     for (char c : m_text) {
         if (c == '\r') {
@@ -176,8 +176,8 @@ void DrawingTool_Text::MovePoint(int index, int x, int y, bool fix)
     if (HasCustomSize() && index < 0 && m_handles.size() >= 2) {
         const CPoint h0 = m_handles[0];
         if (std::abs(x - h0.x) < kSnapBox && std::abs(y - h0.y) < kSnapBox) {
-            x = ToScreen(std::int64_t{h0.x} + m_font.lfHeight);
-            y = ToScreen(std::int64_t{h0.y} + m_font.lfHeight / 5);
+            x = ToScreen(std::int64_t{h0.x} + m_style.TOOL_FONT.lfHeight);
+            y = ToScreen(std::int64_t{h0.y} + m_style.TOOL_FONT.lfHeight / 5);
         }
     }
     if (HasCustomSize() && index >= 0 && m_points.size() >= 2 && MoveBoxHandle(index, x, y, fix))

@@ -13,7 +13,7 @@ public:
     void UpdateHandles() override;
 
     // The box keeps the size given by its handles (optional 2).
-    bool HasCustomSize() const { return m_optional2 != 0; }
+    bool HasCustomSize() const { return m_style.TOOL_OPTIONAL2 != 0; }
 
     std::string GetText() const { return m_text; }
     // Line breaks become single CR characters.

@@ -156,7 +156,7 @@ TEST_F(IndSerializeTest, EveryKindRoundTripsAtTheCurrentVersion)
             if (f.type == IndFieldType::LegacyByte)
                 continue;
             // Block fields come from the book; the rest keep the reader's values.
-            const IndSettingsFields& source = f.InBlock() ? written.m_settings : before;
+            const IndSettingsFields& source = f.InBook() ? written.m_settings : before;
             EXPECT_TRUE(FieldEqual(read.m_settings, source, f)) << f.key;
         }
         for (int other = 0; other < 26; ++other) {
@@ -249,7 +249,7 @@ TEST_F(IndSerializeTest, OldBooksLeaveTheFieldsTheyLackAlone)
         for (const IndField& f : GetIndFields(c.kind)) {
             if (f.key == std::string(c.absentKey)) {
                 EXPECT_TRUE(FieldEqual(read.m_settings, before, f)) << f.key;
-            } else if (f.InBlockOfVersion(c.version)) {
+            } else if (f.InBookOfVersion(c.version)) {
                 EXPECT_TRUE(FieldEqual(read.m_settings, written.m_settings, f)) << f.key;
             }
         }
