@@ -35,6 +35,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,8 +103,9 @@ public:
         return m_ok;
     }
 
-private:
     static constexpr std::size_t kChunk = 1u << 20;
+
+private:
 
     void FlushIfFull()
     {
@@ -154,13 +156,14 @@ public:
         }
         return m_fd >= 0;
     }
-    // Keeps the old file's permission bits and renames.
+    // Keeps the old file's permission bits and puts the new file in its place.
     bool Commit()
     {
         if (m_fd < 0)
             return false;
         struct stat st{};
-        const mode_t mode = ::stat(m_path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+        const bool exists = ::stat(m_path.c_str(), &st) == 0;
+        const mode_t mode = exists ? (st.st_mode & 07777) : 0600;
         if (::fchmod(m_fd, mode) != 0)
             return Fail("cannot write");
         const int fd = m_fd;
@@ -169,6 +172,8 @@ public:
             ::unlink(m_temp.c_str());
             return Fail("cannot write");
         }
+        if (exists && S_ISREG(st.st_mode) && ExchangeWithTarget())
+            return true;
         if (::rename(m_temp.c_str(), m_path.c_str()) != 0) {
             const int saved = errno;
             ::unlink(m_temp.c_str());
@@ -181,6 +186,19 @@ public:
     int ErrorCode() const { return m_errno; }
 
 private:
+    // Swaps the new file with the old one in one step, then removes the old
+    // one (left under the temporary name, which a later start clears when a
+    // kill comes between). A rename over an existing file would make the file
+    // system write the new file's blocks out at once (about 2 ms a cache,
+    // waited for by the response worker); an exchange does not.
+    bool ExchangeWithTarget()
+    {
+        if (::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) != 0)
+            return false;  // not offered here: a plain rename follows
+        ::unlink(m_temp.c_str());
+        return true;
+    }
+
     bool Fail(const char* what)
     {
         if (m_error.empty()) {
@@ -196,6 +214,17 @@ private:
     int m_errno = 0;
     std::string m_error;
 };
+
+// The bytes of a save on their way to the file: one buffer per thread that
+// saves, kept between saves, so that a save fills memory already in place
+// rather than new pages. A chunk of bars may follow a part-full chunk.
+std::vector<std::uint8_t>& SaveBuffer()
+{
+    thread_local std::vector<std::uint8_t> buffer;
+    buffer.clear();
+    buffer.reserve(2 * CacheWriter::kChunk);
+    return buffer;
+}
 
 // The file's fields in their order.
 void WriteCacheFields(const CChart& chart, CacheWriter& out)
@@ -256,8 +285,9 @@ public:
         return p;
     }
 
-private:
     static constexpr std::size_t kChunk = 1u << 20;
+
+private:
 
     // Makes n bytes available at m_data, keeping the ones not yet taken.
     bool Fill(std::size_t n)
@@ -562,7 +592,7 @@ bool CChart::WriteCacheFile() const
     if (path.empty())
         return false;
     AtomicFile file(path);
-    std::vector<std::uint8_t> buffer;
+    std::vector<std::uint8_t>& buffer = SaveBuffer();
     CacheWriter out(buffer, [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); });
     WriteCacheFields(*this, out);
     if (!out.Finish() || !file.Commit()) {

@@ -29,6 +29,8 @@ constexpr const char* kStocksClientId = "QRNKV-S";
 constexpr const char* kForexClientId = "QRNKV-FX";
 constexpr int kReaderPollMs = 100;
 constexpr auto kWorkerPoll = std::chrono::milliseconds(100);
+// Responses a batch buffer keeps room for between bursts (about 4.6 MB).
+constexpr std::size_t kKeptBatchCapacity = 4096;
 constexpr auto kWriterDrain = std::chrono::milliseconds(200);
 
 void CopyBytes(KDSRequest& to, const KDSRequest& from, std::size_t offset, std::size_t size)
@@ -338,6 +340,14 @@ std::string QRNWorkerThreads::GetPasswordDigest() const
 {
     std::lock_guard lock(m_connLock);
     return m_digest;
+}
+
+double QRNWorkerThreads::WorkerCpuSeconds() const
+{
+    timespec ts{};
+    if (!m_workerClockSet || clock_gettime(m_workerClock, &ts) != 0)
+        return 0.0;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 double QRNWorkerThreads::ReaderCpuSeconds() const
@@ -756,7 +766,11 @@ void QRNWorkerThreads::StartRespondWorker()
 void QRNWorkerThreads::WorkerLoop()
 {
     QRN_LOG_DEBUG("QRNWorkerThreads::KDSRespondWorker() has started!\n");
-    std::deque<KDSResponse> batch;
+    if (clockid_t cpu; pthread_getcpuclockid(pthread_self(), &cpu) == 0) {
+        m_workerClock = cpu;
+        m_workerClockSet = true;
+    }
+    std::vector<KDSResponse> batch;
     while (!m_workerStop) {
         m_recordQueued.Wait(kWorkerPoll);
         if (m_workerStop)
@@ -779,7 +793,10 @@ void QRNWorkerThreads::WorkerLoop()
             host->HandleResponse(record);
         }
         batch.clear();
+        if (batch.capacity() > kKeptBatchCapacity)
+            std::vector<KDSResponse>().swap(batch);  // a rare large burst does not hold its room for ever
     }
+    m_workerClockSet = false;
     QRN_LOG_DEBUG("QRNWorkerThreads::KDSRespondWorker() Exiting\n");
 }
 

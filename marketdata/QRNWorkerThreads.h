@@ -129,6 +129,8 @@ public:
     bool IsReaderRunning() const;
     // CPU time the current connection's reader thread has used, in seconds.
     double ReaderCpuSeconds() const;
+    // CPU time the response worker has used, in seconds (0 when it does not run).
+    double WorkerCpuSeconds() const;
     // The 1101 payload bytes of the last logon answer that announced an update.
     std::vector<std::uint8_t> GetUpdatePayload() const;
 
@@ -184,14 +186,17 @@ private:
     std::vector<std::uint8_t> m_updatePayload;
     std::atomic<std::uint16_t> m_lastPort{0};
 
-    // Responses waiting for the worker.
+    // Responses waiting for the worker. The worker swaps its emptied batch in,
+    // so the two buffers take turns and keep their room between bursts.
     std::mutex m_queueLock;
-    std::deque<KDSResponse> m_queue;
+    std::vector<KDSResponse> m_queue;
     SyncEvent m_recordQueued{SyncEvent::Reset::Auto};
     std::mutex m_hostLock;    // the host pointer
     std::mutex m_batchLock;   // held while the worker hands a batch to the host
     KDSResponseSink* m_host = nullptr;
     std::thread m_worker;
+    std::atomic<clockid_t> m_workerClock{CLOCK_THREAD_CPUTIME_ID};
+    std::atomic<bool> m_workerClockSet{false};
     std::atomic<bool> m_workerStop{false};
 
     // The minute clock.

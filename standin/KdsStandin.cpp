@@ -310,7 +310,10 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
     const std::string ident = rq.TextAt(req::ident, req::identWidth);
     const KdsScript script = Script();
     const Stamp now = Now();
-    std::vector<std::uint8_t> out;
+    // The answer's bytes, in a buffer this connection's thread keeps between
+    // answers (a whole history is some hundred kilobytes).
+    thread_local std::vector<std::uint8_t> out;
+    out.clear();
 
     auto symbolText = [&](Packet& p, const std::string& symbol) {
         if (script.unterminatedTexts)
@@ -320,6 +323,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
     };
     auto history = [&](int answerType, const std::string& symbol, const std::vector<Bar>& bars, bool withDate) {
         const int total = static_cast<int>(bars.size());
+        out.reserve(out.size() + (bars.size() / kBarsPerRecord + 1) * kResponseBytes);
         std::size_t at = 0;
         do {
             const int count = static_cast<int>(std::min<std::size_t>(kBarsPerRecord, bars.size() - at));

@@ -107,6 +107,8 @@ void BM_FiftyDailyHistoriesAtOnce(benchmark::State& state)
             rig.book.Add(chart);
             charts.push_back(chart);
         }
+        const double reader0 = rig.client->ReaderCpuSeconds();
+        const double worker0 = rig.client->WorkerCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const COleDateTime today = COleDateTime::GetCurrentTime();
         for (int i = 0; i < kCharts; ++i) {
@@ -122,6 +124,9 @@ void BM_FiftyDailyHistoriesAtOnce(benchmark::State& state)
                 std::this_thread::sleep_for(200us);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
+        // The client's own work, whatever the machine's load.
+        state.counters["reader_cpu_ms"] = 1000.0 * (rig.client->ReaderCpuSeconds() - reader0);
+        state.counters["worker_cpu_ms"] = 1000.0 * (rig.client->WorkerCpuSeconds() - worker0);
         std::size_t bars = 0;
         for (const auto& chart : charts) {
             CSingleLock lock(&chart->m_dailyLock, TRUE);
@@ -131,6 +136,44 @@ void BM_FiftyDailyHistoriesAtOnce(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FiftyDailyHistoriesAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The price caches that fifty charts' histories leave behind, each written
+// over the one before as the response worker writes them (wall time: the
+// worker waits for what the file system does at the replacement).
+void BM_FiftyCacheRewrites(benchmark::State& state)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("qrn-bench-cache-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    SetDataFolderOverride(folder.string());
+    std::vector<std::shared_ptr<CChart>> charts;
+    for (int i = 0; i < kCharts; ++i) {
+        auto chart = std::make_shared<CChart>();
+        chart->SetSymbol(Name(i));
+        PriceBar bar;
+        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        for (int d = 0; d < kBars; ++d) {
+            bar.SetDateTime(COleDateTime(2000, 1, 3, 9, 30, 0) + COleDateTimeSpan(d, 0, 0, 0));
+            bar.SetOpen(10.0 + d % 7).SetHigh(11.0 + d % 7).SetLow(9.0 + d % 7).SetClose(10.5 + d % 7);
+            bar.SetVolume(1000 + d);
+            bar.SetSplitFactor(PriceBar::kNoSplit);
+            chart->m_daily.push_back(bar);
+        }
+        charts.push_back(chart);
+    }
+    for (const auto& chart : charts)
+        chart->WriteCacheFile();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& chart : charts)
+            benchmark::DoNotOptimize(chart->WriteCacheFile());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    charts.clear();
+    SetDataFolderOverride({});
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_FiftyCacheRewrites)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TenThousandTicksPerSecond(benchmark::State& state)
 {

@@ -40,6 +40,53 @@ COleDateTime AtMarketOpen(const COleDateTime& day, const CChart& chart)
     return ConvertUtcToNewYork(ConvertNewYorkToUtc(t));
 }
 
+int MinutesOfDay(const COleDateTime& t)
+{
+    return t.GetHour() * 60 + t.GetMinute();
+}
+
+// The day whose session holds the moment. A session that runs past midnight
+// (forex: 16:00 to 15:59 New York time) holds the hours before its close on the
+// next calendar day: a moment before the open belongs to the day before.
+COleDateTime SessionDayOf(const COleDateTime& moment, const CChart& chart)
+{
+    const int open = MinutesOfDay(chart.GetMarketOpenTime());
+    const int close = MinutesOfDay(chart.GetMarketCloseTime());
+    COleDateTime day(moment.GetYear(), moment.GetMonth(), moment.GetDay(), 0, 0, 0);
+    if (open > close && MinutesOfDay(moment) < open)
+        day -= COleDateTimeSpan(1, 0, 0, 0);
+    return day;
+}
+
+} // namespace
+
+// The moment of a time of day that the server sends without its date: on the
+// day of the server clock, or the day before or after when that puts it nearer
+// the clock (a tick stamped 23:59:59 read just after the clock passed midnight).
+COleDateTime KDSResponseDispatcher::NearestMoment(const COleDateTime& clock, int hour, int minute, int second)
+{
+    const COleDateTime today(clock.GetYear(), clock.GetMonth(), clock.GetDay(), hour, minute, second);
+    if (clock.GetStatus() != COleDateTime::valid || today.GetStatus() != COleDateTime::valid)
+        return today;
+    constexpr double kHalfDay = 0.5;
+    if (today.m_dt - clock.m_dt > kHalfDay)
+        return today - COleDateTimeSpan(1, 0, 0, 0);
+    if (clock.m_dt - today.m_dt > kHalfDay)
+        return today + COleDateTimeSpan(1, 0, 0, 0);
+    return today;
+}
+
+namespace {
+
+// New York's clock changes at 02:00: a time of day from 04:00 on is never
+// skipped, so passing it to UTC and back leaves it as it is. Only an earlier
+// session open needs the two conversions for each bar.
+bool NewYorkRoundTripCanMove(const COleDateTime& timeOfDay)
+{
+    constexpr int kFirstHourNeverSkipped = 4;
+    return timeOfDay.GetHour() < kFirstHourNeverSkipped;
+}
+
 bool ValidCount(const KDSResponse& r, int capacity, int count)
 {
     if (count >= 0 && count <= capacity)
@@ -136,8 +183,7 @@ void KDSResponseDispatcher::HandleWatch(const KDSResponse& r, CChart& chart, KDS
         LogDroppedBar(r);
         return;
     }
-    const COleDateTime day = m_services.serverTime();
-    const COleDateTime t(day.GetYear(), day.GetMonth(), day.GetDay(), tick.hour, tick.minute, tick.second);
+    const COleDateTime t = NearestMoment(m_services.serverTime(), tick.hour, tick.minute, tick.second);
     if (t.GetStatus() != COleDateTime::valid)
         return;
     PriceBar bar;
@@ -165,6 +211,7 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
         return;
     chart.SetInfo(r.GetHistoryTotal(), 0);
     const COleDateTime open = chart.GetMarketOpenTime();
+    const bool roundTrip = NewYorkRoundTripCanMove(open);
     {
         CSingleLock lock(&chart.m_dailyLock, TRUE);
         PriceBar bar;
@@ -177,7 +224,7 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
                 LogDroppedBar(r);
                 continue;
             }
-            bar.SetDateTime(ConvertUtcToNewYork(ConvertNewYorkToUtc(t)));
+            bar.SetDateTime(roundTrip ? ConvertUtcToNewYork(ConvertNewYorkToUtc(t)) : t);
             bar.SetOpen(d.open).SetHigh(d.high).SetLow(d.low).SetClose(d.close);
             bar.SetVolume(d.volume);
             bar.SetSplitFactor(d.splitFactor);
@@ -234,12 +281,14 @@ void KDSResponseDispatcher::HandleQuote(const KDSResponse& r, CChart& chart)
     const int multiplier = r.Get<std::int16_t>(KDSResponse::kQuoteMultiplierAt);
     const int hour = r.Get<std::int16_t>(KDSResponse::kQuoteHourAt);
     const int minute = r.Get<std::int16_t>(KDSResponse::kQuoteMinuteAt);
-    COleDateTime day = m_services.serverTime();
+    COleDateTime moment = NearestMoment(m_services.serverTime(), hour, minute, 0);
     if (m_services.appMode() == 1) {
-        day = COleDateTime(2000 + r.Get<std::int8_t>(KDSResponse::kQuoteFxDateAt),
-                           r.Get<std::int8_t>(KDSResponse::kQuoteFxDateAt + 1),
-                           r.Get<std::int8_t>(KDSResponse::kQuoteFxDateAt + 2), hour, minute, 0);
+        moment = COleDateTime(2000 + r.Get<std::int8_t>(KDSResponse::kQuoteFxDateAt),
+                              r.Get<std::int8_t>(KDSResponse::kQuoteFxDateAt + 1),
+                              r.Get<std::int8_t>(KDSResponse::kQuoteFxDateAt + 2), hour, minute, 0);
     }
+    // The quote is dated at the open of the session it belongs to.
+    const COleDateTime day = moment.GetStatus() == COleDateTime::valid ? SessionDayOf(moment, chart) : moment;
     QuoteRecord q;
     q.open = r.Get<double>(KDSResponse::kQuoteOpenAt);
     q.high = r.Get<double>(KDSResponse::kQuoteHighAt);

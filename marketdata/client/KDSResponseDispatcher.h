@@ -32,6 +32,10 @@ public:
     // Applies a symbol-details answer to the chart (public for tests).
     void ApplySymbolSpec(const KDSResponse& record, CChart& chart, KDSClientHost& host);
 
+    // The moment of a time of day sent without its date, on the day (of the
+    // server clock, or the one before or after) that puts it nearest the clock.
+    static COleDateTime NearestMoment(const COleDateTime& clock, int hour, int minute, int second);
+
 private:
     void HandleWatch(const KDSResponse& r, CChart& chart, KDSClientHost& host);
     void HandleDaily(const KDSResponse& r, CChart& chart, KDSClientHost& host);

@@ -177,6 +177,28 @@ TEST_F(DataServerClientTest, WatchTicksReachTheChartsLiveTail)
     EXPECT_GT(chart->GetQuote().last, 0.0);
 }
 
+// With stock data routed to the data server, a stock's history is followed by
+// its quote and a stream of watch ticks from the server (without that routing,
+// stocks take their prices from the web service's poll).
+TEST_F(DataServerClientTest, AStockHistoryFromTheServerIsFollowedByItsLivePrices)
+{
+    SetMode(0);
+    auto chart = book.AddChart("MSFT");
+    ASSERT_TRUE(LogOnDemo());
+    const COleDateTime today = COleDateTime::GetCurrentTime();
+    auto request = std::make_unique<KDSRequest>();
+    request->SetRequestType(KDSRequest::DAILYHISTORY);
+    request->SetSymbol("MSFT");
+    request->SetDate(today.GetYear(), today.GetMonth(), today.GetDay());
+    request->SetDays(300);
+    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(server->WaitForRequests(KDSRequest::QUOTE, 1, 5s));
+    EXPECT_EQ(server->CountRequests(KDSRequest::QUOTE_FX), 0);
+    EXPECT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && chart->GetQuote().valid != 0; }));
+    EXPECT_GT(chart->GetQuote().last, 0.0);
+    EXPECT_TRUE(chart->HasQuote());
+}
+
 TEST_F(DataServerClientTest, FaultsNeverCrashOrHangAndTheClientReconnects)
 {
     SetMode(1);

@@ -3,7 +3,9 @@
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSRecordAssembler.h"
 #include "marketdata/client/KDSResponseDispatcher.h"
+#include "foundation/TimeZoneConverter.h"
 #include "tests/marketdata/ClientTestSupport.h"
+#include "tests/support/FakeChartHost.h"
 
 #include <limits>
 
@@ -17,12 +19,12 @@ protected:
     {
         SetDataFolderOverride(folder.Path());
         KDSResponseDispatcher::Services services;
-        services.serverTime = [] { return COleDateTime(2026, 12, 10, 11, 0, 0); };
+        services.serverTime = [this] { return clock; };
         services.postRequest = [this](int kind, std::unique_ptr<KDSRequest> r) {
             posted.emplace_back(kind, *r);
             return true;
         };
-        services.appMode = [] { return 0; };
+        services.appMode = [this] { return mode; };
         dispatcher = std::make_unique<KDSResponseDispatcher>(services);
     }
     void TearDown() override { SetDataFolderOverride({}); }
@@ -41,6 +43,35 @@ protected:
         return r;
     }
 
+    // A forex quote as the data server sends it: its date in the three date
+    // bytes, its hour and minute apart.
+    static KDSResponse ForexQuote(const std::string& symbol, const COleDateTime& at, double last)
+    {
+        KDSResponse q;
+        q.SetType(KDSRequest::QUOTE_FX);
+        q.SetSymbol(symbol);
+        for (std::size_t field : {KDSResponse::kQuoteOpenAt, KDSResponse::kQuoteHighAt, KDSResponse::kQuoteLowAt,
+                                  KDSResponse::kQuoteLastAt})
+            q.Put<double>(field, last);
+        q.Put<std::int16_t>(KDSResponse::kQuoteHourAt, static_cast<std::int16_t>(at.GetHour()));
+        q.Put<std::int16_t>(KDSResponse::kQuoteMinuteAt, static_cast<std::int16_t>(at.GetMinute()));
+        q.Put<std::int8_t>(KDSResponse::kQuoteFxDateAt, static_cast<std::int8_t>(at.GetYear() - 2000));
+        q.Put<std::int8_t>(KDSResponse::kQuoteFxDateAt + 1, static_cast<std::int8_t>(at.GetMonth()));
+        q.Put<std::int8_t>(KDSResponse::kQuoteFxDateAt + 2, static_cast<std::int8_t>(at.GetDay()));
+        return q;
+    }
+
+    // The forex session of a new chart: 16:00 to 15:59 New York time.
+    static void SetForexSession(CChart& chart)
+    {
+        SecurityInfo info = chart.GetSecurity();
+        info.m_marketOpen = COleDateTime(1899, 12, 30, 16, 0, 0);
+        info.m_marketClose = COleDateTime(1899, 12, 30, 15, 59, 0);
+        chart.SetSecurity(info);
+    }
+
+    COleDateTime clock{2026, 12, 10, 11, 0, 0};
+    int mode = 0;
     TempDir folder;
     FakeBook book;
     std::unique_ptr<KDSResponseDispatcher> dispatcher;
@@ -257,6 +288,151 @@ TEST(RecordAssemblerTest, AnySplitOfTheStreamGivesTheSameRecords)
         EXPECT_EQ(counts, (std::vector<int>{21, 21, 8})) << piece;
         EXPECT_EQ(assembler.Held(), 0u);
     }
+}
+
+// A forex quote is dated at the open of the session it falls in: the session
+// that opened at 16:00 New York time the day before, for a quote before 16:00.
+// Around the open, over midnight, and on the days daylight saving time begins
+// (8 March 2026) and ends (1 November 2026).
+TEST_F(ResponseDispatchTest, AForexQuoteIsDatedAtTheOpenOfItsSession)
+{
+    mode = 1;
+    auto chart = book.AddChart("EURUSD");
+    SetForexSession(*chart);
+    struct Case {
+        COleDateTime at;
+        COleDateTime session;
+    } cases[] = {
+        {{2026, 3, 10, 15, 59, 0}, {2026, 3, 9, 16, 0, 0}},  {{2026, 3, 10, 16, 0, 0}, {2026, 3, 10, 16, 0, 0}},
+        {{2026, 3, 10, 0, 0, 0}, {2026, 3, 9, 16, 0, 0}},    {{2026, 3, 10, 23, 59, 0}, {2026, 3, 10, 16, 0, 0}},
+        {{2026, 3, 8, 3, 0, 0}, {2026, 3, 7, 16, 0, 0}},     {{2026, 3, 8, 16, 0, 0}, {2026, 3, 8, 16, 0, 0}},
+        {{2026, 3, 9, 1, 30, 0}, {2026, 3, 8, 16, 0, 0}},    {{2026, 3, 9, 15, 59, 0}, {2026, 3, 8, 16, 0, 0}},
+        {{2026, 11, 1, 1, 30, 0}, {2026, 10, 31, 16, 0, 0}}, {{2026, 11, 1, 16, 0, 0}, {2026, 11, 1, 16, 0, 0}},
+        {{2026, 11, 2, 9, 0, 0}, {2026, 11, 1, 16, 0, 0}},   {{2026, 11, 2, 16, 0, 0}, {2026, 11, 2, 16, 0, 0}},
+        {{2026, 3, 16, 8, 0, 0}, {2026, 3, 15, 16, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        dispatcher->Handle(ForexQuote("EURUSD", k.at, 1.25), book);
+        EXPECT_EQ(chart->GetQuote().time, k.session) << k.at.Format("%Y-%m-%d %H:%M");
+    }
+    // A stock's session does not run over midnight: its quote keeps its day.
+    mode = 0;
+    clock = COleDateTime(2026, 3, 10, 10, 5, 0);
+    auto stock = book.AddChart("IBM");
+    KDSResponse quote = ForexQuote("IBM", clock, 12.5);
+    quote.SetType(KDSRequest::QUOTE);
+    dispatcher->Handle(quote, book);
+    EXPECT_EQ(stock->GetQuote().time.GetDay(), 10);
+}
+
+// The first quote of a forex day that opened yesterday at 16:00 updates that
+// day's bar; it does not open a bar for the next day (whose session starts at
+// 16:00), and the ticks after it join the same bar.
+TEST_F(ResponseDispatchTest, AForexQuoteBeforeTheOpenJoinsTheBarOfItsSession)
+{
+    mode = 1;
+    QRNApp app;
+    app.SetAppMode(1);
+    FakeChartHost host(&app);
+    FakeChartHost::SetActiveDocument(&host);
+    auto chart = book.AddChart("EURUSD");
+    SetForexSession(*chart);
+    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    {
+        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        for (int day : {5, 8, 9}) {  // Thursday, Sunday, Monday
+            PriceBar bar(2026, 3, day, 16, 0, 0, 1.20, 1.21, 1.19, 1.20, 0, 10000, 0);
+            chart->m_daily.push_back(bar);
+        }
+    }
+    chart->SetDataLoaded(true);
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    ASSERT_EQ(chart->m_bars.size(), 3u);
+
+    clock = COleDateTime(2026, 3, 10, 10, 0, 0);  // Tuesday morning
+    dispatcher->Handle(ForexQuote("EURUSD", clock, 1.30), book);
+    KDSResponse watch;
+    watch.SetType(KDSRequest::WATCH);
+    watch.SetSymbol("EURUSD");
+    KDSDataRecord tick = Bar(0, 0, 0, 10, 5);
+    tick.open = tick.high = tick.low = tick.close = 1.31;
+    watch.SetWatchRecord(tick);
+    dispatcher->Handle(watch, book);
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    {
+        CSingleLock lock(&chart->m_barsLock, TRUE);
+        ASSERT_EQ(chart->m_bars.size(), 3u);
+        EXPECT_EQ(chart->m_bars.back().GetDate(), COleDateTime(2026, 3, 9, 16, 0, 0));
+        EXPECT_GT(chart->m_bars.back().GetHighValue(), 1.30);
+    }
+
+    clock = COleDateTime(2026, 3, 10, 16, 1, 0);  // the next session has opened
+    dispatcher->Handle(ForexQuote("EURUSD", clock, 1.32), book);
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    {
+        CSingleLock lock(&chart->m_barsLock, TRUE);
+        ASSERT_EQ(chart->m_bars.size(), 4u);
+        EXPECT_EQ(chart->m_bars.back().GetDate(), COleDateTime(2026, 3, 10, 16, 0, 0));
+    }
+    FakeChartHost::SetActiveDocument(nullptr);
+}
+
+// A time of day sent without its date lands on the day that puts it nearest
+// the server clock, also when the clock has just passed midnight.
+TEST(NearestMoment, TakesTheDayNearestTheServerClock)
+{
+    struct Case {
+        COleDateTime clock;
+        int hour, minute, second;
+        COleDateTime expected;
+    } cases[] = {
+        {{2026, 12, 10, 11, 0, 0}, 10, 59, 30, {2026, 12, 10, 10, 59, 30}},
+        {{2026, 12, 10, 0, 0, 30}, 23, 59, 59, {2026, 12, 9, 23, 59, 59}},
+        {{2026, 12, 31, 23, 59, 50}, 0, 0, 5, {2027, 1, 1, 0, 0, 5}},
+        {{2026, 3, 1, 0, 1, 0}, 23, 58, 0, {2026, 2, 28, 23, 58, 0}},
+        {{2026, 12, 10, 12, 0, 0}, 0, 0, 1, {2026, 12, 10, 0, 0, 1}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(KDSResponseDispatcher::NearestMoment(k.clock, k.hour, k.minute, k.second), k.expected)
+            << k.clock.Format("%Y-%m-%d %H:%M:%S");
+}
+
+// Daily bars are stamped at the session open passed from New York time to UTC
+// and back; only an open in the hour the clock skips moves (to the hour after).
+TEST_F(ResponseDispatchTest, DailyBarsKeepTheSessionOpenExceptInTheSkippedHour)
+{
+    const std::vector<KDSDataRecord> days = {Bar(2026, 3, 6), Bar(2026, 3, 8), Bar(2026, 3, 9)};
+    for (int openHour : {2, 9}) {
+        auto chart = book.AddChart(openHour == 2 ? "EARLY" : "IBM");
+        SecurityInfo info = chart->GetSecurity();
+        info.m_marketOpen = COleDateTime(1899, 12, 30, openHour, 30, 0);
+        info.m_marketClose = COleDateTime(1899, 12, 30, 16, 0, 0);
+        chart->SetSecurity(info);
+        dispatcher->Handle(KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY, chart->GetSymbolCopy(), days).front(),
+                           book);
+        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        ASSERT_EQ(chart->m_daily.size(), 3u);
+        EXPECT_EQ(chart->m_daily[0].GetDate(), COleDateTime(2026, 3, 6, openHour, 30, 0));
+        EXPECT_EQ(chart->m_daily[1].GetDate(), COleDateTime(2026, 3, 8, openHour == 2 ? 3 : 9, 30, 0));
+        EXPECT_EQ(chart->m_daily[2].GetDate(), COleDateTime(2026, 3, 9, openHour, 30, 0));
+    }
+}
+
+// What the dispatcher's shortcut rests on: New York's clock never skips a time
+// from 04:00 on, so such a time comes back unchanged from UTC.
+TEST(NewYorkTime, TimesFromFourInTheMorningComeBackUnchangedFromUtc)
+{
+    int moved = 0;
+    for (int year = 1990; year <= 2040; ++year)
+        for (int month : {3, 4, 10, 11})  // the months New York's clock has changed in
+            for (int day = 1; day <= 28; ++day)
+                for (int hour : {4, 9, 16}) {
+                    const COleDateTime t(year, month, day, hour, 0, 0);
+                    moved += ConvertUtcToNewYork(ConvertNewYorkToUtc(t)) == t ? 0 : 1;
+                }
+    EXPECT_EQ(moved, 0);
+    const COleDateTime skipped(2026, 3, 8, 2, 30, 0);
+    EXPECT_NE(ConvertUtcToNewYork(ConvertNewYorkToUtc(skipped)), skipped);
 }
 
 } // namespace
