@@ -331,9 +331,8 @@ TEST_F(ResponseDispatchTest, AForexQuoteIsDatedAtTheOpenOfItsSession)
 TEST_F(ResponseDispatchTest, AForexQuoteBeforeTheOpenJoinsTheBarOfItsSession)
 {
     mode = 1;
-    QRNApp app;
-    app.SetAppMode(1);
-    FakeChartHost host(&app);
+    FakeChartHost host;
+    host.Program().SetAppMode(1);
     FakeChartHost::SetActiveDocument(&host);
     auto chart = book.AddChart("EURUSD");
     SetForexSession(*chart);
