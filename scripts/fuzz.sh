@@ -30,6 +30,11 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:allocator_may_return_null=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The targets' temporary data folders go under one folder of this run,
+# removed however the run ends (a target that crashes cannot remove its own).
+scratch=$(mktemp -d /dev/shm/qrn-fuzz-run-XXXXXX 2>/dev/null || mktemp -d /tmp/qrn-fuzz-run-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+export QRN_FUZZ_SCRATCH="$scratch"
 corpus="$build/corpus"
 seeds="$build/seeds"
 findings="$build/findings"

@@ -1,6 +1,9 @@
 #include "tests/whole/WholeProgram.h"
 
+#include "foundation/PreferenceStore.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -282,8 +285,34 @@ bool WholeProgram::StartStandin()
     return true;
 }
 
+std::string WholeProgram::DataFolder() const
+{
+    return Home() + "/.local/share/QRN-KV";
+}
+
+// Settings a new user would not have, written before the program first runs.
+bool WholeProgram::SeedSettings()
+{
+    if (m_options.showHowToVideo)
+        return true;
+    const QString folder = QString::fromStdString(DataFolder());
+    QFile ini(folder + "/QRNKV.INI");
+    if (ini.exists())
+        return true;
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+        !ini.open(QIODevice::WriteOnly)) {
+        m_failure = "the settings file could not be written";
+        return false;
+    }
+    ini.write(QByteArray::fromStdString("[LITTLE_BOOLS]\n" + EncodePrefKey("SHOW_HOWTO_VIDEO") + "=0\n"));
+    return ini.flush() && ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 bool WholeProgram::StartProgram()
 {
+    if (!SeedSettings())
+        return false;
     QProcessEnvironment environment = m_program.processEnvironment();
     environment.insert("DISPLAY", m_display.Name());
     environment.insert("QT_QPA_PLATFORM", "xcb");

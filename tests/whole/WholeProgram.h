@@ -62,7 +62,13 @@ public:
         int tickMs = 200;              // the stand-in's live tick period
         QStringList standinArguments{};  // more of the stand-in's options (e.g. "--start-at")
         std::string standinData{};     // the stand-in's sample history folder; empty: tests/data
+        // The "Videos, Manuals, and Support" window a new user is shown at
+        // start-up; off, so that it covers no other test's window.
+        bool showHowToVideo = false;
     };
+
+    // The program's data folder in its private home (settings, logs, caches).
+    std::string DataFolder() const;
 
     explicit WholeProgram(Options options);
     WholeProgram() : WholeProgram(Options{}) {}
@@ -116,6 +122,7 @@ public:
 private:
     bool StartStandin();
     bool StartProgram();
+    bool SeedSettings();
 
     Options m_options;
     TempDir m_home;

@@ -53,8 +53,10 @@ DLG_HowTo::DLG_HowTo(QWidget* parent, std::function<void()> onClosed)
                       2, 1);
     layout->addWidget(m_dontShow, 3, 0, 1, 2);
     auto* close = new QPushButton(tr("Close"));
+    close->setObjectName("1");
     close->setDefault(true);
     layout->addWidget(close, 4, 1, Qt::AlignRight);
+    close->setFocus(); // Enter closes; the check box is one Shift+Tab away
     connect(close, &QPushButton::clicked, this, [this] { OnClose(); });
     connect(m_video, &QPushButton::clicked, this, [this] { OnVideoLink(); });
     connect(m_manual, &QPushButton::clicked, this, [this] { OnManualLink(); });

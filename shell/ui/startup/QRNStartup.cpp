@@ -2,12 +2,13 @@
 
 #include "controls/TemplateMessageBox.h"
 #include "foundation/DataFolder.h"
+#include "foundation/Ini.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/core/OleDateTime.h"
-#include "platform/core/ProfileIni.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
+#include "shell/ui/startup/DLG_HowTo.h"
 #include "shell/ui/startup/FlagPictureMaker.h"
 #include "shell/ui/startup/SoundEvents.h"
 
@@ -29,14 +30,17 @@ std::string RecentKey(int index)
 
 } // namespace
 
+// The list goes through the settings file's text form, which keeps blanks at
+// either end of a path (and a path in double quotes) as they are.
 std::vector<std::string> ReadRecentFileList(const std::string& stocksIniPath)
 {
+    CIni ini(stocksIniPath, kRecentSection);
     std::vector<std::string> files;
     for (int i = 0; i < kRecentFileCount; ++i) {
-        std::string path;
-        if (!ReadProfileString(stocksIniPath, kRecentSection, RecentKey(i), path) || path.empty())
+        std::string path = ini.GetString(RecentKey(i), {});
+        if (path.empty())
             break;
-        files.push_back(path);
+        files.push_back(std::move(path));
     }
     return files;
 }
@@ -50,9 +54,10 @@ bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& pa
     files.insert(files.begin(), path);
     if (files.size() > static_cast<std::size_t>(kRecentFileCount))
         files.resize(kRecentFileCount);
+    CIni ini(stocksIniPath, kRecentSection);
     bool ok = true;
     for (std::size_t i = 0; i < files.size(); ++i)
-        ok = WriteProfileString(stocksIniPath, kRecentSection, RecentKey(static_cast<int>(i)), files[i]) && ok;
+        ok = ini.WriteString(RecentKey(static_cast<int>(i)), files[i]) && ok;
     return ok;
 }
 
@@ -62,7 +67,36 @@ QRNStartup::QRNStartup(IStartupHost& host, std::string dataFolder) : m_host(host
 
 QRNStartup::~QRNStartup()
 {
+    CloseHowToVideo();
     WaitForFlagPictures();
+}
+
+DLG_HowTo* QRNStartup::HowToVideo() const
+{
+    return m_howTo.data();
+}
+
+void QRNStartup::ShowHowToVideo()
+{
+    if (!m_howTo) {
+        // A window of its own, which keeps the program from ending no more
+        // than an owned window would: closing the main window still ends it.
+        m_howTo = new DLG_HowTo(nullptr);
+        m_howTo->setAttribute(Qt::WA_QuitOnClose, false);
+        m_howTo->show();
+        return;
+    }
+    if (m_howTo->isHidden())
+        m_howTo->show();
+    else if (m_howTo->isMinimized())
+        m_howTo->showNormal();
+}
+
+// The window goes with the program; its check box is kept only when the user
+// closes it.
+void QRNStartup::CloseHowToVideo()
+{
+    delete m_howTo.data();
 }
 
 void QRNStartup::WaitForFlagPictures()
@@ -179,6 +213,10 @@ bool QRNStartup::InitInstance(const std::vector<std::string>& args, int& exitCod
     if (!forex)
         m_host.RemovePipSpreadMenu();
     m_host.ShowMainWindow();
+    bool showHowTo = true;
+    GetPrefBool(showHowTo, kShowHowToVideoKey);
+    if (showHowTo)
+        ShowHowToVideo();
     QRN_LOG_DEBUG("QRNApp::InitInstance state04: this(%p)\n", static_cast<void*>(this));
     QRN_LOG_DEBUG("QRNApp::InitInstance state05: this(%p)\n", static_cast<void*>(this));
     QRN_LOG_DEBUG("QRNApp::InitInstance returning TRUE\n");
@@ -202,6 +240,7 @@ void QRNStartup::ExitInstance()
     const std::string book = m_host.OpenBookPath();
     if (!book.empty())
         AddToRecentFileList(StocksIniPath(), book);
+    CloseHowToVideo();
     m_host.StopDataClients();
     WaitForFlagPictures();
     QRN_LOG_DEBUG("QRNApp::ExitInstance ending at %s\n", Now().c_str());

@@ -11,6 +11,8 @@
 
 #include "shell/StartupOptions.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <string>
 #include <thread>
@@ -52,6 +54,10 @@ bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& pa
 inline constexpr char kShowEulaKey[] = "SHOW_EULA";
 inline constexpr char kRememberLastBookKey[] = "BOOL_REMEMBER_LAST_BOOK";
 
+class DLG_HowTo;
+
+inline constexpr char kShowHowToVideoKey[] = "SHOW_HOWTO_VIDEO";
+
 class QRNStartup {
 public:
     QRNStartup(IStartupHost& host, std::string dataFolder);
@@ -68,6 +74,13 @@ public:
     // The exit: remembers the open book, stops the data clients, logs the end.
     void ExitInstance();
 
+    // The "Videos, Manuals, and Support" window: made when there is none (a
+    // window of its own), shown when hidden, restored when minimised. Start-up
+    // shows it once the main window is up while "SHOW_HOWTO_VIDEO" is on.
+    void ShowHowToVideo();
+    // The window while it is open; null once closed.
+    DLG_HowTo* HowToVideo() const;
+
     const CommandLineSwitches& Switches() const { return m_switches; }
     bool InSpecialState() const { return m_specialState; }
     std::string StocksIniPath() const;
@@ -81,10 +94,12 @@ private:
     void OpenLogs(const std::vector<std::string>& args);
     bool CheckLicenceAgreement();
     std::optional<int> BookPreset();
+    void CloseHowToVideo();
 
     IStartupHost& m_host;
     std::string m_dataFolder;
     CommandLineSwitches m_switches;
     bool m_specialState = false;
     std::thread m_flagThread;
+    QPointer<DLG_HowTo> m_howTo;
 };

@@ -5,10 +5,15 @@
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/UserRegistry.h"
+#include "shell/ui/startup/DLG_HowTo.h"
 #include "shell/ui/startup/QRNStartup.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <filesystem>
 
@@ -203,6 +208,57 @@ TEST_F(StartupFixture, ExitRemembersTheBookStopsTheClientsAndLogsTheEnd)
               (std::vector<std::string>{"/books/b.QRNKV", "/books/a.QRNKV"}));
 }
 
+TEST_F(StartupFixture, TheHowToWindowOpensAtStartUntilItsCheckBoxTurnsItOff)
+{
+    ASSERT_TRUE(Start({}));
+    QPointer<DLG_HowTo> howTo = m_startup.HowToVideo();
+    ASSERT_FALSE(howTo.isNull()) << "a new user sees it";
+    EXPECT_TRUE(howTo->isVisible());
+    EXPECT_FALSE(howTo->DontShowAgain()->isChecked());
+    EXPECT_FALSE(howTo->testAttribute(Qt::WA_QuitOnClose)) << "closing the main window still ends the program";
+
+    howTo->DontShowAgain()->click();
+    howTo->reject(); // Escape
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(howTo.isNull());
+    EXPECT_EQ(m_startup.HowToVideo(), nullptr);
+    bool show = true;
+    ASSERT_TRUE(GetPrefBool(show, kShowHowToVideoKey));
+    EXPECT_FALSE(show);
+
+    QRNStartup again(m_host, m_dir.Path());
+    std::vector<std::string> args{"qrnkv"};
+    int exitCode = -1;
+    ASSERT_TRUE(again.InitInstance(args, exitCode));
+    EXPECT_EQ(again.HowToVideo(), nullptr) << "the check box turned it off";
+    again.ShowHowToVideo();
+    EXPECT_NE(again.HowToVideo(), nullptr) << "asked for, it opens whatever the setting";
+}
+
+TEST_F(StartupFixture, TheHowToWindowIsMadeOnceThenShownOrRestored)
+{
+    SetPrefBool(false, kShowHowToVideoKey);
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(m_startup.HowToVideo(), nullptr);
+    m_startup.ShowHowToVideo();
+    QPointer<DLG_HowTo> howTo = m_startup.HowToVideo();
+    ASSERT_FALSE(howTo.isNull());
+    howTo->hide();
+    m_startup.ShowHowToVideo();
+    EXPECT_EQ(m_startup.HowToVideo(), howTo.data());
+    EXPECT_TRUE(howTo->isVisible());
+    howTo->showMinimized();
+    m_startup.ShowHowToVideo();
+    EXPECT_FALSE(howTo->isMinimized());
+    EXPECT_EQ(m_startup.HowToVideo(), howTo.data());
+
+    m_startup.ExitInstance();
+    EXPECT_TRUE(howTo.isNull()) << "it goes with the program";
+    bool show = true;
+    ASSERT_TRUE(GetPrefBool(show, kShowHowToVideoKey));
+    EXPECT_FALSE(show) << "going with the program is not a close by the user";
+}
+
 TEST(RecentFileList, KeepsEightEntriesNewestFirstWithoutRepeats)
 {
     TempDir dir;
@@ -216,6 +272,19 @@ TEST(RecentFileList, KeepsEightEntriesNewestFirstWithoutRepeats)
     EXPECT_EQ(list[1], "/b/9");
     EXPECT_EQ(list[7], "/b/2");
     EXPECT_FALSE(AddToRecentFileList(ini, "bad\npath"));
+}
+
+TEST(RecentFileList, PathsWithBlanksOrQuotesAtTheirEndsReadBackWhole)
+{
+    TempDir dir;
+    const std::string ini = dir.File("QRNKV.INI");
+    const std::vector<std::string> paths = {"/b/ends in a blank ", " /b/starts with a blank", "\"/b/quoted\"",
+                                            "/b/tab\t", "\"/b/one quote", "/b/Caf\xC3\xA9 \xE2\x82\xAC" "5.QRNKV"};
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+        ASSERT_TRUE(AddToRecentFileList(ini, *it)) << *it;
+    EXPECT_EQ(ReadRecentFileList(ini), paths);
+    ASSERT_TRUE(AddToRecentFileList(ini, paths[3])) << "a repeat is found by its whole path";
+    EXPECT_EQ(ReadRecentFileList(ini).size(), paths.size());
 }
 
 TEST_F(StartupFixture, TheStartRegistersTheSoundsAndMakesTheFlagPictures)

@@ -1,0 +1,74 @@
+// The "Videos, Manuals, and Support" window as a new user meets it: it opens
+// beside the main window at the first start, and ticking "Don't Show Again"
+// before closing it is kept in the settings file.
+#include "foundation/PreferenceStore.h"
+#include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+constexpr char kHowToTitle[] = "Videos, Manuals, and Support$";
+
+// The value of `key` in `section` of an INI text; empty when absent.
+QString IniValue(const QString& ini, const QString& section, const QString& key)
+{
+    bool inSection = false;
+    for (const QString& line : ini.split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith('['))
+            inSection = trimmed == '[' + section + ']';
+        else if (inSection && trimmed.startsWith(key + '='))
+            return trimmed.mid(key.size() + 1);
+    }
+    return {};
+}
+
+class HowToWholeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!WholeProgramToolsPresent())
+            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    }
+};
+
+TEST_F(HowToWholeTest, OpensAtTheFirstStartAndItsCheckBoxIsKept)
+{
+    WholeProgram::Options options;
+    options.showHowToVideo = true;
+    WholeProgram program(options);
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
+    ASSERT_FALSE(program.WaitForWindow("^QRN KV").isEmpty()) << program.ProgramErrors().toStdString();
+    const QString howTo = program.WaitForWindow(kHowToTitle);
+    ASSERT_FALSE(howTo.isEmpty()) << "the window did not open\n" << program.ProgramErrors().toStdString();
+
+    // Focus starts on Close; the check box comes just before it.
+    ASSERT_TRUE(program.Focus(howTo));
+    ASSERT_TRUE(program.Key("shift+Tab"));
+    ASSERT_TRUE(program.Key("space"));
+    ASSERT_TRUE(program.Key("Escape"));
+    bool gone = false;
+    for (int i = 0; i < 40 && !gone; ++i)
+        gone = program.WaitForWindow(kHowToTitle, 250ms).isEmpty();
+    EXPECT_TRUE(gone) << "Escape did not close the window";
+    const QString settings = QString::fromStdString(program.DataFolder() + "/QRNKV.INI");
+    QString stored;
+    for (int i = 0; i < 40 && stored.isEmpty(); ++i) {
+        stored = IniValue(ReadFileText(settings.toStdString()), "LITTLE_BOOLS",
+                          QString::fromStdString(EncodePrefKey("SHOW_HOWTO_VIDEO")));
+        if (stored.isEmpty())
+            QThread::msleep(250);
+    }
+    EXPECT_EQ(stored.toStdString(), "0") << "the ticked check box was not kept\n"
+                                         << ReadFileText(settings.toStdString()).toStdString();
+    EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
+}
+
+} // namespace
