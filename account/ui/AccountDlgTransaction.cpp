@@ -12,6 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+bool IsTransactionDate(const COleDateTime& date)
+{
+    return date.GetStatus() == COleDateTime::valid && date.GetYear() >= 1900;
+}
+
 AccountDlgTransaction::AccountDlgTransaction(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Transaction");
@@ -58,7 +63,10 @@ bool AccountDlgTransaction::OnInitDialog()
     const double amount = m_amount;
     m_amountEdit->setText(ToQString(FormatFixed(amount, 2)));
     m_amount = amount;
-    // Selecting the day of m_date is no choice of the user's: the account stays where it is.
+    // Selecting the day of m_date is no choice of the user's: the account
+    // stays where it is. A date no transaction can have becomes today.
+    if (!IsTransactionDate(m_date))
+        m_date = COleDateTime::GetCurrentTime();
     const QSignalBlocker quiet(m_calendar);
     m_calendar->setSelectedDate(QDate(m_date.GetYear(), m_date.GetMonth(), m_date.GetDay()));
     return true;

@@ -13,6 +13,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// Whether a cash transaction can be dated at the time: a valid date no earlier
+// than the account's opening deposit (1 January 1900).
+bool IsTransactionDate(const COleDateTime& date);
+
 class AccountDlgTransaction : public QDialog {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // The account window's answers to the user: the symbol filter, clicks on
 // rows, the order menu and its commands, Deposit and Withdraw.
 #include "account/Account.h"
+#include "account/AccountHost.h"
 #include "account/ui/AccountBook.h"
 #include "account/ui/AccountDlgTransaction.h"
 #include "account/ui/AccountFormView.h"
@@ -261,6 +262,25 @@ int RunTransaction(const std::function<int(AccountDlgTransaction&)>& run, Accoun
     return run ? run(dialog) : dialog.DoModal();
 }
 
+// The day a deposit or withdrawal starts on: the book's simulation time, or,
+// before the clock has a time (no playback step yet), the last bar of the
+// active chart, or today without one.
+COleDateTime TransactionStart(AccountBook& book)
+{
+    const COleDateTime t = book.GetSimulationTime();
+    if (IsTransactionDate(t))
+        return t;
+    if (AccountHost* host = book.GetHost()) {
+        const std::shared_ptr<AccountChart> chart = host->GetActiveChart();
+        if (chart && chart->GetDisplayedCount() > 0) {
+            const COleDateTime last = chart->GetDisplayedBar(chart->GetDisplayedCount() - 1).GetDate();
+            if (IsTransactionDate(last))
+                return last;
+        }
+    }
+    return COleDateTime::GetCurrentTime();
+}
+
 } // namespace
 
 void AccountFormView::OnDeposit()
@@ -269,7 +289,7 @@ void AccountFormView::OnDeposit()
     Account* account = book ? book->GetAccount() : nullptr;
     if (!account)
         return;
-    const COleDateTime t = book->GetSimulationTime();
+    const COleDateTime t = TransactionStart(*book);
     account->UpdateToTime(t, 1);
     AccountDlgTransaction dialog(this);
     dialog.SetBook(book);
@@ -278,7 +298,7 @@ void AccountFormView::OnDeposit()
     dialog.m_balance = account->GetStatistics().cashBalance;
     dialog.m_amount = 0.0;
     if (RunTransaction(m_runTransaction, dialog) != IDOK || !(dialog.m_amount > 0.0) ||
-        !std::isfinite(dialog.m_amount))
+        !std::isfinite(dialog.m_amount) || !IsTransactionDate(dialog.m_date))
         return;
     account->AddDeposit(dialog.m_date, dialog.m_amount);
     book->SetModifiedFlag();
@@ -298,7 +318,7 @@ void AccountFormView::OnWithdraw()
         return;
     const AccountTransaction first = account->GetFirstDeposit();
     const bool noDeposit = first.Date().GetStatus() != COleDateTime::valid;
-    const COleDateTime t = book->GetSimulationTime();
+    const COleDateTime t = TransactionStart(*book);
     account->UpdateToTime(t, 1);
     AccountDlgTransaction dialog(this);
     dialog.SetBook(book);
@@ -308,7 +328,7 @@ void AccountFormView::OnWithdraw()
     dialog.m_amount = 0.0;
     const bool confirmed = RunTransaction(m_runTransaction, dialog) == IDOK;
     const double amount = dialog.m_amount;
-    if (!confirmed || !(amount > 0.0) || !std::isfinite(amount)) {
+    if (!confirmed || !(amount > 0.0) || !std::isfinite(amount) || !IsTransactionDate(dialog.m_date)) {
         if (noDeposit)
             ShowWithdrawalNotice(kNoDepositText);
         return;

@@ -333,6 +333,69 @@ TEST(AccountFormView, DepositOfNothingRecordsNothing)
     EXPECT_EQ(record.GetDate(), At(2024, 3, 20));
 }
 
+// Before the first playback step the book's clock has no usable time: the
+// dialog starts on the active chart's last bar, or on today without a chart,
+// and the deposit is stored on a real day.
+TEST(AccountFormView, DepositBeforeTheClockHasATimeIsDatedOnARealDay)
+{
+    const COleDateTime invalid = [] {
+        COleDateTime t;
+        t.SetStatus(COleDateTime::invalid);
+        return t;
+    }();
+    struct Case {
+        const char* what;
+        COleDateTime now;
+        bool chart;
+    };
+    const Case cases[] = {
+        {"invalid time, active chart", invalid, true},
+        {"zero time, active chart", COleDateTime(0.0), true},
+        {"invalid time, no chart", invalid, false},
+    };
+    for (const Case& c : cases) {
+        ViewBook book;
+        book.host.now = c.now;
+        if (c.chart)
+            book.Chart("QRNB", 10.0);
+        Window window(book);
+        QDate shown;
+        window.view.m_runTransaction = [&shown](AccountDlgTransaction& dialog) {
+            dialog.OnInitDialog();
+            shown = dialog.Calendar()->selectedDate();
+            dialog.AmountEdit()->setText("500");
+            dialog.accept();
+            return IDOK;
+        };
+        const int before = book.account.GetCashRecordCount();
+        window.view.OnDeposit();
+        const QDate today = QDate::currentDate();
+        const QDate expected = c.chart ? QDate(2024, 3, 19) : today;
+        EXPECT_TRUE(shown == expected || (!c.chart && shown == today.addDays(-1)))
+            << c.what << ": " << shown.toString().toStdString();
+        ASSERT_EQ(book.account.GetCashRecordCount(), before + 1) << c.what;
+        AccountTransaction record;
+        ASSERT_TRUE(book.account.GetCashRecord(before, record));
+        EXPECT_TRUE(IsTransactionDate(record.GetDate())) << c.what;
+        EXPECT_EQ(record.GetDate().GetYear(), shown.year()) << c.what;
+        EXPECT_EQ(record.GetDate().GetDayOfYear(), shown.dayOfYear()) << c.what;
+    }
+}
+
+TEST(AccountDlgTransaction, ADateNoTransactionCanHaveShowsToday)
+{
+    ViewBook book;
+    AccountDlgTransaction dialog;
+    dialog.m_date.SetStatus(COleDateTime::invalid);
+    dialog.OnInitDialog();
+    EXPECT_TRUE(dialog.Calendar()->selectedDate().isValid());
+    EXPECT_GE(dialog.Calendar()->selectedDate(), QDate::currentDate().addDays(-1));
+    dialog.accept();
+    EXPECT_TRUE(IsTransactionDate(dialog.m_date));
+    EXPECT_FALSE(IsTransactionDate(COleDateTime(1899, 12, 30, 0, 0, 0)));
+    EXPECT_TRUE(IsTransactionDate(COleDateTime(1900, 1, 1, 0, 0, 0)));
+}
+
 TEST(AccountFormView, WithdrawalRules)
 {
     struct Case {
