@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -64,12 +64,6 @@ std::vector<Value> ReadAll(const UserRegistry& registry)
     return all;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Values other than (key, name) are the same in both lists.
 void OthersKept(const std::vector<Value>& before, const std::vector<Value>& after, const char* key,
                 const char* name)
@@ -84,18 +78,17 @@ void OthersKept(const std::vector<Value>& before, const std::vector<Value>& afte
 
 void WriteAndCheck(UserRegistry& registry, const char* key, const char* name, Kind kind, const Value& value)
 {
-    const std::vector<Value> before = ReadAll(registry);
-    const std::string fileBefore = ReadFile(registry.FilePath());
-    if (!WriteValue(registry, key, name, kind, value)) {
-        QRN_FUZZ_ASSERT(ReadFile(registry.FilePath()) == fileBefore);
-        return;
-    }
-    const Value back = ReadValue(registry, key, name, kind);
-    QRN_FUZZ_ASSERT(back.found);
-    QRN_FUZZ_ASSERT(kind != String || back.text == value.text);
-    QRN_FUZZ_ASSERT(kind != Dword || back.number == value.number);
-    QRN_FUZZ_ASSERT(kind != Binary || back.bytes == value.bytes);
-    OthersKept(before, ReadAll(registry), key, name);
+    qrn::fuzz::CheckWrite(
+        registry.FilePath(), [&] { return ReadAll(registry); },
+        [&] { return WriteValue(registry, key, name, kind, value); },
+        [&] {
+            const Value back = ReadValue(registry, key, name, kind);
+            return back.found && (kind != String || back.text == value.text) &&
+                   (kind != Dword || back.number == value.number) && (kind != Binary || back.bytes == value.bytes);
+        },
+        [&](const std::vector<Value>& before, const std::vector<Value>& after) {
+            OthersKept(before, after, key, name);
+        });
 }
 
 } // namespace
@@ -108,17 +101,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    const std::optional<qrn::fuzz::ValueAndFile> input = qrn::fuzz::SplitValueAndFile(data, size);
+    if (!input)
         return 0;
-    const std::size_t valueBytes = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
-    const std::uint8_t* values = data + 2;
+    const std::uint8_t* values = input->values;
+    const std::size_t valueBytes = input->valueBytes;
     const std::string folder = GetDataFolder();
     ::mkdir(folder.c_str(), 0700);
     UserRegistry registry(folder);
     {
         std::ofstream out(registry.FilePath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(values + valueBytes),
-                  static_cast<std::streamsize>(size - 2 - valueBytes));
+        out.write(reinterpret_cast<const char*>(input->file), static_cast<std::streamsize>(input->fileBytes));
     }
     ClearProfileCache();
 

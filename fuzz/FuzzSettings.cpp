@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -42,12 +42,6 @@ const TypeCase kTypes[] = {
     {PREF_COLORREF_ARRAY, 4, true}, {PREF_TOOL, 116, false},         {PREF_SHORT, 2, false},
     {PREF_SHORT_ARRAY, 2, true},
 };
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
@@ -107,28 +101,25 @@ std::vector<std::vector<std::uint8_t>> ReadAll()
 void WriteAndCheck(const std::string& path, const char* name, const TypeCase& t, std::vector<std::uint8_t> value,
                    bool checkOthers)
 {
-    const std::vector<std::vector<std::uint8_t>> before = checkOthers ? ReadAll() : std::vector<std::vector<std::uint8_t>>();
-    const std::string fileBefore = ReadFile(path);
-    const int written = SetPref(name, value.data(), t.width, t.type, t.array ? kArrayCount : -1);
-    if (!written) {
-        QRN_FUZZ_ASSERT(ReadFile(path) == fileBefore);
-        return;
-    }
-    for (std::uint8_t start : {0x00, 0xA5})
-        QRN_FUZZ_ASSERT(SameStored(t, Read(name, t, start), value));
-    if (!checkOthers)
-        return;
-    const std::vector<std::vector<std::uint8_t>> after = ReadAll();
-    std::size_t i = 0;
-    for (const char* other : kNames) {
-        for (const TypeCase& u : kTypes) {
-            const bool same = other == name && (u.type == t.type || u.type == PREF_TOOL || t.type == PREF_TOOL);
-            if (!same)
-                QRN_FUZZ_ASSERT(before[i] == after[i]);
-            ++i;
-        }
-    }
-    QRN_FUZZ_ASSERT(before[i] == after[i]);
+    using All = std::vector<std::vector<std::uint8_t>>;
+    qrn::fuzz::CheckWrite(
+        path, [&] { return checkOthers ? ReadAll() : All(); },
+        [&] { return SetPref(name, value.data(), t.width, t.type, t.array ? kArrayCount : -1) != 0; },
+        [&] { return SameStored(t, Read(name, t, 0x00), value) && SameStored(t, Read(name, t, 0xA5), value); },
+        [&](const All& before, const All& after) {
+            if (!checkOthers)
+                return;
+            std::size_t i = 0;
+            for (const char* other : kNames) {
+                for (const TypeCase& u : kTypes) {
+                    const bool same = other == name && (u.type == t.type || u.type == PREF_TOOL || t.type == PREF_TOOL);
+                    if (!same)
+                        QRN_FUZZ_ASSERT(before[i] == after[i]);
+                    ++i;
+                }
+            }
+            QRN_FUZZ_ASSERT(before[i] == after[i]);
+        });
 }
 
 // A face of at most 31 characters and zeros after them.
@@ -210,15 +201,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    const std::optional<qrn::fuzz::ValueAndFile> input = qrn::fuzz::SplitValueAndFile(data, size);
+    if (!input)
         return 0;
-    const std::size_t valueBytes = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
-    const std::uint8_t* values = data + 2;
-    const std::uint8_t* text = values + valueBytes;
-    const std::size_t textSize = size - 2 - valueBytes;
+    const std::uint8_t* values = input->values;
+    const std::size_t valueBytes = input->valueBytes;
 
     const std::string path = GetIniFilePath();
-    WriteFile(path, text, textSize);
+    WriteFile(path, input->file, input->fileBytes);
     ClearProfileCache();
 
     // What any file reads as writes back and reads again the same (the
@@ -252,13 +242,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Texts: the rest of the value part as one text.
     const std::string textValue(reinterpret_cast<const char*>(values), valueBytes);
-    const std::string fileBefore = ReadFile(path);
+    const std::string fileBefore = qrn::fuzz::ReadFileBytes(path);
     if (SetPrefString("VAL_FUZZ", textValue) || textValue.empty()) {
         std::string back = "other";
         GetPrefString("VAL_FUZZ", back);
         QRN_FUZZ_ASSERT(back == (textValue.empty() ? "other" : textValue) || (textValue.empty() && back.empty()));
     } else {
-        QRN_FUZZ_ASSERT(ReadFile(path) == fileBefore);
+        QRN_FUZZ_ASSERT(qrn::fuzz::ReadFileBytes(path) == fileBefore);
     }
     return 0;
 }

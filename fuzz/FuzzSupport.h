@@ -5,9 +5,14 @@
 
 #include "foundation/DataFolder.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -59,6 +64,34 @@ inline void UsePrivateDataFolder()
     SetDataFolderOverride((folder.Path().empty() ? std::string("/tmp") : folder.Path()) + "/data");
 }
 
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Inputs made of a value part (its length in the first two bytes) and the
+// text of a file after it.
+struct ValueAndFile {
+    const std::uint8_t* values = nullptr;
+    std::size_t valueBytes = 0;
+    const std::uint8_t* file = nullptr;
+    std::size_t fileBytes = 0;
+};
+
+inline std::optional<ValueAndFile> SplitValueAndFile(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return std::nullopt;
+    ValueAndFile input;
+    input.valueBytes = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
+    input.values = data + 2;
+    input.file = input.values + input.valueBytes;
+    input.fileBytes = size - 2 - input.valueBytes;
+    return input;
+}
+
 [[noreturn]] inline void Broken(const char* property, const char* file, int line)
 {
     std::fprintf(stderr, "property broken at %s:%d: %s\n", file, line, property);
@@ -72,3 +105,23 @@ inline void UsePrivateDataFolder()
         if (!(condition)) \
             ::qrn::fuzz::Broken(#condition, __FILE__, __LINE__); \
     } while (false)
+
+namespace qrn::fuzz {
+
+// One write to a settings-like file: when `write` fails the file keeps its
+// bytes; when it succeeds `readsBack` holds and the other values, as
+// `snapshot` reads them before and after, pass `othersKept`.
+template <class Snapshot, class Write, class ReadsBack, class OthersKept>
+void CheckWrite(const std::string& path, Snapshot snapshot, Write write, ReadsBack readsBack, OthersKept othersKept)
+{
+    const auto before = snapshot();
+    const std::string fileBefore = ReadFileBytes(path);
+    if (!write()) {
+        QRN_FUZZ_ASSERT(ReadFileBytes(path) == fileBefore);
+        return;
+    }
+    QRN_FUZZ_ASSERT(readsBack());
+    othersKept(before, snapshot());
+}
+
+} // namespace qrn::fuzz
