@@ -98,13 +98,26 @@ void DrawingTool_Text::MoveCaretRight()
     m_caret = static_cast<int>(qrn::NextCharacterStart(m_text, static_cast<std::size_t>(m_caret)));
 }
 
+// A Windows-1252 text (from a book) is edited as UTF-8: removing or adding a
+// byte of it could otherwise change how the rest of it reads (what is left
+// may be well-formed UTF-8, or typed UTF-8 may land among single bytes). The
+// book stores it one byte per character again where it can.
+void DrawingTool_Text::HoldAsUtf8()
+{
+    if (qrn::IsUtf8Text(m_text))
+        return;
+    m_caret = static_cast<int>(qrn::Utf8Offset(m_text, static_cast<std::size_t>(m_caret)));
+    m_text = qrn::ToUtf8Text(m_text);
+}
+
 void DrawingTool_Text::DeleteBackward()
 {
     if (m_text.empty() || m_caret <= 0)
         return;
+    HoldAsUtf8();
     const std::size_t from = qrn::PreviousCharacterStart(m_text, static_cast<std::size_t>(m_caret));
     m_text.erase(from, static_cast<std::size_t>(m_caret) - from);
-    m_caret = CaretAt(static_cast<int>(from));  // removing a byte may make the text read as UTF-8
+    m_caret = CaretAt(static_cast<int>(from));
     UpdateViews();
 }
 
@@ -112,6 +125,7 @@ void DrawingTool_Text::DeleteForward()
 {
     if (m_caret >= TextLength())
         return;
+    HoldAsUtf8();
     const std::size_t to = qrn::NextCharacterStart(m_text, static_cast<std::size_t>(m_caret));
     m_text.erase(static_cast<std::size_t>(m_caret), to - static_cast<std::size_t>(m_caret));
     m_caret = CaretAt(m_caret);
@@ -122,6 +136,7 @@ void DrawingTool_Text::InsertText(const std::string& text)
 {
     if (m_overwrite)
         DeleteForward();
+    HoldAsUtf8();
     m_text.insert(static_cast<size_t>(m_caret), text);
     m_caret = CaretAt(m_caret + static_cast<int>(text.size()));
     UpdateViews();

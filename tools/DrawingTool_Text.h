@@ -50,6 +50,7 @@ private:
     int TextLength() const { return static_cast<int>(m_text.size()); }
     // The start of the character holding byte `byte`, inside the text.
     int CaretAt(int byte) const;
+    void HoldAsUtf8();
 
     std::string m_text;
     int m_caret = 0;

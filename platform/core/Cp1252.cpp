@@ -77,6 +77,12 @@ std::string ToSingleByteText(std::string_view text)
             return std::string(text);  // a character outside the code page: kept whole as UTF-8
         out += *b;
     }
+    // Bytes that are themselves well-formed UTF-8 with a character above 0x7F
+    // would read back as other characters ("\xC3\xA9" is one e-acute, not
+    // "Ã©"): such a text stays UTF-8, so every text reads back as written.
+    const bool highBytes = std::any_of(out.begin(), out.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+    if (highBytes && IsUtf8Text(out))
+        return std::string(text);
     return out;
 }
 

@@ -2,7 +2,9 @@
 // stored in Windows-1252 when every one of its characters has a byte there,
 // so "Café €5" takes 7 bytes; a text with a character outside the code page
 // stays UTF-8, so nothing is lost, and bytes that are not UTF-8 are already
-// one byte per character and stay as they are.
+// one byte per character and stay as they are. A text whose Windows-1252
+// bytes would read as UTF-8 (as other characters) stays UTF-8 too: what is
+// stored reads back as the same characters.
 #pragma once
 
 #include <cstddef>

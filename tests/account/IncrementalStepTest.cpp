@@ -1,25 +1,12 @@
 // A time step that goes on from where the last one stopped gives the figures,
 // ledgers and orders of a step that replays everything.
-#include "AccountFakes.h"
+#include "TwinAccounts.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdint>
 
 using namespace fakes;
 
 namespace {
-
-struct Sequence {
-    std::uint32_t state;
-    std::uint32_t Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
-    double Unit() { return static_cast<double>(Next() % 10000u) / 10000.0; }
-};
 
 struct StepCase {
     const char* name;
@@ -68,33 +55,14 @@ void ExpectSameAccounts(const Account& a, const Account& b, const std::string& w
             EXPECT_EQ(r.GetKind(), s.GetKind()) << where;
         }
     }
-    const OrderLists* p = a.FindLists("IBM");
-    const OrderLists* q = b.FindLists("IBM");
-    ASSERT_EQ(p == nullptr, q == nullptr) << where;
-    if (!p)
-        return;
-    ASSERT_EQ(p->Orders().size(), q->Orders().size()) << where;
-    for (std::size_t i = 0; i < p->Orders().size(); ++i) {
-        const AccountOrder& o = p->Orders()[i];
-        const AccountOrder& r = q->Orders()[i];
-        ASSERT_EQ(o.GetEventCount(), r.GetEventCount()) << where;
-        for (int e = 0; e < o.GetEventCount(); ++e) {
-            EXPECT_EQ(o.GetEvent(e).GetDate(), r.GetEvent(e).GetDate()) << where;
-            EXPECT_EQ(o.GetEvent(e).GetPrice(), r.GetEvent(e).GetPrice()) << where;
-            EXPECT_EQ(o.GetEvent(e).GetQuantity(), r.GetEvent(e).GetQuantity()) << where;
-        }
-    }
+    ExpectSameOrders(a, b, "IBM", where);
 }
-
-struct IncrementalSwitch {
-    ~IncrementalSwitch() { Account::SetIncrementalSteps(true); }
-};
 
 } // namespace
 
 TEST(IncrementalStep, MatchesAStepThatReplaysEverything)
 {
-    IncrementalSwitch restore;
+    const RestoreOnExit restore([] { Account::SetIncrementalSteps(true); });
     for (const StepCase& c : kStepCases) {
         FakeHost host;
         host.mode = c.forex ? 1 : 0;
@@ -116,15 +84,16 @@ TEST(IncrementalStep, MatchesAStepThatReplaysEverything)
         }
         chart.SetDaily(bars);
 
-        Account incremental;
-        Account replayed;
-        for (Account* account : {&incremental, &replayed}) {
-            account->Reset(false);
+        TwinAccounts twin; // fast: resumed steps; reference: every step replays everything
+        Account& incremental = twin.fast;
+        Account& replayed = twin.reference;
+        twin.Both([&](Account& account) {
+            account.Reset(false);
             if (c.ledger) {
-                account->AddDeposit(At(2001, 4, 10, 12), 2500.0);
-                account->AddWithdrawal(At(2001, 9, 3, 12), -1200.0);
+                account.AddDeposit(At(2001, 4, 10, 12), 2500.0);
+                account.AddWithdrawal(At(2001, 9, 3, 12), -1200.0);
             }
-        }
+        });
         int id = 1000;
         int resumed = 0;
         int day = 1;
@@ -142,13 +111,12 @@ TEST(IncrementalStep, MatchesAStepThatReplaysEverything)
                                                1 + random.Below(c.maxQuantity), placed, 4.95);
                 if (c.forex)
                     order.SetForexTerms(100000, 100);
-                incremental.AddOrder(order);
-                replayed.AddOrder(order);
+                twin.Both([&](Account& account) { account.AddOrder(order); });
             }
             if (day == c.splitDay) {
                 const double close = bars[static_cast<std::size_t>(day)].close;
-                incremental.AdjustForSplit("IBM", bars[static_cast<std::size_t>(day)].time, 2.0, close);
-                replayed.AdjustForSplit("IBM", bars[static_cast<std::size_t>(day)].time, 2.0, close);
+                const COleDateTime when = bars[static_cast<std::size_t>(day)].time;
+                twin.Both([&](Account& account) { account.AdjustForSplit("IBM", when, 2.0, close); });
             }
             host.now = bars[static_cast<std::size_t>(day)].time;
             host.now.m_dt += 0.7;
@@ -164,7 +132,8 @@ TEST(IncrementalStep, MatchesAStepThatReplaysEverything)
             if (c.backSteps && random.Below(15) == 0)
                 day = std::max(1, day - 2 - random.Below(10));
         }
-        if (!c.forex)
+        if (!c.forex) {
             EXPECT_GT(resumed, kDays / 4) << c.name;
+        }
     }
 }

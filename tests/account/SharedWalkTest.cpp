@@ -1,26 +1,12 @@
 // Orders waiting at unchanged prices share one walk over the new bars; the
 // fills, cancellations and trailing moves are those of order-by-order walks.
-#include "AccountFakes.h"
+#include "TwinAccounts.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdint>
 
 using namespace fakes;
 
 namespace {
-
-// A small fixed pseudo-random sequence (the same on every platform).
-struct Sequence {
-    std::uint32_t state;
-    std::uint32_t Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
-    double Unit() { return static_cast<double>(Next() % 10000u) / 10000.0; }
-};
 
 struct WalkCase {
     const char* name;
@@ -85,36 +71,11 @@ AccountOrder RandomOrder(int id, const WalkCase& c, Sequence& random, const Fake
     return order;
 }
 
-void ExpectSameOrders(const Account& shared, const Account& single, const std::string& where)
-{
-    const OrderLists* a = shared.FindLists("EURUSD");
-    const OrderLists* b = single.FindLists("EURUSD");
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(a->Orders().size(), b->Orders().size());
-    for (std::size_t i = 0; i < a->Orders().size(); ++i) {
-        const AccountOrder& x = a->Orders()[i];
-        const AccountOrder& y = b->Orders()[i];
-        ASSERT_EQ(x.GetEventCount(), y.GetEventCount()) << where << " order " << x.GetId();
-        for (int e = 0; e < x.GetEventCount(); ++e) {
-            EXPECT_EQ(x.GetEvent(e).GetDate(), y.GetEvent(e).GetDate()) << where << " order " << x.GetId();
-            EXPECT_EQ(x.GetEvent(e).GetPrice(), y.GetEvent(e).GetPrice()) << where << " order " << x.GetId();
-            EXPECT_EQ(x.GetEvent(e).GetQuantity(), y.GetEvent(e).GetQuantity()) << where;
-            EXPECT_EQ(x.GetEvent(e).GetKind(), y.GetEvent(e).GetKind()) << where;
-        }
-        EXPECT_EQ(x.IsCancelled(), y.IsCancelled()) << where << " order " << x.GetId();
-        EXPECT_EQ(x.GetCancelDate(), y.GetCancelDate()) << where << " order " << x.GetId();
-    }
-}
-
-struct SharedWalkSwitch {
-    ~SharedWalkSwitch() { OrderLists::SetSharedWalk(true); }
-};
-
 } // namespace
 
 TEST(SharedWalk, MatchesOrderByOrderWalks)
 {
-    SharedWalkSwitch restore;
+    const RestoreOnExit restore([] { OrderLists::SetSharedWalk(true); });
     for (const WalkCase& c : kWalkCases) {
         FakeHost host;
         host.mode = c.forex ? 1 : 0;
@@ -123,8 +84,9 @@ TEST(SharedWalk, MatchesOrderByOrderWalks)
         Sequence random{c.seed};
         constexpr int kBars = 240;
         FillChart(chart, c, random, kBars);
-        Account shared;
-        Account single;
+        TwinAccounts twin; // fast: one shared walk; reference: order-by-order walks
+        Account& shared = twin.fast;
+        Account& single = twin.reference;
         int id = 1000;
         int sharedPasses = 0;
         int bar = 5;
@@ -133,16 +95,16 @@ TEST(SharedWalk, MatchesOrderByOrderWalks)
             if (random.Below(4) == 0) {
                 for (int k = random.Below(4); k >= 0; --k) {
                     const AccountOrder order = RandomOrder(id++, c, random, chart, bar);
-                    shared.AddOrder(order);
-                    single.AddOrder(order);
+                    twin.Both([&](Account& account) { account.AddOrder(order); });
                 }
             }
             if (random.Below(25) == 0 && id > 1000) {
                 const int moved = 1000 + random.Below(id - 1000);
                 const COleDateTime when = host.now;
                 const double price = chart.displayed[static_cast<std::size_t>(bar)].GetCloseValue();
-                shared.MoveOrder("EURUSD", moved, when, price * 0.97, 2, price, ORDER_EVENT_PLACEMENT, -1.0);
-                single.MoveOrder("EURUSD", moved, when, price * 0.97, 2, price, ORDER_EVENT_PLACEMENT, -1.0);
+                twin.Both([&](Account& account) {
+                    account.MoveOrder("EURUSD", moved, when, price * 0.97, 2, price, ORDER_EVENT_PLACEMENT, -1.0);
+                });
             }
             host.now = chart.displayed[static_cast<std::size_t>(bar)].GetDate();
             if (c.daily)
@@ -157,7 +119,7 @@ TEST(SharedWalk, MatchesOrderByOrderWalks)
             const int singleFills = single.ProcessOrders(host.now);
             ASSERT_EQ(sharedFills, singleFills) << c.name << " at bar " << bar;
             if (shared.FindLists("EURUSD"))
-                ExpectSameOrders(shared, single, std::string(c.name) + " at bar " + std::to_string(bar));
+                ExpectSameOrders(shared, single, "EURUSD", std::string(c.name) + " at bar " + std::to_string(bar));
             if (HasFailure())
                 return;
             bar += 1 + random.Below(c.stride);

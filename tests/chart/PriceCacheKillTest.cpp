@@ -3,14 +3,11 @@
 #include "chart/Chart.h"
 #include "platform/core/FileUtil.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/support/KillDuringWrites.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace qrn::test;
 
@@ -49,18 +46,9 @@ TEST_F(PriceCacheKillTest, KilledCacheSavesLeaveTheOldOrTheNewCacheWhole)
     const std::string path = older->GetCacheFilePath();
     const std::string folder = std::filesystem::path(path).parent_path().string();
 
-    std::mt19937 rng(45);
-    for (int round = 0; round < 40; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; ++i)
-                (i % 2 ? older : newer)->WriteCacheFile();
-        }
-        ::usleep(200 + rng() % 4000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+    KillDuringWrites(
+        40, 45, 200, 4000, [&](int i) { (i % 2 ? older : newer)->WriteCacheFile(); },
+        [&](int round) {
         const std::string now = ReadFileBytes(path);
         const std::vector<std::uint8_t> onDisk(now.begin(), now.end());
         EXPECT_TRUE(onDisk == oldBytes || onDisk == newBytes) << "round " << round << ": " << onDisk.size() << " bytes";
@@ -69,7 +57,7 @@ TEST_F(PriceCacheKillTest, KilledCacheSavesLeaveTheOldOrTheNewCacheWhole)
         EXPECT_TRUE(reader->ApplyCacheBytes(onDisk.data(), onDisk.size(), error)) << error;
         qrn::RemoveLeftoverTemporaryFiles(m_dir.Path());
         EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"IBM.tch"}) << "round " << round;
-    }
+        });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tools/DrawingTool.h"
 
 #include "platform/core/FileUtil.h"
+#include "tests/support/KillDuringWrites.h"
 
 #include <csignal>
 #include <filesystem>
@@ -333,7 +334,8 @@ TEST_F(BookFile, CacheFileFollowsTheConvertedSymbol)
     EXPECT_TRUE(fs::exists(dir.File("Cache_Stocks/NDX.tch")));
 }
 
-// A save killed at any moment leaves the old book or the new one, whole.
+// A save killed at any moment leaves the old book or the new one, whole, and
+// nothing of the killed save after the next open.
 TEST_F(BookFile, KilledSaveLeavesOneWholeBook)
 {
     auto ibm = MakeDrawnChart("IBM");
@@ -345,25 +347,22 @@ TEST_F(BookFile, KilledSaveLeavesOneWholeBook)
     std::string error;
     ASSERT_TRUE(qrn::WriteFileAtomically(path, oldBook.data(), oldBook.size(), error)) << error;
 
-    std::mt19937 rng(7);
-    for (int round = 0; round < 20; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; ++i) {
-                const Bytes& book = i % 2 ? oldBook : newBook;
-                std::string ignored;
-                qrn::WriteFileAtomically(path, book.data(), book.size(), ignored);
-            }
-        }
-        usleep(200 + rng() % 3000);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const std::string now = ReadFileBytes(path);
-        const Bytes onDisk(now.begin(), now.end());
-        EXPECT_TRUE(onDisk == oldBook || onDisk == newBook) << "round " << round << ": " << onDisk.size() << " bytes";
-        BookReadResult read = ReadBook(onDisk, 0);
-        EXPECT_TRUE(read.ok()) << read.error;
-    }
+    qrn::test::KillDuringWrites(
+        40, 7, 200, 3000,
+        [&](int i) {
+            const Bytes& book = i % 2 ? oldBook : newBook;
+            std::string ignored;
+            qrn::WriteFileAtomically(path, book.data(), book.size(), ignored);
+        },
+        [&](int round) {
+            const std::string now = ReadFileBytes(path);
+            const Bytes onDisk(now.begin(), now.end());
+            EXPECT_TRUE(onDisk == oldBook || onDisk == newBook) << "round " << round << ": " << onDisk.size() << " bytes";
+            BookReadResult read = ReadBook(onDisk, 0);
+            EXPECT_TRUE(read.ok()) << read.error;
+            qrn::RemoveLeftoversOf(path);
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+                EXPECT_EQ(entry.path().filename().string().rfind("killed.QRNKV.", 0), std::string::npos)
+                    << "round " << round << ": " << entry.path().filename().string() << " left";
+        });
 }

@@ -1,3 +1,4 @@
+#include "platform/core/Cp1252.h"
 #include "tests/foundation/SettingsFolder.h"
 #include "tests/tools/LinearToolMap.h"
 #include "tools/DrawingTool_Arc.h"
@@ -326,7 +327,28 @@ TEST_F(ToolEditing, TextCaretStepsAndDeletesWholeCharacters)
     text->MoveCaretLeft();
     EXPECT_EQ(text->GetCaretPos(), 5);
     text->DeleteBackward();
-    EXPECT_EQ(text->GetText(), "Caf\xe9\x80" "5");
+    // Edited as UTF-8; the book holds it one byte per character again.
+    EXPECT_EQ(text->GetText(), "Caf\xc3\xa9\xe2\x82\xac" "5");
+    EXPECT_EQ(qrn::ToSingleByteText(text->GetText()), "Caf\xe9\x80" "5");
+    EXPECT_EQ(text->GetCaretPos(), 5);
+}
+
+// Removing or typing a character of a Windows-1252 text changes no other
+// character of it.
+TEST_F(ToolEditing, EditingAWindows1252TextKeepsItsOtherCharacters)
+{
+    auto text = Make<DrawingTool_Text>(TOOL_TEXT);
+    text->SetText("\xc3\xa9\xc3");  // "Ã©Ã" in Windows-1252 (not UTF-8 as a whole)
+    text->MoveCaretToEnd();
+    text->DeleteBackward();
+    EXPECT_EQ(qrn::ToUtf8Text(text->GetText()), "\xc3\x83\xc2\xa9") << "still A-tilde and copyright, not e-acute";
+    EXPECT_EQ(text->GetCaretPos(), 4);
+
+    text->SetText("Caf\xe9");  // "Café" in Windows-1252
+    text->MoveCaretToEnd();
+    text->InsertText("\xe2\x82\xac");  // a euro sign typed
+    EXPECT_EQ(qrn::ToUtf8Text(text->GetText()), "Caf\xc3\xa9\xe2\x82\xac");
+    EXPECT_EQ(text->GetCaretPos(), 8);
 }
 
 TEST_F(ToolEditing, TextCaretTypingAndDeleting)

@@ -45,6 +45,9 @@ TEST(Archive, TextsGoOutOneBytePerCharacterWhenWindows1252HoldsThem)
         {"bytes that are not UTF-8 stay", "Caf\xE9", "Caf\xE9"},
         {"cut-short UTF-8 stays", "Caf\xC3", "Caf\xC3"},
         {"an encoded surrogate stays", "\xED\xA0\x80", "\xED\xA0\x80"},
+        // "Ã©" in Windows-1252 is C3 A9, which reads as UTF-8 "é".
+        {"code-page bytes that would read as other UTF-8 keep the text UTF-8", "\xC3\x83\xC2\xA9",
+         "\xC3\x83\xC2\xA9"},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> buffer;

@@ -1,4 +1,5 @@
 #include "platform/core/FileUtil.h"
+#include "tests/support/KillDuringWrites.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -120,26 +121,19 @@ TEST(FileUtil, KilledWritesLeaveTheOldOrTheNewFileWholeAndLeftoversGoAtTheNextSt
     const std::string newBytes(200000, 'n');
     std::string error;
     ASSERT_TRUE(qrn::WriteFileAtomically(path, oldBytes.data(), oldBytes.size(), error)) << error;
-    std::mt19937 rng(45);
-    for (int round = 0; round < 40; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; ++i) {
-                const std::string& bytes = i % 2 ? oldBytes : newBytes;
-                std::string ignored;
-                qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), ignored);
-            }
-        }
-        ::usleep(100 + rng() % 2000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        const std::string now = ReadFileBytes(path);
-        EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
-        qrn::RemoveLeftoverTemporaryFiles(dir.Path());
-        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"book.QRNKV"}) << "round " << round;
-    }
+    qrn::test::KillDuringWrites(
+        40, 45, 100, 2000,
+        [&](int i) {
+            const std::string& bytes = i % 2 ? oldBytes : newBytes;
+            std::string ignored;
+            qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), ignored);
+        },
+        [&](int round) {
+            const std::string now = ReadFileBytes(path);
+            EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
+            qrn::RemoveLeftoverTemporaryFiles(dir.Path());
+            EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"book.QRNKV"}) << "round " << round;
+        });
 }
 
 TEST(FileUtil, WholeFileReadsStopAtTheirCap)

@@ -5,6 +5,7 @@
 #include "platform/framework/RegisteredMessage.h"
 #include "tests/platform/framework/MessageTestSupport.h"
 #include "tests/platform/framework/LocalHttpServer.h"
+#include "tests/support/KillDuringWrites.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -257,23 +258,14 @@ TEST_F(HttpClientTest, KilledDownloadsLeaveTheOldOrTheNewFileWhole)
     });
     const std::string target = dir.File("intra.bin");
     ASSERT_TRUE(http.Download(Request("/ok"), target).Ok());
-    std::mt19937 rng(45);
-    for (int round = 0; round < 40; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; ++i)
-                http.Download(Request(i % 2 ? "/ok" : "/other"), target);
-        }
-        ::usleep(500 + rng() % 8000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        const std::string now = qrn::test::ReadFileBytes(target);
-        EXPECT_TRUE(now == Pattern(300'000) || now == other) << "round " << round << ": " << now.size() << " bytes";
-        qrn::RemoveLeftoverTemporaryFiles(dir.Path());
-        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"intra.bin"}) << "round " << round;
-    }
+    qrn::test::KillDuringWrites(
+        40, 45, 500, 8000, [&](int i) { http.Download(Request(i % 2 ? "/ok" : "/other"), target); },
+        [&](int round) {
+            const std::string now = qrn::test::ReadFileBytes(target);
+            EXPECT_TRUE(now == Pattern(300'000) || now == other) << "round " << round << ": " << now.size() << " bytes";
+            qrn::RemoveLeftoverTemporaryFiles(dir.Path());
+            EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"intra.bin"}) << "round " << round;
+        });
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsANetworkError)
