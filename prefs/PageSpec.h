@@ -38,7 +38,7 @@ enum class ControlKind : std::uint8_t {
     FontItalic, // font group: italic push check (1 / 0)
     Help,       // opens a help topic
     Label,      // static text
-    TextEdit,   // a text setting as typed; an empty text stores nothing
+    TextEdit,   // a text setting as typed, an empty one included
 };
 
 // What a typed value must satisfy before it is stored.

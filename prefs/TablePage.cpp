@@ -450,10 +450,7 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
         return true;
     }
     case ControlKind::TextEdit: {
-        const std::string text = ToStdString(static_cast<QLineEdit*>(widget)->text());
-        if (text.empty())
-            return false;
-        WriteText(slot, text);
+        WriteText(slot, ToStdString(static_cast<QLineEdit*>(widget)->text()));
         return true;
     }
     case ControlKind::DropList:

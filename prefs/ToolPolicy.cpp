@@ -111,7 +111,8 @@ void ToolPolicy::Defaults(int button, const Reload& reload)
         m_extras.defaults(*tool, button);
     if (button != 2 && reload)
         reload();
-    RedrawActive();
+    if (button != 2 || m_extras.saveRedraws)
+        RedrawActive();
 }
 
 void ToolPolicy::ApplyToAll()

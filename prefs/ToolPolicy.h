@@ -40,6 +40,8 @@ struct ToolPageExtras {
     ApplyScope scope = ApplyScope::OtherCharts;
     // The page repaints the active chart even while the book holds redraws.
     bool redrawThroughHold = false;
+    // "Save As My Default" repaints the active chart.
+    bool saveRedraws = true;
 };
 
 class ToolPolicy : public TargetPolicy {

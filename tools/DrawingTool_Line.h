@@ -28,6 +28,8 @@ public:
     int GetExtensionSpacing(int pair) const { return m_ext.at(static_cast<size_t>(pair)); }
     const std::array<int32_t, kMaxExtensions>& GetExtensionSpacings() const { return m_ext; }
     void SetExtensionSpacings(const std::array<int32_t, kMaxExtensions>& ext) { m_ext = ext; }
+    // Puts every extension pair's anchors at its spacing from the line.
+    void RebuildAllPairs();
 
     double GetPrice1() const { return m_price[0]; }
     double GetPrice2() const { return m_price[1]; }
@@ -52,7 +54,6 @@ protected:
 private:
     int NextSpacing(int pairIndex) const;
     void RebuildPair(int pair, const CPoint& a, const CPoint& b);
-    void RebuildAllPairs();
     bool MainPoints(CPoint& a, CPoint& b) const;
     void MoveExtension(int index, int x, int y);
     void MoveRiskReward(int index, int x, int y, bool fix);

@@ -56,7 +56,8 @@ FieldSlot LegSourceBC(DrawingTool& tool)
                        });
 }
 
-// A level list as typed; it is stored with one "," after it.
+// A level list as typed; it is stored with one "," after it. An emptied box
+// empties the list (the tool then draws no levels of its own for the leg).
 FieldSlot LevelList(DrawingTool_MultiLine& tool, int list)
 {
     DrawingTool_MultiLine* t = &tool;
@@ -71,7 +72,7 @@ FieldSlot LevelList(DrawingTool_MultiLine& tool, int list)
         },
         [t, list](const std::string& typed) {
             std::string lists[4] = {t->GetLabelAB(), t->GetLabelBC(), t->GetLabelCD(), t->GetLabelCD2()};
-            lists[list] = typed + ",";
+            lists[list] = typed.empty() ? std::string() : typed + ",";
             t->SetLabels(lists[0], lists[1], lists[2], lists[3]);
         });
 }
@@ -118,6 +119,7 @@ ToolPageExtras Extras123()
 {
     ToolPageExtras extras;
     extras.slot = Slot123;
+    extras.saveRedraws = false;
     // The level lists travel with the style; the label modes stay.
     extras.applyToAll = [](const DrawingTool& from, DrawingTool& to) {
         const auto* source = dynamic_cast<const DrawingTool_MultiLine*>(&from);

@@ -61,10 +61,12 @@ ToolPageExtras LineExtras()
             offsets = line->GetExtensionSpacings();
             GetPref(kOffsetsKey, offsets.data(), sizeof(int32_t), PREF_INT_ARRAY, DrawingTool_Line::kMaxExtensions);
         }
-        // The pairs are laid out anew; the main anchors stay where they are.
+        // The pairs are laid out anew at their spacings; the main anchors
+        // stay where they are.
         SetLineExtensionCount(*line, *held, 0);
         line->AddExtensions(wanted);
         line->SetExtensionSpacings(offsets);
+        line->RebuildAllPairs();
     };
     extras.beforeApply = [held](const DrawingTool&, DrawingTool& tool) {
         if (DrawingTool_Line* line = AsLine(tool))
@@ -78,6 +80,7 @@ ToolPageExtras LineExtras()
         SetLineExtensionCount(*line, *held, 0);
         line->AddExtensions(source->GetExtensionCount());
         line->SetExtensionSpacings(source->GetExtensionSpacings());
+        line->RebuildAllPairs();
     };
     return extras;
 }

@@ -9,10 +9,13 @@
 #include "prefs/ControlTabPrefs.h"
 #include "prefs/QrnPrefsBook.h"
 #include "shell/QRNDoc.h"
+#include "shell/ui/panel/ControlTabBar.h"
 #include "shell/ui/panel/ControlTabCharts.h"
 #include "shell/ui/panel/ControlTabData.h"
 #include "shell/ui/panel/ControlTabNotes.h"
 
+#include <QCursor>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTabBar>
 
@@ -61,7 +64,13 @@ ControlFrm::ControlFrm(QWidget* parent, PrefsFactory prefs) : QTabWidget(parent)
 {
     m_tabs = {ControlTabEntry(TAB_CHARTS), ControlTabEntry(TAB_ACCOUNT), ControlTabEntry(TAB_PREFERENCES),
               ControlTabEntry(TAB_DATA), ControlTabEntry(TAB_NOTES)};
-    tabBar()->setFocusPolicy(Qt::NoFocus);
+    m_tabBar = new ControlTabBar(this);
+    m_tabBar->m_selChanging = [this](const QPoint& pointer) { return OnSelChanging(pointer); };
+    m_tabBar->m_selKept = [this] {
+        if (QWidget* page = PageOfKind(SelectedKind()))
+            page->show();
+    };
+    setTabBar(m_tabBar);
     // The frame's splitter may make the panel narrower than its five tabs.
     setUsesScrollButtons(true);
     setMinimumSize(kMinimumSide, kMinimumSide);
@@ -195,6 +204,34 @@ void ControlFrm::HideCurrentTab()
         if (QWidget* page = PageOfKind(m_tabs[static_cast<std::size_t>(m_hiddenIndex)].kind))
             page->hide();
     }
+}
+
+bool ControlFrm::OnSelChanging(const QPoint& pointer)
+{
+    if (m_tabBar->TabAtScreenPoint(pointer) < 0)
+        return false;
+    HideCurrentTab();
+    return true;
+}
+
+// Ctrl+Tab and Ctrl+Page Up/Down change the tab as the bar's keys do.
+void ControlFrm::keyPressEvent(QKeyEvent* event)
+{
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const int key = event->key();
+    const bool changesTab =
+        control && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
+    if (!changesTab) {
+        QTabWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int before = currentIndex();
+    if (!OnSelChanging(QCursor::pos()))
+        return;
+    QTabWidget::keyPressEvent(event);
+    if (currentIndex() == before && m_tabBar->m_selKept)
+        m_tabBar->m_selKept();
 }
 
 void ControlFrm::OnCurrentChanged(int index)

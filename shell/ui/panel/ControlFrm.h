@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class ControlTabBar;
 class ControlTabCharts;
 class ControlTabData;
 class ControlTabNotes;
@@ -86,6 +87,12 @@ public:
     int ShowTab(int kind);
     void HideCurrentTab();
     int SelectedKind() const;
+    // A user's change of the selected tab, asked before it happens with the
+    // mouse pointer's place on the screen: refused (false) when the pointer
+    // is over no tab (a key or the wheel away from the tabs); otherwise the
+    // page shown is hidden and the change goes ahead.
+    bool OnSelChanging(const QPoint& pointer);
+    ControlTabBar* TabBar() const { return m_tabBar; }
 
     const std::vector<ControlTabEntry>& Tabs() const { return m_tabs; }
     ControlTabCharts* ChartsTab() const { return m_charts; }
@@ -105,6 +112,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int IndexOfKind(int kind) const;
@@ -114,6 +122,7 @@ private:
     void WithRedrawHeld(const std::function<void()>& work);
 
     QRNDoc* m_doc = nullptr;
+    ControlTabBar* m_tabBar = nullptr;
     PrefsFactory m_prefsFactory;
     std::vector<ControlTabEntry> m_tabs;
     std::unique_ptr<prefs::QrnPrefsBook> m_book;

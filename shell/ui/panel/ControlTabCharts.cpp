@@ -18,6 +18,7 @@
 #include "studies/IndSettings.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -31,10 +32,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace {
 
 constexpr int kStockColumnCount = 7;
+// Room a cell's text needs besides its own width: the view's margins on
+// both sides of the icon and of the text.
+constexpr int kCellMargins = 12;
 constexpr const char* kWidthsKey = "CHARTS_TAB_LIST_COLUMN_WIDTHS";
 constexpr int kStockLeadingColumns = 4;
 constexpr int kForexLeadingColumns = 3;
@@ -283,16 +288,45 @@ void ControlTabCharts::InitColumns()
         int stored[kStockColumnCount];
         std::fill(std::begin(stored), std::end(stored), -1);
         GetPref(kWidthsKey, stored, sizeof(int), PREF_INT_ARRAY, kStockColumnCount);
-        if (std::all_of(std::begin(stored), std::end(stored), [](int w) { return w >= 0; })) {
+        const bool haveStored = std::all_of(std::begin(stored), std::end(stored), [](int w) { return w >= 0; });
+        if (haveStored) {
             for (int i = 0; i < kStockColumnCount; ++i)
                 widths[static_cast<std::size_t>(i)] = stored[i];
         }
+        else {
+            FitColumnsToTexts(mode, widths);
+        }
+    }
+    else {
+        FitColumnsToTexts(mode, widths);
     }
     m_list->setItemDelegateForColumn(panel::STOCK_TREND, mode == 0 ? m_trendCells : nullptr);
     m_switching = true;  // widths set here are not the user's
     for (std::size_t i = 0; i < widths.size(); ++i)
         m_list->setColumnWidth(static_cast<int>(i), widths[i]);
     m_switching = false;
+}
+
+// The widths are set for a small dialog font; with the list's own font a
+// column that holds a symbol or a price is widened until its longest usual
+// text fits beside its icon. Widths the user stored are kept as they are.
+void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) const
+{
+    struct Sample {
+        int column;
+        const char* text;
+        bool icon;
+    };
+    static constexpr Sample kStocks[] = {{panel::STOCK_SYMBOL, "MMMMM", true}, {panel::STOCK_PRICE, "$0000.00", true}};
+    static constexpr Sample kForex[] = {{panel::FX_SYMBOL, "MMM/MMM", true}};
+    const QFontMetrics metrics(m_list->font());
+    const int iconRoom = m_list->iconSize().width() + 4;
+    for (const Sample& sample : mode == 0 ? std::span<const Sample>(kStocks) : std::span<const Sample>(kForex)) {
+        const int needed = metrics.horizontalAdvance(QString::fromLatin1(sample.text)) + (sample.icon ? iconRoom : 0) +
+                           kCellMargins;
+        int& width = widths[static_cast<std::size_t>(sample.column)];
+        width = std::max(width, needed);
+    }
 }
 
 void ControlTabCharts::SaveColumnWidths()

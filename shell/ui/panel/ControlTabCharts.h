@@ -93,6 +93,7 @@ private:
     void SortRows();
     void UpdateSwitchButtons();
     void SaveColumnWidths();
+    void FitColumnsToTexts(int mode, std::vector<int>& widths) const;
     void SaveLeadingWidths();
     int ChartOfRow(int row) const;
     void SelectRowQuietly(int row);

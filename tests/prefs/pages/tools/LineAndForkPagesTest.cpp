@@ -98,6 +98,28 @@ TEST_F(LinePage, MyDefaultsCarryCountAndOffsetsAndLeaveTheMainAnchors)
     EXPECT_EQ(second->GetPoint(1), b);
 }
 
+// The pairs stand at the loaded spacings at once, not only after the next
+// move of the line.
+TEST_F(LinePage, MyDefaultsPutThePairsAtTheSavedSpacings)
+{
+    DrawingTool_Line* first = Line(*active, true, 3);
+    first->MovePoint(6, 200, 330, false);  // the outer pair dragged further out
+    ASSERT_GT(first->GetExtensionSpacing(2), 15);
+    page->SaveAsMyDefaults();
+    first->SetSelected(false);
+    DrawingTool_Line* second = Line(*active, true, 1);
+    page->LoadMyDefaults();
+    ASSERT_EQ(second->GetExtensionSpacings(), first->GetExtensionSpacings());
+    EXPECT_EQ(second->Points(), first->Points());
+    EXPECT_EQ(second->GetHandles(), first->GetHandles());
+
+    DrawingTool_Line* elsewhere = Line(*other, false, 0);
+    first->SetSelected(true);
+    second->SetSelected(false);
+    page->ApplyToAll();
+    EXPECT_EQ(elsewhere->Points(), first->Points());
+}
+
 TEST_F(LinePage, ApplyToAllBringsEachLineToTheCountThroughItsOwnPairs)
 {
     DrawingTool_Line* target = Line(*active, true, 1);

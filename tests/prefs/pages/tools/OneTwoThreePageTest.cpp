@@ -44,8 +44,13 @@ TEST_F(OneTwoThreePage, AListLoadsAsStoredAndTypingStoresItWithAComma)
     EXPECT_TRUE(book.redraws.empty());
     Edit(1661)->insert("1");
     EXPECT_EQ(tool->GetLabelAB(), "20.3,40,50,1,");
+    // An emptied box empties the list and repaints, as every change does.
+    book.redraws.clear();
     Edit(1661)->clear();
-    EXPECT_EQ(tool->GetLabelAB(), "20.3,40,50,1,");  // an empty box keeps the list
+    EXPECT_EQ(tool->GetLabelAB(), "");
+    EXPECT_EQ(book.redraws, std::vector<int>{1});
+    page->LoadSettings();
+    EXPECT_EQ(Edit(1661)->text(), "");
     EXPECT_EQ(tool->GetLabelCD(), "127,");
 }
 
@@ -106,6 +111,7 @@ TEST_F(OneTwoThreePage, ApplyToAllCarriesTheListsNotTheLabelModes)
     std::string saved;
     GetPrefString("STRING_123_AB", saved);
     EXPECT_EQ(saved, "1,");
+    EXPECT_TRUE(book.redraws.empty());  // saving repaints nothing on this page
 }
 
 } // namespace

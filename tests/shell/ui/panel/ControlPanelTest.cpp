@@ -7,6 +7,7 @@
 #include "prefs/ControlTabPrefs.h"
 #include "shell/ui/panel/ChartList.h"
 #include "shell/ui/panel/ControlFrm.h"
+#include "shell/ui/panel/ControlTabBar.h"
 #include "shell/ui/panel/ControlTabCharts.h"
 #include "shell/ui/panel/ControlTabData.h"
 #include "shell/ui/panel/ControlTabNotes.h"
@@ -16,6 +17,7 @@
 #include "shell/ui/panel/SymbolDropItems.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +79,49 @@ TEST_F(ControlPanelTest, TabsReadChartsAccountPreferencesDataNotes)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(panel->tabText(i).toStdString(), captions[i]);
     EXPECT_EQ(panel->SelectedKind(), TAB_CHARTS);
+}
+
+// A user's change of tab is asked first: a key or Ctrl+Tab while the pointer
+// is over no tab is refused and leaves the page shown; with the pointer on a
+// tab it goes ahead and hides the old page; a click on a tab always switches.
+TEST_F(ControlPanelTest, TabChangeIsRefusedWhenThePointerIsOverNoTab)
+{
+    panel->show();
+    QCoreApplication::processEvents();
+    ControlTabBar* bar = panel->TabBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(panel->tabBar(), bar);
+    QWidget* charts = panel->ChartsTab();
+    const QPoint away = panel->mapToGlobal(QPoint(panel->width() / 2, panel->height() - 10));
+    ASSERT_LT(bar->TabAtScreenPoint(away), 0);
+
+    QCursor::setPos(away);
+    ASSERT_EQ(QCursor::pos(), away);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(panel->currentIndex(), 0);
+    EXPECT_TRUE(charts->isVisible());
+    QTest::keyClick(panel.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(panel->currentIndex(), 0);
+    EXPECT_TRUE(charts->isVisible());
+    EXPECT_FALSE(panel->OnSelChanging(away));
+
+    QCursor::setPos(bar->mapToGlobal(bar->tabRect(3).center()));
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(panel->SelectedKind(), TAB_ACCOUNT);
+    EXPECT_FALSE(charts->isVisible());
+    // A key at the last tab changes nothing and keeps its page on screen.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_EQ(panel->SelectedKind(), TAB_NOTES);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(panel->SelectedKind(), TAB_NOTES);
+    EXPECT_TRUE(panel->NotesTab()->isVisible());
+
+    QCursor::setPos(away);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+    EXPECT_EQ(panel->SelectedKind(), TAB_DATA);
+    EXPECT_TRUE(panel->DataTab()->isVisible());
+    EXPECT_FALSE(panel->NotesTab()->isVisible());
 }
 
 TEST_F(ControlPanelTest, ToolPageHintShowsPreferencesWithTheToolPage)
@@ -249,8 +294,16 @@ TEST_F(ControlPanelTest, RightClickBelowTheLastRowOpensNoMenu)
 
 TEST_F(ControlPanelTest, StockColumnWidthsComeFromTheSettings)
 {
-    EXPECT_EQ(panel->ChartsTab()->List()->columnWidth(0), 55);
-    EXPECT_EQ(panel->ChartsTab()->List()->columnWidth(1), 175);
+    // Without stored widths: the dialog's widths, the symbol and price
+    // columns widened until a five-letter symbol and a four-digit price fit
+    // beside their icons in the list's font.
+    QTableView* list = panel->ChartsTab()->List();
+    const QFontMetrics metrics(list->font());
+    EXPECT_GE(list->columnWidth(0), 55);
+    EXPECT_GE(list->columnWidth(0), metrics.horizontalAdvance("MMMMM") + list->iconSize().width() + 4);
+    EXPECT_GE(list->columnWidth(2), metrics.horizontalAdvance("$0000.00") + list->iconSize().width() + 4);
+    EXPECT_EQ(list->columnWidth(1), 175);
+    EXPECT_EQ(list->columnWidth(3), 85);
     const int stored[7] = {40, 41, 42, 43, 44, 45, 46};
     SetPref("CHARTS_TAB_LIST_COLUMN_WIDTHS", stored, sizeof(int), PREF_INT_ARRAY, 7);
     ControlTabCharts charts;
