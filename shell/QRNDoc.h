@@ -169,6 +169,20 @@ public:
     void SetChartSortKey(int priority, int column, int direction);
     void ClearChartSortKeys(int priority);
 
+    // ---- Web window ---------------------------------------------------------------
+    // The product site's address, where the web window starts.
+    static std::string GetWebHomeUrl();
+    // "email=" the logged-on user name (empty without a data-server client),
+    // percent-encoded so that no name can add keys of its own, then "&server="
+    // "STOCKS" or "FX" by the data mode. Never written to a log.
+    std::string BuildWebLoginQuery() const;
+    // Where the web window goes next (also the last address it reached) and
+    // the log-in query it sends with it; a new book sets both afresh.
+    const std::string& GetWebUrl() const { return m_webUrl; }
+    void SetWebUrl(const std::string& url) { m_webUrl = url; }
+    const std::string& GetWebLoginQuery() const { return m_webLoginQuery; }
+    void SetWebLoginQuery(const std::string& query) { m_webLoginQuery = query; }
+
     // ---- Account and tools --------------------------------------------------
     Account* GetAccount() const override { return m_account.get(); }
     // Replaces the book's account (null: none).
@@ -249,6 +263,8 @@ private:
     ChartGrid m_grid;
     std::string m_pathName;
     std::string m_statusText;
+    std::string m_webUrl;
+    std::string m_webLoginQuery;
     bool m_bookFromFile = false;
     bool m_closeAllowed = true;
     bool m_chartsLoading = false;

@@ -8,9 +8,11 @@
 #include "foundation/Log.h"
 #include "platform/core/CriticalSection.h"
 #include "foundation/PreferenceStore.h"
+#include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/WinMessages.h"
 #include "shell/QRN.h"
 #include "shell/QRNDocView.h"
+#include "shell/SiteAddresses.h"
 #include "tools/DrawingTool.h"
 #include "tools/ToolFactory.h"
 
@@ -40,12 +42,26 @@ bool QRNDoc::ResetBook(bool keepAccount)
         m_charts.clear();
     }
     UpdateAllViews(nullptr, HINT_CHART_LIST);
+    m_webUrl = GetWebHomeUrl();
+    m_webLoginQuery = BuildWebLoginQuery();
     if (GetMainWnd()) {
         QRN_LOG_DEBUG("QRNDoc::OnNewDocument posting message\n");
         PostToMainWnd(WM_COMMAND, kShowWebWindowCommand, 0);
     }
     QRN_LOG_DEBUG("QRNDoc::OnNewDocument() returning TRUE\n");
     return true;
+}
+
+std::string QRNDoc::GetWebHomeUrl()
+{
+    return web::SiteAddress(web::Site::Product);
+}
+
+std::string QRNDoc::BuildWebLoginQuery() const
+{
+    const QRNWorkerThreads* server = GetDataServer();
+    const std::string user = server ? server->GetUserName() : std::string();
+    return "email=" + web::PercentEncode(user) + "&server=" + (GetAppMode() == 1 ? "FX" : "STOCKS");
 }
 
 void QRNDoc::SetActiveChart(int chartId, int quiet)

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class BrowserView;
 class CStatusBarACT;
 class ChartView;
 class CommandActions;
@@ -156,6 +157,8 @@ private:
     QAction* AddMenuItem(QMenu* menu, UINT command, const QString& text);
     void OnViewToolbar(QToolBar* bar);
     void OnViewWebWindow();
+    BrowserView* WebWindow();
+    void NavigateWebWindow(const std::string& url);
     void OnViewChartsWindow();
     void OnChartTimeFrame(UINT id);
     void FinishOnlineSwitch();

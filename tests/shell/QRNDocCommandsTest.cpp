@@ -1,6 +1,7 @@
 // The book's time-frame commands and the Charts window.
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
+#include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/MessageTarget.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
@@ -163,4 +164,30 @@ TEST_F(QRNDocCommands, TheChartsWindowIsAskedOfTheMainWindowAndLeavesSoloMode)
     ASSERT_EQ(view.hints, std::vector<long>{HINT_SELECT_CHART});
     EXPECT_EQ(view.arguments[0], -1);
     app->SetMainWnd(nullptr);
+}
+
+TEST_F(QRNDocCommands, ANewBookSendsTheWebWindowHomeWithTheLogInQueryOfTheUser)
+{
+    const struct {
+        int mode;
+        std::string user;
+        std::string query;
+    } cases[] = {
+        {0, "", "email=&server=STOCKS"},
+        {1, "trader@example.org", "email=trader%40example.org&server=FX"},
+        // A name cannot add keys or blanks of its own to the query.
+        {0, "a&server=FX b", "email=a%26server%3DFX%20b&server=STOCKS"},
+    };
+    for (const auto& c : cases) {
+        app->SetAppMode(c.mode);
+        app->GetDataServer()->SetCredentials(c.user, "digest-not-sent");
+        doc->SetWebUrl("https://elsewhere.example/");
+        doc->SetWebLoginQuery("old");
+        ASSERT_TRUE(doc->ResetBook(false));
+        EXPECT_EQ(doc->GetWebUrl(), QRNDoc::GetWebHomeUrl()) << c.user;
+        EXPECT_EQ(doc->GetWebLoginQuery(), c.query) << c.user;
+        EXPECT_EQ(doc->BuildWebLoginQuery().find("digest"), std::string::npos);
+    }
+    EXPECT_EQ(QRNDoc::GetWebHomeUrl().rfind("https://", 0), 0u);
+    app->SetAppMode(0);
 }

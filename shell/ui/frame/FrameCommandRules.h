@@ -6,6 +6,7 @@
 
 #include "platform/core/OleDateTime.h"
 #include "platform/framework/CmdUI.h"
+#include "shell/SiteAddresses.h"
 
 #include <string>
 #include <vector>
@@ -35,11 +36,9 @@ void UpdateWorkOffline(CmdUI& ui, bool hasClient, int status);
 // The education site's node of a help context.
 int HelpNode(DWORD contextId);
 
-// The maker's sites: secure web addresses only. A site named in the settings
-// ("SITE_HELP", "SITE_SECURE", "SITE_PRODUCT", "SITE_EDUCATION") is used
-// when it is an https address ending with "/"; otherwise the default.
-enum class Site { Help, Secure, Product, Education };
-std::string SiteAddress(Site site);
+// The maker's sites (secure addresses, see shell/SiteAddresses.h).
+using web::Site;
+using web::SiteAddress;
 // The pages the commands open. None carries a user name or password digest.
 std::string HelpNodeUrl(DWORD contextId);
 std::string VideoTutorialsUrl();

@@ -318,27 +318,67 @@ bool MainFrame::IsWebViewShown() const
     return m_webPane && m_chartPane->currentWidget() == m_webPane;
 }
 
-// The web pages open in the system's browser; the pane shows where.
+// The book's web address (the product site when it has none) goes to the web
+// window, which hands the page to the system's browser and shows where it
+// went. The book's log-in query is not sent along: a system browser takes no
+// form body, the window's filter turns a link to the maker's site into the
+// log-in visit itself, and the query is never put into an address or a log.
 void MainFrame::OnViewWebWindow()
 {
     QRN_LOG_DEBUG("MainFrame::OnViewWebwindow()\n");
-    if (!Book())
+    QRNDoc* doc = Book();
+    if (!doc)
         return;
-    QRNWorkerThreads* server = DataServer();
-    if (!IsWebViewShown() && server && server->GetStatus() != 100) {
-        if (!m_webPane) {
-            auto* browser = new BrowserView(m_chartPane);
-            browser->setObjectName("WebPane");
-            m_webPane = browser;
-            m_chartPane->addWidget(m_webPane);
-        }
-        const std::string url = framecmd::SiteAddress(framecmd::Site::Product);
-        m_chartPane->setCurrentWidget(m_webPane);
-        // The browser view's filter decides; the page opens in the user's browser.
-        if (static_cast<BrowserView*>(m_webPane)->Navigate(url))
-            QRN_LOG_DEBUG("OnViewWebWindow() - Navigated to %s\n", url.c_str());
+    std::string url = doc->GetWebUrl();
+    if (url.empty()) {
+        url = QRNDoc::GetWebHomeUrl();
+        QRN_LOG_DEBUG("OnViewWebWindow() - URL was empty, redirected to %s\n", url.c_str());
     }
+    if (IsWebViewShown()) {
+        NavigateWebWindow(url);
+        doc->SetWebUrl({});
+        doc->SetWebLoginQuery({});
+        return;
+    }
+    QRNWorkerThreads* server = DataServer();
+    if (server && server->GetStatus() != 100) {
+        BrowserView* browser = WebWindow();
+        m_chartPane->setCurrentWidget(browser);
+        NavigateWebWindow(url);
+    }
+    doc->SetWebUrl({});
+    doc->SetWebLoginQuery({});
     UpdateViewToggleButton();
+}
+
+// The web window, made on first use: it asks the data-server client who is
+// logged on at each navigation and reports where it went to the book.
+BrowserView* MainFrame::WebWindow()
+{
+    if (!m_webPane) {
+        auto* browser = new BrowserView(m_chartPane);
+        browser->setObjectName("WebPane");
+        browser->SetLoginSource([this] {
+            WebLogin login;
+            if (QRNWorkerThreads* server = DataServer())
+                login.userName = server->GetUserName();
+            login.appMode = QRNApp::GetAppMode();
+            return login;
+        });
+        browser->SetLocationListener([this](const std::string& location) {
+            if (QRNDoc* book = Book())
+                book->SetWebUrl(location);
+        });
+        m_webPane = browser;
+        m_chartPane->addWidget(m_webPane);
+    }
+    return static_cast<BrowserView*>(m_webPane);
+}
+
+void MainFrame::NavigateWebWindow(const std::string& url)
+{
+    if (WebWindow()->Navigate(url))
+        QRN_LOG_DEBUG("OnViewWebWindow() - Navigated to %s\n", url.c_str());
 }
 
 void MainFrame::OnViewChartsWindow()

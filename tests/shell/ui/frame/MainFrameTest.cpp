@@ -1,6 +1,7 @@
 #include "chart/Chart.h"
 #include "controls/CStatusBarACT.h"
 #include "foundation/DataFolder.h"
+#include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/DisplayMetrics.h"
@@ -503,4 +504,47 @@ TEST_F(MainFrameTest, TimeFrameCommandsSwitchTheActiveChartThroughTheBook)
         for (UINT other = 32889; other <= 32896; ++other)
             EXPECT_EQ(State(other).Check(), other == command ? 1 : 0) << other;
     }
+}
+
+TEST_F(MainFrameTest, TheWebWindowGoesToTheBookAddressOrHomeAndNeverLogsTheUser)
+{
+    const std::string logPath = m_dir.Path() + "/webdebug.txt";
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Debug, logPath));
+    app->GetDataServer()->SetCredentials("trader@example.org", "d1g3st");
+    app->GetDataServer()->SetStatus(102);
+    OpenFrame();
+    const std::size_t before = urls.Urls().size();
+
+    doc->SetWebUrl("https://www.vamor.example/pricing");
+    doc->SetWebLoginQuery(doc->BuildWebLoginQuery());
+    ASSERT_TRUE(frame->Router().Dispatch(ID_VIEW_WEB_WINDOW));
+    ASSERT_TRUE(frame->IsWebViewShown());
+    ASSERT_EQ(urls.Urls().size(), before + 1);
+    EXPECT_EQ(urls.Urls().back(), "https://www.vamor.example/pricing");
+    EXPECT_EQ(doc->GetWebUrl(), "");
+    EXPECT_EQ(doc->GetWebLoginQuery(), "");
+
+    // Shown and with no address of the book's own: the product site.
+    ASSERT_TRUE(frame->Router().Dispatch(ID_VIEW_WEB_WINDOW));
+    ASSERT_EQ(urls.Urls().size(), before + 2);
+    EXPECT_EQ(urls.Urls().back(), QRNDoc::GetWebHomeUrl());
+    EXPECT_TRUE(frame->IsWebViewShown());
+
+    LogStreams::Instance().Close(LogLevel::Debug);
+    const std::string log = qrn::test::ReadFileBytes(logPath);
+    EXPECT_NE(log.find("Navigated to " + QRNDoc::GetWebHomeUrl()), std::string::npos) << log;
+    EXPECT_EQ(log.find("trader"), std::string::npos) << log;
+    EXPECT_EQ(log.find("d1g3st"), std::string::npos) << log;
+}
+
+TEST_F(MainFrameTest, OffLineTheWebWindowStaysClosedAndTheBookForgetsItsAddress)
+{
+    app->GetDataServer()->SetStatus(100);
+    OpenFrame();
+    const std::size_t before = urls.Urls().size();
+    doc->SetWebUrl("https://www.vamor.example/pricing");
+    ASSERT_TRUE(frame->Router().Dispatch(ID_VIEW_WEB_WINDOW));
+    EXPECT_FALSE(frame->IsWebViewShown());
+    EXPECT_EQ(urls.Urls().size(), before);
+    EXPECT_EQ(doc->GetWebUrl(), "");
 }

@@ -1,0 +1,17 @@
+// The maker's web sites the program links to: secure addresses only. A site
+// named in the settings ("SITE_HELP", "SITE_SECURE", "SITE_PRODUCT",
+// "SITE_EDUCATION") is used when it is an https address ending with "/" and
+// carrying no blank, query, fragment or user part; otherwise the default.
+#pragma once
+
+#include <string>
+
+namespace web {
+
+enum class Site { Help, Secure, Product, Education };
+std::string SiteAddress(Site site);
+
+// Percent-encodes every byte but letters, digits and "-._~".
+std::string PercentEncode(const std::string& text);
+
+} // namespace web
