@@ -2,12 +2,10 @@
 
 #include "app/SampleBook.h"
 #include "foundation/DataFolder.h"
-#include "foundation/PreferenceStore.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "marketdata/ui/DLG_LoginStocks.h"
 #include "marketdata/ui/MarketDataSession.h"
 #include "platform/widgets/CommandActions.h"
-#include "shell/PipSpreads.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "shell/ui/ChartView.h"
@@ -98,12 +96,7 @@ bool StartupHost::LogOn(std::optional<int> presetMode)
 
 void StartupHost::LoadPipSpreads()
 {
-    PipSpreadTable table = DefaultPipSpreads();
-    std::string stored;
-    if (GetPrefString(kPipSpreadsKey, stored))
-        ApplyStoredPipSpreads(stored, table);
-    for (const auto& [symbol, pips] : table)
-        m_app.SetPipSpread(symbol, pips);
+    m_app.InitPipSpreads();
 }
 
 bool StartupHost::IsControlKeyDown()
