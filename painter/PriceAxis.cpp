@@ -10,6 +10,7 @@
 #include "painter/PixelMath.h"
 #include "platform/framework/KeyboardState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -173,6 +174,19 @@ void PriceAxis::DrawLabels()
     const double step = PriceStep();
     const int digits = m_context.AxisDigits();
     const int h = m_textHeight;
+    // A label's figures stand below the font's internal leading and above
+    // its descent; a box that reaches only into those margins cuts nothing.
+    TEXTMETRIC metrics{};
+    m_dc.GetTextMetrics(&metrics);
+    const int inkFromTop = std::max(0, static_cast<int>(metrics.tmInternalLeading));
+    const int inkFromBottom = std::max(0, static_cast<int>(metrics.tmDescent) / 2);
+    const std::vector<std::pair<int, int>> tags = TagBands();
+    const auto underTag = [&](int top, int bottom) {
+        top += inkFromTop;
+        bottom -= inkFromBottom;
+        return std::any_of(tags.begin(), tags.end(),
+                           [&](const std::pair<int, int>& tag) { return top < tag.second && bottom > tag.first; });
+    };
     bool first = true;
     int previousBottom = 0;
     for (int y : GridRows()) {
@@ -182,13 +196,16 @@ void PriceAxis::DrawLabels()
             continue;
         if (!first && y < previousBottom + kLabelGap)
             continue;
-        const std::string label = PriceLabel(r);
         const int bottom = *yr + h / 2;
+        m_dc.MoveTo(g.priceAxisRect.left + kTickLength, *yr);
+        m_dc.LineTo(g.priceAxisRect.left, *yr);
+        // A label the last-price or bid/ask box would cut is left out; its tick stays.
+        if (underTag(bottom - h, bottom))
+            continue;
+        const std::string label = PriceLabel(r);
         CRect box(g.priceAxisRect.left + kLabelIndent, bottom - h, 0, bottom);
         box.right = box.left + m_dc.GetTextExtent(label).cx;
         m_dc.DrawText(label, box, DT_SINGLELINE | DT_VCENTER);
-        m_dc.MoveTo(g.priceAxisRect.left + kTickLength, *yr);
-        m_dc.LineTo(g.priceAxisRect.left, *yr);
         first = false;
         previousBottom = bottom;
     }
@@ -214,15 +231,14 @@ void PriceAxis::DrawLineAndBox(const LOGPEN& stored, int y, int boxTop, int boxB
     m_dc.DrawText(label, text, DT_SINGLELINE | DT_VCENTER);
 }
 
-void PriceAxis::DrawBidAsk()
+std::optional<PriceAxis::BidAsk> PriceAxis::BidAskPrices() const
 {
     const ChartPrefsData& prefs = m_context.chart.m_prefs;
-    const int setting = prefs.VAL_CHART_SHOW_BIDASK_LINE;
-    if (!m_context.forex || setting == kLineOff || !m_context.bars.Contains(m_context.currentBar))
-        return;
-    const PaintGeometry& g = m_context.geometry;
-    const int digits = std::clamp(m_context.chart.GetPriceDigits(), 0, 10);
-    const double unit = std::pow(10.0, digits);
+    if (!m_context.forex || prefs.VAL_CHART_SHOW_BIDASK_LINE == kLineOff || !m_context.bars.Contains(m_context.currentBar))
+        return std::nullopt;
+    BidAsk out;
+    out.digits = std::clamp(m_context.chart.GetPriceDigits(), 0, 10);
+    const double unit = std::pow(10.0, out.digits);
     const int spread = m_context.host.GetPipSpread(m_context.symbol);
     double c = std::trunc(unit * m_context.bars.At(m_context.currentBar).GetCloseValue());
     if (prefs.VAL_CHART_FXDISP_AS == kBuy)
@@ -230,22 +246,63 @@ void PriceAxis::DrawBidAsk()
     else if (prefs.VAL_CHART_FXDISP_AS == kSell)
         c += spread;
     const double d = c / unit;
-    const double pip = std::pow(10.0, 1 - digits);
-    double buy = d + pip * spread / 2.0, sell = d - pip * spread / 2.0;
+    const double pip = std::pow(10.0, 1 - out.digits);
+    out.buy = d + pip * spread / 2.0;
+    out.sell = d - pip * spread / 2.0;
     if (prefs.VAL_CHART_FXDISP_AS == kSell) {
-        sell = d;
-        buy = d + pip * spread;
+        out.sell = d;
+        out.buy = d + pip * spread;
     } else if (prefs.VAL_CHART_FXDISP_AS == kBuy) {
-        buy = d;
-        sell = d - pip * spread;
+        out.buy = d;
+        out.sell = d - pip * spread;
     }
+    return out;
+}
+
+std::optional<double> PriceAxis::LastPrice() const
+{
+    if (m_context.chart.m_prefs.VAL_CHART_SHOW_LAST_LINE == kLineOff || !m_context.bars.Contains(m_context.currentBar))
+        return std::nullopt;
+    return m_context.bars.At(m_context.currentBar).GetCloseValue();
+}
+
+// The rows the last-price, buy and sell boxes cover on the axis (top
+// inclusive, bottom exclusive), as their drawing places them.
+std::vector<std::pair<int, int>> PriceAxis::TagBands() const
+{
+    std::vector<std::pair<int, int>> bands;
+    if (!m_context.hasBook)
+        return bands;
+    const PaintGeometry& g = m_context.geometry;
+    const int h = m_textHeight;
+    if (const std::optional<BidAsk> prices = BidAskPrices()) {
+        if (const auto y = g.PriceRow(prices->buy))
+            bands.emplace_back(*y - h, *y);
+        if (const auto y = g.PriceRow(prices->sell))
+            bands.emplace_back(*y, *y + h);
+    }
+    if (const std::optional<double> last = LastPrice()) {
+        if (const auto y = g.PriceRow(*last))
+            bands.emplace_back(*y - h / 2, *y + h - h / 2);
+    }
+    return bands;
+}
+
+void PriceAxis::DrawBidAsk()
+{
+    const std::optional<BidAsk> prices = BidAskPrices();
+    if (!prices)
+        return;
+    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const int setting = prefs.VAL_CHART_SHOW_BIDASK_LINE;
+    const PaintGeometry& g = m_context.geometry;
     const int h = m_textHeight;
     struct Side {
         const char* word;
         double price;
         bool above;
     };
-    for (const Side& side : {Side{"Buy", buy, true}, Side{"Sell", sell, false}}) {
+    for (const Side& side : {Side{"Buy", prices->buy, true}, Side{"Sell", prices->sell, false}}) {
         const auto y = g.PriceRow(side.price);
         if (!y)
             continue;
@@ -263,22 +320,23 @@ void PriceAxis::DrawBidAsk()
             m_dc.LineTo(g.priceAxisRect.left, *y);
         }
         const int top = side.above ? *y - h : *y;
-        DrawLineAndBox(prefs.PEN_CHART_BIDASK_LINE, *y, top, top + h, false, PriceAxis::PriceLabel(side.price, digits));
+        DrawLineAndBox(prefs.PEN_CHART_BIDASK_LINE, *y, top, top + h, false,
+                       PriceAxis::PriceLabel(side.price, prices->digits));
     }
 }
 
 void PriceAxis::DrawLastPrice()
 {
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
-    const int setting = prefs.VAL_CHART_SHOW_LAST_LINE;
-    if (setting == kLineOff || !m_context.bars.Contains(m_context.currentBar))
+    const std::optional<double> v = LastPrice();
+    if (!v)
         return;
-    const double v = m_context.bars.At(m_context.currentBar).GetCloseValue();
-    const auto y = m_context.geometry.PriceRow(v);
+    const auto y = m_context.geometry.PriceRow(*v);
     if (!y)
         return;
+    const ChartPrefsData& prefs = m_context.chart.m_prefs;
     const int h = m_textHeight;
-    DrawLineAndBox(prefs.PEN_CHART_LAST_LINE, *y, *y - h / 2, *y + h - h / 2, setting == kLineAndBox, PriceLabel(v));
+    DrawLineAndBox(prefs.PEN_CHART_LAST_LINE, *y, *y - h / 2, *y + h - h / 2,
+                   prefs.VAL_CHART_SHOW_LAST_LINE == kLineAndBox, PriceLabel(*v));
 }
 
 void PriceAxis::DrawCursor()

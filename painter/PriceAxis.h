@@ -5,7 +5,9 @@
 
 #include "platform/gdi/DC.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PaintContext;
@@ -26,6 +28,14 @@ public:
     static std::string PriceLabel(double value, int digits);
 
 private:
+    struct BidAsk {
+        double buy = 0.0;
+        double sell = 0.0;
+        int digits = 0;
+    };
+    std::optional<BidAsk> BidAskPrices() const;
+    std::optional<double> LastPrice() const;
+    std::vector<std::pair<int, int>> TagBands() const;
     void DrawMarginHandles(int top, bool fromPane);
     void DrawLabels();
     void DrawBidAsk();

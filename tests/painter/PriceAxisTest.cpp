@@ -3,7 +3,9 @@
 #include "platform/gdi/ShellColors.h"
 #include "tests/painter/support/PaintFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace qrn::test;
 
@@ -185,4 +187,45 @@ TEST_F(PriceAxisTest, DegenerateScalesDrawWithoutUndefinedConversions)
         EXPECT_EQ(text.find("inf"), std::string::npos) << text;
     }
     EXPECT_FALSE(surface.Dc().Texts().empty());
+}
+
+TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
+{
+    // The close on a label's row, just off it, and between two labels.
+    for (const double close : {105.0, 105.1, 104.8, 104.75}) {
+        SCOPED_TRACE(close);
+        auto chart = RangeChart();
+        chart->m_prefs.VAL_CHART_SHOW_LAST_LINE = 1;
+        {
+            std::lock_guard lock(chart->m_dailyLock);
+            chart->m_daily.back().SetClose(close);
+        }
+        chart->RebuildBars(chart->m_daily.front().GetDate());
+        PaintSurface surface(800, 600);
+        Paint(*chart, surface);
+        const CRect axis = chart->GetArea(11);
+        std::optional<CRect> tag;
+        std::vector<CRect> labels;
+        for (const DcRecord& r : surface.Dc().RecordsOf("DrawText")) {
+            if (r.text.rfind("$ ", 0) != 0 || r.rect.left != axis.left + 5)
+                continue;
+            if (r.rect.right == axis.right)
+                tag = r.rect;
+            else
+                labels.push_back(r.rect);
+        }
+        ASSERT_TRUE(tag.has_value());
+        EXPECT_GT(labels.size(), 3u);
+        // At most the font's margin above or below a label's figures lies under the box.
+        for (const CRect& label : labels) {
+            const int overlap = std::min(label.bottom, tag->bottom) - std::max(label.top, tag->top);
+            EXPECT_LE(overlap, label.Height() / 3)
+                << label.top << ".." << label.bottom << " against " << tag->top << ".." << tag->bottom;
+        }
+        if (close == 105.0) {
+            EXPECT_EQ(labels.end(), std::find_if(labels.begin(), labels.end(), [&](const CRect& label) {
+                          return label.top < tag->bottom && label.bottom > tag->top;
+                      })) << "the label on the close's own row is left to the box";
+        }
+    }
 }
