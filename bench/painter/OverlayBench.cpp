@@ -5,15 +5,13 @@
 // median and the 95th percentile of the time spent in the volume-by-price
 // and overlay steps, of the legend step, and of the whole paint.
 #include "bench/painter/PaintStepTimes.h"
+#include "bench/support/BookWorld.h"
 #include "bench/support/Percentiles.h"
 #include "chart/Chart.h"
-#include "foundation/DataFolder.h"
 #include "painter/ChartPainter.h"
 #include "painter/PainterHost.h"
-#include "platform/framework/MessageTarget.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiDefs.h"
-#include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 
 #include <QImage>
@@ -101,13 +99,6 @@ void ShowOverlays(ChartPrefsData& p)
 struct OverlayWorld {
     OverlayWorld()
     {
-        char pattern[] = "/tmp/qrn-overlay-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern))
-            folder = dir;
-        SetDataFolderOverride(folder);
-        gdi::SetScreenDpi(96);
-        app.SetMainWnd(&mainWnd);
-        QRNDoc::SetActiveDocument(&book);
         chart = std::make_shared<CChart>();
         chart->SetSymbol("GOOG");
         chart->RemoveAllIndicatorWindows();
@@ -130,19 +121,8 @@ struct OverlayWorld {
         book.AddChart(chart);
         book.SetPlayToDate(bars.back().GetDate());
     }
-    ~OverlayWorld()
-    {
-        QRNDoc::SetActiveDocument(nullptr);
-        app.SetMainWnd(nullptr);
-        SetDataFolderOverride("");
-        if (!folder.empty())
-            std::system(("rm -rf '" + folder + "'").c_str());
-    }
-
-    std::string folder;
-    QRNApp app;
-    MessageTarget mainWnd;
-    QRNDoc book;
+    qrn::bench::BookWorld base{"overlay"};
+    QRNDoc& book = base.book;
     std::shared_ptr<CChart> chart;
 };
 

@@ -7,11 +7,11 @@
 
 #include "account/Account.h"
 #include "account/AccountOrder.h"
+#include "bench/support/BookWorld.h"
 #include "bench/support/Percentiles.h"
 #include "bench/support/SyntheticBars.h"
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
-#include "foundation/DataFolder.h"
 #include "painter/ChartPainter.h"
 #include "painter/PainterHost.h"
 #include "platform/framework/MessageTarget.h"
@@ -62,24 +62,7 @@ struct ChartLoad {
 
 class PaintWorld {
 public:
-    PaintWorld()
-    {
-        char pattern[] = "/tmp/qrn-painter-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern))
-            m_folder = dir;
-        SetDataFolderOverride(m_folder);
-        gdi::SetScreenDpi(96);
-        m_app.SetMainWnd(&m_mainWnd);
-        QRNDoc::SetActiveDocument(&book);
-    }
-    ~PaintWorld()
-    {
-        QRNDoc::SetActiveDocument(nullptr);
-        m_app.SetMainWnd(nullptr);
-        SetDataFolderOverride("");
-        if (!m_folder.empty())
-            std::system(("rm -rf '" + m_folder + "'").c_str());
-    }
+    PaintWorld() = default;
     PaintWorld(const PaintWorld&) = delete;
     PaintWorld& operator=(const PaintWorld&) = delete;
 
@@ -154,7 +137,12 @@ public:
         return chart;
     }
 
-    QRNDoc book;
+private:
+    BookWorld m_world{"painter"};
+    QRNApp& m_app = m_world.app;
+
+public:
+    QRNDoc& book = m_world.book;
     BenchPainterHost host{book};
 
 private:
@@ -237,9 +225,6 @@ private:
         account.RebuildPositions(chart.GetSymbolCopy());
     }
 
-    std::string m_folder;
-    QRNApp m_app;
-    MessageTarget m_mainWnd;
 };
 
 } // namespace qrn::bench

@@ -4,14 +4,11 @@
 // the move reaches that chart through the book and repaints its cell only.
 // Each run reports the median and the 95th percentile of one move in
 // milliseconds, and of a plain repaint of one cell.
+#include "bench/support/BookWorld.h"
 #include "bench/support/Percentiles.h"
 #include "bench/support/SyntheticBars.h"
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
-#include "foundation/DataFolder.h"
-#include "platform/framework/MessageTarget.h"
-#include "platform/gdi/GdiDefs.h"
-#include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "shell/ui/ChartView.h"
 #include "studies/IndSettings.h"
@@ -22,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,15 +70,11 @@ std::shared_ptr<CChart> MakeChart(const std::vector<PriceBar>& bars)
 }
 
 struct GridWorld {
+    qrn::bench::BookWorld base{"view"};
+    QRNDoc& book = base.book;
+
     GridWorld()
     {
-        char pattern[] = "/tmp/qrn-view-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern))
-            folder = dir;
-        SetDataFolderOverride(folder);
-        gdi::SetScreenDpi(96);
-        app.SetMainWnd(&mainWnd);
-        QRNDoc::SetActiveDocument(&book);
         const auto bars =
             qrn::bench::MakeRandomWalkBars(kBars, COleDateTime(2000, 1, 3, 0, 0, 0), qrn::bench::BarStep::Weekday);
         for (int n = 0; n < kCharts; ++n) {
@@ -100,17 +92,8 @@ struct GridWorld {
     ~GridWorld()
     {
         view.SetDocument(nullptr);
-        QRNDoc::SetActiveDocument(nullptr);
-        app.SetMainWnd(nullptr);
-        SetDataFolderOverride("");
-        if (!folder.empty())
-            std::system(("rm -rf '" + folder + "'").c_str());
     }
 
-    std::string folder;
-    QRNApp app;
-    MessageTarget mainWnd;
-    QRNDoc book;
     ChartView view;
     std::shared_ptr<CChart> middle;
 };

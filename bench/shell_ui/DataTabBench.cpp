@@ -3,14 +3,11 @@
 // (the table rebuilt, every study computed afresh, the visible rows painted
 // into an image) and the CSV export of every row to a file. Each run reports
 // the median and the 95th percentile in milliseconds.
+#include "bench/support/BookWorld.h"
 #include "bench/support/Percentiles.h"
 #include "bench/support/SyntheticBars.h"
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
-#include "foundation/DataFolder.h"
-#include "platform/framework/MessageTarget.h"
-#include "platform/gdi/GdiDefs.h"
-#include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "shell/ui/panel/ControlTabData.h"
 #include "studies/IndSettings.h"
@@ -23,7 +20,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,15 +30,11 @@ using qrn::bench::ReportPercentiles;
 constexpr int kBars = 20000;
 
 struct DataWorld {
+    qrn::bench::BookWorld base{"data"};
+    QRNDoc& book = base.book;
+
     DataWorld()
     {
-        char pattern[] = "/tmp/qrn-data-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern))
-            folder = dir;
-        SetDataFolderOverride(folder);
-        gdi::SetScreenDpi(96);
-        app.SetMainWnd(&mainWnd);
-        QRNDoc::SetActiveDocument(&book);
         const auto bars =
             qrn::bench::MakeRandomWalkBars(kBars, COleDateTime(1950, 1, 2, 0, 0, 0), qrn::bench::BarStep::Weekday);
         chart = std::make_shared<CChart>();
@@ -75,11 +67,6 @@ struct DataWorld {
     ~DataWorld()
     {
         tab.SetDocument(nullptr);
-        QRNDoc::SetActiveDocument(nullptr);
-        app.SetMainWnd(nullptr);
-        SetDataFolderOverride("");
-        if (!folder.empty())
-            std::system(("rm -rf '" + folder + "'").c_str());
     }
 
     // Every computed series dropped, so the next show computes them afresh.
@@ -92,10 +79,6 @@ struct DataWorld {
         chart->m_prefs.InvalidateOverlay(-1, true);
     }
 
-    std::string folder;
-    QRNApp app;
-    MessageTarget mainWnd;
-    QRNDoc book;
     std::shared_ptr<CChart> chart;
     ControlTabData tab;
 };
@@ -122,7 +105,7 @@ void BM_DataCsvExport(benchmark::State& state)
 {
     DataWorld world;
     world.tab.RefreshData();
-    const std::string path = world.folder + "/GOOG Exported Data.csv";
+    const std::string path = world.base.folder.path + "/GOOG Exported Data.csv";
     std::vector<double> ms;
     for (auto _ : state) {
         std::string error;

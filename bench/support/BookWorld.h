@@ -1,0 +1,63 @@
+// What a benchmark that opens or paints charts starts from: a temporary data
+// folder (so that no settings or caches of the user are read or written), the
+// application object with a main window, and an empty book made the active
+// one. The folder is set before the book is made and removed after it goes.
+#pragma once
+
+#include "foundation/DataFolder.h"
+#include "platform/framework/MessageTarget.h"
+#include "platform/gdi/GdiDefs.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace qrn::bench {
+
+class BenchDataFolder {
+public:
+    explicit BenchDataFolder(const std::string& name)
+    {
+        std::string pattern = "/tmp/qrn-" + name + "-bench-XXXXXX";
+        if (const char* dir = mkdtemp(pattern.data()))
+            path = dir;
+        SetDataFolderOverride(path);
+    }
+    ~BenchDataFolder()
+    {
+        SetDataFolderOverride("");
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+    BenchDataFolder(const BenchDataFolder&) = delete;
+    BenchDataFolder& operator=(const BenchDataFolder&) = delete;
+
+    std::string path;
+};
+
+class BookWorld {
+public:
+    explicit BookWorld(const std::string& name) : folder(name)
+    {
+        gdi::SetScreenDpi(96);
+        app.SetMainWnd(&mainWnd);
+        QRNDoc::SetActiveDocument(&book);
+    }
+    ~BookWorld()
+    {
+        QRNDoc::SetActiveDocument(nullptr);
+        app.SetMainWnd(nullptr);
+    }
+    BookWorld(const BookWorld&) = delete;
+    BookWorld& operator=(const BookWorld&) = delete;
+
+    BenchDataFolder folder;
+    QRNApp app;
+    MessageTarget mainWnd;
+    QRNDoc book;
+};
+
+} // namespace qrn::bench
