@@ -252,6 +252,7 @@ private:
     std::shared_ptr<CChart> AdoptBookChart(StagedBook::Chart& staged);
     void RestoreSoloAndActive(const StagedBook& book, const std::vector<std::shared_ptr<CChart>>& opened);
     void ResetAccount(bool keep);
+    bool RefusedWhileBusy(const char* command) const;
     void SwapCells(CPoint from, CPoint to);
 
     mutable std::recursive_mutex m_chartsLock;

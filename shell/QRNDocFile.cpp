@@ -29,8 +29,20 @@ FileDialogRequest BookDialog(bool save, const std::string& path)
 
 } // namespace
 
+// While a book is read, written or reset no other book may start: the
+// commands that would switch or write it are refused quietly.
+bool QRNDoc::RefusedWhileBusy(const char* command) const
+{
+    if (!m_busy)
+        return false;
+    QRN_LOG_DEBUG("QRNDoc::%s refused while the book is being read or written\n", command);
+    return true;
+}
+
 bool QRNDoc::OnNewDocument()
 {
+    if (RefusedWhileBusy("OnNewDocument"))
+        return false;
     if (m_chartsLoading) {
         MessageBox("A book cannot be created or opened while charts are loading.\n", "Charts Loading...", MB_OK);
         return false;
@@ -60,6 +72,8 @@ bool QRNDoc::SaveModified()
 
 bool QRNDoc::OnFileNew()
 {
+    if (RefusedWhileBusy("OnFileNew"))
+        return false;
     return SaveModified() && OnNewDocument();
 }
 
@@ -71,6 +85,8 @@ bool QRNDoc::OnFileOpen()
 
 bool QRNDoc::OpenDocumentFile(const std::string& path)
 {
+    if (RefusedWhileBusy("OpenDocumentFile"))
+        return false;
     if (m_chartsLoading) {
         MessageBox("A book cannot be created or opened while charts are loading.\n", "Charts Loading...", MB_OK);
         return false;
@@ -80,6 +96,8 @@ bool QRNDoc::OpenDocumentFile(const std::string& path)
 
 bool QRNDoc::OnFileSave()
 {
+    if (RefusedWhileBusy("OnFileSave"))
+        return false;
     if (m_pathName.empty())
         return OnFileSaveAs();
     return SaveBook(m_pathName);
@@ -87,6 +105,8 @@ bool QRNDoc::OnFileSave()
 
 bool QRNDoc::OnFileSaveAs()
 {
+    if (RefusedWhileBusy("OnFileSaveAs"))
+        return false;
     const std::string proposed = m_pathName.empty() ? std::string(kUntitled) + "." + kBookExtension : m_pathName;
     const std::optional<std::string> path = Services::FileDialog().Choose(BookDialog(true, proposed));
     if (!path)

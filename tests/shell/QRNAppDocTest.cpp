@@ -55,6 +55,13 @@ TEST(QRNApp, RequestsWaitForTheWriterThread)
     EXPECT_FALSE(app.PostKDSRequest(KDS_REQUEST_DAILY, &request)) << "the caller keeps the record";
 }
 
+TEST(QRNApp, WebRequestsGoNowhereWhileTheDataServerIsOffLine)
+{
+    QRNApp app;
+    for (const int kind : {2, 5, 6})
+        EXPECT_FALSE(app.RouteRequestToYahoo(kind, "IBM")) << kind;
+}
+
 TEST(QRNApp, MessagesReachTheRegisteredMainWindow)
 {
     QRNApp app;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace qrn::test;
 
 namespace {
@@ -489,4 +491,29 @@ TEST_F(QRNDocFileCommands, NoNewBookWhileChartsAreLoading)
     EXPECT_FALSE(doc->OnFileNew());
     EXPECT_EQ(boxes.Shown()[0].text, "A book cannot be created or opened while charts are loading.\n");
     EXPECT_EQ(doc->GetCharts().size(), 1u);
+}
+
+TEST_F(QRNDocFileCommands, NoBookIsStartedOpenedOrWrittenWhileOneIsBeingRead)
+{
+    doc->OpenChart("IBM", false, true);
+    doc->OpenChart("MSFT", false, true);
+    const std::string path = dir.File("two.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    const std::string other = dir.File("other.QRNKV");
+    std::vector<bool> nested;
+    // The progress text lets waiting messages run mid-read; any of them
+    // asking for another book or a save is refused.
+    doc->m_statusPump = [&] {
+        if (!nested.empty())
+            return;
+        nested = {doc->OnNewDocument(), doc->OnFileNew(),        doc->OpenDocumentFile(path),
+                  doc->OpenBook(path),  doc->OnFileSave(),       doc->SaveBook(other)};
+    };
+    ASSERT_TRUE(doc->OpenBook(path));
+    doc->m_statusPump = nullptr;
+    EXPECT_EQ(nested, std::vector<bool>(6, false));
+    EXPECT_EQ(doc->GetCharts().size(), 2u);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_TRUE(doc->OnNewDocument()) << "after the read the commands work again";
 }
