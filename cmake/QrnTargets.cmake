@@ -203,6 +203,12 @@ function(qrn_test folder)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QRN_WARNINGS})
   target_link_libraries(${name} PRIVATE qrn_test_support ${ARGN})
+  # A test executable is started once per ctest entry: linked position
+  # dependent, its start-up relocates none of its data (about two million
+  # pointers with the sanitizers' tables). Its objects stay position independent.
+  if(NOT QRN_THREAD_CHECK AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   qrn_links_widgets(${name} widgets)
   if(widgets)
     target_link_libraries(${name} PRIVATE qrn_test_main_widgets)
@@ -212,8 +218,10 @@ function(qrn_test folder)
   qrn_add_test_suites(${name})
 endfunction()
 
-# One ctest entry per test suite of the executable (see cmake/QrnListSuites.cmake),
-# listed when the executable links and read by ctest when it starts.
+# The ctest entries of the executable (see cmake/QrnListSuites.cmake): small
+# neighbouring suites share an entry of up to QRN_TEST_BATCH_CASES cases; a
+# larger suite, or one whose name matches QRN_TEST_SUITES_ALONE, has its own.
+# Listed when the executable links and read by ctest when it starts.
 function(qrn_add_test_suites name)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   # "|" stands for the list separator on the command line.
@@ -221,6 +229,7 @@ function(qrn_add_test_suites name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DOUT=${list_file} -DNAME=${name}
             -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} "-DENVIRONMENT=${environment}" -DTIMEOUT=900
+            "-DBATCH_CASES=${QRN_TEST_BATCH_CASES}" "-DALONE=${QRN_TEST_SUITES_ALONE}"
             -P ${PROJECT_SOURCE_DIR}/cmake/QrnListSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
