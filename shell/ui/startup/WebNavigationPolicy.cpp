@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace {
 
@@ -20,33 +19,12 @@ bool Contains(const std::string& text, const std::string& part)
     return !part.empty() && text.find(Lower(part)) != std::string::npos;
 }
 
-bool IsUnreserved(unsigned char c)
-{
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 } // namespace
 
 const WebSites& GetWebSites()
 {
     static const WebSites sites;
     return sites;
-}
-
-std::string PercentEncode(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (IsUnreserved(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            out += escaped;
-        }
-    }
-    return out;
 }
 
 std::string BuildWebLoginUrl(const WebSites& sites, const WebLogin& login, const std::string& requested)

@@ -3,6 +3,7 @@
 // Home command. No window: every rule is a function of texts.
 #pragma once
 
+#include "shell/SiteAddresses.h"
 #include "shell/ui/startup/WebSites.h"
 
 #include <string>
@@ -20,7 +21,7 @@ struct WebLogin {
 };
 
 // Percent-encodes every byte but the unreserved characters (RFC 3986).
-std::string PercentEncode(const std::string& text);
+using web::PercentEncode;
 
 // The product site's login script with email, server ("FX" or "STOCKS") and r
 // (the address asked for), each value percent-encoded.
