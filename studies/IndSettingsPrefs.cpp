@@ -83,27 +83,11 @@ UserDefaultsCache& Cache()
 // one file-clock tick never leaves a stale copy.
 std::atomic<std::uint64_t> g_savedGeneration{0};
 
-// Kinds an operation acts on: -1 every kind with settings, 0 to 25 itself,
-// anything else none.
-struct KindRange {
-    int first;
-    int last;
-};
-
-KindRange KindsOf(int kind)
-{
-    if (kind == -1)
-        return {0, kStudySettingsKindCount - 1};
-    if (kind >= 0 && kind < kStudySettingsKindCount)
-        return {kind, kind};
-    return {0, -1};
-}
-
 } // namespace
 
 void CP_IndSettings::LoadSettings(int kind)
 {
-    const KindRange range = KindsOf(kind);
+    const IndKindRange range = IndKindsOf(kind);
     for (int k = range.first; k <= range.last; ++k) {
         for (const IndField& f : GetIndFields(k))
             settings::LoadRow(&m_settings, f);
@@ -139,7 +123,7 @@ void CP_IndSettings::LoadFactoryAndUserDefaults()
 void CP_IndSettings::SaveSettings(int kind)
 {
     ++g_savedGeneration;
-    const KindRange range = KindsOf(kind);
+    const IndKindRange range = IndKindsOf(kind);
     for (int k = range.first; k <= range.last; ++k) {
         for (const IndField& f : GetIndFields(k))
             settings::SaveRow(&m_settings, f);

@@ -473,13 +473,9 @@ bool IsSettingsKind(int kind)
     return kind >= 0 && kind < kStudySettingsKindCount;
 }
 
-// Kinds an operation acts on: -1 every kind, 0 to 25 itself, anything else none.
-struct KindRange {
-    int first;
-    int last;
-};
+} // namespace
 
-KindRange KindsOf(int kind)
+IndKindRange IndKindsOf(int kind)
 {
     if (kind == -1)
         return {0, kStudySettingsKindCount - 1};
@@ -487,8 +483,6 @@ KindRange KindsOf(int kind)
         return {kind, kind};
     return {0, -1};
 }
-
-} // namespace
 
 std::span<const IndField> GetIndFields(int kind)
 {
@@ -529,7 +523,7 @@ const void* IndFieldAddress(const IndSettingsFields& s, const IndField& f)
 
 void SetIndFactoryDefaults(IndSettingsFields& s, int kind)
 {
-    const KindRange range = KindsOf(kind);
+    const IndKindRange range = IndKindsOf(kind);
     for (int k = range.first; k <= range.last; ++k) {
         for (const IndField& f : GetIndFields(k))
             settings::ApplyFactoryDefault(&s, f);
@@ -538,7 +532,7 @@ void SetIndFactoryDefaults(IndSettingsFields& s, int kind)
 
 void ClampIndSettings(IndSettingsFields& s, int kind)
 {
-    const KindRange range = KindsOf(kind);
+    const IndKindRange range = IndKindsOf(kind);
     for (int k = range.first; k <= range.last; ++k) {
         for (const IndField& f : GetIndFields(k))
             settings::BringIntoRange(&s, f);
@@ -547,7 +541,7 @@ void ClampIndSettings(IndSettingsFields& s, int kind)
 
 bool IndSettingsEqual(const IndSettingsFields& a, const IndSettingsFields& b, int kind)
 {
-    const KindRange range = KindsOf(kind);
+    const IndKindRange range = IndKindsOf(kind);
     for (int k = range.first; k <= range.last; ++k) {
         if (!settings::RowsEqual(&a, &b, GetIndFields(k)))
             return false;

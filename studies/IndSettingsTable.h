@@ -44,6 +44,14 @@ constexpr std::int32_t kMaxStudyPeriod = 100000;
 // The fields of a kind 0 to 25; empty for any other value.
 std::span<const IndField> GetIndFields(int kind);
 
+// Kinds an operation acts on: -1 every kind with settings, 0 to 25 itself,
+// anything else none (first > last).
+struct IndKindRange {
+    int first;
+    int last;
+};
+IndKindRange IndKindsOf(int kind);
+
 // Bytes a field takes in a book block (and in memory).
 std::size_t IndFieldBytes(settings::FieldType type);
 
