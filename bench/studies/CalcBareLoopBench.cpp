@@ -378,12 +378,11 @@ void BareRibbon(const Fields& f, const IndSettingsFields& s, Out& o)
         }
 }
 
-// Bollinger's bandwidth: the simple middle and the deviation over the window.
-void BareBandwidth(const Fields& f, const IndSettingsFields& s, Out& o)
+// Bollinger's bands over the window ending at each bar: the simple middle and
+// the deviation, handed to `write` with the bar.
+template <class Write>
+void BareBands(const Fields& f, int p, double width, Write write)
 {
-    const int p = s.VAL_INDICATOR_BW_PERIOD;
-    const double width = s.VAL_INDICATOR_BW_DEVIATION / 100.0;
-    double* bw = o[0].data();
     const auto x = f.close;
     double sum = 0.0;
     for (int i = 0; i < f.n; ++i) {
@@ -408,8 +407,16 @@ void BareBandwidth(const Fields& f, const IndSettingsFields& s, Out& o)
         if (j <= i)
             s0 += (x[j] - mid) * (x[j] - mid);
         const double dev = std::sqrt((s0 + s1) / (i - first + 1)) * width;
-        bw[i] = Div((mid + dev) - (mid - dev), mid);
+        write(i, mid, dev);
     }
+}
+
+// Bollinger's bandwidth: the simple middle and the deviation over the window.
+void BareBandwidth(const Fields& f, const IndSettingsFields& s, Out& o)
+{
+    double* bw = o[0].data();
+    BareBands(f, s.VAL_INDICATOR_BW_PERIOD, s.VAL_INDICATOR_BW_DEVIATION / 100.0,
+              [bw](int i, double mid, double dev) { bw[i] = Div((mid + dev) - (mid - dev), mid); });
 }
 
 // Williams' Accumulation / Distribution and its average over the bars before
@@ -644,35 +651,10 @@ void BareUltimate(const Fields& f, const IndSettingsFields& s, Out& o)
 // Where the close lies within Bollinger's bands.
 void BarePercentB(const Fields& f, const IndSettingsFields& s, Out& o)
 {
-    const int p = s.VAL_INDICATOR_PRCB_PERIOD;
-    const double width = s.VAL_INDICATOR_PRCB_DEVIATION / 100.0;
     double* b = o[0].data();
     const auto x = f.close;
-    double sum = 0.0;
-    for (int i = 0; i < f.n; ++i) {
-        const int k = std::max(std::min(p, i), 1);
-        const int first = i - k + 1;
-        if (i <= 1) {
-            sum = 0.0;
-            for (int j = first; j <= i; ++j)
-                sum += x[j];
-        } else {
-            sum += x[i];
-            if (i > p)
-                sum -= x[i - p];
-        }
-        const double mid = sum / k;
-        double s0 = 0.0, s1 = 0.0;
-        int j = first;
-        for (; j + 1 <= i; j += 2) {
-            s0 += (x[j] - mid) * (x[j] - mid);
-            s1 += (x[j + 1] - mid) * (x[j + 1] - mid);
-        }
-        if (j <= i)
-            s0 += (x[j] - mid) * (x[j] - mid);
-        const double dev = std::sqrt((s0 + s1) / (i - first + 1)) * width;
-        b[i] = Div(x[i] - (mid - dev), (mid + dev) - (mid - dev));
-    }
+    BareBands(f, s.VAL_INDICATOR_PRCB_PERIOD, s.VAL_INDICATOR_PRCB_DEVIATION / 100.0,
+              [b, x](int i, double mid, double dev) { b[i] = Div(x[i] - (mid - dev), (mid + dev) - (mid - dev)); });
 }
 
 struct Case {
