@@ -114,18 +114,27 @@ struct BenchBook {
     BookContents contents;
 };
 
+// Reads the book and fills its charts from their caches, as opening it does;
+// false (the run marked failed) when the book does not read.
+bool OpenAndFill(const BenchBook& book, benchmark::State& state)
+{
+    BookReadResult read = ReadBookFile(book.path, 0, [] { return std::make_unique<NoAccount>(); });
+    if (!read.ok()) {
+        state.SkipWithError(read.error.c_str());
+        return false;
+    }
+    for (StagedBook::Chart& chart : read.book->charts)
+        BenchBook::FillFromCache(*chart.chart);
+    benchmark::DoNotOptimize(read.book->charts.size());
+    return true;
+}
+
 void BM_OpenBook16Charts(benchmark::State& state)
 {
     BenchBook book;
     for (auto _ : state) {
-        BookReadResult read = ReadBookFile(book.path, 0, [] { return std::make_unique<NoAccount>(); });
-        if (!read.ok()) {
-            state.SkipWithError(read.error.c_str());
+        if (!OpenAndFill(book, state))
             break;
-        }
-        for (StagedBook::Chart& chart : read.book->charts)
-            BenchBook::FillFromCache(*chart.chart);
-        benchmark::DoNotOptimize(read.book->charts.size());
     }
 }
 BENCHMARK(BM_OpenBook16Charts)->Unit(benchmark::kMillisecond);
@@ -193,14 +202,8 @@ void BM_OpenBook16ChartsColdMemory(benchmark::State& state)
     long faults = 0;
     for (auto _ : state) {
         const long before = MinorPageFaults();
-        BookReadResult read = ReadBookFile(book.path, 0, [] { return std::make_unique<NoAccount>(); });
-        if (!read.ok()) {
-            state.SkipWithError(read.error.c_str());
+        if (!OpenAndFill(book, state))
             break;
-        }
-        for (StagedBook::Chart& chart : read.book->charts)
-            BenchBook::FillFromCache(*chart.chart);
-        benchmark::DoNotOptimize(read.book->charts.size());
         faults += MinorPageFaults() - before;
         state.PauseTiming();
         read.book.reset();
