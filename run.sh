@@ -4,6 +4,7 @@
 # server is started on loopback for the length of the program's run.
 set -euo pipefail
 cd "$(dirname "$0")"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRN_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release --target qrnkv kds-standin
