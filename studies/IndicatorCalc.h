@@ -413,6 +413,27 @@ private:
     double m_sum = 0.0;
 };
 
+// average[j] = the mean of x over bars max(0, j - period) to j - 1 (the bars
+// before j, not j itself) for j = first to n - 1; bar 0 has none and reads 0.
+// The sums are RunningSum's, so each mean is the one a SlidingSum gives.
+inline void MeanOfBarsBefore(const double* x, int first, int n, int period, double* average)
+{
+    int j = first > 0 ? first : 0;
+    if (j == 0 && j < n)
+        average[j++] = 0.0;
+    if (j >= n)
+        return;
+    RunningSum sum(period);
+    double total = sum.StartAt(x, j - 1);
+    for (;;) {
+        const int count = j < period ? j : period;
+        average[j] = Finite(total / count);
+        if (++j >= n)
+            break;
+        total = sum.Step(x, j - 1);
+    }
+}
+
 // Largest high(j) and smallest low(j) over j = max(0, i + 1 - period) to i,
 // written into hi[i] and lo[i] for every i from first to n - 1.
 //

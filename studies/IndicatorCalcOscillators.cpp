@@ -126,13 +126,7 @@ void CalcWAD(CP_IndSettings& ind, const IndBars& in)
         std::vector<double>& average = ind.Series(44);
         EnsureSize(average, n);
         SignalMarker marker(ind, in, STUDY_WAD, s.VAL_INDICATOR_SHOW_ARROWS_AD);
-        SlidingSum sum(line.data());
-        for (int j = p; j < n; ++j) {
-            // The bars before j, not j itself; bar 0 has none and reads 0.
-            const int first = std::max(0, j - period);
-            const int count = j - first;
-            average[j] = count > 0 ? Finite(sum.Sum(first, j - 1) / count) : 0.0;
-        }
+        MeanOfBarsBefore(line.data(), p, n, period, average.data());
         const double* a = average.data();
         const double* w = line.data();
         marker.MarkBars(std::max(p, 1), n - 1, [a, w](int j) {
@@ -503,20 +497,17 @@ void CalcMomentum(CP_IndSettings& ind, const IndBars& in, int start, int period,
 
     std::vector<double>& momentum = (out != nullptr && !ownSettings) ? *out : ind.Series(10);
     EnsureSize(momentum, n);
+    const PriceBar* bars = in.bars.data();
+    double* values = momentum.data();
     for (int i = first; i < n; ++i)
-        momentum[i] = Finite(in.C(i) - in.C(std::max(i - length, 0)));
+        values[i] = Finite(bars[i].GetCloseValue() - bars[std::max(i - length, 0)].GetCloseValue());
     if (out != nullptr && !ownSettings)
         return;
 
     const int averagePeriod = AtLeastOne(s.VAL_INDICATOR_PERIOD_MOMMA);
     std::vector<double>& average = ind.Series(43);
     EnsureSize(average, n);
-    SlidingSum sum(momentum.data());
-    for (int j = first; j < n; ++j) {
-        // The bars before j, not j itself; bar 0 has none and reads 0.
-        const int from = std::max(0, j - averagePeriod);
-        average[j] = j > from ? Finite(sum.Sum(from, j - 1) / (j - from)) : 0.0;
-    }
+    MeanOfBarsBefore(momentum.data(), first, n, averagePeriod, average.data());
 
     SignalMarker marker(ind, in, STUDY_MOM, s.VAL_INDICATOR_SHOW_ARROWS_MOM);
     const bool withAverage = s.BOOL_INDICATOR_SHOW_MOMMA;

@@ -130,23 +130,44 @@ void CalcCMF(CP_IndSettings& ind, const IndBars& in)
     const int p = StartOf(ind, STUDY_CMF, n);
     const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_CMF);
     const int scratch = p - period >= 0 ? p - period : p;
+    // Each bar's money-flow volume and volume kept for the bar that leaves
+    // the window later; a run from bar 0 writes every element, a later one
+    // reads 0 before its scratch start.
     studies::ScratchArray mfv(n, p == 0), volume(n, p == 0);
-    CalcMoneyFlowVolume(in, scratch, mfv.Get());
-    for (int i = scratch; i < n; ++i)
-        volume[i] = in.V(i);
+    double* flows = mfv.Data();
+    double* volumes = volume.Data();
+    const PriceBar* bars = in.bars.data();
+    auto keep = [&](int i) {
+        const double c = bars[i].GetCloseValue(), h = bars[i].GetHighValue(), l = bars[i].GetLowValue();
+        const double v = static_cast<double>(bars[i].GetVolumeValue());
+        flows[i] = Finite(SafeDiv((c - l) - (h - c), h - l) * v);
+        volumes[i] = v;
+    };
+    for (int i = scratch; i < p && i < n; ++i)
+        keep(i);
 
     std::vector<double>& cmf = ind.Series(3);
     EnsureSize(cmf, n);
-    SlidingSum flow(mfv.Data()), total(volume.Data());
-    for (int i = p; i < n; ++i) {
-        const int first = std::max(0, i + 1 - period);
-        cmf[i] = SafeDiv(flow.Sum(first, i), total.Sum(first, i));
+    double* out = cmf.data();
+    if (p < n) {
+        // The window sums as a sliding sum forms them (RunningSum), with
+        // each bar's values in the same pass.
+        keep(p);
+        RunningSum flowSum(period), volumeSum(period);
+        double flow = flowSum.StartAt(flows, p), total = volumeSum.StartAt(volumes, p);
+        for (int i = p;;) {
+            out[i] = SafeDiv(flow, total);
+            if (++i >= n)
+                break;
+            keep(i);
+            flow = flowSum.Step(flows, i);
+            total = volumeSum.Step(volumes, i);
+        }
     }
 
     SignalMarker marker(ind, in, STUDY_CMF, s.VAL_INDICATOR_SHOW_ARROWS_CMF);
-    const double* flows = cmf.data();
-    marker.MarkBars(std::max(p, 1), n - 1, [flows](int i) {
-        const double x = flows[i], prev = flows[i - 1];
+    marker.MarkBars(std::max(p, 1), n - 1, [out](int i) {
+        const double x = out[i], prev = out[i - 1];
         return Direction((x > 0.0) & (prev < 0.0), (x < 0.0) & (prev > 0.0));
     });
     StoreLastIndex(ind, STUDY_CMF, cmf);
@@ -169,27 +190,44 @@ void CalcMFI(CP_IndSettings& ind, const IndBars& in)
     studies::ScratchArray rising(n, scratch == 0), falling(n, scratch == 0);
     double* up = rising.Data();
     double* down = falling.Data();
+    const PriceBar* bars = in.bars.data();
+    auto typical = [bars](int i) {
+        return (bars[i].GetHighValue() + bars[i].GetLowValue() + bars[i].GetCloseValue()) / 3.0;
+    };
     double previousTp = 0.0;
-    for (int i = scratch; i < n; ++i) {
-        const double tp = (in.H(i) + in.L(i) + in.C(i)) / 3.0;
+    auto split = [&](int i) {
+        const double tp = typical(i);
         const double before = i == 0 ? tp : (i == scratch ? 0.0 : previousTp);
         const bool rises = tp >= before;
         up[i] = rises ? tp : 0.0;
         down[i] = rises ? 0.0 : tp;
         previousTp = tp;
-    }
-
+    };
+    // The steps before the run's first bar, then each bar's step with its
+    // window sums and the index in one pass: the sums are formed as a
+    // sliding sum forms them (the first window afresh, then one addition
+    // and, once the window is full, one subtraction).
+    for (int i = scratch; i < p && i < n; ++i)
+        split(i);
     std::vector<double>& mfi = ind.Series(9);
     EnsureSize(mfi, n);
-    SlidingSum positive(rising.Data()), negative(falling.Data());
-    for (int i = p; i < n; ++i) {
-        const int first = i < period ? 0 : i - period + 1;
-        const double ratio = SafeDiv(positive.Sum(first, i), negative.Sum(first, i));
-        mfi[i] = Finite(100.0 - SafeDiv(100.0, 1.0 + ratio));
+    double* index = mfi.data();
+    if (p < n) {
+        split(p);
+        RunningSum positive(period), negative(period);
+        double pos = positive.StartAt(up, p), neg = negative.StartAt(down, p);
+        for (int i = p;;) {
+            const double ratio = SafeDiv(pos, neg);
+            index[i] = Finite(100.0 - SafeDiv(100.0, 1.0 + ratio));
+            if (++i >= n)
+                break;
+            split(i);
+            pos = positive.Step(up, i);
+            neg = negative.Step(down, i);
+        }
     }
 
     SignalMarker marker(ind, in, STUDY_MFI, s.VAL_INDICATOR_SHOW_ARROWS_MFI);
-    const double* index = mfi.data();
     const double t1 = s.VAL_INDICATOR_THRESH_MFI[0], t2 = s.VAL_INDICATOR_THRESH_MFI[1];
     marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(index[i - 1], index[i], t1, t2); });
     StoreLastIndex(ind, STUDY_MFI, mfi);
