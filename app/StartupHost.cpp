@@ -79,6 +79,10 @@ void StartupHost::MakeWindows()
     m_market = std::make_unique<MarketDataSession>(m_app, *m_book, *m_frame->GetMessageTarget(),
                                                    MarketDataSession::Defaults());
     m_frame->m_lookupWindowSink = [market = m_market.get()](TargetHandle window) { market->SetLookupWindow(window); };
+    // The first book is a new book, made as File > New makes one (its account
+    // starts with the opening deposit), before the frame becomes the
+    // program's main window: so it posts no web-window command.
+    m_book->OnNewDocument();
 }
 
 bool StartupHost::LogOn(std::optional<int> presetMode)

@@ -368,8 +368,13 @@ void AccountFormView::SetBandTexts()
     }
 }
 
+// Once taken, the filter follows the book: a chart that reached the grid
+// after the last reload (a new chart is made active before it has its cell)
+// is listed, a deleted one is not.
 void AccountFormView::FillList(const COleDateTime& asOf)
 {
+    if (m_filterTaken)
+        RefreshFilterSymbols();
     AccountBook* book = Book();
     const AccountViewContext context = book ? book->Context() : AccountViewContext{};
     m_model.FillList(context, asOf);

@@ -126,6 +126,9 @@ private:
     std::vector<float> m_columnPercents;
     bool m_initialised = false;
     bool m_layingOut = false;
+    // Set once a reload or a filter command took the filter from the book;
+    // until then the Working and Open Orders tabs list every account symbol.
+    bool m_filterTaken = false;
     QHeaderView* m_groupBand = nullptr;
     QHeaderView* m_totalsBand = nullptr;
     QStandardItemModel* m_groupItems = nullptr;

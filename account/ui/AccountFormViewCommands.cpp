@@ -46,6 +46,7 @@ void AccountFormView::RefreshFilterSymbols()
     const int tab = m_model.Tab();
     if (!book || (tab != TAB_WORKING_ORDERS && tab != TAB_OPEN_ORDERS))
         return;
+    m_filterTaken = true;
     std::string symbols;
     if (m_model.FilterMode() == FILTER_SELECTED_CHART) {
         const std::string active = book->GetActiveChartSymbol();
@@ -81,6 +82,7 @@ void AccountFormView::OnFilterViewAll()
         return;
     m_model.SetFilterSymbols(book->GetGridSymbolList());
     m_model.SetFilterMode(FILTER_SHOWING_ALL);
+    m_filterTaken = true;
     FillList(book->GetSimulationTime());
 }
 
@@ -94,6 +96,7 @@ void AccountFormView::OnFilterSelectedChart()
         return;
     m_model.SetFilterSymbols(active + ",");
     m_model.SetFilterMode(FILTER_SELECTED_CHART);
+    m_filterTaken = true;
     FillList(book->GetSimulationTime());
 }
 

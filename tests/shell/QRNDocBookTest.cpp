@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+
 #include <filesystem>
 
 using namespace qrn::test;
@@ -53,6 +57,8 @@ public:
     int Ask(const std::string& text, const std::string& caption, UINT, int, const std::string& key) override
     {
         asked.push_back(caption);
+        if (whileAsking)
+            whileAsking();
         if (const int remembered = RememberedAnswer(key))
             return remembered;
         const int answer = answers.empty() ? IDYES : answers.front();
@@ -68,6 +74,8 @@ public:
     }
     std::vector<int> answers;
     std::vector<std::string> asked;
+    // Runs while the question is open, before it is answered.
+    std::function<void()> whileAsking;
 };
 
 class QRNDocBook : public ::testing::Test {
@@ -167,6 +175,28 @@ TEST_F(QRNDocBook, DeletingTheActiveChartOfThreeActivatesTheHighestId)
     EXPECT_EQ(doc->GetActiveChartIndex(), c->GetChartId());
     EXPECT_TRUE(view.Sent(HINT_CHART_DELETED, a->GetChartId()));
     EXPECT_EQ(doc->GetCharts().size(), 2u);
+}
+
+// The data-server response worker reads the book's charts from its own
+// thread; while the delete question waits for the user it must not wait too.
+TEST_F(QRNDocBook, NoLockIsHeldWhileTheDeleteQuestionIsOpen)
+{
+    auto a = doc->OpenChart("A", false, true);
+    auto b = doc->OpenChart("B", false, true);
+    // The worker outlives the question, so a lock held across it cannot hang the test.
+    std::future<std::size_t> worker;
+    bool workerDone = false;
+    questions.whileAsking = [&] {
+        worker = std::async(std::launch::async, [&] { return doc->GetCharts().size(); });
+        workerDone = worker.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    };
+    questions.answers = {IDYES};
+    ASSERT_TRUE(doc->DeleteChart(a->GetChartId(), 0));
+    EXPECT_TRUE(workerDone) << "the worker waited on the charts lock while the question was open";
+    ASSERT_TRUE(worker.valid());
+    EXPECT_EQ(worker.get(), 2u) << "the chart goes only after the answer";
+    EXPECT_EQ(doc->GetCharts().size(), 1u);
+    EXPECT_EQ(questions.asked.size(), 1u);
 }
 
 TEST_F(QRNDocBook, RememberedDeleteAnswer)

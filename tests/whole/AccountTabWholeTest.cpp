@@ -1,8 +1,9 @@
 // The Account tab in the running program, forex mode, against the stand-in
 // data server: a new book with EURUSD, a deposit, a buy stop placed a little
 // above the buy price fills as the book plays forward, the account view
-// lists the fill, a sell at the market closes the position, and the saved
-// book, opened again and saved under a second name, gives the same bytes.
+// lists the fill and the Open Orders tab the position, a sell at the market
+// closes the position, and the saved book, opened again and saved under a
+// second name, gives the same bytes.
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ constexpr QPoint kRateField(188, 256);
 constexpr QPoint kPlaceButton(177, 339);
 constexpr QPoint kDepositButton(28, 656);
 constexpr QPoint kActivityButton(28, 626);
+constexpr QPoint kOpenOrdersButton(28, 558);
 constexpr QPoint kChartPricePane(1100, 230);  // EURUSD, the third chart of the grid
 constexpr int kFirstActivityRow = 557;
 constexpr int kActivityRowStep = 30;
@@ -197,6 +199,12 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
         filled = program.SettledScreenshot();
     }
     EXPECT_EQ(FilledActivityRows(filled), records + 1) << "the buy stop did not fill in " << steps << " bars";
+    // While it is open the position is the one row of the Open Orders tab.
+    ASSERT_TRUE(ClickAt(kOpenOrdersButton));
+    const QImage open = program.SettledScreenshot();
+    EXPECT_EQ(FilledActivityRows(open), 1) << "the open position is not listed";
+    ASSERT_TRUE(ClickAt(kActivityButton));
+    program.SettledScreenshot();
 
     // A sell at the market closes the position on the next bar.
     ASSERT_TRUE(ClickAt(kSellRadio));
@@ -207,6 +215,9 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     ASSERT_TRUE(Step("Right"));
     const QImage closed = program.SettledScreenshot();
     EXPECT_EQ(FilledActivityRows(closed), records + 2) << "the sell did not close the position";
+    ASSERT_TRUE(ClickAt(kOpenOrdersButton));
+    const QImage noneOpen = program.SettledScreenshot();
+    EXPECT_EQ(FilledActivityRows(noneOpen), 0) << "the closed position is still listed as open";
 
     // Saved, opened again and saved under another name: the same bytes.
     const std::string first = program.Home() + "/played.QRNKV";
@@ -235,6 +246,8 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
         placed.save("whole-Account-placed.png");
         filled.save("whole-Account-filled.png");
         closed.save("whole-Account-closed.png");
+        open.save("whole-Account-open-orders.png");
+        noneOpen.save("whole-Account-none-open.png");
         reopened.save("whole-Account-reopened.png");
         QFile::copy(QString::fromStdString(first), "whole-Account-played.QRNKV");
         QFile::copy(QString::fromStdString(second), "whole-Account-again.QRNKV");

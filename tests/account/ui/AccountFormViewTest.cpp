@@ -290,6 +290,30 @@ TEST(AccountFormView, FilterCommands)
     EXPECT_EQ(window.view.Model().FilterSymbols(), "AAPL,");
 }
 
+// A chart opened after the last reload (a new chart is made active before it
+// has its cell in the grid): "Showing All" lists the grid's charts as they are
+// when the list is filled, so its position is listed.
+TEST(AccountFormView, ShowingAllListsTheGridAsItIsWhenTheListIsFilled)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.Chart("MSFT", 30.0);
+    book.Add(fakes::FilledOrder(1000, "MSFT", true, 29.0, 10, At(2024, 3, 1), At(2024, 3, 2, 10)));
+    Window window(book);
+    book.gridSymbols = "IBM,";
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_RELOAD, nullptr);
+    book.gridSymbols = "IBM,MSFT,";
+    window.view.TabButton(TAB_OPEN_ORDERS)->click();
+    ASSERT_EQ(window.view.Model().RowCount(), 1);
+    EXPECT_EQ(window.view.Model().PositionRows()[0].symbol, "MSFT");
+    EXPECT_EQ(window.view.Model().FilterSymbols(), "IBM,MSFT,");
+
+    // The chart's deletion takes its rows off at the next fill.
+    book.gridSymbols = "IBM,";
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_CHANGED, nullptr);
+    EXPECT_EQ(window.view.Model().RowCount(), 0);
+}
+
 // ---- Deposit and Withdraw ---------------------------------------------------------------------
 
 namespace {

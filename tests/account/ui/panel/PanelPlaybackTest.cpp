@@ -4,6 +4,8 @@
 // identical bytes with the same orders and cash.
 #include "tests/account/ui/panel/PanelFixture.h"
 
+#include "account/ui/AccountBook.h"
+#include "account/ui/AccountViewModel.h"
 #include "marketdata/KDSRequest.h"
 #include "shell/PlaybackClock.h"
 
@@ -110,4 +112,31 @@ TEST_F(PanelPlayback, BuyStopFillsDuringPlaybackAndASellClosesIt)
     const std::string second = m_dir.File("again.QRNKV");
     ASSERT_TRUE(doc->SaveBook(second));
     EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
+}
+
+// While the position is open the account view's Open Orders tab lists it,
+// with the chart's figures, whatever symbol filter the view holds.
+TEST_F(PanelPlayback, OpenPositionIsListedInTheOpenOrdersTab)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Market");
+    tab->BuyButton()->setChecked(true);
+    Type(tab->QuantityField(), "1");
+    tab->OnConfirm();
+    ASSERT_EQ(boxes.ShownCount(), 0u) << boxes.Shown().front().text;
+    for (int step = 0; step < 3 && Open().empty(); ++step)
+        doc->PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+    ASSERT_EQ(Open().size(), 1u);
+
+    AccountBook* book = GetActiveAccountBook();
+    ASSERT_NE(book, nullptr);
+    for (const std::string& filter : {std::string(), doc->GetGridSymbolList()}) {
+        AccountViewModel model;
+        model.SetTab(TAB_OPEN_ORDERS);
+        model.SetFilterSymbols(filter);
+        model.FillList(book->Context(), doc->GetSimulationTime());
+        ASSERT_EQ(model.PositionRows().size(), 1u) << "filter \"" << filter << "\"";
+        EXPECT_EQ(model.PositionRows()[0].orderId, Open()[0].id);
+        EXPECT_TRUE(model.PositionRows()[0].isBuy);
+    }
 }
