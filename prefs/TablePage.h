@@ -11,8 +11,12 @@
 #include "prefs/PageSpec.h"
 #include "prefs/TargetPolicy.h"
 
+#include <QSize>
+
 #include <map>
 #include <memory>
+
+class QBoxLayout;
 
 namespace prefs {
 
@@ -48,11 +52,15 @@ public:
     // Fills every control from the target of a load.
     void LoadSettings();
     bool IsLoading() const { return m_loading; }
+    // The column of rows the controls are laid out in.
+    QBoxLayout* Column() const { return m_column; }
 
     // The control with the dialog id; null when the page has none.
     QWidget* Control(int id) const;
     template <class W>
     W* Ctl(int id) const { return qobject_cast<W*>(Control(id)); }
+
+    void OnSize(int type, int width, int height) override;
 
 protected:
     // Page code where the table cannot say it.
@@ -65,6 +73,7 @@ protected:
 private:
     void BuildControls();
     QWidget* MakeControl(const ControlSpec& spec);
+    QWidget* PictureButton(const ControlSpec& spec, QWidget* made);
     void Bind(const ControlSpec& spec, QWidget* widget);
     void OnChange(const ControlSpec& spec);
     void WriteControl(const ControlSpec& spec, const FieldSlot& slot);
@@ -80,6 +89,9 @@ private:
     std::vector<EnableRule> m_enableRules;
     bool m_loading = false;
     bool m_created = false;
+    QWidget* m_body = nullptr;  // holds the rows of a page of fixed design
+    QBoxLayout* m_column = nullptr;
+    QSize m_design;
 };
 
 } // namespace prefs
