@@ -31,6 +31,13 @@ namespace prefs {
 
 namespace {
 
+// Widths of the list boxes on a page of fixed design, in characters: a
+// usual colour name ("Royal Blue") beside its swatch, a pen sample, a usual
+// face name. The three pen boxes then share one row of a narrow pane.
+constexpr int kColourNameLength = 10;
+constexpr int kLineSampleLength = 4;
+constexpr int kFaceNameLength = 12;
+
 // Sets the flag for the length of a scope; nests.
 class LoadingScope {
 public:
@@ -240,12 +247,15 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
     case ControlKind::PenColor:
     case ControlKind::Color:
         widget = new ColorPickerCB(this);
+        FitDesignWidth(static_cast<QComboBox*>(widget), kColourNameLength);
         break;
     case ControlKind::PenStyle:
         widget = new LineStyleCombo(this);
+        FitDesignWidth(static_cast<QComboBox*>(widget), kLineSampleLength);
         break;
     case ControlKind::PenWidth:
         widget = new LineThickCombo(this);
+        FitDesignWidth(static_cast<QComboBox*>(widget), kLineSampleLength);
         break;
     case ControlKind::CheckRead:
     case ControlKind::CheckFlip:
@@ -275,11 +285,8 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
         faces->SetFontHeight(15, false);
         faces->SetPreviewStyle(0, false);
         faces->Init();
-        if (m_spec.fixedDesign) {
-            // Sized for a usual face name, not the longest one installed.
-            faces->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            faces->setMinimumContentsLength(12);
-        }
+        // Sized for a usual face name, not the longest one installed.
+        FitDesignWidth(faces, kFaceNameLength);
         widget = faces;
         break;
     }
@@ -313,6 +320,14 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
     }
     Bind(spec, widget);
     return widget;
+}
+
+void TablePage::FitDesignWidth(QComboBox* box, int characters) const
+{
+    if (!m_spec.fixedDesign)
+        return;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(characters);
 }
 
 // A check box or radio button drawn as a push button with its picture; the

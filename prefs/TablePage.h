@@ -17,6 +17,7 @@
 #include <memory>
 
 class QBoxLayout;
+class QComboBox;
 
 namespace prefs {
 
@@ -74,6 +75,9 @@ private:
     void BuildControls();
     QWidget* MakeControl(const ControlSpec& spec);
     QWidget* PictureButton(const ControlSpec& spec, QWidget* made);
+    // On a page of fixed design, a list box as wide as `characters` of its
+    // text (with its own pictures), not as its longest item.
+    void FitDesignWidth(QComboBox* box, int characters) const;
     void Bind(const ControlSpec& spec, QWidget* widget);
     void OnChange(const ControlSpec& spec);
     void WriteControl(const ControlSpec& spec, const FieldSlot& slot);

@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <vector>
@@ -117,6 +118,25 @@ TEST_F(ToolPageLayout, ControlsThatShareARowStandSideBySide)
                 << row.ids[i];
             EXPECT_GT(next->geometry().left(), right) << row.ids[i];
             right = next->geometry().right();
+        }
+    }
+}
+
+// A pane 360 pixels wide holds every row of every tool page: the three pen
+// boxes of the Line row share it, and no page scrolls sideways.
+TEST_F(ToolPageLayout, EveryPageFitsANarrowPaneWithoutScrollingSideways)
+{
+    for (const ToolPageRow& row : ToolPageRows()) {
+        std::unique_ptr<TablePage> page = Make(row.kind, {360, 900});
+        if (!page)
+            continue;
+        SCOPED_TRACE(row.className);
+        EXPECT_FALSE(page->HorizontalBar()->isVisible());
+        EXPECT_EQ(page->HorizontalMaximum(), 0);
+        for (const QWidget* control : page->findChildren<QWidget*>(QRegularExpression("^ctl_"))) {
+            if (control->isVisible())
+                EXPECT_LE(control->mapTo(page.get(), control->rect().bottomRight()).x(), 360)
+                    << control->objectName().toStdString();
         }
     }
 }
