@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace prefs {
 
 namespace {
@@ -141,10 +143,13 @@ void ControlTabPrefs::BuildButtons()
     m_applyAll->setToolTip(QString::fromUtf8(kApplyToAllTip));
 
     // Two rows: the label and the two restore buttons; Apply To All and Save.
+    // The label is as wide as its text needs in the face shown, at least its
+    // place in the design; the restore buttons follow it.
     const int rowHeight = 23;
-    label->setGeometry(6, 4, 92, rowHeight);
-    m_factory->setGeometry(100, 4, 80, rowHeight);
-    m_mine->setGeometry(184, 4, 80, rowHeight);
+    const int labelWidth = std::max(92, label->sizeHint().width());
+    label->setGeometry(6, 4, labelWidth, rowHeight);
+    m_factory->setGeometry(8 + labelWidth, 4, 80, rowHeight);
+    m_mine->setGeometry(12 + labelWidth + 80, 4, 80, rowHeight);
     m_applyAll->setGeometry(6, 4 + rowHeight + 4, 120, rowHeight);
     m_save->setGeometry(130, 4 + rowHeight + 4, 134, rowHeight);
 

@@ -1,5 +1,7 @@
 #include "prefs/PageSpec.h"
 
+#include <algorithm>
+
 namespace prefs {
 
 ControlList Controls(std::initializer_list<ControlList> groups)
@@ -103,6 +105,40 @@ ControlSpec LabelText(std::string caption)
     return spec;
 }
 
+ControlSpec HeadingText(std::string caption)
+{
+    ControlSpec spec = LabelText(std::move(caption));
+    spec.heading = true;
+    return spec;
+}
+
+ControlList Beside(ControlList table, int anchor, std::vector<int> ids)
+{
+    ControlList moved;
+    for (int id : ids) {
+        const auto it = std::find_if(table.begin(), table.end(), [id](const ControlSpec& c) { return c.id == id; });
+        if (it == table.end())
+            continue;
+        moved.push_back(*it);
+        moved.back().sameRow = true;
+        table.erase(it);
+    }
+    auto at = std::find_if(table.begin(), table.end(), [anchor](const ControlSpec& c) { return c.id == anchor; });
+    if (at == table.end())
+        return table;
+    table.insert(at + 1, moved.begin(), moved.end());
+    return table;
+}
+
+ControlList Adjoin(ControlList table, std::vector<int> ids)
+{
+    for (ControlSpec& spec : table) {
+        if (std::find(ids.begin(), ids.end(), spec.id) != ids.end())
+            spec.sameRow = true;
+    }
+    return table;
+}
+
 ControlList HelpButton(int id, int context)
 {
     ControlSpec spec;
@@ -143,8 +179,10 @@ ControlList FontGroup(FieldRef font, FieldRef color, FontGroupIds ids, Effect ef
 {
     ControlSpec bold = Make(ids.bold, ControlKind::FontBold, font, effect);
     bold.caption = "Bold";
+    bold.icon = 1419;
     ControlSpec italic = Make(ids.italic, ControlKind::FontItalic, font, effect);
     italic.caption = "Italic";
+    italic.icon = 1420;
     return {Make(ids.size, ControlKind::FontSize, font, effect), Make(ids.face, ControlKind::FontFace, font, effect),
             Make(ids.color, ControlKind::Color, std::move(color), effect), bold, italic};
 }

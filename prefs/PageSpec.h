@@ -83,6 +83,8 @@ struct ControlSpec {
     bool editable = false;           // DropList: has an edit field; only a choice from the list counts
     bool custom = false;             // stored by the page's own code (TablePage::StoreCustom)
     bool sameRow = false;            // laid out on the row of the control before it
+    bool heading = false;            // Label: a heading with a separator line beside it, on a row of its own
+    int icon = 0;                    // a push-like button showing this picture (ResourceIcon) instead of its caption
 };
 
 struct PageSpec {
@@ -93,6 +95,9 @@ struct PageSpec {
     // Ids in the order a load writes them; empty: table order. Ids not listed
     // are written after the listed ones, in table order.
     std::vector<int> loadOrder;
+    // Laid out once at the size its rows need and scrolled, never squeezed,
+    // when the pane is smaller.
+    bool fixedDesign = false;
 };
 
 using ControlList = std::vector<ControlSpec>;
@@ -111,6 +116,13 @@ ControlSpec CheckFlip(int id, FieldRef field, std::uint32_t bit, std::string cap
 ControlSpec Check3(int id, FieldRef field, std::string caption, Effect effect = {});
 ControlSpec TrackBarControl(int id, FieldRef field, int minimum, int maximum, Effect effect = {});
 ControlSpec LabelText(std::string caption);
+// A heading with a separator line beside it.
+ControlSpec HeadingText(std::string caption);
+// The table with the controls of ids moved right after the control anchor,
+// on its row, in the order given (Bold and Italic beside "Show Text").
+ControlList Beside(ControlList table, int anchor, std::vector<int> ids);
+// The table with each control of ids on the row of the control before it.
+ControlList Adjoin(ControlList table, std::vector<int> ids);
 ControlList HelpButton(int id, int context);
 // One part of a pen, where a page edits only some of them (a fill colour
 // held in a pen).

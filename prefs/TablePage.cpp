@@ -3,6 +3,7 @@
 #include "controls/CFontPreviewCombo.h"
 #include "controls/ColorPickerCB.h"
 #include "controls/LineCombos.h"
+#include "controls/ResourceIcons.h"
 #include "platform/framework/HelpService.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
@@ -30,6 +31,13 @@ namespace prefs {
 
 namespace {
 
+// Widths of the list boxes on a page of fixed design, in characters: a
+// usual colour name ("Royal Blue") beside its swatch, a pen sample, a usual
+// face name. The three pen boxes then share one row of a narrow pane.
+constexpr int kColourNameLength = 10;
+constexpr int kLineSampleLength = 4;
+constexpr int kFaceNameLength = 12;
+
 // Sets the flag for the length of a scope; nests.
 class LoadingScope {
 public:
@@ -42,6 +50,15 @@ private:
     bool& m_flag;
     bool m_was;
 };
+
+bool HasStretch(QBoxLayout* box)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemAt(i)->spacerItem())
+            return true;
+    }
+    return false;
+}
 
 bool IsRowControl(ControlKind kind)
 {
@@ -77,15 +94,74 @@ bool TablePage::Create(int, QWidget* parent)
         setParent(parent, Qt::Widget);
         BuildControls();
         m_created = true;
+        if (m_body) {
+            // The page's design size: what its rows need.
+            m_design = m_column->sizeHint().expandedTo(m_column->minimumSize());
+            resize(m_design);
+            m_body->setGeometry(rect());
+        }
     }
     hide();
     OnInitDialog();
     return true;
 }
 
+void TablePage::OnSize(int type, int width, int height)
+{
+    CScrollDialog::OnSize(type, width, height);
+    // The body is never smaller than the design; the scroll bars show the rest.
+    if (m_body)
+        m_body->setGeometry(0, 0, std::max(width, m_design.width()), std::max(height, m_design.height()));
+}
+
+namespace {
+
+QFrame* SeparatorLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// A heading and its separator line beside it.
+QHBoxLayout* HeadingRow(const QString& text, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("heading"));
+    row->addWidget(new QLabel(text, parent));
+    row->addWidget(SeparatorLine(parent), 1);
+    return row;
+}
+
+// A control that takes its value beside the label in front of it.
+bool FollowsItsLabel(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::IntEdit:
+    case ControlKind::RealEdit:
+    case ControlKind::TextEdit:
+    case ControlKind::DropList:
+    case ControlKind::Color:
+    case ControlKind::TrackBar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void TablePage::BuildControls()
 {
-    auto* layout = new QVBoxLayout(this);
+    QWidget* owner = this;
+    if (m_spec.fixedDesign) {
+        m_body = new QWidget(this);
+        m_body->setObjectName(QStringLiteral("pageBody"));
+        owner = m_body;
+    }
+    auto* layout = new QVBoxLayout(owner);
+    m_column = layout;
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
     // The Help button at the top left, then the title and a separator.
@@ -98,27 +174,45 @@ void TablePage::BuildControls()
         }
     }
     if (!m_spec.title.empty()) {
-        layout->addWidget(new QLabel(QString::fromStdString(m_spec.title), this));
-        auto* line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Sunken);
-        layout->addWidget(line);
+        if (m_spec.fixedDesign) {
+            layout->addLayout(HeadingRow(QString::fromStdString(m_spec.title), this));
+        } else {
+            layout->addWidget(new QLabel(QString::fromStdString(m_spec.title), this));
+            layout->addWidget(SeparatorLine(this));
+        }
     }
     QHBoxLayout* row = nullptr;
     QHBoxLayout* last = nullptr;
+    bool afterLabel = false;
     for (const ControlSpec& spec : m_spec.controls) {
         if (spec.kind == ControlKind::Help)
             continue;
+        if (spec.heading) {
+            layout->addLayout(HeadingRow(QString::fromStdString(spec.caption), this));
+            row = last = nullptr;
+            afterLabel = false;
+            continue;
+        }
+        const bool besideLabel = m_spec.fixedDesign && afterLabel && row && FollowsItsLabel(spec.kind);
         if (spec.sameRow && last) {
             row = last;
-        } else if (spec.kind == ControlKind::Label || !IsRowControl(spec.kind) || !row) {
+        } else if (!besideLabel && (spec.kind == ControlKind::Label || !IsRowControl(spec.kind) || !row)) {
             row = new QHBoxLayout;
             layout->addLayout(row);
         }
         row->addWidget(MakeControl(spec));
         last = row;
+        afterLabel = spec.kind == ControlKind::Label;
         if (!IsRowControl(spec.kind) && spec.kind != ControlKind::Label)
             row = nullptr;
+    }
+    if (m_spec.fixedDesign) {
+        // Rows keep their controls at their own widths, from the left.
+        for (int i = 0; i < layout->count(); ++i) {
+            auto* box = qobject_cast<QHBoxLayout*>(layout->itemAt(i)->layout());
+            if (box && box->objectName() != QLatin1String("heading") && !HasStretch(box))
+                box->addStretch(1);
+        }
     }
     layout->addStretch();
 }
@@ -153,12 +247,15 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
     case ControlKind::PenColor:
     case ControlKind::Color:
         widget = new ColorPickerCB(this);
+        FitDesignWidth(static_cast<QComboBox*>(widget), kColourNameLength);
         break;
     case ControlKind::PenStyle:
         widget = new LineStyleCombo(this);
+        FitDesignWidth(static_cast<QComboBox*>(widget), kLineSampleLength);
         break;
     case ControlKind::PenWidth:
         widget = new LineThickCombo(this);
+        FitDesignWidth(static_cast<QComboBox*>(widget), kLineSampleLength);
         break;
     case ControlKind::CheckRead:
     case ControlKind::CheckFlip:
@@ -188,6 +285,8 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
         faces->SetFontHeight(15, false);
         faces->SetPreviewStyle(0, false);
         faces->Init();
+        // Sized for a usual face name, not the longest one installed.
+        FitDesignWidth(faces, kFaceNameLength);
         widget = faces;
         break;
     }
@@ -213,12 +312,42 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
         widget = new QLabel(caption, this);
         break;
     }
+    if (spec.icon != 0)
+        widget = PictureButton(spec, widget);
     if (spec.id > 0) {
         widget->setObjectName(QStringLiteral("ctl_%1").arg(spec.id));
         m_controls[spec.id] = widget;
     }
     Bind(spec, widget);
     return widget;
+}
+
+void TablePage::FitDesignWidth(QComboBox* box, int characters) const
+{
+    if (!m_spec.fixedDesign)
+        return;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(characters);
+}
+
+// A check box or radio button drawn as a push button with its picture; the
+// caption stays as its tool tip and accessible name.
+QWidget* TablePage::PictureButton(const ControlSpec& spec, QWidget* made)
+{
+    const QIcon icon = ResourceIcon(spec.icon);
+    if (icon.isNull())
+        return made;
+    delete made;
+    auto* button = new QPushButton(this);
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(26, 24);
+    const QString caption = QString::fromStdString(spec.caption);
+    button->setToolTip(caption);
+    button->setAccessibleName(caption);
+    return button;
 }
 
 void TablePage::Bind(const ControlSpec& spec, QWidget* widget)
@@ -339,7 +468,7 @@ void TablePage::WriteControl(const ControlSpec& spec, const FieldSlot& slot)
         break;
     }
     case ControlKind::Radio:
-        static_cast<QRadioButton*>(widget)->setChecked(ReadInteger(slot) == spec.value);
+        static_cast<QAbstractButton*>(widget)->setChecked(ReadInteger(slot) == spec.value);
         break;
     case ControlKind::PenColor:
         static_cast<ColorPickerCB*>(widget)->SetSelectedColor(ReadPen(slot).lopnColor);
@@ -355,7 +484,7 @@ void TablePage::WriteControl(const ControlSpec& spec, const FieldSlot& slot)
         break;
     case ControlKind::CheckRead:
     case ControlKind::CheckFlip:
-        static_cast<QCheckBox*>(widget)->setChecked(BitOrValue(ReadInteger(slot), spec.bit) != 0);
+        static_cast<QAbstractButton*>(widget)->setChecked(BitOrValue(ReadInteger(slot), spec.bit) != 0);
         break;
     case ControlKind::Check3:
         static_cast<Win32TriStateCheck*>(widget)->SetWin32State(static_cast<int>(ReadInteger(slot)));
@@ -381,10 +510,10 @@ void TablePage::WriteControl(const ControlSpec& spec, const FieldSlot& slot)
         break;
     }
     case ControlKind::FontBold:
-        static_cast<QPushButton*>(widget)->setChecked(ReadFont(slot).lfWeight == 700);
+        static_cast<QAbstractButton*>(widget)->setChecked(ReadFont(slot).lfWeight == 700);
         break;
     case ControlKind::FontItalic:
-        static_cast<QPushButton*>(widget)->setChecked(ReadFont(slot).lfItalic != 0);
+        static_cast<QAbstractButton*>(widget)->setChecked(ReadFont(slot).lfItalic != 0);
         break;
     case ControlKind::Help:
     case ControlKind::Label:
@@ -483,7 +612,7 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
         WriteInteger(slot, static_cast<ColorPickerCB*>(widget)->GetSelectedColor());
         return true;
     case ControlKind::CheckRead: {
-        const bool checked = static_cast<QCheckBox*>(widget)->isChecked();
+        const bool checked = static_cast<QAbstractButton*>(widget)->isChecked();
         const std::int64_t value = ReadInteger(slot);
         WriteInteger(slot, spec.bit ? (checked ? (value | spec.bit) : (value & ~std::int64_t{spec.bit})) : checked);
         return true;
@@ -518,13 +647,13 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
     }
     case ControlKind::FontBold: {
         LOGFONT font = ReadFont(slot);
-        font.lfWeight = static_cast<QPushButton*>(widget)->isChecked() ? 700 : 400;
+        font.lfWeight = static_cast<QAbstractButton*>(widget)->isChecked() ? 700 : 400;
         WriteFont(slot, font);
         return true;
     }
     case ControlKind::FontItalic: {
         LOGFONT font = ReadFont(slot);
-        font.lfItalic = static_cast<QPushButton*>(widget)->isChecked() ? 1 : 0;
+        font.lfItalic = static_cast<QAbstractButton*>(widget)->isChecked() ? 1 : 0;
         WriteFont(slot, font);
         return true;
     }

@@ -11,8 +11,13 @@
 #include "prefs/PageSpec.h"
 #include "prefs/TargetPolicy.h"
 
+#include <QSize>
+
 #include <map>
 #include <memory>
+
+class QBoxLayout;
+class QComboBox;
 
 namespace prefs {
 
@@ -48,11 +53,15 @@ public:
     // Fills every control from the target of a load.
     void LoadSettings();
     bool IsLoading() const { return m_loading; }
+    // The column of rows the controls are laid out in.
+    QBoxLayout* Column() const { return m_column; }
 
     // The control with the dialog id; null when the page has none.
     QWidget* Control(int id) const;
     template <class W>
     W* Ctl(int id) const { return qobject_cast<W*>(Control(id)); }
+
+    void OnSize(int type, int width, int height) override;
 
 protected:
     // Page code where the table cannot say it.
@@ -65,6 +74,10 @@ protected:
 private:
     void BuildControls();
     QWidget* MakeControl(const ControlSpec& spec);
+    QWidget* PictureButton(const ControlSpec& spec, QWidget* made);
+    // On a page of fixed design, a list box as wide as `characters` of its
+    // text (with its own pictures), not as its longest item.
+    void FitDesignWidth(QComboBox* box, int characters) const;
     void Bind(const ControlSpec& spec, QWidget* widget);
     void OnChange(const ControlSpec& spec);
     void WriteControl(const ControlSpec& spec, const FieldSlot& slot);
@@ -80,6 +93,9 @@ private:
     std::vector<EnableRule> m_enableRules;
     bool m_loading = false;
     bool m_created = false;
+    QWidget* m_body = nullptr;  // holds the rows of a page of fixed design
+    QBoxLayout* m_column = nullptr;
+    QSize m_design;
 };
 
 } // namespace prefs

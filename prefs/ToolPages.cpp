@@ -59,7 +59,7 @@ ControlList ToolLineRow(int colorId, int styleId, int widthId)
 ControlSpec ToolSnap(int id) { return CheckFlip(id, ToolKey("TOOL_FLAGS"), TOOL_FLAG_SNAP, "Snap"); }
 
 ToolPrefsPage::ToolPrefsPage(const ToolPageRow& row, ControlList controls, BookSource book, ToolPageExtras extras)
-    : TablePage(PageSpec{row.className, row.templateId, row.title, std::move(controls), {}},
+    : TablePage(PageSpec{row.className, row.templateId, row.title, std::move(controls), {}, true},
                 std::make_unique<ToolPolicy>(std::move(book), row.kind, std::move(extras))),
       m_row(row)
 {

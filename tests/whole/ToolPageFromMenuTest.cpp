@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 using namespace qrn::test;
@@ -16,14 +18,13 @@ using namespace std::chrono_literals;
 
 // Places in the main window of a new user (1152 by 560 on the 1280 by 800
 // screen): the Line button of the first toolbar, two points of the daily
-// chart's price pane, and the Line page's colour and width boxes.
+// chart's price pane, and the part of the window the control panel takes.
 constexpr QPoint kLineButton(237, 35);
 constexpr QPoint kLineFrom(480, 110);
 constexpr QPoint kLineTo(700, 180);
-constexpr QPoint kColourBox(165, 206);
-constexpr QPoint kWidthBox(400, 206);
 constexpr QPoint kRestingPlace(200, 420);  // the control panel, away from the charts
 const QRect kLineArea(470, 100, 240, 90);
+const QRect kPanelArea(0, 60, 440, 480);
 
 bool MoveTo(WholeProgram& program, QPoint at)
 {
@@ -67,6 +68,23 @@ QRgb CommonColourAt(const QImage& image, const QImage& places, const QRect& area
     return best;
 }
 
+// The middle of the pixels of `colour` inside `area`; nothing when fewer
+// than `least` of them are there.
+std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least)
+{
+    QRect found;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour) {
+                found |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    if (count < least)
+        return std::nullopt;
+    return found.center();
+}
+
 // Opens a list box with a click and takes the next entry.
 bool PickNextEntry(WholeProgram& program, QPoint box)
 {
@@ -108,8 +126,15 @@ TEST(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
     const int oldPixels = CountColour(before, lineArea, royalBlue);
     ASSERT_GT(oldPixels, 150) << "no royal blue line on the daily chart";
 
-    ASSERT_TRUE(PickNextEntry(program, origin + kColourBox));
-    ASSERT_TRUE(PickNextEntry(program, origin + kWidthBox));
+    // The page's colour box shows the line's colour as its swatch; the
+    // width box is two boxes after it on the Line row (colour, style, width).
+    const std::optional<QPoint> colourBox = MiddleOfColour(before, kPanelArea.translated(origin), royalBlue, 40);
+    ASSERT_TRUE(colourBox.has_value()) << "no royal blue colour box on the Line page";
+    ASSERT_TRUE(PickNextEntry(program, *colourBox));
+    QThread::msleep(300);
+    ASSERT_TRUE(program.Key("Tab"));
+    ASSERT_TRUE(program.Key("Tab"));
+    ASSERT_TRUE(program.Key("Down"));
     ASSERT_TRUE(MoveTo(program, origin + kRestingPlace));
     const QImage after = program.SettledScreenshot();
 

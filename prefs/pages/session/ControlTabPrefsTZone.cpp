@@ -15,7 +15,7 @@ PageSpec ControlTabPrefsTZone::Spec()
 {
     const Effect noRepaint{{}, Redraw::None};
     return PageSpec{"ControlTabPrefsTZone", kTemplateId, "Time Zones",
-                    Controls({HelpButton(1210, 0),
+                    Adjoin(Beside(Controls({HelpButton(1210, 0),
                               {DropList(kSelector, PageKey("SESSION_INDEX"), {"London", "New York", "Sydney", "Tokyo"},
                                         noRepaint),
                                LabelText("Color"), ColorCombo(1217, Key("COLOR_T_ZONE")),
@@ -25,10 +25,13 @@ PageSpec ControlTabPrefsTZone::Spec()
                                SwitchBox(1702, "VAL_SHOW_OPEN_T_ZONE", "Open Lines"),
                                ColorCombo(1220, Key("COLOR_OPEN_T_ZONE")),
                                SwitchBox(1703, "VAL_SHOW_CLOSE_T_ZONE", "Close Lines"),
-                               ColorCombo(1221, Key("COLOR_CLOSE_T_ZONE")), LabelText("Font")},
+                               ColorCombo(1221, Key("COLOR_CLOSE_T_ZONE")), HeadingText("Font")},
                               FontGroup(Key("FONT_T_ZONE"), Key("FONT_COLOR_T_ZONE")),
                               {CheckFlip(1432, PageKey("SESSION_SHOW_TEXT"), 0, "Show Text")}}),
-                    {}};
+                                  1432, {1434, 1085}),
+                           {1218, 1219, 1220, 1221}),
+                    {},
+                    true};
 }
 
 ControlTabPrefsTZone::ControlTabPrefsTZone(BookSource book)

@@ -141,7 +141,7 @@ ControlList Leg(int show, std::uint32_t bit, const char* caption, int fib, int u
 ControlList ControlTabPrefs123::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_ONETWOTHREE);
-    return Controls({ToolHelp(row), ToolLineRow(1174, 1175, 1176), ToolFontGroup(),
+    return Adjoin(Beside(Controls({ToolHelp(row), ToolLineRow(1174, 1175, 1176), ToolFontGroup(),
                      {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Text"), PointLabelStyleCombo(),
                       ToolFlag(1323, TOOL_FLAG_SHOW_ARCS, "Show Arcs"), ToolSnap(),
                       ToolFlag(1161, TOOL_FLAG_ALWAYS_LINES, "Always Show Lines")},
@@ -152,7 +152,8 @@ ControlList ControlTabPrefs123::Table()
                       DropList(1669, PageKey("MODE_BC"), kLabelModes), ToolFlag(1673, 0x1000, "Reverse")},
                      Leg(1672, kLegsCD, "3 - 4 / C - D", 1676, 1677, "LEG_CD", 1679, "LIST_CD"),
                      {LabelText("Labels"), DropList(1670, PageKey("MODE_CD"), kLabelModes), ToolFlag(1674, 0x800, "Reverse")},
-                     Leg(1087, kProjections, "Projections", 1680, 1681, "LEG_PROJECTIONS", 1682, "LIST_PROJECTIONS")});
+                     Leg(1087, kProjections, "Projections", 1680, 1681, "LEG_PROJECTIONS", 1682, "LIST_PROJECTIONS")}), 1160, {1008, 1434, 1085}),
+                  {1660, 1675, 1677, 1681, 1667, 1673, 1674});
 }
 
 ControlTabPrefs123::ControlTabPrefs123(BookSource book)

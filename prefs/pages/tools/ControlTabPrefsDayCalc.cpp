@@ -9,8 +9,8 @@ namespace prefs {
 ControlList ControlTabPrefsDayCalc::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_DAYCALC);
-    return Controls({ToolHelp(row), ToolLineRow(1172, 1173), ToolFontGroup(),
-                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}});
+    return Beside(Controls({ToolHelp(row), ToolLineRow(1172, 1173), ToolFontGroup(),
+                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}}), 1160, {1434, 1085});
 }
 
 ControlTabPrefsDayCalc::ControlTabPrefsDayCalc(BookSource book)

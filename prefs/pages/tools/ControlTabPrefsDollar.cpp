@@ -59,15 +59,16 @@ ToolPageExtras DollarExtras(const BookSource& book)
 ControlList ControlTabPrefsDollar::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_DOLLARCALC);
-    return Controls({ToolHelp(row), ToolLineRow(1201, 1202),
+    return Adjoin(Beside(Controls({ToolHelp(row), ToolLineRow(1201, 1202),
                      {LabelText("Quantity"), IntEdit(1203, ToolKey("TOOL_OPTIONAL"), Rule::AtLeast1Replace)},
                      ToolFontGroup(),
                      {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap(),
                       RadioButton(1506, PageKey("DOLLAR_MEASURE"), 0, "$ Value"),
                       RadioButton(1507, PageKey("DOLLAR_MEASURE"), 1, "% Value"),
-                      RadioButton(kPips, PageKey("DOLLAR_MEASURE"), 2, "Pips"), LabelText("Details"),
+                      RadioButton(kPips, PageKey("DOLLAR_MEASURE"), 2, "Pips"), HeadingText("Details"),
                       LabelText("Point 1 Price"), RealEdit(1443, PageKey("PRICE_1"), Rule::None),
-                      LabelText("Point 2 Price"), RealEdit(1444, PageKey("PRICE_2"), Rule::None)}});
+                      LabelText("Point 2 Price"), RealEdit(1444, PageKey("PRICE_2"), Rule::None)}}), 1160, {1434, 1085}),
+                  {1507, kPips});
 }
 
 ControlTabPrefsDollar::ControlTabPrefsDollar(BookSource book)

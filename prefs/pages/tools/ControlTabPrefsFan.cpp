@@ -9,8 +9,8 @@ namespace prefs {
 ControlList ControlTabPrefsFan::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_MULTIFAN);
-    return Controls({ToolHelp(row), ToolLineRow(1182, 1183), ToolFontGroup(),
-                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Text"), PointLabelStyleCombo(), ToolSnap()}});
+    return Beside(Controls({ToolHelp(row), ToolLineRow(1182, 1183), ToolFontGroup(),
+                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Text"), PointLabelStyleCombo(), ToolSnap()}}), 1160, {1008, 1434, 1085});
 }
 
 ControlTabPrefsFan::ControlTabPrefsFan(BookSource book)

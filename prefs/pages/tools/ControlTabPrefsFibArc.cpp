@@ -9,10 +9,10 @@ namespace prefs {
 ControlList ControlTabPrefsFibArc::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_FIBARC);
-    return Controls({ToolHelp(row), ToolLineRow(1156, 1157), {ToolFlag(1324, TOOL_FLAG_OUTER_LEVELS, "Show 76.4% and 23.6%")},
+    return Beside(Controls({ToolHelp(row), ToolLineRow(1156, 1157), {ToolFlag(1324, TOOL_FLAG_OUTER_LEVELS, "Show 76.4% and 23.6%")},
                      ToolFontGroup(),
                      {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap(),
-                      ToolFlag(1161, TOOL_FLAG_FIB_ARC_RETRACEMENTS, "Show Retracments")}});
+                      ToolFlag(1161, TOOL_FLAG_FIB_ARC_RETRACEMENTS, "Show Retracments")}}), 1160, {1434, 1085});
 }
 
 ControlTabPrefsFibArc::ControlTabPrefsFibArc(BookSource book)

@@ -31,7 +31,7 @@ ToolPageExtras FibRulerExtras()
 ControlList ControlTabPrefsFibRuler::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_FIBRULER);
-    return Controls({ToolHelp(row), ToolLineRow(1194, 1195), ToolFill(1161),
+    return Beside(Controls({ToolHelp(row), ToolLineRow(1194, 1195), ToolFill(1161),
                      {DropList(1135, PageKey("FIB_LEVEL_SET"), {"Squaring (78.6%)", "Division (76.4%)"}),
                       ToolFlag(1196, TOOL_FLAG_OUTER_LEVELS, "Show 23.6% and 76.4%/78.6%"),
                       ToolFlag(1085, 0x80, "Show Retracements"),
@@ -39,7 +39,7 @@ ControlList ControlTabPrefsFibRuler::Table()
                       ToolFlag(1087, TOOL_FLAG_PREDICTIONS, "Show Predictions"),
                       ToolFlag(1088, TOOL_FLAG_TIME_ZONES, "Show Time Zones")},
                      ToolFontGroup({.italic = 1482}),
-                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}});
+                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}}), 1160, {1434, 1482});
 }
 
 ControlTabPrefsFibRuler::ControlTabPrefsFibRuler(BookSource book)

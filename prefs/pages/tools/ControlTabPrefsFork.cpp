@@ -62,11 +62,14 @@ ToolPageExtras ForkExtras()
 ControlList ControlTabPrefsFork::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_PITCHFORK);
-    ControlList levels = {LabelText("Show Extensions")};
-    for (int n = 1; n <= kLevels; ++n)
+    // Two columns: odd levels on the left, even ones beside them.
+    ControlList levels = {HeadingText("Show Extensions")};
+    for (int n = 1; n <= kLevels; ++n) {
         levels.push_back(CheckFlip(kFirstLevelBox + n - 1, PageKey("FORK_LEVELS"), 1u << (n - 1), std::to_string(n)));
-    return Controls({ToolHelp(row), ToolLineRow(1186, 1187), levels, ToolFontGroup(),
-                     {ToolFlag(1432, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}});
+        levels.back().sameRow = n % 2 == 0;
+    }
+    return Beside(Controls({ToolHelp(row), ToolLineRow(1186, 1187), levels, ToolFontGroup(),
+                     {ToolFlag(1432, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}}), 1432, {1434, 1085});
 }
 
 ControlTabPrefsFork::ControlTabPrefsFork(BookSource book)

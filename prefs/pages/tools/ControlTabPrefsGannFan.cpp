@@ -9,8 +9,8 @@ namespace prefs {
 ControlList ControlTabPrefsGannFan::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_GANNFAN);
-    return Controls({ToolHelp(row), ToolLineRow(1184, 1185), ToolFill(1829), ToolFontGroup(),
-                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}});
+    return Beside(Controls({ToolHelp(row), ToolLineRow(1184, 1185), ToolFill(1829), ToolFontGroup(),
+                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}}), 1160, {1434, 1085});
 }
 
 ControlTabPrefsGannFan::ControlTabPrefsGannFan(BookSource book)

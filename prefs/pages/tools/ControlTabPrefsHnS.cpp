@@ -9,9 +9,9 @@ namespace prefs {
 ControlList ControlTabPrefsHnS::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_HEADSHOULDER);
-    return Controls({ToolHelp(row), ToolLineRow(1176, 1177), ToolFontGroup(),
+    return Beside(Controls({ToolHelp(row), ToolLineRow(1176, 1177), ToolFontGroup(),
                      {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolFlag(1323, TOOL_FLAG_SHOW_ARCS, "Show Arcs"),
-                      ToolSnap(), ToolFlag(1161, TOOL_FLAG_ALWAYS_LINES, "Always Show Lines")}});
+                      ToolSnap(), ToolFlag(1161, TOOL_FLAG_ALWAYS_LINES, "Always Show Lines")}}), 1160, {1434, 1085});
 }
 
 ControlTabPrefsHnS::ControlTabPrefsHnS(BookSource book)

@@ -89,18 +89,19 @@ ToolPageExtras KeepColours(ToolPageExtras extras)
 ControlList ControlTabPrefsRisk::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_RISKREWARD);
-    return Controls({ToolHelp(row), ToolLineRow(1204, 1205),
+    return Adjoin(Beside(Controls({ToolHelp(row), ToolLineRow(1204, 1205),
                      {LabelText("Risk Color"), ColorCombo(1206, PageKey("RISK_COLOR")), LabelText("Reward Color"),
                       ColorCombo(1209, PageKey("REWARD_COLOR")), LabelText("Quantity"),
                       IntEdit(1203, ToolKey("TOOL_OPTIONAL"), Rule::AtLeast1Replace),
                       RadioButton(1207, PageKey("PRICE_DIFFERENCE"), 1, "Price Difference"),
                       RadioButton(kPipDifference, PageKey("PRICE_DIFFERENCE"), 0, "Pip Difference")},
                      ToolFontGroup(),
-                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap(), LabelText("Details"),
+                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap(), HeadingText("Details"),
                       LabelText("Point 1 Price"), RealEdit(1443, PageKey("PRICE_1"), Rule::None),
                       LabelText("Point 2 Price"), RealEdit(1444, PageKey("PRICE_2"), Rule::None),
                       LabelText("Point 3 Price"), RealEdit(1445, PageKey("PRICE_3"), Rule::None),
-                      LabelText("Point 4 Price"), RealEdit(1446, PageKey("PRICE_4"), Rule::None)}});
+                      LabelText("Point 4 Price"), RealEdit(1446, PageKey("PRICE_4"), Rule::None)}}), 1160, {1434, 1085}),
+                  {kPipDifference});
 }
 
 ControlTabPrefsRisk::ControlTabPrefsRisk(BookSource book)

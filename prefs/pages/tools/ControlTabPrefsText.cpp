@@ -1,5 +1,7 @@
 #include "prefs/pages/tools/ControlTabPrefsText.h"
 
+#include "controls/ResourceIcons.h"
+
 #include "platform/core/Cp1252.h"
 #include "platform/framework/TextCodec.h"
 #include "prefs/pages/tools/ToolPageParts.h"
@@ -59,6 +61,12 @@ std::optional<FieldSlot> TextSlot(DrawingTool& tool, const FieldRef& ref)
     return std::nullopt;
 }
 
+ControlSpec WithIcon(ControlSpec spec, int icon)
+{
+    spec.icon = icon;
+    return spec;
+}
+
 ToolPageExtras TextExtras()
 {
     ToolPageExtras extras;
@@ -74,14 +82,17 @@ ToolPageExtras TextExtras()
 ControlList ControlTabPrefsText::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_TEXT);
-    return Controls({ToolHelp(row), ToolFontGroup(),
-                     {LabelText("Outline"), PenColorCombo(1433, ToolKey("TOOL_PEN_FRG")),
-                      RadioButton(1467, PageKey("TEXT_JUSTIFY"), 0, "LJustify"),
-                      RadioButton(1468, PageKey("TEXT_JUSTIFY"), 1, "CJustify"),
-                      RadioButton(1469, PageKey("TEXT_JUSTIFY"), 2, "RJustify"),
-                      CheckRead(1087, PageKey("TEXT_UNDERLINE"), 0, "Underline"),
-                      CheckRead(1086, PageKey("TEXT_STRIKEOUT"), 0, "Strikeout"),
-                      CheckRead(kCustomSize, PageKey("TEXT_CUSTOM_SIZE"), 0, "Custom Size"), LabelText("Text")}});
+    // One row of pictures: the three justifications, then the font styles.
+    ControlList table = Controls({ToolHelp(row), ToolFontGroup(),
+                                  {LabelText("Outline"), PenColorCombo(1433, ToolKey("TOOL_PEN_FRG")),
+                                   WithIcon(RadioButton(1467, PageKey("TEXT_JUSTIFY"), 0, "LJustify"), ICON_JUSTIFY_LEFT),
+                                   WithIcon(RadioButton(1468, PageKey("TEXT_JUSTIFY"), 1, "CJustify"), ICON_JUSTIFY_CENTER),
+                                   WithIcon(RadioButton(1469, PageKey("TEXT_JUSTIFY"), 2, "RJustify"), ICON_JUSTIFY_RIGHT),
+                                   WithIcon(CheckRead(1087, PageKey("TEXT_UNDERLINE"), 0, "Underline"), ICON_FONT_UNDERLINE),
+                                   WithIcon(CheckRead(1086, PageKey("TEXT_STRIKEOUT"), 0, "Strikeout"), ICON_FONT_STRIKEOUT),
+                                   CheckRead(kCustomSize, PageKey("TEXT_CUSTOM_SIZE"), 0, "Custom Size"),
+                                   LabelText("Text")}});
+    return Adjoin(Beside(std::move(table), 1469, {1434, 1085}), {1468, 1469, 1087, 1086});
 }
 
 ControlTabPrefsText::ControlTabPrefsText(BookSource book)
@@ -98,7 +109,7 @@ bool ControlTabPrefsText::Create(int templateId, QWidget* parent)
     m_box = new QPlainTextEdit(this);
     m_box->setObjectName(QStringLiteral("ctl_%1").arg(kTextBox));
     m_box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    if (auto* column = qobject_cast<QBoxLayout*>(layout()))
+    if (QBoxLayout* column = Column())
         column->insertWidget(column->count() - 1, m_box, 1);
     m_box->installEventFilter(this);
     connect(m_box, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });

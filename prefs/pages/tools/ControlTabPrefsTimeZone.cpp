@@ -9,8 +9,8 @@ namespace prefs {
 ControlList ControlTabPrefsTimeZone::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_FIBTIMEZONE);
-    return Controls({ToolHelp(row), ToolLineRow(1156, 1157), ToolFontGroup(),
-                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}});
+    return Beside(Controls({ToolHelp(row), ToolLineRow(1156, 1157), ToolFontGroup(),
+                     {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap()}}), 1160, {1434, 1085});
 }
 
 ControlTabPrefsTimeZone::ControlTabPrefsTimeZone(BookSource book)

@@ -11,7 +11,7 @@ ControlList ToolFill(int id, std::string label)
 
 ControlList ToolFontGroup(FontGroupIds ids)
 {
-    return Controls({{LabelText("Font")}, FontGroup(ToolKey("TOOL_FONT"), ToolKey("TOOL_COLOR_FONT"), ids)});
+    return Controls({{HeadingText("Font")}, FontGroup(ToolKey("TOOL_FONT"), ToolKey("TOOL_COLOR_FONT"), ids)});
 }
 
 ControlSpec ToolFlag(int id, std::uint32_t bit, std::string caption)

@@ -126,10 +126,10 @@ TEST_F(TextPage, JustificationLeavesExactlyOneButtonChecked)
     page->LoadSettings();
     const int ids[] = {1467, 1468, 1469};
     for (int chosen = 0; chosen < 3; ++chosen) {
-        Click(page->Ctl<QRadioButton>(ids[chosen]));
+        Click(page->Ctl<QAbstractButton>(ids[chosen]));
         EXPECT_EQ(tool->GetOptional(), chosen);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(page->Ctl<QRadioButton>(ids[i])->isChecked(), i == chosen);
+            EXPECT_EQ(page->Ctl<QAbstractButton>(ids[i])->isChecked(), i == chosen);
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(TextPage, TheChartsSelectedTextToolWinsOverThePendingOne)
     std::unique_ptr<DrawingTool> pending = CreateDrawingTool(TOOL_TEXT, nullptr);
     book.pending = pending.get();
     active->SelectTool(tool);
-    Click(page->Ctl<QCheckBox>(1087));
+    Click(page->Ctl<QAbstractButton>(1087));
     EXPECT_EQ(tool->GetFont().lfUnderline, 1);
     EXPECT_EQ(pending->GetFont().lfUnderline, 0);
     book.pending = nullptr;
