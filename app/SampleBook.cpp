@@ -41,8 +41,8 @@ std::shared_ptr<CChart> SampleChart(const std::vector<PriceBar>& bars, int timeF
     chart->m_prefs.VAL_CHART_TYPE = timeFrame;
     chart->m_prefs.VAL_CHART_TIC_TYPE[timeFrame] = barType;
     {
-        std::lock_guard daily(chart->m_dailyLock);
-        chart->m_daily = bars;
+        const auto daily = chart->Daily();
+        *daily = bars;
     }
     chart->SetDataLoaded(true);
     chart->RebuildBars(bars.front().GetDate());

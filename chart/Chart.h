@@ -15,6 +15,7 @@
 #include "studies/ChartBar.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
+#include "chart/LockedSeries.h"
 #include "chart/TimeAxisCalendar.h"
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
@@ -485,24 +486,48 @@ public:
     // ---- The chart's state, used by its painter, views and the other parts ----
     ChartPreferences m_prefs;
 
-    // The four series, each read or written only under its own lock.
-    mutable CCriticalSection m_dailyLock;
-    std::vector<PriceBar> m_daily QRN_GUARDED_BY(m_dailyLock);
-    mutable CCriticalSection m_intradayLock;
-    std::vector<PriceBar> m_intraday QRN_GUARDED_BY(m_intradayLock);
-    mutable CCriticalSection m_barsLock;
-    std::vector<PriceBar> m_bars QRN_GUARDED_BY(m_barsLock);
-    mutable CCriticalSection m_liveLock;
-    std::vector<PriceBar> m_live QRN_GUARDED_BY(m_liveLock);
-
-    // Bars received and not yet merged; under the lock of their series.
-    std::map<DATE, PriceBar> m_pendingDaily QRN_GUARDED_BY(m_dailyLock);
-    std::map<DATE, PriceBar> m_pendingIntraday QRN_GUARDED_BY(m_intradayLock);
+    // The four series, each reached only under its own lock (see LockedSeries):
+    // the daily and intraday history, the displayed bars and the live tail.
+    // Where several are held, take them in that order; the displayed and live
+    // holders may be made while a source one is held, never the reverse.
+    using BarSeries = std::vector<PriceBar>;
+    using PendingBars = std::map<DATE, PriceBar>;
+    LockedSeries<BarSeries> Daily() QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_daily, m_dailyLock}; }
+    LockedSeries<const BarSeries> Daily() const QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_daily, m_dailyLock}; }
+    LockedSeries<BarSeries> Intraday() QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_intraday, m_intradayLock}; }
+    LockedSeries<const BarSeries> Intraday() const QRN_NO_THREAD_SAFETY_ANALYSIS
+    {
+        return {m_intraday, m_intradayLock};
+    }
+    LockedSeries<BarSeries> Bars() QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_bars, m_barsLock}; }
+    LockedSeries<const BarSeries> Bars() const QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_bars, m_barsLock}; }
+    LockedSeries<BarSeries> Live() QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_live, m_liveLock}; }
+    LockedSeries<const BarSeries> Live() const QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_live, m_liveLock}; }
+    // Bars received and not yet merged, under the lock of their series.
+    LockedSeries<PendingBars> PendingDaily() QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_pendingDaily, m_dailyLock}; }
+    LockedSeries<const PendingBars> PendingDaily() const QRN_NO_THREAD_SAFETY_ANALYSIS
+    {
+        return {m_pendingDaily, m_dailyLock};
+    }
+    LockedSeries<PendingBars> PendingIntraday() QRN_NO_THREAD_SAFETY_ANALYSIS
+    {
+        return {m_pendingIntraday, m_intradayLock};
+    }
+    LockedSeries<const PendingBars> PendingIntraday() const QRN_NO_THREAD_SAFETY_ANALYSIS
+    {
+        return {m_pendingIntraday, m_intradayLock};
+    }
+    // The recent quotes, newest last.
+    LockedSeries<std::deque<TickRecord>> Ticks() QRN_NO_THREAD_SAFETY_ANALYSIS { return {m_ticks, m_ticksLock}; }
+    LockedSeries<const std::deque<TickRecord>> Ticks() const QRN_NO_THREAD_SAFETY_ANALYSIS
+    {
+        return {m_ticks, m_ticksLock};
+    }
+    // True when the calling thread holds the lock of any of the four series
+    // (nothing may wait on the user, e.g. in a message box, while it does).
+    bool HoldsSeriesLock() const;
 
     DayRecordMap m_dayRecords;
-
-    mutable CCriticalSection m_ticksLock;
-    std::deque<TickRecord> m_ticks QRN_GUARDED_BY(m_ticksLock);
 
     std::vector<ChartBar> m_chartBars;
 
@@ -546,6 +571,25 @@ public:
     bool m_tradeReversal = false;
 
 private:
+    // Chart internals that take the series locks themselves, under the lock analysis.
+    friend class BarSeriesIterator;
+    friend class ChartAccountView;
+    friend class ChartToolMapping;
+
+    // The series behind the accessors above; each read or written only under its own lock.
+    mutable CCriticalSection m_dailyLock;
+    std::vector<PriceBar> m_daily QRN_GUARDED_BY(m_dailyLock);
+    mutable CCriticalSection m_intradayLock;
+    std::vector<PriceBar> m_intraday QRN_GUARDED_BY(m_intradayLock);
+    mutable CCriticalSection m_barsLock;
+    std::vector<PriceBar> m_bars QRN_GUARDED_BY(m_barsLock);
+    mutable CCriticalSection m_liveLock;
+    std::vector<PriceBar> m_live QRN_GUARDED_BY(m_liveLock);
+    std::map<DATE, PriceBar> m_pendingDaily QRN_GUARDED_BY(m_dailyLock);
+    std::map<DATE, PriceBar> m_pendingIntraday QRN_GUARDED_BY(m_intradayLock);
+    mutable CCriticalSection m_ticksLock;
+    std::deque<TickRecord> m_ticks QRN_GUARDED_BY(m_ticksLock);
+
     struct SessionUtc {
         long dayKey = -1;
         int openHour = 0, openMinute = 0, closeHour = 0, closeMinute = 0;
@@ -569,7 +613,6 @@ private:
     void ClearIndicatorWindows();
     void CompactIndicatorWindows();
     int CountIndicatorWindows() const;
-    bool IsDisplayedLockHeldHere() const;
     bool LockSourceForLookup(CCriticalSection& lock) const QRN_TRY_ACQUIRE(true, lock);
     SessionUtc SessionInUtc(const COleDateTime& day) const QRN_REQUIRES(m_securityLock);
     static long SessionDayKey(const COleDateTime& day);

@@ -83,6 +83,12 @@ bool CChart::LockSourceForLookup(CCriticalSection& lock) const QRN_NO_THREAD_SAF
     return true;
 }
 
+bool CChart::HoldsSeriesLock() const
+{
+    return m_dailyLock.IsLockedByCurrentThread() || m_intradayLock.IsLockedByCurrentThread() ||
+           m_barsLock.IsLockedByCurrentThread() || m_liveLock.IsLockedByCurrentThread();
+}
+
 double CChart::GetDailyBarValue(int field, const COleDateTime& t) const
 {
     if (!LockSourceForLookup(m_dailyLock))

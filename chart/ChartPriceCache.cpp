@@ -245,12 +245,12 @@ void WriteCacheFields(const CChart& chart, CacheWriter& out)
     out.Number<std::int8_t>(security.m_primaryMarketCode);
     out.Number<std::int32_t>(security.m_dataVersion);
     {
-        CSingleLock lock(&chart.m_dailyLock, TRUE);
-        out.Bars(chart.m_daily);
+        const auto daily = chart.Daily();
+        out.Bars(*daily);
     }
     {
-        CSingleLock lock(&chart.m_intradayLock, TRUE);
-        out.Bars(chart.m_intraday);
+        const auto intraday = chart.Intraday();
+        out.Bars(*intraday);
     }
 }
 

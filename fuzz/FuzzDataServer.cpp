@@ -87,19 +87,19 @@ std::vector<std::uint8_t> ReadFile(const std::string& path)
 void CheckChart(CChart& chart, std::size_t historyRecords)
 {
     {
-        CSingleLock daily(&chart.m_dailyLock, TRUE);
-        QRN_FUZZ_ASSERT(Ordered(chart.m_daily));
-        QRN_FUZZ_ASSERT(chart.m_daily.size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
-        QRN_FUZZ_ASSERT(chart.m_pendingDaily.size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
+        const auto daily = chart.Daily();
+        QRN_FUZZ_ASSERT(Ordered(*daily));
+        QRN_FUZZ_ASSERT(daily->size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
+        QRN_FUZZ_ASSERT(chart.PendingDaily()->size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
     }
     {
-        CSingleLock intraday(&chart.m_intradayLock, TRUE);
-        QRN_FUZZ_ASSERT(Ordered(chart.m_intraday));
-        QRN_FUZZ_ASSERT(chart.m_intraday.size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
+        const auto intraday = chart.Intraday();
+        QRN_FUZZ_ASSERT(Ordered(*intraday));
+        QRN_FUZZ_ASSERT(intraday->size() <= historyRecords * KDSResponse::kHistoryRecordCapacity);
     }
     {
-        CSingleLock live(&chart.m_liveLock, TRUE);
-        QRN_FUZZ_ASSERT(Ordered(chart.m_live));
+        const auto live = chart.Live();
+        QRN_FUZZ_ASSERT(Ordered(*live));
     }
     const std::string path = chart.GetCacheFilePath();
     const std::vector<std::uint8_t> cached = ReadFile(path);

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QRN_FUZZ_ASSERT(chart->BuildCacheBytes() == before);
         return 0;
     }
-    QRN_FUZZ_ASSERT(TimesInRange(chart->m_daily) && TimesInRange(chart->m_intraday));
+    QRN_FUZZ_ASSERT(TimesInRange(*chart->Daily()) && TimesInRange(*chart->Intraday()));
     const std::vector<std::uint8_t> written = chart->BuildCacheBytes();
     auto again = FreshChart(forex);
     QRN_FUZZ_ASSERT(again->ApplyCacheBytes(written.data(), written.size(), error));
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chart->SetIntradayLoaded(true);
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
     // Fillers span at most a week of minutes after each source bar.
-    const std::size_t sources = chart->m_daily.size() + chart->m_intraday.size();
-    QRN_FUZZ_ASSERT(chart->m_bars.size() <= (sources + 1) * 7 * 1440);
+    const std::size_t sources = chart->Daily()->size() + chart->Intraday()->size();
+    QRN_FUZZ_ASSERT(chart->Bars()->size() <= (sources + 1) * 7 * 1440);
     return 0;
 }

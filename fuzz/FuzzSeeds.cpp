@@ -88,9 +88,9 @@ void SeedCaches()
         auto chart = std::make_shared<CChart>(false);
         chart->SetSymbol(forex ? "EURUSD" : "IBM");
         for (int d = 0; d < 40; ++d)
-            chart->m_daily.push_back(SampleBar(COleDateTime(45300.0 + d * 1.0 + 0.395833), 10 + d, d < 20 ? 10000 : 20000));
+            chart->Daily()->push_back(SampleBar(COleDateTime(45300.0 + d * 1.0 + 0.395833), 10 + d, d < 20 ? 10000 : 20000));
         for (int m = 0; m < 120; ++m)
-            chart->m_intraday.push_back(SampleBar(COleDateTime(45338.0 + 0.395833 + m / 1440.0), 30 + m * 0.01, 10000));
+            chart->Intraday()->push_back(SampleBar(COleDateTime(45338.0 + 0.395833 + m / 1440.0), 30 + m * 0.01, 10000));
         const std::vector<std::uint8_t> bytes = chart->BuildCacheBytes();
         for (int frame = 0; frame < 8; ++frame)
             Seed("FuzzPriceCache", std::string(forex ? "forex" : "stock") + std::to_string(frame),

@@ -145,7 +145,7 @@ int ChartPainter::Draw(bool isActive, CPoint mouse)
     SavedDC saved(*m_dc);
 
     {
-        std::lock_guard displayed(m_chart->m_barsLock);
+        const auto displayed = m_chart->Bars();
         context.geometry = PaintGeometry::Read(*m_chart);
     }
     m_dc->FillSolidRect(context.geometry.pricePaneRect, m_chart->m_prefs.COLOR_CHART_BACKGROUND);
@@ -164,12 +164,12 @@ int ChartPainter::Draw(bool isActive, CPoint mouse)
 
 void ChartPainter::Reanchor(PaintContext& context)
 {
-    std::lock_guard displayed(m_chart->m_barsLock);
+    const auto displayed = m_chart->Bars();
     m_chart->m_scrollToEnd = false;
     const PaintGeometry& g = context.geometry;
     int x = -static_cast<int>(std::trunc(g.plotRect.Width() * g.margins[2] / 100.0));
     if (context.hasBook) {
-        const long n = static_cast<long>(m_chart->m_bars.size());
+        const long n = static_cast<long>(displayed->size());
         const long p = static_cast<long>(m_chart->FindBarAtTime(SERIES_DISPLAYED, m_host.GetPlayToDate()));
         x += static_cast<int>(std::max(0L, n - p)) * g.tickWidth;
     }
@@ -194,9 +194,8 @@ void ChartPainter::DrawWaitingScreen(PaintContext& context)
     std::string line2;
     const bool intraday = m_chart->IsIntradayTimeFrame();
     {
-        CCriticalSection& lock = intraday ? m_chart->m_intradayLock : m_chart->m_dailyLock;
-        std::lock_guard held(lock);
-        const auto& pending = intraday ? m_chart->m_pendingIntraday : m_chart->m_pendingDaily;
+        const auto held = intraday ? m_chart->PendingIntraday() : m_chart->PendingDaily();
+        const auto& pending = *held;
         if (!pending.empty()) {
             char text[64];
             std::snprintf(text, sizeof text, "Received %d historical records.", static_cast<int>(pending.size()));
@@ -214,8 +213,8 @@ void ChartPainter::DrawWaitingScreen(PaintContext& context)
 
 void ChartPainter::PaintChart(PaintContext& context)
 {
-    std::lock_guard displayed(m_chart->m_barsLock);
-    const std::vector<PriceBar>& series = m_chart->m_bars;
+    const auto displayed = m_chart->Bars();
+    const std::vector<PriceBar>& series = *displayed;
     if (series.empty())
         return;
     const long n = static_cast<long>(series.size());

@@ -40,7 +40,7 @@ PaintGeometry PaintGeometry::Read(const CChart& chart)
     }
     g.scroll = chart.GetScroll();
     g.tickWidth = std::max(1, chart.GetTickWidth());
-    g.barCount = static_cast<long>(chart.m_bars.size());
+    g.barCount = static_cast<long>(chart.Bars()->size());
     g.timeFrame = chart.GetTimeFrame();
     g.UpdatePlotRect();
     g.ReadScale(chart);

@@ -59,10 +59,10 @@ bool PriceBars::IsLastBarPeriodComplete(const PaintContext& context)
 {
     const CChart& chart = context.chart;
     const int frame = chart.GetTimeFrame();
-    if (frame < TIMEFRAME_DAILY || chart.m_bars.empty())
+    if (frame < TIMEFRAME_DAILY || chart.Bars()->empty())
         return true;
     const COleDateTime now = context.host.GetServerTime();
-    const COleDateTime last = chart.m_bars.back().GetDate();
+    const COleDateTime last = chart.Bars()->back().GetDate();
     const double lead = context.forex ? 0.0 : kStocksLeadMinutes;
     const COleDateTime close = chart.GetMarketCloseTime();
     if (frame == TIMEFRAME_DAILY)

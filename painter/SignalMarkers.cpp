@@ -117,7 +117,7 @@ void SignalMarkers::Draw()
     const int tick = m_chart.GetTickWidth();
     if (tick <= 0)
         return;
-    long bar = static_cast<long>(m_chart.m_bars.size()) - 1;
+    long bar = static_cast<long>(m_chart.Bars()->size()) - 1;
     long current = m_context.currentBar;
     int x = g.pricePaneRect.right + g.scroll.x;
     if (current == bar && !PriceBars::IsLastBarPeriodComplete(m_context)) {
@@ -197,7 +197,7 @@ void SignalMarkers::DrawMarker(long bar, int x, int stack, bool up, int row, int
     COLORREF color = 0;
     if (!ArrowColor(row, column, source, color))
         return;
-    const PriceBar& priceBar = m_chart.m_bars[static_cast<size_t>(bar)];
+    const PriceBar& priceBar = m_chart.Bars()[static_cast<size_t>(bar)];
     double extreme = 0.0;
     if (!(up ? priceBar.GetLow(extreme) : priceBar.GetHigh(extreme)))
         return;

@@ -42,17 +42,17 @@ void AccumulateCurrencyStrength(const CChart& chart, const std::vector<std::shar
         if (sign == 0)
             continue;
         std::unique_ptr<CP_IndSettings> study(CP_IndSettings::Create());
-        CSingleLock lock(&other->m_barsLock, TRUE);
-        if (other->m_bars.empty())
+        const auto bars = other->Bars();
+        if (bars->empty())
             continue;
         std::vector<double> momentum;
         study->CalcMomentum(*other, 0, period, &momentum);
         const std::vector<double>& values = period > 0 ? momentum : study->Series(10);
-        COleDateTime day = other->m_bars.front().GetDate();
+        COleDateTime day = bars->front().GetDate();
         double dayCount = 0.0;
         std::size_t slot = 0;
-        for (std::size_t i = 0; i < other->m_bars.size() && i < values.size(); ++i) {
-            const COleDateTime t = other->m_bars[i].GetDate();
+        for (std::size_t i = 0; i < bars->size() && i < values.size(); ++i) {
+            const COleDateTime t = bars[i].GetDate();
             const double v = values[i] * sign;
             if (t < serverTime && !SameDate(t, serverTime)) {
                 if (slot < slots) {

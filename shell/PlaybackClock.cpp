@@ -193,9 +193,9 @@ void PlaybackClock::GoToBeginning()
     KillTimer();
     COleDateTime first = kBeginningSearchStart;
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot()) {
-        CSingleLock lock(&chart->m_barsLock, TRUE);
-        if (!chart->m_bars.empty() && chart->m_bars.front().GetDate() < first)
-            first = chart->m_bars.front().GetDate();
+        const auto heldBars = chart->Bars();
+        if (!heldBars->empty() && heldBars->front().GetDate() < first)
+            first = heldBars->front().GetDate();
     }
     SetPlayToDate(first, 0);
     InvalidateCharts();
@@ -209,10 +209,10 @@ void PlaybackClock::PlayToEnd()
         return;
     COleDateTime last;
     {
-        CSingleLock lock(&active->m_barsLock, TRUE);
-        if (active->m_bars.empty())
+        const auto heldBars = active->Bars();
+        if (heldBars->empty())
             return;
-        last = active->m_bars.back().GetDate();
+        last = heldBars->back().GetDate();
     }
     active->m_scrollToEnd = true;
     SetCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
@@ -243,10 +243,10 @@ void PlaybackClock::StepPlayback(int bars)
     long target = 0;
     long last = 0;
     {
-        CSingleLock lock(&active->m_barsLock, TRUE);
-        if (active->m_bars.empty())
+        const auto heldBars = active->Bars();
+        if (heldBars->empty())
             return;
-        last = static_cast<long>(active->m_bars.size()) - 1;
+        last = static_cast<long>(heldBars->size()) - 1;
         target = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, GetPlayToDate())) + bars;
     }
     if (target >= last) {
@@ -260,11 +260,11 @@ void PlaybackClock::StepPlayback(int bars)
 
     COleDateTime t;
     {
-        CSingleLock lock(&active->m_barsLock, TRUE);
-        if (active->m_bars.empty())
+        const auto heldBars = active->Bars();
+        if (heldBars->empty())
             return;
-        target = std::min(target, static_cast<long>(active->m_bars.size()) - 1);
-        t = active->m_bars[static_cast<std::size_t>(target)].GetDate();
+        target = std::min(target, static_cast<long>(heldBars->size()) - 1);
+        t = heldBars[static_cast<std::size_t>(target)].GetDate();
     }
     SetPlayToDate(t, 0);
 
@@ -279,8 +279,8 @@ void PlaybackClock::KeepBarInView(CChart& chart, const COleDateTime& t, bool act
     bool buy = false;
     bool sell = false;
     {
-        CSingleLock lock(&chart.m_barsLock, TRUE);
-        const std::size_t count = chart.m_bars.size();
+        const auto heldBars = chart.Bars();
+        const std::size_t count = heldBars->size();
         const std::size_t j = chart.FindBarAtTime(SERIES_DISPLAYED, t);
         const CRect& pane = chart.GetArea(AREA_PRICE_PANE);
         const int width = pane.Width();
@@ -337,8 +337,8 @@ COleDateTime PlaybackClock::AdjustedPlayToDate(COleDateTime t) const
     long count = 0;
     COleDateTime barTime;
     {
-        CSingleLock lock(&active->m_barsLock, TRUE);
-        count = static_cast<long>(active->m_bars.size());
+        const auto bars = active->Bars();
+        count = static_cast<long>(bars->size());
         if (count == 0)
             return t;
         index = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, t));
@@ -364,9 +364,9 @@ void PlaybackClock::PlayToLatestBar(const COleDateTime& requested, int accountMo
 {
     COleDateTime latest = requested;
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot()) {
-        CSingleLock lock(&chart->m_barsLock, TRUE);
-        if (!chart->m_bars.empty() && chart->m_bars.back().GetDate() > latest)
-            latest = chart->m_bars.back().GetDate();
+        const auto bars = chart->Bars();
+        if (!bars->empty() && bars->back().GetDate() > latest)
+            latest = bars->back().GetDate();
     }
     SetPlayToDate(latest, accountMode);
 }

@@ -146,12 +146,12 @@ void QRNDoc::TakeCachedDataAsLoaded(CChart& chart)
     bool daily = false;
     bool intraday = false;
     {
-        CSingleLock lock(&chart.m_dailyLock, TRUE);
-        daily = !chart.m_daily.empty();
+        const auto heldDaily = chart.Daily();
+        daily = !heldDaily->empty();
     }
     {
-        CSingleLock lock(&chart.m_intradayLock, TRUE);
-        intraday = !chart.m_intraday.empty();
+        const auto heldIntraday = chart.Intraday();
+        intraday = !heldIntraday->empty();
     }
     chart.SetDataLoaded(daily);
     chart.SetIntradayLoaded(intraday);

@@ -76,11 +76,11 @@ void QRNDoc::SetActiveChart(int chartId, int quiet)
         bool found = false;
         COleDateTime barTime;
         {
-            CSingleLock lock(&chart->m_barsLock, TRUE);
+            const auto bars = chart->Bars();
             const std::size_t i = chart->FindBarAtTime(SERIES_DISPLAYED, t);
-            if (i < chart->m_bars.size()) {
+            if (i < bars->size()) {
                 found = true;
-                barTime = chart->m_bars[i].GetDate();
+                barTime = bars[i].GetDate();
             }
         }
         if (found) {

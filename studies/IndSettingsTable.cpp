@@ -21,10 +21,14 @@ constexpr settings::Range RangeOf(unsigned flags)
 }
 
 // A field of the settings; books from version `since` on hold it when the
-// flags say kInBlock.
+// flags say kInBlock. A threshold level (the one kind of double field) that is
+// read from a book or the settings file as infinite or not a number takes its
+// factory value.
 constexpr SettingRow Field(settings::MemberInfo m, settings::FieldType type, unsigned flags, DefaultValue factory,
                            int since = 0)
 {
+    if (type == IndFieldType::Double4)
+        flags |= settings::kFiniteOrDefault;
     return SettingRow{m.key,
                       type,
                       m.storage,

@@ -32,9 +32,9 @@ void BM_BarSeriesIteratorMillionBars(benchmark::State& state)
 {
     PrivateDataFolder folder;
     CChart chart(true);
-    chart.m_daily.resize(1000000);
-    for (size_t i = 0; i < chart.m_daily.size(); ++i)
-        chart.m_daily[i].SetDateTime(COleDateTime(1990, 1, 1, 0, 0, 0) + COleDateTimeSpan(i / 390.0));
+    chart.Daily()->resize(1000000);
+    for (size_t i = 0; i < chart.Daily()->size(); ++i)
+        chart.Daily()[i].SetDateTime(COleDateTime(1990, 1, 1, 0, 0, 0) + COleDateTimeSpan(i / 390.0));
     for (auto _ : state) {
         double sum = 0.0;
         for (BarSeriesIterator it(&chart, 0, 1, 1); it.IsValid(); it.Next())

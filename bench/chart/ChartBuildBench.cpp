@@ -34,13 +34,13 @@ void TimeRebuilds(benchmark::State& state, CChart& chart)
 {
     for (auto _ : state) {
         {
-            CSingleLock lock(&chart.m_barsLock, TRUE);
-            chart.m_bars.clear();
+            const auto heldBars = chart.Bars();
+            heldBars->clear();
         }
         chart.RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-        benchmark::DoNotOptimize(chart.m_bars.data());
+        benchmark::DoNotOptimize(chart.Bars()->data());
     }
-    state.counters["bars"] = static_cast<double>(chart.m_bars.size());
+    state.counters["bars"] = static_cast<double>(chart.Bars()->size());
 }
 
 void BM_RebuildFifteenMinuteBars(benchmark::State& state)
@@ -48,7 +48,7 @@ void BM_RebuildFifteenMinuteBars(benchmark::State& state)
     BuildDataFolder folder;
     CChart chart(true);
     chart.SetSymbol("IBM");
-    chart.m_intraday = qrn::bench::MakeRandomWalkBars(100000, COleDateTime(2008, 3, 3, 9, 30, 0),
+    *chart.Intraday() = qrn::bench::MakeRandomWalkBars(100000, COleDateTime(2008, 3, 3, 9, 30, 0),
                                                       qrn::bench::BarStep::Minute);
     chart.SetIntradayLoaded(true);
     chart.m_prefs.VAL_CHART_TYPE = 2;  // 15 minutes
@@ -61,7 +61,7 @@ void BM_RebuildWeeklyBars(benchmark::State& state)
     BuildDataFolder folder;
     CChart chart(true);
     chart.SetSymbol("IBM");
-    chart.m_daily = qrn::bench::MakeRandomWalkBars(10000, COleDateTime(1970, 1, 5, 0, 0, 0),
+    *chart.Daily() = qrn::bench::MakeRandomWalkBars(10000, COleDateTime(1970, 1, 5, 0, 0, 0),
                                                    qrn::bench::BarStep::Weekday);
     chart.SetDataLoaded(true);
     chart.m_prefs.VAL_CHART_TYPE = 6;  // weekly

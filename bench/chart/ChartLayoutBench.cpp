@@ -54,7 +54,7 @@ void MakeDailyChart(CChart& chart)
     chart.m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     chart.m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 6;
     COleDateTime t(2000, 1, 3, 9, 30, 0);
-    chart.m_bars.reserve(5000);
+    chart.Bars()->reserve(5000);
     for (int i = 0; i < 5000; ++i) {
         while (t.GetDayOfWeek() == 1 || t.GetDayOfWeek() == 7)
             t += COleDateTimeSpan(1.0);
@@ -62,7 +62,7 @@ void MakeDailyChart(CChart& chart)
         const double c = 100.0 + (i % 37);
         bar.SetDateTime(t);
         bar.SetOpen(c).SetHigh(c + 1).SetLow(c - 1).SetClose(c);
-        chart.m_bars.push_back(bar);
+        chart.Bars()->push_back(bar);
         t += COleDateTimeSpan(1.0);
     }
     chart.LayoutPanes(false, CRect(0, 0, 1200, 800), nullptr);
@@ -98,10 +98,10 @@ void TimeTimeToPoint(benchmark::State& state, CChart& chart, double daysApart)
 {
     std::vector<COleDateTime> times;
     for (size_t i = 4800; i < 5000; ++i)
-        times.push_back(chart.m_bars[i].GetDate());
+        times.push_back(chart.Bars()[i].GetDate());
     if (state.range(0) != 0) {
         for (auto& t : times)
-            t = chart.m_bars.back().GetDate() + COleDateTimeSpan(static_cast<double>(&t - &times[0]) * daysApart);
+            t = chart.Bars()->back().GetDate() + COleDateTimeSpan(static_cast<double>(&t - &times[0]) * daysApart);
     }
     size_t i = 0;
     const long long before = g_allocations.load();
@@ -129,13 +129,13 @@ void MakeIntradayChart(CChart& chart)
     chart.m_prefs.VAL_CHART_TYPE = 0; // five-minute bars
     chart.m_prefs.VAL_CHART_TIC_WIDTHS[0] = 6;
     COleDateTime t(2020, 1, 6, 9, 30, 0);
-    chart.m_bars.reserve(5000);
+    chart.Bars()->reserve(5000);
     for (int i = 0; i < 5000; ++i) {
         PriceBar bar;
         const double c = 100.0 + (i % 37);
         bar.SetDateTime(t);
         bar.SetOpen(c).SetHigh(c + 1).SetLow(c - 1).SetClose(c);
-        chart.m_bars.push_back(bar);
+        chart.Bars()->push_back(bar);
         t += COleDateTimeSpan(5.0 / 1440.0);
         if (t.GetHour() >= 16)
             t = COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 9, 30, 0) + COleDateTimeSpan(t.GetDayOfWeek() == 6 ? 3.0 : 1.0);

@@ -26,11 +26,11 @@ struct CacheOnDisk {
         SetDataFolderOverride(folder);
         chart = std::make_unique<CChart>(true);
         chart->SetSymbol("GOOG");
-        chart->m_daily = qrn::bench::MakeRandomWalkBars(kDailyBars, COleDateTime(1970, 1, 2, 9, 30, 0),
+        *chart->Daily() = qrn::bench::MakeRandomWalkBars(kDailyBars, COleDateTime(1970, 1, 2, 9, 30, 0),
                                                          qrn::bench::BarStep::Weekday);
-        for (size_t i = 0; i < chart->m_daily.size(); i += 5000)
-            chart->m_daily[i].SetSplitFactor(10000 + static_cast<int>(i % 3) * 10000);
-        chart->m_intraday = qrn::bench::MakeRandomWalkBars(kIntradayBars, COleDateTime(2008, 1, 2, 9, 30, 0),
+        for (size_t i = 0; i < chart->Daily()->size(); i += 5000)
+            chart->Daily()[i].SetSplitFactor(10000 + static_cast<int>(i % 3) * 10000);
+        *chart->Intraday() = qrn::bench::MakeRandomWalkBars(kIntradayBars, COleDateTime(2008, 1, 2, 9, 30, 0),
                                                             qrn::bench::BarStep::Minute);
         chart->WriteCacheFile();
         path = chart->GetCacheFilePath();
@@ -84,7 +84,7 @@ void BM_ReadCache(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(chart->ReadCache());
         state.PauseTiming();
-        if (chart->m_daily.size() != kDailyBars || chart->m_intraday.size() != kIntradayBars)
+        if (chart->Daily()->size() != kDailyBars || chart->Intraday()->size() != kIntradayBars)
             state.SkipWithError("the cache was not read whole");
         chart.reset();
         state.ResumeTiming();

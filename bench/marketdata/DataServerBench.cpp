@@ -129,8 +129,8 @@ void BM_FiftyDailyHistoriesAtOnce(benchmark::State& state)
         state.counters["worker_cpu_ms"] = 1000.0 * (rig.client->WorkerCpuSeconds() - worker0);
         std::size_t bars = 0;
         for (const auto& chart : charts) {
-            CSingleLock lock(&chart->m_dailyLock, TRUE);
-            bars += chart->m_daily.size();
+            const auto daily = chart->Daily();
+            bars += daily->size();
         }
         state.counters["bars"] = static_cast<double>(bars);
     }
@@ -150,13 +150,13 @@ void BM_FiftyCacheRewrites(benchmark::State& state)
         auto chart = std::make_shared<CChart>();
         chart->SetSymbol(Name(i));
         PriceBar bar;
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        const auto daily = chart->Daily();
         for (int d = 0; d < kBars; ++d) {
             bar.SetDateTime(COleDateTime(2000, 1, 3, 9, 30, 0) + COleDateTimeSpan(d, 0, 0, 0));
             bar.SetOpen(10.0 + d % 7).SetHigh(11.0 + d % 7).SetLow(9.0 + d % 7).SetClose(10.5 + d % 7);
             bar.SetVolume(1000 + d);
             bar.SetSplitFactor(PriceBar::kNoSplit);
-            chart->m_daily.push_back(bar);
+            daily->push_back(bar);
         }
         charts.push_back(chart);
     }

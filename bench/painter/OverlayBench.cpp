@@ -109,13 +109,13 @@ struct OverlayWorld {
         ShowOverlays(p);
         const auto bars = DailyWalk(20000);
         {
-            std::lock_guard held(chart->m_barsLock);
-            chart->m_bars = bars;
+            const auto heldBars = chart->Bars();
+            *heldBars = bars;
             chart->m_chartBars.assign(bars.size(), ChartBar());
         }
         {
-            std::lock_guard held(chart->m_dailyLock);
-            chart->m_daily = bars;
+            const auto daily = chart->Daily();
+            *daily = bars;
         }
         chart->SetDataLoaded(true);
         book.AddChart(chart);

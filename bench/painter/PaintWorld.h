@@ -80,12 +80,12 @@ public:
         p.VAL_CHART_SHOW_CURSOR_LINE = 1;
         const auto bars = MakeRandomWalkBars(barCount, COleDateTime(1950, 1, 2, 0, 0, 0), BarStep::Weekday);
         {
-            std::lock_guard held(chart->m_dailyLock);
-            chart->m_daily = bars;
+            const auto daily = chart->Daily();
+            *daily = bars;
         }
         {
-            std::lock_guard held(chart->m_barsLock);
-            chart->m_bars = bars;
+            const auto heldBars = chart->Bars();
+            *heldBars = bars;
             chart->m_chartBars.assign(bars.size(), ChartBar());
         }
         chart->SetDataLoaded(true);
@@ -123,12 +123,12 @@ public:
             b.SetLow(b.GetLowValue() / 100.0 + 0.3).SetClose(b.GetCloseValue() / 100.0 + 0.3);
         }
         {
-            std::lock_guard held(chart->m_intradayLock);
-            chart->m_intraday = bars;
+            const auto intraday = chart->Intraday();
+            *intraday = bars;
         }
         {
-            std::lock_guard held(chart->m_barsLock);
-            chart->m_bars = bars;
+            const auto heldBars = chart->Bars();
+            *heldBars = bars;
             chart->m_chartBars.assign(bars.size(), ChartBar());
         }
         chart->SetIntradayLoaded(true);

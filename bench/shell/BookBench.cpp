@@ -65,10 +65,10 @@ struct BenchBook {
             auto chart = std::make_shared<CChart>(true);
             chart->SetSymbol("SYM" + std::to_string(c));
             chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-            chart->m_daily = qrn::bench::MakeRandomWalkBars(kBarsPerCache, COleDateTime(2000, 1, 3, 0, 0, 0),
+            *chart->Daily() = qrn::bench::MakeRandomWalkBars(kBarsPerCache, COleDateTime(2000, 1, 3, 0, 0, 0),
                                                            qrn::bench::BarStep::Weekday);
             chart->WriteCacheFile();
-            chart->m_daily.clear();
+            chart->Daily()->clear();
             for (int kind : {STUDY_RSI, STUDY_MACD, STUDY_ATR}) {
                 CP_IndSettings* study = CP_IndSettings::Create();
                 study->m_studyId = kind;
@@ -179,8 +179,8 @@ void BM_PlaybackStep16Charts(benchmark::State& state)
     }
     PlaybackClock clock(host);
     {
-        CSingleLock lock(&host.charts.front()->m_barsLock, TRUE);
-        clock.AssignPlayToDate(host.charts.front()->m_bars[host.charts.front()->m_bars.size() / 2].GetDate());
+        const auto bars = host.charts.front()->Bars();
+        clock.AssignPlayToDate(bars[bars->size() / 2].GetDate());
     }
     clock.PlaybackCommand(ID_PLAYBACK_STOP);
     int direction = 1;

@@ -52,8 +52,8 @@ std::shared_ptr<CChart> MakeChart(const std::vector<PriceBar>& bars)
         chart->AddIndicatorWindow(study);
     }
     {
-        std::lock_guard daily(chart->m_dailyLock);
-        chart->m_daily = bars;
+        const auto daily = chart->Daily();
+        *daily = bars;
     }
     chart->SetDataLoaded(true);
     chart->RebuildBars(bars.front().GetDate());

@@ -214,7 +214,7 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
     const COleDateTime open = chart.GetMarketOpenTime();
     const bool roundTrip = NewYorkRoundTripCanMove(open);
     {
-        CSingleLock lock(&chart.m_dailyLock, TRUE);
+        const auto daily = chart.Daily();
         PriceBar bar;
         for (int i = 0; i < count; ++i) {
             const KDSDataRecord d = r.GetHistoryRecord(i);
@@ -229,7 +229,7 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
             bar.SetOpen(d.open).SetHigh(d.high).SetLow(d.low).SetClose(d.close);
             bar.SetVolume(d.volume);
             bar.SetSplitFactor(d.splitFactor);
-            chart.m_pendingDaily[bar.GetTimeValue()] = bar;
+            chart.PendingDaily()[bar.GetTimeValue()] = bar;
         }
     }
     chart.OnDailyDataReady(more);
@@ -255,7 +255,7 @@ void KDSResponseDispatcher::HandleIntraday(const KDSResponse& r, CChart& chart, 
         return;
     }
     {
-        CSingleLock lock(&chart.m_intradayLock, TRUE);
+        const auto intraday = chart.Intraday();
         PriceBar bar;
         for (int i = 0; i < count; ++i) {
             const KDSDataRecord d = r.GetHistoryRecord(i);
@@ -269,7 +269,7 @@ void KDSResponseDispatcher::HandleIntraday(const KDSResponse& r, CChart& chart, 
             bar.SetDateTime(t);
             bar.SetOpen(d.open).SetHigh(d.high).SetLow(d.low).SetClose(d.close);
             bar.SetVolume(d.volume);
-            chart.m_pendingIntraday[bar.GetTimeValue()] = bar;
+            chart.PendingIntraday()[bar.GetTimeValue()] = bar;
         }
     }
     chart.OnIntradayDataReady(more);
@@ -355,11 +355,11 @@ void KDSResponseDispatcher::ApplySymbolSpec(const KDSResponse& r, CChart& chart,
     const std::int32_t version = r.Get<std::int32_t>(KDSResponse::kSpecDataVersionAt);
     if (info.m_dataVersion < version) {
         {
-            CSingleLock lock(&chart.m_dailyLock, TRUE);
-            chart.m_daily.clear();
+            const auto daily = chart.Daily();
+            daily->clear();
         }
-        CSingleLock lock(&chart.m_intradayLock, TRUE);
-        chart.m_intraday.clear();
+        const auto intraday = chart.Intraday();
+        intraday->clear();
     }
     info.m_dataVersion = version;
     chart.SetSecurity(info);

@@ -224,9 +224,9 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     if (m_app.m_bStocksViaKDS)
         return 0;
     {
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        const auto daily = chart->Daily();
         for (auto bar = result->bars.rbegin(); bar != result->bars.rend(); ++bar)
-            chart->m_pendingDaily[bar->GetTimeValue()] = *bar;
+            chart->PendingDaily()[bar->GetTimeValue()] = *bar;
     }
     chart->OnDailyDataReady(false);
     return 0;

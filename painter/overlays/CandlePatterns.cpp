@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    const PriceBar& BarAt(long i) const { return m_context.chart.m_bars[static_cast<size_t>(i)]; }
+    const PriceBar& BarAt(long i) const { return m_context.chart.Bars()[static_cast<size_t>(i)]; }
 
     void Bar(long i, long x)
     {

@@ -140,7 +140,7 @@ void DrawRLGL(PaintContext& context, long currentBar)
         const int smallHalf = static_cast<int>(std::trunc(t * 0.025));
 
         if (p.VAL_OVERLAY_RLGL_STYLE != kPriceBarsStyle) {
-            const std::vector<PriceBar>& bars = context.chart.m_bars;
+            const std::vector<PriceBar>& bars = *context.chart.Bars();
             long count = 0;
             long x = context.geometry.SlotRight(currentBar);
             for (long i = currentBar; x > context.geometry.pricePaneRect.left && i > 0; --i, x -= t, ++count) {

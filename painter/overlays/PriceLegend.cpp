@@ -122,7 +122,7 @@ void PriceLegend::Draw()
 void PriceLegend::BarReadout()
 {
     CChart& chart = m_context.chart;
-    const std::vector<PriceBar>& bars = chart.m_bars;
+    const std::vector<PriceBar>& bars = *chart.Bars();
     if (bars.empty())
         return;
     const PaintGeometry& g = m_context.geometry;

@@ -87,7 +87,7 @@ void DrawAdvantageLines(PaintContext& context, long currentBar)
     SegmentLine(context, start, threshold, [&](long j) { return Value(context, kAdvantageSeries2, j); });
 
     // The projection one bar ahead of the current bar.
-    const std::vector<PriceBar>& bars = context.chart.m_bars;
+    const std::vector<PriceBar>& bars = *context.chart.Bars();
     const long a = currentBar;
     if (a >= static_cast<long>(bars.size()))
         return;

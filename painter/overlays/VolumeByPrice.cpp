@@ -50,7 +50,7 @@ bool VolumeByPrice::Count()
     m_up.assign(static_cast<size_t>(m_bins), 0);
     m_down.assign(static_cast<size_t>(m_bins), 0);
 
-    const std::vector<PriceBar>& bars = chart.m_bars;
+    const std::vector<PriceBar>& bars = *chart.Bars();
     const long n = static_cast<long>(bars.size());
     const long t = m_context.geometry.tickWidth;
     const long s = m_context.geometry.scroll.x;

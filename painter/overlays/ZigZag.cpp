@@ -29,7 +29,7 @@ struct TriPoint {
 class ZigZagDrawer {
 public:
     ZigZagDrawer(PaintContext& context, long currentBar)
-        : m_context(context), m_prefs(context.chart.m_prefs), m_bars(context.chart.m_bars), m_bar(currentBar)
+        : m_context(context), m_prefs(context.chart.m_prefs), m_bars(*context.chart.Bars()), m_bar(currentBar)
     {
         PaintObjects::StoredPen(m_line, m_prefs.LOGPEN_OVERLAY_ZZ);
         PaintObjects::StoredPen(m_retrace, m_prefs.LOGPEN_OVERLAY_ZZ2);
@@ -272,7 +272,7 @@ private:
 
 void DrawZigZag(PaintContext& context, long currentBar)
 {
-    if (currentBar < 0 || currentBar >= static_cast<long>(context.chart.m_bars.size()))
+    if (currentBar < 0 || currentBar >= static_cast<long>(context.chart.Bars()->size()))
         return;
     OverlayScope scope(context);
     ZigZagDrawer(context, currentBar).Draw();

@@ -217,7 +217,7 @@ void BuildRow(Row& row, PaintContext& context, const IndSettingsFields& s, int k
             const char* name = kCompareNames[compare >= 0 && compare <= 6 ? compare : kPreviousClose];
             row.Add(FormatText("[ %s ]", name), s.LOGPEN_INDICATOR_VOLDOWN, 3);
         }
-        const auto& bars = context.chart.m_bars;
+        const auto& bars = *context.chart.Bars();
         const double volume = bar >= 0 && bar < static_cast<long>(bars.size())
                                   ? static_cast<double>(bars[static_cast<size_t>(bar)].GetVolumeValue())
                                   : 0.0;

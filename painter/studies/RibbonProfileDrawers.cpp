@@ -83,7 +83,7 @@ void DrawTimeOfDayProfile(PaintContext& context, long /*currentBar*/, CP_IndSett
     CChart& chart = context.chart;
     if (chart.GetTimeFrame() >= TIMEFRAME_DAILY)
         return;
-    const std::vector<PriceBar>& series = chart.m_bars;
+    const std::vector<PriceBar>& series = *chart.Bars();
     if (series.empty())
         return;
     StudyPane pane(context, static_cast<long>(series.size()) - 1, settings, window);

@@ -49,7 +49,7 @@ void DrawVolume(PaintContext& context, long currentBar, CP_IndSettings& settings
     CDC& dc = context.dc;
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
-    const std::vector<PriceBar>& series = context.chart.m_bars;
+    const std::vector<PriceBar>& series = *context.chart.Bars();
     CPen first, second;
     PaintObjects::StoredPen(first, s.LOGPEN_INDICATOR_VOLUP);
     PaintObjects::StoredPen(second, s.LOGPEN_INDICATOR_VOLDOWN);

@@ -57,7 +57,7 @@ bool ChartToolView::GetIndicatorPane(int paneCode, const COleDateTime& reference
 }
 
 // The paint holds the displayed-series lock while the renderers read these.
-size_t ChartToolView::GetDisplayedCount() const { return m_chart.m_bars.size(); }
+size_t ChartToolView::GetDisplayedCount() const { return m_chart.Bars()->size(); }
 
 size_t ChartToolView::FindDisplayedBar(const COleDateTime& time) const
 {
@@ -66,7 +66,7 @@ size_t ChartToolView::FindDisplayedBar(const COleDateTime& time) const
 
 bool ChartToolView::GetDisplayedClose(size_t index, double& close) const
 {
-    if (index >= m_chart.m_bars.size())
+    if (index >= m_chart.Bars()->size())
         return false;
-    return m_chart.m_bars[index].GetClose(close);
+    return m_chart.Bars()[index].GetClose(close);
 }

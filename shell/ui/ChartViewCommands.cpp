@@ -676,9 +676,9 @@ void ChartView::OnPlayTo()
     if (chart) {
         COleDateTime last;
         {
-            std::lock_guard bars(chart->m_barsLock);
-            if (!chart->m_bars.empty())
-                last = chart->m_bars.back().GetDate();
+            const auto bars = chart->Bars();
+            if (!bars->empty())
+                last = bars->back().GetDate();
         }
         const COleDateTime target = m_playToTime < last ? m_playToTime : last;
         m_doc->SetPlayToDate(target, 0);

@@ -8,7 +8,7 @@ using BarIterator = ChartFixture;
 TEST_F(BarIterator, DailyWalkGoesThroughTheFormingBarToTheLiveTail)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 3, 3, {10, 11, 12});
+    *chart->Daily() = DailyBars(2008, 3, 3, {10, 11, 12});
     QuoteRecord q;
     q.open = 12.5;
     q.high = 13;
@@ -18,7 +18,7 @@ TEST_F(BarIterator, DailyWalkGoesThroughTheFormingBarToTheLiveTail)
     q.valid = 1;
     chart->SetQuote(q);
 
-    BarSeriesIterator it(chart.get(), chart->m_daily.size(), BarSeriesIterator::PART_DAILY,
+    BarSeriesIterator it(chart.get(), chart->Daily()->size(), BarSeriesIterator::PART_DAILY,
                          BarSeriesIterator::MODE_DAILY);
     EXPECT_EQ(it.GetPart(), BarSeriesIterator::PART_FORMING);
     ASSERT_TRUE(it.IsValid());
@@ -42,8 +42,8 @@ TEST_F(BarIterator, DailyWalkGoesThroughTheFormingBarToTheLiveTail)
 TEST_F(BarIterator, DailyWalkVisitsEveryBarInOrder)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 3, 3, {1, 2, 3});
-    chart->m_live = DailyBars(2008, 3, 10, {5, 6});
+    *chart->Daily() = DailyBars(2008, 3, 3, {1, 2, 3});
+    *chart->Live() = DailyBars(2008, 3, 10, {5, 6});
     std::vector<double> seen;
     for (BarSeriesIterator it(chart.get(), 0, 1, 1); it.IsValid(); it.Next())
         seen.push_back(it->GetCloseValue());
@@ -58,9 +58,9 @@ TEST_F(BarIterator, DailyWalkVisitsEveryBarInOrder)
 TEST_F(BarIterator, IntradayWalkSkipsTheFormingBar)
 {
     auto chart = NewChart("IBM");
-    chart->m_intraday = DailyBars(2008, 3, 3, {1, 2});
-    chart->m_live = DailyBars(2008, 3, 10, {5, 6});
-    BarSeriesIterator it(chart.get(), chart->m_intraday.size(), BarSeriesIterator::PART_INTRADAY,
+    *chart->Intraday() = DailyBars(2008, 3, 3, {1, 2});
+    *chart->Live() = DailyBars(2008, 3, 10, {5, 6});
+    BarSeriesIterator it(chart.get(), chart->Intraday()->size(), BarSeriesIterator::PART_INTRADAY,
                          BarSeriesIterator::MODE_INTRADAY);
     EXPECT_EQ(it.GetPart(), BarSeriesIterator::PART_LIVE);
     EXPECT_DOUBLE_EQ(it->GetCloseValue(), 5);

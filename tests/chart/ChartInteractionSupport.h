@@ -66,8 +66,8 @@ protected:
         std::vector<double> closes(kBars);
         for (int i = 0; i < kBars; ++i)
             closes[static_cast<size_t>(i)] = 50.0 + i % 10;
-        chart->m_bars = DailyBars(2020, 1, 6, closes);
-        chart->m_daily = chart->m_bars;
+        *chart->Bars() = DailyBars(2020, 1, 6, closes);
+        *chart->Daily() = *chart->Bars();
         chart->SetDataLoaded(true);
         Layout();
     }
@@ -107,8 +107,8 @@ protected:
         chart->OnLButtonDown(0, x, y);
         chart->OnLButtonUp(0, x, y);
     }
-    COleDateTime FirstBarTime() const { return chart->m_bars.front().GetDate(); }
-    COleDateTime LastBarTime() const { return chart->m_bars.back().GetDate(); }
+    COleDateTime FirstBarTime() const { return chart->Bars()->front().GetDate(); }
+    COleDateTime LastBarTime() const { return chart->Bars()->back().GetDate(); }
 
     ScriptedMessageBox box;
     ManualKeyboardState keys;

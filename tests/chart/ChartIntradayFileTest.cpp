@@ -222,8 +222,8 @@ protected:
 
     std::vector<PriceBar> Intraday(const CChart& chart)
     {
-        CSingleLock lock(&chart.m_intradayLock, TRUE);
-        return chart.m_intraday;
+        const auto intraday = chart.Intraday();
+        return *intraday;
     }
 
     LocalHttpServer server;
@@ -238,7 +238,7 @@ TEST_F(ChartIntradayFileTest, BarsArriveThroughThePendingMapAndThePostedMessage)
     Serve("/qrnkv/EURUSD.bin", File({Record(14, 30, 1.5, 1.6, 1.4, 1.55), Record(14, 31, 0, 0, 0, 0),
                                      Record(14, 32, 1.56, 1.57, 1.55, 1.56)}));
     auto chart = NewChart("EURUSD");
-    chart->m_intraday.push_back(Bar(COleDateTime(2007, 1, 2, 10, 0, 0), 1, 1, 1, 1));
+    chart->Intraday()->push_back(Bar(COleDateTime(2007, 1, 2, 10, 0, 0), 1, 1, 1, 1));
     ASSERT_EQ(Download(*chart), std::optional<bool>(true));
 
     EXPECT_NE(doneThread, std::this_thread::get_id()) << "read and handed over on the worker thread";
@@ -246,7 +246,7 @@ TEST_F(ChartIntradayFileTest, BarsArriveThroughThePendingMapAndThePostedMessage)
     ASSERT_EQ(bars.size(), 3u) << "the old series is replaced by the file's bars";
     EXPECT_NEAR(bars[0].GetTimeValue(), COleDateTime(2008, 1, 15, 9, 30, 0).m_dt, kSecond) << "UTC to New York";
     EXPECT_EQ(bars[1].GetOpenValue(), 1.55);
-    EXPECT_TRUE(chart->m_pendingIntraday.empty());
+    EXPECT_TRUE(chart->PendingIntraday()->empty());
     EXPECT_TRUE(chart->IsIntradayLoaded());
     ASSERT_EQ(setChartType.size(), 1u) << "one adoption, one message";
     EXPECT_EQ(setChartType[0].second, chart->GetChartId());
@@ -277,10 +277,10 @@ TEST_F(ChartIntradayFileTest, WrongMagicEmptiesTheSeriesAndIsLogged)
     magic.back() = ' ';
     Serve("/qrnkv/EURUSD.bin", File({Record(14, 30, 1, 1, 1, 1)}, magic));
     auto chart = NewChart("EURUSD");
-    chart->m_intraday.push_back(Bar(COleDateTime(2007, 1, 2, 10, 0, 0), 1, 1, 1, 1));
+    chart->Intraday()->push_back(Bar(COleDateTime(2007, 1, 2, 10, 0, 0), 1, 1, 1, 1));
     ASSERT_EQ(Download(*chart), std::optional<bool>(false));
     EXPECT_TRUE(Intraday(*chart).empty());
-    EXPECT_TRUE(chart->m_pendingIntraday.empty());
+    EXPECT_TRUE(chart->PendingIntraday()->empty());
     EXPECT_TRUE(setChartType.empty());
     EXPECT_THAT(qrn::test::ReadFileLines(errorLog).back(), ::testing::HasSubstr("not a valid KDSDataRecord bin."));
     EXPECT_TRUE(BinFiles().empty());
@@ -289,7 +289,7 @@ TEST_F(ChartIntradayFileTest, WrongMagicEmptiesTheSeriesAndIsLogged)
 TEST_F(ChartIntradayFileTest, FailedDownloadLeavesTheSeriesUntouched)
 {
     auto chart = NewChart("EURUSD");  // the server has no such file: 404
-    chart->m_intraday.push_back(Bar(COleDateTime(2007, 1, 2, 10, 0, 0), 1, 1, 1, 1));
+    chart->Intraday()->push_back(Bar(COleDateTime(2007, 1, 2, 10, 0, 0), 1, 1, 1, 1));
     ASSERT_EQ(Download(*chart), std::optional<bool>(false));
     EXPECT_EQ(Intraday(*chart).size(), 1u);
     EXPECT_TRUE(setChartType.empty());

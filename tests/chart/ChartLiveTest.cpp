@@ -72,10 +72,10 @@ TEST_F(Live, TheTickListKeepsTheLastTwoHundred)
     auto chart = NewChart("IBM");
     for (int i = 0; i < 250; ++i)
         chart->OnQuote(Quote(1000 + i, COleDateTime(2008, 3, 3, 10, 0, 0) + COleDateTimeSpan(0, 0, 0, i), 10 + i));
-    CSingleLock lock(&chart->m_ticksLock, TRUE);
-    ASSERT_EQ(chart->m_ticks.size(), 200u);
-    EXPECT_EQ(chart->m_ticks.front().price, 60);
-    EXPECT_EQ(chart->m_ticks.back().price, 259);
+    const auto ticks = chart->Ticks();
+    ASSERT_EQ(ticks->size(), 200u);
+    EXPECT_EQ(ticks->front().price, 60);
+    EXPECT_EQ(ticks->back().price, 259);
 }
 
 TEST_F(Live, LiveMinutesRoundUpAndReplaceTheirMinute)
@@ -84,14 +84,14 @@ TEST_F(Live, LiveMinutesRoundUpAndReplaceTheirMinute)
     PriceBar a = Minute(2008, 3, 3, 10, 5, 10);
     a.SetDateTime(COleDateTime(2008, 3, 3, 10, 5, 30));
     chart->AddLiveMinute(a);
-    ASSERT_EQ(Times(chart->m_live), std::vector<std::string>{"2008-03-03 10:06:00"});
+    ASSERT_EQ(Times(*chart->Live()), std::vector<std::string>{"2008-03-03 10:06:00"});
     chart->AddLiveMinute(Minute(2008, 3, 3, 10, 6, 11));  // the same minute again
     chart->AddLiveMinute(Minute(2008, 3, 3, 10, 8, 13));
     chart->AddLiveMinute(Minute(2008, 3, 3, 10, 7, 12));  // late: put in its place
-    ASSERT_EQ(Times(chart->m_live), (std::vector<std::string>{"2008-03-03 10:06:00", "2008-03-03 10:07:00",
+    ASSERT_EQ(Times(*chart->Live()), (std::vector<std::string>{"2008-03-03 10:06:00", "2008-03-03 10:07:00",
                                                               "2008-03-03 10:08:00"}));
-    EXPECT_EQ(chart->m_live[0].GetCloseValue(), 11);
-    EXPECT_EQ(chart->m_live[1].GetCloseValue(), 12);
+    EXPECT_EQ(chart->Live()[0].GetCloseValue(), 11);
+    EXPECT_EQ(chart->Live()[1].GetCloseValue(), 12);
 }
 
 TEST_F(Live, LiveBarsOutsideTheSessionAreIgnored)
@@ -99,11 +99,11 @@ TEST_F(Live, LiveBarsOutsideTheSessionAreIgnored)
     auto chart = NewChart("IBM");  // 09:30 to 16:00
     for (auto [h, m] : {std::pair{9, 29}, std::pair{16, 1}})
         chart->OnLiveQuote(Minute(2008, 3, 3, h, m, 10));
-    EXPECT_TRUE(chart->m_live.empty());
+    EXPECT_TRUE(chart->Live()->empty());
     EXPECT_TRUE(Delivered(RWM_REBUILD_CHART).empty());
     for (auto [h, m] : {std::pair{9, 30}, std::pair{16, 0}})
         chart->OnLiveQuote(Minute(2008, 3, 3, h, m, 10));
-    EXPECT_EQ(chart->m_live.size(), 2u);
+    EXPECT_EQ(chart->Live()->size(), 2u);
     const auto rebuild = Delivered(RWM_REBUILD_CHART);
     ASSERT_EQ(rebuild.size(), 2u);
     EXPECT_EQ(rebuild[1].lParam, chart->GetChartId());
@@ -120,7 +120,7 @@ TEST_F(Live, ASessionOverMidnightTakesTheMinutesOnBothSidesOfIt)
     ASSERT_GT(chart->GetMarketOpenTime().GetHour(), chart->GetMarketCloseTime().GetHour());
     for (auto [h, m] : {std::pair{0, 0}, std::pair{11, 0}, std::pair{15, 59}, std::pair{16, 0}, std::pair{23, 59}})
         chart->OnLiveQuote(Minute(2008, 3, 3, h, m, 1.5));
-    EXPECT_EQ(chart->m_live.size(), 5u);
+    EXPECT_EQ(chart->Live()->size(), 5u);
     EXPECT_EQ(Delivered(RWM_REBUILD_CHART).size(), 5u);
 }
 
@@ -129,23 +129,23 @@ TEST_F(Live, LiveQuotesUpdateTheLastBarAndStartNewOnes)
     auto chart = NewChart("IBM");
     chart->m_prefs.VAL_CHART_TYPE = 0;  // 5 minutes
     chart->SetIntradayLoaded(true);
-    chart->m_intraday = {Minute(2008, 3, 3, 10, 0, 10, 100), Minute(2008, 3, 3, 10, 1, 10.5, 100)};
+    *chart->Intraday() = {Minute(2008, 3, 3, 10, 0, 10, 100), Minute(2008, 3, 3, 10, 1, 10.5, 100)};
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-    ASSERT_EQ(chart->m_bars.size(), 1u);
+    ASSERT_EQ(chart->Bars()->size(), 1u);
 
     PriceBar tick = Minute(2008, 3, 3, 10, 2, 11, 40);
     tick.SetDateTime(COleDateTime(2008, 3, 3, 10, 2, 30));  // becomes the 10:03 minute
     chart->OnLiveQuote(tick);
-    chart->RebuildBars(chart->m_bars.back().GetDate());
-    ASSERT_EQ(chart->m_bars.size(), 1u);
-    EXPECT_EQ(chart->m_bars[0].GetCloseValue(), 11);
-    EXPECT_EQ(chart->m_bars[0].GetVolumeValue(), 240);
+    chart->RebuildBars(chart->Bars()->back().GetDate());
+    ASSERT_EQ(chart->Bars()->size(), 1u);
+    EXPECT_EQ(chart->Bars()[0].GetCloseValue(), 11);
+    EXPECT_EQ(chart->Bars()[0].GetVolumeValue(), 240);
 
     chart->OnLiveQuote(Minute(2008, 3, 3, 10, 5, 12, 7));
-    chart->RebuildBars(chart->m_bars.back().GetDate());
-    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-03 10:00:00", "2008-03-03 10:05:00"}));
-    EXPECT_EQ(chart->m_bars[1].GetCloseValue(), 12);
-    EXPECT_EQ(chart->m_bars[0].GetVolumeValue(), 240);
+    chart->RebuildBars(chart->Bars()->back().GetDate());
+    ASSERT_EQ(Times(*chart->Bars()), (std::vector<std::string>{"2008-03-03 10:00:00", "2008-03-03 10:05:00"}));
+    EXPECT_EQ(chart->Bars()[1].GetCloseValue(), 12);
+    EXPECT_EQ(chart->Bars()[0].GetVolumeValue(), 240);
     EXPECT_EQ(Delivered(RWM_REBUILD_CHART).size(), 2u);
 }
 
@@ -165,8 +165,8 @@ TEST_F(Live, WorkerAndRebuildsShareTheSeries)
     std::thread worker([&] {
         for (size_t i = 0; i < days.size(); ++i) {
             {
-                CSingleLock lock(&chart->m_dailyLock, TRUE);
-                chart->m_pendingDaily[days[i].GetTimeValue()] = days[i];
+                const auto daily = chart->Daily();
+                chart->PendingDaily()[days[i].GetTimeValue()] = days[i];
             }
             chart->OnDailyDataReady(false);
             chart->OnQuote(Quote(static_cast<int32_t>(1000 + i), days[i].GetDate()));
@@ -180,14 +180,14 @@ TEST_F(Live, WorkerAndRebuildsShareTheSeries)
     }
     worker.join();
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-    EXPECT_EQ(chart->m_daily.size(), days.size());
-    EXPECT_EQ(chart->m_bars.size(), 60u);  // 300 weekdays
+    EXPECT_EQ(chart->Daily()->size(), days.size());
+    EXPECT_EQ(chart->Bars()->size(), 60u);  // 300 weekdays
     int64_t volume = 0;
-    for (const PriceBar& bar : chart->m_bars)
+    for (const PriceBar& bar : chart->Bars())
         volume += bar.GetVolumeValue();
     // Every day once, and the live bar (the last quote's day) once more.
     EXPECT_EQ(volume, 300 * 1000 + 1299);
-    EXPECT_EQ(chart->GetChartBarCount(), chart->m_bars.size());
+    EXPECT_EQ(chart->GetChartBarCount(), chart->Bars()->size());
 }
 
 } // namespace

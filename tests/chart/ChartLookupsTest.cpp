@@ -10,8 +10,8 @@ using ChartLookups = ChartFixture;
 TEST_F(ChartLookups, FindBarAtTimeOnEachSeries)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 3, 3, {1, 2, 3});   // 3, 4, 5 March 09:30
-    chart->m_bars = chart->m_daily;
+    *chart->Daily() = DailyBars(2008, 3, 3, {1, 2, 3});   // 3, 4, 5 March 09:30
+    *chart->Bars() = *chart->Daily();
     // Daily: the first bar at or after midnight of the day.
     EXPECT_EQ(chart->FindBarAtTime(SERIES_DAILY, COleDateTime(2008, 3, 4, 15, 30, 0)), 1u);
     EXPECT_EQ(chart->FindBarAtTime(SERIES_DAILY, COleDateTime(2008, 3, 9, 0, 0, 0)), 3u);
@@ -20,14 +20,14 @@ TEST_F(ChartLookups, FindBarAtTimeOnEachSeries)
     EXPECT_EQ(chart->FindBarAtTime(SERIES_DISPLAYED, COleDateTime(2008, 3, 4, 15, 30, 0)), 1u);
     EXPECT_EQ(chart->FindBarAtTime(SERIES_DISPLAYED, COleDateTime(2008, 3, 4, 9, 30, 0)), 1u);
     EXPECT_EQ(chart->FindBarAtTime(SERIES_DISPLAYED, COleDateTime(2009, 1, 1, 0, 0, 0)), 2u);
-    chart->m_bars.clear();
+    chart->Bars()->clear();
     EXPECT_EQ(chart->FindBarAtTime(SERIES_DISPLAYED, COleDateTime(2009, 1, 1, 0, 0, 0)), 0u);
 }
 
 TEST_F(ChartLookups, DailyValueIsOfTheBarBefore)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 3, 3, {1, 2, 3});
+    *chart->Daily() = DailyBars(2008, 3, 3, {1, 2, 3});
     EXPECT_EQ(chart->GetDailyBarValue(BAR_FIELD_CLOSE, COleDateTime(2008, 3, 4, 0, 0, 0)), 1.0);
     EXPECT_EQ(chart->GetDailyBarValue(BAR_FIELD_CLOSE, COleDateTime(2008, 3, 3, 9, 30, 0)), -1.0);
     EXPECT_EQ(chart->GetDailyBarValue(BAR_FIELD_SPLIT_FACTOR, COleDateTime(2008, 3, 9, 0, 0, 0)), 1.0);
@@ -38,7 +38,7 @@ TEST_F(ChartLookups, DailyValueIsOfTheBarBefore)
 TEST_F(ChartLookups, DisplayedBarWithinHalfASecond)
 {
     auto chart = NewChart("IBM");
-    chart->m_bars = DailyBars(2008, 3, 3, {1, 2, 3});
+    *chart->Bars() = DailyBars(2008, 3, 3, {1, 2, 3});
     PriceBar bar;
     EXPECT_TRUE(chart->FindDisplayedBar(COleDateTime(2008, 3, 4, 9, 30, 0), bar));
     EXPECT_EQ(bar.GetCloseValue(), 2.0);
@@ -53,22 +53,22 @@ TEST_F(ChartLookups, DisplayedBarWithinHalfASecond)
 TEST_F(ChartLookups, HolderOfTheDisplayedSeriesNeverWaitsForASourceSeries)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 3, 3, {1, 2, 3});
+    *chart->Daily() = DailyBars(2008, 3, 3, {1, 2, 3});
     std::promise<void> locked;
     std::promise<void> release;
     std::thread worker([&] {
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        const auto daily = chart->Daily();
         locked.set_value();
         release.get_future().wait();
     });
     locked.get_future().wait();
     {
-        CSingleLock painting(&chart->m_barsLock, TRUE);
+        const auto painting = chart->Bars();
         EXPECT_EQ(chart->GetDailyBarValue(BAR_FIELD_CLOSE, COleDateTime(2008, 3, 9, 0, 0, 0)), -1.0);
         EXPECT_EQ(chart->GetLiveBar().GetSplitFactorValue(), 0) << "falls back to the server's factor";
     }
     release.set_value();
     worker.join();
-    CSingleLock painting(&chart->m_barsLock, TRUE);
+    const auto painting = chart->Bars();
     EXPECT_EQ(chart->GetDailyBarValue(BAR_FIELD_CLOSE, COleDateTime(2008, 3, 9, 0, 0, 0)), 3.0);
 }

@@ -239,12 +239,12 @@ TEST_F(ChartObject, CurrentAndPriorClose)
     auto chart = NewChart("IBM");
     double change = 5, percent = 5;
     EXPECT_FALSE(chart->GetCurrentAndPriorClose(change, percent));
-    chart->m_bars = DailyBars(2008, 3, 3, {100, 110});
+    *chart->Bars() = DailyBars(2008, 3, 3, {100, 110});
     doc->SetPlayToDate(COleDateTime(2008, 3, 31, 0, 0, 0));
     EXPECT_FALSE(chart->GetCurrentAndPriorClose(change, percent));
     EXPECT_EQ(change, 0.0);
     EXPECT_EQ(percent, 0.0);
-    chart->m_bars = DailyBars(2008, 3, 3, {100, 110, 121, 133.1});
+    *chart->Bars() = DailyBars(2008, 3, 3, {100, 110, 121, 133.1});
     doc->SetPlayToDate(COleDateTime(2008, 3, 5, 16, 0, 0));
     ASSERT_TRUE(chart->GetCurrentAndPriorClose(change, percent));
     EXPECT_DOUBLE_EQ(change, 11.0);
@@ -322,8 +322,8 @@ TEST_F(ChartObject, OrderQueries)
 TEST_F(ChartObject, TrailingStopPrices)
 {
     auto chart = NewChart("IBM");
-    chart->m_bars = DailyBars(2008, 3, 3, {100, 104, 98, 101});  // highs c+1, lows c-1
-    const COleDateTime at = chart->m_bars[3].GetDate();
+    *chart->Bars() = DailyBars(2008, 3, 3, {100, 104, 98, 101});  // highs c+1, lows c-1
+    const COleDateTime at = chart->Bars()[3].GetDate();
     EXPECT_DOUBLE_EQ(chart->GetTrailingStopPrice("IBM", at, 1, 2.5, true), 103.5);
     EXPECT_DOUBLE_EQ(chart->GetTrailingStopPrice("IBM", at, 1, 2.5, false), 98.5);
     // Two bars back from bar 3: bars 3 and 2.
@@ -342,14 +342,14 @@ TEST_F(ChartObject, ForexTrailingStopWithoutDailyBarHasNoPrice)
     app->SetAppMode(1);
     auto chart = NewChart("EURUSD");
     chart->SetPriceDigits(5);
-    chart->m_bars = DailyBars(2008, 3, 3, {1.5, 1.51, 1.52});
-    const COleDateTime at = chart->m_bars[2].GetDate();
+    *chart->Bars() = DailyBars(2008, 3, 3, {1.5, 1.51, 1.52});
+    const COleDateTime at = chart->Bars()[2].GetDate();
     EXPECT_EQ(chart->GetTrailingStopPrice("EURUSD", at, 1, 100.0, true), -1.0);
     // A daily bar without split factor counts as unadjusted.
     PriceBar noSplit;
     noSplit.SetDateTime(COleDateTime(2008, 3, 3, 0, 0, 0));
     noSplit.SetOpen(1.5).SetHigh(1.51).SetLow(1.49).SetClose(1.5);
-    chart->m_daily.push_back(noSplit);
+    chart->Daily()->push_back(noSplit);
     EXPECT_NEAR(chart->GetTrailingStopPrice("EURUSD", at, 1, 100.0, true), 1.52 + 0.001, 1e-12);
 }
 
@@ -361,13 +361,13 @@ TEST_F(ChartObject, TimeFrameSwitchRebuildsAndTellsTheMainWindow)
         return 0;
     });
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 3, 3, {1, 2, 3});
+    *chart->Daily() = DailyBars(2008, 3, 3, {1, 2, 3});
     chart->SetDataLoaded(true);
     chart->SetIntradayLoaded(true);
     chart->SetTimeFrame(5);
     EXPECT_EQ(chart->GetTimeFrame(), 5);
     EXPECT_FALSE(chart->IsIntradayLoaded());
-    ASSERT_EQ(chart->m_bars.size(), 3u);
+    ASSERT_EQ(chart->Bars()->size(), 3u);
     EXPECT_EQ(chart->GetChartBarCount(), 3u);
     QCoreApplication::processEvents();
     ASSERT_EQ(hints.size(), 3u);
@@ -380,13 +380,13 @@ TEST_F(ChartObject, IntradayFrameFoldsMinutes)
 {
     auto chart = NewChart("IBM");
     for (int m : {30, 31, 45})
-        chart->m_intraday.push_back(Bar(COleDateTime(2008, 3, 3, 9, m, 0), m, m + 1, m - 1, m));
+        chart->Intraday()->push_back(Bar(COleDateTime(2008, 3, 3, 9, m, 0), m, m + 1, m - 1, m));
     chart->SetIntradayLoaded(true);
     chart->m_prefs.VAL_CHART_TYPE = 1;  // 10 minutes
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-    ASSERT_EQ(chart->m_bars.size(), 2u);
-    EXPECT_EQ(chart->m_bars[0].GetDate().GetMinute(), 30);
-    EXPECT_EQ(chart->m_bars[0].GetCloseValue(), 31);
-    EXPECT_EQ(chart->m_bars[0].GetVolumeValue(), 2000);
-    EXPECT_EQ(chart->m_bars[1].GetDate().GetMinute(), 40);
+    ASSERT_EQ(chart->Bars()->size(), 2u);
+    EXPECT_EQ(chart->Bars()[0].GetDate().GetMinute(), 30);
+    EXPECT_EQ(chart->Bars()[0].GetCloseValue(), 31);
+    EXPECT_EQ(chart->Bars()[0].GetVolumeValue(), 2000);
+    EXPECT_EQ(chart->Bars()[1].GetDate().GetMinute(), 40);
 }

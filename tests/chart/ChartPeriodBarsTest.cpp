@@ -14,7 +14,7 @@ protected:
     {
         auto chart = NewChart(symbol);
         chart->m_prefs.VAL_CHART_TYPE = code;
-        chart->m_daily = std::move(daily);
+        *chart->Daily() = std::move(daily);
         chart->SetDataLoaded(true);
         chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
         return chart;
@@ -33,15 +33,15 @@ TEST_F(PeriodBars, DailyFrameShowsTheDailyBars)
     const std::vector<PriceBar> goog = LoadGoogDaily();
     ASSERT_EQ(goog.size(), 1047u);
     auto chart = DailyChart("GOOG", TIMEFRAME_DAILY, goog);
-    ASSERT_EQ(chart->m_bars.size(), goog.size());
-    EXPECT_EQ(chart->m_bars.front(), goog.front());
-    EXPECT_EQ(chart->m_bars.back(), goog.back());
+    ASSERT_EQ(chart->Bars()->size(), goog.size());
+    EXPECT_EQ(chart->Bars()->front(), goog.front());
+    EXPECT_EQ(chart->Bars()->back(), goog.back());
 }
 
 TEST_F(PeriodBars, WeeklyBarsOfRealHistory)
 {
     auto chart = DailyChart("GOOG", TIMEFRAME_WEEKLY, LoadGoogDaily());
-    ASSERT_EQ(chart->m_bars.size(), 218u);
+    ASSERT_EQ(chart->Bars()->size(), 218u);
     struct Week {
         const char* time;
         double open, high, low, close;
@@ -52,7 +52,7 @@ TEST_F(PeriodBars, WeeklyBarsOfRealHistory)
         {"2004-08-30 00:00:00", 105.28, 105.49, 98.94, 100.01, 19781800},
     };
     for (size_t i = 0; i < 3; ++i) {
-        const PriceBar& bar = chart->m_bars[i];
+        const PriceBar& bar = chart->Bars()[i];
         EXPECT_EQ(TimeText(bar), weeks[i].time);
         EXPECT_DOUBLE_EQ(bar.GetOpenValue(), weeks[i].open);
         EXPECT_DOUBLE_EQ(bar.GetHighValue(), weeks[i].high);
@@ -65,14 +65,14 @@ TEST_F(PeriodBars, WeeklyBarsOfRealHistory)
 TEST_F(PeriodBars, MonthlyBarsOfRealHistory)
 {
     auto chart = DailyChart("GOOG", TIMEFRAME_MONTHLY, LoadGoogDaily());
-    ASSERT_EQ(chart->m_bars.size(), 51u);
-    const PriceBar& august = chart->m_bars[0];
+    ASSERT_EQ(chart->Bars()->size(), 51u);
+    const PriceBar& august = chart->Bars()[0];
     EXPECT_EQ(TimeText(august), "2004-08-19 00:00:00");
     EXPECT_DOUBLE_EQ(august.GetHighValue(), 113.48);
     EXPECT_DOUBLE_EQ(august.GetLowValue(), 95.96);
     EXPECT_DOUBLE_EQ(august.GetCloseValue(), 102.37);
     EXPECT_EQ(august.GetVolumeValue(), 66870300);
-    const PriceBar& october = chart->m_bars[2];
+    const PriceBar& october = chart->Bars()[2];
     EXPECT_EQ(TimeText(october), "2004-10-01 00:00:00");
     EXPECT_DOUBLE_EQ(october.GetOpenValue(), 130.8);
     EXPECT_DOUBLE_EQ(october.GetHighValue(), 199.95);
@@ -83,11 +83,11 @@ TEST_F(PeriodBars, WednesdayJoinsItsWeekAndMondayStartsTheNext)
 {
     // Monday 3, Wednesday 5 and Monday 10 March 2008.
     auto chart = DailyChart("IBM", TIMEFRAME_WEEKLY, {Day(2008, 3, 3, 10), Day(2008, 3, 5, 12), Day(2008, 3, 10, 11)});
-    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-03 09:30:00", "2008-03-10 09:30:00"}));
-    EXPECT_EQ(chart->m_bars[0].GetOpenValue(), 10);
-    EXPECT_EQ(chart->m_bars[0].GetCloseValue(), 12);
-    EXPECT_EQ(chart->m_bars[0].GetHighValue(), 13);
-    EXPECT_EQ(chart->m_bars[0].GetVolumeValue(), 2000);
+    ASSERT_EQ(Times(*chart->Bars()), (std::vector<std::string>{"2008-03-03 09:30:00", "2008-03-10 09:30:00"}));
+    EXPECT_EQ(chart->Bars()[0].GetOpenValue(), 10);
+    EXPECT_EQ(chart->Bars()[0].GetCloseValue(), 12);
+    EXPECT_EQ(chart->Bars()[0].GetHighValue(), 13);
+    EXPECT_EQ(chart->Bars()[0].GetVolumeValue(), 2000);
 }
 
 TEST_F(PeriodBars, MonthBeginningOnSaturdayStartsOnMonday)
@@ -96,15 +96,15 @@ TEST_F(PeriodBars, MonthBeginningOnSaturdayStartsOnMonday)
     auto chart = DailyChart("IBM", TIMEFRAME_MONTHLY,
                             {Day(2008, 2, 28, 10), Day(2008, 2, 29, 11), Day(2008, 3, 3, 12), Day(2008, 3, 31, 13),
                              Day(2008, 4, 1, 14)});
-    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-02-28 09:30:00", "2008-03-03 09:30:00",
+    ASSERT_EQ(Times(*chart->Bars()), (std::vector<std::string>{"2008-02-28 09:30:00", "2008-03-03 09:30:00",
                                                              "2008-04-01 09:30:00"}));
-    EXPECT_EQ(chart->m_bars[1].GetCloseValue(), 13);
+    EXPECT_EQ(chart->Bars()[1].GetCloseValue(), 13);
 
     // In forex mode a monthly bar is dated on the first of its month.
     app->SetAppMode(1);
     auto fx = DailyChart("EURUSD", TIMEFRAME_MONTHLY, {Day(2008, 3, 3, 1.5), Day(2008, 3, 4, 1.6)});
-    ASSERT_EQ(fx->m_bars.size(), 1u);
-    EXPECT_EQ(fx->m_bars[0].GetDate().Format("%Y-%m-%d"), "2008-03-01");
+    ASSERT_EQ(fx->Bars()->size(), 1u);
+    EXPECT_EQ(fx->Bars()[0].GetDate().Format("%Y-%m-%d"), "2008-03-01");
 }
 
 TEST_F(PeriodBars, MonthStepsWrapTheYear)
@@ -125,18 +125,18 @@ TEST_F(PeriodBars, ForexDayRuleDropsFridaysAndSaturdays)
     // Thursday 6, Friday 7, Sunday 9 and Monday 10 March 2008.
     auto chart = DailyChart("EURUSD", TIMEFRAME_DAILY,
                             {Day(2008, 3, 6, 1.50), Day(2008, 3, 7, 1.51), Day(2008, 3, 9, 1.52), Day(2008, 3, 10, 1.53)});
-    const std::vector<std::string> times = Times(chart->m_bars);
+    const std::vector<std::string> times = Times(*chart->Bars());
     ASSERT_EQ(times.size(), 3u);
     EXPECT_EQ(times[0].substr(0, 10), "2008-03-06");
     EXPECT_EQ(times[1].substr(0, 10), "2008-03-09");  // Sunday starts a new day
     EXPECT_EQ(times[2].substr(0, 10), "2008-03-10");
-    EXPECT_EQ(chart->m_bars[1].GetCloseValue(), 1.52);
+    EXPECT_EQ(chart->Bars()[1].GetCloseValue(), 1.52);
 
     // Before December 2001 every day stays; the moment itself is dropped.
     PriceBar atRuleStart = Day(2001, 12, 1, 1.0);
     atRuleStart.SetDateTime(COleDateTime(2001, 12, 1, 0, 0, 0));
     auto old = DailyChart("EURUSD", TIMEFRAME_DAILY, {Day(2001, 11, 29, 0.9), Day(2001, 11, 30, 0.91), atRuleStart});
-    EXPECT_EQ(old->m_bars.size(), 2u);
+    EXPECT_EQ(old->Bars()->size(), 2u);
 }
 
 TEST_F(PeriodBars, SpreadDisplayModesOnDailyBars)
@@ -150,12 +150,12 @@ TEST_F(PeriodBars, SpreadDisplayModesOnDailyBars)
         auto chart = NewChart(symbol);
         chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
         chart->m_prefs.VAL_CHART_FXDISP_AS = mode;
-        chart->m_daily = {Day(2008, 3, 4, close)};
+        *chart->Daily() = {Day(2008, 3, 4, close)};
         chart->SetDataLoaded(true);
         chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-        ASSERT_EQ(chart->m_bars.size(), 1u);
-        EXPECT_NEAR(chart->m_bars[0].GetCloseValue(), shown, 1e-9) << symbol << " mode " << mode;
-        EXPECT_NEAR(chart->m_bars[0].GetOpenValue(), shown, 1e-9);
+        ASSERT_EQ(chart->Bars()->size(), 1u);
+        EXPECT_NEAR(chart->Bars()[0].GetCloseValue(), shown, 1e-9) << symbol << " mode " << mode;
+        EXPECT_NEAR(chart->Bars()[0].GetOpenValue(), shown, 1e-9);
     }
 }
 
@@ -167,15 +167,15 @@ TEST_F(PeriodBars, StockBarsAreRescaledWhileTheBookIsBeforeASplit)
     doc->SetPlayToDate(COleDateTime(2008, 3, 4, 12, 0, 0));
     auto before = DailyChart("IBM", TIMEFRAME_DAILY, daily);
     EXPECT_EQ(before->GetSplitFactorAtDate(), 20000);
-    ASSERT_EQ(before->m_bars.size(), 3u);
-    EXPECT_DOUBLE_EQ(before->m_bars[0].GetCloseValue(), 200);
-    EXPECT_DOUBLE_EQ(before->m_bars[1].GetCloseValue(), 204);
-    EXPECT_DOUBLE_EQ(before->m_bars[2].GetCloseValue(), 51);
+    ASSERT_EQ(before->Bars()->size(), 3u);
+    EXPECT_DOUBLE_EQ(before->Bars()[0].GetCloseValue(), 200);
+    EXPECT_DOUBLE_EQ(before->Bars()[1].GetCloseValue(), 204);
+    EXPECT_DOUBLE_EQ(before->Bars()[2].GetCloseValue(), 51);
 
     doc->SetPlayToDate(COleDateTime(2008, 3, 6, 12, 0, 0));
     auto after = DailyChart("IBM", TIMEFRAME_DAILY, daily);
     EXPECT_EQ(after->GetSplitFactorAtDate(), 10000);
-    EXPECT_DOUBLE_EQ(after->m_bars[0].GetCloseValue(), 100);
+    EXPECT_DOUBLE_EQ(after->Bars()[0].GetCloseValue(), 100);
 }
 
 TEST_F(PeriodBars, HeikinAshiNeedsTwoDisplayedBars)
@@ -187,26 +187,26 @@ TEST_F(PeriodBars, HeikinAshiNeedsTwoDisplayedBars)
     const PriceBar second = Day(2008, 3, 4, 12);
     PriceBar third = Day(2008, 3, 5, 14);
     third.SetOpen(13).SetHigh(16).SetLow(12);
-    chart->m_daily = {first, second, third};
+    *chart->Daily() = {first, second, third};
     chart->SetDataLoaded(true);
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-    ASSERT_EQ(chart->m_bars.size(), 3u);
+    ASSERT_EQ(chart->Bars()->size(), 3u);
     // One displayed bar: the second comes unchanged.
-    EXPECT_EQ(chart->m_bars[1].GetOpenValue(), 12);
-    EXPECT_EQ(chart->m_bars[1].GetCloseValue(), 12);
+    EXPECT_EQ(chart->Bars()[1].GetOpenValue(), 12);
+    EXPECT_EQ(chart->Bars()[1].GetCloseValue(), 12);
     // Then: close (13+16+12+14)/4 = 13.75, open (12+12)/2 = 12.
-    EXPECT_DOUBLE_EQ(chart->m_bars[2].GetCloseValue(), 13.75);
-    EXPECT_DOUBLE_EQ(chart->m_bars[2].GetOpenValue(), 12);
-    EXPECT_DOUBLE_EQ(chart->m_bars[2].GetHighValue(), 16);
-    EXPECT_DOUBLE_EQ(chart->m_bars[2].GetLowValue(), 12);
+    EXPECT_DOUBLE_EQ(chart->Bars()[2].GetCloseValue(), 13.75);
+    EXPECT_DOUBLE_EQ(chart->Bars()[2].GetOpenValue(), 12);
+    EXPECT_DOUBLE_EQ(chart->Bars()[2].GetHighValue(), 16);
+    EXPECT_DOUBLE_EQ(chart->Bars()[2].GetLowValue(), 12);
 }
 
 TEST_F(PeriodBars, AnOlderBarNeverReordersTheSeries)
 {
     auto chart = DailyChart("IBM", TIMEFRAME_DAILY, {Day(2008, 3, 3, 10), Day(2008, 3, 5, 11)});
     EXPECT_EQ(chart->AddDailyBar(Day(2008, 3, 4, 99)), 0);
-    ASSERT_EQ(chart->m_bars.size(), 2u);
-    EXPECT_EQ(chart->m_bars[1].GetCloseValue(), 11);
+    ASSERT_EQ(chart->Bars()->size(), 2u);
+    EXPECT_EQ(chart->Bars()[1].GetCloseValue(), 11);
 }
 
 TEST_F(PeriodBars, LiveBarAndLiveTailExtendTheDailyBars)
@@ -223,8 +223,8 @@ TEST_F(PeriodBars, LiveBarAndLiveTailExtendTheDailyBars)
     chart->OnQuote(quote);
     chart->AddLiveMinute(Minute(2008, 3, 5, 10, 20, 12.75, 30));
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-    ASSERT_EQ(chart->m_bars.size(), 3u);
-    const PriceBar& today = chart->m_bars[2];
+    ASSERT_EQ(chart->Bars()->size(), 3u);
+    const PriceBar& today = chart->Bars()[2];
     EXPECT_EQ(today.GetDate().Format("%Y-%m-%d"), "2008-03-05");
     EXPECT_EQ(today.GetOpenValue(), 11.5);
     EXPECT_EQ(today.GetHighValue(), 13.25);
@@ -235,10 +235,10 @@ TEST_F(PeriodBars, LiveBarAndLiveTailExtendTheDailyBars)
     quote.last = 12.0;
     quote.time = COleDateTime(2008, 3, 5, 10, 30, 0);
     chart->OnQuote(quote);
-    chart->m_live.clear();
+    chart->Live()->clear();
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-    ASSERT_EQ(chart->m_bars.size(), 3u);
-    EXPECT_EQ(chart->m_bars[2].GetCloseValue(), 12.0);
+    ASSERT_EQ(chart->Bars()->size(), 3u);
+    EXPECT_EQ(chart->Bars()[2].GetCloseValue(), 12.0);
 }
 
 } // namespace
@@ -247,13 +247,13 @@ TEST_F(PeriodBars, MonthlyBarsReachTheLastMonthADateHoldsAndSkipFarMonthsAtOnce)
 {
     auto chart = DailyChart("IBM", TIMEFRAME_MONTHLY,
                             {Day(2024, 1, 3, 10), Day(2400, 6, 14, 11), Day(2400, 6, 15, 12), Day(9999, 12, 31, 13)});
-    ASSERT_EQ(chart->m_bars.size(), 3u);
-    EXPECT_EQ(chart->m_bars[1].GetDate().Format("%Y-%m"), "2400-06");
-    EXPECT_EQ(chart->m_bars[1].GetCloseValue(), 12);
-    EXPECT_EQ(chart->m_bars[2].GetDate().Format("%Y-%m-%d"), "9999-12-31");
+    ASSERT_EQ(chart->Bars()->size(), 3u);
+    EXPECT_EQ(chart->Bars()[1].GetDate().Format("%Y-%m"), "2400-06");
+    EXPECT_EQ(chart->Bars()[1].GetCloseValue(), 12);
+    EXPECT_EQ(chart->Bars()[2].GetDate().Format("%Y-%m-%d"), "9999-12-31");
 
     // Volumes folded into one period stop at the largest the field holds.
     auto big = DailyChart("IBM", TIMEFRAME_WEEKLY, {Day(2024, 1, 3, 10, INT64_MAX - 1), Day(2024, 1, 4, 10, 5)});
-    ASSERT_EQ(big->m_bars.size(), 1u);
-    EXPECT_EQ(big->m_bars[0].GetVolumeValue(), INT64_MAX);
+    ASSERT_EQ(big->Bars()->size(), 1u);
+    EXPECT_EQ(big->Bars()[0].GetVolumeValue(), INT64_MAX);
 }

@@ -81,14 +81,14 @@ std::vector<PriceBar> ReadGoogDaily(size_t count)
 
 std::vector<PriceBar> Daily(const CChart& chart)
 {
-    CSingleLock lock(&chart.m_dailyLock, TRUE);
-    return chart.m_daily;
+    const auto heldDaily = chart.Daily();
+    return *heldDaily;
 }
 
 std::vector<PriceBar> Intraday(const CChart& chart)
 {
-    CSingleLock lock(&chart.m_intradayLock, TRUE);
-    return chart.m_intraday;
+    const auto heldIntraday = chart.Intraday();
+    return *heldIntraday;
 }
 
 
@@ -155,8 +155,8 @@ TEST_F(ChartPriceCacheTest, WritesEveryFieldAtItsPlace)
     PriceBar intraday;
     intraday.SetDateTime(COleDateTime(2008, 3, 14, 10, 1, 0));
     intraday.SetClose(2.25);
-    chart->m_daily.push_back(daily);
-    chart->m_intraday.push_back(intraday);
+    chart->Daily()->push_back(daily);
+    chart->Intraday()->push_back(intraday);
     ASSERT_TRUE(chart->WriteCacheFile());
 
     const double t1 = COleDateTime(2008, 3, 14, 9, 30, 0).m_dt;
@@ -199,22 +199,22 @@ TEST_F(ChartPriceCacheTest, VersionTenRoundTripIsBitIdentical)
     info.m_cacheExtra = 44;
     chart->SetSecurity(info);
     chart->SetServerSplitFactor(10000);
-    chart->m_daily = ReadGoogDaily(300);
-    chart->m_daily.back().SetVolume(3'000'000'000LL).SetSplitFactor(-5000);
+    *chart->Daily() = ReadGoogDaily(300);
+    chart->Daily()->back().SetVolume(3'000'000'000LL).SetSplitFactor(-5000);
     for (int m = 0; m < 390; ++m)
-        chart->m_intraday.push_back(Bar(COleDateTime(2005, 10, 21, 9, 30, 0) + COleDateTimeSpan(0, 0, m, 0), 300 + m,
+        chart->Intraday()->push_back(Bar(COleDateTime(2005, 10, 21, 9, 30, 0) + COleDateTimeSpan(0, 0, m, 0), 300 + m,
                                         301 + m, 299 + m, 300.5 + m));
     PriceBar partial;
     partial.SetDateTime(COleDateTime(2005, 10, 21, 16, 0, 0));
     partial.SetClose(700.25).SetOpenInterest(77);
-    chart->m_intraday.push_back(partial);
+    chart->Intraday()->push_back(partial);
     ASSERT_TRUE(chart->WriteCacheFile());
     const std::string written = ReadFileBytes(chart->GetCacheFilePath());
 
     auto copy = NewChart("GOOG");
     ASSERT_TRUE(copy->ReadCache());
-    EXPECT_EQ(Daily(*copy), chart->m_daily);
-    EXPECT_EQ(Intraday(*copy), chart->m_intraday);
+    EXPECT_EQ(Daily(*copy), *chart->Daily());
+    EXPECT_EQ(Intraday(*copy), *chart->Intraday());
     EXPECT_EQ(Daily(*copy).back().GetVolumeValue(), 3'000'000'000LL);
     EXPECT_EQ(Intraday(*copy).back().GetFlags(), partial.GetFlags());
     const SecurityInfo read = copy->GetSecurity();
@@ -239,13 +239,13 @@ TEST_F(ChartPriceCacheTest, FieldLargerThanTheReadBufferReadsWhole)
     info.m_exchange = "NASDAQ";
     info.m_name = std::string(1536 * 1024, 'n');
     chart->SetSecurity(info);
-    chart->m_daily = ReadGoogDaily(50);
+    *chart->Daily() = ReadGoogDaily(50);
     ASSERT_TRUE(chart->WriteCacheFile());
 
     auto copy = NewChart("GOOG");
     ASSERT_TRUE(copy->ReadCache());
     EXPECT_EQ(copy->GetSecurity().m_name, info.m_name);
-    EXPECT_EQ(Daily(*copy), chart->m_daily);
+    EXPECT_EQ(Daily(*copy), *chart->Daily());
 }
 
 TEST_F(ChartPriceCacheTest, CacheFolderFollowsTheDataMode)
@@ -341,10 +341,10 @@ TEST_F(ChartPriceCacheTest, VersionSevenDailyTimesComeFromTheSessionOpen)
 TEST_F(ChartPriceCacheTest, SplitRecordsAreRebuiltForStocksOnly)
 {
     auto writer = NewChart("IBM");
-    writer->m_daily = DailyBars(2008, 3, 10, {10, 11, 12, 13});
-    writer->m_daily[1].SetSplitFactor(20000);
-    writer->m_daily[2].SetSplitFactor(0);  // a bar without a factor makes no record
-    writer->m_daily[3].SetSplitFactor(20000);
+    *writer->Daily() = DailyBars(2008, 3, 10, {10, 11, 12, 13});
+    writer->Daily()[1].SetSplitFactor(20000);
+    writer->Daily()[2].SetSplitFactor(0);  // a bar without a factor makes no record
+    writer->Daily()[3].SetSplitFactor(20000);
     ASSERT_TRUE(writer->WriteCacheFile());
 
     auto stock = NewChart("IBM");
@@ -355,7 +355,7 @@ TEST_F(ChartPriceCacheTest, SplitRecordsAreRebuiltForStocksOnly)
 
     app->SetAppMode(1);
     auto pairWriter = NewChart("EURUSD");
-    pairWriter->m_daily = writer->m_daily;
+    *pairWriter->Daily() = *writer->Daily();
     ASSERT_TRUE(pairWriter->WriteCacheFile());
     auto pair = NewChart("EURUSD");
     ASSERT_TRUE(pair->ReadCache());
@@ -378,8 +378,8 @@ TEST_F(ChartPriceCacheTest, DamagedFilesLeaveTheChartAsItWasAndAreLogged)
     SecurityInfo info = writer->GetSecurity();
     info.m_name = "From the file";
     writer->SetSecurity(info);
-    writer->m_daily = ReadGoogDaily(3);
-    writer->m_intraday = DailyBars(2008, 3, 10, {1, 2});
+    *writer->Daily() = ReadGoogDaily(3);
+    *writer->Intraday() = DailyBars(2008, 3, 10, {1, 2});
     ASSERT_TRUE(writer->WriteCacheFile());
     const std::string good = ReadFileBytes(writer->GetCacheFilePath());
 
@@ -419,7 +419,7 @@ TEST_F(ChartPriceCacheTest, DamagedFilesLeaveTheChartAsItWasAndAreLogged)
         PutCache("Cache_Stocks", "GOOG", bytes);
         auto chart = NewChart("GOOG");
         chart->SetServerSplitFactor(1234);
-        chart->m_daily = DailyBars(2001, 1, 2, {5});
+        *chart->Daily() = DailyBars(2001, 1, 2, {5});
         EXPECT_FALSE(chart->ReadCache()) << what;
         EXPECT_EQ(chart->GetSecurityNameCopy(), "") << what;
         EXPECT_EQ(chart->GetServerSplitFactor(), 1234) << what;
@@ -455,7 +455,7 @@ TEST_F(ChartPriceCacheTest, HostileSymbolsNeverWriteOutsideTheCacheFolder)
     const std::string outside = m_dir.Path() + "/x.tch";
     for (const char* symbol : {"../x", "a/b", "", "..", ".tch"}) {
         auto chart = NewChart(symbol);
-        chart->m_daily = DailyBars(2008, 3, 10, {1});
+        *chart->Daily() = DailyBars(2008, 3, 10, {1});
         EXPECT_EQ(chart->GetCacheFilePath(), "") << symbol;
         EXPECT_FALSE(chart->WriteCacheFile()) << symbol;
         WriteCache(chart.get());
@@ -477,7 +477,7 @@ TEST_F(ChartPriceCacheTest, AFailedWriteKeepsTheOldFileAndIsLogged)
 {
     const std::string log = OpenErrorLog();
     auto chart = NewChart("GOOG");
-    chart->m_daily = ReadGoogDaily(5);
+    *chart->Daily() = ReadGoogDaily(5);
     ASSERT_TRUE(chart->WriteCacheFile());
     const std::string path = chart->GetCacheFilePath();
     const std::string before = ReadFileBytes(path);
@@ -486,7 +486,7 @@ TEST_F(ChartPriceCacheTest, AFailedWriteKeepsTheOldFileAndIsLogged)
     fs::remove(path);
     fs::create_directory(path);
     fs::create_directory(path + "/keep");
-    chart->m_daily.clear();
+    chart->Daily()->clear();
     EXPECT_FALSE(chart->WriteCacheFile());
     EXPECT_TRUE(fs::is_directory(path + "/keep"));
     EXPECT_THAT(qrn::test::ReadFileLines(log).back(), ::testing::HasSubstr("Cache Error! [ " + path + " ]"));

@@ -21,7 +21,7 @@ protected:
         std::vector<double> closes;
         for (int i = 0; i < 40; ++i)
             closes.push_back(20.0 + i);
-        chart->m_bars = DailyBars(2024, 1, 3, closes);
+        *chart->Bars() = DailyBars(2024, 1, 3, closes);
         double top = -std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::max(), ppp = 0;
         chart->CalcPriceScale(top, bottom, ppp, true);
     }

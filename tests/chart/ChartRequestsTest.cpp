@@ -78,11 +78,11 @@ TEST_F(Requests, DailyUpdateFromFridayOnMondayAsksFourDays)
 {
     LogOn();
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 2, 11, std::vector<double>(20, 10.0));  // to Friday 7 March
-    chart->m_daily[0].SetSplitFactor(20000);
-    chart->m_daily[10].SetSplitFactor(30000);
-    ASSERT_EQ(chart->m_daily[10].GetDate().Format("%Y-%m-%d"), "2008-02-25");
-    ASSERT_EQ(chart->m_daily.back().GetDate().Format("%Y-%m-%d"), "2008-03-07");
+    *chart->Daily() = DailyBars(2008, 2, 11, std::vector<double>(20, 10.0));  // to Friday 7 March
+    chart->Daily()[0].SetSplitFactor(20000);
+    chart->Daily()[10].SetSplitFactor(30000);
+    ASSERT_EQ(chart->Daily()[10].GetDate().Format("%Y-%m-%d"), "2008-02-25");
+    ASSERT_EQ(chart->Daily()->back().GetDate().Format("%Y-%m-%d"), "2008-03-07");
     ASSERT_TRUE(chart->RequestHistoryData());
     EXPECT_EQ(chart->GetDaysRequested(), 4);
     ASSERT_EQ(history.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(Requests, ForexDailyRequestsCarryDateHourAndMinute)
     app->SetAppMode(1);
     auto chart = NewChart("EURUSD");
     ASSERT_TRUE(chart->RequestHistoryData());
-    chart->m_daily.push_back(Bar(COleDateTime(2008, 3, 7, 17, 15, 0), 1.5, 1.51, 1.49, 1.5));
+    chart->Daily()->push_back(Bar(COleDateTime(2008, 3, 7, 17, 15, 0), 1.5, 1.51, 1.49, 1.5));
     ASSERT_TRUE(chart->RequestHistoryData());
     ASSERT_EQ(requests.size(), 2u);
     const KDSRequest& first = requests[0].record;
@@ -224,13 +224,13 @@ TEST_F(Requests, IntradayDaysFollowTheLastBar)
     for (const Case& c : cases) {
         requests.clear();
         auto chart = NewChart("IBM");
-        chart->m_intraday = {Minute(c.last.GetYear(), c.last.GetMonth(), c.last.GetDay(), c.last.GetHour(),
+        *chart->Intraday() = {Minute(c.last.GetYear(), c.last.GetMonth(), c.last.GetDay(), c.last.GetHour(),
                                     c.last.GetMinute(), 10)};
         ASSERT_TRUE(chart->RequestIntraData());
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].record.GetInt32(28), c.days) << c.last.Format("%Y-%m-%d %H:%M");
         EXPECT_EQ(chart->GetMinutesRequested(), c.days * 390);
-        EXPECT_EQ(chart->m_intraday.empty(), c.days == 6);
+        EXPECT_EQ(chart->Intraday()->empty(), c.days == 6);
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(Requests, StaleForexIntradayAsksSixDaysFromUtc)
     AcceptRequests();
     app->SetAppMode(1);
     auto chart = NewChart("EURUSD");
-    chart->m_intraday = {Minute(2008, 3, 1, 15, 0, 1.5)};
+    *chart->Intraday() = {Minute(2008, 3, 1, 15, 0, 1.5)};
     ASSERT_TRUE(chart->RequestIntraData());
     chart->WaitIntraDownload();
     ASSERT_EQ(requests.size(), 1u);
@@ -251,27 +251,27 @@ TEST_F(Requests, StaleForexIntradayAsksSixDaysFromUtc)
     EXPECT_EQ(r.GetInt16(26), start.GetDay());
     EXPECT_EQ(r.GetInt16(28), start.GetHour());
     EXPECT_EQ(r.GetInt16(30), start.GetMinute());
-    EXPECT_TRUE(chart->m_intraday.empty());
+    EXPECT_TRUE(chart->Intraday()->empty());
 }
 
 TEST_F(Requests, DailyDataReadyMergesAndPostsOneFrameSwitch)
 {
     auto chart = NewChart("IBM");
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
-    chart->m_daily = DailyBars(2008, 3, 3, {10, 11, 12});
+    *chart->Daily() = DailyBars(2008, 3, 3, {10, 11, 12});
     EXPECT_FALSE(chart->OnDailyDataReady(true));
     EXPECT_FALSE(chart->IsDataLoaded());
     EXPECT_TRUE(Delivered(RWM_SET_CHART_TYPE).empty());
 
     // The server sends Wednesday again (changed) and Thursday.
     for (const PriceBar& b : DailyBars(2008, 3, 5, {20, 21}))
-        chart->m_pendingDaily[b.GetTimeValue()] = b;
+        chart->PendingDaily()[b.GetTimeValue()] = b;
     EXPECT_TRUE(chart->OnDailyDataReady(false));
     EXPECT_TRUE(chart->IsDataLoaded());
-    EXPECT_TRUE(chart->m_pendingDaily.empty());
-    ASSERT_EQ(chart->m_daily.size(), 4u);
-    EXPECT_EQ(chart->m_daily[2].GetCloseValue(), 20);
-    EXPECT_EQ(chart->m_daily[3].GetDate().Format("%Y-%m-%d"), "2008-03-06");
+    EXPECT_TRUE(chart->PendingDaily()->empty());
+    ASSERT_EQ(chart->Daily()->size(), 4u);
+    EXPECT_EQ(chart->Daily()[2].GetCloseValue(), 20);
+    EXPECT_EQ(chart->Daily()[3].GetDate().Format("%Y-%m-%d"), "2008-03-06");
     EXPECT_EQ(chart->GetSecurity().m_startDate[0], 2008);
     EXPECT_EQ(chart->GetSecurity().m_startDate[2], 3);
     const auto posted = Delivered(RWM_SET_CHART_TYPE);
@@ -284,20 +284,20 @@ TEST_F(Requests, ForexIntradayDataReadyMovesUtcToNewYork)
 {
     app->SetAppMode(1);
     auto chart = NewChart("EURUSD");
-    chart->m_intraday = {Minute(2008, 1, 14, 9, 0, 1.0), Minute(2008, 1, 14, 10, 0, 1.1),
+    *chart->Intraday() = {Minute(2008, 1, 14, 9, 0, 1.0), Minute(2008, 1, 14, 10, 0, 1.1),
                          Minute(2008, 1, 14, 11, 0, 1.2)};
     // 15:00:20 and 15:01 UTC are 10:00 and 10:01 New York time.
     PriceBar a = Minute(2008, 1, 14, 15, 0, 2.0);
     a.SetDateTime(COleDateTime(2008, 1, 14, 15, 0, 20));
     const PriceBar b = Minute(2008, 1, 14, 15, 1, 2.1);
-    chart->m_pendingIntraday[a.GetTimeValue()] = a;
-    chart->m_pendingIntraday[b.GetTimeValue()] = b;
+    chart->PendingIntraday()[a.GetTimeValue()] = a;
+    chart->PendingIntraday()[b.GetTimeValue()] = b;
     EXPECT_TRUE(chart->OnIntradayDataReady(false));
     EXPECT_TRUE(chart->IsIntradayLoaded());
     EXPECT_EQ(chart->GetMinutesRequested(), 2);
-    ASSERT_EQ(Times(chart->m_intraday), (std::vector<std::string>{"2008-01-14 09:00:00", "2008-01-14 10:00:00",
+    ASSERT_EQ(Times(*chart->Intraday()), (std::vector<std::string>{"2008-01-14 09:00:00", "2008-01-14 10:00:00",
                                                                   "2008-01-14 10:01:00"}));
-    EXPECT_EQ(chart->m_intraday[1].GetCloseValue(), 2.0);
+    EXPECT_EQ(chart->Intraday()[1].GetCloseValue(), 2.0);
     const auto posted = Delivered(RWM_SET_CHART_TYPE);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].lParam, chart->GetChartId());
@@ -306,12 +306,12 @@ TEST_F(Requests, ForexIntradayDataReadyMovesUtcToNewYork)
 TEST_F(Requests, StockIntradayBarsKeepTheirNewYorkTimes)
 {
     auto chart = NewChart("IBM");
-    chart->m_intraday = {Minute(2008, 1, 14, 9, 30, 1.0), Minute(2008, 1, 14, 9, 31, 1.1)};
+    *chart->Intraday() = {Minute(2008, 1, 14, 9, 30, 1.0), Minute(2008, 1, 14, 9, 31, 1.1)};
     const PriceBar b = Minute(2008, 1, 14, 9, 31, 5.0);
-    chart->m_pendingIntraday[b.GetTimeValue()] = b;
+    chart->PendingIntraday()[b.GetTimeValue()] = b;
     EXPECT_TRUE(chart->OnIntradayDataReady(false));
-    ASSERT_EQ(Times(chart->m_intraday), (std::vector<std::string>{"2008-01-14 09:30:00", "2008-01-14 09:31:00"}));
-    EXPECT_EQ(chart->m_intraday[1].GetCloseValue(), 5.0);
+    ASSERT_EQ(Times(*chart->Intraday()), (std::vector<std::string>{"2008-01-14 09:30:00", "2008-01-14 09:31:00"}));
+    EXPECT_EQ(chart->Intraday()[1].GetCloseValue(), 5.0);
     EXPECT_FALSE(chart->OnIntradayDataReady(true));
 }
 
@@ -348,7 +348,7 @@ TEST_F(Requests, RequestsAndAdoptionsAreLogged)
     auto chart = NewChart("IBM");
     chart->RequestHistoryData();
     const PriceBar b = DailyBars(2008, 3, 7, {10})[0];
-    chart->m_pendingDaily[b.GetTimeValue()] = b;
+    chart->PendingDaily()[b.GetTimeValue()] = b;
     chart->OnDailyDataReady(false);
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     chart->AddDailyBar(b);

@@ -26,13 +26,13 @@ protected:
         std::vector<double> closes;
         for (int i = 0; i < count; ++i)
             closes.push_back(i + 1.0);
-        chart->m_bars = DailyBars(2024, 1, 3, closes);
+        *chart->Bars() = DailyBars(2024, 1, 3, closes);
         chart->InvalidateScale();
     }
     // Centre of bar i's slot with the chart unscrolled.
     int SlotCentre(int i) const
     {
-        const int n = static_cast<int>(chart->m_bars.size());
+        const int n = static_cast<int>(chart->Bars()->size());
         return 500 - (n - 1 - i) * 10 - 10 / 2;
     }
 
@@ -79,11 +79,11 @@ TEST_F(ChartScale, BarIndexBeforeBarZeroOnDailyAndMonthlyCharts)
     EXPECT_TRUE(SameDay(chart->BarIndexToTime(11), 2024, 1, 18));   // two weekdays past bar 9
 
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_MONTHLY;
-    chart->m_bars = {Bar(COleDateTime(2024, 3, 15, 0, 0, 0), 1, 2, 0, 1), Bar(COleDateTime(2024, 4, 1, 0, 0, 0), 1, 2, 0, 1)};
+    *chart->Bars() = {Bar(COleDateTime(2024, 3, 15, 0, 0, 0), 1, 2, 0, 1), Bar(COleDateTime(2024, 4, 1, 0, 0, 0), 1, 2, 0, 1)};
     EXPECT_TRUE(SameDay(chart->BarIndexToTime(-3), 2023, 12, 1));
     EXPECT_TRUE(SameDay(chart->BarIndexToTime(3), 2024, 6, 1));
 
-    chart->m_bars.resize(1);
+    chart->Bars()->resize(1);
     EXPECT_EQ(chart->BarIndexToTime(-3), COleDateTime(2000, 1, 2, 0, 0, 0));
     EXPECT_EQ(chart->BarIndexToTime(0), COleDateTime(2000, 1, 2, 0, 0, 0));
 }
@@ -92,7 +92,7 @@ TEST_F(ChartScale, SlotCentresMapToBarTimesAndBack)
 {
     DailySeries(30);
     for (int i : {0, 7, 29}) {
-        const COleDateTime t = chart->m_bars[i].GetDate();
+        const COleDateTime t = chart->Bars()[i].GetDate();
         EXPECT_EQ(chart->PointToTime(SlotCentre(i), 0), t) << i;
         EXPECT_EQ(chart->TimeToPoint(t), SlotCentre(i)) << i;
     }
@@ -129,8 +129,8 @@ TEST_F(ChartScale, LogarithmicPriceMapsToARowAndBack)
 TEST_F(ChartScale, LogScaleWithNonPositivePricesStaysFinite)
 {
     DailySeries(3);
-    chart->m_bars[0].SetLow(-2.0);
-    chart->m_bars[1].SetLow(0.0);
+    chart->Bars()[0].SetLow(-2.0);
+    chart->Bars()[1].SetLow(0.0);
     chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
     chart->InvalidateScale();
     double top = 0, bottom = 0, ppp = 0;
@@ -164,14 +164,14 @@ TEST_F(ChartScale, HugePriceGivesZeroAndOneErrorLine)
 TEST_F(ChartScale, BarValuesOfTheDisplayedSeries)
 {
     DailySeries(5);
-    const COleDateTime t2 = chart->m_bars[2].GetDate();
+    const COleDateTime t2 = chart->Bars()[2].GetDate();
     EXPECT_DOUBLE_EQ(chart->GetBarValue(BAR_FIELD_CLOSE, t2, true), 3.0);
     const COleDateTime between = t2 + COleDateTimeSpan(0.25);
     EXPECT_DOUBLE_EQ(chart->GetBarValue(BAR_FIELD_CLOSE, between, true), -1.0);
     EXPECT_DOUBLE_EQ(chart->GetBarValue(BAR_FIELD_CLOSE, between, false), 3.0);  // the bar before
     EXPECT_DOUBLE_EQ(chart->GetBarValue(6, t2, true), -1.0);
     EXPECT_DOUBLE_EQ(chart->GetBarValue(BAR_FIELD_SPLIT_FACTOR, t2, true), 1.0);
-    chart->m_bars.clear();
+    chart->Bars()->clear();
     EXPECT_DOUBLE_EQ(chart->GetBarValue(BAR_FIELD_CLOSE, t2, false), -1.0);
 }
 
@@ -182,8 +182,8 @@ namespace {
 long SteppedSlots(CChart& chart, const COleDateTime& t)
 {
     const bool weekly = chart.GetTimeFrame() == TIMEFRAME_WEEKLY;
-    const COleDateTime first = chart.m_bars.front().GetDate();
-    const COleDateTime last = chart.m_bars.back().GetDate();
+    const COleDateTime first = chart.Bars()->front().GetDate();
+    const COleDateTime last = chart.Bars()->back().GetDate();
     auto month = [](const COleDateTime& d, int by) {
         int y = d.GetYear(), m = d.GetMonth() + by;
         if (m < 1) m = 12, --y;
@@ -218,10 +218,10 @@ TEST_F(ChartScale, WeeklyAndMonthlyTimesOutsideTheSeriesMapAsSteppedAndEndAtTheD
     for (int frame : {TIMEFRAME_WEEKLY, TIMEFRAME_MONTHLY}) {
         chart->m_prefs.VAL_CHART_TYPE = frame;
         chart->m_prefs.VAL_CHART_TIC_WIDTHS[frame] = 10;
-        chart->m_bars = DailyBars(2024, 1, 3, {1, 2, 3, 4, 5});
+        *chart->Bars() = DailyBars(2024, 1, 3, {1, 2, 3, 4, 5});
         chart->InvalidateScale();
-        const long firstCentre = chart->TimeToPoint(chart->m_bars.front().GetDate());
-        const long lastCentre = chart->TimeToPoint(chart->m_bars.back().GetDate());
+        const long firstCentre = chart->TimeToPoint(chart->Bars()->front().GetDate());
+        const long lastCentre = chart->TimeToPoint(chart->Bars()->back().GetDate());
         const COleDateTime samples[] = {
             COleDateTime(2023, 12, 1, 0, 0, 0), COleDateTime(2022, 7, 14, 15, 30, 0), COleDateTime(1990, 2, 28, 9, 30, 0),
             COleDateTime(2024, 1, 20, 0, 0, 0), COleDateTime(2024, 3, 1, 16, 0, 0),  COleDateTime(2031, 11, 5, 10, 0, 0),
@@ -229,11 +229,11 @@ TEST_F(ChartScale, WeeklyAndMonthlyTimesOutsideTheSeriesMapAsSteppedAndEndAtTheD
         // Slots are counted from the first bar's slot before the series (on
         // the monthly frame the first bar's own time lies one slot left of
         // it) and from the last bar's slot after it.
-        EXPECT_EQ(firstCentre, SlotCentre(0) + SteppedSlots(*chart, chart->m_bars.front().GetDate()) * 10) << frame;
+        EXPECT_EQ(firstCentre, SlotCentre(0) + SteppedSlots(*chart, chart->Bars()->front().GetDate()) * 10) << frame;
         EXPECT_EQ(lastCentre, SlotCentre(4)) << frame;
         for (const COleDateTime& t : samples) {
             const long periods = SteppedSlots(*chart, t);
-            const long centre = t <= chart->m_bars.front().GetDate() ? SlotCentre(0) : SlotCentre(4);
+            const long centre = t <= chart->Bars()->front().GetDate() ? SlotCentre(0) : SlotCentre(4);
             EXPECT_EQ(chart->TimeToPoint(t), centre + periods * 10) << frame << " " << t.Format("%Y-%m-%d %H:%M");
         }
         // The ends of the date range and beyond give a point at once.

@@ -26,7 +26,7 @@ TEST_F(Splits, SplitFactorAtADate)
 {
     auto chart = NewChart("IBM");
     EXPECT_EQ(chart->GetSplitFactorAt(COleDateTime(2008, 3, 4, 0, 0, 0)), -1);
-    chart->m_daily = {Day(2008, 3, 3, 10, 20000), Day(2008, 3, 4, 10, 20000), Day(2008, 3, 5, 10, 10000),
+    *chart->Daily() = {Day(2008, 3, 3, 10, 20000), Day(2008, 3, 4, 10, 20000), Day(2008, 3, 5, 10, 10000),
                       Day(2008, 3, 6, 10, 10000), Day(2008, 3, 10, 10, 30000)};
     struct Case {
         COleDateTime date;
@@ -46,16 +46,16 @@ TEST_F(Splits, SplitFactorAtADate)
 TEST_F(Splits, NewBarsWithoutFactorTakeTheLastOneAndMakeNoRecord)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = {Day(2008, 3, 3, 100, 20000)};
+    *chart->Daily() = {Day(2008, 3, 3, 100, 20000)};
     for (const PriceBar& b : {Day(2008, 3, 4, 101, 0), Day(2008, 3, 5, 50, 10000), Day(2008, 3, 6, 51, 0),
                               Day(2008, 3, 7, 52, -5), Day(2008, 3, 10, 53, 0)})
-        chart->m_pendingDaily[b.GetTimeValue()] = b;
+        chart->PendingDaily()[b.GetTimeValue()] = b;
     ASSERT_TRUE(chart->OnDailyDataReady(false));
-    ASSERT_EQ(chart->m_daily.size(), 6u);
-    EXPECT_EQ(chart->m_daily[1].GetSplitFactorValue(), 20000);
-    EXPECT_EQ(chart->m_daily[3].GetSplitFactorValue(), 10000);
-    EXPECT_EQ(chart->m_daily[4].GetSplitFactorValue(), -5);
-    EXPECT_EQ(chart->m_daily[5].GetSplitFactorValue(), -5);
+    ASSERT_EQ(chart->Daily()->size(), 6u);
+    EXPECT_EQ(chart->Daily()[1].GetSplitFactorValue(), 20000);
+    EXPECT_EQ(chart->Daily()[3].GetSplitFactorValue(), 10000);
+    EXPECT_EQ(chart->Daily()[4].GetSplitFactorValue(), -5);
+    EXPECT_EQ(chart->Daily()[5].GetSplitFactorValue(), -5);
 
     // One record, for the 2:1 split on 5 March; none is zero or infinite.
     ASSERT_EQ(chart->m_dayRecords.Size(), 1u);
@@ -68,11 +68,11 @@ TEST_F(Splits, NewBarsWithoutFactorTakeTheLastOneAndMakeNoRecord)
 TEST_F(Splits, RecordsFromTheFirstNewDayAreRebuilt)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = {Day(2008, 3, 3, 100, 20000), Day(2008, 3, 4, 50, 10000)};
+    *chart->Daily() = {Day(2008, 3, 3, 100, 20000), Day(2008, 3, 4, 50, 10000)};
     chart->m_dayRecords.Insert(SplitRecord{COleDateTime(2008, 3, 4, 9, 30, 0), 2.0});
     // The corrected history has no split on the 4th but one on the 5th.
     for (const PriceBar& b : {Day(2008, 3, 4, 101, 20000), Day(2008, 3, 5, 34, 6667)})
-        chart->m_pendingDaily[b.GetTimeValue()] = b;
+        chart->PendingDaily()[b.GetTimeValue()] = b;
     chart->OnDailyDataReady(false);
     EXPECT_FALSE(chart->m_dayRecords.FindDay(2008, 3, 4));
     ASSERT_TRUE(chart->m_dayRecords.FindDay(2008, 3, 5));
@@ -83,9 +83,9 @@ TEST_F(Splits, RecordsFromTheFirstNewDayAreRebuilt)
 TEST_F(Splits, ForexBarsMakeNoSplitRecords)
 {
     auto chart = NewChart("EURUSD");
-    chart->m_daily = {Day(2008, 3, 3, 1.5, 10000)};
+    *chart->Daily() = {Day(2008, 3, 3, 1.5, 10000)};
     const PriceBar b = Day(2008, 3, 4, 1.6, 20000);
-    chart->m_pendingDaily[b.GetTimeValue()] = b;
+    chart->PendingDaily()[b.GetTimeValue()] = b;
     chart->OnDailyDataReady(false);
     EXPECT_TRUE(chart->m_dayRecords.IsEmpty());
 }
@@ -96,9 +96,9 @@ TEST_F(Splits, ManualScaleFollowsASplitOnThePlayToDate)
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     chart->m_prefs.BOOL_CHART_SCALE_AUTO = false;
     chart->SetArea(5, CRect(0, 0, 400, 300));
-    chart->m_daily = {Day(2008, 3, 3, 100, 20000)};
+    *chart->Daily() = {Day(2008, 3, 3, 100, 20000)};
     for (const PriceBar& b : {Day(2008, 3, 4, 102, 20000), Day(2008, 3, 5, 50, 10000)})
-        chart->m_pendingDaily[b.GetTimeValue()] = b;
+        chart->PendingDaily()[b.GetTimeValue()] = b;
     chart->OnDailyDataReady(false);
     doc->SetPlayToDate(COleDateTime(2008, 3, 4, 16, 0, 0));
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
@@ -123,14 +123,14 @@ TEST_F(Splits, ManualScaleFollowsASplitOnThePlayToDate)
     EXPECT_DOUBLE_EQ(bottom, 90.0);
     const double margins = 300.0 * (chart->m_prefs.FLT_CHART_MARGINS[0] + chart->m_prefs.FLT_CHART_MARGINS[1]) / 100.0;
     EXPECT_NEAR(ppp, (300.0 - margins) / 20.0, 1e-9);
-    EXPECT_DOUBLE_EQ(chart->m_bars[0].GetCloseValue(), 100.0);  // no longer rescaled
+    EXPECT_DOUBLE_EQ(chart->Bars()[0].GetCloseValue(), 100.0);  // no longer rescaled
 
     // Back before the split: prices rise by the ratio again.
     doc->SetPlayToDate(COleDateTime(2008, 3, 3, 16, 0, 0));
     chart->CheckSplitAtDate();
     chart->GetTopPrice(top);
     EXPECT_DOUBLE_EQ(top, 220.0);
-    EXPECT_DOUBLE_EQ(chart->m_bars[0].GetCloseValue(), 200.0);
+    EXPECT_DOUBLE_EQ(chart->Bars()[0].GetCloseValue(), 200.0);
 }
 
 } // namespace

@@ -24,16 +24,16 @@ TEST_F(ChartStress, WorkerAddsBarsWhileTheUserInterfaceRebuilds)
         QuoteRecord q;
         while (!stop.load()) {
             {
-                CSingleLock lock(&chart->m_dailyLock, TRUE);
-                chart->m_daily.push_back(Bar(t, 10, 11, 9, 10.5));
-                if (chart->m_daily.size() > 4000)
-                    chart->m_daily.erase(chart->m_daily.begin(), chart->m_daily.begin() + 1000);
+                const auto daily = chart->Daily();
+                daily->push_back(Bar(t, 10, 11, 9, 10.5));
+                if (daily->size() > 4000)
+                    daily->erase(daily->begin(), daily->begin() + 1000);
             }
             {
-                CSingleLock lock(&chart->m_liveLock, TRUE);
-                chart->m_live.push_back(Bar(t + COleDateTimeSpan(0.5), 10, 11, 9, 10.7));
-                if (chart->m_live.size() > 50)
-                    chart->m_live.clear();
+                const auto live = chart->Live();
+                live->push_back(Bar(t + COleDateTimeSpan(0.5), 10, 11, 9, 10.7));
+                if (live->size() > 50)
+                    live->clear();
             }
             q.last = 10.0 + static_cast<double>(added % 7);
             q.time = t;
@@ -54,12 +54,12 @@ TEST_F(ChartStress, WorkerAddsBarsWhileTheUserInterfaceRebuilds)
         chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
         {
             // What a paint does: hold the displayed series and look around.
-            CSingleLock painting(&chart->m_barsLock, TRUE);
-            if (!chart->m_bars.empty()) {
-                const COleDateTime last = chart->m_bars.back().GetDate();
+            const auto painting = chart->Bars();
+            if (!painting->empty()) {
+                const COleDateTime last = painting->back().GetDate();
                 chart->GetDailyBarValue(BAR_FIELD_OPEN, last);
                 chart->GetLiveBar();
-                ASSERT_EQ(chart->GetChartBarCount(), chart->m_bars.size());
+                ASSERT_EQ(chart->GetChartBarCount(), painting->size());
             }
         }
         double change = 0, percent = 0;

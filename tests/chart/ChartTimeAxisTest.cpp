@@ -22,19 +22,19 @@ protected:
     void Daily()
     {
         chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-        chart->m_bars = DailyBars(2024, 1, 3, std::vector<double>(20, 10.0));
+        *chart->Bars() = DailyBars(2024, 1, 3, std::vector<double>(20, 10.0));
     }
     // 5-minute bars from Friday 2024-01-05 09:30 to 16:00.
     void FiveMinute()
     {
         chart->m_prefs.VAL_CHART_TYPE = 0;
-        chart->m_bars.clear();
+        chart->Bars()->clear();
         for (COleDateTime t(2024, 1, 5, 9, 30, 0); t < COleDateTime(2024, 1, 5, 16, 0, 0); t += COleDateTimeSpan(5.0 / 1440.0))
-            chart->m_bars.push_back(Bar(t, 10, 11, 9, 10));
+            chart->Bars()->push_back(Bar(t, 10, 11, 9, 10));
     }
-    COleDateTime First() const { return chart->m_bars.front().GetDate(); }
-    COleDateTime Last() const { return chart->m_bars.back().GetDate(); }
-    int N() const { return static_cast<int>(chart->m_bars.size()); }
+    COleDateTime First() const { return chart->Bars()->front().GetDate(); }
+    COleDateTime Last() const { return chart->Bars()->back().GetDate(); }
+    int N() const { return static_cast<int>(chart->Bars()->size()); }
     // Where a time past the last bar lies, `count` slots right of it.
     int PastLast(long count) const { return static_cast<int>(500 + count * 10 - 5); }
     int BeforeFirst(long count) const { return static_cast<int>(500 - (N() - 1) * 10 - count * 10 - 5); }

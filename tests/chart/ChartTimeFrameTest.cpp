@@ -20,7 +20,7 @@ protected:
     std::shared_ptr<CChart> DailyChart(const std::string& symbol)
     {
         auto chart = NewChart(symbol);
-        chart->m_daily = DailyBars(2008, 3, 3, {10, 11, 12, 13, 14, 15});
+        *chart->Daily() = DailyBars(2008, 3, 3, {10, 11, 12, 13, 14, 15});
         chart->SetDataLoaded(true);
         chart->SetTimeFrame(TIMEFRAME_DAILY);
         return chart;
@@ -48,13 +48,13 @@ TEST_F(TimeFrame, AutoTradingAsksBeforeTheSwitch)
     chart->SetTimeFrame(TIMEFRAME_WEEKLY);
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_DAILY);
     EXPECT_TRUE(chart->m_autoTrade);
-    EXPECT_EQ(chart->m_bars.size(), 6u);
+    EXPECT_EQ(chart->Bars()->size(), 6u);
 
     boxes->AnswerCaption("Auto Trade Error", IDYES);
     chart->SetTimeFrame(TIMEFRAME_WEEKLY);
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
     EXPECT_FALSE(chart->m_autoTrade);
-    EXPECT_EQ(chart->m_bars.size(), 2u);
+    EXPECT_EQ(chart->Bars()->size(), 2u);
     ASSERT_EQ(boxes->ShownCount(), 2u);
     EXPECT_EQ(boxes->Shown()[0].type, MB_YESNO);
     EXPECT_NE(boxes->Shown()[0].text.find("system you are auto trading"), std::string::npos);
@@ -78,7 +78,7 @@ TEST_F(TimeFrame, TrailingStopsAskBeforeTheSwitch)
     chart->SetTimeFrame(TIMEFRAME_MONTHLY);
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_MONTHLY);
     EXPECT_FALSE(chart->HasTrailingStops());
-    EXPECT_EQ(chart->m_bars.size(), 1u);
+    EXPECT_EQ(chart->Bars()->size(), 1u);
 }
 
 TEST_F(TimeFrame, IntradayWithoutAnyDataKeepsThePreviousFrame)
@@ -91,26 +91,26 @@ TEST_F(TimeFrame, IntradayWithoutAnyDataKeepsThePreviousFrame)
     EXPECT_EQ(boxes->Shown()[0].text,
               "Intraday data for this symbol is not available from the server at this time, and no intraday data "
               "was found in the local cache. Cannot switch to intraday chart type.");
-    EXPECT_EQ(chart->m_bars.size(), 6u);
+    EXPECT_EQ(chart->Bars()->size(), 6u);
 }
 
 TEST_F(TimeFrame, FiveLetterSymbolsEndingInXStayOnTheirFrame)
 {
     auto chart = DailyChart("VFINX");
-    chart->m_intraday = {Minute(2008, 3, 10, 10, 0, 10)};
+    *chart->Intraday() = {Minute(2008, 3, 10, 10, 0, 10)};
     chart->SetTimeFrame(1);
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_DAILY);
-    EXPECT_EQ(chart->m_bars.size(), 6u);  // rebuilt for the daily frame
+    EXPECT_EQ(chart->Bars()->size(), 6u);  // rebuilt for the daily frame
 }
 
 TEST_F(TimeFrame, CachedIntradayBarsServeWhenTheRequestFails)
 {
     auto chart = DailyChart("IBM");
-    chart->m_intraday = {Minute(2008, 3, 10, 10, 0, 10), Minute(2008, 3, 10, 10, 7, 11)};
+    *chart->Intraday() = {Minute(2008, 3, 10, 10, 0, 10), Minute(2008, 3, 10, 10, 7, 11)};
     chart->SetTimeFrame(0);  // 5 minutes; nothing can be posted
     EXPECT_EQ(chart->GetTimeFrame(), 0);
     EXPECT_TRUE(chart->IsIntradayLoaded());
-    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-10 10:00:00", "2008-03-10 10:05:00"}));
+    ASSERT_EQ(Times(*chart->Bars()), (std::vector<std::string>{"2008-03-10 10:00:00", "2008-03-10 10:05:00"}));
     EXPECT_EQ(chart->GetChartBarCount(), 2u);
 }
 
@@ -123,7 +123,7 @@ TEST_F(TimeFrame, RequestedBarsArriveThroughTheMainWindow)
     EXPECT_EQ(chart->GetTimeFrame(), 1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, KDS_REQUEST_INTRADAY);
-    EXPECT_TRUE(chart->m_bars.empty());  // waiting for the bars
+    EXPECT_TRUE(chart->Bars()->empty());  // waiting for the bars
     ASSERT_FALSE(view.hints.empty());
     EXPECT_EQ(view.hints[0], HINT_TIMEFRAME);
 
@@ -135,21 +135,22 @@ TEST_F(TimeFrame, RequestedBarsArriveThroughTheMainWindow)
         return 0;
     });
     std::thread worker([&] {
-        CSingleLock lock(&chart->m_intradayLock, TRUE);
-        for (int m = 0; m < 25; ++m) {
-            const PriceBar b = Minute(2008, 3, 10, 9, 30 + m, 10 + m);
-            chart->m_pendingIntraday[b.GetTimeValue()] = b;
+        {
+            const auto pending = chart->PendingIntraday();
+            for (int m = 0; m < 25; ++m) {
+                const PriceBar b = Minute(2008, 3, 10, 9, 30 + m, 10 + m);
+                pending[b.GetTimeValue()] = b;
+            }
         }
-        lock.Unlock();
         chart->OnIntradayDataReady(false);
     });
     worker.join();
     const auto posted = Delivered(RWM_SET_CHART_TYPE);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].wParam, 1u);
-    ASSERT_EQ(Times(chart->m_bars), (std::vector<std::string>{"2008-03-10 09:30:00", "2008-03-10 09:40:00",
+    ASSERT_EQ(Times(*chart->Bars()), (std::vector<std::string>{"2008-03-10 09:30:00", "2008-03-10 09:40:00",
                                                              "2008-03-10 09:50:00"}));
-    EXPECT_EQ(chart->m_bars[2].GetCloseValue(), 34);
+    EXPECT_EQ(chart->Bars()[2].GetCloseValue(), 34);
 }
 
 TEST_F(TimeFrame, DailyFramesWaitForTheirHistory)
@@ -162,7 +163,7 @@ TEST_F(TimeFrame, DailyFramesWaitForTheirHistory)
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, KDS_REQUEST_DAILY);
-    EXPECT_TRUE(chart->m_bars.empty());
+    EXPECT_TRUE(chart->Bars()->empty());
     EXPECT_TRUE(Delivered(RWM_UDAV).empty());  // the switch ends when the history arrives
 }
 
@@ -186,10 +187,7 @@ public:
     int Show(const MessageBoxRequest& request) override
     {
         captions.push_back(request.caption);
-        const bool held = m_chart.m_dailyLock.IsLockedByCurrentThread() ||
-                          m_chart.m_intradayLock.IsLockedByCurrentThread() ||
-                          m_chart.m_barsLock.IsLockedByCurrentThread() ||
-                          m_chart.m_liveLock.IsLockedByCurrentThread();
+        const bool held = m_chart.HoldsSeriesLock();
         lockHeld = lockHeld || held;
         return request.type == MB_YESNO ? IDYES : IDOK;
     }
@@ -217,11 +215,11 @@ TEST_F(TimeFrame, NoChartLockIsHeldWhileABoxIsShown)
 TEST_F(TimeFrame, WithoutABookNothingIsRebuilt)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 3, 3, {10, 11});
+    *chart->Daily() = DailyBars(2008, 3, 3, {10, 11});
     chart->SetDataLoaded(true);
     FakeChartHost::SetActiveDocument(nullptr);
     chart->SetTimeFrame(TIMEFRAME_DAILY);
-    EXPECT_TRUE(chart->m_bars.empty());
+    EXPECT_TRUE(chart->Bars()->empty());
     FakeChartHost::SetActiveDocument(doc.get());
 }
 

@@ -371,8 +371,8 @@ TEST_F(ChartToolCreate, IntradayToolsAnchorWithinTheIntradaySeries)
     COleDateTime t(2020, 3, 2, 9, 30, 0);
     for (int i = 0; i < 100; ++i, t += COleDateTimeSpan(0, 0, 5, 0))
         minutes.push_back(Bar(t, 50, 51, 49, 50));
-    chart->m_intraday = minutes;
-    chart->m_bars = minutes;
+    *chart->Intraday() = minutes;
+    *chart->Bars() = minutes;
     chart->SetIntradayLoaded(true);
     chart->m_prefs.VAL_CHART_TIC_WIDTHS[0] = 5;
     Layout();

@@ -18,7 +18,7 @@ TEST_F(ChartValues, PercentChangeDividesByTheLaterClose)
 {
     auto chart = NewChart("IBM");
     Lay(*chart);
-    chart->m_bars = DailyBars(2008, 3, 3, {100, 110});
+    *chart->Bars() = DailyBars(2008, 3, 3, {100, 110});
     // Bar 1 is the last slot: (590, 600]; bar 0 is (580, 590].
     EXPECT_NEAR(chart->GetPercentChangeAt(595), 9.0909090909, 1e-9);
     EXPECT_EQ(chart->GetPercentChangeAt(585), 0.0);
@@ -37,7 +37,7 @@ TEST_F(ChartValues, DigitsAndNotes)
 TEST_F(ChartValues, ClearSignalBits)
 {
     auto chart = NewChart("IBM");
-    chart->m_daily = DailyBars(2008, 3, 3, {1, 2, 3});
+    *chart->Daily() = DailyBars(2008, 3, 3, {1, 2, 3});
     chart->SetDataLoaded(true);
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
     ASSERT_EQ(chart->GetChartBarCount(), 3u);
@@ -74,8 +74,8 @@ TEST_F(ChartValues, LiveBarFromTheQuote)
     EXPECT_EQ(bar.GetOpenInterestValue(), 0) << "open interest stays absent";
     EXPECT_EQ(bar.GetFlags() & 0x20u, 0u);
 
-    chart->m_daily = DailyBars(2008, 3, 3, {1});
-    chart->m_daily.back().SetSplitFactor(5000);
+    *chart->Daily() = DailyBars(2008, 3, 3, {1});
+    chart->Daily()->back().SetSplitFactor(5000);
     EXPECT_EQ(chart->GetLiveBar().GetSplitFactorValue(), 5000);
 }
 
@@ -83,15 +83,15 @@ TEST_F(ChartValues, ReanchorMovesHandlesToTheirBars)
 {
     auto chart = NewChart("IBM");
     Lay(*chart);
-    chart->m_daily = DailyBars(2008, 3, 3, {100, 100, 100, 100});
-    chart->m_bars = chart->m_daily;
+    *chart->Daily() = DailyBars(2008, 3, 3, {100, 100, 100, 100});
+    *chart->Bars() = *chart->Daily();
     chart->SetDataLoaded(true);
     chart->SetPriceScale(110.0, 90.0, 20.0);
     chart->m_prefs.FLT_CHART_MARGINS[0] = 0;
     doc->SetPlayToDate(COleDateTime(2008, 3, 20, 0, 0, 0));
 
     auto* line = new DrawingTool(chart.get(), TOOL_LINE);
-    line->SetReference(chart->m_bars[1].GetDate());
+    line->SetReference(chart->Bars()[1].GetDate());
     line->Points().push_back(DrawingToolPoint{0.0, 1.05, 0.0, 1});   // bar 1, 105
     line->Points().push_back(DrawingToolPoint{0.0, 0.95, 1.0, 1});   // bar 2, 95
     line->MovePoint(-1, 0, 0, true);

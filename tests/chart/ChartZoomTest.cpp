@@ -17,7 +17,7 @@ protected:
         std::vector<double> closes(200);
         for (size_t i = 0; i < closes.size(); ++i)
             closes[i] = 50.0 + static_cast<double>(i % 17);
-        chart->m_bars = DailyBars(2020, 1, 6, closes);
+        *chart->Bars() = DailyBars(2020, 1, 6, closes);
     }
     void SetPane(const CRect& pane)
     {
@@ -94,7 +94,7 @@ TEST_F(ChartZoom, RectangleBarGoesToTheRightEdge)
     chart->ApplyZoomRect();
     const int m = 11;
     EXPECT_EQ(chart->GetScroll().x, (m - 1) * 60);
-    EXPECT_EQ(chart->PointToTime(600, 0), chart->m_bars[189].GetDate());
+    EXPECT_EQ(chart->PointToTime(600, 0), chart->Bars()[189].GetDate());
 }
 
 TEST_F(ChartZoom, NarrowOrBackwardRectangleGivesSpacingOne)

@@ -17,10 +17,10 @@ class PriceCacheKillTest : public ChartFixture {};
 
 void AddDays(CChart& chart, int count, double base)
 {
-    CSingleLock lock(&chart.m_dailyLock, TRUE);
+    const auto daily = chart.Daily();
     for (int d = 0; d < count; ++d) {
         const COleDateTime t(40000.0 + d + 0.395833);
-        chart.m_daily.push_back(PriceBar(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), 0,
+        daily->push_back(PriceBar(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), 0,
                                          base + d, base + d + 1, base + d - 1, base + d + 0.5, 1000 + d, 10000, 0));
     }
 }

@@ -14,7 +14,7 @@ std::vector<int> g_zigZagBars;  // bars whose series 53 value is positive
 bool StandInOverlays(ChartPreferences& prefs, StudyChartSource* source, OverlayCalc calc, int)
 {
     auto* chart = static_cast<CChart*>(source);
-    const int n = static_cast<int>(chart->m_bars.size());
+    const int n = static_cast<int>(chart->Bars()->size());
     switch (calc) {
     case OverlayCalc::kParabolicSar:
         for (int i = 0; i < n; ++i)
@@ -46,7 +46,7 @@ protected:
         chart = NewChart("IBM");
         chart->SetPriceDigits(2);
         // highs 101 105 99 102, lows 99 103 97 100
-        chart->m_bars = DailyBars(2008, 3, 3, {100, 104, 98, 101});
+        *chart->Bars() = DailyBars(2008, 3, 3, {100, 104, 98, 101});
         chart->m_prefs.VAL_OVERLAY_ZZ_CHANGE = 5.0;
     }
     void TearDown() override
@@ -58,7 +58,7 @@ protected:
     double Stop(int system, int bar)
     {
         chart->m_prefs.zigZagComputed = false;
-        return chart->GetTrailingStopPrice("IBM", chart->m_bars[bar].GetDate(), system, 0, true);
+        return chart->GetTrailingStopPrice("IBM", chart->Bars()[bar].GetDate(), system, 0, true);
     }
     std::shared_ptr<CChart> chart;
 };

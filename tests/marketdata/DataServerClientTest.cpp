@@ -120,8 +120,8 @@ TEST_F(DataServerClientTest, DailyHistoryFillsTheChartAndAsksForQuotesOnce)
         server->SetScript(script);
         server->ClearRequests();
         {
-            CSingleLock lock(&chart->m_dailyLock, TRUE);
-            chart->m_daily.clear();
+            const auto daily = chart->Daily();
+            daily->clear();
         }
         const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 300);
         ASSERT_EQ(bars.size(), 300u);
@@ -135,13 +135,13 @@ TEST_F(DataServerClientTest, DailyHistoryFillsTheChartAndAsksForQuotesOnce)
         ASSERT_TRUE(server->WaitForRequests(KDSRequest::QUOTE_FX, 1, 5s)) << "split " << split;
         PumpFor(100ms);
         EXPECT_EQ(server->CountRequests(KDSRequest::QUOTE_FX), 1);
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
-        EXPECT_GE(chart->m_daily.size(), 300u) << "split " << split;
-        EXPECT_TRUE(chart->m_pendingDaily.empty());
+        const auto daily = chart->Daily();
+        EXPECT_GE(daily->size(), 300u) << "split " << split;
+        EXPECT_TRUE(chart->PendingDaily()->empty());
     }
     const COleDateTime open = chart->GetMarketOpenTime();
-    CSingleLock lock(&chart->m_dailyLock, TRUE);
-    EXPECT_EQ(chart->m_daily.back().GetDate().GetHour(), open.GetHour());
+    const auto daily = chart->Daily();
+    EXPECT_EQ(daily->back().GetDate().GetHour(), open.GetHour());
 }
 
 TEST_F(DataServerClientTest, OnlyTheLowerChartIdOfASymbolGetsItsBars)
@@ -159,8 +159,8 @@ TEST_F(DataServerClientTest, OnlyTheLowerChartIdOfASymbolGetsItsBars)
     ASSERT_TRUE(server->WaitForRequests(KDSRequest::QUOTE_FX, 1, 5s));
     ASSERT_TRUE(PumpUntil([&] { return first->IsDataLoaded(); }));
     EXPECT_FALSE(second->IsDataLoaded());
-    CSingleLock lock(&second->m_dailyLock, TRUE);
-    EXPECT_TRUE(second->m_daily.empty());
+    const auto daily = second->Daily();
+    EXPECT_TRUE(daily->empty());
 }
 
 TEST_F(DataServerClientTest, WatchTicksReachTheChartsLiveTail)

@@ -53,8 +53,8 @@ protected:
 
     static std::size_t DailyBars(CChart& chart)
     {
-        CSingleLock lock(&chart.m_dailyLock, TRUE);
-        return chart.m_daily.size();
+        const auto daily = chart.Daily();
+        return daily->size();
     }
 
     TempDir folder;

@@ -84,9 +84,9 @@ TEST_F(ResponseDispatchTest, AnIntradayRecordDatedThirtyFirstFebruaryIsSkipped)
     const std::vector<KDSDataRecord> bars = {Bar(2026, 2, 27, 10, 0), Bar(2026, 2, 31, 10, 1), Bar(2026, 3, 2, 10, 2)};
     KDSResponse r = KDSResponse::MakeHistoryAnswer(KDSRequest::INTRAHISTORY, "IBM", bars).front();
     dispatcher->Handle(r, book);
-    CSingleLock lock(&chart->m_intradayLock, TRUE);
-    ASSERT_EQ(chart->m_intraday.size(), 2u);
-    EXPECT_EQ(chart->m_intraday[1].GetDate().GetMonth(), 3);
+    const auto heldIntraday = chart->Intraday();
+    ASSERT_EQ(heldIntraday->size(), 2u);
+    EXPECT_EQ(heldIntraday[1].GetDate().GetMonth(), 3);
     ASSERT_EQ(posted.size(), 1u) << "live updates asked for after the last record";
     EXPECT_EQ(posted[0].first, KDS_REQUEST_WATCH);
     EXPECT_EQ(posted[0].second.GetInt32(KDSRequest::kActionAt), 1);
@@ -105,12 +105,12 @@ TEST_F(ResponseDispatchTest, BarsAndQuotesWithPricesThatAreNotNumbersAreDropped)
     minutes[0].low = -std::numeric_limits<double>::infinity();
     dispatcher->Handle(KDSResponse::MakeHistoryAnswer(KDSRequest::INTRAHISTORY, "IBM", minutes).front(), book);
     {
-        CSingleLock daily(&chart->m_dailyLock, TRUE);
-        ASSERT_EQ(chart->m_daily.size(), 2u);
-        EXPECT_EQ(chart->m_daily[1].GetDate().GetDay(), 5);
-        CSingleLock intraday(&chart->m_intradayLock, TRUE);
-        ASSERT_EQ(chart->m_intraday.size(), 1u);
-        EXPECT_EQ(chart->m_intraday[0].GetDate().GetMinute(), 1);
+        const auto daily = chart->Daily();
+        ASSERT_EQ(daily->size(), 2u);
+        EXPECT_EQ(daily[1].GetDate().GetDay(), 5);
+        const auto intraday = chart->Intraday();
+        ASSERT_EQ(intraday->size(), 1u);
+        EXPECT_EQ(intraday[0].GetDate().GetMinute(), 1);
     }
 
     KDSResponse quote;
@@ -131,8 +131,8 @@ TEST_F(ResponseDispatchTest, BarsAndQuotesWithPricesThatAreNotNumbersAreDropped)
     tick.open = std::numeric_limits<double>::quiet_NaN();
     watch.SetWatchRecord(tick);
     dispatcher->Handle(watch, book);
-    CSingleLock live(&chart->m_liveLock, TRUE);
-    EXPECT_TRUE(chart->m_live.empty());
+    const auto live = chart->Live();
+    EXPECT_TRUE(live->empty());
 }
 
 TEST_F(ResponseDispatchTest, OutOfRangeCountsAreDroppedNotReadPast)
@@ -178,8 +178,8 @@ TEST_F(ResponseDispatchTest, DetailsWithoutStartDayAreNotFoundAndNewerVersionsCl
 {
     auto chart = book.AddChart("IBM");
     {
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
-        chart->m_daily.resize(5);
+        const auto daily = chart->Daily();
+        daily->resize(5);
     }
     SecurityInfo info = chart->GetSecurity();
     info.m_dataVersion = 4;
@@ -200,13 +200,13 @@ TEST_F(ResponseDispatchTest, DetailsWithoutStartDayAreNotFoundAndNewerVersionsCl
     EXPECT_FALSE(chart->HasSymbolSpec());
     dispatcher->Handle(details(3, 4), book);
     {
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
-        EXPECT_EQ(chart->m_daily.size(), 5u) << "an equal version keeps the bars";
+        const auto daily = chart->Daily();
+        EXPECT_EQ(daily->size(), 5u) << "an equal version keeps the bars";
     }
     dispatcher->Handle(details(3, 5), book);
     {
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
-        EXPECT_TRUE(chart->m_daily.empty());
+        const auto daily = chart->Daily();
+        EXPECT_TRUE(daily->empty());
     }
     EXPECT_TRUE(chart->HasSymbolSpec());
     EXPECT_EQ(chart->GetSecurity().m_dataVersion, 5);
@@ -338,15 +338,15 @@ TEST_F(ResponseDispatchTest, AForexQuoteBeforeTheOpenJoinsTheBarOfItsSession)
     SetForexSession(*chart);
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     {
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
+        const auto daily = chart->Daily();
         for (int day : {5, 8, 9}) {  // Thursday, Sunday, Monday
             PriceBar bar(2026, 3, day, 16, 0, 0, 1.20, 1.21, 1.19, 1.20, 0, 10000, 0);
-            chart->m_daily.push_back(bar);
+            daily->push_back(bar);
         }
     }
     chart->SetDataLoaded(true);
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-    ASSERT_EQ(chart->m_bars.size(), 3u);
+    ASSERT_EQ(chart->Bars()->size(), 3u);
 
     clock = COleDateTime(2026, 3, 10, 10, 0, 0);  // Tuesday morning
     dispatcher->Handle(ForexQuote("EURUSD", clock, 1.30), book);
@@ -359,19 +359,19 @@ TEST_F(ResponseDispatchTest, AForexQuoteBeforeTheOpenJoinsTheBarOfItsSession)
     dispatcher->Handle(watch, book);
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
     {
-        CSingleLock lock(&chart->m_barsLock, TRUE);
-        ASSERT_EQ(chart->m_bars.size(), 3u);
-        EXPECT_EQ(chart->m_bars.back().GetDate(), COleDateTime(2026, 3, 9, 16, 0, 0));
-        EXPECT_GT(chart->m_bars.back().GetHighValue(), 1.30);
+        const auto heldBars = chart->Bars();
+        ASSERT_EQ(heldBars->size(), 3u);
+        EXPECT_EQ(heldBars->back().GetDate(), COleDateTime(2026, 3, 9, 16, 0, 0));
+        EXPECT_GT(heldBars->back().GetHighValue(), 1.30);
     }
 
     clock = COleDateTime(2026, 3, 10, 16, 1, 0);  // the next session has opened
     dispatcher->Handle(ForexQuote("EURUSD", clock, 1.32), book);
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
     {
-        CSingleLock lock(&chart->m_barsLock, TRUE);
-        ASSERT_EQ(chart->m_bars.size(), 4u);
-        EXPECT_EQ(chart->m_bars.back().GetDate(), COleDateTime(2026, 3, 10, 16, 0, 0));
+        const auto heldBars = chart->Bars();
+        ASSERT_EQ(heldBars->size(), 4u);
+        EXPECT_EQ(heldBars->back().GetDate(), COleDateTime(2026, 3, 10, 16, 0, 0));
     }
     FakeChartHost::SetActiveDocument(nullptr);
 }
@@ -409,11 +409,11 @@ TEST_F(ResponseDispatchTest, DailyBarsKeepTheSessionOpenExceptInTheSkippedHour)
         chart->SetSecurity(info);
         dispatcher->Handle(KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY, chart->GetSymbolCopy(), days).front(),
                            book);
-        CSingleLock lock(&chart->m_dailyLock, TRUE);
-        ASSERT_EQ(chart->m_daily.size(), 3u);
-        EXPECT_EQ(chart->m_daily[0].GetDate(), COleDateTime(2026, 3, 6, openHour, 30, 0));
-        EXPECT_EQ(chart->m_daily[1].GetDate(), COleDateTime(2026, 3, 8, openHour == 2 ? 3 : 9, 30, 0));
-        EXPECT_EQ(chart->m_daily[2].GetDate(), COleDateTime(2026, 3, 9, openHour, 30, 0));
+        const auto daily = chart->Daily();
+        ASSERT_EQ(daily->size(), 3u);
+        EXPECT_EQ(daily[0].GetDate(), COleDateTime(2026, 3, 6, openHour, 30, 0));
+        EXPECT_EQ(daily[1].GetDate(), COleDateTime(2026, 3, 8, openHour == 2 ? 3 : 9, 30, 0));
+        EXPECT_EQ(daily[2].GetDate(), COleDateTime(2026, 3, 9, openHour, 30, 0));
     }
 }
 

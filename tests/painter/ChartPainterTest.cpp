@@ -153,7 +153,7 @@ TEST_F(ChartPainterTest, WaitingScreenCountsPendingRecords)
         for (int i = 0; i < c.pending; ++i) {
             PriceBar bar;
             bar.SetDateTime(COleDateTime(2011, 1, 3, 0, 0, 0) - COleDateTimeSpan(c.pending - 1 - i, 0, 0, 0));
-            chart->m_pendingDaily[bar.GetTimeValue()] = bar;
+            chart->PendingDaily()[bar.GetTimeValue()] = bar;
         }
         PaintSurface surface(600, 400);
         Paint(*chart, surface);

@@ -63,7 +63,7 @@ TEST_F(OverlayMarks, NoPsarMarkOnADailyBarWhoseDayIsStillRunning)
 {
     for (bool running : {false, true}) {
         auto chart = PsarChart(1);
-        const COleDateTime last = chart->m_bars.back().GetDate();
+        const COleDateTime last = chart->Bars()->back().GetDate();
         host.serverTime = running ? COleDateTime(last.GetYear(), last.GetMonth(), last.GetDay(), 10, 0, 0)
                                   : COleDateTime(last.GetYear(), last.GetMonth(), last.GetDay(), 0, 0, 0) +
                                         COleDateTimeSpan(3, 0, 0, 0);
@@ -129,7 +129,7 @@ TEST_F(OverlayMarks, RlglMarksColouredByStateAboveTheHigh)
         const int cx = r.rect.CenterPoint().x;
         const long bar = 119 - (SlotRight(*chart, 119) - t / 2 - cx) / t;
         EXPECT_EQ(bar % 2, 0);
-        EXPECT_EQ(r.rect.CenterPoint().y, Row(*chart, chart->m_bars[bar].GetHighValue()) - 10);
+        EXPECT_EQ(r.rect.CenterPoint().y, Row(*chart, chart->Bars()[bar].GetHighValue()) - 10);
     }
 }
 
@@ -218,8 +218,8 @@ TEST_F(OverlayMarks, AdvantageProjectionAveragesTheClosesAndAProjectedClose)
 
     auto chart = OverlayChart(60, 5);
     {
-        std::lock_guard held(chart->m_barsLock);
-        chart->m_bars = bars;
+        const auto heldBars = chart->Bars();
+        *heldBars = bars;
     }
     ChartPrefsData& p = chart->m_prefs;
     constexpr COLORREF kFirst = RGB(70, 71, 72);

@@ -79,7 +79,7 @@ TEST_F(PaintStress, WorkerFeedsTheChartWhileItIsPainted)
     rsi->m_studyId = STUDY_RSI;
     chart->AddIndicatorWindow(rsi);
     AddTool(*chart, TOOL_LINE, {{500, 590.0}, {590, 660.0}}, RGB(255, 255, 0));
-    const COleDateTime last = chart->m_daily.back().GetDate();
+    const COleDateTime last = chart->Daily()->back().GetDate();
 
     std::atomic<bool> stop{false};
     std::atomic<long> fed{0};
@@ -103,9 +103,9 @@ TEST_F(PaintStress, WorkerFeedsTheChartWhileItIsPainted)
             if (n % 40 == 39) {
                 // A history answer: pending bars handed over, then the rebuild.
                 {
-                    CSingleLock lock(&chart->m_dailyLock, TRUE);
+                    const auto daily = chart->Daily();
                     PriceBar bar = Tick(day, price);
-                    chart->m_pendingDaily[bar.GetTimeValue()] = bar;
+                    chart->PendingDaily()[bar.GetTimeValue()] = bar;
                 }
                 chart->OnDailyDataReady(false);
                 day += COleDateTimeSpan(1, 0, 0, 0);
@@ -126,6 +126,6 @@ TEST_F(PaintStress, WorkerFeedsTheChartWhileItIsPainted)
     ASSERT_EQ(worker.wait_for(60s), std::future_status::ready);
     EXPECT_GT(fed.load(), 40) << "the worker never handed over a history answer";
     EXPECT_GE(paints, 20);
-    std::lock_guard displayed(chart->m_barsLock);
-    EXPECT_FALSE(chart->m_bars.empty());
+    const auto displayed = chart->Bars();
+    EXPECT_FALSE(displayed->empty());
 }

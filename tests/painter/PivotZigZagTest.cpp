@@ -21,8 +21,8 @@ protected:
     {
         auto chart = OverlayChart(120, 5);
         {
-            std::lock_guard held(chart->m_barsLock);
-            for (PriceBar& b : chart->m_bars)
+            const auto bars = chart->Bars();
+            for (PriceBar& b : bars)
                 b.SetOpen(b.GetOpenValue() / 100).SetHigh(b.GetHighValue() / 100).SetLow(b.GetLowValue() / 100)
                     .SetClose(b.GetCloseValue() / 100);
         }
@@ -110,7 +110,7 @@ TEST_F(PivotPoints, NothingAtTheFirstBar)
     auto chart = PivotChart(TIMEFRAME_DAILY);
     chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_DAILY = chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
     chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_HIST = true;
-    doc->SetPlayToDate(chart->m_bars.front().GetDate());
+    doc->SetPlayToDate(chart->Bars()->front().GetDate());
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     EXPECT_TRUE(WithPen(surface, "LineTo", kPp).empty());
@@ -161,8 +161,8 @@ protected:
     }
     static void SetBar(CChart& chart, long i, double high, double low)
     {
-        std::lock_guard held(chart.m_barsLock);
-        chart.m_bars[static_cast<size_t>(i)].SetHigh(high).SetLow(low).SetOpen((high + low) / 2).SetClose((high + low) / 2);
+        const auto bars = chart.Bars();
+        bars[static_cast<size_t>(i)].SetHigh(high).SetLow(low).SetOpen((high + low) / 2).SetClose((high + low) / 2);
     }
     static void SetPivots(CChart& chart, std::vector<Ziggy> pivots)
     {
@@ -227,7 +227,7 @@ TEST_F(ZigZag, ClockBeforeTheNewestTurningPoint)
     SetBar(*chart, 60, 100.0, 99.0);
     SetBar(*chart, 80, 93.0, 92.0);
     SetPivots(*chart, {{40, 0}, {60, 1}, {80, 0}});
-    doc->SetPlayToDate(chart->m_bars[70].GetDate());
+    doc->SetPlayToDate(chart->Bars()[70].GetDate());
     PaintSurface surface(900, 500);
     PaintValue(*chart, surface);
     const auto line = WithPen(surface, "Polyline", kZz);

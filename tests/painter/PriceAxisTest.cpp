@@ -197,10 +197,10 @@ TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
         auto chart = RangeChart();
         chart->m_prefs.VAL_CHART_SHOW_LAST_LINE = 1;
         {
-            std::lock_guard lock(chart->m_dailyLock);
-            chart->m_daily.back().SetClose(close);
+            const auto daily = chart->Daily();
+            daily->back().SetClose(close);
         }
-        chart->RebuildBars(chart->m_daily.front().GetDate());
+        chart->RebuildBars(chart->Daily()->front().GetDate());
         PaintSurface surface(800, 600);
         Paint(*chart, surface);
         const CRect axis = chart->GetArea(11);

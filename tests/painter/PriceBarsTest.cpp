@@ -33,7 +33,7 @@ protected:
     }
     int SlotRight(const CChart& chart, long b) const
     {
-        const long n = static_cast<long>(chart.m_bars.size());
+        const long n = static_cast<long>(chart.Bars()->size());
         return chart.GetArea(5).right + chart.GetScroll().x - static_cast<int>((n - 1 - b) * chart.GetTickWidth());
     }
     int Row(CChart& chart, double price) { return chart.PriceToPoint(price); }
@@ -116,7 +116,7 @@ TEST_F(PriceBarsTest, SplitMarkersOnDailyChartsOnly)
 
     auto intraday = AddIntradayChart(SyntheticIntradayBars(100, 15));
     intraday->m_prefs.BOOL_CHART_SHOW_SPLITS = true;
-    intraday->m_dayRecords.Insert(SplitRecord{intraday->m_bars[90].GetDate(), 0.5});
+    intraday->m_dayRecords.Insert(SplitRecord{intraday->Bars()[90].GetDate(), 0.5});
     PaintSurface other(800, 600);
     Paint(*intraday, other);
     EXPECT_EQ(other.Dc().FindText("Split 1:2"), nullptr);

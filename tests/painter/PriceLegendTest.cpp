@@ -52,23 +52,23 @@ std::string Price(double v)
 TEST_F(PriceLegendTest, ReadoutOfTheClockBarWhenTheMouseIsAway)
 {
     auto chart = LegendChart();
-    doc->SetPlayToDate(chart->m_bars[40].GetDate());
+    doc->SetPlayToDate(chart->Bars()[40].GetDate());
     PaintSurface surface(900, 500);
     Paint(*chart, surface, true, CPoint(-1000, -1000));
-    const PriceBar& bar = chart->m_bars[40];
+    const PriceBar& bar = chart->Bars()[40];
     const DcRecord* open = surface.Dc().FindText("Last Open: " + Price(bar.GetOpenValue()) + " ");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->textColor, kReadout);
     EXPECT_EQ(open->points.front(), CPoint(chart->GetArea(5).left + 10, chart->GetArea(5).top));
     EXPECT_NE(surface.Dc().FindText("Close: " + Price(bar.GetCloseValue()) + " "), nullptr);
-    const double change = (bar.GetCloseValue() - chart->m_bars[39].GetCloseValue()) / bar.GetCloseValue() * 100;
+    const double change = (bar.GetCloseValue() - chart->Bars()[39].GetCloseValue()) / bar.GetCloseValue() * 100;
     EXPECT_NE(surface.Dc().FindText("Change: " + Price(change) + "%"), nullptr);
 }
 
 TEST_F(PriceLegendTest, MouseOverAnOlderBarReadsItAsCurrent)
 {
     auto chart = LegendChart();
-    doc->SetPlayToDate(chart->m_bars[50].GetDate());
+    doc->SetPlayToDate(chart->Bars()[50].GetDate());
     PaintSurface probe(900, 500);
     Paint(*chart, probe);
     const int y = chart->GetArea(5).CenterPoint().y;
@@ -80,7 +80,7 @@ TEST_F(PriceLegendTest, MouseOverAnOlderBarReadsItAsCurrent)
     for (const Case c : {Case{30, 30, "Current Open: "}, Case{55, 50, "Last Open: "}}) {
         PaintSurface surface(900, 500);
         Paint(*chart, surface, true, CPoint(SlotRight(*chart, c.bar) - 5, y));
-        const PriceBar& bar = chart->m_bars[static_cast<size_t>(c.shown)];
+        const PriceBar& bar = chart->Bars()[static_cast<size_t>(c.shown)];
         EXPECT_NE(surface.Dc().FindText(c.label + Price(bar.GetOpenValue()) + " "), nullptr) << c.bar;
         EXPECT_NE(surface.Dc().FindText("High: " + Price(bar.GetHighValue()) + " "), nullptr) << c.bar;
     }
@@ -89,11 +89,11 @@ TEST_F(PriceLegendTest, MouseOverAnOlderBarReadsItAsCurrent)
 TEST_F(PriceLegendTest, MouseOverAnotherChartShowsTheClockBar)
 {
     auto chart = LegendChart();
-    doc->SetPlayToDate(chart->m_bars[50].GetDate());
+    doc->SetPlayToDate(chart->Bars()[50].GetDate());
     PaintSurface surface(1200, 500);
     // The chart takes the left 800 columns; the mouse lies over the view right of it.
     Paint(*chart, surface, true, CPoint(1000, 200), false, CRect(0, 0, 800, 500));
-    EXPECT_NE(surface.Dc().FindText("Last Open: " + Price(chart->m_bars[50].GetOpenValue()) + " "), nullptr);
+    EXPECT_NE(surface.Dc().FindText("Last Open: " + Price(chart->Bars()[50].GetOpenValue()) + " "), nullptr);
 }
 
 TEST_F(PriceLegendTest, ChangeInPercentOfTheBarsOwnClose)
@@ -103,8 +103,8 @@ TEST_F(PriceLegendTest, ChangeInPercentOfTheBarsOwnClose)
     bars[59].SetClose(102).SetVolume(1234567);
     auto chart = LegendChart();
     {
-        std::lock_guard held(chart->m_barsLock);
-        chart->m_bars = bars;
+        const auto heldBars = chart->Bars();
+        *heldBars = bars;
     }
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
@@ -201,7 +201,7 @@ TEST_F(PriceLegendTest, AlligatorValuesFollowTheirOffsets)
         p.BOOL_OVERLAY_SHOW_ALLIGATOR = true;
         p.VAL_OVERLAY_ALL_PERIOD_JAWS = 13;
         p.VAL_OVERLAY_ALL_OFFSET_JAWS = 8;
-        doc->SetPlayToDate(chart->m_bars[static_cast<size_t>(clock)].GetDate());  // (drops computed series)
+        doc->SetPlayToDate(chart->Bars()[static_cast<size_t>(clock)].GetDate());  // (drops computed series)
         SetSeries(*chart, 49, Make(60, [](int i) { return 100.0 + i; }));
         SetSeries(*chart, 50, std::vector<double>(60, 1.0));  // the whole group, or the calculator runs
         SetSeries(*chart, 7, std::vector<double>(60, 2.0));

@@ -54,7 +54,7 @@ protected:
         PaintSurface surface(600, 400);
         PaintContext context(surface.Dc(), *chart, host);
         {
-            std::lock_guard displayed(chart->m_barsLock);
+            const auto displayed = chart->Bars();
             context.geometry = PaintGeometry::Read(*chart);
             context.hasBook = true;
             context.currentBar = currentBar < 0 ? static_cast<long>(bars.size()) - 1 : currentBar;

@@ -75,8 +75,8 @@ TEST_F(TimeAxisTest, WeeklyChartsLabelQuarterMonthsOnly)
         weeks.push_back(b);
     }
     {
-        std::lock_guard held(chart->m_barsLock);
-        chart->m_bars = weeks;
+        const auto heldBars = chart->Bars();
+        *heldBars = weeks;
         chart->m_chartBars.assign(weeks.size(), ChartBar());
     }
     doc->SetPlayToDate(weeks.back().GetDate());

@@ -91,7 +91,7 @@ TEST_F(VolumeByPriceTest, TwentyBinsOnAFourHundredRowPane)
     const double bottom = chart->PointToPrice(pane.right, pane.bottom);
     const double top = chart->PointToPrice(pane.left, pane.top);
     const double binPrice = (top - bottom) / 20;
-    const int lowestBin = static_cast<int>(std::trunc((chart->m_bars.front().GetCloseValue() - bottom) / binPrice));
+    const int lowestBin = static_cast<int>(std::trunc((chart->Bars()->front().GetCloseValue() - bottom) / binPrice));
     const int expectedTop = pane.top + 2 + static_cast<int>(std::trunc((20 - lowestBin - 1) * (398.0 / 20)));
     const auto lowest = std::max_element(totals.begin(), totals.end(),
                                          [](const DcRecord& a, const DcRecord& b) { return a.rect.top < b.rect.top; });
@@ -218,7 +218,7 @@ TEST_F(CandleMarks, BullishEngulfingNamedUnderTheLow)
         const DcRecord* r = surface.Dc().FindText(text);
         ASSERT_NE(r, nullptr) << text;
         const int o = 14;  // tick width 5
-        EXPECT_EQ(r->points.front().y, Row(*chart, chart->m_bars[60].GetLowValue()) + o + 20);
+        EXPECT_EQ(r->points.front().y, Row(*chart, chart->Bars()[60].GetLowValue()) + o + 20);
         const int cx = SlotRight(*chart, 60) - 2;
         const int width = ExtentIn(surface, *r).cx;
         EXPECT_EQ(r->points.front().x, cx - width / 2);
@@ -237,8 +237,8 @@ TEST_F(CandleMarks, InvertArrowsPutsAHangingManUnderTheLow)
         ASSERT_NE(r, nullptr);
         const int o = 33;  // tick width 30
         const int h = ExtentIn(surface, *r).cy;
-        const int expected = invert ? Row(*chart, chart->m_bars[50].GetLowValue()) + o + 20
-                                    : Row(*chart, chart->m_bars[50].GetHighValue()) - o - 20 - h;
+        const int expected = invert ? Row(*chart, chart->Bars()[50].GetLowValue()) + o + 20
+                                    : Row(*chart, chart->Bars()[50].GetHighValue()) - o - 20 - h;
         EXPECT_EQ(r->points.front().y, expected) << invert;
     }
 }
@@ -255,8 +255,8 @@ TEST_F(CandleMarks, MorningStarHighlightSpansItsThreeBars)
     const int right = SlotRight(*chart, 40), left = right - 3 * t;
     double high = 0, low = 1e9;
     for (long j = 38; j <= 40; ++j) {
-        high = std::max(high, chart->m_bars[static_cast<size_t>(j)].GetHighValue());
-        low = std::min(low, chart->m_bars[static_cast<size_t>(j)].GetLowValue());
+        high = std::max(high, chart->Bars()[static_cast<size_t>(j)].GetHighValue());
+        low = std::min(low, chart->Bars()[static_cast<size_t>(j)].GetLowValue());
     }
     EXPECT_EQ(sides[0].points.front(), CPoint(left, Row(*chart, high)));
     EXPECT_EQ(sides[1].points.back(), CPoint(right, Row(*chart, low)));

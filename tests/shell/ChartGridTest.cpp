@@ -143,13 +143,13 @@ std::shared_ptr<CChart> IntradayChart(const std::string& symbol, const std::vect
     chart->SetSymbol(symbol);
     chart->m_prefs.VAL_CHART_TYPE = frame;
     chart->SetIntradayLoaded(true);
-    CSingleLock lock(&chart->m_barsLock, TRUE);
+    const auto heldBars = chart->Bars();
     double close = 1.0;
     for (const COleDateTime& t : times) {
         PriceBar bar;
         bar.SetDateTime(t);
         bar.SetOpen(close).SetHigh(close).SetLow(close).SetClose(close).SetVolume(1).SetSplitFactor(10000);
-        chart->m_bars.push_back(bar);
+        heldBars->push_back(bar);
         close += 1.0;
     }
     return chart;

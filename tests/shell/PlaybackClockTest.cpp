@@ -79,10 +79,10 @@ protected:
         const bool intraday = frame <= TIMEFRAME_INTRADAY_LAST;
         const double step = intraday ? chart->GetBarMinutes() / 1440.0 : 1.0;
         {
-            CSingleLock lock(&chart->m_barsLock, TRUE);
+            const auto bars = chart->Bars();
             for (int i = 0; i < count; ++i)
-                chart->m_bars.push_back(BarAt(COleDateTime(2024, 1, 2, 10, 0, 0).m_dt + i * step));
-            chart->m_chartBars.resize(chart->m_bars.size());
+                bars->push_back(BarAt(COleDateTime(2024, 1, 2, 10, 0, 0).m_dt + i * step));
+            chart->m_chartBars.resize(bars->size());
         }
         host.charts.push_back(chart);
         if (!host.active)
@@ -90,7 +90,7 @@ protected:
         return chart;
     }
 
-    static COleDateTime TimeOf(const CChart& chart, std::size_t i) { return chart.m_bars[i].GetDate(); }
+    static COleDateTime TimeOf(const CChart& chart, std::size_t i) { return chart.Bars()[i].GetDate(); }
 
     TempDir dir;
     std::unique_ptr<QRNApp> app;
@@ -284,8 +284,8 @@ TEST_F(PlaybackClockTest, BeginningGoesToTheEarliestFirstBarKeepingTheCommand)
     auto a = AddChart("IBM", 10);
     auto b = AddChart("MSFT", 10);
     {
-        CSingleLock lock(&b->m_barsLock, TRUE);
-        b->m_bars.insert(b->m_bars.begin(), BarAt(COleDateTime(2023, 12, 1, 10, 0, 0)));
+        const auto bars = b->Bars();
+        bars->insert(bars->begin(), BarAt(COleDateTime(2023, 12, 1, 10, 0, 0)));
     }
     clock.AssignPlayToDate(TimeOf(*a, 5));
     clock.PlaybackCommand(ID_PLAYBACK_STOP);
@@ -371,10 +371,10 @@ TEST_F(PlaybackClockTest, SteppingWaitsForTheSeriesLock)
     std::atomic<bool> held{false};
     std::atomic<bool> released{false};
     std::thread worker([&] {
-        CSingleLock lock(&chart->m_barsLock, TRUE);
+        const auto bars = chart->Bars();
         held = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        chart->m_bars.push_back(BarAt(COleDateTime(2024, 2, 1, 10, 0, 0)));
+        bars->push_back(BarAt(COleDateTime(2024, 2, 1, 10, 0, 0)));
         released = true;
     });
     while (!held)

@@ -100,8 +100,8 @@ TEST(QRNDoc, ChartsByIdAndViews)
         EXPECT_EQ(doc.GetChart(b->m_chartId), b);
         EXPECT_EQ(doc.GetChart(-1), nullptr);
 
-        a->m_bars.push_back(PriceBar(2008, 3, 3, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
-        b->m_bars.push_back(PriceBar(2008, 3, 7, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
+        a->Bars()->push_back(PriceBar(2008, 3, 3, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
+        b->Bars()->push_back(PriceBar(2008, 3, 7, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
         QRNApp app;  // without the application object the clock stands still
         doc.Clock().AssignPlayToDate(COleDateTime(2008, 3, 1, 0, 0, 0));
         doc.PlayToLatestBar(COleDateTime(2008, 3, 1, 0, 0, 0));

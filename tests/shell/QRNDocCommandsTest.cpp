@@ -70,8 +70,8 @@ protected:
             daily.push_back(bar);
         }
         {
-            std::lock_guard lock(chart->m_dailyLock);
-            chart->m_daily = daily;
+            const auto heldDaily = chart->Daily();
+            *heldDaily = daily;
         }
         chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
         chart->SetDataLoaded(true);
@@ -128,7 +128,7 @@ TEST_F(QRNDocCommands, EachCommandSwitchesTheActiveChartAndChecksItself)
         EXPECT_EQ(other->GetTimeFrame(), TIMEFRAME_DAILY) << "only the active chart switches";
         EXPECT_TRUE(view.Saw(HINT_REDRAW_LAYOUT));
         EXPECT_EQ(CheckedCommands(), std::vector<UINT>{c.command});
-        EXPECT_EQ(active->m_bars.size() == 260u, c.code == TIMEFRAME_DAILY) << "bars rebuilt for the frame";
+        EXPECT_EQ(active->Bars()->size() == 260u, c.code == TIMEFRAME_DAILY) << "bars rebuilt for the frame";
     }
     view.hints.clear();
     doc->OnChartTimeFrame(kMonthly + 1);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/core/Archive.h"
@@ -315,6 +316,26 @@ TEST_F(IndSerializeTest, DamagedPeriodsAreHeldToTheirRange)
     EXPECT_EQ(read.m_settings.VAL_INDICATOR_GTR_PERIOD_LIPS, kMaxStudyPeriod);
     EXPECT_EQ(read.m_settings.VAL_INDICATOR_GTR_OFFSET_JAWS, 0);
     EXPECT_EQ(read.m_settings.VAL_INDICATOR_GTR_OFFSET_TEETH, 0);
+}
+
+TEST_F(IndSerializeTest, ThresholdsThatAreNotFiniteTakeTheirFactoryValues)
+{
+    CP_IndSettings written;
+    written.m_studyId = STUDY_RSI;
+    written.m_settings.VAL_INDICATOR_THRESH_RSI[0] = std::numeric_limits<double>::quiet_NaN();
+    written.m_settings.VAL_INDICATOR_THRESH_RSI[1] = -std::numeric_limits<double>::infinity();
+    written.m_settings.VAL_INDICATOR_THRESH_RSI[2] = 55.5;
+    written.m_settings.VAL_INDICATOR_THRESH_RSI[3] = std::numeric_limits<double>::infinity();
+    const Bytes bytes = Store(written);
+
+    CP_IndSettings read;
+    CArchive ar(bytes.data(), bytes.size());
+    ASSERT_TRUE(read.Serialize(ar, kBookVersion));
+    const double* levels = read.m_settings.VAL_INDICATOR_THRESH_RSI;
+    EXPECT_EQ(levels[0], 70.0);
+    EXPECT_EQ(levels[1], 30.0);
+    EXPECT_EQ(levels[2], 55.5) << "a finite level is kept";
+    EXPECT_EQ(levels[3], 0.0);
 }
 
 TEST_F(IndSerializeTest, ABoolByteOtherThanOneReadsAsTrue)

@@ -22,8 +22,8 @@ protected:
             CP_IndSettings::SetCalculator(kind, GetBuiltInIndCalculator(kind));
         CP_IndSettings::SetBarVolumeReader(&ReadChartBarVolume);
         m_chart = std::make_unique<CChart>(true);
-        m_chart->m_bars = LoadDailyHistory();
-        m_chart->m_chartBars.assign(m_chart->m_bars.size(), ChartBar());
+        *m_chart->Bars() = LoadDailyHistory();
+        m_chart->m_chartBars.assign(m_chart->Bars()->size(), ChartBar());
         m_ind.reset(CP_IndSettings::Create());
         ASSERT_NE(m_ind, nullptr);
         m_ind->m_window = 0;
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ChartStudyTest, EveryKindReadsThroughGetValue)
 {
-    const int n = static_cast<int>(m_chart->m_bars.size());
+    const int n = static_cast<int>(m_chart->Bars()->size());
     for (int kind = 0; kind < kStudyKindCount; ++kind) {
         if (kind == STUDY_VOL || kind == STUDY_PROFILE)
             continue;
@@ -55,7 +55,7 @@ TEST_F(ChartStudyTest, EveryKindReadsThroughGetValue)
 TEST_F(ChartStudyTest, VolumeSeriesReadsTheBar)
 {
     EXPECT_EQ(m_ind->GetValue(m_chart.get(), 22, 0), 22351900.0);
-    EXPECT_EQ(m_ind->GetValue(m_chart.get(), 22, static_cast<int>(m_chart->m_bars.size())), 0.0);
+    EXPECT_EQ(m_ind->GetValue(m_chart.get(), 22, static_cast<int>(m_chart->Bars()->size())), 0.0);
     EXPECT_FALSE(m_ind->IsComputed(22));
 }
 
@@ -91,9 +91,9 @@ TEST_F(ChartStudyTest, ExplicitFormsForOtherCode)
     m_ind->CalcATR(*m_chart, 0, 14, &atr);
     m_ind->CalcRSI(*m_chart, 0, 14, 0, &rsi);
     m_ind->CalcMomentum(*m_chart, 0, 10, &momentum);
-    EXPECT_EQ(atr.size(), m_chart->m_bars.size());
-    EXPECT_EQ(rsi.size(), m_chart->m_bars.size());
-    EXPECT_EQ(momentum[20], m_chart->m_bars[20].GetCloseValue() - m_chart->m_bars[10].GetCloseValue());
+    EXPECT_EQ(atr.size(), m_chart->Bars()->size());
+    EXPECT_EQ(rsi.size(), m_chart->Bars()->size());
+    EXPECT_EQ(momentum[20], m_chart->Bars()[20].GetCloseValue() - m_chart->Bars()[10].GetCloseValue());
     for (int id = 0; id < kIndSeriesCount; ++id)
         EXPECT_FALSE(m_ind->IsComputed(id));
 }

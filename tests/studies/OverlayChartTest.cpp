@@ -23,9 +23,9 @@ protected:
     {
         ChartPreferences::SetCalculatorHook(nullptr);
         m_chart = std::make_unique<CChart>(true);
-        m_chart->m_bars = LoadDailyHistory();
-        m_chart->m_chartBars.assign(m_chart->m_bars.size(), ChartBar());
-        ASSERT_GT(m_chart->m_bars.size(), 1000u);
+        *m_chart->Bars() = LoadDailyHistory();
+        m_chart->m_chartBars.assign(m_chart->Bars()->size(), ChartBar());
+        ASSERT_GT(m_chart->Bars()->size(), 1000u);
     }
 
     ChartPreferences& Prefs() { return m_chart->m_prefs; }
@@ -40,7 +40,7 @@ TEST_F(OverlayChartTest, EverySeriesReadsTheChartsBars)
 {
     ChartPreferences& prefs = Prefs();
     prefs.BOOL_OVERLAY_SHOW_PAT = true;
-    std::vector<PriceBar> bars = m_chart->m_bars;
+    std::vector<PriceBar> bars = *m_chart->Bars();
     std::vector<ChartBar> marks(bars.size());
     OverlayBars view;
     view.bars = bars;
@@ -83,9 +83,9 @@ protected:
         m_chart = std::make_unique<CChart>(true);
         m_chart->m_prefs.VAL_CHART_TYPE = 1;
         m_chart->m_prefs.VAL_OVERLAY_PVT_TYPE = 2; // (H + L + O) / 3 with the day's open
-        m_chart->m_daily = {BarAt(2021, 3, 1, 0, 0, {7, 10, 5, 8}), BarAt(2021, 3, 2, 0, 0, {9, 12, 6, 11})};
-        m_chart->m_bars = {BarAt(2021, 3, 2, 10, 0, {9.5, 9.5, 9.5, 9.5}), BarAt(2021, 3, 2, 10, 1, {9.5, 9.5, 9.5, 9.5})};
-        m_chart->m_chartBars.assign(m_chart->m_bars.size(), ChartBar());
+        *m_chart->Daily() = {BarAt(2021, 3, 1, 0, 0, {7, 10, 5, 8}), BarAt(2021, 3, 2, 0, 0, {9, 12, 6, 11})};
+        *m_chart->Bars() = {BarAt(2021, 3, 2, 10, 0, {9.5, 9.5, 9.5, 9.5}), BarAt(2021, 3, 2, 10, 1, {9.5, 9.5, 9.5, 9.5})};
+        m_chart->m_chartBars.assign(m_chart->Bars()->size(), ChartBar());
     }
 
     qrn::test::ScopedSettingsFolder m_settings;
@@ -100,8 +100,8 @@ TEST_F(IntradayPivotChartTest, ReadTheChartsDailySeries)
 
 TEST_F(IntradayPivotChartTest, OpenFromTheLiveTailAtTheMarketOpen)
 {
-    m_chart->m_daily.pop_back(); // today has no daily bar yet
-    m_chart->m_live = {BarAt(2021, 3, 2, 9, 29, {3, 3, 3, 3}), BarAt(2021, 3, 2, 9, 30, {9.25, 9.5, 9, 9.5})};
+    m_chart->Daily()->pop_back(); // today has no daily bar yet
+    *m_chart->Live() = {BarAt(2021, 3, 2, 9, 29, {3, 3, 3, 3}), BarAt(2021, 3, 2, 9, 30, {9.25, 9.5, 9, 9.5})};
     EXPECT_DOUBLE_EQ(m_chart->m_prefs.GetOverlayValue(m_chart.get(), 30, 0, -1), (10.0 + 5 + 9.25) / 3.0);
 }
 
@@ -112,14 +112,14 @@ TEST_F(IntradayPivotChartTest, NeverWaitForTheDailyLockUnderTheDisplayedLock)
 {
     std::atomic<bool> held{false}, release{false};
     std::thread worker([&] {
-        std::lock_guard lock(m_chart->m_dailyLock);
+        const auto daily = m_chart->Daily();
         held = true;
         while (!release) std::this_thread::yield();
     });
     while (!held) std::this_thread::yield();
     double pp;
     {
-        std::lock_guard paint(m_chart->m_barsLock);
+        const auto paint = m_chart->Bars();
         pp = m_chart->m_prefs.GetOverlayValue(m_chart.get(), 30, 0, -1);
     }
     release = true;

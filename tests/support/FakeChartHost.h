@@ -66,9 +66,9 @@ public:
     {
         COleDateTime latest = date;
         for (const std::shared_ptr<CChart>& chart : GetCharts()) {
-            CSingleLock lock(&chart->m_barsLock, TRUE);
-            if (!chart->m_bars.empty() && chart->m_bars.back().GetDate() > latest)
-                latest = chart->m_bars.back().GetDate();
+            const auto bars = chart->Bars();
+            if (!bars->empty() && bars->back().GetDate() > latest)
+                latest = bars->back().GetDate();
         }
         SetPlayToDate(latest);
     }

@@ -377,9 +377,9 @@ void ControlTabAccount::DrawQuotePanel(CDC& dc, const CRect& item)
     data.symbol = chart->GetSymbolCopy();
     data.priceDigits = chart->GetPriceDigits();
     {
-        CSingleLock lock(&chart->m_ticksLock, TRUE);
-        const std::size_t count = std::min(chart->m_ticks.size(), CChart::kMaxTicks);
-        for (auto it = chart->m_ticks.end() - static_cast<std::ptrdiff_t>(count); it != chart->m_ticks.end(); ++it)
+        const auto ticks = chart->Ticks();
+        const std::size_t count = std::min(ticks->size(), CChart::kMaxTicks);
+        for (auto it = ticks->end() - static_cast<std::ptrdiff_t>(count); it != ticks->end(); ++it)
             data.prices.push_back(it->price);
     }
     if (!data.prices.empty())

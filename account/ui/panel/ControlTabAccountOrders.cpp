@@ -76,8 +76,8 @@ std::string TrailAmountText(int kind, double amount)
 // The close of the displayed series at the time, 0 when the series is empty.
 double DisplayedClose(const CChart& chart, const COleDateTime& at)
 {
-    CSingleLock lock(&chart.m_barsLock, TRUE);
-    if (chart.m_bars.empty())
+    const auto bars = chart.Bars();
+    if (bars->empty())
         return 0.0;
     return chart.GetBarValue(BAR_FIELD_CLOSE, at, false);
 }
@@ -177,8 +177,8 @@ void ControlTabAccount::ResetRateToMarket()
     if (!ActiveBook(book, false))
         return;
     {
-        CSingleLock lock(&book.chart->m_barsLock, TRUE);
-        if (book.chart->m_bars.empty())
+        const auto bars = book.chart->Bars();
+        if (bars->empty())
             return;
     }
     const double close = book.chart->GetDailyBarValue(BAR_FIELD_CLOSE, book.playTo);
@@ -222,10 +222,10 @@ void ControlTabAccount::UpdateTrailPreview()
 
     double market = -1.0;
     {
-        CSingleLock lock(&book.chart->m_barsLock, TRUE);
+        const auto bars = book.chart->Bars();
         const std::size_t at = book.chart->FindBarAtTime(SERIES_DISPLAYED, book.playTo);
-        if (at < book.chart->m_bars.size())
-            market = book.chart->m_bars[at].GetCloseValue();
+        if (at < bars->size())
+            market = bars[at].GetCloseValue();
     }
     double working = -1.0;
     if (book.account) {

@@ -54,8 +54,8 @@ struct ToolChart {
         SetDataFolderOverride(folder.string());
         chart.m_prefs.VAL_CHART_TYPE = 5;
         for (int day = 0; day < kBars; ++day) {
-            chart.m_daily.push_back(DailyBar(day));
-            chart.m_bars.push_back(DailyBar(day));
+            chart.Daily()->push_back(DailyBar(day));
+            chart.Bars()->push_back(DailyBar(day));
         }
         chart.SetDataLoaded(true);
         chart.SetTickWidth(1);
@@ -114,7 +114,7 @@ void ToolPasses(benchmark::State& state, ToolChart& world)
         const auto start = std::chrono::steady_clock::now();
         {
             CDC dc(&image);
-            std::lock_guard displayed(world.chart.m_barsLock);
+            const auto displayed = world.chart.Bars();
             ChartToolView view(world.chart, ToolAccountInfo{});
             ToolPainter painter(dc, view);
             painter.DrawToolFills();

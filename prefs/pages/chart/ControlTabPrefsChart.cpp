@@ -526,9 +526,9 @@ void ControlTabPrefsChart::OnPriceBasis(int selection)
     chart->m_prefs.VAL_CHART_FXDISP_AS = selection;
     COleDateTime from;  // without bars: from the beginning of the data
     {
-        CSingleLock bars(&chart->m_barsLock, TRUE);
-        if (!chart->m_bars.empty())
-            from = chart->m_bars.front().GetDate();
+        const auto bars = chart->Bars();
+        if (!bars->empty())
+            from = bars->front().GetDate();
     }
     m_host->RebuildBars(*chart, from);
     chart->DeselectAllTools();
@@ -650,9 +650,9 @@ void ControlTabPrefsChart::OnSpacing(int position)
     // The bar at the book's date keeps its place on screen.
     std::size_t barsAfter = 0;
     {
-        CSingleLock bars(&chart->m_barsLock, TRUE);
+        const auto bars = chart->Bars();
         const std::size_t at = chart->FindBarAtTime(SERIES_DISPLAYED, m_host->PlayToDate());
-        barsAfter = at < chart->m_bars.size() ? chart->m_bars.size() - at : 0;
+        barsAfter = at < bars->size() ? bars->size() - at : 0;
     }
     const long shift = static_cast<long>(barsAfter) * (after - before);
     if (shift > 0)

@@ -51,11 +51,11 @@ ToolPlaybackState ReadToolPlaybackState(const QRNDoc* doc)
     if (!chart)
         return state;
     {
-        std::lock_guard lock(chart->m_barsLock);
-        if (!chart->m_bars.empty()) {
+        const auto bars = chart->Bars();
+        if (!bars->empty()) {
             state.hasBars = true;
-            state.firstBar = chart->m_bars.front().GetDate();
-            state.lastBar = chart->m_bars.back().GetDate();
+            state.firstBar = bars->front().GetDate();
+            state.lastBar = bars->back().GetDate();
         }
     }
     state.unconfirmedOrder = chart->HasUnconfirmedOrder();

@@ -52,14 +52,14 @@ UINT Id(RegisteredMessage message)
 
 bool HasDailyBars(CChart& chart)
 {
-    std::lock_guard lock(chart.m_dailyLock);
-    return !chart.m_daily.empty() || !chart.m_pendingDaily.empty();
+    const auto daily = chart.Daily();
+    return !daily->empty() || !chart.PendingDaily()->empty();
 }
 
 bool HasIntradayBars(CChart& chart)
 {
-    std::lock_guard lock(chart.m_intradayLock);
-    return !chart.m_intraday.empty() || !chart.m_pendingIntraday.empty();
+    const auto intraday = chart.Intraday();
+    return !intraday->empty() || !chart.PendingIntraday()->empty();
 }
 
 // Appends the pending bars from the first stored bar at or after the earliest
@@ -180,16 +180,17 @@ bool FrameMessages::MergePendingBars(CChart& chart)
 {
     bool merged = false;
     {
-        std::lock_guard daily(chart.m_dailyLock);
-        if (!chart.m_pendingDaily.empty()) {
-            const std::size_t from = chart.FindBarAtTime(SERIES_DAILY, COleDateTime(chart.m_pendingDaily.begin()->first));
-            merged = MergeInto(chart.m_daily, chart.m_pendingDaily, from) || merged;
+        const auto daily = chart.Daily();
+        const auto pendingDaily = chart.PendingDaily();
+        if (!pendingDaily->empty()) {
+            const std::size_t from = chart.FindBarAtTime(SERIES_DAILY, COleDateTime(pendingDaily->begin()->first));
+            merged = MergeInto(*daily, *pendingDaily, from) || merged;
         }
-        std::lock_guard intraday(chart.m_intradayLock);
-        if (!chart.m_pendingIntraday.empty()) {
-            const std::size_t from =
-                chart.FindBarAtTime(SERIES_INTRADAY, COleDateTime(chart.m_pendingIntraday.begin()->first));
-            merged = MergeInto(chart.m_intraday, chart.m_pendingIntraday, from) || merged;
+        const auto intraday = chart.Intraday();
+        const auto pendingIntraday = chart.PendingIntraday();
+        if (!pendingIntraday->empty()) {
+            const std::size_t from = chart.FindBarAtTime(SERIES_INTRADAY, COleDateTime(pendingIntraday->begin()->first));
+            merged = MergeInto(*intraday, *pendingIntraday, from) || merged;
         }
     }
     if (merged)
@@ -428,14 +429,14 @@ LRESULT FrameMessages::OnRebuildChart(Message& message)
         const COleDateTime latest = chart->GetLastLiveUpdate();
         std::size_t before = 0;
         {
-            std::lock_guard lock(chart->m_barsLock);
-            before = chart->m_bars.size();
+            const auto bars = chart->Bars();
+            before = bars->size();
         }
         chart->RebuildBars(latest);
         std::size_t after = 0;
         {
-            std::lock_guard lock(chart->m_barsLock);
-            after = chart->m_bars.size();
+            const auto bars = chart->Bars();
+            after = bars->size();
         }
         const int added = static_cast<int>(after) - static_cast<int>(before);
         const bool active = doc->GetActiveChart() == chart;

@@ -52,10 +52,10 @@ bool QuotedBar(const Quote& quote, PriceBar& bar)
 {
     if (!quote.chart || quote.barIndex < 0)
         return false;
-    std::lock_guard lock(quote.chart->m_barsLock);
-    if (quote.barIndex >= static_cast<long>(quote.chart->m_bars.size()))
+    const auto bars = quote.chart->Bars();
+    if (quote.barIndex >= static_cast<long>(bars->size()))
         return false;
-    bar = quote.chart->m_bars[static_cast<std::size_t>(quote.barIndex)];
+    bar = bars[static_cast<std::size_t>(quote.barIndex)];
     return true;
 }
 
@@ -91,8 +91,8 @@ Quote FindQuote(QRNDoc& doc, std::optional<CPoint> mouse, int mode)
     const COleDateTime playTo = doc.GetPlayToDate();
     quote.current = workingMode == kModeCurrent && !(quote.cursorTime > playTo);
     quote.quoteTime = quote.current ? quote.cursorTime : playTo;
-    std::lock_guard lock(quote.chart->m_barsLock);
-    const std::size_t count = quote.chart->m_bars.size();
+    const auto bars = quote.chart->Bars();
+    const std::size_t count = bars->size();
     if (count > 0) {
         const std::size_t at = quote.chart->FindBarAtTime(SERIES_DISPLAYED, quote.quoteTime);
         quote.barIndex = static_cast<long>(at < count ? at : count - 1);

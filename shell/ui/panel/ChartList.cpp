@@ -54,7 +54,7 @@ int SpreadOf(const QRNDoc& doc, const CChart& chart)
 
 double ForexClose(const QRNDoc& doc, const CChart& chart)
 {
-    std::lock_guard lock(chart.m_barsLock);
+    const auto bars = chart.Bars();
     return chart.GetBarValue(BAR_FIELD_CLOSE, doc.GetSimulationTime(), false);
 }
 
@@ -141,8 +141,8 @@ int ChartTrend(CChart& chart)
 {
     int last = 0;
     {
-        std::lock_guard lock(chart.m_barsLock);
-        last = static_cast<int>(chart.m_bars.size()) - 1;
+        const auto bars = chart.Bars();
+        last = static_cast<int>(bars->size()) - 1;
     }
     const int state = chart.m_prefs.GetRLGLState(&chart, last);
     return state == 0 ? 0 : (state == 1 ? 1 : 2);
@@ -156,11 +156,11 @@ const char* TrendText(int trend)
 double CloseAtSimulationTime(const QRNDoc& doc, const CChart& chart)
 {
     const COleDateTime t = doc.GetSimulationTime();
-    std::lock_guard lock(chart.m_barsLock);
+    const auto bars = chart.Bars();
     const std::size_t i = chart.FindBarAtTime(SERIES_DISPLAYED, t);
-    if (i >= chart.m_bars.size() || chart.m_bars[i].GetTimeValue() > t.m_dt)
+    if (i >= bars->size() || bars[i].GetTimeValue() > t.m_dt)
         return 0.0;
-    return chart.m_bars[i].GetCloseValue();
+    return bars[i].GetCloseValue();
 }
 
 double ForexBuyPrice(double close, int spreadPips, int digits)
@@ -246,13 +246,13 @@ std::string QuoteTimeLabel(QRNDoc& doc)
     if (!chart || playTo.m_dt == 0.0)
         return {};
     if (chart->IsForexSymbol()) {
-        std::lock_guard lock(chart->m_barsLock);
-        if (chart->m_bars.empty())
+        const auto bars = chart->Bars();
+        if (bars->empty())
             return {};
         std::size_t i = chart->FindBarAtTime(SERIES_DISPLAYED, playTo);
-        if (i >= chart->m_bars.size())
+        if (i >= bars->size())
             i = 0;
-        return COleDateTime(chart->m_bars[i].GetTimeValue()).Format("%B %d, %Y  %I:%M %p");
+        return COleDateTime(bars[i].GetTimeValue()).Format("%B %d, %Y  %I:%M %p");
     }
     return playTo.Format("%B %d, %Y  %I:%M %p (Delayed 20 minutes)");
 }

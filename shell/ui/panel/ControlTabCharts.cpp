@@ -560,8 +560,8 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
             }
         }
         {
-            std::lock_guard lock(chart->m_barsLock);
-            chart->m_bars.clear();
+            const auto bars = chart->Bars();
+            bars->clear();
         }
         chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
         chart->m_scrollToEnd = true;
@@ -569,10 +569,10 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
         COleDateTime last;
         bool hasBars = false;
         {
-            std::lock_guard lock(chart->m_barsLock);
-            if (!chart->m_bars.empty()) {
+            const auto bars = chart->Bars();
+            if (!bars->empty()) {
                 hasBars = true;
-                last = COleDateTime(chart->m_bars.back().GetTimeValue());
+                last = COleDateTime(bars->back().GetTimeValue());
             }
         }
         if (m_doc->GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW_CMD && hasBars)

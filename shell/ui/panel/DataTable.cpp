@@ -23,12 +23,12 @@ namespace {
 // row has no bar.
 bool BarOfRow(const CChart& chart, int row, PriceBar& bar, int& index)
 {
-    std::lock_guard lock(chart.m_barsLock);
-    const int n = static_cast<int>(chart.m_bars.size());
+    const auto bars = chart.Bars();
+    const int n = static_cast<int>(bars->size());
     index = n - 1 - row;
     if (row < 0 || index < 0 || index >= n)
         return false;
-    bar = chart.m_bars[static_cast<std::size_t>(index)];
+    bar = bars[static_cast<std::size_t>(index)];
     return true;
 }
 
@@ -85,8 +85,8 @@ bool DataTable::Rebuild()
     if (!chart)
         return false;
     m_columns = BuildDataColumns(*chart);
-    std::lock_guard lock(chart->m_barsLock);
-    m_rowCount = static_cast<int>(chart->m_bars.size());
+    const auto heldBars = chart->Bars();
+    m_rowCount = static_cast<int>(heldBars->size());
     return true;
 }
 
@@ -155,8 +155,8 @@ std::string DataTable::CsvText() const
         return {};
     std::vector<PriceBar> bars;
     {
-        std::lock_guard lock(chart->m_barsLock);
-        bars = chart->m_bars;
+        const auto heldBars = chart->Bars();
+        bars = *heldBars;
     }
     std::vector<CP_IndSettings*> stochastics;
     for (int w = 0; w < chart->GetIndicatorWindowCount(); ++w) {
@@ -289,12 +289,12 @@ BarEditResult DataTable::Edit(int row, int column, const std::string& text)
     // The displayed bar.
     COleDateTime time;
     {
-        std::lock_guard lock(chart->m_barsLock);
-        const int n = static_cast<int>(chart->m_bars.size());
+        const auto bars = chart->Bars();
+        const int n = static_cast<int>(bars->size());
         const int index = n - 1 - row;
         if (row < 0 || index < 0 || index >= n)
             return result;
-        PriceBar& bar = chart->m_bars[static_cast<std::size_t>(index)];
+        PriceBar& bar = bars[static_cast<std::size_t>(index)];
         SetField(bar, field, price, volume);
         time = COleDateTime(bar.GetTimeValue());
     }
@@ -304,10 +304,9 @@ BarEditResult DataTable::Edit(int row, int column, const std::string& text)
     // The stored bar behind it: the daily bar of the same day, or the
     // intraday bar at or after the bar's time on a one-minute chart.
     const bool daily = chart->GetTimeFrame() == TIMEFRAME_DAILY;
-    CCriticalSection& lock = daily ? chart->m_dailyLock : chart->m_intradayLock;
     {
-        std::lock_guard held(lock);
-        std::vector<PriceBar>& series = daily ? chart->m_daily : chart->m_intraday;
+        const auto held = daily ? chart->Daily() : chart->Intraday();
+        std::vector<PriceBar>& series = *held;
         const std::size_t i = chart->FindBarAtTime(daily ? SERIES_DAILY : SERIES_INTRADAY, time);
         if (i >= series.size())
             return result;

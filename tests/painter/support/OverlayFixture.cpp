@@ -43,7 +43,7 @@ std::vector<DcRecord> OverlayFixture::WithPen(PaintSurface& surface, const std::
 
 int OverlayFixture::SlotRight(const CChart& chart, long b)
 {
-    const long n = static_cast<long>(chart.m_bars.size());
+    const long n = static_cast<long>(chart.Bars()->size());
     return chart.GetArea(5).right + chart.GetScroll().x - static_cast<int>((n - 1 - b) * chart.GetTickWidth());
 }
 

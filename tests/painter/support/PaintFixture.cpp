@@ -134,12 +134,12 @@ std::shared_ptr<CChart> PaintFixture::AddDailyChart(const std::vector<PriceBar>&
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = tickWidth;
     {
-        std::lock_guard daily(chart->m_dailyLock);
-        chart->m_daily = bars;
+        const auto daily = chart->Daily();
+        *daily = bars;
     }
     {
-        std::lock_guard displayed(chart->m_barsLock);
-        chart->m_bars = bars;
+        const auto displayed = chart->Bars();
+        *displayed = bars;
         chart->m_chartBars.assign(bars.size(), ChartBar());
     }
     chart->SetDataLoaded(true);
@@ -158,12 +158,12 @@ std::shared_ptr<CChart> PaintFixture::AddIntradayChart(const std::vector<PriceBa
     chart->m_prefs.VAL_CHART_TYPE = kFrame;
     chart->m_prefs.VAL_CHART_TIC_WIDTHS[kFrame] = tickWidth;
     {
-        std::lock_guard intraday(chart->m_intradayLock);
-        chart->m_intraday = bars;
+        const auto intraday = chart->Intraday();
+        *intraday = bars;
     }
     {
-        std::lock_guard displayed(chart->m_barsLock);
-        chart->m_bars = bars;
+        const auto displayed = chart->Bars();
+        *displayed = bars;
         chart->m_chartBars.assign(bars.size(), ChartBar());
     }
     chart->SetIntradayLoaded(true);
@@ -186,7 +186,7 @@ DrawingTool* PaintFixture::AddTool(CChart& chart, int kind, const std::vector<To
 {
     auto tool = CreateDrawingTool(kind, &chart);
     DrawingTool* raw = tool.get();
-    const COleDateTime reference = chart.m_bars.at(anchors.front().bar).GetDate();
+    const COleDateTime reference = chart.Bars()->at(anchors.front().bar).GetDate();
     double scale = 1.0;
     chart.GetToolMapping()->GetScaleValue(reference, scale);
     raw->SetReference(reference);
@@ -195,7 +195,7 @@ DrawingTool* PaintFixture::AddTool(CChart& chart, int kind, const std::vector<To
     raw->SetForegroundPen(LOGPEN{PS_SOLID, {width, 0}, color});
     for (const ToolAnchor& a : anchors) {
         DrawingToolPoint point;
-        point.Set(reference, chart.m_bars.at(a.bar).GetDate(), scale, a.price, 0.0);
+        point.Set(reference, chart.Bars()->at(a.bar).GetDate(), scale, a.price, 0.0);
         raw->Points().push_back(point);
     }
     chart.AttachTool(raw);

@@ -35,8 +35,8 @@ protected:
     {
         chart.m_prefs.VAL_CHART_TYPE = 5;
         for (int day = 0; day < 50; ++day) {
-            chart.m_daily.push_back(DailyBar(day, 100.0 + day));
-            chart.m_bars.push_back(DailyBar(day, 100.0 + day));
+            chart.Daily()->push_back(DailyBar(day, 100.0 + day));
+            chart.Bars()->push_back(DailyBar(day, 100.0 + day));
         }
         chart.SetDataLoaded(true);
         chart.SetArea(5, CRect(0, 0, 600, 400));
@@ -83,7 +83,7 @@ TEST_F(ChartToolViewTest, PaintHoldingTheDisplayedLockDoesNotWaitForTheDailyLock
     std::atomic<bool> paintDone{false};
     std::atomic<bool> workerGaveUp{false};
     std::thread worker([&] {
-        std::lock_guard daily(chart.m_dailyLock);
+        const auto daily = chart.Daily();
         workerHolds.set_value();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!paintDone) {
@@ -96,7 +96,7 @@ TEST_F(ChartToolViewTest, PaintHoldingTheDisplayedLockDoesNotWaitForTheDailyLock
     });
     workerHolds.get_future().wait();
     {
-        std::lock_guard displayed(chart.m_barsLock);
+        const auto displayed = chart.Bars();
         QImage image(600, 400, QImage::Format_RGB32);
         CRecordingDC dc(&image);
         ChartToolView view(chart, ToolAccountInfo{});

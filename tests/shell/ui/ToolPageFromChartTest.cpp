@@ -91,8 +91,8 @@ protected:
         chart->RemoveAllIndicatorWindows();
         chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
         {
-            std::lock_guard daily(chart->m_dailyLock);
-            chart->m_daily = bars;
+            const auto daily = chart->Daily();
+            *daily = bars;
         }
         chart->SetDataLoaded(true);
         chart->RebuildBars(bars.front().GetDate());
@@ -132,7 +132,7 @@ protected:
         chart->AddTool(tool.release());
         line->SetFlags(line->GetFlags() & ~TOOL_FLAG_SNAP);
         line->SetOptional(0);
-        line->SetReferenceTime(chart->m_bars[60].GetDate());
+        line->SetReferenceTime(chart->Bars()[60].GetDate());
         line->SetForegroundPen(LOGPEN{PS_SOLID, {1, 1}, RGB(0, 0, 255)});
         const int y = pane.top + pane.Height() / 2;
         for (const CPoint p : {CPoint(pane.left + 100, y), CPoint(pane.right - 100, y)}) {

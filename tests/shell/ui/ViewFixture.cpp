@@ -74,8 +74,8 @@ std::shared_ptr<CChart> ViewFixture::AddChart(int count)
     chart->RemoveAllIndicatorWindows();
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     {
-        std::lock_guard daily(chart->m_dailyLock);
-        chart->m_daily = bars;
+        const auto daily = chart->Daily();
+        *daily = bars;
     }
     chart->SetDataLoaded(true);
     chart->RebuildBars(bars.front().GetDate());

@@ -83,10 +83,10 @@ protected:
     QString Text(int id) { return Ctl<QLineEdit>(id)->text(); }
     void AddDailyBars(int count)
     {
-        CSingleLock lock(&chart->m_barsLock, TRUE);
+        const auto bars = chart->Bars();
         for (int i = 0; i < count; ++i) {
             const COleDateTime day = COleDateTime(2008, 1, 1, 0, 0, 0) + COleDateTimeSpan(i, 0, 0, 0);
-            chart->m_bars.emplace_back(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0, 10, 11, 9, 10, 100, 0,
+            bars->emplace_back(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0, 10, 11, 9, 10, 100, 0,
                                        PriceBar::kNoSplit);
         }
     }
@@ -305,7 +305,7 @@ TEST_F(ChartPage, SpacingKeepsThePlayToBarInPlace)
     chart->m_prefs.VAL_CHART_TYPE = 5;
     chart->m_prefs.VAL_CHART_TIC_WIDTHS[5] = 9;
     AddDailyBars(50);
-    host->playTo = chart->m_bars[10].GetDate();
+    host->playTo = chart->Bars()[10].GetDate();
     Load();
     ASSERT_EQ(Ctl<TrackBar>(1470)->Position(), 62);
     const int before = chart->GetScroll().x;
@@ -342,7 +342,7 @@ TEST_F(ChartPage, PriceBasisRebuildsFromTheFirstBar)
     Choose(Ctl<QComboBox>(1135), 1);
     EXPECT_EQ(chart->m_prefs.VAL_CHART_FXDISP_AS, 1);
     ASSERT_EQ(host->rebuilds.size(), 1u);
-    EXPECT_EQ(host->rebuilds[0], chart->m_bars.front().GetDate());
+    EXPECT_EQ(host->rebuilds[0], chart->Bars()->front().GetDate());
     EXPECT_TRUE(chart->m_prefs.computed.none());
     ASSERT_EQ(host->reprocessed.size(), 1u);
     EXPECT_EQ(host->reprocessed[0], host->playTo);

@@ -58,14 +58,14 @@ protected:
         for (int i = 0; i < dailyBars; ++i) {
             PriceBar bar;
             bar.SetDateTimeFields(2020, 1, 2 + i, 0, 0, 0).SetOpen(10).SetHigh(11).SetLow(9).SetClose(10.5);
-            std::lock_guard lock(chart->m_dailyLock);
-            chart->m_daily.push_back(bar);
+            const auto heldDaily = chart->Daily();
+            heldDaily->push_back(bar);
         }
         for (int i = 0; i < intradayBars; ++i) {
             PriceBar bar;
             bar.SetDateTimeFields(2020, 1, 2, 10, i, 0).SetOpen(10).SetHigh(11).SetLow(9).SetClose(10.5);
-            std::lock_guard lock(chart->m_intradayLock);
-            chart->m_intraday.push_back(bar);
+            const auto heldIntraday = chart->Intraday();
+            heldIntraday->push_back(bar);
         }
         doc->AddChart(chart);
         doc->AddChartToGrid(chart->GetChartId());
@@ -223,22 +223,22 @@ TEST_F(FrameMessagesTest, LoggedOnMergesPendingBarsAndEveryChartAsksAgain)
     const auto a = AddChart("EURUSD", 2);
     const auto b = AddChart("USDJPY", 2);
     {
-        std::lock_guard lock(a->m_dailyLock);
+        const auto daily = a->Daily();
         PriceBar bar;
         bar.SetDateTimeFields(2020, 1, 3, 0, 0, 0).SetClose(20);
-        a->m_pendingDaily[bar.GetTimeValue()] = bar;
+        a->PendingDaily()[bar.GetTimeValue()] = bar;
         bar.SetDateTimeFields(2020, 1, 9, 0, 0, 0).SetClose(21);
-        a->m_pendingDaily[bar.GetTimeValue()] = bar;
+        a->PendingDaily()[bar.GetTimeValue()] = bar;
     }
     a->SetDataLoaded(true);
     b->SetDataLoaded(true);
     Message m = Msg(RWM_KDS_RESPOND_LOGON, 102);
     target->Dispatch(m);
     {
-        std::lock_guard lock(a->m_dailyLock);
-        ASSERT_EQ(a->m_daily.size(), 3u);  // 2 Jan kept, 3 Jan replaced, 9 Jan appended
-        EXPECT_EQ(a->m_daily[1].GetCloseValue(), 20);
-        EXPECT_TRUE(a->m_pendingDaily.empty());
+        const auto daily = a->Daily();
+        ASSERT_EQ(daily->size(), 3u);  // 2 Jan kept, 3 Jan replaced, 9 Jan appended
+        EXPECT_EQ(daily[1].GetCloseValue(), 20);
+        EXPECT_TRUE(a->PendingDaily()->empty());
     }
     EXPECT_FALSE(a->IsDataLoaded());
     EXPECT_FALSE(b->IsDataLoaded());
@@ -274,16 +274,16 @@ TEST_F(FrameMessagesTest, NewBarsKeepTheSameBarsInView)
     const auto chart = AddChart("GOOG", 20);
     chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     chart->SetDataLoaded(true);
-    const COleDateTime first = chart->m_daily.front().GetDate();
+    const COleDateTime first = chart->Daily()->front().GetDate();
     chart->RebuildBars(first);
     doc->SetPlaybackCommand(ID_PLAYBACK_STOP);
     chart->SetLastLiveUpdate(first);
     {
-        std::lock_guard lock(chart->m_dailyLock);
+        const auto daily = chart->Daily();
         for (int i = 0; i < 2; ++i) {
-            PriceBar bar = chart->m_daily.back();
+            PriceBar bar = daily->back();
             bar.SetDateTimeFields(2021 + i, 1, 4, 0, 0, 0);
-            chart->m_daily.push_back(bar);
+            daily->push_back(bar);
         }
     }
     const int before = chart->GetScroll().x;

@@ -108,8 +108,8 @@ protected:
             daily.push_back(bar);
         }
         {
-            std::lock_guard lock(chart->m_dailyLock);
-            chart->m_daily = daily;
+            const auto heldDaily = chart->Daily();
+            *heldDaily = daily;
         }
         chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
         chart->SetDataLoaded(true);

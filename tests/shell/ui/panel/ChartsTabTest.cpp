@@ -224,9 +224,9 @@ TEST_F(ChartsTabTest, SwitchAllPutsEveryChartOnWeeklyBars)
     EXPECT_FALSE(tab.SwitchButton(TIMEFRAME_DAILY)->isChecked());
     for (const auto& chart : {a, b}) {
         EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
-        std::lock_guard lock(chart->m_barsLock);
-        EXPECT_LT(chart->m_bars.size(), 60u);
-        EXPECT_GT(chart->m_bars.size(), 30u);
+        const auto bars = chart->Bars();
+        EXPECT_LT(bars->size(), 60u);
+        EXPECT_GT(bars->size(), 30u);
     }
     EXPECT_TRUE(tab.SwitchButton(TIMEFRAME_DAILY)->isEnabled());
     EXPECT_TRUE(hints.Has(HINT_ACCOUNT_CHANGED, HintRecorder::kNoArgument));

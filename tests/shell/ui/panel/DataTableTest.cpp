@@ -224,13 +224,13 @@ TEST_F(DataTableTest, ValidEditUpdatesDisplayedAndDailySeriesAndTheCache)
     EXPECT_EQ(close.status, panel::BarEditResult::Stored) << close.message;
     EXPECT_EQ(table.CellText(0, 5), "123.45");
     {
-        std::lock_guard lock(chart->m_dailyLock);
-        EXPECT_DOUBLE_EQ(chart->m_daily.back().GetCloseValue(), 123.45);
+        const auto daily = chart->Daily();
+        EXPECT_DOUBLE_EQ(daily->back().GetCloseValue(), 123.45);
     }
     EXPECT_TRUE(QFile::exists(QString::fromStdString(chart->GetCacheFilePath())));
     EXPECT_EQ(table.Edit(1, 6, "2500000").status, panel::BarEditResult::Stored);
-    std::lock_guard lock(chart->m_dailyLock);
-    EXPECT_EQ(chart->m_daily[chart->m_daily.size() - 2].GetVolumeValue(), 2500000);
+    const auto daily = chart->Daily();
+    EXPECT_EQ(daily[daily->size() - 2].GetVolumeValue(), 2500000);
 }
 
 TEST_F(DataTableTest, DeletingTheChartLeavesRowsAndColumnsWithEmptyCells)

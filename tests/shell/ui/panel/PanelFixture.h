@@ -26,8 +26,8 @@ protected:
         chart->RemoveAllIndicatorWindows();
         chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
         {
-            std::lock_guard daily(chart->m_dailyLock);
-            chart->m_daily = history;
+            const auto daily = chart->Daily();
+            *daily = history;
         }
         chart->SetDataLoaded(true);
         chart->RebuildBars(history.front().GetDate());
