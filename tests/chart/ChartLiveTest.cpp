@@ -124,6 +124,15 @@ TEST_F(Live, ASessionOverMidnightTakesTheMinutesOnBothSidesOfIt)
     EXPECT_EQ(Delivered(RWM_REBUILD_CHART).size(), 5u);
 }
 
+// Rebuild from the newest bar's date. The date is copied first: a series
+// holder made inside the call's argument list would keep the bars' lock while
+// the rebuild takes the source series' lock (the wrong order).
+void RebuildFromLastBar(CChart& chart)
+{
+    const COleDateTime last = chart.Bars()->back().GetDate();
+    chart.RebuildBars(last);
+}
+
 TEST_F(Live, LiveQuotesUpdateTheLastBarAndStartNewOnes)
 {
     auto chart = NewChart("IBM");
@@ -136,13 +145,13 @@ TEST_F(Live, LiveQuotesUpdateTheLastBarAndStartNewOnes)
     PriceBar tick = Minute(2008, 3, 3, 10, 2, 11, 40);
     tick.SetDateTime(COleDateTime(2008, 3, 3, 10, 2, 30));  // becomes the 10:03 minute
     chart->OnLiveQuote(tick);
-    chart->RebuildBars(chart->Bars()->back().GetDate());
+    RebuildFromLastBar(*chart);
     ASSERT_EQ(chart->Bars()->size(), 1u);
     EXPECT_EQ(chart->Bars()[0].GetCloseValue(), 11);
     EXPECT_EQ(chart->Bars()[0].GetVolumeValue(), 240);
 
     chart->OnLiveQuote(Minute(2008, 3, 3, 10, 5, 12, 7));
-    chart->RebuildBars(chart->Bars()->back().GetDate());
+    RebuildFromLastBar(*chart);
     ASSERT_EQ(Times(*chart->Bars()), (std::vector<std::string>{"2008-03-03 10:00:00", "2008-03-03 10:05:00"}));
     EXPECT_EQ(chart->Bars()[1].GetCloseValue(), 12);
     EXPECT_EQ(chart->Bars()[0].GetVolumeValue(), 240);
