@@ -61,6 +61,32 @@ void BM_DailyChartTenStudies(benchmark::State& state)
 
 BENCHMARK(BM_DailyChartTenStudies)->Unit(benchmark::kMillisecond);
 
+// The same ten studies handed to RunStudies together, which runs studies of
+// different cells side by side.
+void BM_DailyChartTenStudiesSideBySide(benchmark::State& state)
+{
+    static StudyChart chart(10000, 5);
+    const int kinds[10] = {STUDY_RSI, STUDY_MACD, STUDY_DMI, STUDY_FSTO, STUDY_SSTO,
+                           STUDY_CCI, STUDY_ATR,  STUDY_PRCB, STUDY_KST, STUDY_ULT};
+    std::vector<std::unique_ptr<CP_IndSettings>> studies;
+    std::vector<indcalc::StudyRun> runs;
+    for (int k = 0; k < 10; ++k) {
+        studies.push_back(FactoryInstance(kinds[k], k / 3, k % 3));
+        runs.push_back(indcalc::StudyRun{studies.back().get(), kinds[k]});
+    }
+    auto runOnce = [&] {
+        for (auto& study : studies)
+            study->InvalidateSeries(-1, true);
+        indcalc::RunStudies(runs, chart.View());
+        for (auto& study : studies)
+            benchmark::DoNotOptimize(study->Series(GetStudyInfo(study->m_studyId).mainSeries).data());
+    };
+    runOnce();
+    for (auto _ : state) runOnce();
+}
+
+BENCHMARK(BM_DailyChartTenStudiesSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Each of those ten studies alone on the same chart: where the ten's time goes.
 void BM_DailyChartOneStudy(benchmark::State& state)
 {
