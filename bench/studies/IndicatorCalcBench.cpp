@@ -1,6 +1,7 @@
 // Indicator calculators from bar 0 with factory settings.
 // Targets: each study kind over 100,000 bars in 1.5 ms or less; a daily chart
-// of 10,000 bars with ten studies recomputed from bar 0 in 0.8 ms or less.
+// of 10,000 bars with ten studies recomputed from bar 0 in 0.8 ms or less, as
+// the indicator windows compute them before a paint (side by side, below).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,7 +43,8 @@ void KindArguments(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_StudyFrom0)->Apply(KindArguments)->Unit(benchmark::kMillisecond);
 
 // Ten studies in four windows of a 10,000-bar daily chart, all invalidated
-// and read again, as after every quote on a daily chart.
+// and computed again one after another, as GetValue alone would after every
+// quote on a daily chart.
 void BM_DailyChartTenStudies(benchmark::State& state)
 {
     static StudyChart chart(10000, 5);
@@ -61,8 +63,9 @@ void BM_DailyChartTenStudies(benchmark::State& state)
 
 BENCHMARK(BM_DailyChartTenStudies)->Unit(benchmark::kMillisecond);
 
-// The same ten studies handed to RunStudies together, which runs studies of
-// different cells side by side.
+// The same ten studies handed to RunStudies together, as the indicator
+// windows hand them over before a paint: studies of different cells side by
+// side.
 void BM_DailyChartTenStudiesSideBySide(benchmark::State& state)
 {
     static StudyChart chart(10000, 5);
