@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "studies/IndSettingsFields.h"
@@ -29,6 +30,11 @@ using IndBarVolumeReader = bool (*)(const StudyChartSource& chart, int bar, std:
 // one) and its reader of a chart's bar volume; GetValue starts with these.
 IndCalculator GetBuiltInIndCalculator(int kind);
 bool ReadChartBarVolume(const StudyChartSource& chart, int bar, std::int64_t& volume);
+
+// Computes, side by side where their signal cells differ, the studies of a
+// chart whose main series is not computed, as GetValue would compute each on
+// its first read (kinds whose calculator was replaced are left to GetValue).
+void ComputeStudies(StudyChartSource& chart, std::span<CP_IndSettings* const> studies);
 
 class CP_IndSettings {
 public:

@@ -92,6 +92,20 @@ void CalcTimeOfDayProfile(CP_IndSettings& ind, const IndBars& in);
 // as GetValue does; kinds without one (22 volume) do nothing.
 void RunStudy(CP_IndSettings& ind, const IndBars& in, int kind, int rsiPeriod = -1, int rsiSmoothing = -1);
 
+// One study of a chart to compute: the instance and the kind whose series
+// RunStudy fills.
+struct StudyRun {
+    CP_IndSettings* ind = nullptr;
+    int kind = -1;
+};
+
+// RunStudy for every run over the same bars. Runs of instances that mark
+// different signal cells (or none) go side by side on a few worker threads;
+// runs of one instance, or of instances that share a cell, go one after
+// another in the given order. Returns when every run has ended; an exception
+// a calculator throws is thrown again then.
+void RunStudies(std::span<const StudyRun> runs, const IndBars& in);
+
 // ---- Shared pieces of the calculators ----
 
 // Grows a series to n elements (new ones 0); never shrinks it.

@@ -1,6 +1,8 @@
 // The calculators as members of CP_IndSettings over a chart's displayed bars,
 // and the table GetValue runs them from.
 #include <array>
+#include <span>
+#include <vector>
 #include <utility>
 
 #include "studies/StudyChartSource.h"
@@ -39,6 +41,28 @@ constexpr std::array<IndCalculator, kStudyKindCount> kCalculators =
 IndCalculator GetBuiltInIndCalculator(int kind)
 {
     return IsValidStudyKind(kind) ? kCalculators[static_cast<std::size_t>(kind)] : nullptr;
+}
+
+void ComputeStudies(StudyChartSource& chart, std::span<CP_IndSettings* const> studies)
+{
+    // The instances whose own kind is computed by the built-in calculator and
+    // whose main series waits for it; any other is left to GetValue.
+    std::vector<indcalc::StudyRun> runs;
+    for (CP_IndSettings* study : studies) {
+        // The time-of-day profile is drawn on intraday charts only: left to
+        // GetValue.
+        if (study == nullptr || !IsValidStudyKind(study->m_studyId) || study->m_studyId == STUDY_PROFILE)
+            continue;
+        const int kind = study->m_studyId;
+        const IndCalculator builtIn = GetBuiltInIndCalculator(kind);
+        if (builtIn == nullptr || CP_IndSettings::GetCalculator(kind) != builtIn ||
+            study->IsComputed(GetStudyInfo(kind).mainSeries))
+            continue;
+        runs.push_back(indcalc::StudyRun{study, kind});
+    }
+    if (runs.size() < 2)
+        return; // nothing to run side by side: GetValue runs it when it is read
+    WithBars(chart, [&](const indcalc::IndBars& bars) { indcalc::RunStudies(runs, bars); });
 }
 
 bool ReadChartBarVolume(const StudyChartSource& chart, int bar, std::int64_t& volume)

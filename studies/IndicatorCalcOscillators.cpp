@@ -95,6 +95,39 @@ Pair MeanDeviationPair(const double* x, int first, int count, Pair average)
     return d0 + d1;
 }
 
+// MeanDeviationPair of the windows from first (bars i, i + 1) and from
+// first + 2 (bars i + 2, i + 3): four windows at once, so that four sums of
+// each parity advance side by side instead of waiting on one another.
+void MeanDeviationQuad(const double* x, int first, int count, Pair averageLow, Pair averageHigh, Pair& low,
+                       Pair& high)
+{
+    const Pair sign = {-0.0, -0.0};
+    auto absolute = [&](Pair v) {
+        using Bits = long long __attribute__((vector_size(16)));
+        return reinterpret_cast<Pair>(reinterpret_cast<Bits>(v) & ~reinterpret_cast<Bits>(sign));
+    };
+    auto load = [&](int at) {
+        Pair v;
+        std::memcpy(&v, x + at, sizeof v);
+        return v;
+    };
+    Pair a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
+    const int last = first + count - 1;
+    int k = first;
+    for (; k + 1 <= last; k += 2) {
+        a0 += absolute(averageLow - load(k));
+        a1 += absolute(averageLow - load(k + 1));
+        b0 += absolute(averageHigh - load(k + 2));
+        b1 += absolute(averageHigh - load(k + 3));
+    }
+    if (k <= last) {
+        a0 += absolute(averageLow - load(k));
+        b0 += absolute(averageHigh - load(k + 2));
+    }
+    low = a0 + a1;
+    high = b0 + b1;
+}
+
 } // namespace
 
 void CalcWAD(CP_IndSettings& ind, const IndBars& in)
@@ -164,9 +197,21 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
         const double average = sum.Sum(0, i) / period;
         value(i, average, MeanDeviation(typical, 0, i, average) / period);
     }
-    // Full windows two bars at a time, bar i in the low lane and i + 1 in
-    // the high one, each lane summing its terms in the order one bar alone
-    // would.
+    // Full windows four bars at a time, then two: bar i in the low lane
+    // and i + 1 in the high one of a pair, each lane summing its terms in
+    // the order one bar alone would.
+    for (; i + 3 < n; i += 4) {
+        const double a0 = sum.Sum(i - period + 1, i) / period;
+        const double a1 = sum.Sum(i - period + 2, i + 1) / period;
+        const double a2 = sum.Sum(i - period + 3, i + 2) / period;
+        const double a3 = sum.Sum(i - period + 4, i + 3) / period;
+        Pair low, high;
+        MeanDeviationQuad(typical, i - period + 1, period, Pair{a0, a1}, Pair{a2, a3}, low, high);
+        value(i, a0, low[0] / period);
+        value(i + 1, a1, low[1] / period);
+        value(i + 2, a2, high[0] / period);
+        value(i + 3, a3, high[1] / period);
+    }
     for (; i + 1 < n; i += 2) {
         const double a0 = sum.Sum(i - period + 1, i) / period;
         const double a1 = sum.Sum(i - period + 2, i + 1) / period;

@@ -279,6 +279,46 @@ Pair DeviationPair(const double* x, int first, int count, Pair middle)
 #endif
 }
 
+// DeviationPair of the windows from first (bars i, i + 1) and from first + 2
+// (bars i + 2, i + 3): four windows at once, so that four sums of each
+// parity advance side by side instead of waiting on one another.
+void DeviationQuad(const double* x, int first, int count, Pair middleLow, Pair middleHigh, Pair& low, Pair& high)
+{
+    auto load = [&](int at) {
+        Pair v;
+        std::memcpy(&v, x + at, sizeof v);
+        return v;
+    };
+    Pair a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
+    const int last = first + count - 1;
+    int j = first;
+    for (; j + 1 <= last; j += 2) {
+        const Pair da0 = load(j) - middleLow;
+        const Pair da1 = load(j + 1) - middleLow;
+        const Pair db0 = load(j + 2) - middleHigh;
+        const Pair db1 = load(j + 3) - middleHigh;
+        a0 += da0 * da0;
+        a1 += da1 * da1;
+        b0 += db0 * db0;
+        b1 += db1 * db1;
+    }
+    if (j <= last) {
+        const Pair da = load(j) - middleLow;
+        const Pair db = load(j + 2) - middleHigh;
+        a0 += da * da;
+        b0 += db * db;
+    }
+    const Pair meanLow = (a0 + a1) / static_cast<double>(count);
+    const Pair meanHigh = (b0 + b1) / static_cast<double>(count);
+#if defined(__SSE2__)
+    low = reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(meanLow)));
+    high = reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(meanHigh)));
+#else
+    low = Pair{std::sqrt(meanLow[0]), std::sqrt(meanLow[1])};
+    high = Pair{std::sqrt(meanHigh[0]), std::sqrt(meanHigh[1])};
+#endif
+}
+
 double WeightedMiddle(const double* x, int i, int k, int period)
 {
     if (k == 0)
@@ -397,8 +437,20 @@ void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, 
         const double mid = middleAt(i);
         store(i, mid, Deviation(x.Data(), first, i, mid) * width);
     }
-    // Full windows two bars at a time (bar i in the low lane, i + 1 in the
-    // high one).
+    // Full windows four bars at a time, then two (bar i in the low lane,
+    // i + 1 in the high one).
+    for (; i + 3 < n; i += 4) {
+        const double mid0 = middleAt(i);
+        const double mid1 = middleAt(i + 1);
+        const double mid2 = middleAt(i + 2);
+        const double mid3 = middleAt(i + 3);
+        Pair low, high;
+        DeviationQuad(x.Data(), i - p + 1, p, Pair{mid0, mid1}, Pair{mid2, mid3}, low, high);
+        store(i, mid0, low[0] * width);
+        store(i + 1, mid1, low[1] * width);
+        store(i + 2, mid2, high[0] * width);
+        store(i + 3, mid3, high[1] * width);
+    }
     for (; i + 1 < n; i += 2) {
         const double mid0 = middleAt(i);
         const double mid1 = middleAt(i + 1);

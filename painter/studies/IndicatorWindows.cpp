@@ -8,6 +8,8 @@
 #include "painter/studies/StudyDrawers.h"
 #include "studies/IndSettings.h"
 
+#include <vector>
+
 namespace painter {
 
 namespace {
@@ -71,6 +73,14 @@ void DrawIndicatorWindows(PaintContext& context)
     if (context.geometry.barCount == 0)
         return;
     const int count = context.chart.GetIndicatorWindowCount();
+    // The studies whose series wait to be computed, computed together before
+    // they are drawn.
+    std::vector<CP_IndSettings*> studies;
+    for (int i = 0; i < count; ++i)
+        if (const IndicatorWindow* window = context.chart.GetIndicatorWindow(i))
+            for (int k = 0; k < window->GetIndicatorCount(); ++k)
+                studies.push_back(window->GetIndicator(k));
+    ComputeStudies(context.chart, studies);
     for (int i = 0; i < count; ++i)
         DrawIndicatorWindow(context, i);
 }

@@ -1,6 +1,6 @@
 // The paint against the data workers: one thread feeds quotes, live ticks and
 // history answers into a chart the way the data clients do, while the
-// user-interface thread paints it with overlays, a study window and tools.
+// user-interface thread paints it with overlays, two study windows and tools.
 // The locks are taken source series first, displayed series second; the paint
 // holds the displayed series and only tries a source lock, so neither side can
 // wait on the other for ever. A watchdog ends the run if they ever do.
@@ -78,6 +78,11 @@ TEST_F(PaintStress, WorkerFeedsTheChartWhileItIsPainted)
     CP_IndSettings* rsi = CP_IndSettings::Create();
     rsi->m_studyId = STUDY_RSI;
     chart->AddIndicatorWindow(rsi);
+    // A second window: the two studies are computed side by side on every
+    // paint that finds them invalidated.
+    CP_IndSettings* macd = CP_IndSettings::Create();
+    macd->m_studyId = STUDY_MACD;
+    chart->AddIndicatorWindow(macd);
     AddTool(*chart, TOOL_LINE, {{500, 590.0}, {590, 660.0}}, RGB(255, 255, 0));
     const COleDateTime last = chart->Daily()->back().GetDate();
 
