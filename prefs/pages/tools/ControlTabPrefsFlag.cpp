@@ -13,6 +13,7 @@
 #include "tools/ToolType.h"
 
 #include <QDir>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -106,7 +107,14 @@ bool ControlTabPrefsFlag::Create(int, QWidget* parent)
         top->addWidget(help);
         top->addStretch();
         column->addLayout(top);
-        column->addWidget(new QLabel(QString::fromUtf8(ToolPageOfKind(TOOL_FLAG)->title), this));
+        // The title with its separator line beside it, as on the other pages.
+        auto* heading = new QHBoxLayout;
+        heading->addWidget(new QLabel(QString::fromUtf8(ToolPageOfKind(TOOL_FLAG)->title), this));
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        heading->addWidget(line, 1);
+        column->addLayout(heading);
         m_import = new QPushButton(QStringLiteral("Import Image..."), this);
         m_import->setObjectName(QStringLiteral("ctl_%1").arg(kImport));
         m_import->setAutoDefault(false);

@@ -10,6 +10,7 @@
 #include "tools/ToolType.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -232,10 +233,30 @@ void ControlTabPrefsText::OnFocus(bool in)
     Redraw();
 }
 
+namespace {
+
+bool IsCtrlA(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
 bool ControlTabPrefsText::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_box && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         OnFocus(event->type() == QEvent::FocusIn);
+    // Ctrl+A in the text box selects its whole text, before any shortcut of
+    // the window can take the key.
+    if (watched == m_box && IsCtrlA(event)) {
+        if (event->type() == QEvent::KeyPress)
+            m_box->selectAll();
+        event->accept();
+        return true;
+    }
     return ToolPrefsPage::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ui/panel/ControlFrm.h"
 
 #include "chart/ChartHost.h"
+#include "controls/ResourceIcons.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/framework/MessageBoxService.h"
@@ -33,6 +34,12 @@ constexpr TabDefaults kTabDefaults[] = {
 };
 
 constexpr int kKinds = 5;
+
+// The entry's picture from the panel's strip of tab pictures.
+QIcon TabPicture(const ControlTabEntry& entry)
+{
+    return ResourceStripIcon(BITMAP_CONTROL_TABS, entry.image);
+}
 
 int ArgumentOf(void* arg)
 {
@@ -105,8 +112,9 @@ bool ControlFrm::Create()
     m_notes = new ControlTabNotes(this);
     m_data = new ControlTabData(this);
 
+    setIconSize(ResourceStripSize(BITMAP_CONTROL_TABS));
     for (const ControlTabEntry& entry : m_tabs)
-        addTab(PageOfKind(entry.kind), ToQString(ControlTabCaption(entry.captionId)));
+        addTab(PageOfKind(entry.kind), TabPicture(entry), ToQString(ControlTabCaption(entry.captionId)));
     connect(this, &QTabWidget::currentChanged, this, &ControlFrm::OnCurrentChanged);
     m_created = true;
     SetDocument(m_doc);
@@ -260,7 +268,8 @@ void ControlFrm::SetAccountTab(std::unique_ptr<ControlPanelAccountTab> tab)
     m_showing = true;
     if (index >= 0) {
         removeTab(index);
-        insertTab(index, page, ToQString(ControlTabCaption(m_tabs[static_cast<std::size_t>(index)].captionId)));
+        const ControlTabEntry& entry = m_tabs[static_cast<std::size_t>(index)];
+        insertTab(index, page, TabPicture(entry), ToQString(ControlTabCaption(entry.captionId)));
     }
     delete m_accountPage;
     m_accountPage = page;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace prefs {
 namespace {
@@ -115,6 +116,16 @@ TEST_F(SessionPage, NothingWithoutAnActiveChart)
     EXPECT_FALSE(Prefs(*active).VAL_USE_SHADE_T_ZONE[0]);
     EXPECT_EQ(Prefs(*active).COLOR_T_ZONE[0], RGB(1, 2, 3));
     EXPECT_TRUE(book.viewRedraws.empty());
+}
+
+// The sessions have no help topic of their own: Help opens the help's
+// contents (context 0) and changes nothing.
+TEST_F(SessionPage, HelpOpensTheContentsAndChangesNothing)
+{
+    Click(page->Ctl<QPushButton>(1210));
+    EXPECT_EQ(help.Contexts(), std::vector<DWORD>{0});
+    EXPECT_TRUE(book.viewRedraws.empty());
+    EXPECT_TRUE(book.redraws.empty());
 }
 
 } // namespace

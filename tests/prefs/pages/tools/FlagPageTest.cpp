@@ -8,6 +8,10 @@
 #include "tools/DrawingTool_Rectangle.h"
 #include "tools/FlagPictures.h"
 
+#include <QFrame>
+#include <QLabel>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -172,6 +176,27 @@ TEST_F(FlagPage, TheDefaultPictureAndApplyToAll)
     EXPECT_EQ(target->GetPicturePath(), "x");
     page->LoadFactoryDefaults();
     EXPECT_EQ(target->GetPicturePath(), (folder / "a.bmp").string());
+}
+
+// The title "Flag Tool" has its separator line beside it, as on every page.
+TEST_F(FlagPage, TheTitleHasItsSeparatorBesideIt)
+{
+    page->resize(320, 500);
+    page->show();
+    const QLabel* title = nullptr;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Flag Tool"))
+            title = label;
+    }
+    ASSERT_NE(title, nullptr);
+    bool lineBeside = false;
+    for (const QFrame* frame : page->findChildren<QFrame*>()) {
+        if (frame->frameShape() == QFrame::HLine &&
+            std::abs(frame->geometry().center().y() - title->geometry().center().y()) <= 2 &&
+            frame->geometry().left() > title->geometry().right())
+            lineBeside = true;
+    }
+    EXPECT_TRUE(lineBeside);
 }
 
 } // namespace

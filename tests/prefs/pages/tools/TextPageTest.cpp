@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -153,6 +154,26 @@ TEST_F(TextPage, TheChartsSelectedTextToolWinsOverThePendingOne)
     EXPECT_EQ(tool->GetFont().lfUnderline, 1);
     EXPECT_EQ(pending->GetFont().lfUnderline, 0);
     book.pending = nullptr;
+}
+
+// Ctrl+A with the focus in the text box selects the whole text there; sent
+// anywhere else on the page it is left to whoever takes it.
+TEST_F(TextPage, CtrlASelectsTheWholeTextOfTheBoxOnly)
+{
+    page->TextBox()->setPlainText(QStringLiteral("ab\ncd"));
+    PlaceBoxCaret(1);
+    QKeyEvent elsewhere(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    QApplication::sendEvent(page.get(), &elsewhere);
+    EXPECT_FALSE(elsewhere.isAccepted());
+    EXPECT_FALSE(page->TextBox()->textCursor().hasSelection());
+
+    QKeyEvent inBox(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    QApplication::sendEvent(page->TextBox(), &inBox);
+    EXPECT_TRUE(inBox.isAccepted());
+    const QTextCursor cursor = page->TextBox()->textCursor();
+    EXPECT_EQ(cursor.selectionStart(), 0);
+    EXPECT_EQ(cursor.selectionEnd(), 5);
+    EXPECT_EQ(page->TextBox()->toPlainText(), QStringLiteral("ab\ncd"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/shell/ui/panel/PanelFixture.h"
 
+#include "account/Account.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 #include "controls/CListCtrlEX.h"
@@ -96,6 +97,38 @@ TEST_F(ChartsTabTest, TrendSortsBullishFirstAndExchangeAsText)
 
 // The Trend cell: the glyph in the trend's colour at the left edge, the text
 // after it in the list's text colour.
+// Stocks Position sorts by the quantities as texts ("100" before "20"), and
+// rows with equal quantities by their symbols.
+TEST_F(ChartsTabTest, PositionSortsAsTextAndEqualQuantitiesBySymbol)
+{
+    const std::pair<const char*, int> held[] = {{"CCC", 100}, {"AAA", 20}, {"BBB", 100}, {"DDD", 0}};
+    auto account = std::make_unique<Account>();
+    int id = 1;
+    for (const auto& [symbol, quantity] : held) {
+        AddSymbolChart(symbol, 30, 1.0);
+        if (quantity == 0)
+            continue;
+        AccountOrder order;
+        order.SetId(id++);
+        order.SetSymbol(symbol);
+        order.SetOrderType(ORDER_MKT);
+        order.SetBuy(true);
+        order.SetUnconfirmed(false);
+        order.AddEvent(OrderEvent(COleDateTime(1990, 1, 2, 0, 0, 0), 10.0, quantity, ORDER_EVENT_PLACEMENT));
+        order.AddEvent(OrderEvent(COleDateTime(1990, 1, 3, 0, 0, 0), 10.0, quantity, ORDER_EVENT_FILL));
+        account->AddOrder(order);
+        account->RebuildPositions(symbol);
+    }
+    doc->SetAccount(std::move(account));
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    tab.OnHeaderClick(panel::STOCK_POSITION);
+    std::vector<std::string> order;
+    for (int row : tab.Rows())
+        order.push_back(doc->GetChart(row)->GetSymbolCopy());
+    EXPECT_EQ(order, (std::vector<std::string>{"DDD", "BBB", "CCC", "AAA"}));  // "0" < "100" < "20"
+}
+
 TEST_F(ChartsTabTest, TrendCellDrawsTheGlyphInTheTrendColourBeforeTheText)
 {
     auto chart = AddSymbolChart("AAA", 30, 1.0);

@@ -15,10 +15,13 @@
 #include "shell/ui/panel/OpenChartBar.h"
 #include "shell/ui/panel/SymbolDropBox.h"
 #include "shell/ui/panel/SymbolDropItems.h"
+#include "controls/ResourceIcons.h"
 
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -79,6 +82,22 @@ TEST_F(ControlPanelTest, TabsReadChartsAccountPreferencesDataNotes)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(panel->tabText(i).toStdString(), captions[i]);
     EXPECT_EQ(panel->SelectedKind(), TAB_CHARTS);
+}
+
+// Each tab shows its picture of the panel's strip: Charts 0, Account 1,
+// Preferences 9, Data 4, Notes 5, at the strip's 14 by 16 pixels.
+TEST_F(ControlPanelTest, EachTabShowsItsPicture)
+{
+    const int pictures[] = {TAB_PICTURE_CHARTS, TAB_PICTURE_ACCOUNT, TAB_PICTURE_PREFERENCES, TAB_PICTURE_DATA,
+                            TAB_PICTURE_NOTES};
+    EXPECT_EQ(panel->iconSize(), QSize(14, 16));
+    for (int i = 0; i < 5; ++i) {
+        const QImage shown = panel->tabIcon(i).pixmap(14, 16).toImage();
+        const QImage strip = ResourceStripIcon(BITMAP_CONTROL_TABS, pictures[i]).pixmap(14, 16).toImage();
+        ASSERT_FALSE(shown.isNull()) << panel->tabText(i).toStdString();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), strip.convertToFormat(QImage::Format_ARGB32))
+            << panel->tabText(i).toStdString();
+    }
 }
 
 // A user's change of tab is asked first: a key or Ctrl+Tab while the pointer
@@ -309,6 +328,43 @@ TEST_F(ControlPanelTest, StockColumnWidthsComeFromTheSettings)
     ControlTabCharts charts;
     EXPECT_EQ(charts.List()->columnWidth(0), 40);
     EXPECT_EQ(charts.List()->columnWidth(6), 46);
+}
+
+// The end of a divider drag in the list's heading stores every column's
+// width (stocks mode only).
+TEST_F(ControlPanelTest, DraggingAColumnDividerStoresTheWidths)
+{
+    struct Case {
+        int mode;
+        bool stored;
+    } cases[] = {{1, false}, {0, true}};  // forex first: nothing stored yet
+    for (const Case& c : cases) {
+        app->SetAppMode(c.mode);
+        ControlTabCharts charts;
+        charts.resize(700, 300);
+        charts.show();
+        QHeaderView* heading = charts.List()->horizontalHeader();
+        const int before = charts.List()->columnWidth(1);
+        const int divider = heading->sectionViewportPosition(1) + heading->sectionSize(1) - 1;
+        const QPoint from(divider, heading->height() / 2);
+        QTest::mousePress(heading->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        const QPointF to(from + QPoint(30, 0));
+        QMouseEvent move(QEvent::MouseMove, to, heading->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(heading->viewport(), &move);
+        QTest::mouseRelease(heading->viewport(), Qt::LeftButton, Qt::NoModifier, to.toPoint());
+        ASSERT_EQ(charts.List()->columnWidth(1), before + 30) << "mode " << c.mode;
+        int stored[7] = {-1, -1, -1, -1, -1, -1, -1};
+        const int read = GetPref("CHARTS_TAB_LIST_COLUMN_WIDTHS", stored, sizeof(int), PREF_INT_ARRAY, 7);
+        if (c.stored) {
+            ASSERT_EQ(read, 1);
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(stored[i], charts.List()->columnWidth(i)) << "column " << i;
+        } else {
+            EXPECT_EQ(stored[1], -1) << "forex widths are not stored";
+        }
+    }
+    app->SetAppMode(0);
 }
 
 // Closing the tab keeps the leading columns' widths under the mode's key:

@@ -1,0 +1,121 @@
+// The control panel in the running program: its five tabs show their
+// pictures, a click on a tab's picture shows that tab's page, and the notes
+// typed on the Notes tab are there again after a visit to another tab.
+#include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <optional>
+
+namespace {
+
+using namespace qrn::test;
+
+// Parts of the main window of a new user (1152 by 560 on the 1280 by 800
+// screen): the row of the control panel's tabs and the panel's page below it.
+const QRect kTabRow(0, 50, 440, 35);
+const QRect kPage(10, 95, 420, 400);
+
+// A colour that only the picture of one tab uses.
+struct TabPicture {
+    const char* tab;
+    QRgb colour;
+};
+constexpr TabPicture kCharts{"Charts", qRgb(0, 150, 0)};
+constexpr TabPicture kAccount{"Account", qRgb(240, 200, 40)};
+constexpr TabPicture kData{"Data", qRgb(60, 100, 200)};
+constexpr TabPicture kNotes{"Notes", qRgb(255, 240, 130)};
+
+// The middle of the pixels of `colour` inside `area`; nothing when fewer
+// than `least` of them are there.
+std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least)
+{
+    QRect found;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour) {
+                found |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    if (count < least)
+        return std::nullopt;
+    return found.center();
+}
+
+class PanelTabsWholeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!WholeProgramToolsPresent())
+            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    }
+
+    // Clicks the tab whose picture shows `picture`'s colour in `shot`.
+    ::testing::AssertionResult ClickTab(WholeProgram& program, const QImage& shot, const TabPicture& picture)
+    {
+        const std::optional<QPoint> at = MiddleOfColour(shot, tabRow, picture.colour, 4);
+        if (!at)
+            return ::testing::AssertionFailure() << "no picture on the " << picture.tab << " tab";
+        if (!program.Click(at->x(), at->y()))
+            return ::testing::AssertionFailure() << "the click on " << picture.tab << " failed";
+        QThread::msleep(300);
+        return ::testing::AssertionSuccess();
+    }
+
+    QRect tabRow;
+    QRect page;
+};
+
+TEST_F(PanelTabsWholeTest, TabPicturesShowTheirPagesAndNotesStayWithTheChart)
+{
+    WholeProgram program;
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    ASSERT_TRUE(program.Focus(frame));
+    const QPoint origin = program.WindowGeometry(frame).topLeft();
+    tabRow = kTabRow.translated(origin);
+    page = kPage.translated(origin);
+    const QImage charts = program.SettledScreenshot();
+
+    // Every tab with its picture; the Charts tab is shown first.
+    for (const TabPicture& picture : {kCharts, kAccount, kData, kNotes})
+        EXPECT_TRUE(MiddleOfColour(charts, tabRow, picture.colour, 4).has_value()) << picture.tab;
+
+    ASSERT_TRUE(ClickTab(program, charts, kData));
+    const QImage data = program.SettledScreenshot();
+    EXPECT_GT(CountChangedPixels(charts, data, page), 2000) << "the Data tab did not show its rows";
+
+    ASSERT_TRUE(ClickTab(program, data, kNotes));
+    const QImage empty = program.SettledScreenshot();
+    EXPECT_GT(CountChangedPixels(data, empty, page), 2000) << "the Notes tab did not show its editor";
+    ASSERT_TRUE(program.Click(page.center().x(), page.center().y()));
+    ASSERT_TRUE(program.Type("Buy AAPL below 45"));
+    ASSERT_TRUE(program.Key("Return"));
+    ASSERT_TRUE(program.Type("and keep it"));
+    const QImage typed = program.SettledScreenshot();
+    EXPECT_GT(CountChangedPixels(empty, typed, page), 150) << "the typed notes do not show";
+
+    ASSERT_TRUE(ClickTab(program, typed, kCharts));
+    const QImage back = program.SettledScreenshot();
+    EXPECT_GT(CountChangedPixels(typed, back, page), 2000) << "the Charts tab did not come back";
+
+    ASSERT_TRUE(ClickTab(program, back, kNotes));
+    const QImage again = program.SettledScreenshot();
+    // The same notes; only the caret may blink.
+    EXPECT_LT(CountChangedPixels(typed, again, page), 60) << "the notes changed on the way";
+    EXPECT_GT(CountChangedPixels(empty, again, page), 150) << "the notes are gone";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure()) {
+        charts.save("whole-PanelTabs-charts.png");
+        data.save("whole-PanelTabs-data.png");
+        typed.save("whole-PanelTabs-typed.png");
+        again.save("whole-PanelTabs-again.png");
+    }
+}
+
+} // namespace
