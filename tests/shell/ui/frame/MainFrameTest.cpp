@@ -56,6 +56,8 @@ protected:
         previousUrls = Services::Set(static_cast<IUrlOpener*>(&urls));
         app = std::make_unique<QRNApp>();
         app->SetAppMode(0);
+        // The program's first book (its how-to video and "SPY" chart) is behind it.
+        app->TakeFirstBook();
         doc = std::make_unique<QRNDoc>();
         QRNDoc::SetActiveDocument(doc.get());
     }
