@@ -220,6 +220,22 @@ TEST_F(QRNDocBook, PriceCachesAreWipedOncePerSettingsFile)
     app->SetAppMode(0);
 }
 
+// Off line, a book's charts without cached data are kept while it is read,
+// and the user is asked to connect once afterwards, not chart by chart.
+TEST_F(QRNDocBook, ReadingOffLineAsksOnceAfterTheReadAndDeletesNoChart)
+{
+    for (const char* symbol : {"IBM", "MSFT", "AAPL"})
+        ASSERT_NE(doc->OpenChart(symbol, false, true), nullptr);
+    const std::string path = dir.File("three.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    app->m_bStocksViaKDS = false;  // the web service answers nothing off line
+    questions.answers = {IDNO};
+    ASSERT_TRUE(doc->OpenBook(path));
+    EXPECT_EQ(questions.asked, std::vector<std::string>{"Want to Connect?"});
+    EXPECT_EQ(doc->GetCharts().size(), 3u);
+    EXPECT_EQ(boxes.ShownCount(), 0u) << "no \"Cannot Open Symbol\" box";
+}
+
 TEST_F(QRNDocBook, NewBooksAreBook1AndFilesGiveTheirNames)
 {
     EXPECT_EQ(doc->GetTitle(), "Book1");
