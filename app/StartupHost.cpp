@@ -75,6 +75,7 @@ void StartupHost::MakeWindows()
     m_frame->m_showEula = [window] { ShowLicenceAgreement(window); };
     m_frame->m_showTechSupport = [window] { ShowTechSupport(window); };
     m_book->m_pickPlayToDate = [window](const COleDateTime& current) { return PickPlayToDate(window, current); };
+    m_book->m_showHowToVideo = m_showHowToVideo;
     m_frame->Commands().On(ID_SCREEN_CAPTURE_FILE, [window] { SaveWindowCapture(window); });
     m_market = std::make_unique<MarketDataSession>(m_app, *m_book, *m_frame->GetMessageTarget(),
                                                    MarketDataSession::Defaults());

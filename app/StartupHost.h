@@ -5,6 +5,7 @@
 
 #include "shell/ui/startup/QRNStartup.h"
 
+#include <functional>
 #include <memory>
 
 class MainFrame;
@@ -31,6 +32,9 @@ public:
     void StopDataClients() override;
 
     MainFrame* Frame() const { return m_frame.get(); }
+    // The how-to video window, which the book shows for the program's first
+    // book when the main window is up by then.
+    std::function<void()> m_showHowToVideo;
 
 private:
     void MakeWindows();

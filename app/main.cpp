@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     QRNApp qrnApp;
     StartupHost host(qrnApp);
     QRNStartup startup(host, GetDataFolder());
+    host.m_showHowToVideo = [&startup] { startup.ShowHowToVideo(); };
     const std::vector<std::string> arguments(argv, argv + argc);
     int result = 0;
     if (startup.InitInstance(arguments, result)) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 class KDSRequest;
 class QRNWorkerThreads;
@@ -71,6 +72,10 @@ public:
     // client while the data server is logged on.
     bool RouteRequestToYahoo(int kind, const std::string& symbol);
 
+    // True only the first time it is asked: the first book of the program
+    // (the application object lives as long as the process).
+    bool TakeFirstBook() { return std::exchange(m_firstBook, false); }
+
 private:
     void OnTimerMessage(UINT_PTR id);
 
@@ -82,4 +87,5 @@ private:
     std::unique_ptr<QRNWorkerThreads> m_dataServer;
     std::mutex m_sinkLock;
     KDSRequestSink m_kdsSink;
+    bool m_firstBook = true;
 };

@@ -125,6 +125,11 @@ public:
     bool OpenBook(const std::string& path);
     bool SaveBook(const std::string& path);
     const std::string& GetPathName() const { return m_pathName; }
+    // "Book1" for a new book; the file's name once it is read or saved.
+    const std::string& GetTitle() const { return m_title; }
+    // The first book of the program with its main window up: the how-to
+    // video window (widget floor; unset: none).
+    std::function<void()> m_showHowToVideo;
 
     // ---- File commands ----------------------------------------------------------
     // A new book: refused with a message while the charts are switching time
@@ -252,6 +257,8 @@ private:
     std::shared_ptr<CChart> AdoptBookChart(StagedBook::Chart& staged);
     void RestoreSoloAndActive(const StagedBook& book, const std::vector<std::shared_ptr<CChart>>& opened);
     void ResetAccount(bool keep);
+    void RunFirstBookExtras();
+    void WipeCachesOnce();
     bool RefusedWhileBusy(const char* command) const;
     void SwapCells(CPoint from, CPoint to);
 
@@ -263,6 +270,7 @@ private:
     std::unique_ptr<PlaybackClock> m_clock;
     ChartGrid m_grid;
     std::string m_pathName;
+    std::string m_title = "Book1";
     std::string m_statusText;
     std::string m_webUrl;
     std::string m_webLoginQuery;

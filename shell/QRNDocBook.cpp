@@ -12,6 +12,8 @@
 #include "shell/OldStockSymbols.h"
 #include "shell/QRN.h"
 
+#include <filesystem>
+
 namespace {
 
 // The document's account as the book file stores it: the account writes its
@@ -90,6 +92,7 @@ bool QRNDoc::SaveBook(const std::string& path)
         return false;
     }
     m_pathName = path;
+    m_title = std::filesystem::path(path).filename().string();
     SetModifiedFlag(false);
     UpdateAllViews(nullptr, HINT_ACCOUNT_RELOAD);
     QRN_LOG_DEBUG("QRNDoc::Serialize finished\n");
@@ -110,6 +113,7 @@ bool QRNDoc::OpenBook(const std::string& path)
     }
     ApplyStagedBook(*read.book);
     m_pathName = path;
+    m_title = std::filesystem::path(path).filename().string();
     SetModifiedFlag(false);
     QRN_LOG_DEBUG("QRNDoc::Serialize finished\n");
     return true;

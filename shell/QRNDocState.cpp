@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "platform/core/CriticalSection.h"
 #include "foundation/PreferenceStore.h"
+#include "marketdata/CacheFiles.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/WinMessages.h"
 #include "shell/QRN.h"
@@ -21,6 +22,9 @@
 namespace {
 constexpr UINT kShowWebWindowCommand = 34125;
 constexpr int kStoredRecentSymbols = 10;
+constexpr char kShowHowToVideoKey[] = "SHOW_HOWTO_VIDEO";
+constexpr char kLoadSpyOnceKey[] = "ONE_TIME_LOAD_SPY";
+constexpr char kFirstChartSymbol[] = "SPY";
 } // namespace
 
 bool QRNDoc::ResetBook(bool keepAccount)
@@ -28,6 +32,7 @@ bool QRNDoc::ResetBook(bool keepAccount)
     QRN_LOG_DEBUG("QRNDoc::OnNewDocument()\n");
     ResetAccount(keepAccount);
     UpdateAllViews(nullptr, HINT_ACCOUNT_CHANGED);
+    m_title = "Book1";
     m_soloChartId = -1;
     m_grid.Clear();
     m_chartDragging = false;
@@ -49,7 +54,37 @@ bool QRNDoc::ResetBook(bool keepAccount)
         PostToMainWnd(WM_COMMAND, kShowWebWindowCommand, 0);
     }
     QRN_LOG_DEBUG("QRNDoc::OnNewDocument() returning TRUE\n");
+    RunFirstBookExtras();
+    WipeCachesOnce();
     return true;
+}
+
+// Only the program's first book, and only when the main window is up by
+// then: the how-to video (unless the user turned it off) and, once per
+// settings file, a chart of "SPY" (stocks only: it is no forex symbol).
+void QRNDoc::RunFirstBookExtras()
+{
+    QRNApp* app = QRNApp::Get();
+    if (!app || !app->TakeFirstBook() || !GetMainWnd())
+        return;
+    bool showVideo = true;
+    GetPrefBool(showVideo, kShowHowToVideoKey);
+    if (showVideo && m_showHowToVideo)
+        m_showHowToVideo();
+    bool loadSpy = true;
+    GetPrefBool(loadSpy, kLoadSpyOnceKey);
+    if (loadSpy && QRNApp::GetAppMode() == 0) {
+        OpenChart(kFirstChartSymbol, false, true);
+        loadSpy = false;
+        SetPrefBool(loadSpy, kLoadSpyOnceKey);
+    }
+}
+
+// The price caches of the mode go once per settings file.
+void QRNDoc::WipeCachesOnce()
+{
+    if (RunOneTimeCacheWipe(QRNApp::GetAppMode()))
+        QRN_LOG_DEBUG("QRNDoc::OnNewDocument wiped the price caches once\n");
 }
 
 std::string QRNDoc::GetWebHomeUrl()

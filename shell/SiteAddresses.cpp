@@ -7,31 +7,50 @@
 
 namespace web {
 
+namespace {
+
+struct SiteEntry {
+    Site site;
+    const char* key;
+    const char* fallback;
+};
+
+constexpr SiteEntry kSites[] = {
+    {Site::Help, "SITE_HELP", "https://help.vamorsoftware.example/"},
+    {Site::Secure, "SITE_SECURE", "https://secure.vamorsoftware.example/"},
+    {Site::Product, "SITE_PRODUCT", "https://ostrelkalvenor.example/"},
+    {Site::Education, "SITE_EDUCATION", "https://learn.ostrelkalvenor.example/"},
+    {Site::Company, "SITE_COMPANY", "https://vamorsoftware.example/"},
+};
+
+constexpr char kScheme[] = "https://";
+
+bool IsUsableSite(const std::string& address)
+{
+    const std::string scheme = kScheme;
+    return address.size() > scheme.size() + 1 && address.compare(0, scheme.size(), scheme) == 0 &&
+           address.back() == '/' && address.find_first_of(" \t\r\n?#@") == std::string::npos;
+}
+
+} // namespace
+
 std::string SiteAddress(Site site)
 {
-    const char* key = "SITE_HELP";
-    std::string fallback = "https://help.vamor.example/";
-    switch (site) {
-    case Site::Help: break;
-    case Site::Secure:
-        key = "SITE_SECURE";
-        fallback = "https://secure.vamor.example/";
-        break;
-    case Site::Product:
-        key = "SITE_PRODUCT";
-        fallback = "https://www.vamor.example/";
-        break;
-    case Site::Education:
-        key = "SITE_EDUCATION";
-        fallback = "https://education.vamor.example/";
-        break;
+    for (const SiteEntry& entry : kSites) {
+        if (entry.site != site)
+            continue;
+        std::string configured;
+        GetPrefString(entry.key, configured);
+        return IsUsableSite(configured) ? configured : entry.fallback;
     }
-    std::string configured;
-    GetPrefString(key, configured);
-    const std::string scheme = "https://";
-    const bool usable = configured.size() > scheme.size() + 1 && configured.compare(0, scheme.size(), scheme) == 0 &&
-                        configured.back() == '/' && configured.find_first_of(" \t\r\n?#@") == std::string::npos;
-    return usable ? configured : fallback;
+    return {};
+}
+
+std::string SiteHost(Site site)
+{
+    const std::string address = SiteAddress(site);
+    const std::size_t from = sizeof kScheme - 1;
+    return address.size() > from ? address.substr(from, address.size() - from - 1) : std::string();
 }
 
 std::string PercentEncode(const std::string& text)

@@ -92,6 +92,9 @@ protected:
             delete request;
             return true;
         });
+        // The program's first book is behind it, unless the test is about it.
+        if (!firstBookAhead)
+            app->TakeFirstBook();
         doc = std::make_unique<QRNDoc>();
         QRNDoc::SetActiveDocument(doc.get());
         doc->AddView(&view);
@@ -107,6 +110,7 @@ protected:
         SetDataFolderOverride("");
     }
 
+    bool firstBookAhead = false;
     TempDir dir;
     std::unique_ptr<QRNApp> app;
     std::unique_ptr<MessageTarget> mainWnd;
@@ -117,7 +121,136 @@ protected:
     ScopedService<IMessageBox> installedBoxes{boxes};
 };
 
+// The book as the program's first one, with the main window up.
+class QRNDocFirstBook : public QRNDocBook {
+protected:
+    QRNDocFirstBook() { firstBookAhead = true; }
+    int videos = 0;
+};
+
+bool PrefFlag(const char* key, bool fallback)
+{
+    bool value = fallback;
+    GetPrefBool(value, key);
+    return value;
+}
+
 } // namespace
+
+TEST_F(QRNDocFirstBook, ShowsTheVideoAndOpensSpyOnlyOnce)
+{
+    doc->m_showHowToVideo = [this] { ++videos; };
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(videos, 1);
+    ASSERT_EQ(doc->GetCharts().size(), 1u);
+    EXPECT_EQ(doc->GetCharts()[0]->GetSymbolCopy(), "SPY");
+    EXPECT_TRUE(doc->IsChartInGrid(doc->GetCharts()[0]->GetChartId()));
+    EXPECT_FALSE(PrefFlag("ONE_TIME_LOAD_SPY", true)) << "stored as done";
+
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(videos, 1) << "only the first book";
+    EXPECT_TRUE(doc->GetCharts().empty());
+}
+
+TEST_F(QRNDocFirstBook, SettingsTurnTheVideoAndSpyOff)
+{
+    bool off = false;
+    SetPrefBool(off, "SHOW_HOWTO_VIDEO");
+    SetPrefBool(off, "ONE_TIME_LOAD_SPY");
+    doc->m_showHowToVideo = [this] { ++videos; };
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(videos, 0);
+    EXPECT_TRUE(doc->GetCharts().empty());
+}
+
+// "SPY" is no forex symbol: a forex first book opens nothing and keeps the
+// chart for the first stocks book of another run.
+TEST_F(QRNDocFirstBook, ForexOpensNoSpy)
+{
+    app->SetAppMode(1);
+    doc->m_showHowToVideo = [this] { ++videos; };
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(videos, 1);
+    EXPECT_TRUE(doc->GetCharts().empty());
+    EXPECT_EQ(boxes.ShownCount(), 0u) << "no \"not a supported FOREX symbol\" box";
+    EXPECT_TRUE(PrefFlag("ONE_TIME_LOAD_SPY", true));
+    app->SetAppMode(0);
+}
+
+// The start-up makes its first book before the frame is the main window:
+// that book is the first one all the same, and no later book is.
+TEST_F(QRNDocFirstBook, FirstBookWithoutTheMainWindowIsStillTheFirst)
+{
+    doc->m_showHowToVideo = [this] { ++videos; };
+    app->SetMainWnd(nullptr);
+    ASSERT_TRUE(doc->OnNewDocument());
+    app->SetMainWnd(mainWnd.get());
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(videos, 0);
+    EXPECT_TRUE(doc->GetCharts().empty());
+    EXPECT_TRUE(PrefFlag("ONE_TIME_LOAD_SPY", true));
+}
+
+// Once per settings file every price cache file of the mode goes, at the
+// first book made or read.
+TEST_F(QRNDocBook, PriceCachesAreWipedOncePerSettingsFile)
+{
+    auto cacheFile = [this](const char* folder) {
+        std::filesystem::create_directories(dir.File(folder));
+        const std::string path = dir.File(std::string(folder) + "/IBM.tch");
+        WriteFileBytes(path, "bars");
+        return path;
+    };
+    std::string stocks = cacheFile("Cache_Stocks");
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_FALSE(std::filesystem::exists(stocks));
+    EXPECT_TRUE(PrefFlag("ONE_TIME_CACHE_WIPE", false));
+    stocks = cacheFile("Cache_Stocks");
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_TRUE(std::filesystem::exists(stocks)) << "only once";
+
+    // Forex keeps its own settings file, so its caches go once too.
+    app->SetAppMode(1);
+    const std::string forex = cacheFile("Cache_FX");
+    const std::string path = dir.File("kept.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    ASSERT_TRUE(doc->OpenBook(path));
+    EXPECT_FALSE(std::filesystem::exists(forex));
+    EXPECT_TRUE(std::filesystem::exists(stocks));
+    app->SetAppMode(0);
+}
+
+// Off line, a book's charts without cached data are kept while it is read,
+// and the user is asked to connect once afterwards, not chart by chart.
+TEST_F(QRNDocBook, ReadingOffLineAsksOnceAfterTheReadAndDeletesNoChart)
+{
+    for (const char* symbol : {"IBM", "MSFT", "AAPL"})
+        ASSERT_NE(doc->OpenChart(symbol, false, true), nullptr);
+    const std::string path = dir.File("three.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    app->m_bStocksViaKDS = false;  // the web service answers nothing off line
+    questions.answers = {IDNO};
+    ASSERT_TRUE(doc->OpenBook(path));
+    EXPECT_EQ(questions.asked, std::vector<std::string>{"Want to Connect?"});
+    EXPECT_EQ(doc->GetCharts().size(), 3u);
+    EXPECT_EQ(boxes.ShownCount(), 0u) << "no \"Cannot Open Symbol\" box";
+}
+
+TEST_F(QRNDocBook, NewBooksAreBook1AndFilesGiveTheirNames)
+{
+    EXPECT_EQ(doc->GetTitle(), "Book1");
+    const std::string path = dir.File("kept.QRNKV");
+    ASSERT_NE(doc->OpenChart("IBM", false, true), nullptr);
+    ASSERT_TRUE(doc->SaveBook(path));
+    EXPECT_EQ(doc->GetTitle(), "kept.QRNKV");
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(doc->GetTitle(), "Book1");
+    ASSERT_TRUE(doc->OpenBook(path));
+    EXPECT_EQ(doc->GetTitle(), "kept.QRNKV");
+    // Deleting the last chart keeps the book's path and name.
+    ASSERT_TRUE(doc->DeleteChart(doc->GetCharts()[0]->GetChartId(), 1));
+    EXPECT_EQ(doc->GetTitle(), "kept.QRNKV");
+}
 
 TEST_F(QRNDocBook, SymbolOfTheOtherModeIsRefused)
 {

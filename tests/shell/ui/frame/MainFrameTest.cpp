@@ -22,6 +22,7 @@
 #include "shell/ui/frame/MainMenuButtons.h"
 #include "shell/ui/frame/ToolbarCustomizeDialog.h"
 #include "shell/ui/frame/ToolbarCatalogue.h"
+#include "shell/ui/startup/WebNavigationPolicy.h"
 #include "tests/support/TestData.h"
 
 #include <QAction>
@@ -56,6 +57,8 @@ protected:
         previousUrls = Services::Set(static_cast<IUrlOpener*>(&urls));
         app = std::make_unique<QRNApp>();
         app->SetAppMode(0);
+        // The program's first book (its how-to video and "SPY" chart) is behind it.
+        app->TakeFirstBook();
         doc = std::make_unique<QRNDoc>();
         QRNDoc::SetActiveDocument(doc.get());
     }
@@ -524,10 +527,12 @@ TEST_F(MainFrameTest, TheWebWindowGoesToTheBookAddressOrHomeAndNeverLogsTheUser)
     EXPECT_EQ(doc->GetWebUrl(), "");
     EXPECT_EQ(doc->GetWebLoginQuery(), "");
 
-    // Shown and with no address of the book's own: the product site.
+    // Shown and with no address of the book's own: the product site, a maker
+    // link, visited through the log-in script as the user.
     ASSERT_TRUE(frame->Router().Dispatch(ID_VIEW_WEB_WINDOW));
     ASSERT_EQ(urls.Urls().size(), before + 2);
-    EXPECT_EQ(urls.Urls().back(), QRNDoc::GetWebHomeUrl());
+    EXPECT_EQ(urls.Urls().back(), BuildWebLoginUrl(GetWebSites(), WebLogin{"trader@example.org", 0},
+                                                   QRNDoc::GetWebHomeUrl()));
     EXPECT_TRUE(frame->IsWebViewShown());
 
     LogStreams::Instance().Close(LogLevel::Debug);

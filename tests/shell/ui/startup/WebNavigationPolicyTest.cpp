@@ -1,7 +1,12 @@
+#include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/UrlOpener.h"
+#include "shell/QRNDoc.h"
+#include "shell/ui/frame/FrameCommandRules.h"
 #include "shell/ui/startup/BrowserView.h"
 #include "shell/ui/startup/WebNavigationPolicy.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +79,33 @@ TEST(WebNavigationPolicy, PercentEncodingKeepsOnlyUnreservedCharacters)
     EXPECT_EQ(PercentEncode("Az09-._~"), "Az09-._~");
     EXPECT_EQ(PercentEncode("a b\"'&;|\n"), "a%20b%22%27%26%3B%7C%0A");
     EXPECT_EQ(PercentEncode("\xC3\xA9"), "%C3%A9");
+}
+
+// The main window and the web window share one table of the maker's sites:
+// the book's web home is the product site, so the web window turns it into
+// the log-in visit, and a site set in the settings moves both.
+TEST(WebNavigationPolicy, TheBooksHomeIsAMakerLinkOfTheSameTable)
+{
+    qrn::test::TempDir dir;
+    SetDataFolderOverride(dir.Path());
+    struct Case {
+        std::string configured;
+        std::string home;
+    };
+    for (const Case& c : {Case{"", "https://ostrelkalvenor.example/"},
+                          Case{"https://product.test/", "https://product.test/"},
+                          Case{"http://product.test/", "https://ostrelkalvenor.example/"}}) {
+        SetPrefString("SITE_PRODUCT", c.configured);
+        const WebSites sites;
+        EXPECT_EQ(QRNDoc::GetWebHomeUrl(), c.home) << c.configured;
+        EXPECT_EQ(framecmd::SiteAddress(framecmd::Site::Product), c.home);
+        EXPECT_TRUE(IsMakerLink(sites, QRNDoc::GetWebHomeUrl())) << c.configured;
+        const NavigationDecision d = DecideNavigation(sites, kStocksUser, QRNDoc::GetWebHomeUrl(), "");
+        EXPECT_EQ(d.action, NavigationDecision::Redirect) << c.configured;
+        EXPECT_EQ(d.url.rfind(c.home + "cgi-bin/login.cgi?email=ann%40x.test&server=STOCKS&r=", 0), 0u) << d.url;
+        EXPECT_EQ(sites.VideoPage(), c.home + "support/videos/stocks-kv/");
+    }
+    SetDataFolderOverride("");
 }
 
 TEST(BrowserView, PagesOpenInTheSystemBrowserAndTheHistoryIsWalked)
