@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "studies/ChartBar.h"
+#include "studies/SignalStore.h"
 #include "foundation/PriceBar.h"
 #include "studies/ScratchArray.h"
 #include "studies/SignalTrail.h"
@@ -29,7 +30,7 @@ namespace indcalc {
 // intraday, 5 daily, 6 weekly, 7 monthly).
 struct IndBars {
     std::span<const PriceBar> bars;
-    std::vector<ChartBar>* marks = nullptr;
+    SignalStore* marks = nullptr;
     int timeFrame = 5;
 
     int Count() const { return static_cast<int>(bars.size()); }
@@ -282,7 +283,6 @@ public:
     }
 
 private:
-    static constexpr int kPrefetchAhead = 24;
     static constexpr std::size_t kTrailAhead = 16;
     static constexpr int kNoStretch = -2147483647 - 1;
     static constexpr int kEveryBar = 2147483647;
@@ -316,17 +316,26 @@ private:
         const int grid = direction > 0 ? SignalTrail::kUp : SignalTrail::kDown;
         if ((had & grid) == 0) {
             if (direction > 0)
-                m_marks[bar].SetUp(m_bit, m_row, m_column);
+                m_cells[bar].up |= Mask();
             else
-                m_marks[bar].SetDown(m_bit, m_row, m_column);
+                m_cells[bar].down |= Mask();
         }
         m_marked.push_back(SignalTrail::Entry(bar, had | grid));
     }
 
-    ChartBar* m_marks = nullptr;
+    std::uint32_t Mask() const { return static_cast<std::uint32_t>(m_bit); }
+    bool HasAllUp(int bar) const { return (m_cells[bar].up & Mask()) == Mask(); }
+    bool HasAllDown(int bar) const { return (m_cells[bar].down & Mask()) == Mask(); }
+    void ClearMark(int bar)
+    {
+        m_cells[bar].up &= ~Mask();
+        m_cells[bar].down &= ~Mask();
+    }
+
+    // The plane of the instance's cell (null: nothing is ever marked) and
+    // its bar count.
+    SignalCell* m_cells = nullptr;
     int m_count = 0;
-    int m_upOffset = 0;
-    int m_downOffset = 0;
     int m_row = -1;
     int m_column = -1;
     int m_bit = 0;

@@ -23,15 +23,12 @@ SignalMarker::SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kin
 {
     m_on = (arrowMode == 1 && ind.m_studyId == kind) || arrowMode == 2;
     if (in.marks != nullptr && ind.IsPlaced() && m_bit != 0) {
-        m_marks = in.marks->data();
-        m_count = static_cast<int>(in.marks->size());
+        // Setting marks makes the cell's plane; clearing needs one only if
+        // the cell was ever written.
+        m_cells = m_on ? in.marks->WritablePlane(m_row, m_column) : in.marks->Plane(m_row, m_column);
+        m_count = m_cells != nullptr ? static_cast<int>(in.marks->size()) : 0;
     }
-    m_setting = m_on && m_marks != nullptr;
-    // Where the cell's up and down masks lie in a record (the up grid, then
-    // the down grid); only a hint to the cache, so an error costs nothing.
-    const int cell = ChartBar::IsInside(m_row, m_column) ? m_row * ChartBar::kColumns + m_column : 0;
-    m_upOffset = cell * static_cast<int>(sizeof(std::uint32_t));
-    m_downOffset = static_cast<int>(sizeof(ChartBar)) / 2 + m_upOffset;
+    m_setting = m_on && m_cells != nullptr;
 }
 
 // Takes the cell's trail, if one is kept, and checks that each bar it names
@@ -42,7 +39,7 @@ void SignalMarker::Start(int bar)
     m_started = true;
     m_first = bar;
     m_last = bar - 1;
-    m_trail.records = m_marks;
+    m_trail.records = m_cells;
     m_trail.count = static_cast<std::size_t>(m_count);
     m_trail.row = m_row;
     m_trail.column = m_column;
@@ -54,7 +51,7 @@ void SignalMarker::Start(int bar)
 }
 
 // Whether every bar of the trail lies among the records and carries the bit
-// in the grids the trail names. The records are read without a branch on
+// in the grids the trail names. The entries are read without a branch on
 // what each holds, and asked for a few entries ahead, so that the reads
 // overlap instead of waiting on memory one by one.
 bool SignalMarker::TrailHolds() const
@@ -66,20 +63,15 @@ bool SignalMarker::TrailHolds() const
             return false;
     }
     const std::size_t count = entries.size();
-    const ChartBar* records = m_marks;
     bool holds = true;
     for (std::size_t k = 0; k < count; ++k) {
-        if (k + kTrailAhead < count) {
-            const int ahead = entries[k + kTrailAhead];
-            const char* record = reinterpret_cast<const char*>(records + SignalTrail::BarOf(ahead));
-            __builtin_prefetch(record + ((SignalTrail::GridsOf(ahead) & SignalTrail::kUp) != 0 ? m_upOffset
-                                                                                                : m_downOffset));
-        }
+        if (k + kTrailAhead < count)
+            __builtin_prefetch(m_cells + SignalTrail::BarOf(entries[k + kTrailAhead]));
         const int entry = entries[k];
-        const ChartBar& record = records[SignalTrail::BarOf(entry)];
+        const int bar = SignalTrail::BarOf(entry);
         const int grids = SignalTrail::GridsOf(entry);
-        const bool up = (grids & SignalTrail::kUp) == 0 || record.HasAllUpCellBits(m_bit, m_row, m_column);
-        const bool down = (grids & SignalTrail::kDown) == 0 || record.HasAllDownCellBits(m_bit, m_row, m_column);
+        const bool up = (grids & SignalTrail::kUp) == 0 || HasAllUp(bar);
+        const bool down = (grids & SignalTrail::kDown) == 0 || HasAllDown(bar);
         holds &= up & down;
     }
     return holds;
@@ -126,7 +118,7 @@ void SignalMarker::MergeFound(int last, const int* found, std::size_t count)
             Set(newBar, SignalTrail::GridsOf(found[k]) == SignalTrail::kUp ? kBuy : kSell);
             ++k;
         } else if (oldBar < newBar) {
-            m_marks[oldBar].ClearCell(m_bit, m_row, m_column);
+            ClearMark(oldBar);
             ++m_next;
         } else {
             Set(newBar, SignalTrail::GridsOf(found[k]) == SignalTrail::kUp ? kBuy : kSell,
@@ -143,7 +135,7 @@ void SignalMarker::MergeFound(int last, const int* found, std::size_t count)
 // range, a run without a trail or records, or bars visited out of order.
 void SignalMarker::MarkSlowly(int bar, int direction)
 {
-    if (m_marks == nullptr) {
+    if (m_cells == nullptr) {
         m_last = bar;
         m_quietUntil = kEveryBar; // nothing is ever marked
         return;
@@ -170,7 +162,7 @@ void SignalMarker::MarkKnown(int bar, int direction)
     if (m_on && direction != kNoSignal)
         Set(bar, direction, had);
     else if (had != 0)
-        m_marks[bar].ClearCell(m_bit, m_row, m_column);
+        ClearMark(bar);
 }
 
 // The record is read as it always was.
@@ -181,22 +173,12 @@ void SignalMarker::MarkReading(int bar, int direction)
     m_last = bar;
     if (m_known)
         KeepUnvisited(bar);
-    ChartBar& record = m_marks[bar];
-    // Bars are marked in order and each record is read: ask for the records a
-    // few bars ahead so that the reads do not wait on memory one by one (a
-    // hint only).
-    if (bar + kPrefetchAhead < m_count) {
-        const char* ahead = reinterpret_cast<const char*>(m_marks + bar + kPrefetchAhead);
-        __builtin_prefetch(ahead + m_upOffset);
-        __builtin_prefetch(ahead + m_downOffset);
-    }
     if (m_on && direction != kNoSignal) {
         // The grids the bit is in after the signal is set, as read.
-        const int had = (record.HasAllUpCellBits(m_bit, m_row, m_column) ? SignalTrail::kUp : 0) |
-                        (record.HasAllDownCellBits(m_bit, m_row, m_column) ? SignalTrail::kDown : 0);
+        const int had = (HasAllUp(bar) ? SignalTrail::kUp : 0) | (HasAllDown(bar) ? SignalTrail::kDown : 0);
         Set(bar, direction, had);
-    } else if (record.HasCellBits(m_bit, m_row, m_column)) {
-        record.ClearCell(m_bit, m_row, m_column);
+    } else if (((m_cells[bar].up | m_cells[bar].down) & Mask()) != 0) {
+        ClearMark(bar);
     }
 }
 
@@ -223,7 +205,7 @@ SignalMarker::~SignalMarker()
     if (!m_started || m_broken)
         return; // no trail was taken; a broken run leaves none
     SignalTrail trail;
-    trail.records = m_marks;
+    trail.records = m_cells;
     trail.count = static_cast<std::size_t>(m_count);
     trail.row = m_row;
     trail.column = m_column;

@@ -4,7 +4,7 @@
 // record. A run that knows nothing reads every record it visits, as before,
 // and leaves its trail for the next run.
 //
-// Trails are kept per (record array, record count, cell, bit) in a small
+// Trails are kept per (cell plane, bar count, cell, bit) in a small
 // process-wide table. They stay true as long as the cell's bit is only set
 // through SignalMarker: clearing bits elsewhere (the chart's ClearBits) is
 // harmless, and anything else that sets an indicator cell's bit must call
@@ -19,7 +19,7 @@
 namespace indcalc {
 
 struct SignalTrail {
-    const ChartBar* records = nullptr;
+    const void* records = nullptr; // the cell's plane in the chart's SignalStore
     std::size_t count = 0;
     int row = -1;
     int column = -1;

@@ -82,7 +82,7 @@ TEST_F(SignalTrailTest, BitsClearedBehindTheTrailAreHarmless)
     StudyChart chart(LoadDailyHistory());
     Run(chart);
     const std::vector<int> first = Signals(chart);
-    for (ChartBar& bar : chart.marks)
+    for (auto bar : chart.marks)
         bar.ClearBits(kBit);
     Run(chart);
     EXPECT_EQ(Signals(chart), first);
