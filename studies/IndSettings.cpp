@@ -5,7 +5,6 @@
 
 #include "studies/ChartBar.h"
 #include "studies/IndSettingsTable.h"
-#include "studies/SignalTrail.h"
 
 namespace {
 
@@ -156,8 +155,6 @@ namespace {
 template <class Record>
 void MarkCell(Record& bar, int bit, int signal, int window, int slot)
 {
-    if (signal != 0)
-        indcalc::ForgetSignalTrails(); // the calculators' trails no longer tell every marked bar
     if (signal > 0)
         bar.SetUp(bit, window, slot);
     else if (signal < 0)

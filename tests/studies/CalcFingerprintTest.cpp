@@ -22,7 +22,6 @@
 
 #include "studies/IndSettings.h"
 #include "studies/IndicatorCalc.h"
-#include "studies/SignalTrail.h"
 #include "tests/studies/IndCalcTestSupport.h"
 #include "tests/studies/IndTestSupport.h"
 
@@ -185,10 +184,8 @@ std::vector<Settings> SettingGroups()
 }
 
 // Marks left by an earlier run: bits in the instance's cell and elsewhere.
-// Set behind the calculators' back, so their trails are dropped.
 SignalStore StaleMarks(std::size_t n, int bit)
 {
-    indcalc::ForgetSignalTrails();
     SignalStore marks(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (i % 7 == 3)
