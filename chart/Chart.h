@@ -13,6 +13,7 @@
 #pragma once
 
 #include "studies/ChartBar.h"
+#include "studies/SignalStore.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
 #include "chart/LockedSeries.h"
@@ -437,7 +438,8 @@ public:
     void SetTimeFrame(int code);
     int RebuildBars(const COleDateTime& from);
     size_t GetChartBarCount() const { return m_chartBars.size(); }
-    ChartBar& GetChartBar(size_t index) { return m_chartBars[index]; }
+    SignalStore::Bar GetChartBar(size_t index) { return m_chartBars[index]; }
+    ChartBar GetChartBar(size_t index) const { return m_chartBars[index]; }
 
 
     // ---- Mouse, keyboard and tool creation --------------------------------------
@@ -529,7 +531,7 @@ public:
 
     DayRecordMap m_dayRecords;
 
-    std::vector<ChartBar> m_chartBars;
+    SignalStore m_chartBars;
 
     int m_chartId;
     int m_selOverlay = -1;

@@ -2,3 +2,4 @@
 #pragma once
 
 #include "studies/ChartBar.h"
+#include "studies/SignalStore.h"

@@ -82,6 +82,5 @@ double CChart::GetPercentChangeAt(int x, DrawingTool* /*tool*/)
 
 void CChart::ClearSignalBits(int bits, int /*unused1*/, int /*unused2*/)
 {
-    for (ChartBar& bar : m_chartBars)
-        bar.ClearBits(bits);
+    m_chartBars.ClearBits(bits);
 }

@@ -198,14 +198,10 @@ void ChartPreferences::CalcCandlePatterns(const OverlayBars& in)
 
     std::vector<double>& codes = series[kPatternSeries];
     const double u = UnitOf(in);
-    std::vector<ChartBar>* marks = in.Marks(n);
+    SignalStore* marks = in.Marks(n);
     if (static_cast<int>(codes.size()) < n - 1) codes.resize(static_cast<std::size_t>(n - 1), 0.0);
-    ChartBar unmarked; // stands in for the bar's record when signals are off
     for (int i = s; i < n - 1; ++i) {
-        overlaycalc::PrefetchSignalCell(marks, i);
-        ChartBar& cell = marks ? (*marks)[static_cast<std::size_t>(i)] : unmarked;
-        if (cell.HasCellBits(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn))
-            cell.ClearCell(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn);
+        overlaycalc::MarkPriceCell(marks, i, kCandleSignalBit, 0);
         int code = 0;
         if (i > 2 && i > longest) {
             const CandleBody t(in.Bar(i)), y(in.Bar(i - 1)), z(in.Bar(i - 2));
@@ -213,10 +209,10 @@ void ChartPreferences::CalcCandlePatterns(const OverlayBars& in)
                                 series[kTrendSlow][static_cast<std::size_t>(i)];
             if (rising) {
                 if (!BOOL_PAT_FILTER_ONEFOR || candleSignalMarked || first) code = BearishCode(*this, t, y, z, u);
-                if (code != 0) UnmarkCandleSignal(&cell);
+                if (code != 0) UnmarkCandleSignal(marks, i);
             } else {
                 if (!BOOL_PAT_FILTER_ONEFOR || !candleSignalMarked || first) code = BullishCode(*this, t, y, z, u);
-                if (code != 0) MarkCandleSignal(&cell);
+                if (code != 0) MarkCandleSignal(marks, i);
             }
             if (code != 0) first = false;
         }

@@ -1,6 +1,7 @@
 // Per-bar signal record of a chart: which studies and overlays mark a buy
-// (up) or a sell (down) signal on that bar. One ChartBar sits beside every
-// displayed bar; calculators copy it out, mark it and copy it back.
+// (up) or a sell (down) signal on that bar. One ChartBar stands beside every
+// displayed bar; the chart keeps them in a SignalStore, which hands records
+// out and takes them back.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +78,8 @@ public:
     }
 
 private:
+    friend class SignalStore; // keeps the masks as planes and assembles records from them
+
     static constexpr int Cell(int row, int column) { return row * kColumns + column; }
     static constexpr std::uint32_t Mask(int bits) { return static_cast<std::uint32_t>(bits); }
 

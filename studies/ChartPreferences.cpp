@@ -2,6 +2,7 @@
 #include "studies/ChartPreferences.h"
 
 #include "studies/ChartBar.h"
+#include "studies/OverlayCalcSupport.h"
 
 #include <algorithm>
 #include <span>
@@ -205,6 +206,18 @@ void ChartPreferences::MarkCandleSignal(ChartBar* bar)
     else
         bar->SetUp(kCandleSignalBit, kOverlaySignalRow, kOverlaySignalColumn);
     candleSignalMarked = true;
+}
+
+void ChartPreferences::MarkCandleSignal(SignalStore* marks, int i)
+{
+    overlaycalc::MarkPriceCell(marks, i, kCandleSignalBit, BOOL_PAT_FILTER_REV ? -1 : 1);
+    candleSignalMarked = true;
+}
+
+void ChartPreferences::UnmarkCandleSignal(SignalStore* marks, int i)
+{
+    overlaycalc::MarkPriceCell(marks, i, kCandleSignalBit, BOOL_PAT_FILTER_REV ? 1 : -1);
+    candleSignalMarked = false;
 }
 
 // Marks the opposite (bearish) cell; it clears nothing.

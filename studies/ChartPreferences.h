@@ -111,6 +111,9 @@ public:
     // mark. Neither clears a bit.
     void MarkCandleSignal(ChartBar* bar);
     void UnmarkCandleSignal(ChartBar* bar);
+    // The same on bar i of a chart's records (null: only the state moves).
+    void MarkCandleSignal(SignalStore* marks, int i);
+    void UnmarkCandleSignal(SignalStore* marks, int i);
 
 
     // ---- Overlay calculators --------------------------------------------------

@@ -53,7 +53,7 @@ bool ChartPreferences::RunBuiltInCalculator(StudyChartSource* chart, OverlayCalc
     if (firstSar) in.pipSpread = chart->GetPipSpread();
 
     bool ran = false;
-    chart->ReadDisplayedBars([&](const std::vector<PriceBar>& bars, std::vector<ChartBar>& marks) {
+    chart->ReadDisplayedBars([&](const std::vector<PriceBar>& bars, SignalStore& marks) {
         in.bars = bars;
         in.marks = &marks;
         ran = RunOverlayCalculator(in, calc, line);

@@ -5,7 +5,6 @@
 
 #include "studies/ChartBar.h"
 #include "studies/IndSettingsTable.h"
-#include "studies/SignalTrail.h"
 
 namespace {
 
@@ -150,19 +149,34 @@ bool CP_IndSettings::ArrowsOn(int kind) const
     return (mode == 1 && m_studyId == kind) || mode == 2;
 }
 
+namespace {
+
+// Marks a record (a ChartBar, or a bar of a SignalStore) in the instance's cell.
+template <class Record>
+void MarkCell(Record& bar, int bit, int signal, int window, int slot)
+{
+    if (signal > 0)
+        bar.SetUp(bit, window, slot);
+    else if (signal < 0)
+        bar.SetDown(bit, window, slot);
+    else
+        bar.ClearCell(bit, window, slot);
+}
+
+} // namespace
+
 void CP_IndSettings::MarkSignal(ChartBar& bar, int kind, int signal) const
 {
     const int bit = static_cast<int>(GetStudySignalBit(kind));
-    if (bit == 0 || !IsPlaced())
-        return;
-    if (signal != 0)
-        indcalc::ForgetSignalTrails(); // the calculators' trails no longer tell every marked bar
-    if (signal > 0)
-        bar.SetUp(bit, m_window, m_slot);
-    else if (signal < 0)
-        bar.SetDown(bit, m_window, m_slot);
-    else
-        bar.ClearCell(bit, m_window, m_slot);
+    if (bit != 0 && IsPlaced())
+        MarkCell(bar, bit, signal, m_window, m_slot);
+}
+
+void CP_IndSettings::MarkSignal(SignalStore::Bar bar, int kind, int signal) const
+{
+    const int bit = static_cast<int>(GetStudySignalBit(kind));
+    if (bit != 0 && IsPlaced())
+        MarkCell(bar, bit, signal, m_window, m_slot);
 }
 
 IndCalculator CP_IndSettings::GetCalculator(int kind)

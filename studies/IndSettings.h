@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "studies/IndSettingsFields.h"
+#include "studies/SignalStore.h"
 #include "studies/StudyId.h"
 
 class StudyChartSource;
 class CArchive;
-class ChartBar;
 class CP_IndSettings;
 
 // Fills every series of one study kind for the chart's displayed bars, sets
@@ -89,6 +89,7 @@ public:
     // bit in both grids. Nothing happens for an unplaced instance or a kind
     // without a bit.
     void MarkSignal(ChartBar& bar, int kind, int signal) const;
+    void MarkSignal(SignalStore::Bar bar, int kind, int signal) const;
 
     // Whether this instance's calculator may mark signals: it sits in a
     // window (0 to 9) and a slot (0 to 3).

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "studies/ChartBar.h"
+#include "studies/SignalStore.h"
 #include "foundation/PriceBar.h"
 #include "studies/ScratchArray.h"
-#include "studies/SignalTrail.h"
 
 class CP_IndSettings;
 
@@ -29,7 +29,7 @@ namespace indcalc {
 // intraday, 5 daily, 6 weekly, 7 monthly).
 struct IndBars {
     std::span<const PriceBar> bars;
-    std::vector<ChartBar>* marks = nullptr;
+    SignalStore* marks = nullptr;
     int timeFrame = 5;
 
     int Count() const { return static_cast<int>(bars.size()); }
@@ -205,147 +205,61 @@ inline int SignalLineCross(double prev, double x, double signalPrev, double sign
 // up grid, sell in the down grid, or the bit cleared in both. With arrows off
 // (arrow mode 0, or mode 1 on an instance of another kind) every mark clears.
 //
-// Bars are visited in rising order, one after another. When the cell's trail
-// from the last run is known (SignalTrail.h), a bar without a signal that had
-// none costs no read of its record; otherwise every visited record is read,
-// and the run leaves a trail for the next one.
+// The cell is one plane of the chart's SignalStore: marking a bar reads and
+// writes its 8-byte entry there and nothing else, without a branch on the
+// signal. A cell never marked has no plane, and with arrows off nothing is
+// then written at all.
 class SignalMarker {
 public:
     SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kind, int arrowMode);
-    ~SignalMarker();
     SignalMarker(const SignalMarker&) = delete;
     SignalMarker& operator=(const SignalMarker&) = delete;
 
     bool ArrowsOn() const { return m_on; }
     void Mark(int bar, int direction)
     {
-        // The next bar of a stretch the trail knows to carry no bit: nothing
-        // to read, and a record to write only where a signal is set.
-        if (bar == m_last + 1 && bar <= m_quietUntil) [[likely]] {
-            m_last = bar;
-            if (direction != kNoSignal && m_setting) [[unlikely]]
-                Set(bar, direction);
-            return;
-        }
-        MarkSlowly(bar, direction);
+        if (m_cells != nullptr && bar >= 0 && bar < m_count)
+            Apply(m_cells[bar], m_on ? direction : kNoSignal);
     }
 
-    // Marks bars from to last in order, each with direction(bar), exactly as
-    // Mark on each would. The bars of a quiet stretch are tested in a loop
-    // of their own that holds no call, and are not tested at all when no
-    // signal is ever set. direction is asked once of each bar it is asked of,
-    // in rising order; it may be skipped for bars whose signal cannot matter.
+    // Marks bars from to last, each with direction(bar), exactly as Mark on
+    // each would. direction is asked once of each bar it is asked of, in
+    // rising order; it is not asked when no signal is ever set.
     template <typename DirectionAt>
     void MarkBars(int from, int last, DirectionAt direction)
     {
-        if (from <= last && TrailCovers(from, last)) {
-            // Every bar's signal gathered without a branch on it, then met
-            // with the trail's old bars in one walk over both lists.
-            std::vector<int>& found = FoundScratch(last - from + 1);
-            int* at = found.data();
-            std::size_t count = 0;
-            for (int b = from; b <= last; ++b) {
-                const int d = direction(b);
-                at[count] = SignalTrail::Entry(b, d > 0 ? SignalTrail::kUp : SignalTrail::kDown);
-                count += d != kNoSignal;
-            }
-            MergeFound(last, at, count);
+        if (m_cells == nullptr)
+            return;
+        from = from < 0 ? 0 : from;
+        last = last < m_count ? last : m_count - 1;
+        SignalCell* cells = m_cells;
+        if (!m_on) {
+            for (int b = from; b <= last; ++b)
+                Apply(cells[b], kNoSignal);
             return;
         }
-        int bar = from;
-        while (bar <= last) {
-            if (bar == m_last + 1 && bar <= m_quietUntil) {
-                const int end = last < m_quietUntil ? last : m_quietUntil;
-                int found = end + 1, signal = kNoSignal;
-                if (m_setting) {
-                    for (int b = bar; b <= end; ++b) {
-                        const int d = direction(b);
-                        if (d != kNoSignal) [[unlikely]] {
-                            found = b;
-                            signal = d;
-                            break;
-                        }
-                    }
-                }
-                if (found <= end) {
-                    m_last = found;
-                    Set(found, signal);
-                } else {
-                    m_last = end;
-                }
-                bar = m_last + 1;
-                continue;
-            }
-            MarkSlowly(bar, direction(bar));
-            ++bar;
-        }
+        for (int b = from; b <= last; ++b)
+            Apply(cells[b], direction(b));
     }
 
 private:
-    static constexpr int kPrefetchAhead = 24;
-    static constexpr std::size_t kTrailAhead = 16;
-    static constexpr int kNoStretch = -2147483647 - 1;
-    static constexpr int kEveryBar = 2147483647;
-
-    void Start(int bar);
-    // Whether bars from to last, visited next, all lie in the known range of
-    // a trail taken for this run, with signals set: MarkBars then gathers
-    // their signals first and meets them with the trail (MergeFound).
-    bool TrailCovers(int from, int last);
-    // A per-thread list with room for count entries.
-    static std::vector<int>& FoundScratch(int count);
-    // Marks bars m_last + 1 to last given the entries of those among them
-    // with a signal, in rising order: as Mark on each bar would.
-    void MergeFound(int last, const int* found, std::size_t count);
-    bool TrailHolds() const;
-    void MarkSlowly(int bar, int direction);
-    // A bar the trail knows, visited right after the one before.
-    void MarkKnown(int bar, int direction);
-    // A bar whose record is read.
-    void MarkReading(int bar, int direction);
-    // The last bar of the quiet stretch after m_last (see Mark).
-    void FindQuietStretch();
-    // Carries old trail bars before bar (not visited) over to the new trail
-    // and steps past bar itself; the grids bar had the bit in by the old
-    // trail (0: none).
-    int KeepUnvisited(int bar);
-    // Sets the signal on a bar known to carry the bit in none of the grids
-    // not named by had, and leaves it on the trail.
-    void Set(int bar, int direction, int had = 0)
+    // A signal sets the bit in its grid and leaves the other grid as it is;
+    // no signal clears the bit from both.
+    void Apply(SignalCell& cell, int direction) const
     {
-        const int grid = direction > 0 ? SignalTrail::kUp : SignalTrail::kDown;
-        if ((had & grid) == 0) {
-            if (direction > 0)
-                m_marks[bar].SetUp(m_bit, m_row, m_column);
-            else
-                m_marks[bar].SetDown(m_bit, m_row, m_column);
-        }
-        m_marked.push_back(SignalTrail::Entry(bar, had | grid));
+        const std::uint32_t keep = direction != kNoSignal ? ~0u : ~m_mask;
+        const std::uint32_t up = direction > 0 ? m_mask : 0u;
+        const std::uint32_t down = direction < 0 ? m_mask : 0u;
+        cell.up = (cell.up & keep) | up;
+        cell.down = (cell.down & keep) | down;
     }
 
-    ChartBar* m_marks = nullptr;
+    // The plane of the instance's cell (null: nothing is ever marked) and
+    // its bar count.
+    SignalCell* m_cells = nullptr;
     int m_count = 0;
-    int m_upOffset = 0;
-    int m_downOffset = 0;
-    int m_row = -1;
-    int m_column = -1;
-    int m_bit = 0;
+    std::uint32_t m_mask = 0;
     bool m_on = false;
-    bool m_setting = false; // arrows on and records to mark
-    int m_quietUntil = kNoStretch;
-
-    // The run so far: the first and the last bar visited (none: m_last is
-    // below m_first), whether the cell's trail is known, the next old trail
-    // bar not yet passed, and the bars that carry the bit after the run (as
-    // trail entries).
-    bool m_started = false;
-    bool m_broken = false;
-    bool m_known = false;
-    int m_first = 0;
-    int m_last = -2;
-    std::size_t m_next = 0;
-    SignalTrail m_trail;
-    std::vector<int> m_marked;
 };
 
 // Sum of x over a window [first, last] whose two ends only move forward: each

@@ -16,7 +16,7 @@ template <class Calc>
 void WithBars(StudyChartSource& chart, Calc&& calc)
 {
     const int timeFrame = chart.GetTimeFrame();
-    chart.ReadDisplayedBars([&](const std::vector<PriceBar>& bars, std::vector<ChartBar>& marks) {
+    chart.ReadDisplayedBars([&](const std::vector<PriceBar>& bars, SignalStore& marks) {
         calc(indcalc::IndBars{bars, &marks, timeFrame});
     });
 }

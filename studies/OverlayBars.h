@@ -7,12 +7,12 @@
 #include <span>
 #include <vector>
 
-#include "studies/ChartBar.h"
+#include "studies/SignalStore.h"
 #include "foundation/PriceBar.h"
 
 struct OverlayBars {
     std::span<const PriceBar> bars;          // the displayed series
-    std::vector<ChartBar>* marks = nullptr;  // signal cells; null: no signals are marked
+    SignalStore* marks = nullptr;            // signal cells; null: no signals are marked
     std::span<const PriceBar> daily;         // daily series (intraday pivots)
     const PriceBar* liveBar = nullptr;       // bar built from the last quote, if any
     std::span<const PriceBar> liveTail;      // one-minute live tail (intraday pivots)
@@ -31,7 +31,7 @@ struct OverlayBars {
     double C(int i) const { return Bar(i).GetCloseValue(); }
     double T(int i) const { return Bar(i).GetTimeValue(); }
     // Grows the signal records to one per bar; null when signals are off.
-    std::vector<ChartBar>* Marks(int n) const
+    SignalStore* Marks(int n) const
     {
         if (marks && static_cast<int>(marks->size()) < n) marks->resize(static_cast<std::size_t>(n));
         return marks;

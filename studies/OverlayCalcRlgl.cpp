@@ -28,17 +28,9 @@ double At(const std::vector<double>& v, int i)
     return static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0;
 }
 
-void Mark(std::vector<ChartBar>* marks, int i, int bit, int direction)
+void Mark(SignalStore* marks, int i, int bit, int direction)
 {
-    if (!marks) return;
-    overlaycalc::PrefetchSignalCell(marks, i);
-    ChartBar& cell = (*marks)[static_cast<std::size_t>(i)];
-    if (direction > 0)
-        cell.SetUp(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
-    else if (direction < 0)
-        cell.SetDown(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
-    else if (cell.HasCellBits(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn))
-        cell.ClearCell(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn); // most records carry no mark: left unwritten
+    overlaycalc::MarkPriceCell(marks, i, bit, direction);
 }
 
 } // namespace
@@ -108,7 +100,7 @@ void ChartPreferences::CalcRLGL(const OverlayBars& in)
         first = true;
     }
     rlglStates.resize(static_cast<std::size_t>(n), kYellow);
-    std::vector<ChartBar>* marks = in.Marks(n);
+    SignalStore* marks = in.Marks(n);
     const bool byRange = F == 0 || F == 5;
     const bool confirm = BOOL_OVERLAY_RLGL_BARSBEFORE && F != 0 && F != 2;
     auto upperAt = [&](int i) { return At(up, i); };
@@ -223,7 +215,7 @@ void ChartPreferences::ComputeAdvantageLines(const OverlayBars& in, int start, s
     }
 
     const bool arrows = (BOOL_OVERLAY_ADV_SHOW_ARROW == 1 && BOOL_OVERLAY_SHOW_ADV) || BOOL_OVERLAY_ADV_SHOW_ARROW == 2;
-    std::vector<ChartBar>* marks = in.Marks(n);
+    SignalStore* marks = in.Marks(n);
     // The latest bar at or before i - 2 where the two lines differ.
     int lastDiffer = -1;
     for (int j = s - 2; j >= 0; --j)

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "studies/ChartBar.h"
+#include "studies/SignalStore.h"
 #include "foundation/PriceBar.h"
 #include "platform/core/CivilDate.h"
 
@@ -72,19 +73,19 @@ inline const PriceBar* FindAtOrAfter(std::span<const PriceBar> bars, double t, l
     return &*it;
 }
 
-// Calculators mark bars in order and read each bar's record: this asks the
-// cache for the price-pane cell of the record a few bars ahead, so that the
-// reads do not wait on memory one by one. Only a hint: an address off the
-// cell costs nothing but the hint.
-inline void PrefetchSignalCell(const std::vector<ChartBar>* marks, int i)
+// Marks an overlay's bit in the price pane's cell of bar i: up (direction
+// above 0), down (below 0), or cleared from both grids (0). A bar without
+// the bit is left unwritten, and a cell never marked stays unallocated.
+inline void MarkPriceCell(SignalStore* marks, int i, int bit, int direction)
 {
-    constexpr int kAhead = 24;
-    if (marks == nullptr || i + kAhead >= static_cast<int>(marks->size())) return;
-    constexpr int kCellOffset =
-        (ChartBar::kPriceRow * ChartBar::kColumns + ChartBar::kOverlayColumn) * static_cast<int>(sizeof(std::uint32_t));
-    const char* ahead = reinterpret_cast<const char*>(marks->data() + i + kAhead);
-    __builtin_prefetch(ahead + kCellOffset);
-    __builtin_prefetch(ahead + sizeof(ChartBar) / 2 + kCellOffset);
+    if (marks == nullptr) return;
+    const std::size_t bar = static_cast<std::size_t>(i);
+    if (direction > 0)
+        marks->SetUp(bar, bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    else if (direction < 0)
+        marks->SetDown(bar, bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    else if (marks->HasCellBits(bar, bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn))
+        marks->ClearCell(bar, bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
 }
 
 // a / b, or fallback when b is zero or the quotient is not finite.

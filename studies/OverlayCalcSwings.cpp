@@ -18,20 +18,9 @@ constexpr double kNoValue = -static_cast<double>(std::numeric_limits<float>::max
 
 enum class Signal { kNone, kUp, kDown };
 
-void MarkSignal(std::vector<ChartBar>* marks, int i, int bit, Signal signal)
+void MarkSignal(SignalStore* marks, int i, int bit, Signal signal)
 {
-    if (!marks) return;
-    overlaycalc::PrefetchSignalCell(marks, i);
-    ChartBar& cell = (*marks)[static_cast<std::size_t>(i)];
-    if (signal == Signal::kNone) {
-        // Most records carry no mark: they are left unwritten.
-        if (cell.HasCellBits(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn))
-            cell.ClearCell(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
-    }
-    else if (signal == Signal::kUp)
-        cell.SetUp(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
-    else
-        cell.SetDown(bit, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    overlaycalc::MarkPriceCell(marks, i, bit, signal == Signal::kUp ? 1 : signal == Signal::kDown ? -1 : 0);
 }
 
 void Put(std::vector<double>& v, int i, double value)
@@ -65,7 +54,7 @@ void ChartPreferences::CalcParabolicSAR(const OverlayBars& in, int limit, std::v
         Put(values, 1, kNoValue);
         start = 2;
     }
-    std::vector<ChartBar>* marks = own ? in.Marks(n) : nullptr;
+    SignalStore* marks = own ? in.Marks(n) : nullptr;
     if (static_cast<int>(values.size()) < n) values.resize(static_cast<std::size_t>(n), 0.0);
     for (int i = start; i < n; ++i) {
         st.sar = st.sar + st.acceleration / 1000.0 * (st.extreme - st.sar);
@@ -125,7 +114,7 @@ void ChartPreferences::CalcZigZag(const OverlayBars& in)
     out.assign(static_cast<std::size_t>(n), 0.0);
     zigZagPivots.clear();
     zigZagPivots.push_back(Ziggy{0, 0});
-    std::vector<ChartBar>* marks = in.Marks(n);
+    SignalStore* marks = in.Marks(n);
     auto arrow = [&](int i, Signal s) { MarkSignal(marks, i, kZigZagSignalBit, arrows ? s : Signal::kNone); };
 
     bool up = false;

@@ -4,7 +4,7 @@
 
 #include "foundation/PriceBar.h"
 #include "platform/core/OleDateTime.h"
-#include "studies/ChartBar.h"
+#include "studies/SignalStore.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@
 class StudyChartSource {
 public:
     // The displayed bars and the signal mark beside each of them.
-    using DisplayedBarsReader = std::function<void(const std::vector<PriceBar>& bars, std::vector<ChartBar>& marks)>;
+    using DisplayedBarsReader = std::function<void(const std::vector<PriceBar>& bars, SignalStore& marks)>;
 
     virtual ~StudyChartSource() = default;
 

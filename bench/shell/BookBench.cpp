@@ -114,11 +114,11 @@ struct BenchBook {
     BookContents contents;
 };
 
-// Reads the book and fills its charts from their caches, as opening it does;
-// false (the run marked failed) when the book does not read.
-bool OpenAndFill(const BenchBook& book, benchmark::State& state)
+// Reads the book into read and fills its charts from their caches, as opening
+// it does; false (the run marked failed) when the book does not read.
+bool OpenAndFill(const BenchBook& book, benchmark::State& state, BookReadResult& read)
 {
-    BookReadResult read = ReadBookFile(book.path, 0, [] { return std::make_unique<NoAccount>(); });
+    read = ReadBookFile(book.path, 0, [] { return std::make_unique<NoAccount>(); });
     if (!read.ok()) {
         state.SkipWithError(read.error.c_str());
         return false;
@@ -133,7 +133,8 @@ void BM_OpenBook16Charts(benchmark::State& state)
 {
     BenchBook book;
     for (auto _ : state) {
-        if (!OpenAndFill(book, state))
+        BookReadResult read;
+        if (!OpenAndFill(book, state, read))
             break;
     }
 }
@@ -202,7 +203,8 @@ void BM_OpenBook16ChartsColdMemory(benchmark::State& state)
     long faults = 0;
     for (auto _ : state) {
         const long before = MinorPageFaults();
-        if (!OpenAndFill(book, state))
+        BookReadResult read;
+        if (!OpenAndFill(book, state, read))
             break;
         faults += MinorPageFaults() - before;
         state.PauseTiming();

@@ -51,7 +51,7 @@ void Measure(benchmark::State& state, int jobIndex)
     // The bars and their signal records are built once per size: a chart
     // keeps both between recomputes.
     static std::vector<PriceBar> bars;
-    static std::vector<ChartBar> marks;
+    static SignalStore marks;
     if (static_cast<int>(bars.size()) != state.range(0)) {
         bars = MakeBars(static_cast<int>(state.range(0)));
         marks.assign(bars.size(), ChartBar());

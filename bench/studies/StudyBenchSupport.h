@@ -19,7 +19,7 @@ namespace qrn::bench {
 // One-minute bars, so the intraday profile runs too.
 struct StudyChart {
     std::vector<PriceBar> bars;
-    std::vector<ChartBar> marks;
+    SignalStore marks;
     int timeFrame;
 
     StudyChart(int count, int frame)

@@ -46,7 +46,7 @@ protected:
 
     // Lays the chart out with one whole paint, marks the bars, then runs the
     // arrows' step alone (the studies' and overlays' own steps mark the bars afresh).
-    std::vector<DcRecord> Arrows(const std::function<void(std::vector<ChartBar>&)>& mark, long currentBar = -1)
+    std::vector<DcRecord> Arrows(const std::function<void(SignalStore&)>& mark, long currentBar = -1)
     {
         PaintSurface layout(600, 400);
         Paint(*chart, layout);
@@ -73,7 +73,7 @@ TEST_F(SignalMarkersTest, SecondUpArrowOfABarStandsTwentyEightPixelsFurtherOutAt
 {
     AddStudy(kRsi, true);
     AddStudy(kCci, false);
-    const auto arrows = Arrows([&](std::vector<ChartBar>& marks) {
+    const auto arrows = Arrows([&](SignalStore& marks) {
         marks[70].SetUp(Bit(kRsi), 0, 0);
         marks[70].SetUp(Bit(kCci), 0, 1);
     });
@@ -91,7 +91,7 @@ TEST_F(SignalMarkersTest, SwitchedOffStudyDrawsNothingButStillShiftsLaterArrows)
     CP_IndSettings* rsi = AddStudy(kRsi, true);
     AddStudy(kCci, false);
     rsi->m_settings.VAL_INDICATOR_SHOW_ARROWS_RSI = 0;
-    const auto arrows = Arrows([&](std::vector<ChartBar>& marks) {
+    const auto arrows = Arrows([&](SignalStore& marks) {
         marks[70].SetDown(Bit(kRsi), 0, 0);
         marks[70].SetDown(Bit(kCci), 0, 1);
     });
@@ -105,7 +105,7 @@ TEST_F(SignalMarkersTest, BarsRightOfTheCurrentBarCarryNoArrows)
     AddStudy(kRsi, true);
     doc->SetPlayToDate(bars[70].GetDate());
     const auto arrows = Arrows(
-        [&](std::vector<ChartBar>& marks) {
+        [&](SignalStore& marks) {
             for (int bar : {60, 70, 75})
                 marks[bar].SetUp(Bit(kRsi), 0, 0);
         },
@@ -124,7 +124,7 @@ TEST_F(SignalMarkersTest, RedLightGreenLightLimitsItsOwnAndLaterOverlaysArrowsTo
     p.VAL_OVERLAY_RLGL_NUMBARS = 5;
     p.COLOR_OVERLAY_RLGL_ARROW = RGB(0, 200, 0);
     p.COLOR_OVERLAY_PAT_ARROW = RGB(200, 0, 200);
-    const auto arrows = Arrows([&](std::vector<ChartBar>& marks) {
+    const auto arrows = Arrows([&](SignalStore& marks) {
         for (int bar = 70; bar < 80; ++bar)
             marks[bar].SetUp(kSignalRedLightGreenLight, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
         marks[72].SetUp(kSignalCandlePatterns, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
@@ -143,7 +143,7 @@ TEST_F(SignalMarkersTest, ProportionalWidthFollowsTheBarSpacing)
     chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 20;
     chart->m_prefs.BOOL_CHART_PROP_WIDTH[TIMEFRAME_DAILY] = true;
     chart->m_prefs.VAL_OVERLAY_ZZ_SHOW_ARROW = 2;
-    const auto arrows = Arrows([&](std::vector<ChartBar>& marks) {
+    const auto arrows = Arrows([&](SignalStore& marks) {
         marks[78].SetDown(kSignalZigZag, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     });
     ASSERT_EQ(arrows.size(), 1u);

@@ -22,7 +22,6 @@
 
 #include "studies/IndSettings.h"
 #include "studies/IndicatorCalc.h"
-#include "studies/SignalTrail.h"
 #include "tests/studies/IndCalcTestSupport.h"
 #include "tests/studies/IndTestSupport.h"
 
@@ -185,11 +184,9 @@ std::vector<Settings> SettingGroups()
 }
 
 // Marks left by an earlier run: bits in the instance's cell and elsewhere.
-// Set behind the calculators' back, so their trails are dropped.
-std::vector<ChartBar> StaleMarks(std::size_t n, int bit)
+SignalStore StaleMarks(std::size_t n, int bit)
 {
-    indcalc::ForgetSignalTrails();
-    std::vector<ChartBar> marks(n);
+    SignalStore marks(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (i % 7 == 3)
             marks[i].SetUp(bit, 3, 1);
@@ -204,7 +201,7 @@ std::vector<ChartBar> StaleMarks(std::size_t n, int bit)
 }
 
 // The up and down masks of the instance's cell (3, 1) and of cell (2, 0).
-void HashMarks(Fnv& h, const std::vector<ChartBar>& marks)
+void HashMarks(Fnv& h, const SignalStore& marks)
 {
     constexpr std::size_t kDown = sizeof(ChartBar) / 2;
     constexpr std::size_t kOwn = (3 * ChartBar::kColumns + 1) * sizeof(std::uint32_t);
@@ -222,7 +219,7 @@ void HashMarks(Fnv& h, const std::vector<ChartBar>& marks)
     }
 }
 
-void HashInstance(Fnv& h, const CP_IndSettings& ind, int kind, const std::vector<ChartBar>& marks)
+void HashInstance(Fnv& h, const CP_IndSettings& ind, int kind, const SignalStore& marks)
 {
     for (int id = 0; id < kIndSeriesCount; ++id) {
         h.Doubles(ind.Series(id));

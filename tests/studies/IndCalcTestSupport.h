@@ -48,7 +48,7 @@ inline std::vector<PriceBar> MakeCloses(const std::vector<double>& closes, std::
 // A view of bars with one signal record per bar.
 struct StudyChart {
     std::vector<PriceBar> bars;
-    std::vector<ChartBar> marks;
+    SignalStore marks;
     int timeFrame = 5;
 
     explicit StudyChart(std::vector<PriceBar> b, int frame = 5)

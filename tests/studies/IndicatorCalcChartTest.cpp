@@ -74,7 +74,7 @@ TEST_F(ChartStudyTest, InvalidatingAndReadingAgainGivesIdenticalValues)
     m_ind->m_settings.VAL_INDICATOR_SHOW_ARROWS_DMI = 2;
     m_ind->GetValue(m_chart.get(), 4, 0);
     const std::vector<double> dx = m_ind->Series(4), adx = m_ind->Series(42);
-    const std::vector<ChartBar> marks = m_chart->m_chartBars;
+    const SignalStore marks = m_chart->m_chartBars;
     m_ind->InvalidateSeries(41, true);
     EXPECT_TRUE(m_ind->Series(4).empty());
     EXPECT_EQ(m_ind->GetProgress(STUDY_DMI), 0);

@@ -88,7 +88,7 @@ TEST_P(EveryKindTest, InvalidatingAndRecomputingGivesIdenticalValues)
     std::vector<std::vector<double>> first;
     for (int id = 0; id < kIndSeriesCount; ++id)
         first.push_back(m_ind->Series(id));
-    const std::vector<ChartBar> firstMarks = chart.marks;
+    const SignalStore firstMarks = chart.marks;
     const int progress = m_ind->GetProgress(GetParam());
 
     m_ind->InvalidateSeries(-1, true);

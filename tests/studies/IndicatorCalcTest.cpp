@@ -195,7 +195,7 @@ TEST_F(IndCalcTest, WadWithoutAverageLeavesSignalsAndSeries44Alone)
 {
     StudyChart chart(MakeBars(Rows({{10, 8, 9}, {11, 9, 10}, {10, 8, 10}, {10, 7, 8}})));
     S().BOOL_INDICATOR_SHOW_ADMA = false;
-    for (ChartBar& bar : chart.marks)
+    for (auto bar : chart.marks)
         bar.SetUp(0x1, 1, 2);
     Run(STUDY_WAD, chart, 1);
     EXPECT_TRUE(m_ind->Series(44).empty());

@@ -41,7 +41,7 @@ TEST_F(OverlayChartTest, EverySeriesReadsTheChartsBars)
     ChartPreferences& prefs = Prefs();
     prefs.BOOL_OVERLAY_SHOW_PAT = true;
     std::vector<PriceBar> bars = *m_chart->Bars();
-    std::vector<ChartBar> marks(bars.size());
+    SignalStore marks(bars.size());
     OverlayBars view;
     view.bars = bars;
     view.marks = &marks;

@@ -52,7 +52,7 @@ inline PriceBar BarAt(int y, int mo, int d, int h, int mi, Ohlc r)
 // A view of bars with one signal record per bar.
 struct Chart {
     std::vector<PriceBar> bars;
-    std::vector<ChartBar> marks;
+    SignalStore marks;
     OverlayBars view;
 
     explicit Chart(std::vector<PriceBar> b) : bars(std::move(b)), marks(bars.size())

@@ -224,7 +224,7 @@ TEST_F(OverlayCode, ZigZagSliderSetsTheSensitivity)
     list->show();
     auto& page = static_cast<ControlTabPrefsOverlay_ZigZag&>(Show(OVERLAY_ZIGZAG));
     chart->m_chartBars.resize(3);
-    for (ChartBar& bar : chart->m_chartBars)
+    for (auto bar : chart->m_chartBars)
         bar.SetUp(0x20000, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     MarkAllComputed();
     DragTo(page.Ctl<TrackBar>(1560), 650);
@@ -232,7 +232,7 @@ TEST_F(OverlayCode, ZigZagSliderSetsTheSensitivity)
     auto* value = page.Ctl<QLineEdit>(1305);
     EXPECT_EQ(value->text(), QStringLiteral("6.50"));
     EXPECT_FALSE(Computed(6));
-    for (ChartBar& bar : chart->m_chartBars)
+    for (auto bar : chart->m_chartBars)
         EXPECT_FALSE(bar.HasSignal(0x20000));
     const QPoint centre = value->mapTo(&page, QPoint(value->width() / 2, 0));
     EXPECT_NEAR(centre.x(), page.ThumbCentreX(), 1);

@@ -1,6 +1,6 @@
-// Signal marking with trails: a run that knows where its cell's bit was left
-// writes only the bars that get or lose a signal, and gives the same records
-// as a run that reads every one.
+// Signal marking in a chart's records that already hold marks: a run over
+// them leaves the records a run over fresh records leaves, whatever earlier
+// runs or other writers left in the cell.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +8,6 @@
 
 #include "studies/IndSettings.h"
 #include "studies/IndicatorCalc.h"
-#include "studies/SignalTrail.h"
 #include "tests/studies/IndCalcTestSupport.h"
 #include "tests/studies/IndTestSupport.h"
 
@@ -16,11 +15,10 @@ using namespace qrn::test;
 
 namespace {
 
-class SignalTrailTest : public ::testing::Test {
+class SignalMarkerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        indcalc::ForgetSignalTrails();
         m_ind.reset(CP_IndSettings::Create());
         ASSERT_NE(m_ind, nullptr);
         m_ind->SetDefaults(-1);
@@ -29,8 +27,6 @@ protected:
         m_ind->m_slot = 1;
         m_ind->m_settings.VAL_INDICATOR_SHOW_ARROWS_RSI = 2;
     }
-    void TearDown() override { indcalc::ForgetSignalTrails(); }
-
     void Run(StudyChart& chart)
     {
         m_ind->InvalidateSeries(-1, true);
@@ -51,78 +47,75 @@ protected:
     std::unique_ptr<CP_IndSettings> m_ind;
 };
 
-TEST_F(SignalTrailTest, RunsWithATrailGiveTheRecordsOfAFullRead)
+TEST_F(SignalMarkerTest, RerunsGiveTheRecordsOfARunOverFreshRecords)
 {
     ASSERT_EQ(static_cast<int>(GetStudySignalBit(STUDY_RSI)), kBit);
     StudyChart chart(LoadDailyHistory());
-    Run(chart); // no trail: every record read
+    Run(chart);
     const std::vector<int> first = Signals(chart);
     int marked = 0;
     for (int s : first)
         marked += s != 0;
     ASSERT_GT(marked, 10);
 
-    // Other settings move the signals: the trail clears the old ones.
+    // Other settings move the signals: the rerun clears the old ones.
     m_ind->m_settings.VAL_INDICATOR_PERIOD_RSI = 5;
     Run(chart);
-    const std::vector<int> withTrail = Signals(chart);
-    indcalc::ForgetSignalTrails();
-    Run(chart);
-    EXPECT_EQ(withTrail, Signals(chart));
-    EXPECT_NE(withTrail, first);
+    const std::vector<int> rerun = Signals(chart);
+    StudyChart fresh(chart.bars);
+    Run(fresh);
+    EXPECT_EQ(rerun, Signals(fresh));
+    EXPECT_NE(rerun, first);
 
-    // Arrows off clears every mark the trail knows.
+    // Arrows off clears every mark.
     m_ind->m_settings.VAL_INDICATOR_SHOW_ARROWS_RSI = 0;
     Run(chart);
     EXPECT_EQ(Signals(chart), std::vector<int>(chart.marks.size(), 0));
 }
 
-TEST_F(SignalTrailTest, BitsClearedBehindTheTrailAreHarmless)
+TEST_F(SignalMarkerTest, BitsClearedBetweenRunsAreHarmless)
 {
     StudyChart chart(LoadDailyHistory());
     Run(chart);
     const std::vector<int> first = Signals(chart);
-    for (ChartBar& bar : chart.marks)
+    for (auto bar : chart.marks)
         bar.ClearBits(kBit);
     Run(chart);
     EXPECT_EQ(Signals(chart), first);
 }
 
-TEST_F(SignalTrailTest, ARunWithATrailReadsNoRecordWithoutASignal)
+TEST_F(SignalMarkerTest, BitsSetBetweenRunsOnBarsWithoutASignalAreCleared)
 {
     StudyChart chart(LoadDailyHistory());
     Run(chart);
     const std::vector<int> first = Signals(chart);
-    // A bit set behind the trail's back, on a bar without a signal, is not
-    // seen: the run has no reason to read that record.
     std::size_t quiet = 1;
     while (first[quiet] != 0)
         ++quiet;
+    // Set directly in the records, or through the instance.
     chart.marks[quiet].SetUp(kBit, 2, 1);
+    chart.marks[quiet + 1].SetDown(kBit, 2, 1);
     Run(chart);
-    EXPECT_EQ(Signals(chart)[quiet], 1);
-
-    // Writers other than the marker forget the trails; the next run reads
-    // every record again and clears it.
+    EXPECT_EQ(Signals(chart), first);
     m_ind->MarkSignal(chart.marks[quiet], STUDY_RSI, 1);
     Run(chart);
     EXPECT_EQ(Signals(chart), first);
 }
 
-TEST_F(SignalTrailTest, ATrailOfOtherRecordsIsNotUsed)
+TEST_F(SignalMarkerTest, StaleMarksInOtherRecordsAreCleared)
 {
     StudyChart chart(LoadDailyHistory());
     Run(chart);
     const std::vector<int> first = Signals(chart);
 
-    // The same bars with stale marks in another array: read in full.
+    // The same bars with stale marks in other records.
     StudyChart other(chart.bars);
     for (std::size_t i = 1; i < other.marks.size(); i += 3) // bar 0 is never visited
         other.marks[i].SetDown(kBit, 2, 1);
     Run(other);
     EXPECT_EQ(Signals(other), first);
 
-    // Fewer records at the same place: read in full as well.
+    // Fewer records than before.
     chart.marks.resize(chart.marks.size() - 1);
     chart.bars.resize(chart.bars.size() - 1);
     chart.marks.back().SetDown(kBit, 2, 1);
@@ -130,9 +123,9 @@ TEST_F(SignalTrailTest, ATrailOfOtherRecordsIsNotUsed)
     EXPECT_EQ(Signals(chart).back(), first[chart.marks.size() - 1]);
 }
 
-// Every study kind: after the prices change under the same records, a run
-// that follows its trail leaves the records a run reading every one leaves.
-TEST(SignalTrailAllKinds, MovedSignalsWithATrailGiveTheRecordsOfAFullRead)
+// Every study kind: after the prices change under the same records, a rerun
+// leaves the records a run over fresh records leaves.
+TEST(SignalMarkerAllKinds, MovedSignalsGiveTheRecordsOfARunOverFreshRecords)
 {
     ScopedSettingsFolder settings;
     int kindsWithSignals = 0;
@@ -140,41 +133,46 @@ TEST(SignalTrailAllKinds, MovedSignalsWithATrailGiveTheRecordsOfAFullRead)
         if (GetStudySignalBit(kind) == 0)
             continue;
         SCOPED_TRACE(kind);
-        indcalc::ForgetSignalTrails();
         std::unique_ptr<CP_IndSettings> ind(CP_IndSettings::Create());
         ind->SetDefaults(-1);
         ind->m_studyId = kind;
         ind->m_window = 1;
         ind->m_slot = 2;
         StudyChart chart(LoadDailyHistory());
-        auto run = [&] {
+        auto run = [&](StudyChart& on) {
             ind->InvalidateSeries(-1, true);
-            indcalc::RunStudy(*ind, chart.View(), kind);
+            indcalc::RunStudy(*ind, on.View(), kind);
         };
-        auto signals = [&] {
+        // Per bar: 1 the bit in the up grid, 2 in the down grid.
+        auto grids = [&](const StudyChart& of) {
+            const int bit = static_cast<int>(GetStudySignalBit(kind));
             std::vector<int> out;
-            for (const ChartBar& bar : chart.marks)
-                out.push_back(bar.GetSignal(static_cast<int>(GetStudySignalBit(kind)), 1, 2) +
-                              2 * bar.HasCellBits(static_cast<int>(GetStudySignalBit(kind)), 1, 2));
+            for (const ChartBar& bar : of.marks)
+                out.push_back((bar.HasAllUpCellBits(bit, 1, 2) ? 1 : 0) | (bar.HasAllDownCellBits(bit, 1, 2) ? 2 : 0));
             return out;
         };
-        run();
-        const std::vector<int> before = signals();
+        run(chart);
+        const std::vector<int> before = grids(chart);
         // The same records, other prices: every third bar's close mirrored
         // within its range moves the signals.
         for (std::size_t i = 0; i < chart.bars.size(); i += 3) {
             PriceBar& bar = chart.bars[i];
             bar.SetClose(bar.GetHighValue() + bar.GetLowValue() - bar.GetCloseValue());
         }
-        run(); // with the trail of the first run
-        const std::vector<int> withTrail = signals();
-        indcalc::ForgetSignalTrails();
-        run(); // every record read
-        EXPECT_EQ(withTrail, signals());
-        kindsWithSignals += withTrail != before;
+        run(chart); // over the first run's marks
+        const std::vector<int> rerun = grids(chart);
+        StudyChart fresh(chart.bars);
+        run(fresh);
+        const std::vector<int> now = grids(fresh);
+        // A signal sets its grid and keeps the other grid's old bit; a bar
+        // without one is cleared.
+        std::vector<int> expected(now.size());
+        for (std::size_t i = 0; i < now.size(); ++i)
+            expected[i] = now[i] == 0 ? 0 : now[i] | before[i];
+        EXPECT_EQ(rerun, expected);
+        kindsWithSignals += rerun != before;
     }
     EXPECT_GT(kindsWithSignals, 10);
-    indcalc::ForgetSignalTrails();
 }
 
 } // namespace
