@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "studies/IndSettings.h"
@@ -94,9 +95,11 @@ void ExpectSame(const Book& expected, const Book& actual)
         }
     }
     ASSERT_EQ(expected.chart.marks.size(), actual.chart.marks.size());
-    for (std::size_t bar = 0; bar < expected.chart.marks.size(); ++bar)
-        ASSERT_TRUE(std::memcmp(&expected.chart.marks[bar], &actual.chart.marks[bar], sizeof(ChartBar)) == 0)
-            << "signal record of bar " << bar;
+    for (std::size_t bar = 0; bar < expected.chart.marks.size(); ++bar) {
+        const ChartBar want = std::as_const(expected.chart.marks)[bar];
+        const ChartBar got = std::as_const(actual.chart.marks)[bar];
+        ASSERT_TRUE(std::memcmp(&want, &got, sizeof(ChartBar)) == 0) << "signal record of bar " << bar;
+    }
 }
 
 TEST(StudyRuns, SideBySideGivesTheSeriesAndMarksOfOneAfterAnother)
