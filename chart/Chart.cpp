@@ -70,13 +70,10 @@ CChart::CChart(bool fromArchive) : m_chartId(NextChartId())
 
 CChart::~CChart()
 {
-    if (m_newTool && std::find(m_tools.begin(), m_tools.end(), m_newTool) == m_tools.end())
-        delete m_newTool;
-    for (DrawingTool* tool : m_tools)
-        delete tool;
-    m_tools.clear();
-    m_newTool = nullptr;
+    m_newTool.reset();
     m_selTool = nullptr;
+    m_tools.clear();
+    m_ownedTools.clear();
     ClearIndicatorWindows();
 }
 
@@ -100,7 +97,7 @@ void CChart::SaveDefaults(bool chartOnly)
         int windows = GetIndicatorWindowCount();
         SetPref("IND_WND_COUNT", &windows, sizeof windows, PREF_INT, 1);
         for (int w = 0; w < windows; ++w) {
-            IndicatorWindow* window = m_indWindows[w];
+            IndicatorWindow* window = m_indWindows[w].get();
             int studies = window->GetIndicatorCount();
             SetPref(IndexedKey("IND_WND_PANE_COUNT_%d", w), &studies, sizeof studies, PREF_INT, 1);
             for (int s = 0; s < studies; ++s) {
@@ -212,7 +209,7 @@ void CChart::LoadDefaults(bool chartOnly)
 int CChart::CountIndicatorWindows() const
 {
     int n = 0;
-    for (IndicatorWindow* w : m_indWindows) {
+    for (const std::unique_ptr<IndicatorWindow>& w : m_indWindows) {
         if (w)
             ++n;
     }
@@ -228,7 +225,7 @@ IndicatorWindow* CChart::GetIndicatorWindow(int index) const
 {
     if (index < 0 || index >= GetIndicatorWindowCount())
         return nullptr;
-    return m_indWindows[index];
+    return m_indWindows[index].get();
 }
 
 CP_IndSettings* CChart::GetIndicator(int window, int slot) const
@@ -248,12 +245,11 @@ bool CChart::AddIndicatorWindow(CP_IndSettings* study)
     }
     if (place < 0)
         return false;
-    auto* window = new IndicatorWindow();
-    if (!window->AddIndicator(study)) {
-        delete window;
+    auto made = std::make_unique<IndicatorWindow>();
+    if (!made->AddIndicator(study))
         return false;
-    }
-    m_indWindows[place] = window;
+    IndicatorWindow* window = made.get();
+    m_indWindows[place] = std::move(made);
     if (CP_IndSettings* placed = window->GetIndicator(0)) {
         placed->m_window = place;
         placed->m_slot = 0;
@@ -268,17 +264,16 @@ bool CChart::RemoveIndicatorWindow(int index)
     if (index < 0 || index >= count || !m_indWindows[index])
         return false;
     RemovePaneTools(index, -1);
-    IndicatorWindow* removed = m_indWindows[index];
-    removed->DeleteAll();
-    delete removed;
+    m_indWindows[index]->DeleteAll();
+    m_indWindows[index].reset();
     for (int i = index; i + 1 < kMaxIndicatorWindows; ++i) {
-        m_indWindows[i] = m_indWindows[i + 1];
-        if (IndicatorWindow* w = m_indWindows[i]) {
+        m_indWindows[i] = std::move(m_indWindows[i + 1]);
+        if (IndicatorWindow* w = m_indWindows[i].get()) {
             for (int s = 0; s < w->GetIndicatorCount(); ++s)
                 w->GetIndicator(s)->m_window = i;
         }
     }
-    m_indWindows[kMaxIndicatorWindows - 1] = nullptr;
+    m_indWindows[kMaxIndicatorWindows - 1].reset();
     // The tools of the later windows move down with their windows.
     for (DrawingTool* tool : m_tools) {
         const int letter = tool->GetPaneLetter();
@@ -304,11 +299,10 @@ void CChart::RemoveAllIndicatorWindows()
 
 void CChart::ClearIndicatorWindows()
 {
-    for (IndicatorWindow*& w : m_indWindows) {
+    for (std::unique_ptr<IndicatorWindow>& w : m_indWindows) {
         if (w) {
             w->ReleaseAll();
-            delete w;
-            w = nullptr;
+            w.reset();
         }
     }
 }
@@ -323,15 +317,13 @@ bool CChart::SetIndicator(int window, int slot, CP_IndSettings* study)
         return false;
     bool created = false;
     if (!m_indWindows[window]) {
-        m_indWindows[window] = new IndicatorWindow();
+        m_indWindows[window] = std::make_unique<IndicatorWindow>();
         created = true;
     }
-    IndicatorWindow* w = m_indWindows[window];
+    IndicatorWindow* w = m_indWindows[window].get();
     if (slot > w->GetIndicatorCount() || !study) {
-        if (created) {
-            delete w;
-            m_indWindows[window] = nullptr;
-        }
+        if (created)
+            m_indWindows[window].reset();
         return false;
     }
     w->ReplaceIndicator(slot, study);
@@ -348,7 +340,7 @@ bool CChart::HitTestIndicatorLegend(CPoint pt, int& slot, int& window) const
     const int lineHeight = GetRulerTextHeight();
     const CRect& axis = m_rects[AREA_PRICE_AXIS];
     for (int w = 0; w < count; ++w) {
-        const IndicatorWindow* iw = m_indWindows[w];
+        const IndicatorWindow* iw = m_indWindows[w].get();
         const CRect pane = iw->m_rect;
         const int studies = iw->GetIndicatorCount();
         for (int s = 0; s < studies; ++s) {
@@ -390,25 +382,44 @@ void CChart::RemovePaneTools(int window, int slot)
 
 void CChart::AddTool(DrawingTool* tool)
 {
-    if (tool && std::find(m_tools.begin(), m_tools.end(), tool) == m_tools.end())
-        m_tools.push_back(tool);
+    if (!tool || std::find(m_tools.begin(), m_tools.end(), tool) != m_tools.end())
+        return;
+    if (tool == m_newTool.get())
+        ListTool(std::move(m_newTool));  // the tool under construction, complete
+    else
+        ListTool(std::unique_ptr<DrawingTool>(tool));
+}
+
+void CChart::ListTool(std::unique_ptr<DrawingTool> tool)
+{
+    m_tools.push_back(tool.get());
+    m_ownedTools.push_back(std::move(tool));
+}
+
+std::unique_ptr<DrawingTool> CChart::UnlistTool(DrawingTool* tool)
+{
+    const auto listed = std::find(m_tools.begin(), m_tools.end(), tool);
+    if (!tool || listed == m_tools.end())
+        return nullptr;
+    m_tools.erase(listed);
+    const auto owner = std::find_if(m_ownedTools.begin(), m_ownedTools.end(),
+                                    [tool](const std::unique_ptr<DrawingTool>& owned) { return owned.get() == tool; });
+    std::unique_ptr<DrawingTool> released = std::move(*owner);
+    m_ownedTools.erase(owner);
+    return released;
 }
 
 bool CChart::RemoveTool(DrawingTool* tool)
 {
     // Only a tool of this chart is deleted; the open book hears of the removal.
-    auto it = std::find(m_tools.begin(), m_tools.end(), tool);
-    const bool listed = it != m_tools.end();
-    if (listed)
-        m_tools.erase(it);
-    const bool underConstruction = tool && m_newTool == tool;
+    std::unique_ptr<DrawingTool> removed = UnlistTool(tool);
+    if (!removed && tool && m_newTool.get() == tool)
+        removed = std::move(m_newTool);
     if (m_selTool == tool)
         m_selTool = nullptr;
-    if (underConstruction)
-        m_newTool = nullptr;
-    if (!listed && !underConstruction)
+    if (!removed)
         return false;
-    delete tool;
+    removed.reset();
     if (ChartHost* doc = ChartHost::Active()) {
         m_selOverlay = -1;
         int none = -1;

@@ -149,7 +149,7 @@ public:
     bool RemoveTool(DrawingTool* tool);
     const std::vector<DrawingTool*>& GetTools() const { return m_tools; }
     DrawingTool* GetSelectedTool() const { return m_selTool; }
-    DrawingTool* GetNewTool() const { return m_newTool; }
+    DrawingTool* GetNewTool() const { return m_newTool.get(); }
     // Makes the tool the selected one (null: none), the only tool flagged selected.
     void SelectTool(DrawingTool* tool);
     // Moves a tool of the chart to the front of the list, beneath every other; false when not listed.
@@ -474,7 +474,7 @@ public:
     // form for a key the table in use lacks.
     static std::string KeyText(int virtualKey, bool shifted);
     // The tool the keys act on: the selected tool, else the one under construction.
-    DrawingTool* GetToolInHand() const { return m_selTool ? m_selTool : m_newTool; }
+    DrawingTool* GetToolInHand() const { return m_selTool ? m_selTool : m_newTool.get(); }
     // The mapping the chart's tools use, and the hook-up of a tool to this chart.
     ToolMapping* GetToolMapping();
     void AttachTool(DrawingTool* tool);
@@ -661,7 +661,7 @@ private:
     CRect m_rects[kAreaCount];
     int m_customMinutes[5] = {5, 10, 15, 30, 60};
     bool m_showType[5] = {false, false, false, false, false};
-    IndicatorWindow* m_indWindows[kMaxIndicatorWindows] = {};
+    std::unique_ptr<IndicatorWindow> m_indWindows[kMaxIndicatorWindows];
     int m_selWindow = -1;
 
     CPoint m_scroll;
@@ -689,9 +689,17 @@ private:
     QuoteRecord m_quote QRN_GUARDED_BY(m_quoteLock);
     COleDateTime m_lastLiveUpdate QRN_GUARDED_BY(m_quoteLock);
 
+    // The chart's tools in drawing order, each owned by one entry of
+    // m_ownedTools (kept in no order); ListTool and UnlistTool keep the two in step.
     std::vector<DrawingTool*> m_tools;
-    DrawingTool* m_newTool = nullptr;
+    std::vector<std::unique_ptr<DrawingTool>> m_ownedTools;
+    // The tool under construction, not listed until it is complete.
+    std::unique_ptr<DrawingTool> m_newTool;
+    // The selected tool: a listed one, the one under construction, or none.
     DrawingTool* m_selTool = nullptr;
+    void ListTool(std::unique_ptr<DrawingTool> tool);
+    // Takes a listed tool off the list and hands back its ownership; null when not listed.
+    std::unique_ptr<DrawingTool> UnlistTool(DrawingTool* tool);
     CPoint m_zoomFrom;
     CPoint m_zoomTo;
 

@@ -139,7 +139,7 @@ void CChart::OnKeyDown(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
     case kPlusKey:
     case kKeypadMinus:
     case kMinusKey: {
-        DrawingTool* calc = m_newTool ? m_newTool : m_selTool;
+        DrawingTool* calc = m_newTool ? m_newTool.get() : m_selTool;
         if (IsCalculator(calc)) {
             const bool plus = k == kKeypadPlus || k == kPlusKey;
             const int value = calc->GetOptional();

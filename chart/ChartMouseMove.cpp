@@ -134,7 +134,7 @@ int CChart::OnMouseMove(UINT /*flags*/, int x, int y)
             follow = true;
         else if (kind == TOOL_TEXT)
         {
-            const auto* text = dynamic_cast<const DrawingTool_Text*>(m_newTool);
+            const auto* text = dynamic_cast<const DrawingTool_Text*>(m_newTool.get());
             follow = m_leftDown && text && text->HasCustomSize();
         }
         if (follow)

@@ -61,7 +61,7 @@ void CChart::RemoveAllTools()
     for (DrawingTool* tool : tools)
         RemoveTool(tool);
     if (m_newTool)
-        RemoveTool(m_newTool);
+        RemoveTool(m_newTool.get());
     m_selTool = nullptr;
 }
 

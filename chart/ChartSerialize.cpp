@@ -250,6 +250,7 @@ void ChartBookSection::Commit(CChart& chart, StagedSection& staged)
 {
     // The one step that can run out of memory comes before any change.
     chart.m_tools.reserve(staged.tools.size());
+    chart.m_ownedTools.reserve(staged.tools.size());
 
     staged.look.VAL_CHART_TYPE = staged.timeFrame;
     static_cast<ChartPrefsData&>(chart.m_prefs) = static_cast<const ChartPrefsData&>(staged.look);
@@ -278,16 +279,12 @@ void ChartBookSection::ReplaceWindows(CChart& chart, StagedSection& staged)
 
 void ChartBookSection::ReplaceTools(CChart& chart, StagedSection& staged)
 {
-    if (chart.m_newTool &&
-        std::find(chart.m_tools.begin(), chart.m_tools.end(), chart.m_newTool) == chart.m_tools.end())
-        delete chart.m_newTool;
-    chart.m_newTool = nullptr;
+    chart.m_newTool.reset();
     chart.m_selTool = nullptr;
-    for (DrawingTool* tool : chart.m_tools)
-        delete tool;
     chart.m_tools.clear();
+    chart.m_ownedTools.clear();
     for (std::unique_ptr<DrawingTool>& tool : staged.tools)
-        chart.m_tools.push_back(tool.release());
+        chart.ListTool(std::move(tool));
 }
 
 // ---- The chart's operation -------------------------------------------------------

@@ -141,7 +141,7 @@ void CChart::SetTimeFrame(int code)
 
     m_prefs.InvalidateOverlay(-1, true);
     for (int w = 0; w < GetIndicatorWindowCount(); ++w) {
-        IndicatorWindow* window = m_indWindows[w];
+        IndicatorWindow* window = m_indWindows[w].get();
         for (int s = 0; s < window->GetIndicatorCount(); ++s)
             window->GetIndicator(s)->InvalidateSeries(-1, true);
     }

@@ -113,17 +113,16 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
     // A new tool replaces one still under construction.
     DiscardNewTool();
     const COleDateTime t = ClampedToolTime(x);
-    DrawingTool* tool = nullptr;
+    std::unique_ptr<DrawingTool> made;
     if (kind != TOOL_ZOOM && doc->GetPendingTool() && doc->GetPendingTool()->GetToolType() == kind) {
-        tool = doc->GetPendingTool();
+        made.reset(doc->GetPendingTool());  // the document hands its pending tool over
         doc->SetPendingTool(nullptr);
     } else {
-        tool = CreateDrawingTool(kind, this).release();
+        made = CreateDrawingTool(kind, this);  // a kind of the command table: never unknown
     }
-    if (!tool)
-        return;
+    DrawingTool* tool = made.get();
     AttachTool(tool);
-    m_newTool = tool;
+    m_newTool = std::move(made);
 
     if (letter != 0 && kind != TOOL_ZOOM)
         tool->SetPane(letter, slot);
@@ -150,9 +149,8 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
 
     if (kind == TOOL_TEXT && !IsTextWithTwoPoints(tool)) {
         // Ready for typing at once.
-        m_tools.push_back(tool);
+        ListTool(std::move(m_newTool));
         m_selTool = tool;
-        m_newTool = nullptr;
         doc->SetToolCommand(ID_TOOL_POINTER);
     } else if (kind == TOOL_ZOOM) {
         doc->SetToolCommand(ID_TOOL_POINTER);
@@ -180,32 +178,26 @@ bool CChart::AddClickToNewTool(int kind, int x, int y)
 
 void CChart::CompleteNewTool(ChartHost* doc, int x, int y, bool select)
 {
-    DrawingTool* tool = m_newTool;
-    if (!tool)
+    if (!m_newTool)
         return;
     doc->SetToolCommand(ID_TOOL_POINTER);
-    tool->SetSelected(true);
-    m_tools.push_back(tool);
-    m_newTool = nullptr;
+    m_newTool->SetSelected(true);
+    ListTool(std::move(m_newTool));
     if (select)
         SelectToolAt(x, y);
 }
 
 void CChart::DiscardNewTool()
 {
-    DrawingTool* tool = m_newTool;
-    m_newTool = nullptr;
-    if (tool && std::find(m_tools.begin(), m_tools.end(), tool) == m_tools.end()) {
-        if (m_selTool == tool)
-            m_selTool = nullptr;
-        delete tool;
-    }
+    const std::unique_ptr<DrawingTool> tool = std::move(m_newTool);
+    if (tool && m_selTool == tool.get())
+        m_selTool = nullptr;
 }
 
 // The release that ends the press-drag of the tool under construction.
 void CChart::FinishNewTool(ChartHost* doc, int x, int y)
 {
-    DrawingTool* tool = m_newTool;
+    DrawingTool* tool = m_newTool.get();
     if (!tool)
         return;
     const int kind = tool->GetToolType();
@@ -231,8 +223,7 @@ void CChart::FinishNewTool(ChartHost* doc, int x, int y)
     if (tool->GetFixedHandles() == completeAt) {
         if (kind == TOOL_ZOOM) {
             ZoomInAt(true, x, y);
-            m_newTool = nullptr;
-            delete tool;
+            m_newTool.reset();
             SetPriceScale(m_topPrice, m_bottomPrice, m_pixelsPerPrice);
         } else {
             CompleteNewTool(doc, x, y, true);

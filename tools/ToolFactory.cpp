@@ -9,11 +9,23 @@
 #include "tools/DrawingTool_Rectangle.h"
 #include "tools/DrawingTool_Text.h"
 
+#include <string>
+
 namespace {
 
 constexpr size_t kMaxTagLength = 64;
 
 } // namespace
+
+UnknownToolKind::UnknownToolKind(int kind)
+    : std::invalid_argument("no drawing tool of kind " + std::to_string(kind)), m_kind(kind)
+{
+}
+
+bool IsDrawingToolKind(int kind)
+{
+    return GetToolClass(kind) != ToolClass::None;
+}
 
 std::unique_ptr<DrawingTool> CreateDrawingTool(int kind, CChart* owner)
 {
@@ -27,7 +39,7 @@ std::unique_ptr<DrawingTool> CreateDrawingTool(int kind, CChart* owner)
     case ToolClass::Text: return std::make_unique<DrawingTool_Text>(owner, kind);
     case ToolClass::None: break;
     }
-    return nullptr;
+    throw UnknownToolKind(kind);
 }
 
 std::unique_ptr<DrawingTool> ReadDrawingTool(CArchive& ar, int version, CChart* owner)
@@ -40,7 +52,7 @@ std::unique_ptr<DrawingTool> ReadDrawingTool(CArchive& ar, int version, CChart* 
     ar >> kind;
     // The zoom rectangle never stands in a chart: a record of its kind (or of
     // none) has no known length, so the chart's tools cannot be read past it.
-    if (kind == TOOL_ZOOM || GetToolClass(kind) == ToolClass::None)
+    if (kind == TOOL_ZOOM || !IsDrawingToolKind(kind))
         throw CArchiveException(CArchiveException::badLength, "damaged drawing tool: unknown kind");
     std::unique_ptr<DrawingTool> tool = CreateDrawingTool(kind, owner);
     tool->Serialize(ar, version);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -220,8 +221,8 @@ TEST_F(ChartScale, WeeklyAndMonthlyTimesOutsideTheSeriesMapAsSteppedAndEndAtTheD
         chart->m_prefs.VAL_CHART_TIC_WIDTHS[frame] = 10;
         *chart->Bars() = DailyBars(2024, 1, 3, {1, 2, 3, 4, 5});
         chart->InvalidateScale();
-        const long firstCentre = chart->TimeToPoint(chart->Bars()->front().GetDate());
-        const long lastCentre = chart->TimeToPoint(chart->Bars()->back().GetDate());
+        const long firstCentre = chart->TimeToPoint(qrn::test::FirstDisplayedBar(*chart).GetDate());
+        const long lastCentre = chart->TimeToPoint(qrn::test::LastDisplayedBar(*chart).GetDate());
         const COleDateTime samples[] = {
             COleDateTime(2023, 12, 1, 0, 0, 0), COleDateTime(2022, 7, 14, 15, 30, 0), COleDateTime(1990, 2, 28, 9, 30, 0),
             COleDateTime(2024, 1, 20, 0, 0, 0), COleDateTime(2024, 3, 1, 16, 0, 0),  COleDateTime(2031, 11, 5, 10, 0, 0),

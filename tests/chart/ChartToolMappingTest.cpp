@@ -4,6 +4,7 @@
 #include <cmath>
 #include "tests/chart/ChartInteractionSupport.h"
 #include "tools/ToolFactory.h"
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -15,14 +16,14 @@ TEST_F(ChartToolMapping, ScaleValueIsTheOpenBeforeTheReferenceInTheFramesSeries)
 {
     ToolMapping* map = chart->GetToolMapping();
     double scale = 0;
-    ASSERT_TRUE(map->GetScaleValue(chart->Bars()[5].GetDate(), scale));
+    ASSERT_TRUE(map->GetScaleValue(qrn::test::DisplayedBarAt(*chart, 5).GetDate(), scale));
     EXPECT_DOUBLE_EQ(scale, chart->Daily()[4].GetOpenValue());
     // At the first bar there is no bar before: the look-up's -1 serves as a
     // fixed scale, so the tool still maps.
     ASSERT_TRUE(map->GetScaleValue(FirstBarTime(), scale));
     EXPECT_DOUBLE_EQ(scale, -1.0);
     chart->m_prefs.VAL_CHART_TYPE = 0;
-    EXPECT_FALSE(map->GetScaleValue(chart->Bars()[5].GetDate(), scale)) << "no intraday bars";
+    EXPECT_FALSE(map->GetScaleValue(qrn::test::DisplayedBarAt(*chart, 5).GetDate(), scale)) << "no intraday bars";
 }
 
 TEST_F(ChartToolMapping, AnchorsRoundTripThroughTheChart)
@@ -30,13 +31,13 @@ TEST_F(ChartToolMapping, AnchorsRoundTripThroughTheChart)
     auto tool = CreateDrawingTool(TOOL_LINE, chart.get());
     chart->AttachTool(tool.get());
     tool->SetFlags(tool->GetFlags() & ~TOOL_FLAG_SNAP);
-    tool->SetReferenceTime(chart->Bars()[60].GetDate());
+    tool->SetReferenceTime(qrn::test::DisplayedBarAt(*chart, 60).GetDate());
     tool->MovePoint(-1, 400, 143, true);
     CPoint p;
     ASSERT_TRUE(tool->AnchorToScreen(0, p));
     EXPECT_NEAR(p.x, 400, 3);
     EXPECT_NEAR(p.y, 143, 1);
-    EXPECT_NEAR(tool->GetPoint(0).GetPrice(chart->Daily()[59].GetOpenValue()), 70.0, 0.01);
+    EXPECT_NEAR(tool->GetPoint(0).GetPrice(qrn::test::DailyBarAt(*chart, 59).GetOpenValue()), 70.0, 0.01);
 }
 
 TEST_F(ChartToolMapping, SnapOnlyWithinTheBarsUpToThePlayToDate)
@@ -49,7 +50,7 @@ TEST_F(ChartToolMapping, SnapOnlyWithinTheBarsUpToThePlayToDate)
     EXPECT_DOUBLE_EQ(bar.close, chart->Bars()[30].GetCloseValue());
     EXPECT_EQ(map->FindSnapBar(t + COleDateTimeSpan(0, 3, 0, 0), bar), ToolMapping::SnapResult::NoBar);
     EXPECT_EQ(map->FindSnapBar(FirstBarTime() - COleDateTimeSpan(1.0), bar), ToolMapping::SnapResult::NotAllowed);
-    doc->SetPlayToDate(chart->Bars()[20].GetDate());
+    doc->SetPlayToDate(qrn::test::DisplayedBarAt(*chart, 20).GetDate());
     EXPECT_EQ(map->FindSnapBar(t, bar), ToolMapping::SnapResult::NotAllowed);
     FakeChartHost::SetActiveDocument(nullptr);
     EXPECT_EQ(map->FindSnapBar(FirstBarTime(), bar), ToolMapping::SnapResult::NotAllowed);

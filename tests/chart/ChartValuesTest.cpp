@@ -1,5 +1,6 @@
 #include "tests/chart/ChartTestSupport.h"
 #include "tools/DrawingTool.h"
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -91,7 +92,7 @@ TEST_F(ChartValues, ReanchorMovesHandlesToTheirBars)
     doc->SetPlayToDate(COleDateTime(2008, 3, 20, 0, 0, 0));
 
     auto* line = new DrawingTool(chart.get(), TOOL_LINE);
-    line->SetReference(chart->Bars()[1].GetDate());
+    line->SetReference(qrn::test::DisplayedBarAt(*chart, 1).GetDate());
     line->Points().push_back(DrawingToolPoint{0.0, 1.05, 0.0, 1});   // bar 1, 105
     line->Points().push_back(DrawingToolPoint{0.0, 0.95, 1.0, 1});   // bar 2, 95
     line->MovePoint(-1, 0, 0, true);

@@ -1,5 +1,6 @@
 #include "foundation/PreferenceStore.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -94,7 +95,7 @@ TEST_F(ChartZoom, RectangleBarGoesToTheRightEdge)
     chart->ApplyZoomRect();
     const int m = 11;
     EXPECT_EQ(chart->GetScroll().x, (m - 1) * 60);
-    EXPECT_EQ(chart->PointToTime(600, 0), chart->Bars()[189].GetDate());
+    EXPECT_EQ(chart->PointToTime(600, 0), qrn::test::DisplayedBarAt(*chart, 189).GetDate());
 }
 
 TEST_F(ChartZoom, NarrowOrBackwardRectangleGivesSpacingOne)

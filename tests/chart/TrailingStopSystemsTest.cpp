@@ -3,6 +3,7 @@
 #include "tests/chart/ChartTestSupport.h"
 
 #include <vector>
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -58,7 +59,7 @@ protected:
     double Stop(int system, int bar)
     {
         chart->m_prefs.zigZagComputed = false;
-        return chart->GetTrailingStopPrice("IBM", chart->Bars()[bar].GetDate(), system, 0, true);
+        return chart->GetTrailingStopPrice("IBM", qrn::test::DisplayedBarAt(*chart, bar).GetDate(), system, 0, true);
     }
     std::shared_ptr<CChart> chart;
 };

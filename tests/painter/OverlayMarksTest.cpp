@@ -3,6 +3,7 @@
 #include "foundation/TextForms.h"
 #include "painter/overlays/OverlayDrawers.h"
 #include "tests/painter/support/OverlayFixture.h"
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -129,7 +130,7 @@ TEST_F(OverlayMarks, RlglMarksColouredByStateAboveTheHigh)
         const int cx = r.rect.CenterPoint().x;
         const long bar = 119 - (SlotRight(*chart, 119) - t / 2 - cx) / t;
         EXPECT_EQ(bar % 2, 0);
-        EXPECT_EQ(r.rect.CenterPoint().y, Row(*chart, chart->Bars()[bar].GetHighValue()) - 10);
+        EXPECT_EQ(r.rect.CenterPoint().y, Row(*chart, qrn::test::DisplayedBarAt(*chart, bar).GetHighValue()) - 10);
     }
 }
 

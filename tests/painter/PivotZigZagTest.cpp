@@ -3,6 +3,7 @@
 #include "tests/painter/support/OverlayFixture.h"
 
 #include <algorithm>
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -110,7 +111,7 @@ TEST_F(PivotPoints, NothingAtTheFirstBar)
     auto chart = PivotChart(TIMEFRAME_DAILY);
     chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_DAILY = chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
     chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_HIST = true;
-    doc->SetPlayToDate(chart->Bars()->front().GetDate());
+    doc->SetPlayToDate(qrn::test::FirstDisplayedBar(*chart).GetDate());
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     EXPECT_TRUE(WithPen(surface, "LineTo", kPp).empty());
@@ -227,7 +228,7 @@ TEST_F(ZigZag, ClockBeforeTheNewestTurningPoint)
     SetBar(*chart, 60, 100.0, 99.0);
     SetBar(*chart, 80, 93.0, 92.0);
     SetPivots(*chart, {{40, 0}, {60, 1}, {80, 0}});
-    doc->SetPlayToDate(chart->Bars()[70].GetDate());
+    doc->SetPlayToDate(qrn::test::DisplayedBarAt(*chart, 70).GetDate());
     PaintSurface surface(900, 500);
     PaintValue(*chart, surface);
     const auto line = WithPen(surface, "Polyline", kZz);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -200,7 +201,7 @@ TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
             const auto daily = chart->Daily();
             daily->back().SetClose(close);
         }
-        chart->RebuildBars(chart->Daily()->front().GetDate());
+        chart->RebuildBars(qrn::test::FirstDailyBar(*chart).GetDate());
         PaintSurface surface(800, 600);
         Paint(*chart, surface);
         const CRect axis = chart->GetArea(11);

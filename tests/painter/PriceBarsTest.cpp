@@ -4,6 +4,7 @@
 #include "tests/painter/support/PaintFixture.h"
 
 #include <cmath>
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -116,7 +117,7 @@ TEST_F(PriceBarsTest, SplitMarkersOnDailyChartsOnly)
 
     auto intraday = AddIntradayChart(SyntheticIntradayBars(100, 15));
     intraday->m_prefs.BOOL_CHART_SHOW_SPLITS = true;
-    intraday->m_dayRecords.Insert(SplitRecord{intraday->Bars()[90].GetDate(), 0.5});
+    intraday->m_dayRecords.Insert(SplitRecord{qrn::test::DisplayedBarAt(*intraday, 90).GetDate(), 0.5});
     PaintSurface other(800, 600);
     Paint(*intraday, other);
     EXPECT_EQ(other.Dc().FindText("Split 1:2"), nullptr);

@@ -3,6 +3,7 @@
 #include "foundation/NumberText.h"
 #include "painter/overlays/PriceLegend.h"
 #include "tests/painter/support/OverlayFixture.h"
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -52,7 +53,7 @@ std::string Price(double v)
 TEST_F(PriceLegendTest, ReadoutOfTheClockBarWhenTheMouseIsAway)
 {
     auto chart = LegendChart();
-    doc->SetPlayToDate(chart->Bars()[40].GetDate());
+    doc->SetPlayToDate(qrn::test::DisplayedBarAt(*chart, 40).GetDate());
     PaintSurface surface(900, 500);
     Paint(*chart, surface, true, CPoint(-1000, -1000));
     const PriceBar& bar = chart->Bars()[40];
@@ -61,14 +62,14 @@ TEST_F(PriceLegendTest, ReadoutOfTheClockBarWhenTheMouseIsAway)
     EXPECT_EQ(open->textColor, kReadout);
     EXPECT_EQ(open->points.front(), CPoint(chart->GetArea(5).left + 10, chart->GetArea(5).top));
     EXPECT_NE(surface.Dc().FindText("Close: " + Price(bar.GetCloseValue()) + " "), nullptr);
-    const double change = (bar.GetCloseValue() - chart->Bars()[39].GetCloseValue()) / bar.GetCloseValue() * 100;
+    const double change = (bar.GetCloseValue() - qrn::test::DisplayedBarAt(*chart, 39).GetCloseValue()) / bar.GetCloseValue() * 100;
     EXPECT_NE(surface.Dc().FindText("Change: " + Price(change) + "%"), nullptr);
 }
 
 TEST_F(PriceLegendTest, MouseOverAnOlderBarReadsItAsCurrent)
 {
     auto chart = LegendChart();
-    doc->SetPlayToDate(chart->Bars()[50].GetDate());
+    doc->SetPlayToDate(qrn::test::DisplayedBarAt(*chart, 50).GetDate());
     PaintSurface probe(900, 500);
     Paint(*chart, probe);
     const int y = chart->GetArea(5).CenterPoint().y;
@@ -89,11 +90,11 @@ TEST_F(PriceLegendTest, MouseOverAnOlderBarReadsItAsCurrent)
 TEST_F(PriceLegendTest, MouseOverAnotherChartShowsTheClockBar)
 {
     auto chart = LegendChart();
-    doc->SetPlayToDate(chart->Bars()[50].GetDate());
+    doc->SetPlayToDate(qrn::test::DisplayedBarAt(*chart, 50).GetDate());
     PaintSurface surface(1200, 500);
     // The chart takes the left 800 columns; the mouse lies over the view right of it.
     Paint(*chart, surface, true, CPoint(1000, 200), false, CRect(0, 0, 800, 500));
-    EXPECT_NE(surface.Dc().FindText("Last Open: " + Price(chart->Bars()[50].GetOpenValue()) + " "), nullptr);
+    EXPECT_NE(surface.Dc().FindText("Last Open: " + Price(qrn::test::DisplayedBarAt(*chart, 50).GetOpenValue()) + " "), nullptr);
 }
 
 TEST_F(PriceLegendTest, ChangeInPercentOfTheBarsOwnClose)
@@ -201,7 +202,7 @@ TEST_F(PriceLegendTest, AlligatorValuesFollowTheirOffsets)
         p.BOOL_OVERLAY_SHOW_ALLIGATOR = true;
         p.VAL_OVERLAY_ALL_PERIOD_JAWS = 13;
         p.VAL_OVERLAY_ALL_OFFSET_JAWS = 8;
-        doc->SetPlayToDate(chart->Bars()[static_cast<size_t>(clock)].GetDate());  // (drops computed series)
+        doc->SetPlayToDate(qrn::test::DisplayedBarAt(*chart, static_cast<size_t>(clock)).GetDate());  // (drops computed series)
         SetSeries(*chart, 49, Make(60, [](int i) { return 100.0 + i; }));
         SetSeries(*chart, 50, std::vector<double>(60, 1.0));  // the whole group, or the calculator runs
         SetSeries(*chart, 7, std::vector<double>(60, 2.0));

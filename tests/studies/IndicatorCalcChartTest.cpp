@@ -8,6 +8,7 @@
 #include "studies/IndSettings.h"
 #include "tests/studies/IndCalcTestSupport.h"
 #include "tests/studies/IndTestSupport.h"
+#include "tests/support/SeriesCopies.h"
 
 using namespace qrn::test;
 
@@ -55,7 +56,7 @@ TEST_F(ChartStudyTest, EveryKindReadsThroughGetValue)
 TEST_F(ChartStudyTest, VolumeSeriesReadsTheBar)
 {
     EXPECT_EQ(m_ind->GetValue(m_chart.get(), 22, 0), 22351900.0);
-    EXPECT_EQ(m_ind->GetValue(m_chart.get(), 22, static_cast<int>(m_chart->Bars()->size())), 0.0);
+    EXPECT_EQ(m_ind->GetValue(m_chart.get(), 22, static_cast<int>(qrn::test::DisplayedBarCount(*m_chart))), 0.0);
     EXPECT_FALSE(m_ind->IsComputed(22));
 }
 

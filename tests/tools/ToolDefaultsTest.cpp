@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace {
 
 class ToolDefaults : public ::testing::Test {
@@ -48,7 +51,26 @@ TEST_F(ToolDefaults, FactoryBuildsTheClassOfEveryKind)
         }
         EXPECT_TRUE(right) << kind;
     }
-    EXPECT_FALSE(CreateDrawingTool(27, nullptr));
+}
+
+// Asking for a kind the factory does not know is an error the caller must
+// handle, never a null tool.
+TEST_F(ToolDefaults, UnknownKindsAreAnErrorNotANullTool)
+{
+    for (int kind : {-1, 27, 1000, INT32_MIN}) {
+        EXPECT_FALSE(IsDrawingToolKind(kind)) << kind;
+        try {
+            (void)CreateDrawingTool(kind, nullptr);
+            ADD_FAILURE() << "a tool of kind " << kind;
+        } catch (const UnknownToolKind& error) {
+            EXPECT_EQ(error.Kind(), kind);
+            EXPECT_NE(std::string(error.what()).find(std::to_string(kind)), std::string::npos);
+        }
+    }
+    for (int kind = 0; kind < TOOL_KIND_COUNT; ++kind) {
+        EXPECT_TRUE(IsDrawingToolKind(kind)) << kind;
+        EXPECT_NE(CreateDrawingTool(kind, nullptr), nullptr) << kind;
+    }
 }
 
 TEST_F(ToolDefaults, FactoryStyleByKind)

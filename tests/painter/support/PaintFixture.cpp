@@ -11,6 +11,7 @@
 
 #include <clocale>
 #include <cmath>
+#include "tests/support/SeriesCopies.h"
 
 namespace qrn::test {
 
@@ -195,7 +196,7 @@ DrawingTool* PaintFixture::AddTool(CChart& chart, int kind, const std::vector<To
     raw->SetForegroundPen(LOGPEN{PS_SOLID, {width, 0}, color});
     for (const ToolAnchor& a : anchors) {
         DrawingToolPoint point;
-        point.Set(reference, chart.Bars()->at(a.bar).GetDate(), scale, a.price, 0.0);
+        point.Set(reference, qrn::test::DisplayedBarAt(chart, a.bar).GetDate(), scale, a.price, 0.0);
         raw->Points().push_back(point);
     }
     chart.AttachTool(raw);

@@ -23,6 +23,7 @@
 #include <QMenu>
 
 #include <clocale>
+#include "tests/support/SeriesCopies.h"
 
 namespace prefs {
 namespace {
@@ -132,7 +133,7 @@ protected:
         chart->AddTool(tool.release());
         line->SetFlags(line->GetFlags() & ~TOOL_FLAG_SNAP);
         line->SetOptional(0);
-        line->SetReferenceTime(chart->Bars()[60].GetDate());
+        line->SetReferenceTime(qrn::test::DisplayedBarAt(*chart, 60).GetDate());
         line->SetForegroundPen(LOGPEN{PS_SOLID, {1, 1}, RGB(0, 0, 255)});
         const int y = pane.top + pane.Height() / 2;
         for (const CPoint p : {CPoint(pane.left + 100, y), CPoint(pane.right - 100, y)}) {

@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include "tests/support/SeriesCopies.h"
 
 namespace prefs {
 namespace {
@@ -40,7 +41,7 @@ protected:
         DrawingTool* tool = book.AddTool(*chart, kind, true);
         chart->AttachTool(tool);
         tool->SetFlags(tool->GetFlags() & ~TOOL_FLAG_SNAP);
-        tool->SetReferenceTime(chart->Bars()[60].GetDate());
+        tool->SetReferenceTime(qrn::test::DisplayedBarAt(*chart, 60).GetDate());
         for (const CPoint p : {CPoint(400, 300), CPoint(500, 250)}) {
             tool->MovePoint(-1, p.x, p.y, false);
             tool->MovePoint(-1, p.x, p.y, true);
