@@ -4,7 +4,7 @@
 // lists the fill and the Open Orders tab the position, a sell at the market
 // closes the position, and the saved book, opened again and saved under a
 // second name, gives the same bytes.
-#include "tests/whole/WholeProgram.h"
+#include "tests/whole/ForexAccountFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +20,10 @@ using namespace std::chrono_literals;
 
 // Places in the main window once it fills the 1280 by 800 screen, with the
 // accounting pane open under the charts.
-constexpr QPoint kAccountTab(100, 67);
 constexpr QPoint kSellRadio(18, 264);
 constexpr QPoint kOrderTypeBox(128, 256);
 constexpr QPoint kRateField(188, 256);
-constexpr QPoint kPlaceButton(177, 339);
 constexpr QPoint kDepositButton(28, 656);
-constexpr QPoint kActivityButton(28, 626);
-constexpr QPoint kOpenOrdersButton(28, 558);
-constexpr QPoint kChartPricePane(1100, 230);  // EURUSD, the third chart of the grid
-constexpr int kFirstActivityRow = 557;
-constexpr int kActivityRowStep = 30;
 constexpr int kStepsBack = 6;
 constexpr int kAmountFromRight = 78;  // the deposit dialog's amount box
 constexpr int kAmountFromTop = 88;
@@ -41,74 +34,8 @@ QByteArray ReadBytes(const std::string& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Rows of the account view's list that hold text (dark pixels).
-int FilledActivityRows(const QImage& shot)
-{
-    int rows = 0;
-    for (int row = 0; row < 6; ++row) {
-        const int y0 = kFirstActivityRow - 8 + row * kActivityRowStep;
-        int dark = 0;
-        for (int y = y0; y < y0 + 16; ++y)
-            for (int x = 70; x < 1230; ++x)
-                if (qGray(shot.pixel(x, y)) < 100)
-                    ++dark;
-        rows += dark > 20 ? 1 : 0;
-    }
-    return rows;
-}
-
-class AccountTabWholeTest : public ::testing::Test {
+class AccountTabWholeTest : public ForexAccountFixture {
 protected:
-    void SetUp() override
-    {
-        if (!WholeProgramToolsPresent())
-            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
-    }
-
-    // A click that also works where the pointer already is.
-    bool ClickAt(QPoint at, int button = 1)
-    {
-        const bool done = program.Display()
-                              .XDoTool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
-                                        QString::number(button)})
-                              .has_value();
-        QThread::msleep(200);
-        return done;
-    }
-    bool Keys(std::initializer_list<const char*> keys)
-    {
-        for (const char* key : keys) {
-            if (!program.Key(key))
-                return false;
-            QThread::msleep(150);
-        }
-        return true;
-    }
-    bool WaitGone(const QString& title)
-    {
-        for (int i = 0; i < 100; ++i) {
-            const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
-            if (!ids || ids->trimmed().isEmpty())
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-    // Logs on with the Forex button (the third control after the password).
-    bool LogOnForForex()
-    {
-        const QString first = program.WaitForWindow("^EULA$|^Ostrel Kalvenor (Stocks|Forex)$");
-        if (first.isEmpty())
-            return false;
-        const auto licence = program.Display().XDoTool({"search", "--onlyvisible", "--name", "^EULA$"}, 5s);
-        if (licence && !licence->trimmed().isEmpty() && !program.AcceptLicenceAgreement())
-            return false;
-        const QString dialog = program.WaitForWindow("^Ostrel Kalvenor (Stocks|Forex)$");
-        return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
-               program.Type("demo@qrnkv.example") && program.Key("Tab") && program.Key("ctrl+a") &&
-               program.Type("qrnkv-demo") && Keys({"Tab", "Tab", "Tab", "space"}) &&
-               WaitGone("^Ostrel Kalvenor (Stocks|Forex)$");
-    }
     // Types a file's path into the file dialog with this title.
     bool AnswerFileDialog(const QString& title, const std::string& path)
     {
@@ -124,13 +51,6 @@ protected:
             QThread::msleep(100);
         return std::filesystem::exists(path);
     }
-    // One bar forward (or back) with the chart window holding the keyboard.
-    bool Step(const char* key)
-    {
-        return ClickAt(kChartPricePane) && Keys({key});
-    }
-
-    WholeProgram program;
 };
 
 TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsItsBytes)

@@ -28,23 +28,6 @@ constexpr TabPicture kAccount{"Account", qRgb(240, 200, 40)};
 constexpr TabPicture kData{"Data", qRgb(60, 100, 200)};
 constexpr TabPicture kNotes{"Notes", qRgb(255, 240, 130)};
 
-// The middle of the pixels of `colour` inside `area`; nothing when fewer
-// than `least` of them are there.
-std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least)
-{
-    QRect found;
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) == colour) {
-                found |= QRect(x, y, 1, 1);
-                ++count;
-            }
-    if (count < least)
-        return std::nullopt;
-    return found.center();
-}
-
 class PanelTabsWholeTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -68,23 +68,6 @@ QRgb CommonColourAt(const QImage& image, const QImage& places, const QRect& area
     return best;
 }
 
-// The middle of the pixels of `colour` inside `area`; nothing when fewer
-// than `least` of them are there.
-std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least)
-{
-    QRect found;
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) == colour) {
-                found |= QRect(x, y, 1, 1);
-                ++count;
-            }
-    if (count < least)
-        return std::nullopt;
-    return found.center();
-}
-
 // Opens a list box with a click and takes the next entry.
 bool PickNextEntry(WholeProgram& program, QPoint box)
 {

@@ -493,4 +493,19 @@ int CountColours(const QImage& image, const QRect& rect)
     return int(colours.size());
 }
 
+std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least)
+{
+    QRect found;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour) {
+                found |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    if (count < least)
+        return std::nullopt;
+    return found.center();
+}
+
 } // namespace qrn::test

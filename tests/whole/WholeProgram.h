@@ -7,6 +7,7 @@
 #include "tests/support/TestData.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -138,5 +139,8 @@ private:
 int CountChangedPixels(const QImage& image, const QImage& other, const QRect& rect);
 // Number of distinct colours inside `rect`.
 int CountColours(const QImage& image, const QRect& rect);
+// The middle of the pixels of `colour` inside `area`; nothing when fewer
+// than `least` of them are there.
+std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least);
 
 } // namespace qrn::test

@@ -1,0 +1,109 @@
+// What the whole-program tests of the account view share: the places of the
+// Account tab's controls once the main window fills the 1280 by 800 screen
+// with the accounting pane open under the charts, a count of the rows its
+// list shows, and a fixture that logs on for forex and drives the keyboard
+// and pointer.
+#pragma once
+
+#include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QThread>
+
+#include <chrono>
+#include <initializer_list>
+
+namespace qrn::test {
+
+inline constexpr QPoint kAccountTab(100, 67);
+inline constexpr QPoint kPlaceButton(177, 339);
+inline constexpr QPoint kActivityButton(28, 626);
+inline constexpr QPoint kOpenOrdersButton(28, 558);
+inline constexpr QPoint kChartPricePane(1100, 230);  // the third chart of the grid
+inline constexpr int kFirstActivityRow = 557;
+inline constexpr int kActivityRowStep = 30;
+
+// Rows of the account view's list that hold text (dark pixels).
+inline int FilledActivityRows(const QImage& shot)
+{
+    int rows = 0;
+    for (int row = 0; row < 6; ++row) {
+        const int y0 = kFirstActivityRow - 8 + row * kActivityRowStep;
+        int dark = 0;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = 70; x < 1230; ++x)
+                if (qGray(shot.pixel(x, y)) < 100)
+                    ++dark;
+        rows += dark > 20 ? 1 : 0;
+    }
+    return rows;
+}
+
+class ForexAccountFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!WholeProgramToolsPresent())
+            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    }
+
+    // A click that also works where the pointer already is.
+    bool ClickAt(QPoint at, int button = 1)
+    {
+        const bool done = program.Display()
+                              .XDoTool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                                        QString::number(button)})
+                              .has_value();
+        QThread::msleep(200);
+        return done;
+    }
+
+    bool Keys(std::initializer_list<const char*> keys)
+    {
+        for (const char* key : keys) {
+            if (!program.Key(key))
+                return false;
+            QThread::msleep(150);
+        }
+        return true;
+    }
+
+    bool WaitGone(const QString& title)
+    {
+        using namespace std::chrono_literals;
+        for (int i = 0; i < 100; ++i) {
+            const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
+            if (!ids || ids->trimmed().isEmpty())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // Logs on with the Forex button (the third control after the password).
+    bool LogOnForForex()
+    {
+        using namespace std::chrono_literals;
+        if (program.WaitForWindow("^EULA$|^Ostrel Kalvenor (Stocks|Forex)$").isEmpty())
+            return false;
+        const auto licence = program.Display().XDoTool({"search", "--onlyvisible", "--name", "^EULA$"}, 5s);
+        if (licence && !licence->trimmed().isEmpty() && !program.AcceptLicenceAgreement())
+            return false;
+        const QString dialog = program.WaitForWindow("^Ostrel Kalvenor (Stocks|Forex)$");
+        return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
+               program.Type("demo@qrnkv.example") && program.Key("Tab") && program.Key("ctrl+a") &&
+               program.Type("qrnkv-demo") && Keys({"Tab", "Tab", "Tab", "space"}) &&
+               WaitGone("^Ostrel Kalvenor (Stocks|Forex)$");
+    }
+
+    // One bar back or forward with the chart window holding the keyboard.
+    bool Step(const char* key) { return ClickAt(kChartPricePane) && Keys({key}); }
+
+    WholeProgram program;
+};
+
+} // namespace qrn::test
