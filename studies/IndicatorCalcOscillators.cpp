@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "studies/DoublePair.h"
 #include "studies/IndSettings.h"
 #include "studies/ScratchArray.h"
 
@@ -52,8 +53,6 @@ void StochasticK(const IndBars& in, int first, int k, std::vector<double>& out)
         out[i] = RawK(in.C(i), hh[i], ll[i]);
 }
 
-using Pair = double __attribute__((vector_size(16)));
-
 // Sum of |average - x[k]| over k = first to last: the even steps from first
 // and the odd ones in two sums, added at the end.
 double MeanDeviation(const double* x, int first, int last, double average)
@@ -73,25 +72,15 @@ double MeanDeviation(const double* x, int first, int last, double average)
 // from first + 1 (high lane), each about its own average.
 Pair MeanDeviationPair(const double* x, int first, int count, Pair average)
 {
-    const Pair sign = {-0.0, -0.0};
-    auto absolute = [&](Pair v) {
-        using Bits = long long __attribute__((vector_size(16)));
-        return reinterpret_cast<Pair>(reinterpret_cast<Bits>(v) & ~reinterpret_cast<Bits>(sign));
-    };
-    auto load = [&](int at) {
-        Pair v;
-        std::memcpy(&v, x + at, sizeof v);
-        return v;
-    };
     Pair d0 = {0.0, 0.0}, d1 = {0.0, 0.0};
     const int last = first + count - 1;
     int k = first;
     for (; k + 1 <= last; k += 2) {
-        d0 += absolute(average - load(k));
-        d1 += absolute(average - load(k + 1));
+        d0 += AbsolutePair(average - LoadPair(x, k));
+        d1 += AbsolutePair(average - LoadPair(x, k + 1));
     }
     if (k <= last)
-        d0 += absolute(average - load(k));
+        d0 += AbsolutePair(average - LoadPair(x, k));
     return d0 + d1;
 }
 
@@ -101,28 +90,18 @@ Pair MeanDeviationPair(const double* x, int first, int count, Pair average)
 void MeanDeviationQuad(const double* x, int first, int count, Pair averageLow, Pair averageHigh, Pair& low,
                        Pair& high)
 {
-    const Pair sign = {-0.0, -0.0};
-    auto absolute = [&](Pair v) {
-        using Bits = long long __attribute__((vector_size(16)));
-        return reinterpret_cast<Pair>(reinterpret_cast<Bits>(v) & ~reinterpret_cast<Bits>(sign));
-    };
-    auto load = [&](int at) {
-        Pair v;
-        std::memcpy(&v, x + at, sizeof v);
-        return v;
-    };
     Pair a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
     const int last = first + count - 1;
     int k = first;
     for (; k + 1 <= last; k += 2) {
-        a0 += absolute(averageLow - load(k));
-        a1 += absolute(averageLow - load(k + 1));
-        b0 += absolute(averageHigh - load(k + 2));
-        b1 += absolute(averageHigh - load(k + 3));
+        a0 += AbsolutePair(averageLow - LoadPair(x, k));
+        a1 += AbsolutePair(averageLow - LoadPair(x, k + 1));
+        b0 += AbsolutePair(averageHigh - LoadPair(x, k + 2));
+        b1 += AbsolutePair(averageHigh - LoadPair(x, k + 3));
     }
     if (k <= last) {
-        a0 += absolute(averageLow - load(k));
-        b0 += absolute(averageHigh - load(k + 2));
+        a0 += AbsolutePair(averageLow - LoadPair(x, k));
+        b0 += AbsolutePair(averageHigh - LoadPair(x, k + 2));
     }
     low = a0 + a1;
     high = b0 + b1;

@@ -7,13 +7,15 @@
 #include <emmintrin.h>
 #endif
 
+#include "studies/DoublePair.h"
 #include "studies/ScratchArray.h"
 
 namespace overlaymath {
 
 namespace {
 
-using Pair = double __attribute__((vector_size(16)));
+using indcalc::LoadPair;
+using indcalc::Pair;
 
 int Count(std::span<const PriceBar> bars)
 {
@@ -253,22 +255,17 @@ double Deviation(const double* x, int first, int last, double middle)
 // order Deviation sums it.
 Pair DeviationPair(const double* x, int first, int count, Pair middle)
 {
-    auto load = [&](int at) {
-        Pair v;
-        std::memcpy(&v, x + at, sizeof v);
-        return v;
-    };
     Pair s0 = {0.0, 0.0}, s1 = {0.0, 0.0};
     const int last = first + count - 1;
     int j = first;
     for (; j + 1 <= last; j += 2) {
-        const Pair d0 = load(j) - middle;
-        const Pair d1 = load(j + 1) - middle;
+        const Pair d0 = LoadPair(x, j) - middle;
+        const Pair d1 = LoadPair(x, j + 1) - middle;
         s0 += d0 * d0;
         s1 += d1 * d1;
     }
     if (j <= last) {
-        const Pair d = load(j) - middle;
+        const Pair d = LoadPair(x, j) - middle;
         s0 += d * d;
     }
     const Pair mean = (s0 + s1) / static_cast<double>(count);
@@ -284,27 +281,22 @@ Pair DeviationPair(const double* x, int first, int count, Pair middle)
 // parity advance side by side instead of waiting on one another.
 void DeviationQuad(const double* x, int first, int count, Pair middleLow, Pair middleHigh, Pair& low, Pair& high)
 {
-    auto load = [&](int at) {
-        Pair v;
-        std::memcpy(&v, x + at, sizeof v);
-        return v;
-    };
     Pair a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
     const int last = first + count - 1;
     int j = first;
     for (; j + 1 <= last; j += 2) {
-        const Pair da0 = load(j) - middleLow;
-        const Pair da1 = load(j + 1) - middleLow;
-        const Pair db0 = load(j + 2) - middleHigh;
-        const Pair db1 = load(j + 3) - middleHigh;
+        const Pair da0 = LoadPair(x, j) - middleLow;
+        const Pair da1 = LoadPair(x, j + 1) - middleLow;
+        const Pair db0 = LoadPair(x, j + 2) - middleHigh;
+        const Pair db1 = LoadPair(x, j + 3) - middleHigh;
         a0 += da0 * da0;
         a1 += da1 * da1;
         b0 += db0 * db0;
         b1 += db1 * db1;
     }
     if (j <= last) {
-        const Pair da = load(j) - middleLow;
-        const Pair db = load(j + 2) - middleHigh;
+        const Pair da = LoadPair(x, j) - middleLow;
+        const Pair db = LoadPair(x, j + 2) - middleHigh;
         a0 += da * da;
         b0 += db * db;
     }
