@@ -338,7 +338,7 @@ bool CChart::HitTestIndicatorLegend(CPoint pt, int& slot, int& window) const
     if (count == 0)
         return false;
     const int lineHeight = GetRulerTextHeight();
-    const CRect& axis = m_rects[AREA_PRICE_AXIS];
+    const CRect& axis = m_geometry.areas[AREA_PRICE_AXIS];
     for (int w = 0; w < count; ++w) {
         const IndicatorWindow* iw = m_indWindows[w].get();
         const CRect pane = iw->m_rect;
@@ -507,10 +507,10 @@ void CChart::SetTickWidth(int width)
 
 void CChart::SetPriceScale(double top, double bottom, double pixelsPerPrice)
 {
-    m_topPrice = top;
-    m_bottomPrice = bottom;
-    m_pixelsPerPrice = pixelsPerPrice;
-    m_scaleValid = true;
+    m_geometry.topPrice = top;
+    m_geometry.bottomPrice = bottom;
+    m_geometry.pixelsPerPrice = pixelsPerPrice;
+    m_geometry.scaleValid = true;
 }
 
 int CChart::GetInfo(int index) const

@@ -14,6 +14,7 @@
 
 #include "studies/ChartBar.h"
 #include "studies/SignalStore.h"
+#include "chart/ChartGeometry.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
 #include "chart/LockedSeries.h"
@@ -101,7 +102,7 @@ class CChart : public StudyChartSource {
 public:
     static constexpr int kMaxIndicatorWindows = 10;
     static constexpr int kMaxStudiesPerWindow = 4;
-    static constexpr int kAreaCount = 34;
+    static constexpr int kAreaCount = AREA_COUNT;
     static constexpr size_t kMaxTicks = 200;
     static constexpr int kAutoScrollTimerId = 2400;
     static constexpr int kAutoScrollPeriodMs = 200;
@@ -196,12 +197,12 @@ public:
             m_showType[slot] = shown;
     }
 
-    void GetTopPrice(double& v) const { v = m_topPrice; }
-    void GetBottomPrice(double& v) const { v = m_bottomPrice; }
-    void GetPixelsPerPrice(double& v) const { v = m_pixelsPerPrice; }
+    void GetTopPrice(double& v) const { v = m_geometry.topPrice; }
+    void GetBottomPrice(double& v) const { v = m_geometry.bottomPrice; }
+    void GetPixelsPerPrice(double& v) const { v = m_geometry.pixelsPerPrice; }
     void SetPriceScale(double top, double bottom, double pixelsPerPrice);
-    void InvalidateScale() { m_scaleValid = false; }
-    bool IsScaleValid() const { return m_scaleValid; }
+    void InvalidateScale() { m_geometry.scaleValid = false; }
+    bool IsScaleValid() const { return m_geometry.scaleValid; }
 
     int GetPriceDigits() const final { return m_priceDigits; }
     void SetPriceDigits(int digits) { m_priceDigits = digits; }
@@ -385,8 +386,8 @@ public:
     bool IsLogScale() const;
     // Text height of the ruler font on the screen.
     int GetRulerTextHeight() const;
-    const CRect& GetArea(int area) const { return m_rects[area]; }
-    void SetArea(int area, const CRect& rect) { m_rects[area] = rect; }
+    const CRect& GetArea(int area) const { return m_geometry.areas[area]; }
+    void SetArea(int area, const CRect& rect) { m_geometry.areas[area] = rect; }
 
     // ---- Scrolling and zooming steps -----------------------------------------
     void ZoomBy(int step);
@@ -398,7 +399,9 @@ public:
     void ScrollPriceDown(int pixels);
     void StretchPriceScale(int pixels);
     void ShrinkPriceScale(int pixels);
-    CPoint GetScroll() const { return m_scroll; }
+    CPoint GetScroll() const { return m_geometry.scroll; }
+    // The screen areas, the scroll and the price scale as one value.
+    const ChartGeometry& GetGeometry() const { return m_geometry; }
 
     // ---- Layout and what lies under a point ----------------------------------
     static constexpr double kDefaultPaneShare = 0.3;
@@ -658,20 +661,16 @@ private:
     bool m_sizeAllCursor = false;
     std::shared_ptr<ChartToolMapping> m_toolMapping;
 
-    CRect m_rects[kAreaCount];
+    // The screen areas, the scroll and the price scale.
+    ChartGeometry m_geometry;
     int m_customMinutes[5] = {5, 10, 15, 30, 60};
     bool m_showType[5] = {false, false, false, false, false};
     std::unique_ptr<IndicatorWindow> m_indWindows[kMaxIndicatorWindows];
     int m_selWindow = -1;
 
-    CPoint m_scroll;
     CPoint m_gridCell{-1, -1};
     std::atomic<bool> m_hasQuote{false};
-    bool m_scaleValid = false;
     std::atomic<bool> m_historyRequested{false};
-    double m_pixelsPerPrice = 0.0;
-    double m_topPrice = 0.0;
-    double m_bottomPrice = 0.0;
     int m_priceDigits = 2;
     std::string m_notes;
 

@@ -90,7 +90,7 @@ double CChart::GetPaneShare() const
 
 void CChart::LayoutPanes(bool alone, const CRect& chart, CDC* dc)
 {
-    CRect* r = m_rects;
+    CRect* r = m_geometry.areas;
     const ChartTextSizes& text = m_textMetrics.Measure(dc, m_prefs.FONT_RULER_FG, IsForexAppMode());
     const float scale = ChartTextMetrics::ScreenScale();
     const int t = text.textHeight;
@@ -185,7 +185,7 @@ void CChart::LayoutPanes(bool alone, const CRect& chart, CDC* dc)
 
 void CChart::LayoutIndicatorWindows()
 {
-    CRect* r = m_rects;
+    CRect* r = m_geometry.areas;
     const int n = GetIndicatorWindowCount();
     if (n == 0) {
         r[AREA_DIVIDER].SetRectEmpty();
@@ -205,7 +205,7 @@ void CChart::LayoutIndicatorWindows()
 
 void CChart::LayoutOverlayTags(int textHeight, int boxHeight, int captionHeight)
 {
-    CRect* r = m_rects;
+    CRect* r = m_geometry.areas;
     r[AREA_OVERLAY_TAGS] =
         CRect(r[AREA_PRICE_AXIS].left, r[AREA_PRICE_PANE].bottom, r[AREA_PRICE_AXIS].right, r[AREA_PRICE_PANE].bottom);
     const int k = CountShownTags(m_prefs, GetTimeFrame());
@@ -230,8 +230,8 @@ bool CChart::SetPricePaneShare(int y)
 {
     if (GetIndicatorWindowCount() == 0)
         return false;
-    const int a = y - m_rects[AREA_PRICE_PANE].top;
-    const int b = m_rects[AREA_TIME_SCROLL].top - m_rects[AREA_PRICE_PANE].top;
+    const int a = y - m_geometry.areas[AREA_PRICE_PANE].top;
+    const int b = m_geometry.areas[AREA_TIME_SCROLL].top - m_geometry.areas[AREA_PRICE_PANE].top;
     if (a < 0 || a > b || b <= 0)
         return false;
     m_paneShare = (100.0 - a * 100.0 / b) / 100.0;
@@ -242,13 +242,13 @@ bool CChart::IsPointInArea(int x, int y, int area) const
 {
     if (area < 1 || area >= kAreaCount)
         return false;
-    return m_rects[area].PtInRect(CPoint(x, y));
+    return m_geometry.areas[area].PtInRect(CPoint(x, y));
 }
 
 int CChart::FindAreaAtPoint(int x, int y) const
 {
     for (int area = 1; area < kAreaCount; ++area) {
-        if (m_rects[area].PtInRect(CPoint(x, y)))
+        if (m_geometry.areas[area].PtInRect(CPoint(x, y)))
             return area;
     }
     return -1;
@@ -267,7 +267,7 @@ int CChart::FindIndicatorWindowAtPoint(int x, int y) const
 bool CChart::HitTestOverlayTag(int x, int y, int& overlay) const
 {
     const CPoint pt(x, y);
-    const CRect& tags = m_rects[AREA_OVERLAY_TAGS];
+    const CRect& tags = m_geometry.areas[AREA_OVERLAY_TAGS];
     if (tags.PtInRect(pt)) {
         const int t = GetRulerTextHeight();
         CRect line = tags;
@@ -283,8 +283,8 @@ bool CChart::HitTestOverlayTag(int x, int y, int& overlay) const
             line.OffsetRect(0, -t);
         }
     }
-    const CRect corner(m_rects[AREA_SESSION_BAND].right, m_rects[AREA_SESSION_BAND].top, m_rects[AREA_PRICE_AXIS].right,
-                       m_rects[AREA_SESSION_BAND].bottom);
+    const CRect corner(m_geometry.areas[AREA_SESSION_BAND].right, m_geometry.areas[AREA_SESSION_BAND].top, m_geometry.areas[AREA_PRICE_AXIS].right,
+                       m_geometry.areas[AREA_SESSION_BAND].bottom);
     if (!tags.PtInRect(pt) && corner.PtInRect(pt)) {
         overlay = -2;
         return true;

@@ -181,17 +181,17 @@ void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice,
 {
     CSingleLock bars(&m_barsLock, TRUE);
     if (m_bars.empty()) {
-        m_scaleValid = true;
+        m_geometry.scaleValid = true;
         return;
     }
-    if (m_scaleValid && !force) {
-        top = m_topPrice;
-        bottom = m_bottomPrice;
-        pixelsPerPrice = m_pixelsPerPrice;
+    if (m_geometry.scaleValid && !force) {
+        top = m_geometry.topPrice;
+        bottom = m_geometry.bottomPrice;
+        pixelsPerPrice = m_geometry.pixelsPerPrice;
         return;
     }
     const int w = std::max(1, GetTickWidth());
-    const CRect& r5 = m_rects[AREA_PRICE_PANE];
+    const CRect& r5 = m_geometry.areas[AREA_PRICE_PANE];
     CRect p = r5;
     p.top += TopMargin(r5, m_prefs.FLT_CHART_MARGINS);
     p.bottom -= BottomMargin(r5, m_prefs.FLT_CHART_MARGINS);
@@ -203,7 +203,7 @@ void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice,
         if (e == n)
             --e;
     }
-    double x = r5.right + m_scroll.x - static_cast<double>(n - 1 - e) * w;
+    double x = r5.right + m_geometry.scroll.x - static_cast<double>(n - 1 - e) * w;
     long f;
     if (x > r5.right) {
         double b = x - (w - 1);
@@ -251,15 +251,15 @@ void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice,
     }
     const double range = top - bottom > 0.0 ? top - bottom : 1.0;
     pixelsPerPrice = p.Height() / range;
-    m_pixelsPerPrice = pixelsPerPrice;
-    m_topPrice = top;
-    m_bottomPrice = bottom;
-    m_scaleValid = true;
+    m_geometry.pixelsPerPrice = pixelsPerPrice;
+    m_geometry.topPrice = top;
+    m_geometry.bottomPrice = bottom;
+    m_geometry.scaleValid = true;
 }
 
 void CChart::EnsureScale()
 {
-    if (m_scaleValid)
+    if (m_geometry.scaleValid)
         return;
     double top = -DBL_MAX;
     double bottom = DBL_MAX;
@@ -270,11 +270,9 @@ void CChart::EnsureScale()
 int CChart::PriceToPoint(double price)
 {
     EnsureScale();
-    const CRect& r5 = m_rects[AREA_PRICE_PANE];
-    const int y0 = static_cast<int>(std::trunc(r5.top + r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
     if (IsLogScale())
         price = std::log2(price);
-    const double y = (m_topPrice - price) * m_pixelsPerPrice + y0 + m_scroll.y;
+    const double y = m_geometry.RowOfScaledPrice(price, m_prefs.FLT_CHART_MARGINS[0]);
     if (!std::isfinite(y) || y >= 2147483648.0 || y <= -2147483649.0) {
         QRN_LOG_ERROR("PriceToPoint scale or price conversion error: value out of range\n");
         return 0;
@@ -285,10 +283,7 @@ int CChart::PriceToPoint(double price)
 double CChart::PointToPrice(int /*x*/, int y)
 {
     EnsureScale();
-    const CRect& r5 = m_rects[AREA_PRICE_PANE];
-    const int y0 = r5.top + static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
-    const double ppp = m_pixelsPerPrice != 0.0 ? m_pixelsPerPrice : 1.0;
-    const double price = m_topPrice - (y - y0) / ppp;
+    const double price = m_geometry.ScaledPriceAtRow(y, m_prefs.FLT_CHART_MARGINS[0]);
     return IsLogScale() ? std::exp2(price) : price;
 }
 
@@ -357,7 +352,7 @@ COleDateTime CChart::PointToTime(int x, int /*y*/)
 {
     const int w = std::max(1, GetTickWidth());
     const long n = static_cast<long>(GetDisplayedBarCount());
-    long r = m_rects[AREA_PRICE_PANE].right + m_scroll.x;
+    long r = m_geometry.areas[AREA_PRICE_PANE].right + m_geometry.scroll.x;
     const long k = (r - x) / w;
     r -= k * w;
     long i = n - 1 - k;
@@ -380,10 +375,10 @@ int CChart::TimeToPoint(const COleDateTime& t)
     const int w = GetTickWidth();
     if (w < 1)
         return -1;
-    const CRect& r5 = m_rects[AREA_PRICE_PANE];
+    const CRect& r5 = m_geometry.areas[AREA_PRICE_PANE];
     CSingleLock bars(&m_barsLock, TRUE);
     const long n = static_cast<long>(m_bars.size());
-    const long rightEdge = r5.right + m_scroll.x;
+    const long rightEdge = r5.right + m_geometry.scroll.x;
     if (n == 0)
         return static_cast<int>(rightEdge - w / 2);
     const DATE firstValue = m_bars.front().GetTimeValue();

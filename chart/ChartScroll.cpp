@@ -17,10 +17,10 @@ void CChart::ZoomBy(int step)
     const int w0 = std::max(1, m_prefs.VAL_CHART_TIC_WIDTHS[code]);
     const int w1 = std::clamp(w0 + step, kMinSpacing, kMaxSpacing);
     m_prefs.VAL_CHART_TIC_WIDTHS[code] = w1;
-    const CRect& r5 = m_rects[AREA_PRICE_PANE];
+    const CRect& r5 = m_geometry.areas[AREA_PRICE_PANE];
     const int a = r5.right - static_cast<int>(std::trunc(m_prefs.FLT_CHART_MARGINS[2] / 100.0 * r5.Width()));
-    const int k = (r5.right + m_scroll.x - a) / w0;
-    m_scroll.x = a + k * w1 - r5.right;
+    const int k = (r5.right + m_geometry.scroll.x - a) / w0;
+    m_geometry.scroll.x = a + k * w1 - r5.right;
     m_viewSynced = 0;
 }
 
@@ -40,7 +40,7 @@ void CChart::ScrollLeft(int pixels)
 {
     if (pixels == -1)
         pixels = GetTickWidth();
-    m_scroll.x -= pixels;
+    m_geometry.scroll.x -= pixels;
     m_viewSynced = 0;
 }
 
@@ -48,31 +48,31 @@ void CChart::ScrollRight(int pixels)
 {
     if (pixels == -1)
         pixels = GetTickWidth();
-    m_scroll.x += pixels;
+    m_geometry.scroll.x += pixels;
     m_viewSynced = 0;
 }
 
 void CChart::ScrollPriceUp(int pixels)
 {
-    if (m_pixelsPerPrice == 0.0)
-        m_pixelsPerPrice = 1.0;
+    if (m_geometry.pixelsPerPrice == 0.0)
+        m_geometry.pixelsPerPrice = 1.0;
     if (pixels == -1)
-        pixels = static_cast<int>(std::trunc(m_pixelsPerPrice));
-    const double d = static_cast<float>(pixels / m_pixelsPerPrice);
-    m_topPrice += d;
-    m_bottomPrice += d;
+        pixels = static_cast<int>(std::trunc(m_geometry.pixelsPerPrice));
+    const double d = static_cast<float>(pixels / m_geometry.pixelsPerPrice);
+    m_geometry.topPrice += d;
+    m_geometry.bottomPrice += d;
     m_viewSynced = 0;
 }
 
 void CChart::ScrollPriceDown(int pixels)
 {
-    if (m_pixelsPerPrice == 0.0)
-        m_pixelsPerPrice = 1.0;
+    if (m_geometry.pixelsPerPrice == 0.0)
+        m_geometry.pixelsPerPrice = 1.0;
     if (pixels == -1)
-        pixels = static_cast<int>(std::trunc(m_pixelsPerPrice));
-    const double d = static_cast<float>(pixels / m_pixelsPerPrice);
-    m_topPrice -= d;
-    m_bottomPrice -= d;
+        pixels = static_cast<int>(std::trunc(m_geometry.pixelsPerPrice));
+    const double d = static_cast<float>(pixels / m_geometry.pixelsPerPrice);
+    m_geometry.topPrice -= d;
+    m_geometry.bottomPrice -= d;
     m_viewSynced = 0;
 }
 
@@ -82,20 +82,20 @@ void CChart::ChangePriceRange(int pixels, bool stretch)
     const double p0 = PointToPrice(m_lastMouse.x, m_lastMouse.y);
     const double p1 = PointToPrice(m_lastMouse.x, m_lastMouse.y + 1);
     const double e = std::fabs(p0 - p1) * n;
-    const double top = stretch ? m_topPrice - e : m_topPrice + e;
-    const double bottom = stretch ? m_bottomPrice + e : m_bottomPrice - e;
+    const double top = stretch ? m_geometry.topPrice - e : m_geometry.topPrice + e;
+    const double bottom = stretch ? m_geometry.bottomPrice + e : m_geometry.bottomPrice - e;
     // A stretch that would close or turn over the range stops where it is, so
     // the axis never reads upside down.
     if (!(top > bottom))
         return;
-    const CRect& r5 = m_rects[AREA_PRICE_PANE];
+    const CRect& r5 = m_geometry.areas[AREA_PRICE_PANE];
     CRect p = r5;
     p.top += static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
     p.bottom -= static_cast<int>(std::trunc(r5.Height() * m_prefs.FLT_CHART_MARGINS[1] / 100.0));
     const double range = top - bottom > 0.0 ? top - bottom : 1.0;
-    m_pixelsPerPrice = p.Height() / range;
-    m_topPrice = top;
-    m_bottomPrice = bottom;
+    m_geometry.pixelsPerPrice = p.Height() / range;
+    m_geometry.topPrice = top;
+    m_geometry.bottomPrice = bottom;
     m_viewSynced = 0;
 }
 

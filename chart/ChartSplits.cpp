@@ -74,13 +74,13 @@ bool CChart::InsertSplitRecord(PriceBar& pending, int lastFactor)
 
 void CChart::RecomputePixelsPerPrice()
 {
-    const CRect& pane = m_rects[AREA_PRICE_PANE];
+    const CRect& pane = m_geometry.areas[AREA_PRICE_PANE];
     const double height = pane.Height();
     const double top = height * m_prefs.FLT_CHART_MARGINS[0] / 100.0;
     const double bottom = height * m_prefs.FLT_CHART_MARGINS[1] / 100.0;
     const double usable = height - top - bottom;
-    const double range = m_topPrice - m_bottomPrice;
-    m_pixelsPerPrice = usable / (range > 0.0 ? range : 1.0);
+    const double range = m_geometry.topPrice - m_geometry.bottomPrice;
+    m_geometry.pixelsPerPrice = usable / (range > 0.0 ? range : 1.0);
 }
 
 void CChart::CheckSplitAtDate()
@@ -112,8 +112,8 @@ void CChart::CheckSplitAtDate()
             // rules of its own; the chart passes the split's close along then.
             (void)close;
             if (manualScale) {
-                m_topPrice /= record.ratio;
-                m_bottomPrice /= record.ratio;
+                m_geometry.topPrice /= record.ratio;
+                m_geometry.bottomPrice /= record.ratio;
                 RecomputePixelsPerPrice();
             }
             ReanchorTools(record.ratio);
@@ -122,8 +122,8 @@ void CChart::CheckSplitAtDate()
     }
     if (m_dayRecords.FindFirstAtOrAfter(playTo.m_dt) && manualScale) {
         const double ratio = m_dayRecords.Current().ratio;
-        m_topPrice *= ratio;
-        m_bottomPrice *= ratio;
+        m_geometry.topPrice *= ratio;
+        m_geometry.bottomPrice *= ratio;
         RecomputePixelsPerPrice();
         ReanchorTools(ratio);
     }

@@ -224,7 +224,7 @@ void CChart::FinishNewTool(ChartHost* doc, int x, int y)
         if (kind == TOOL_ZOOM) {
             ZoomInAt(true, x, y);
             m_newTool.reset();
-            SetPriceScale(m_topPrice, m_bottomPrice, m_pixelsPerPrice);
+            SetPriceScale(m_geometry.topPrice, m_geometry.bottomPrice, m_geometry.pixelsPerPrice);
         } else {
             CompleteNewTool(doc, x, y, true);
         }

@@ -56,7 +56,7 @@ double CChart::GetBarValue(int field, const COleDateTime& t, bool exact) const
 
 void CChart::DragMargin(int x, int y)
 {
-    const CRect& pane = m_rects[AREA_PRICE_PANE];
+    const CRect& pane = m_geometry.areas[AREA_PRICE_PANE];
     const int h = pane.Height();
     const int w = pane.Width();
     float* margins = m_prefs.FLT_CHART_MARGINS;
@@ -70,9 +70,9 @@ void CChart::DragMargin(int x, int y)
             margins[2] = ClampMargin(static_cast<double>(w + pane.left - x) / w * 100.0);
             // Once the mouse crosses the last bar's centre, that centre follows it.
             const int spacing = Spacing(*this);
-            const int g = w + m_scroll.x - spacing / 2;
+            const int g = w + m_geometry.scroll.x - spacing / 2;
             if ((rl >= g && g >= r) || (g >= rl && r >= g))
-                m_scroll.x = r - w + spacing / 2;
+                m_geometry.scroll.x = r - w + spacing / 2;
             break;
         }
         default: break;
@@ -84,22 +84,22 @@ void CChart::DragMargin(int x, int y)
 
 void CChart::DragTopMargin(int y)
 {
-    const CRect& pane = m_rects[AREA_PRICE_PANE];
+    const CRect& pane = m_geometry.areas[AREA_PRICE_PANE];
     const int h = pane.Height();
     float* margins = m_prefs.FLT_CHART_MARGINS;
     const int bottomLine = pane.top + h - static_cast<int>(std::trunc(h * margins[1] / 100.0));
-    if (y >= bottomLine - 5 || y <= m_rects[AREA_PRICE_SCROLL_TOP_BUTTON].bottom + 10)
+    if (y >= bottomLine - 5 || y <= m_geometry.areas[AREA_PRICE_SCROLL_TOP_BUTTON].bottom + 10)
         return;
     margins[0] = ClampMargin(static_cast<double>(y - pane.top) / h * 100.0);
 }
 
 void CChart::DragBottomMargin(int y)
 {
-    const CRect& pane = m_rects[AREA_PRICE_PANE];
+    const CRect& pane = m_geometry.areas[AREA_PRICE_PANE];
     const int h = pane.Height();
     float* margins = m_prefs.FLT_CHART_MARGINS;
     const int topLine = static_cast<int>(std::trunc(h * margins[0] / 100.0)) + pane.top;
-    if (y <= topLine + 5 || y >= m_rects[AREA_PRICE_SCROLL_BOTTOM_BUTTON].top - 10)
+    if (y <= topLine + 5 || y >= m_geometry.areas[AREA_PRICE_SCROLL_BOTTOM_BUTTON].top - 10)
         return;
     margins[1] = ClampMargin(static_cast<double>(h + pane.top - y) / h * 100.0);
 }
@@ -112,7 +112,7 @@ void CChart::SetZoomRect(CPoint from, CPoint to)
 
 void CChart::ApplyZoomRect()
 {
-    const CRect& pane = m_rects[AREA_PRICE_PANE];
+    const CRect& pane = m_geometry.areas[AREA_PRICE_PANE];
     const int w = Spacing(*this);
     const int slots = (m_zoomTo.x - m_zoomFrom.x) / w;
 
@@ -133,7 +133,7 @@ void CChart::ApplyZoomRect()
         spacing = static_cast<int>(std::clamp(std::trunc(static_cast<double>(pane.Width()) / slots + 0.5),
                                               double(kMinSpacing), double(kMaxSpacing)));
     m_prefs.VAL_CHART_TIC_WIDTHS[CurrentFrame(*this)] = spacing;
-    m_scroll.x = static_cast<int>((barsFromRight - 1) * spacing);
+    m_geometry.scroll.x = static_cast<int>((barsFromRight - 1) * spacing);
 
     if (!m_prefs.BOOL_CHART_SCALE_AUTO)
         FitPriceRangeTo(m_zoomFrom.y, m_zoomTo.y);
@@ -154,9 +154,9 @@ void CChart::FitPriceRangeTo(int fromY, int toY)
     if (!std::isfinite(top) || !std::isfinite(bottom))
         return;
     const double range = top - bottom > 0.0 ? top - bottom : 1.0;
-    m_pixelsPerPrice = m_rects[AREA_PRICE_PANE].Height() / range;
-    m_topPrice = top;
-    m_bottomPrice = bottom;
+    m_geometry.pixelsPerPrice = m_geometry.areas[AREA_PRICE_PANE].Height() / range;
+    m_geometry.topPrice = top;
+    m_geometry.bottomPrice = bottom;
 }
 
 bool CChart::ToolZoomCorners(CPoint& from, CPoint& to)
@@ -183,7 +183,7 @@ void CChart::ZoomInAt(bool useTool, int x, int y)
 {
     CPoint from, to;
     if (!(useTool && ToolZoomCorners(from, to))) {
-        const CRect& pane = m_rects[AREA_PRICE_PANE];
+        const CRect& pane = m_geometry.areas[AREA_PRICE_PANE];
         const int width = pane.Width();
         const int w = Spacing(*this);
         int dx = width / 8;
@@ -207,7 +207,7 @@ void CChart::ZoomOutAt(int x, int y)
     const int w = GetTickWidth();
     if (w <= 0)
         return;
-    const CRect& pane = m_rects[AREA_PRICE_PANE];
+    const CRect& pane = m_geometry.areas[AREA_PRICE_PANE];
     CRect r = pane;
     r.InflateRect(std::max(pane.Width() / 7, std::min(w, kMaxSpacing)), pane.Height() / 7);
     const CPoint centre = r.CenterPoint();

@@ -174,7 +174,7 @@ void ChartPainter::Reanchor(PaintContext& context)
         x += static_cast<int>(std::max(0L, n - p)) * g.tickWidth;
     }
     painter::SetHorizontalScroll(*m_chart, x);
-    context.geometry.scroll = m_chart->GetScroll();
+    context.geometry.scroll = m_chart->GetGeometry().scroll;
 }
 
 void ChartPainter::DrawWaitingScreen(PaintContext& context)

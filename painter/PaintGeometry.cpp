@@ -5,18 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-enum Area : int {
-    kChart = 0, kTitle, kClose, kMinimize, kMaximize, kPricePane, kPriceAxisLeft, kTimeUpper, kDivider,
-    kPriceAxisRight, kTimeLower, kPriceAxis, kTimeAxis, kBottomStrip, kAxisCorner, kZoomOut, kZoomIn,
-    kPriceShort, kPriceTall, kScrollLeft, kScrollRight, kPriceDown, kPriceUp, kScrollRightLabel,
-    kScrollLeftLabel, kZoomInLabel, kZoomOutLabel, kPriceUpLabel, kPriceDownLabel, kPriceTallLabel,
-    kPriceShortLabel, kOverlayTags, kIndicatorArea, kSessionBand,
-};
-
-} // namespace
+#include <iterator>
 
 PaintGeometry PaintGeometry::Read(const CChart& chart)
 {
@@ -31,14 +20,14 @@ PaintGeometry PaintGeometry::Read(const CChart& chart)
         &g.priceUpLabelRect, &g.priceDownLabelRect, &g.priceTallLabelRect, &g.priceShortLabelRect,
         &g.overlayTagsRect, &g.indicatorAreaRect, &g.sessionBandRect,
     };
-    static_assert(std::size(fields) == CChart::kAreaCount);
-    for (int area = 0; area < CChart::kAreaCount; ++area)
-        *fields[area] = chart.GetArea(area);
+    const ChartGeometry& geometry = chart.GetGeometry();
+    static_assert(std::size(fields) == AREA_COUNT);
+    for (size_t area = 0; area < std::size(fields); ++area)
+        *fields[area] = geometry.areas[area];
     for (int i = 0; i < 3; ++i) {
         const float m = chart.m_prefs.FLT_CHART_MARGINS[i];
         g.margins[i] = std::isfinite(m) ? std::clamp(m, 0.0f, 100.0f) : 0.0f;
     }
-    g.scroll = chart.GetScroll();
     g.tickWidth = std::max(1, chart.GetTickWidth());
     g.barCount = static_cast<long>(chart.Bars()->size());
     g.timeFrame = chart.GetTimeFrame();
@@ -49,11 +38,12 @@ PaintGeometry PaintGeometry::Read(const CChart& chart)
 
 void PaintGeometry::ReadScale(const CChart& chart)
 {
-    chart.GetTopPrice(topPrice);
-    chart.GetBottomPrice(bottomPrice);
-    chart.GetPixelsPerPrice(pixelsPerPrice);
+    const ChartGeometry& geometry = chart.GetGeometry();
+    topPrice = geometry.topPrice;
+    bottomPrice = geometry.bottomPrice;
+    pixelsPerPrice = geometry.pixelsPerPrice;
     logScale = chart.IsLogScale();
-    scroll = chart.GetScroll();
+    scroll = geometry.scroll;
 }
 
 void PaintGeometry::UpdatePlotRect()
