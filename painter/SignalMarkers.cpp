@@ -14,6 +14,7 @@
 #include "studies/StudyId.h"
 
 #include <cmath>
+#include <utility>
 
 namespace painter {
 
@@ -77,8 +78,11 @@ std::array<OverlayArrows, 4> OverlaysOf(const ChartPrefsData& p)
 
 class SignalMarkers {
 public:
+    // Holds the displayed series for the whole pass (the paint holds it
+    // already), so each arrow's bar look-up takes no lock of its own.
     explicit SignalMarkers(PaintContext& context)
-        : m_context(context), m_chart(context.chart), m_prefs(context.chart.m_prefs), m_overlays(OverlaysOf(m_prefs))
+        : m_context(context), m_chart(context.chart), m_prefs(context.chart.m_prefs),
+          m_bars(std::as_const(context.chart).Bars()), m_overlays(OverlaysOf(m_prefs))
     {
     }
 
@@ -100,6 +104,7 @@ private:
     PaintContext& m_context;
     CChart& m_chart;
     const ChartPrefsData& m_prefs;
+    const LockedSeries<const CChart::BarSeries> m_bars;
     std::array<OverlayArrows, 4> m_overlays;
 };
 
@@ -117,7 +122,7 @@ void SignalMarkers::Draw()
     const int tick = m_chart.GetTickWidth();
     if (tick <= 0)
         return;
-    long bar = static_cast<long>(m_chart.Bars()->size()) - 1;
+    long bar = static_cast<long>(m_bars->size()) - 1;
     long current = m_context.currentBar;
     int x = g.pricePaneRect.right + g.scroll.x;
     if (current == bar && !PriceBars::IsLastBarPeriodComplete(m_context)) {
@@ -197,7 +202,7 @@ void SignalMarkers::DrawMarker(long bar, int x, int stack, bool up, int row, int
     COLORREF color = 0;
     if (!ArrowColor(row, column, source, color))
         return;
-    const PriceBar& priceBar = m_chart.Bars()[static_cast<size_t>(bar)];
+    const PriceBar& priceBar = m_bars[static_cast<size_t>(bar)];
     double extreme = 0.0;
     if (!(up ? priceBar.GetLow(extreme) : priceBar.GetHigh(extreme)))
         return;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace painter::overlays {
@@ -40,7 +41,12 @@ constexpr CandlePattern kBullish[] = {
 
 class PatternMarks {
 public:
-    explicit PatternMarks(PaintContext& context) : m_context(context), m_prefs(context.chart.m_prefs) {}
+    // Holds the displayed series for the whole pass (the paint holds it
+    // already), so the bars the marks read take no lock of their own.
+    explicit PatternMarks(PaintContext& context)
+        : m_context(context), m_prefs(context.chart.m_prefs), m_bars(std::as_const(context.chart).Bars())
+    {
+    }
 
     void Draw(long currentBar)
     {
@@ -61,7 +67,7 @@ public:
     }
 
 private:
-    const PriceBar& BarAt(long i) const { return m_context.chart.Bars()[static_cast<size_t>(i)]; }
+    const PriceBar& BarAt(long i) const { return m_bars[static_cast<size_t>(i)]; }
 
     void Bar(long i, long x)
     {
@@ -146,6 +152,7 @@ private:
 
     PaintContext& m_context;
     const ChartPrefsData& m_prefs;
+    const LockedSeries<const CChart::BarSeries> m_bars;
     int m_distance = 0;
     std::vector<POINT> m_trend1;
     std::vector<POINT> m_trend2;

@@ -6,13 +6,17 @@
 #include "chart/ChartAreas.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 
 } // namespace
 
-ChartToolView::ChartToolView(CChart& chart, const ToolAccountInfo& account) : m_chart(chart), m_account(account) {}
+ChartToolView::ChartToolView(CChart& chart, const ToolAccountInfo& account)
+    : m_chart(chart), m_account(account), m_bars(std::as_const(chart).Bars())
+{
+}
 
 const std::vector<DrawingTool*>& ChartToolView::GetTools() const { return m_chart.GetTools(); }
 DrawingTool* ChartToolView::GetNewTool() const { return m_chart.GetNewTool(); }
@@ -56,8 +60,7 @@ bool ChartToolView::GetIndicatorPane(int paneCode, const COleDateTime& reference
     return true;
 }
 
-// The paint holds the displayed-series lock while the renderers read these.
-size_t ChartToolView::GetDisplayedCount() const { return m_chart.Bars()->size(); }
+size_t ChartToolView::GetDisplayedCount() const { return m_bars->size(); }
 
 size_t ChartToolView::FindDisplayedBar(const COleDateTime& time) const
 {
@@ -66,7 +69,7 @@ size_t ChartToolView::FindDisplayedBar(const COleDateTime& time) const
 
 bool ChartToolView::GetDisplayedClose(size_t index, double& close) const
 {
-    if (index >= m_chart.Bars()->size())
+    if (index >= m_bars->size())
         return false;
-    return m_chart.Bars()[index].GetClose(close);
+    return m_bars[index].GetClose(close);
 }

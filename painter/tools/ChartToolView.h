@@ -1,10 +1,16 @@
 // The drawing-tool renderers' view of a CChart. It maps through the chart's
 // own mapping and bar look-ups; these never wait for a source-series lock
 // while the paint holds the displayed-series lock (they only try it), so
-// mapping anchors cannot invert the paint's lock order.
+// mapping anchors cannot invert the paint's lock order. A view lives for one
+// tool pass and holds the displayed series' lock meanwhile (the paint holds
+// it already), so the renderers' per-bar look-ups take no lock of their own.
 #pragma once
 
+#include "chart/LockedSeries.h"
+#include "foundation/PriceBar.h"
 #include "painter/tools/ToolChartView.h"
+
+#include <vector>
 
 class CChart;
 
@@ -39,4 +45,5 @@ public:
 private:
     CChart& m_chart;
     ToolAccountInfo m_account;
+    const LockedSeries<const std::vector<PriceBar>> m_bars;
 };

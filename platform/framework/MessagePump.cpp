@@ -97,7 +97,6 @@ MessagePump::~MessagePump() = default;
 
 PostStatus MessagePump::Enqueue(TargetHandle target, Message& message, std::shared_ptr<SendState> send)
 {
-    bool wake = false;
     bool sent = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -105,22 +104,35 @@ PostStatus MessagePump::Enqueue(TargetHandle target, Message& message, std::shar
             return PostStatus::QueueFull;
         sent = send != nullptr;
         (sent ? m_sent : m_waiting).emplace_back(target, std::move(message), std::move(send));
-        wake = !m_wakePosted;
-        m_wakePosted = true;
+        if (!m_wakePosted) {
+            // Made and posted under the lock: see IsWakeEvent.
+            QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
+            m_wakePosted = true;
+        }
     }
     if (sent)
         m_waiter->Signal(); // in case the owning thread waits for a send of its own
-    if (wake)
-        QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
     return PostStatus::Posted;
 }
 
 bool MessagePump::event(QEvent* e)
 {
-    if (e->type() != WakeEventType())
+    if (!IsWakeEvent(e))
         return QObject::event(e);
     Drain();
     return true;
+}
+
+bool MessagePump::IsWakeEvent(const QEvent* e)
+{
+    // A wake event is made by a posting thread. Qt hands it over under a lock
+    // of its own that the thread sanitizer cannot see (Qt's libraries are not
+    // instrumented), so reading it here would look like a race when the owning
+    // thread picks it up without first waiting in its event loop. The posting
+    // thread makes and posts it while it holds m_lock, and the owning thread
+    // reads it only after taking m_lock, which orders the two visibly.
+    std::lock_guard<std::mutex> guard(m_lock);
+    return e->type() == WakeEventType();
 }
 
 void MessagePump::Drain()

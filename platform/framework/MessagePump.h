@@ -100,6 +100,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    bool IsWakeEvent(const QEvent* e);
     void Drain();
 
     std::mutex m_lock;
