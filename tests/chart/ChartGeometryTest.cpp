@@ -87,8 +87,7 @@ TEST_F(ChartGeometryValue, HoldsTheChartsAreasScrollAndScale)
 
 TEST_F(ChartGeometryValue, TheChartsPriceMappingIsTheGeometrys)
 {
-    const auto chart = NewDailyChart("IBM");
-    chart->m_prefs.FLT_CHART_MARGINS[0] = 10.0f;
+    const auto chart = NewDailyChart("IBM");  // top margin: the default 10 %
     chart->SetArea(AREA_PRICE_PANE, CRect(0, 20, 500, 320));
     chart->SetPriceScale(110.0, 10.0, 2.4);
     const ChartGeometry& g = chart->GetGeometry();
