@@ -1,7 +1,9 @@
 // The paint steps that look up a displayed bar for each bar they draw, on a
 // 5,000-bar daily chart with every bar in view (bar spacing 1 on a 5,200 px
-// wide back buffer): candle-pattern highlights, a buy arrow on every bar, and
-// ten day-count tools that each count new closes over the whole series.
+// wide back buffer): candle-pattern highlights (every match marked; the
+// pattern_bars counter says how many bars carry one), a buy arrow on every
+// bar, and ten day-count tools that each count new closes over the whole
+// series.
 // Reports the median and the 95th percentile, in milliseconds, of the
 // overlay step (the patterns), the two tool passes, the arrow step and the
 // whole paint.
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@ constexpr int kBars = 5000;
 constexpr int kWidth = 5200;
 constexpr int kHeight = 1080;
 constexpr int kDayCountTools = 10;
+constexpr int kPatternSeries = 12;  // the pattern code of each bar
 
 void ShowPatternsAndArrows(CChart& chart)
 {
@@ -36,6 +40,7 @@ void ShowPatternsAndArrows(CChart& chart)
     p.BOOL_PAT_USE_HIGHLIGHT = true;
     p.BOOL_PAT_SHOW_TXT = false;  // the highlights read the bars; texts would only add font work
     p.BOOL_PAT_SHOW_MA = false;
+    p.BOOL_PAT_FILTER_ONEFOR = false;  // every match is marked, not only the first of a direction
     p.BOOL_CHART_SHOW_BUY_SELL = true;
     p.VAL_OVERLAY_ZZ_SHOW_ARROW = 2;
     for (size_t i = 0; i < chart.m_chartBars.size(); ++i)
@@ -88,6 +93,9 @@ void BM_PaintPerBarLookups(benchmark::State& state)
         ChartPainter first(&dc, pane, chart->GetChartId(), true, world.host);  // the pattern recognition
         first.Draw(true, CPoint(900, 400));
     }
+    state.counters["pattern_bars"] = static_cast<double>(
+        std::count_if(chart->m_prefs.series[kPatternSeries].begin(), chart->m_prefs.series[kPatternSeries].end(),
+                      [](double code) { return code != 0.0; }));
     const int overlays = qrn::bench::PaintStepIndex("DrawOverlays");
     const int fills = qrn::bench::PaintStepIndex("DrawToolFills");
     const int tools = qrn::bench::PaintStepIndex("DrawTools");
