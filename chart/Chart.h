@@ -14,6 +14,7 @@
 
 #include "studies/ChartBar.h"
 #include "studies/SignalStore.h"
+#include "chart/ChartDataFeed.h"
 #include "chart/ChartGeometry.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
@@ -50,7 +51,6 @@ class ToolMapping;
 class CP_IndSettings;
 class DrawingTool;
 class IndicatorWindow;
-struct HttpResponse;
 class TradingCalendar;
 
 // Draws the next chart id: 1 for the first chart of the process, never reused.
@@ -208,16 +208,16 @@ public:
     void SetPriceDigits(int digits) { m_priceDigits = digits; }
     int GetPipDigits() const final { return m_priceDigits - 1; }
 
-    bool IsDataLoaded() const { return m_hasDaily.load(); }
-    void SetDataLoaded(bool v) { m_hasDaily.store(v); }
-    bool IsIntradayLoaded() const { return m_hasIntraday.load(); }
-    void SetIntradayLoaded(bool v) { m_hasIntraday.store(v); }
-    bool HasSymbolSpec() const { return m_hasSymbolSpec.load(); }
-    void SetHasSymbolSpec(bool v) { m_hasSymbolSpec.store(v); }
+    bool IsDataLoaded() const { return m_feed.IsDailyLoaded(); }
+    void SetDataLoaded(bool v) { m_feed.SetDailyLoaded(v); }
+    bool IsIntradayLoaded() const { return m_feed.IsIntradayLoaded(); }
+    void SetIntradayLoaded(bool v) { m_feed.SetIntradayLoaded(v); }
+    bool HasSymbolSpec() const { return m_feed.HasSymbolSpec(); }
+    void SetHasSymbolSpec(bool v) { m_feed.SetHasSymbolSpec(v); }
     bool HasQuote() const final { return m_hasQuote.load(); }
     void SetHasQuote(bool v) { m_hasQuote.store(v); }
-    bool IsHistoryRequested() const { return m_historyRequested.load(); }
-    void SetHistoryRequested(bool v) { m_historyRequested.store(v); }
+    bool IsHistoryRequested() const { return m_feed.IsHistoryRequested(); }
+    void SetHistoryRequested(bool v) { m_feed.SetHistoryRequested(v); }
 
     // Index access kept for callers of the old word indexes: 0 the server's
     // split factor, 1 the split factor at the document's date, 2 the hold-redraw
@@ -225,17 +225,17 @@ public:
     // last live update (old indexes 4 to 6) has its own accessors.
     int GetInfo(int index) const;
     void SetInfo(int value, int index);
-    int GetServerSplitFactor() const { return m_serverSplitFactor.load(); }
-    void SetServerSplitFactor(int v) { m_serverSplitFactor.store(v); }
+    int GetServerSplitFactor() const { return m_feed.GetServerSplitFactor(); }
+    void SetServerSplitFactor(int v) { m_feed.SetServerSplitFactor(v); }
     int GetSplitFactorAtDate() const { return m_splitFactorAtDate; }
     void SetSplitFactorAtDate(int v) { m_splitFactorAtDate = v; }
     bool IsRedrawHeld() const { return m_holdRedraw; }
     void SetHoldRedraw(bool v) { m_holdRedraw = v; }
     int GetChartId() const { return m_chartId; }
-    int GetDaysRequested() const { return m_daysRequested.load(); }
-    void SetDaysRequested(int v) { m_daysRequested.store(v); }
-    int GetMinutesRequested() const { return m_minutesRequested.load(); }
-    void SetMinutesRequested(int v) { m_minutesRequested.store(v); }
+    int GetDaysRequested() const { return m_feed.GetDaysRequested(); }
+    void SetDaysRequested(int v) { m_feed.SetDaysRequested(v); }
+    int GetMinutesRequested() const { return m_feed.GetMinutesRequested(); }
+    void SetMinutesRequested(int v) { m_feed.SetMinutesRequested(v); }
     COleDateTime GetLastLiveUpdate() const;
     void SetLastLiveUpdate(const COleDateTime& t);
 
@@ -307,28 +307,34 @@ public:
     // ---- Intraday data file ----------------------------------------------------
     // The base address of the intraday data files (its path ends with "qrnkv/");
     // the symbol's file is base + symbol + ".bin".
-    static void SetIntradayFileBaseUrl(const std::string& url);
-    static std::string GetIntradayFileBaseUrl();
+    static void SetIntradayFileBaseUrl(const std::string& url) { ChartDataFeed::SetIntradayFileBaseUrl(url); }
+    static std::string GetIntradayFileBaseUrl() { return ChartDataFeed::GetIntradayFileBaseUrl(); }
     // The address of the chart's intraday data file; empty when the symbol
     // cannot name a file.
-    std::string GetIntradayFileUrl() const;
+    std::string GetIntradayFileUrl() const { return m_feed.GetIntradayFileUrl(); }
     // Called on the download's worker thread once the bars have been handed
     // over: true when the file held at least one bar.
-    using IntraDownloadDone = std::function<void(bool filled)>;
+    using IntraDownloadDone = ChartDataFeed::IntraDownloadDone;
     // Starts fetching the symbol's intraday data file on a worker thread. The
     // file is read there, deleted, and its bars handed over through
     // m_pendingIntraday and OnIntradayDataReady (which posts the usual
     // RWM_SET_CHART_TYPE); then done runs on the worker thread. False when
     // nothing was started: no active book, a symbol that cannot name a file,
     // or a download of this symbol's file still running.
-    bool RequestIntraDownload(IntraDownloadDone done = {});
-    bool IsIntraDownloadRunning() const;
+    bool RequestIntraDownload(IntraDownloadDone done = {}) { return m_feed.RequestIntraDownload(std::move(done)); }
+    bool IsIntraDownloadRunning() const { return m_feed.IsIntraDownloadRunning(); }
     // Waits for a running download (and its hand-over) to end; true when none runs.
-    bool WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    bool WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout = std::nullopt)
+    {
+        return m_feed.WaitIntraDownload(timeout);
+    }
     // Decodes an intraday data file into bars keyed by time (a later bar of
     // the same time replaces the earlier); false when the header is not the
     // file's magic. A partial record at the end is ignored.
-    static bool DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars);
+    static bool DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars)
+    {
+        return ChartDataFeed::DecodeIntradayFile(data, size, bars);
+    }
 
     // ---- Live bar, percent change, signals ------------------------------------
     PriceBar GetLiveBar() const final;
@@ -580,6 +586,7 @@ private:
     friend class BarSeriesIterator;
     friend class ChartAccountView;
     friend class ChartToolMapping;
+    friend class ChartDataFeed;
 
     // The series behind the accessors above; each read or written only under its own lock.
     mutable CCriticalSection m_dailyLock;
@@ -670,7 +677,6 @@ private:
 
     CPoint m_gridCell{-1, -1};
     std::atomic<bool> m_hasQuote{false};
-    std::atomic<bool> m_historyRequested{false};
     int m_priceDigits = 2;
     std::string m_notes;
 
@@ -702,15 +708,9 @@ private:
     CPoint m_zoomFrom;
     CPoint m_zoomTo;
 
-    std::atomic<bool> m_hasDaily{false};
-    std::atomic<bool> m_hasIntraday{false};
-    std::atomic<bool> m_hasSymbolSpec{false};
-    std::atomic<int> m_serverSplitFactor{0};
     int m_splitFactorAtDate = 0;
     bool m_reserved = false;
     bool m_holdRedraw = false;
-    std::atomic<int> m_daysRequested{0};
-    std::atomic<int> m_minutesRequested{0};
 
     bool m_autoScrollButton[8] = {};
     mutable ChartTextMetrics m_textMetrics;  // the sizes the last layout measured
@@ -735,14 +735,16 @@ public:
     static void PreviousMonthStart(COleDateTime& date);
     static void NextMonthStart(COleDateTime& date);
 
-    bool RequestHistoryData();
-    bool RequestIntraData();
-    bool OnDailyDataReady(bool skip);
-    bool OnIntradayDataReady(bool skip);
-    void OnQuote(const QuoteRecord& quote);
-    void OnLiveQuote(PriceBar bar);
-    void AddLiveMinute(PriceBar bar);
-    void StopWatching();
+    // History requests, the adoption of the bars delivered, quotes and live
+    // minutes: the chart's data feed.
+    bool RequestHistoryData() { return m_feed.RequestHistoryData(); }
+    bool RequestIntraData() { return m_feed.RequestIntraData(); }
+    bool OnDailyDataReady(bool skip) { return m_feed.OnDailyDataReady(skip); }
+    bool OnIntradayDataReady(bool skip) { return m_feed.OnIntradayDataReady(skip); }
+    void OnQuote(const QuoteRecord& quote) { m_feed.OnQuote(quote); }
+    void OnLiveQuote(PriceBar bar) { m_feed.OnLiveQuote(bar); }
+    void AddLiveMinute(PriceBar bar) { m_feed.AddLiveMinute(bar); }
+    void StopWatching() { m_feed.StopWatching(); }
     // The forex display adjustment of the chart's prices (0 for none).
     double GetDisplayPriceShift() const;
 
@@ -757,22 +759,13 @@ private:
     bool ConfirmTimeFrameChange(int code);
     bool SwitchToIntraday(int previous);
     void RecomputePixelsPerPrice();
-    bool PostIntradayRequest();
 
 private:
-    // Intraday data file: the running download (declared last, so it is
-    // cancelled and joined before any other member goes).
-    struct IntraDownload;
-    struct IntraDownloadDeleter {
-        void operator()(IntraDownload* download) const;
-    };
-    // Reads the downloaded file into the pending intraday bars and adopts them;
-    // true when it held at least one bar.
-    bool AdoptIntradayFile(const HttpResponse& response, const std::string& url, const std::string& path);
     // Applies a whole cache read from the source, or nothing.
     bool ApplyCacheSource(CacheSource& source, std::string& error);
-    mutable std::mutex m_intraDownloadLock;
-    std::unique_ptr<IntraDownload, IntraDownloadDeleter> m_intraDownload;
+    // The data feed (declared last, so its running download is cancelled and
+    // joined before any other member goes).
+    ChartDataFeed m_feed{*this};
 };
 
 // Price cache file: writes the chart's cache file; a null chart does nothing.

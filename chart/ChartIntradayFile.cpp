@@ -11,7 +11,7 @@
 // The download, the reading and the hand-over run on a worker thread through
 // the platform's HTTP service: nothing blocks the user-interface thread, no
 // message loop runs inside a chart lock. The bars reach the chart like any
-// other intraday history: into m_pendingIntraday, then OnIntradayDataReady,
+// other intraday history: into the pending intraday bars, then OnIntradayDataReady,
 // which merges them, writes the cache and posts RWM_SET_CHART_TYPE.
 #include "chart/Chart.h"
 
@@ -113,12 +113,12 @@ struct DownloadProgress {
 
 } // namespace
 
-struct CChart::IntraDownload {
+struct ChartDataFeed::IntraDownload {
     std::shared_ptr<DownloadProgress> progress = std::make_shared<DownloadProgress>();
     DownloadJob job;  // last: cancelled and joined first
 };
 
-void CChart::IntraDownloadDeleter::operator()(IntraDownload* download) const
+void ChartDataFeed::IntraDownloadDeleter::operator()(IntraDownload* download) const
 {
     if (!download)
         return;
@@ -128,21 +128,21 @@ void CChart::IntraDownloadDeleter::operator()(IntraDownload* download) const
 
 // ---- Address and file --------------------------------------------------------------
 
-void CChart::SetIntradayFileBaseUrl(const std::string& url)
+void ChartDataFeed::SetIntradayFileBaseUrl(const std::string& url)
 {
     std::lock_guard lock(g_baseUrlLock);
     g_baseUrl = url;
 }
 
-std::string CChart::GetIntradayFileBaseUrl()
+std::string ChartDataFeed::GetIntradayFileBaseUrl()
 {
     std::lock_guard lock(g_baseUrlLock);
     return g_baseUrl;
 }
 
-std::string CChart::GetIntradayFileUrl() const
+std::string ChartDataFeed::GetIntradayFileUrl() const
 {
-    const std::string symbol = GetSymbolCopy();
+    const std::string symbol = m_chart.GetSymbolCopy();
     if (!qrn::IsSymbolFileNameSafe(symbol))
         return {};
     return GetIntradayFileBaseUrl() + qrn::PercentEncodeUrlPart(symbol) + ".bin";
@@ -150,7 +150,7 @@ std::string CChart::GetIntradayFileUrl() const
 
 // ---- Decoding ----------------------------------------------------------------------
 
-bool CChart::DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars)
+bool ChartDataFeed::DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars)
 {
     if (!data || size < kIntradayHeaderSize || std::memcmp(data, kIntradayMagic, sizeof kIntradayMagic) != 0)
         return false;
@@ -181,13 +181,13 @@ bool CChart::DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std:
 
 // ---- Download and hand-over ----------------------------------------------------------
 
-bool CChart::IsIntraDownloadRunning() const
+bool ChartDataFeed::IsIntraDownloadRunning() const
 {
     std::lock_guard lock(m_intraDownloadLock);
     return m_intraDownload && !m_intraDownload->progress->finished;
 }
 
-bool CChart::WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout)
+bool ChartDataFeed::WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout)
 {
     std::shared_ptr<DownloadProgress> progress;
     {
@@ -201,11 +201,11 @@ bool CChart::WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout)
     return progress->Wait(timeout);
 }
 
-bool CChart::RequestIntraDownload(IntraDownloadDone done)
+bool ChartDataFeed::RequestIntraDownload(IntraDownloadDone done)
 {
     if (!ChartHost::Active())
         return false;
-    const std::string symbol = GetSymbolCopy();
+    const std::string symbol = m_chart.GetSymbolCopy();
     const std::string url = GetIntradayFileUrl();
     const std::string path = qrn::SymbolFilePath(GetDataFolder(), symbol, ".bin");
     if (url.empty() || path.empty()) {
@@ -250,7 +250,7 @@ bool CChart::RequestIntraDownload(IntraDownloadDone done)
     return true;
 }
 
-bool CChart::AdoptIntradayFile(const HttpResponse& response, const std::string& url, const std::string& path)
+bool ChartDataFeed::AdoptIntradayFile(const HttpResponse& response, const std::string& url, const std::string& path)
 {
     if (!response.Ok()) {
         LogBoth("\t: RequestIntraDownload(): The buffer length is invalid or there was insufficient memory to "
@@ -271,12 +271,12 @@ bool CChart::AdoptIntradayFile(const HttpResponse& response, const std::string& 
     std::map<DATE, PriceBar> bars;
     const bool valid = DecodeIntradayFile(bytes.data(), bytes.size(), bars);
     {
-        CSingleLock lock(&m_intradayLock, TRUE);
+        CSingleLock lock(&m_chart.m_intradayLock, TRUE);
         SetIntradayLoaded(false);
-        m_intraday.clear();
+        m_chart.m_intraday.clear();
         if (valid)
             for (const auto& [time, bar] : bars)
-                m_pendingIntraday.insert_or_assign(time, bar);
+                m_chart.m_pendingIntraday.insert_or_assign(time, bar);
     }
     if (!valid) {
         LogBoth("\t: RequestIntraDownload(): [ " + path + " ] not a valid KDSDataRecord bin.\n");

@@ -1,5 +1,6 @@
-// Quotes and live one-minute bars: the chart keeps the last quote, its recent
-// ticks and the live tail, and asks the main window to rebuild it.
+// The chart's data feed, quotes and live one-minute bars: the feed keeps the
+// chart's last quote, its recent ticks and its live tail, and asks the main
+// window to rebuild the chart.
 #include "chart/BarTime.h"
 #include "chart/Chart.h"
 #include "chart/ChartMessages.h"
@@ -30,44 +31,44 @@ int MinutesOfDay(const COleDateTime& t)
 
 } // namespace
 
-void CChart::OnQuote(const QuoteRecord& quote)
+void ChartDataFeed::OnQuote(const QuoteRecord& quote)
 {
-    const std::string symbol = GetSymbolCopy();
-    QuoteRecord stored = GetQuote();
+    const std::string symbol = m_chart.GetSymbolCopy();
+    QuoteRecord stored = m_chart.GetQuote();
     const bool first = stored.valid == 0;
     if (first)
         QRN_LOG_DEBUG("firstQuote for %s\n", symbol.c_str());
 
     int32_t volume = 0;
-    if (GetTimeFrame() == TIMEFRAME_DAILY && stored.volume != 0 && symbol != "^DJI")
+    if (m_chart.GetTimeFrame() == TIMEFRAME_DAILY && stored.volume != 0 && symbol != "^DJI")
         volume = VolumeSince(stored, quote);
     stored = quote;
     stored.volumeDelta = volume;
-    SetQuote(stored);
-    SetHasQuote(true);
+    m_chart.SetQuote(stored);
+    m_chart.SetHasQuote(true);
 
     {
-        CSingleLock lock(&m_ticksLock, TRUE);
-        m_ticks.push_back(TickRecord{quote.time, quote.last, volume});
-        while (m_ticks.size() > kMaxTicks)
-            m_ticks.pop_front();
+        CSingleLock lock(&m_chart.m_ticksLock, TRUE);
+        m_chart.m_ticks.push_back(TickRecord{quote.time, quote.last, volume});
+        while (m_chart.m_ticks.size() > CChart::kMaxTicks)
+            m_chart.m_ticks.pop_front();
     }
 
     ChartHost* app = ChartHost::Active();
-    if (GetTimeFrame() > TIMEFRAME_INTRADAY_LAST && app && app->GetMainWnd()) {
-        SetLastLiveUpdate(quote.time);
+    if (m_chart.GetTimeFrame() > TIMEFRAME_INTRADAY_LAST && app && app->GetMainWnd()) {
+        m_chart.SetLastLiveUpdate(quote.time);
         QRN_LOG_DEBUG("Message rebiuld chart %s. from TicQuote\n", symbol.c_str());
-        app->PostToMainWnd(RWM_REBUILD_CHART, 0, m_chartId);
+        app->PostToMainWnd(RWM_REBUILD_CHART, 0, m_chart.GetChartId());
         if (first)
             app->PostToMainWnd(RWM_UDAV, 0, HINT_BARS_CHANGED);
     }
 }
 
-void CChart::OnLiveQuote(PriceBar bar)
+void ChartDataFeed::OnLiveQuote(PriceBar bar)
 {
     const int minute = MinutesOfDay(bar.GetDate());
-    const int open = MinutesOfDay(GetMarketOpenTime());
-    const int close = MinutesOfDay(GetMarketCloseTime());
+    const int open = MinutesOfDay(m_chart.GetMarketOpenTime());
+    const int close = MinutesOfDay(m_chart.GetMarketCloseTime());
     // A session that runs over midnight (forex: 16:00 to 15:59) holds the
     // minutes from its open to the day's end and from the day's start to its close.
     const bool inSession = open <= close ? minute >= open && minute <= close : minute >= open || minute <= close;
@@ -75,24 +76,24 @@ void CChart::OnLiveQuote(PriceBar bar)
         return;
     AddLiveMinute(bar);
     if (ChartHost* app = ChartHost::Active(); app && app->GetMainWnd()) {
-        SetLastLiveUpdate(bar.GetDate());
-        app->PostToMainWnd(RWM_REBUILD_CHART, 0, m_chartId);
+        m_chart.SetLastLiveUpdate(bar.GetDate());
+        app->PostToMainWnd(RWM_REBUILD_CHART, 0, m_chart.GetChartId());
     }
 }
 
-void CChart::AddLiveMinute(PriceBar bar)
+void ChartDataFeed::AddLiveMinute(PriceBar bar)
 {
-    CSingleLock lock(&m_liveLock, TRUE);
+    CSingleLock lock(&m_chart.m_liveLock, TRUE);
     int64_t t = ToSeconds(bar.GetTimeValue());
     if (t % 60 != 0) {
         t = FloorToMinute(t) + 60;
         bar.SetDateTime(COleDateTime(FromSeconds(t)));
     }
-    auto it = FirstAtOrAfter(m_live, FromSeconds(t) - 0.5 / 86400.0);
-    if (it == m_live.end())
-        m_live.push_back(bar);
+    auto it = FirstAtOrAfter(m_chart.m_live, FromSeconds(t) - 0.5 / 86400.0);
+    if (it == m_chart.m_live.end())
+        m_chart.m_live.push_back(bar);
     else if (ToSeconds(it->GetTimeValue()) == t)
         *it = bar;
     else
-        m_live.insert(it, bar);
+        m_chart.m_live.insert(it, bar);
 }

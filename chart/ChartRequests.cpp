@@ -1,5 +1,6 @@
-// Asking the data sources for the history a chart lacks, and adopting the
-// bars they deliver.
+// The chart's data feed: asking the data sources for the history the chart
+// lacks, and adopting the bars they deliver (quotes and live minutes are in
+// ChartLive.cpp, the intraday data file in ChartIntradayFile.cpp).
 #include "chart/BarTime.h"
 #include "chart/Chart.h"
 #include "chart/ChartMessages.h"
@@ -100,7 +101,7 @@ int MinutesOfDay(const COleDateTime& t)
 
 } // namespace
 
-bool CChart::RequestHistoryData()
+bool ChartDataFeed::RequestHistoryData()
 {
     ChartHost* app = ChartHost::Active();
     if (!app)
@@ -108,7 +109,7 @@ bool CChart::RequestHistoryData()
     const bool forex = IsForexMode();
     const COleDateTime now = ServerTime(*app);
     const COleDateTime today = DateOf(now);
-    const SecurityInfo security = GetSecurity();
+    const SecurityInfo security = m_chart.GetSecurity();
     const std::string symbol = security.m_symbol;
 
     KDSRequest request;
@@ -117,8 +118,8 @@ bool CChart::RequestHistoryData()
     api::YQ::HistoryRequest history{symbol, COleDateTime(1970, 1, 1, 0, 0, 0), today, security.m_exchangeCode,
                                     PriceBar::kNoSplit};
     {
-        CSingleLock lock(&m_dailyLock, TRUE);
-        if (m_daily.empty()) {
+        CSingleLock lock(&m_chart.m_dailyLock, TRUE);
+        if (m_chart.m_daily.empty()) {
             COleDateTime start(1970, 1, 1, 0, 0, 0);
             if (!HasSymbolSpec()) {
                 // An error line reaches the debug log as well (by itself when
@@ -151,7 +152,7 @@ bool CChart::RequestHistoryData()
                 QRN_LOG_DEBUG("FXCM request for [ %s ] data back to %s\n", symbol.c_str(), TimeText(start).c_str());
             }
         } else {
-            const COleDateTime last = m_daily.back().GetDate();
+            const COleDateTime last = m_chart.m_daily.back().GetDate();
             const int days = static_cast<int>((now - last).GetDays()) + 1;
             SetDaysRequested(days);
             if (!forex) {
@@ -160,9 +161,10 @@ bool CChart::RequestHistoryData()
                 QRN_LOG_DEBUG("TD request for [ %s ] %d days back from %s\n", symbol.c_str(), days,
                               DayText(now).c_str());
                 history.start = DateOf(last) - COleDateTimeSpan(10.0);
-                const auto before = FirstAtOrAfter(m_daily, history.start.m_dt);
-                history.splitFactor = before == m_daily.begin() ? m_daily.front().GetSplitFactorValue()
-                                                                : std::prev(before)->GetSplitFactorValue();
+                const auto before = FirstAtOrAfter(m_chart.m_daily, history.start.m_dt);
+                history.splitFactor = before == m_chart.m_daily.begin()
+                                          ? m_chart.m_daily.front().GetSplitFactorValue()
+                                          : std::prev(before)->GetSplitFactorValue();
                 QRN_LOG_DEBUG("YQ request for [ %s ] Dates from %s to %s\n", symbol.c_str(),
                               DayText(history.start).c_str(), DayText(history.end).c_str());
             } else {
@@ -179,7 +181,7 @@ bool CChart::RequestHistoryData()
     return api::YQ::RequestHistory(history);
 }
 
-bool CChart::RequestIntraData()
+bool ChartDataFeed::RequestIntraData()
 {
     ChartHost* app = ChartHost::Active();
     if (!app)
@@ -187,11 +189,12 @@ bool CChart::RequestIntraData()
     const COleDateTime now = ServerTime(*app);
     bool stale = false;
     {
-        CSingleLock lock(&m_intradayLock, TRUE);
+        CSingleLock lock(&m_chart.m_intradayLock, TRUE);
         SetIntradayLoaded(false);
-        stale = m_intraday.empty() || DaysBack(m_intraday.back().GetTimeValue(), now) > kMaxIntradayDays;
+        stale = m_chart.m_intraday.empty() ||
+                DaysBack(m_chart.m_intraday.back().GetTimeValue(), now) > kMaxIntradayDays;
     }
-    RedrawViews();
+    m_chart.RedrawViews();
 
     // A forex chart without recent bars first fetches the intraday data file;
     // the request for the newer bars follows once the file's bars are in.
@@ -201,26 +204,26 @@ bool CChart::RequestIntraData()
     return PostIntradayRequest();
 }
 
-bool CChart::PostIntradayRequest()
+bool ChartDataFeed::PostIntradayRequest()
 {
     ChartHost* app = ChartHost::Active();
     if (!app)
         return false;
     const bool forex = IsForexMode();
     const COleDateTime now = ServerTime(*app);
-    int sessionMinutes = MinutesOfDay(GetMarketCloseTime()) - MinutesOfDay(GetMarketOpenTime());
+    int sessionMinutes = MinutesOfDay(m_chart.GetMarketCloseTime()) - MinutesOfDay(m_chart.GetMarketOpenTime());
     if (sessionMinutes <= 0)
         sessionMinutes += 24 * 60;  // a session that runs past midnight
 
     int days = kMaxIntradayDays;
     {
-        CSingleLock lock(&m_intradayLock, TRUE);
-        if (m_intraday.empty()) {
+        CSingleLock lock(&m_chart.m_intradayLock, TRUE);
+        if (m_chart.m_intraday.empty()) {
             days = forex ? kMaxIntradayDays : 3;
         } else {
-            days = DaysBack(m_intraday.back().GetTimeValue(), now);
+            days = DaysBack(m_chart.m_intraday.back().GetTimeValue(), now);
             if (days > kMaxIntradayDays) {
-                m_intraday.clear();
+                m_chart.m_intraday.clear();
                 days = kMaxIntradayDays;
             }
         }
@@ -228,7 +231,7 @@ bool CChart::PostIntradayRequest()
     SetMinutesRequested(days * sessionMinutes);
 
     KDSRequest request;
-    request.SetSymbol(GetSymbolCopy().substr(0, kSymbolChars));
+    request.SetSymbol(m_chart.GetSymbolCopy().substr(0, kSymbolChars));
     if (forex) {
         request.SetRequestType(kIntradayForex);
         const COleDateTime start = ConvertNewYorkToUtc(now - COleDateTimeSpan(static_cast<double>(days)));
@@ -246,59 +249,59 @@ bool CChart::PostIntradayRequest()
     return PostCopy(*app, KDS_REQUEST_INTRADAY, request);
 }
 
-bool CChart::OnDailyDataReady(bool skip)
+bool ChartDataFeed::OnDailyDataReady(bool skip)
 {
     if (skip)
         return false;
-    const bool stock = !IsForexSymbol();
+    const bool stock = !m_chart.IsForexSymbol();
     {
-        CSingleLock lock(&m_dailyLock, TRUE);
-        if (!m_pendingDaily.empty()) {
-            const COleDateTime first(m_pendingDaily.begin()->first);
-            m_daily.erase(m_daily.begin() + static_cast<std::ptrdiff_t>(FindDailyBarAt(first)),
-                          m_daily.end());
-            m_daily.reserve(m_daily.size() + m_pendingDaily.size());
+        CSingleLock lock(&m_chart.m_dailyLock, TRUE);
+        if (!m_chart.m_pendingDaily.empty()) {
+            const COleDateTime first(m_chart.m_pendingDaily.begin()->first);
+            const auto kept = static_cast<std::ptrdiff_t>(m_chart.FindDailyBarAt(first));
+            m_chart.m_daily.erase(m_chart.m_daily.begin() + kept, m_chart.m_daily.end());
+            m_chart.m_daily.reserve(m_chart.m_daily.size() + m_chart.m_pendingDaily.size());
             // Split records from the first new day on are rebuilt from the new bars.
             const int firstKey = DayRecordMap::MakeKey(first);
             std::vector<int> stale;
-            for (const auto& [key, record] : m_dayRecords.Records()) {
+            for (const auto& [key, record] : m_chart.m_dayRecords.Records()) {
                 if (key >= firstKey)
                     stale.push_back(key);
             }
             for (int key : stale)
-                m_dayRecords.EraseDay(key / 10000, key / 100 % 100, key % 100);
+                m_chart.m_dayRecords.EraseDay(key / 10000, key / 100 % 100, key % 100);
 
-            for (const auto& [time, pendingBar] : m_pendingDaily) {
+            for (const auto& [time, pendingBar] : m_chart.m_pendingDaily) {
                 PriceBar bar = pendingBar;
-                if (!m_daily.empty()) {
-                    const int lastFactor = m_daily.back().GetSplitFactorValue();
+                if (!m_chart.m_daily.empty()) {
+                    const int lastFactor = m_chart.m_daily.back().GetSplitFactorValue();
                     if (stock)
-                        InsertSplitRecord(bar, lastFactor);
+                        m_chart.InsertSplitRecord(bar, lastFactor);
                     else if (bar.GetSplitFactorValue() == 0 && lastFactor != 0)
                         bar.SetSplitFactor(lastFactor);
                 }
-                m_daily.push_back(bar);
+                m_chart.m_daily.push_back(bar);
             }
-            if (!m_daily.empty()) {
-                const COleDateTime start = m_daily.front().GetDate();
-                CSingleLock security(&m_securityLock, TRUE);
-                m_security.m_startDate[0] = static_cast<int16_t>(start.GetYear());
-                m_security.m_startDate[1] = static_cast<int16_t>(start.GetMonth());
-                m_security.m_startDate[2] = static_cast<int16_t>(start.GetDay());
+            if (!m_chart.m_daily.empty()) {
+                const COleDateTime start = m_chart.m_daily.front().GetDate();
+                CSingleLock security(&m_chart.m_securityLock, TRUE);
+                m_chart.m_security.m_startDate[0] = static_cast<int16_t>(start.GetYear());
+                m_chart.m_security.m_startDate[1] = static_cast<int16_t>(start.GetMonth());
+                m_chart.m_security.m_startDate[2] = static_cast<int16_t>(start.GetDay());
             }
-            m_pendingDaily.clear();
+            m_chart.m_pendingDaily.clear();
         }
     }
-    WriteCache(this);
-    SetDataLoaded(true);
-    QRN_LOG_DEBUG("%s has daily data\n", GetSymbolCopy().c_str());
+    WriteCache(&m_chart);
+    SetDailyLoaded(true);
+    QRN_LOG_DEBUG("%s has daily data\n", m_chart.GetSymbolCopy().c_str());
     if (ChartHost* app = ChartHost::Active(); app && app->GetMainWnd())
-        app->PostToMainWnd(RWM_SET_CHART_TYPE, static_cast<WPARAM>(GetTimeFrame()), m_chartId);
-    m_scrollToEnd = true;
+        app->PostToMainWnd(RWM_SET_CHART_TYPE, static_cast<WPARAM>(m_chart.GetTimeFrame()), m_chart.GetChartId());
+    m_chart.m_scrollToEnd = true;
     return true;
 }
 
-bool CChart::OnIntradayDataReady(bool skip)
+bool ChartDataFeed::OnIntradayDataReady(bool skip)
 {
     if (skip)
         return false;
@@ -312,41 +315,41 @@ bool CChart::OnIntradayDataReady(bool skip)
         return FromSeconds(FloorToMinute(s));
     };
     {
-        CSingleLock lock(&m_intradayLock, TRUE);
-        if (!m_pendingIntraday.empty()) {
-            const DATE first = localTime(m_pendingIntraday.begin()->first);
-            m_intraday.erase(FirstAtOrAfter(m_intraday, first), m_intraday.end());
-            m_intraday.reserve(m_intraday.size() + m_pendingIntraday.size());
-            SetMinutesRequested(static_cast<int>(m_pendingIntraday.size()));
-            for (const auto& [time, pendingBar] : m_pendingIntraday) {
+        CSingleLock lock(&m_chart.m_intradayLock, TRUE);
+        if (!m_chart.m_pendingIntraday.empty()) {
+            const DATE first = localTime(m_chart.m_pendingIntraday.begin()->first);
+            m_chart.m_intraday.erase(FirstAtOrAfter(m_chart.m_intraday, first), m_chart.m_intraday.end());
+            m_chart.m_intraday.reserve(m_chart.m_intraday.size() + m_chart.m_pendingIntraday.size());
+            SetMinutesRequested(static_cast<int>(m_chart.m_pendingIntraday.size()));
+            for (const auto& [time, pendingBar] : m_chart.m_pendingIntraday) {
                 PriceBar bar = pendingBar;
                 if (forex)
                     bar.SetDateTime(COleDateTime(localTime(bar.GetTimeValue())));
                 // The hour repeated when daylight saving time ends would go
                 // back in time: the series stays in time order.
-                if (m_intraday.empty() || bar.GetTimeValue() > m_intraday.back().GetTimeValue())
-                    m_intraday.push_back(bar);
+                if (m_chart.m_intraday.empty() || bar.GetTimeValue() > m_chart.m_intraday.back().GetTimeValue())
+                    m_chart.m_intraday.push_back(bar);
             }
-            m_pendingIntraday.clear();
+            m_chart.m_pendingIntraday.clear();
         }
     }
-    WriteCache(this);
+    WriteCache(&m_chart);
     SetIntradayLoaded(true);
-    QRN_LOG_DEBUG("%s has intra data\n", GetSymbolCopy().c_str());
+    QRN_LOG_DEBUG("%s has intra data\n", m_chart.GetSymbolCopy().c_str());
     if (ChartHost* app = ChartHost::Active(); app && app->GetMainWnd())
-        app->PostToMainWnd(RWM_SET_CHART_TYPE, static_cast<WPARAM>(GetTimeFrame()), m_chartId);
-    m_scrollToEnd = true;
+        app->PostToMainWnd(RWM_SET_CHART_TYPE, static_cast<WPARAM>(m_chart.GetTimeFrame()), m_chart.GetChartId());
+    m_chart.m_scrollToEnd = true;
     return true;
 }
 
-void CChart::StopWatching()
+void ChartDataFeed::StopWatching()
 {
-    if (!HasQuote())
+    if (!m_chart.HasQuote())
         return;
     ChartHost* app = ChartHost::Active();
     if (!app)
         return;
-    const std::string symbol = GetSymbolCopy();
+    const std::string symbol = m_chart.GetSymbolCopy();
     if (!app->GetStocksViaKDS()) {
         app->RouteRequestToYahoo(KDS_REQUEST_WATCH, symbol);
         return;
@@ -355,6 +358,6 @@ void CChart::StopWatching()
     request.SetRequestType(kStopWatching);
     request.SetSymbol(symbol.substr(0, kSymbolChars));
     request.PutInt32(22, kActionStop);
-    request.PutInt16(26, static_cast<int16_t>(GetSecurity().m_recordType));
+    request.PutInt16(26, static_cast<int16_t>(m_chart.GetSecurity().m_recordType));
     PostCopy(*app, KDS_REQUEST_WATCH, request);
 }

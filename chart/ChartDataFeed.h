@@ -1,0 +1,97 @@
+// A chart's data feed: what it has asked the data sources for and what it has
+// received, the requests for the history it lacks, the adoption of the bars
+// delivered, quotes and live minutes, and the intraday data file's download.
+//
+// Threads: the request state is atomic (the market-data response worker sets
+// it); the bars are adopted into the chart's series under the series' locks,
+// in the chart's lock order. The feed belongs to one chart and is its last
+// member, so a running download is cancelled and joined before any other part
+// of the chart goes.
+#pragma once
+
+#include "foundation/PriceBar.h"
+#include "marketdata/QuoteRecord.h"
+#include "platform/core/OleDateTime.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class CChart;
+struct HttpResponse;
+
+class ChartDataFeed {
+public:
+    explicit ChartDataFeed(CChart& chart) : m_chart(chart) {}
+    ChartDataFeed(const ChartDataFeed&) = delete;
+    ChartDataFeed& operator=(const ChartDataFeed&) = delete;
+
+    // ---- What was received and asked for --------------------------------------
+    bool IsDailyLoaded() const { return m_hasDaily.load(); }
+    void SetDailyLoaded(bool v) { m_hasDaily.store(v); }
+    bool IsIntradayLoaded() const { return m_hasIntraday.load(); }
+    void SetIntradayLoaded(bool v) { m_hasIntraday.store(v); }
+    bool HasSymbolSpec() const { return m_hasSymbolSpec.load(); }
+    void SetHasSymbolSpec(bool v) { m_hasSymbolSpec.store(v); }
+    bool IsHistoryRequested() const { return m_historyRequested.load(); }
+    void SetHistoryRequested(bool v) { m_historyRequested.store(v); }
+    int GetServerSplitFactor() const { return m_serverSplitFactor.load(); }
+    void SetServerSplitFactor(int v) { m_serverSplitFactor.store(v); }
+    int GetDaysRequested() const { return m_daysRequested.load(); }
+    void SetDaysRequested(int v) { m_daysRequested.store(v); }
+    int GetMinutesRequested() const { return m_minutesRequested.load(); }
+    void SetMinutesRequested(int v) { m_minutesRequested.store(v); }
+
+    // ---- History requests and the bars they deliver ---------------------------
+    bool RequestHistoryData();
+    bool RequestIntraData();
+    bool OnDailyDataReady(bool skip);
+    bool OnIntradayDataReady(bool skip);
+    void StopWatching();
+
+    // ---- Quotes and live minutes -----------------------------------------------
+    void OnQuote(const QuoteRecord& quote);
+    void OnLiveQuote(PriceBar bar);
+    void AddLiveMinute(PriceBar bar);
+
+    // ---- Intraday data file (see CChart::RequestIntraDownload) -----------------
+    static void SetIntradayFileBaseUrl(const std::string& url);
+    static std::string GetIntradayFileBaseUrl();
+    std::string GetIntradayFileUrl() const;
+    using IntraDownloadDone = std::function<void(bool filled)>;
+    bool RequestIntraDownload(IntraDownloadDone done);
+    bool IsIntraDownloadRunning() const;
+    bool WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout);
+    static bool DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars);
+
+private:
+    bool PostIntradayRequest();
+    // Reads the downloaded file into the pending intraday bars and adopts them;
+    // true when it held at least one bar.
+    bool AdoptIntradayFile(const HttpResponse& response, const std::string& url, const std::string& path);
+
+    CChart& m_chart;
+    std::atomic<bool> m_hasDaily{false};
+    std::atomic<bool> m_hasIntraday{false};
+    std::atomic<bool> m_hasSymbolSpec{false};
+    std::atomic<bool> m_historyRequested{false};
+    std::atomic<int> m_serverSplitFactor{0};
+    std::atomic<int> m_daysRequested{0};
+    std::atomic<int> m_minutesRequested{0};
+
+    // The running download (declared last, so it is cancelled and joined
+    // before any other member goes).
+    struct IntraDownload;
+    struct IntraDownloadDeleter {
+        void operator()(IntraDownload* download) const;
+    };
+    mutable std::mutex m_intraDownloadLock;
+    std::unique_ptr<IntraDownload, IntraDownloadDeleter> m_intraDownload;
+};
