@@ -40,7 +40,7 @@ constexpr CandlePattern kBullish[] = {
 
 class PatternMarks {
 public:
-    explicit PatternMarks(PaintContext& context) : m_context(context), m_prefs(context.chart.m_prefs) {}
+    explicit PatternMarks(PaintContext& context) : m_context(context), m_prefs(context.chart.Prefs()) {}
 
     void Draw(long currentBar)
     {
@@ -163,7 +163,7 @@ CandlePattern CandlePatternOf(int code)
 
 void DrawCandlePatterns(PaintContext& context, long currentBar)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     Value(context, kPatternSeries, 0);  // runs the recognition
     if (!(p.BOOL_PAT_USE_HIGHLIGHT || p.BOOL_PAT_SHOW_TXT) || currentBar < 0)
         return;
