@@ -111,7 +111,7 @@ int CChart::OnMouseMove(UINT /*flags*/, int x, int y)
         }
         if (m_mouse.dragDivider) {
             if (SetPricePaneShare(y))
-                m_viewSynced = 0;
+                m_viewSynced = false;
         } else if (m_selTool && !m_selTool->HasFlag(TOOL_FLAG_LOCKED)) {
             if (m_mouse.grabbedHandle < 0) {
                 m_selTool->MoveBy(x, y, m_mouse.lastMouse.x, m_mouse.lastMouse.y);
@@ -120,7 +120,7 @@ int CChart::OnMouseMove(UINT /*flags*/, int x, int y)
                 m_selTool->MovePoint(m_mouse.grabbedHandle, x, y, false);
             }
             doc->SetModifiedFlag();
-            m_viewSynced = 0;
+            m_viewSynced = false;
         }
     }
 
@@ -139,7 +139,7 @@ int CChart::OnMouseMove(UINT /*flags*/, int x, int y)
         }
         if (follow)
             m_newTool->MovePoint(-1, x, y, false);
-        m_viewSynced = 0;
+        m_viewSynced = false;
     }
     RedrawViews();
     return 0;

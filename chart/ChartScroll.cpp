@@ -21,7 +21,7 @@ void CChart::ZoomBy(int step)
     const int a = r5.right - static_cast<int>(std::trunc(m_prefs.FLT_CHART_MARGINS[2] / 100.0 * r5.Width()));
     const int k = (r5.right + m_geometry.scroll.x - a) / w0;
     m_geometry.scroll.x = a + k * w1 - r5.right;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ZoomOutStep(int x, int /*y*/, bool force)
@@ -41,7 +41,7 @@ void CChart::ScrollLeft(int pixels)
     if (pixels == -1)
         pixels = GetTickWidth();
     m_geometry.scroll.x -= pixels;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ScrollRight(int pixels)
@@ -49,7 +49,7 @@ void CChart::ScrollRight(int pixels)
     if (pixels == -1)
         pixels = GetTickWidth();
     m_geometry.scroll.x += pixels;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ScrollPriceUp(int pixels)
@@ -61,7 +61,7 @@ void CChart::ScrollPriceUp(int pixels)
     const double d = static_cast<float>(pixels / m_geometry.pixelsPerPrice);
     m_geometry.topPrice += d;
     m_geometry.bottomPrice += d;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ScrollPriceDown(int pixels)
@@ -73,7 +73,7 @@ void CChart::ScrollPriceDown(int pixels)
     const double d = static_cast<float>(pixels / m_geometry.pixelsPerPrice);
     m_geometry.topPrice -= d;
     m_geometry.bottomPrice -= d;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ChangePriceRange(int pixels, bool stretch)
@@ -96,7 +96,7 @@ void CChart::ChangePriceRange(int pixels, bool stretch)
     m_geometry.pixelsPerPrice = p.Height() / range;
     m_geometry.topPrice = top;
     m_geometry.bottomPrice = bottom;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::StretchPriceScale(int pixels)

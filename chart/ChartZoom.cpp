@@ -78,7 +78,7 @@ void CChart::DragMargin(int x, int y)
         default: break;
         }
     }
-    m_viewSynced = 0;
+    m_viewSynced = false;
     RedrawViews();
 }
 
@@ -137,7 +137,7 @@ void CChart::ApplyZoomRect()
 
     if (!m_prefs.BOOL_CHART_SCALE_AUTO)
         FitPriceRangeTo(m_zoomFrom.y, m_zoomTo.y);
-    m_viewSynced = 0;
+    m_viewSynced = false;
     RedrawViews();
 }
 

@@ -74,7 +74,7 @@ bool QRNDoc::OnChartMouseEvent(CPoint cell, int kind, UINT flags, CPoint point, 
             return false;  // the chart is gone: touch nothing more
         m_dragSourceCell = result != 0 ? cell : kNoCell;
         if (!target->IsViewSynced()) {
-            target->SetViewSynced(1);
+            target->SetViewSynced(true);
             repaint = true;
         }
     }

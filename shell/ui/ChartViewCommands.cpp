@@ -493,7 +493,7 @@ void ChartView::OnRemove()
 {
     const std::shared_ptr<CChart> chart = MenuChart();
     if (chart && (m_replaceSlot || chart->GetSelectedOverlay() >= 0)) {
-        chart->SetViewSynced(1);
+        chart->SetViewSynced(true);
         if (m_menuWindow >= 0) {
             RemoveStudy(*chart, m_menuWindow, m_menuSlot);
             HintAlone(HINT_BARS_CHANGED);
@@ -570,7 +570,7 @@ void ChartView::OnDeleteAllTools()
 {
     if (const std::shared_ptr<CChart> chart = MenuChart()) {
         chart->RemoveAllTools();
-        chart->SetViewSynced(1);
+        chart->SetViewSynced(true);
         DrawChart(chart->GetChartId());
     }
     m_menuTool = nullptr;

@@ -254,7 +254,7 @@ TEST_F(ChartMouse, DividerDragChangesTheIndicatorShare)
     const double share0 = chart->GetPaneShare();
     chart->OnMouseMove(0, 300, Centre(8).y - 60);
     EXPECT_GT(chart->GetPaneShare(), share0);
-    EXPECT_EQ(chart->IsViewSynced(), 0);
+    EXPECT_FALSE(chart->IsViewSynced());
 }
 
 TEST_F(ChartMouse, SessionBandShowsItsPageAndDragsTheBars)

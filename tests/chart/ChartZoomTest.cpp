@@ -48,7 +48,7 @@ TEST_F(ChartZoom, RightMarginDragStopsAtTwoAndNinetyEight)
     EXPECT_FLOAT_EQ(Margin(2), 2.0f);
     Drag(2, 300, 100, 450, 100);
     EXPECT_FLOAT_EQ(Margin(2), 25.0f);
-    EXPECT_EQ(chart->IsViewSynced(), 0);
+    EXPECT_FALSE(chart->IsViewSynced());
 }
 
 TEST_F(ChartZoom, RightMarginDragCarriesTheLastBarOnceCrossed)

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(ChartViewMenuTest, TheStocksChartPopupHasNoIntradayEntries)
 {
-    chart->SetViewSynced(0);  // the book asks for a repaint: the chart still did not use the press
+    chart->SetViewSynced(false);  // the book asks for a repaint: the chart still did not use the press
     auto menu = RightClick(PricePane());
     ASSERT_TRUE(menu);
     EXPECT_EQ(view->m_menuChartId, chart->GetChartId());
