@@ -38,8 +38,8 @@ std::shared_ptr<CChart> SampleChart(const std::vector<PriceBar>& bars, int timeF
     auto chart = std::make_shared<CChart>();
     chart->SetSymbol("GOOG");
     chart->SetSecurityName("Sample daily history");
-    chart->m_prefs.VAL_CHART_TYPE = timeFrame;
-    chart->m_prefs.VAL_CHART_TIC_TYPE[timeFrame] = barType;
+    chart->MutablePrefs().VAL_CHART_TYPE = timeFrame;
+    chart->MutablePrefs().VAL_CHART_TIC_TYPE[timeFrame] = barType;
     {
         const auto daily = chart->Daily();
         *daily = bars;
@@ -80,7 +80,7 @@ bool FillLiveSampleBook(QRNDoc& book, int appMode)
         const std::shared_ptr<CChart> chart = book.openSymbol(symbols[index], false, true);
         if (!chart)
             return false;
-        chart->m_prefs.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = barTypes[index];
+        chart->MutablePrefs().VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = barTypes[index];
     }
     book.SetModifiedFlag(false);
     return true;

@@ -79,11 +79,11 @@ CChart::~CChart()
 
 void CChart::ReadTradingPreferences()
 {
-    GetPref("BOOL_CHART_TRADE_TRAILING_STOP", &m_tradeTrailingStop, sizeof m_tradeTrailingStop, PREF_BOOL, 1);
-    GetPrefBool(m_tradeTrailing, "BOOL_CHART_TRADE_TRAILING");
-    GetPrefBool(m_tradePips, "BOOL_CHART_TRADE_PIPS");
-    GetPref("VAL_CHART_TRADE_TRAILING_AMOUNT", &m_tradeTrailingAmount, sizeof m_tradeTrailingAmount, PREF_INT, 1);
-    GetPrefBool(m_tradeReversal, "BOOL_CHART_TRADE_REVERSAL");
+    GetPref("BOOL_CHART_TRADE_TRAILING_STOP", &m_trading.trailingStop, sizeof m_trading.trailingStop, PREF_BOOL, 1);
+    GetPrefBool(m_trading.trailing, "BOOL_CHART_TRADE_TRAILING");
+    GetPrefBool(m_trading.pips, "BOOL_CHART_TRADE_PIPS");
+    GetPref("VAL_CHART_TRADE_TRAILING_AMOUNT", &m_trading.trailingAmount, sizeof m_trading.trailingAmount, PREF_INT, 1);
+    GetPrefBool(m_trading.reversal, "BOOL_CHART_TRADE_REVERSAL");
 }
 
 // ---- Chart defaults -------------------------------------------------------------

@@ -16,10 +16,12 @@
 #include "studies/SignalStore.h"
 #include "chart/ChartDataFeed.h"
 #include "chart/ChartGeometry.h"
+#include "chart/ChartMouseState.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
 #include "chart/LockedSeries.h"
 #include "chart/TimeAxisCalendar.h"
+#include "chart/TradingPreferences.h"
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
 #include "marketdata/QuoteRecord.h"
@@ -433,7 +435,7 @@ public:
     static bool IsForexAppMode();
 
     // ---- Zooming to rectangles and points, margins ---------------------------
-    // Moves the margin named by m_hitArea to the mouse.
+    // Moves the margin the last press hit to the mouse.
     void DragMargin(int x, int y);
     void SetZoomRect(CPoint from, CPoint to);
     // Fits the pending zoom rectangle into the price pane.
@@ -488,14 +490,53 @@ public:
     ToolMapping* GetToolMapping();
     void AttachTool(DrawingTool* tool);
     // The pan cursor (four-way size) the view shows over the chart.
-    bool WantsSizeAllCursor() const { return m_sizeAllCursor; }
-    void SetSizeAllCursor(bool on) { m_sizeAllCursor = on; }
-    bool IsLeftDown() const { return m_leftDown; }
-    bool IsLegendPressed() const { return m_legendPressed; }
-    int GetSelectedSlot() const { return m_selSlot; }
+    bool WantsSizeAllCursor() const { return m_mouse.sizeAllCursor; }
+    void SetSizeAllCursor(bool on) { m_mouse.sizeAllCursor = on; }
+    bool IsLeftDown() const { return m_mouse.leftDown; }
+    bool IsLegendPressed() const { return m_mouse.legendPressed; }
+    int GetSelectedSlot() const { return m_mouse.selSlot; }
+    bool IsDraggingScroll() const { return m_mouse.dragScroll; }
+    // An order of the chart picked up by the mouse, to be dropped at a new price.
+    bool IsOrderGrabbed() const { return m_mouse.orderGrabbed; }
+    void SetOrderGrabbed(bool grabbed) { m_mouse.orderGrabbed = grabbed; }
+    // The last mouse point and the area (or margin handle) the last press hit.
+    CPoint GetLastMouse() const { return m_mouse.lastMouse; }
+    void SetLastMouse(CPoint point) { m_mouse.lastMouse = point; }
+    int GetHitArea() const { return m_mouse.hitArea; }
+    void SetHitArea(int area) { m_mouse.hitArea = area; }
 
-    // ---- The chart's state, used by its painter, views and the other parts ----
-    ChartPreferences m_prefs;
+    // ---- The chart's look and state, used by its painter, views and the other parts ----
+    const ChartPreferences& Prefs() const { return m_prefs; }
+    ChartPreferences& MutablePrefs() { return m_prefs; }
+    // The trading preferences read from the settings when the chart was made.
+    const TradingPreferences& GetTradingPreferences() const { return m_trading; }
+    // The split records of the daily bars.
+    const DayRecordMap& DayRecords() const { return m_dayRecords; }
+    DayRecordMap& MutableDayRecords() { return m_dayRecords; }
+    // The signal records, one per displayed bar.
+    const SignalStore& ChartBars() const { return m_chartBars; }
+    SignalStore& MutableChartBars() { return m_chartBars; }
+    // The overlay selected for its settings page; -1 for none.
+    int GetSelectedOverlay() const { return m_selOverlay; }
+    void SetSelectedOverlay(int overlay) { m_selOverlay = overlay; }
+    // Whether the views have drawn the chart's last scroll or zoom.
+    bool IsViewSynced() const { return m_viewSynced; }
+    void SetViewSynced(bool synced) { m_viewSynced = synced; }
+    // The next paint brings the last bar back into view (set when new history is adopted).
+    bool WantsScrollToEnd() const { return m_scrollToEnd.load(); }
+    void SetScrollToEnd(bool on) { m_scrollToEnd.store(on); }
+    // Auto trading and its system: 0 advantage lines, 1 Red Light Green Light,
+    // 2 zig-zag, 4 Parabolic SAR, 5 and 6 studies; -1 for none.
+    bool IsAutoTrading() const { return m_autoTrade; }
+    void SetAutoTrade(bool on) { m_autoTrade = on; }
+    int GetAutoTradeSystem() const { return m_autoTradeSystem; }
+    void SetAutoTradeSystem(int system) { m_autoTradeSystem = system; }
+    // Intraday pivot points are shown (intraday charts).
+    bool ShowsIntradayPivots() const { return m_intradayPivots; }
+    void SetIntradayPivots(bool shown) { m_intradayPivots = shown; }
+    // The indicator windows' share of the chart as stored; GetPaneShare gives
+    // the share in use.
+    void SetPaneShare(double share) { m_paneShare = share; }
 
     // The four series, each reached only under its own lock (see LockedSeries):
     // the daily and intraday history, the displayed bars and the live tail.
@@ -538,55 +579,27 @@ public:
     // (nothing may wait on the user, e.g. in a message box, while it does).
     bool HoldsSeriesLock() const;
 
-    DayRecordMap m_dayRecords;
-
-    SignalStore m_chartBars;
-
-    int m_chartId;
-    int m_selOverlay = -1;
-    int m_viewSynced = 0;
-    // Set by the data worker when new history is adopted, cleared by the paint.
-    std::atomic<bool> m_scrollToEnd{true};
-    bool m_autoTrade = false;
-    int m_autoTradeSystem = -1;  // 0 advantage lines, 1 Red Light Green Light, 2 zig-zag, 4 Parabolic SAR, 5 and 6 studies
-    // Intraday pivot points are shown (intraday charts).
-    bool m_intradayPivots = false;
-    bool m_legendPressed = false;
-    int m_selSlot = -1;
-    bool m_orderGrabbed = false;
-    double m_paneShare = 0.3;
-    CPoint m_lastMouse;
-    int m_hitArea = -1;
-
-    // Drag and button state of the mouse handling.
-    bool m_dragDivider = false;
-    bool m_dragScroll = false;
-    bool m_dragPriceScroll = false;
-    bool m_dragZoom = false;
-    bool m_dragPriceStretch = false;
-    bool m_dragPaneZoom = false;
-    bool m_dragPane = false;
-    bool m_leftDown = false;
-    bool m_closePressed = false;
-    bool m_minimizePressed = false;
-    bool m_maximizePressed = false;
-    int m_grabbedHandle = -1;
-    int m_paneZoomCountRight = 0;
-    int m_paneZoomCountLeft = 0;
-
-    // Trading preferences.
-    int m_tradeTrailingStop = 0;
-    bool m_tradeTrailing = false;
-    bool m_tradePips = false;
-    int m_tradeTrailingAmount = 0;
-    bool m_tradeReversal = false;
-
 private:
     // Chart internals that take the series locks themselves, under the lock analysis.
     friend class BarSeriesIterator;
     friend class ChartAccountView;
     friend class ChartToolMapping;
     friend class ChartDataFeed;
+
+    ChartPreferences m_prefs;
+    TradingPreferences m_trading;
+    DayRecordMap m_dayRecords;
+    SignalStore m_chartBars;
+    const int m_chartId;
+    int m_selOverlay = -1;
+    bool m_viewSynced = false;
+    // Set by the data worker when new history is adopted, cleared by the paint.
+    std::atomic<bool> m_scrollToEnd{true};
+    bool m_autoTrade = false;
+    int m_autoTradeSystem = -1;
+    bool m_intradayPivots = false;
+    double m_paneShare = kDefaultPaneShare;
+    ChartMouseState m_mouse;
 
     // The series behind the accessors above; each read or written only under its own lock.
     mutable CCriticalSection m_dailyLock;
@@ -665,7 +678,6 @@ private:
     void ClearAccountSelection(ChartHost* doc) const;
     static void SendHint(ChartHost* doc, long hint, int value);
     static void SendHint(ChartHost* doc, long hint);
-    bool m_sizeAllCursor = false;
     std::shared_ptr<ChartToolMapping> m_toolMapping;
 
     // The screen areas, the scroll and the price scale.

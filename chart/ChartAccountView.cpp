@@ -127,32 +127,32 @@ double ChartAccountView::GetDailyBarValue(int field, const COleDateTime& time) c
 
 double ChartAccountView::GetOverlayValue(int series, int bar)
 {
-    return m_chart->m_prefs.GetOverlayValue(m_chart.get(), series, bar, -1);
+    return m_chart->MutablePrefs().GetOverlayValue(m_chart.get(), series, bar, -1);
 }
 
 int ChartAccountView::GetZigZagPivotCount()
 {
     int count = 0;
-    while (m_chart->m_prefs.GetZigZagPivot(m_chart.get(), count).bar >= 0)
+    while (m_chart->MutablePrefs().GetZigZagPivot(m_chart.get(), count).bar >= 0)
         ++count;
     return count;
 }
 
 void ChartAccountView::GetZigZagPivot(int k, int& bar, bool& high)
 {
-    const Ziggy z = m_chart->m_prefs.GetZigZagPivot(m_chart.get(), k);
+    const Ziggy z = m_chart->MutablePrefs().GetZigZagPivot(m_chart.get(), k);
     bar = z.bar;
     high = z.high != 0;
 }
 
 double ChartAccountView::GetZigZagPercent() const
 {
-    return m_chart->m_prefs.VAL_OVERLAY_ZZ_CHANGE;
+    return m_chart->Prefs().VAL_OVERLAY_ZZ_CHANGE;
 }
 
 int ChartAccountView::GetForexPriceBasis() const
 {
-    return m_chart->m_prefs.VAL_CHART_FXDISP_AS;
+    return m_chart->Prefs().VAL_CHART_FXDISP_AS;
 }
 
 int ChartAccountView::TimeToPoint(const COleDateTime& time)

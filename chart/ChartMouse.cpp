@@ -92,8 +92,8 @@ void CChart::StartRepeatButton(int button)
 
 int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
 {
-    m_leftDown = true;
-    m_lastMouse = CPoint(x, y);
+    m_mouse.leftDown = true;
+    m_mouse.lastMouse = CPoint(x, y);
     ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
@@ -102,18 +102,18 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
         if (HasUnconfirmedOrder())
             ShowUnconfirmedOrderMessage();
         else
-            m_closePressed = true;
+            m_mouse.closePressed = true;
         return 0;
     }
     if (IsPointInArea(x, y, AREA_MAXIMIZE)) {
-        m_maximizePressed = true;
+        m_mouse.maximizePressed = true;
         return 0;
     }
     if (IsPointInArea(x, y, AREA_MINIMIZE)) {
         if (HasUnconfirmedOrder())
             ShowUnconfirmedOrderMessage();
         else
-            m_minimizePressed = true;
+            m_mouse.minimizePressed = true;
         return 0;
     }
     if (IsPointInArea(x, y, AREA_CORNER)) {
@@ -122,7 +122,7 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
         return 1;
     }
     if (IsPointInArea(x, y, AREA_DIVIDER)) {
-        m_dragDivider = true;
+        m_mouse.dragDivider = true;
         ClearAccountSelection(doc);
         return 1;
     }
@@ -132,7 +132,7 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
     }
     if (IsPointInArea(x, y, AREA_SESSION_BAND)) {
         SendHint(doc, HINT_SHOW_SETTINGS_PAGE, -2);
-        m_dragScroll = true;
+        m_mouse.dragScroll = true;
         ClearAccountSelection(doc);
         return 1;
     }
@@ -151,9 +151,9 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
 
     int slot = -1, legendWindow = -1;
     if (HitTestIndicatorLegend(CPoint(x, y), slot, legendWindow)) {
-        m_legendPressed = true;
+        m_mouse.legendPressed = true;
         m_selWindow = legendWindow;
-        m_selSlot = slot;
+        m_mouse.selSlot = slot;
         SendHint(doc, HINT_SHOW_TOOL_PAGE, WindowSelector(legendWindow));
         ClearAccountSelection(doc);
     }
@@ -167,14 +167,14 @@ void CChart::PressTimeAxis(ChartHost* doc, int x, int y)
     const int marginLine = GetArea(AREA_TIME_AXIS).left + width
                            - static_cast<int>(std::trunc(width * m_prefs.FLT_CHART_MARGINS[2] / 100.0));
     if (std::abs(x - marginLine) <= kHandleReach) {
-        m_hitArea = 2;
+        m_mouse.hitArea = 2;
         ClearAccountSelection(doc);
         return;
     }
     if (IsPointInArea(x, y, AREA_TIME_SCROLL))
-        m_dragScroll = true;
+        m_mouse.dragScroll = true;
     else if (IsPointInArea(x, y, AREA_TIME_ZOOM))
-        m_dragZoom = true;
+        m_mouse.dragZoom = true;
     else if (IsPointInArea(x, y, AREA_TIME_ZOOM_RIGHT_BUTTON) || IsPointInArea(x, y, AREA_TIME_ZOOM_RIGHT_CAPTION)) {
         ZoomInStep(x, y, true);
         StartRepeatButton(kRepeatZoomIn);
@@ -201,18 +201,18 @@ int CChart::PressPriceAxis(ChartHost* doc, int x, int y)
     const int bottomLine =
         pane.top + height - static_cast<int>(std::trunc(height * m_prefs.FLT_CHART_MARGINS[1] / 100.0));
     if (std::abs(y - topLine) <= kHandleReach) {
-        m_hitArea = 0;
+        m_mouse.hitArea = 0;
         return 1;
     }
     if (std::abs(y - bottomLine) <= kHandleReach) {
-        m_hitArea = 1;
+        m_mouse.hitArea = 1;
         return 1;
     }
     if (IsPointInArea(x, y, AREA_PRICE_SCROLL) || IsPointInArea(x, y, AREA_PRICE_STRETCH)) {
         if (IsPointInArea(x, y, AREA_PRICE_SCROLL))
-            m_dragPriceScroll = true;
+            m_mouse.dragPriceScroll = true;
         else
-            m_dragPriceStretch = true;
+            m_mouse.dragPriceStretch = true;
         m_prefs.BOOL_CHART_SCALE_AUTO = false;
         m_selOverlay = -1;
         SendHint(doc, HINT_SELECTION, kSelectorNone);
@@ -249,10 +249,10 @@ int CChart::PressPricePane(ChartHost* doc, int x, int y)
     const int command = doc->GetToolCommand();
     if (command == ID_TOOL_PAN || Held(VK_CONTROL)) {
         if (Held(VK_SHIFT))
-            m_dragPaneZoom = true;
+            m_mouse.dragPaneZoom = true;
         else
-            m_dragPane = true;
-        m_sizeAllCursor = true;
+            m_mouse.dragPane = true;
+        m_mouse.sizeAllCursor = true;
         m_prefs.BOOL_CHART_SCALE_AUTO = false;
         return 1;
     }
@@ -312,24 +312,24 @@ int CChart::PressIndicatorWindow(ChartHost* doc, int window, int x, int y)
 
 int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
 {
-    m_hitArea = -1;
-    m_leftDown = false;
-    m_dragDivider = m_dragScroll = m_dragPriceScroll = m_dragPriceStretch = m_dragZoom = false;
+    m_mouse.hitArea = -1;
+    m_mouse.leftDown = false;
+    m_mouse.dragDivider = m_mouse.dragScroll = m_mouse.dragPriceScroll = m_mouse.dragPriceStretch = m_mouse.dragZoom = false;
     StopAutoScroll();
-    m_grabbedHandle = -1;
+    m_mouse.grabbedHandle = -1;
     ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
 
-    if (m_dragPane || m_dragPaneZoom)
-        m_sizeAllCursor = true;
-    m_dragPaneZoom = m_dragPane = false;
+    if (m_mouse.dragPane || m_mouse.dragPaneZoom)
+        m_mouse.sizeAllCursor = true;
+    m_mouse.dragPaneZoom = m_mouse.dragPane = false;
 
     // The caption buttons act only when released over the button pressed.
-    const bool closePressed = m_closePressed;
-    const bool minimizePressed = m_minimizePressed;
-    const bool maximizePressed = m_maximizePressed;
-    m_closePressed = m_minimizePressed = m_maximizePressed = false;
+    const bool closePressed = m_mouse.closePressed;
+    const bool minimizePressed = m_mouse.minimizePressed;
+    const bool maximizePressed = m_mouse.maximizePressed;
+    m_mouse.closePressed = m_mouse.minimizePressed = m_mouse.maximizePressed = false;
 
     if (closePressed && IsPointInArea(x, y, AREA_CLOSE)) {
         doc->DeleteChart(m_chartId, 0);
@@ -357,14 +357,14 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
         SendHint(doc, HINT_CHART_LIST);
         return 0;
     }
-    if (IsPointInArea(x, y, AREA_PRICE_PANE) || m_orderGrabbed) {
-        if (m_orderGrabbed) {
+    if (IsPointInArea(x, y, AREA_PRICE_PANE) || m_mouse.orderGrabbed) {
+        if (m_mouse.orderGrabbed) {
             ConfirmGrabbedOrder(doc);
             doc->SetToolCommand(ID_TOOL_POINTER);
             SendHint(doc, HINT_ORDERS_EDITED);
             SendHint(doc, HINT_ORDER_ENTRY);
             SendHint(doc, HINT_FOCUS_ACCOUNT);
-            m_orderGrabbed = false;
+            m_mouse.orderGrabbed = false;
         } else if (m_newTool) {
             // A tool drawn by press, drag and release in the price pane ends here.
             FinishNewTool(doc, x, y);
@@ -377,16 +377,16 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
     const bool onAxisStrip = IsPointInArea(x, y, AREA_TIME_SCROLL) || IsPointInArea(x, y, AREA_PRICE_SCROLL)
                              || IsPointInArea(x, y, AREA_TIME_ZOOM) || IsPointInArea(x, y, AREA_PRICE_STRETCH);
     if (!onAxisStrip && HitTestIndicatorLegend(CPoint(x, y), slot, window)) {
-        if (m_legendPressed)
+        if (m_mouse.legendPressed)
             window = DropLegend(window, slot);
-        m_legendPressed = false;
-        m_selSlot = -1;
+        m_mouse.legendPressed = false;
+        m_mouse.selSlot = -1;
         SendHint(doc, HINT_SELECTION, WindowSelector(window));
         RedrawViews();
         return 0;
     }
-    m_legendPressed = false;
-    m_selSlot = -1;
+    m_mouse.legendPressed = false;
+    m_mouse.selSlot = -1;
     if (m_newTool)
         FinishNewTool(doc, x, y);
     SendHint(doc, HINT_SELECTION, kSelectorPeriod);
@@ -443,13 +443,13 @@ int CChart::OnRButtonDown(UINT /*flags*/, int x, int y)
 int CChart::OnLButtonDblClk(UINT /*flags*/, int /*x*/, int /*y*/)
 {
     ChartHost* doc = ChartHost::Active();
-    if (!doc || !m_orderGrabbed)
+    if (!doc || !m_mouse.orderGrabbed)
         return 0;
     doc->SetToolCommand(ID_TOOL_POINTER);
     SendHint(doc, HINT_ORDERS_EDITED);
     SendHint(doc, HINT_ORDER_ENTRY);
     SendHint(doc, HINT_FOCUS_ACCOUNT);
-    m_orderGrabbed = false;
+    m_mouse.orderGrabbed = false;
     RedrawViews();
     return 0;
 }

@@ -32,8 +32,8 @@ bool FollowsTheMouseAlways(int kind)
 // the mouse and reports the change).
 bool CChart::FollowDrag(int x, int y)
 {
-    const int lx = m_lastMouse.x;
-    const int ly = m_lastMouse.y;
+    const int lx = m_mouse.lastMouse.x;
+    const int ly = m_mouse.lastMouse.y;
     auto scrollBars = [&] {
         if (x < lx)
             ScrollLeft(lx - x);
@@ -46,37 +46,37 @@ bool CChart::FollowDrag(int x, int y)
         else if (y > ly)
             ScrollPriceUp(y - ly);
     };
-    if (m_dragScroll) {
+    if (m_mouse.dragScroll) {
         scrollBars();
-    } else if (m_dragZoom) {
+    } else if (m_mouse.dragZoom) {
         if (x > lx)
             ZoomInStep(x, y, false);
         else if (x < lx)
             ZoomOutStep(x, y, false);
-    } else if (m_dragPriceScroll) {
+    } else if (m_mouse.dragPriceScroll) {
         scrollPrices();
-    } else if (m_dragPriceStretch) {
+    } else if (m_mouse.dragPriceStretch) {
         if (y < ly)
             StretchPriceScale(ly - y);
         else if (y > ly)
             ShrinkPriceScale(y - ly);
-    } else if (m_dragPane) {
+    } else if (m_mouse.dragPane) {
         scrollBars();
         scrollPrices();
-    } else if (m_dragPaneZoom) {
+    } else if (m_mouse.dragPaneZoom) {
         if (x > lx) {
-            if (m_paneZoomCountRight > kPaneZoomMoves) {
-                m_paneZoomCountRight = 0;
+            if (m_mouse.paneZoomCountRight > kPaneZoomMoves) {
+                m_mouse.paneZoomCountRight = 0;
                 ZoomOutStep(x, y, false);
             } else {
-                ++m_paneZoomCountRight;
+                ++m_mouse.paneZoomCountRight;
             }
         } else if (x < lx) {
-            if (m_paneZoomCountLeft > kPaneZoomMoves) {
-                m_paneZoomCountLeft = 0;
+            if (m_mouse.paneZoomCountLeft > kPaneZoomMoves) {
+                m_mouse.paneZoomCountLeft = 0;
                 ZoomInStep(x, y, false);
             } else {
-                ++m_paneZoomCountLeft;
+                ++m_mouse.paneZoomCountLeft;
             }
         }
         if (y < ly)
@@ -96,50 +96,50 @@ int CChart::OnMouseMove(UINT /*flags*/, int x, int y)
     if (!doc)
         return 0;
 
-    if (m_leftDown) {
-        if (m_hitArea != -1) {
+    if (m_mouse.leftDown) {
+        if (m_mouse.hitArea != -1) {
             DragMargin(x, y);
-            m_lastMouse = CPoint(x, y);
+            m_mouse.lastMouse = CPoint(x, y);
             doc->SetModifiedFlag();
             return 1;
         }
         if (FollowDrag(x, y)) {
-            m_lastMouse = CPoint(x, y);
+            m_mouse.lastMouse = CPoint(x, y);
             doc->SetModifiedFlag();
             RedrawViews();
             return 1;
         }
-        if (m_dragDivider) {
+        if (m_mouse.dragDivider) {
             if (SetPricePaneShare(y))
-                m_viewSynced = 0;
+                m_viewSynced = false;
         } else if (m_selTool && !m_selTool->HasFlag(TOOL_FLAG_LOCKED)) {
-            if (m_grabbedHandle < 0) {
-                m_selTool->MoveBy(x, y, m_lastMouse.x, m_lastMouse.y);
-                m_lastMouse = CPoint(x, y);
+            if (m_mouse.grabbedHandle < 0) {
+                m_selTool->MoveBy(x, y, m_mouse.lastMouse.x, m_mouse.lastMouse.y);
+                m_mouse.lastMouse = CPoint(x, y);
             } else {
-                m_selTool->MovePoint(m_grabbedHandle, x, y, false);
+                m_selTool->MovePoint(m_mouse.grabbedHandle, x, y, false);
             }
             doc->SetModifiedFlag();
-            m_viewSynced = 0;
+            m_viewSynced = false;
         }
     }
 
-    if (m_orderGrabbed && std::abs(y - m_lastMouse.y) > kOrderBand)
+    if (m_mouse.orderGrabbed && std::abs(y - m_mouse.lastMouse.y) > kOrderBand)
         MoveGrabbedOrder(doc, x, y);
 
     if (m_newTool) {
         const int kind = m_newTool->GetToolType();
-        bool follow = m_leftDown;
+        bool follow = m_mouse.leftDown;
         if (FollowsTheMouseAlways(kind))
             follow = true;
         else if (kind == TOOL_TEXT)
         {
             const auto* text = dynamic_cast<const DrawingTool_Text*>(m_newTool.get());
-            follow = m_leftDown && text && text->HasCustomSize();
+            follow = m_mouse.leftDown && text && text->HasCustomSize();
         }
         if (follow)
             m_newTool->MovePoint(-1, x, y, false);
-        m_viewSynced = 0;
+        m_viewSynced = false;
     }
     RedrawViews();
     return 0;

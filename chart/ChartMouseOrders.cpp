@@ -82,7 +82,7 @@ void CChart::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButton)
     const int id = account->AddUnconfirmedOrder(symbol, time, price, commission, quantity, true,
                                                 leftButton ? ORDER_STP : ORDER_LMT, buy);
     if (id >= 0 && account->SelectOrder(symbol, id))
-        m_orderGrabbed = true;
+        m_mouse.orderGrabbed = true;
 }
 
 // The release after placing or grabbing an order confirms it.
@@ -120,7 +120,7 @@ void CChart::MoveGrabbedOrder(ChartHost* doc, int x, int y)
         CSingleLock lock(&m_barsLock, TRUE);
         bar = static_cast<int>(FindDisplayedBarAt(playTo));
     }
-    m_orderGrabbed = account->MoveOrder(order, order.GetId(), playTo, price, quantity, order.GetCommission(), bar);
+    m_mouse.orderGrabbed = account->MoveOrder(order, order.GetId(), playTo, price, quantity, order.GetCommission(), bar);
     doc->SetModifiedFlag();
     SendHint(doc, HINT_ACCOUNT_CHANGED);
     SendHint(doc, HINT_ORDER_ENTRY);

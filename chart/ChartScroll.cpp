@@ -21,18 +21,18 @@ void CChart::ZoomBy(int step)
     const int a = r5.right - static_cast<int>(std::trunc(m_prefs.FLT_CHART_MARGINS[2] / 100.0 * r5.Width()));
     const int k = (r5.right + m_geometry.scroll.x - a) / w0;
     m_geometry.scroll.x = a + k * w1 - r5.right;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ZoomOutStep(int x, int /*y*/, bool force)
 {
-    if (force || std::abs(x - m_lastMouse.x) % 3 == 0)
+    if (force || std::abs(x - m_mouse.lastMouse.x) % 3 == 0)
         ZoomBy(-1);
 }
 
 void CChart::ZoomInStep(int x, int /*y*/, bool force)
 {
-    if (force || std::abs(x - m_lastMouse.x) % 3 == 0)
+    if (force || std::abs(x - m_mouse.lastMouse.x) % 3 == 0)
         ZoomBy(1);
 }
 
@@ -41,7 +41,7 @@ void CChart::ScrollLeft(int pixels)
     if (pixels == -1)
         pixels = GetTickWidth();
     m_geometry.scroll.x -= pixels;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ScrollRight(int pixels)
@@ -49,7 +49,7 @@ void CChart::ScrollRight(int pixels)
     if (pixels == -1)
         pixels = GetTickWidth();
     m_geometry.scroll.x += pixels;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ScrollPriceUp(int pixels)
@@ -61,7 +61,7 @@ void CChart::ScrollPriceUp(int pixels)
     const double d = static_cast<float>(pixels / m_geometry.pixelsPerPrice);
     m_geometry.topPrice += d;
     m_geometry.bottomPrice += d;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ScrollPriceDown(int pixels)
@@ -73,14 +73,14 @@ void CChart::ScrollPriceDown(int pixels)
     const double d = static_cast<float>(pixels / m_geometry.pixelsPerPrice);
     m_geometry.topPrice -= d;
     m_geometry.bottomPrice -= d;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::ChangePriceRange(int pixels, bool stretch)
 {
     const int n = pixels == -1 ? 1 : pixels;
-    const double p0 = PointToPrice(m_lastMouse.x, m_lastMouse.y);
-    const double p1 = PointToPrice(m_lastMouse.x, m_lastMouse.y + 1);
+    const double p0 = PointToPrice(m_mouse.lastMouse.x, m_mouse.lastMouse.y);
+    const double p1 = PointToPrice(m_mouse.lastMouse.x, m_mouse.lastMouse.y + 1);
     const double e = std::fabs(p0 - p1) * n;
     const double top = stretch ? m_geometry.topPrice - e : m_geometry.topPrice + e;
     const double bottom = stretch ? m_geometry.bottomPrice + e : m_geometry.bottomPrice - e;
@@ -96,7 +96,7 @@ void CChart::ChangePriceRange(int pixels, bool stretch)
     m_geometry.pixelsPerPrice = p.Height() / range;
     m_geometry.topPrice = top;
     m_geometry.bottomPrice = bottom;
-    m_viewSynced = 0;
+    m_viewSynced = false;
 }
 
 void CChart::StretchPriceScale(int pixels)

@@ -108,7 +108,7 @@ void ChartBookSection::Write(CChart& chart, CArchive& ar, int version)
         ar << static_cast<std::int32_t>(minutes);
     for (bool offered : chart.m_showType)
         ar << offered;
-    chart.m_prefs.Serialize(ar, version);
+    chart.MutablePrefs().Serialize(ar, version);
     WriteWindows(chart, ar, version);
     WriteTools(chart, ar, version);
     if (version > kLastVersionWithoutNotes)
@@ -162,7 +162,7 @@ bool ChartBookSection::Read(CChart& chart, CArchive& ar, int version)
     try {
         if (version < 0 || version > 255)
             Damaged("book version " + std::to_string(version));
-        StagedSection staged(chart.m_prefs, chart.m_notes);
+        StagedSection staged(chart.Prefs(), chart.m_notes);
         ReadFrames(ar, staged);
         if (!staged.look.Serialize(ar, version))
             Damaged("chart look");
@@ -253,8 +253,8 @@ void ChartBookSection::Commit(CChart& chart, StagedSection& staged)
     chart.m_ownedTools.reserve(staged.tools.size());
 
     staged.look.VAL_CHART_TYPE = staged.timeFrame;
-    static_cast<ChartPrefsData&>(chart.m_prefs) = static_cast<const ChartPrefsData&>(staged.look);
-    chart.m_prefs.InvalidateOverlay(-1, true);
+    static_cast<ChartPrefsData&>(chart.MutablePrefs()) = static_cast<const ChartPrefsData&>(staged.look);
+    chart.MutablePrefs().InvalidateOverlay(-1, true);
     for (int i = 0; i < kFrameCount; ++i) {
         chart.m_customMinutes[i] = staged.minutes[i];
         chart.m_showType[i] = staged.showType[i];

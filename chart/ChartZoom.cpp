@@ -61,12 +61,12 @@ void CChart::DragMargin(int x, int y)
     const int w = pane.Width();
     float* margins = m_prefs.FLT_CHART_MARGINS;
     if (h > 0 && w > 0) {
-        switch (m_hitArea) {
+        switch (m_mouse.hitArea) {
         case 0: DragTopMargin(y); break;
         case 1: DragBottomMargin(y); break;
         case 2: {
             const int r = x - pane.left;
-            const int rl = m_lastMouse.x - pane.left;
+            const int rl = m_mouse.lastMouse.x - pane.left;
             margins[2] = ClampMargin(static_cast<double>(w + pane.left - x) / w * 100.0);
             // Once the mouse crosses the last bar's centre, that centre follows it.
             const int spacing = Spacing(*this);
@@ -78,7 +78,7 @@ void CChart::DragMargin(int x, int y)
         default: break;
         }
     }
-    m_viewSynced = 0;
+    m_viewSynced = false;
     RedrawViews();
 }
 
@@ -137,7 +137,7 @@ void CChart::ApplyZoomRect()
 
     if (!m_prefs.BOOL_CHART_SCALE_AUTO)
         FitPriceRangeTo(m_zoomFrom.y, m_zoomTo.y);
-    m_viewSynced = 0;
+    m_viewSynced = false;
     RedrawViews();
 }
 

@@ -36,6 +36,12 @@ bool DayRecordMap::FindDate(const COleDateTime& date)
     return FindDay(date.GetYear(), date.GetMonth(), date.GetDay());
 }
 
+const SplitRecord* DayRecordMap::Find(const COleDateTime& date) const
+{
+    auto it = m_records.find(MakeKey(date));
+    return it == m_records.end() ? nullptr : &it->second;
+}
+
 bool DayRecordMap::FindFirstAtOrAfter(DATE time)
 {
     for (const auto& [key, record] : m_records) {

@@ -29,6 +29,8 @@ public:
     // Walks the records in day order, copying each into the current record, and
     // stops at the first dated at or after the time.
     bool FindFirstAtOrAfter(DATE time);
+    // The record of the date's day, null when there is none (the current record stays).
+    const SplitRecord* Find(const COleDateTime& date) const;
 
     const SplitRecord& Current() const { return m_current; }
     const std::map<int, SplitRecord>& Records() const { return m_records; }

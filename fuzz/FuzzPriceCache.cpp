@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QRN_FUZZ_ASSERT(again->ApplyCacheBytes(written.data(), written.size(), error));
     QRN_FUZZ_ASSERT(again->BuildCacheBytes() == written);
 
-    chart->m_prefs.VAL_CHART_TYPE = frame;
+    chart->MutablePrefs().VAL_CHART_TYPE = frame;
     chart->SetDataLoaded(true);
     chart->SetIntradayLoaded(true);
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));

@@ -35,7 +35,7 @@ void DrawAxisButton(PaintContext& context, int frame, const CRect& box)
 {
     RegisterPainterBitmaps();
     CDC& dc = context.dc;
-    const ChartPrefsData& prefs = context.chart.m_prefs;
+    const ChartPrefsData& prefs = context.chart.Prefs();
     SavedDC saved(dc);
     CDC memory;
     memory.CreateCompatibleDC(&dc);
@@ -57,7 +57,7 @@ void DrawAxisButton(PaintContext& context, int frame, const CRect& box)
 void DrawZoomButtons(PaintContext& context)
 {
     CDC& dc = context.dc;
-    const ChartPrefsData& prefs = context.chart.m_prefs;
+    const ChartPrefsData& prefs = context.chart.Prefs();
     const PaintGeometry& g = context.geometry;
     const COLORREF bg = prefs.COLOR_RULER_BG;
     dc.SetBkMode(OPAQUE);

@@ -148,10 +148,10 @@ int ChartPainter::Draw(bool isActive, CPoint mouse)
         const auto displayed = m_chart->Bars();
         context.geometry = PaintGeometry::Read(*m_chart);
     }
-    m_dc->FillSolidRect(context.geometry.pricePaneRect, m_chart->m_prefs.COLOR_CHART_BACKGROUND);
-    if (m_chart->m_scrollToEnd)
+    m_dc->FillSolidRect(context.geometry.pricePaneRect, m_chart->Prefs().COLOR_CHART_BACKGROUND);
+    if (m_chart->WantsScrollToEnd())
         Reanchor(context);
-    if (m_chart->m_prefs.BOOL_CHART_SCALE_AUTO)
+    if (m_chart->Prefs().BOOL_CHART_SCALE_AUTO)
         m_chart->InvalidateScale();  // the vertical offset is always 0: prices scroll through the scale
 
     if (IsLoaded())
@@ -165,7 +165,7 @@ int ChartPainter::Draw(bool isActive, CPoint mouse)
 void ChartPainter::Reanchor(PaintContext& context)
 {
     const auto displayed = m_chart->Bars();
-    m_chart->m_scrollToEnd = false;
+    m_chart->SetScrollToEnd(false);
     const PaintGeometry& g = context.geometry;
     int x = -static_cast<int>(std::trunc(g.plotRect.Width() * g.margins[2] / 100.0));
     if (context.hasBook) {
@@ -181,7 +181,7 @@ void ChartPainter::DrawWaitingScreen(PaintContext& context)
 {
     const PaintGeometry& g = context.geometry;
     const CRect r(g.pricePaneRect.left, g.pricePaneRect.top, g.priceAxisRect.right, g.timeAxisRect.bottom);
-    m_dc->FillSolidRect(r, m_chart->m_prefs.COLOR_CHART_BACKGROUND);
+    m_dc->FillSolidRect(r, m_chart->Prefs().COLOR_CHART_BACKGROUND);
     SavedDC saved(*m_dc);
     m_dc->SetTextColor(kWaitingTextColor);
     m_dc->SetBkMode(TRANSPARENT);

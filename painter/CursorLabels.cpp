@@ -41,11 +41,11 @@ void DrawTimeBox(PaintContext& context, const LOGPEN& cursorPen)
     const int window = chart.FindIndicatorWindowAtPoint(mouse.x, mouse.y);
 
     CFont bold;
-    PaintObjects::BoldPointFont(bold, chart.m_prefs.FONT_RULER_FG, dc);
+    PaintObjects::BoldPointFont(bold, chart.Prefs().FONT_RULER_FG, dc);
     CFont* regular = dc.SelectObject(&bold);
     const COleDateTime t = chart.PointToTime(mouse.x);
     const CPoint anchor(mouse.x, g.timeAxisRect.top);
-    if (!overAxis && (chart.m_prefs.VAL_CHART_SHOW_CURSOR_LINE == kLineAndBox || control)) {
+    if (!overAxis && (chart.Prefs().VAL_CHART_SHOW_CURSOR_LINE == kLineAndBox || control)) {
         SavedDC saved(dc);
         CPen pen;
         PaintObjects::StoredPen(pen, cursorPen);
@@ -106,7 +106,7 @@ void DrawCursorLabels(PaintContext& context)
 {
     CDC& dc = context.dc;
     CChart& chart = context.chart;
-    const ChartPrefsData& prefs = chart.m_prefs;
+    const ChartPrefsData& prefs = chart.Prefs();
     const PaintGeometry& g = context.geometry;
     const bool loaded = context.IsIntraday() ? chart.IsIntradayLoaded() : chart.IsDataLoaded();
     if (!loaded)

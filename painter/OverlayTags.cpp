@@ -49,7 +49,7 @@ void DrawOverlayTags(PaintContext& context)
 {
     CDC& dc = context.dc;
     const CChart& chart = context.chart;
-    const ChartPrefsData& prefs = chart.m_prefs;
+    const ChartPrefsData& prefs = chart.Prefs();
     const PaintGeometry& g = context.geometry;
     SavedDC saved(dc);
     const COLORREF highlight = gdi::ShadeColor(prefs.COLOR_RULER_BG, kHighlightStep);
@@ -78,7 +78,7 @@ void DrawOverlayTags(PaintContext& context)
         if (!Shown(tag, prefs, frame))
             continue;
         const CRect cell(tags.left, b - h, tags.right, b);
-        dc.FillSolidRect(cell, chart.m_selOverlay == tag.overlay ? highlight : prefs.COLOR_RULER_BG);
+        dc.FillSolidRect(cell, chart.GetSelectedOverlay() == tag.overlay ? highlight : prefs.COLOR_RULER_BG);
         dc.DrawText(tag.text, cell, DT_CENTER);
         dc.MoveTo(cell.left, cell.top);
         dc.LineTo(cell.right, cell.top);

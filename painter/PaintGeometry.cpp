@@ -25,7 +25,7 @@ PaintGeometry PaintGeometry::Read(const CChart& chart)
     for (size_t area = 0; area < std::size(fields); ++area)
         *fields[area] = geometry.areas[area];
     for (int i = 0; i < 3; ++i) {
-        const float m = chart.m_prefs.FLT_CHART_MARGINS[i];
+        const float m = chart.Prefs().FLT_CHART_MARGINS[i];
         g.margins[i] = std::isfinite(m) ? std::clamp(m, 0.0f, 100.0f) : 0.0f;
     }
     g.tickWidth = std::max(1, chart.GetTickWidth());

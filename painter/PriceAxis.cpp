@@ -78,7 +78,7 @@ double PriceAxis::PricePerPixel() const
 double PriceAxis::PriceStep() const
 {
     const PaintGeometry& g = m_context.geometry;
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     const int frame = std::clamp(g.timeFrame, 0, 7);
     const double v = prefs.VAL_CHART_VERT_RULING[frame];
     double step = v;
@@ -110,7 +110,7 @@ std::vector<int> PriceAxis::GridRows() const
 void PriceAxis::DrawMarginHandles(int top, bool fromPane)
 {
     const PaintGeometry& g = m_context.geometry;
-    const COLORREF shade = PaintObjects::RulerShade(m_context.chart.m_prefs.COLOR_RULER_BG);
+    const COLORREF shade = PaintObjects::RulerShade(m_context.chart.Prefs().COLOR_RULER_BG);
     const int rows[] = {g.TopMarginRow(top), g.BottomMarginRow(top)};
     {
         CPen dotted(PS_DOT, 1, shade);
@@ -137,7 +137,7 @@ void PriceAxis::DrawMarginHandles(int top, bool fromPane)
 void PriceAxis::DrawGrid()
 {
     const PaintGeometry& g = m_context.geometry;
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     m_dc.FillSolidRect(g.priceAxisRect, prefs.COLOR_RULER_BG);
     if (!IsLoaded(m_context))
         return;
@@ -232,7 +232,7 @@ void PriceAxis::DrawLineAndBox(const LOGPEN& stored, int y, int boxTop, int boxB
 
 std::optional<PriceAxis::BidAsk> PriceAxis::BidAskPrices() const
 {
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     if (!m_context.forex || prefs.VAL_CHART_SHOW_BIDASK_LINE == kLineOff || !m_context.bars.Contains(m_context.currentBar))
         return std::nullopt;
     BidAsk out;
@@ -260,7 +260,7 @@ std::optional<PriceAxis::BidAsk> PriceAxis::BidAskPrices() const
 
 std::optional<double> PriceAxis::LastPrice() const
 {
-    if (m_context.chart.m_prefs.VAL_CHART_SHOW_LAST_LINE == kLineOff || !m_context.bars.Contains(m_context.currentBar))
+    if (m_context.chart.Prefs().VAL_CHART_SHOW_LAST_LINE == kLineOff || !m_context.bars.Contains(m_context.currentBar))
         return std::nullopt;
     return m_context.bars.At(m_context.currentBar).GetCloseValue();
 }
@@ -292,7 +292,7 @@ void PriceAxis::DrawBidAsk()
     const std::optional<BidAsk> prices = BidAskPrices();
     if (!prices)
         return;
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     const int setting = prefs.VAL_CHART_SHOW_BIDASK_LINE;
     const PaintGeometry& g = m_context.geometry;
     const int h = m_textHeight;
@@ -332,7 +332,7 @@ void PriceAxis::DrawLastPrice()
     const auto y = m_context.geometry.PriceRow(*v);
     if (!y)
         return;
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     const int h = m_textHeight;
     DrawLineAndBox(prefs.PEN_CHART_LAST_LINE, *y, *y - h / 2, *y + h - h / 2,
                    prefs.VAL_CHART_SHOW_LAST_LINE == kLineAndBox, PriceLabel(*v));
@@ -341,7 +341,7 @@ void PriceAxis::DrawLastPrice()
 void PriceAxis::DrawCursor()
 {
     CChart& chart = m_context.chart;
-    const ChartPrefsData& prefs = chart.m_prefs;
+    const ChartPrefsData& prefs = chart.Prefs();
     const bool control = m_context.host.IsKeyDown(VK_CONTROL);
     if (prefs.VAL_CHART_SHOW_CURSOR_LINE == kLineOff && !control)
         return;
@@ -389,7 +389,7 @@ void PriceAxis::DrawAxis()
     if (!IsLoaded(m_context))
         return;
     const PaintGeometry& g = m_context.geometry;
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     ClipTo(m_dc, CRect(g.pricePaneRect.left, g.priceAxisRect.top, g.priceAxisRect.right, g.pricePaneRect.bottom));
     CPen ruler;
     PaintObjects::FlatPen(ruler, 1, prefs.COLOR_RULER_FG);

@@ -88,7 +88,7 @@ bool PriceBars::IsLastBarPeriodComplete(const PaintContext& context)
 void PriceBars::DrawSplitMarker(PaintContext& context, int x, double ratio)
 {
     CDC& dc = context.dc;
-    const ChartPrefsData& prefs = context.chart.m_prefs;
+    const ChartPrefsData& prefs = context.chart.Prefs();
     SavedDC saved(dc);
     CPen pen(PS_SOLID, 1, prefs.COLOR_CHART_SHOW_SPLITS);
     CBrush brush(prefs.COLOR_CHART_SHOW_SPLITS);
@@ -118,7 +118,7 @@ void PriceBars::DrawSplitMarker(PaintContext& context, int x, double ratio)
 
 void PriceBars::MakePens()
 {
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     const int frame = std::clamp(m_context.geometry.timeFrame, 0, 7);
     const int type = prefs.VAL_CHART_TIC_TYPE[frame];
     const int width = prefs.BOOL_CHART_PROP_WIDTH[frame] && type != kCandles
@@ -153,13 +153,13 @@ void PriceBars::Draw()
     m_now = m_context.host.GetServerTime();
     ClipTo(m_dc, m_context.geometry.pricePaneRect);
 
-    m_highlightMode = chart.m_prefs.VAL_CHART_HIGHLIGHT;
+    m_highlightMode = chart.Prefs().VAL_CHART_HIGHLIGHT;
     if (m_context.host.IsKeyDown(VK_SHIFT))
         m_highlightMode = m_highlightMode == 0 ? 1 : 0;
     m_lastBarOpen = m_context.currentBar == m_context.geometry.barCount - 1 && !IsLastBarPeriodComplete(m_context);
     m_drawn = 0;
 
-    const int type = chart.m_prefs.VAL_CHART_TIC_TYPE[std::clamp(m_context.geometry.timeFrame, 0, 7)];
+    const int type = chart.Prefs().VAL_CHART_TIC_TYPE[std::clamp(m_context.geometry.timeFrame, 0, 7)];
     if (type == kOhlc || type == kHlc || type == kCandles)
         DrawBarLoop(type);
     else if (type == kCloseLine || type == kOpenLine)
@@ -181,7 +181,7 @@ void PriceBars::HighlightBand(const Span& span)
 {
     const CRect& pane = m_context.geometry.pricePaneRect;
     m_dc.FillSolidRect(CRect(static_cast<int>(span.left), pane.top, static_cast<int>(span.right), pane.bottom),
-                       m_context.chart.m_prefs.COLOR_CHART_TICK_HIGHLIGHT);
+                       m_context.chart.Prefs().COLOR_CHART_TICK_HIGHLIGHT);
 }
 
 int PriceBars::PeriodNumber(const COleDateTime& time) const
@@ -197,7 +197,7 @@ int PriceBars::PeriodNumber(const COleDateTime& time) const
 CPen* PriceBars::ChoosePen(long bar, double value, double previous, const COleDateTime& time, const Span& span,
                            const Span& band, bool& lastBarOpen)
 {
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     CPen* pen = nullptr;
     const bool mouseIn = MouseIn(span);
     auto byClose = [&] {
@@ -216,7 +216,7 @@ CPen* PriceBars::ChoosePen(long bar, double value, double previous, const COleDa
             pen = &m_pens[kNeutral];
             lastBarOpen = false;
         } else {
-            const int state = m_context.chart.m_prefs.GetRLGLState(&m_context.chart, static_cast<int>(bar));
+            const int state = m_context.chart.MutablePrefs().GetRLGLState(&m_context.chart, static_cast<int>(bar));
             pen = state == 0 ? &m_pens[kDown] : state == 1 ? &m_pens[kUp] : &m_pens[kNeutral];
         }
     } else if (prefs.BOOL_CHART_BY_CLOSE || SameDate(time, m_now)) {
@@ -232,10 +232,10 @@ CPen* PriceBars::ChoosePen(long bar, double value, double previous, const COleDa
 void PriceBars::MaybeSplitMarker(long x, const COleDateTime& time)
 {
     CChart& chart = m_context.chart;
-    if (!chart.m_prefs.BOOL_CHART_SHOW_SPLITS || m_context.IsIntraday())
+    if (!chart.Prefs().BOOL_CHART_SHOW_SPLITS || m_context.IsIntraday())
         return;
-    if (chart.m_dayRecords.FindDate(time))
-        DrawSplitMarker(m_context, static_cast<int>(x), chart.m_dayRecords.Current().ratio);
+    if (const SplitRecord* split = chart.DayRecords().Find(time))
+        DrawSplitMarker(m_context, static_cast<int>(x), split->ratio);
 }
 
 void PriceBars::DrawBarLoop(int type)

@@ -81,7 +81,7 @@ public:
     // Holds the displayed series for the whole pass (the paint holds it
     // already), so each arrow's bar look-up takes no lock of its own.
     explicit SignalMarkers(PaintContext& context)
-        : m_context(context), m_chart(context.chart), m_prefs(context.chart.m_prefs),
+        : m_context(context), m_chart(context.chart), m_prefs(context.chart.Prefs()),
           m_bars(std::as_const(context.chart).Bars()), m_overlays(OverlaysOf(m_prefs))
     {
     }
@@ -132,7 +132,7 @@ void SignalMarkers::Draw()
     }
     for (int handled = 0; bar >= 0; ++handled) {
         const int slotLeft = x - tick + 1;
-        if (bar <= current && static_cast<size_t>(bar) < m_chart.m_chartBars.size())
+        if (bar <= current && static_cast<size_t>(bar) < m_chart.ChartBars().size())
             DrawBar(bar, x, handled);
         --bar;
         x -= tick;
@@ -143,7 +143,7 @@ void SignalMarkers::Draw()
 
 void SignalMarkers::DrawBar(long bar, int x, int handled)
 {
-    const ChartBar& record = m_chart.m_chartBars[static_cast<size_t>(bar)];
+    const ChartBar& record = m_chart.ChartBars()[static_cast<size_t>(bar)];
     if (!record.HasAnyUp() && !record.HasAnyDown())
         return;
     Stack stack;

@@ -82,7 +82,7 @@ void DrawTimeAxis(PaintContext& context)
 
 TimeAxis::TimeAxis(PaintContext& context) : m_context(context), m_dc(context.dc)
 {
-    const ChartPrefsData& prefs = context.chart.m_prefs;
+    const ChartPrefsData& prefs = context.chart.Prefs();
     const int frame = std::clamp(context.geometry.timeFrame, 0, 7);
     m_mode = prefs.VAL_CHART_HORZ_RULING_MODE[frame];
     m_parameter = prefs.VAL_CHART_HORZ_RULING[frame];
@@ -98,7 +98,7 @@ int TimeAxis::MarginHandleX(const PaintContext& context)
 void TimeAxis::DrawMarginHandle(PaintContext& context, int x, int top, int triangleTop, int bottom)
 {
     CDC& dc = context.dc;
-    const COLORREF shade = PaintObjects::RulerShade(context.chart.m_prefs.COLOR_RULER_BG);
+    const COLORREF shade = PaintObjects::RulerShade(context.chart.Prefs().COLOR_RULER_BG);
     SavedDC saved(dc);
     CPen dotted(PS_DOT, 1, shade);
     dc.SelectObject(&dotted);
@@ -220,7 +220,7 @@ void TimeAxis::DrawMarks(const Marks& marks)
 void TimeAxis::Draw()
 {
     const PaintGeometry& g = m_context.geometry;
-    const ChartPrefsData& prefs = m_context.chart.m_prefs;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     m_dc.FillSolidRect(g.timeAxisRect, prefs.COLOR_RULER_BG);
     if (!IsLoaded(m_context))
         return;

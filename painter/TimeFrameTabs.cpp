@@ -97,7 +97,7 @@ void DrawTimeFrameTabs(PaintContext& context)
         return;
     CDC& dc = context.dc;
     const CChart& chart = context.chart;
-    const ChartPrefsData& prefs = chart.m_prefs;
+    const ChartPrefsData& prefs = chart.Prefs();
     ClipTo(dc, strip);
     const COLORREF shade = gdi::ShadeColor(prefs.COLOR_RULER_BG, kStripShadeStep);
     dc.FillSolidRect(strip, shade);
@@ -130,7 +130,7 @@ void DrawLogoBadge(PaintContext& context)
         return;
     RegisterPainterBitmaps();
     CDC& dc = context.dc;
-    const ChartPrefsData& prefs = chart.m_prefs;
+    const ChartPrefsData& prefs = chart.Prefs();
     const CRect& corner = context.geometry.axisCornerRect;
     dc.FillSolidRect(corner, prefs.COLOR_RULER_BG);
     CDC memory;
@@ -159,7 +159,7 @@ void DrawWatermark(PaintContext& context)
     if (context.hasBook && context.host.GetSoloChartId() < 0)
         return;
     CDC& dc = context.dc;
-    const COLORREF background = context.chart.m_prefs.COLOR_CHART_BACKGROUND;
+    const COLORREF background = context.chart.Prefs().COLOR_CHART_BACKGROUND;
     CFont font;
     PaintObjects::PointFont(font, context.watermarkFont, dc);
     dc.SelectObject(&font);

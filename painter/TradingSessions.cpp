@@ -71,7 +71,7 @@ struct SessionScan {
 void DrawCaptionBox(PaintContext& context)
 {
     const PaintGeometry& g = context.geometry;
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     CDC& dc = context.dc;
     const CRect box(g.sessionBandRect.right, g.sessionBandRect.top, g.priceAxisRect.right, g.sessionBandRect.bottom);
     ClipTo(dc, box);
@@ -94,7 +94,7 @@ void CloseSession(PaintContext& context, int index, SessionScan& scan, int x)
 {
     scan.open = false;
     scan.bar.right = x;
-    context.dc.FillSolidRect(scan.bar, context.chart.m_prefs.COLOR_T_ZONE[index]);
+    context.dc.FillSolidRect(scan.bar, context.chart.Prefs().COLOR_T_ZONE[index]);
     scan.ends.push_back(x);
     DrawSessionName(context.dc, kSessions[index], scan.bar);
 }
@@ -187,7 +187,7 @@ void DrawVerticals(CDC& dc, CPen& pen, const std::vector<int>& columns, const Pa
 void DrawOpeningAndClosingLines(PaintContext& context, const std::array<SessionScan, kSessionCount>& scans,
                                 std::array<CPen, kSessionCount>& openPens, std::array<CPen, kSessionCount>& closePens)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     for (int s = 0; s < kSessionCount; ++s) {
         if (p.VAL_SHOW_OPEN_T_ZONE[s])
             DrawVerticals(context.dc, openPens[s], scans[s].starts, context.geometry);
@@ -200,7 +200,7 @@ void DrawOpeningAndClosingLines(PaintContext& context, const std::array<SessionS
 
 void DrawTradingSessions(PaintContext& context)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     if (!p.BOOL_OVERLAY_SHOW_T_ZONE || context.geometry.timeFrame >= kFirstDailyFrame || !context.forex)
         return;
     CDC& dc = context.dc;

@@ -10,8 +10,8 @@ class ChartOverlayTarget : public Target {
 public:
     ChartOverlayTarget(std::shared_ptr<CChart> chart, BookSource book) : m_chart(std::move(chart)), m_book(std::move(book)) {}
 
-    std::optional<FieldSlot> Slot(const FieldRef& ref) override { return ChartPrefsSlot(m_chart->m_prefs, ref); }
-    void Drop(int id) override { m_chart->m_prefs.InvalidateOverlay(id, true); }
+    std::optional<FieldSlot> Slot(const FieldRef& ref) override { return ChartPrefsSlot(m_chart->MutablePrefs(), ref); }
+    void Drop(int id) override { m_chart->MutablePrefs().InvalidateOverlay(id, true); }
     void Redraw(prefs::Redraw how) override
     {
         if (how == Redraw::None)
@@ -58,9 +58,9 @@ void ChartOverlayPolicy::Reset(bool loadUser, const Reload& reload)
     if (!active)
         return;
     // Every step on the active chart, which the page then holds.
-    active->m_prefs.ResetSettings(loadUser, m_section, true);
+    active->MutablePrefs().ResetSettings(loadUser, m_section, true);
     for (int id : m_overlayIds)
-        active->m_prefs.InvalidateOverlay(id, true);
+        active->MutablePrefs().InvalidateOverlay(id, true);
     Hold(active);
     if (reload)
         reload();
@@ -73,7 +73,7 @@ void ChartOverlayPolicy::SaveAsMyDefaults()
     if (!book)
         return;
     if (const std::shared_ptr<CChart> active = ActiveChartOf(*book))
-        active->m_prefs.SaveSettings(m_section, true);
+        active->Prefs().SaveSettings(m_section, true);
 }
 
 void ChartOverlayPolicy::ApplyToAll()
@@ -84,12 +84,12 @@ void ChartOverlayPolicy::ApplyToAll()
     const std::shared_ptr<CChart> active = ActiveChartOf(*book);
     if (!active)
         return;
-    active->m_prefs.SaveSettings(m_section, true);
+    active->Prefs().SaveSettings(m_section, true);
     ForEachChart(*book, [&](int id, CChart& chart) {
-        chart.m_prefs.ResetSettings(true, m_section, true);
+        chart.MutablePrefs().ResetSettings(true, m_section, true);
         // Series computed with the old settings would otherwise stay on screen.
         for (int overlay : m_overlayIds)
-            chart.m_prefs.InvalidateOverlay(overlay, true);
+            chart.MutablePrefs().InvalidateOverlay(overlay, true);
         book->RedrawChart(id);
     });
 }

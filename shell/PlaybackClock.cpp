@@ -214,7 +214,7 @@ void PlaybackClock::PlayToEnd()
             return;
         last = heldBars->back().GetDate();
     }
-    active->m_scrollToEnd = true;
+    active->SetScrollToEnd(true);
     SetCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
     SetPlayToDate(last, 1);
     InvalidateCharts();
@@ -284,7 +284,7 @@ void PlaybackClock::KeepBarInView(CChart& chart, const COleDateTime& t, bool act
         const std::size_t j = chart.FindBarAtTime(SERIES_DISPLAYED, t);
         const CRect& pane = chart.GetArea(AREA_PRICE_PANE);
         const int width = pane.Width();
-        const double margin = chart.m_prefs.FLT_CHART_MARGINS[kRightMarginIndex];
+        const double margin = chart.Prefs().FLT_CHART_MARGINS[kRightMarginIndex];
         const int limit =
             width - static_cast<int>(std::trunc(width * margin / 100.0)) + chart.GetArea(AREA_TIME_AXIS).left;
         const long behind = static_cast<long>(count) - 1 - static_cast<long>(j);
@@ -379,7 +379,7 @@ void PlaybackClock::OnMinuteTimer()
 void PlaybackClock::InvalidateCharts()
 {
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot())
-        chart->m_scrollToEnd = true;
+        chart->SetScrollToEnd(true);
     RedrawShownCharts();
 }
 
@@ -388,15 +388,15 @@ void PlaybackClock::CenterCharts(bool activeOnly)
     const bool soloMode = m_host.GetSoloChartId() >= 0;
     if (soloMode || activeOnly || Services::Keyboard().IsDown(VK_CONTROL)) {
         if (const std::shared_ptr<CChart> active = m_host.GetActiveChart()) {
-            active->m_scrollToEnd = true;
-            active->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+            active->SetScrollToEnd(true);
+            active->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
             m_host.RedrawChart(active->GetChartId());
         }
         return;
     }
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot()) {
-        chart->m_scrollToEnd = true;
-        chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+        chart->SetScrollToEnd(true);
+        chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
     }
     m_host.UpdateAllViews(kHintClockRedrawLayout, nullptr);
     m_host.RedrawChart(-1);

@@ -8,10 +8,10 @@ int QRNDoc::AddChart(const std::shared_ptr<CChart>& chart)
     if (!chart)
         return -1;
     std::lock_guard lock(m_chartsLock);
-    m_charts[chart->m_chartId] = chart;
+    m_charts[chart->GetChartId()] = chart;
     if (m_activeChartId < 0)
-        m_activeChartId = chart->m_chartId;
-    return chart->m_chartId;
+        m_activeChartId = chart->GetChartId();
+    return chart->GetChartId();
 }
 
 std::shared_ptr<CChart> QRNDoc::GetChart(int chartId) const

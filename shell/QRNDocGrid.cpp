@@ -101,7 +101,7 @@ void QRNDoc::KeepChartRightEdge(CChart& chart)
         const CRect& pane = chart.GetArea(AREA_PRICE_PANE);
         const CRect& plot = chart.GetArea(AREA_TIME_AXIS);
         const int width = pane.Width();
-        const double margin = chart.m_prefs.FLT_CHART_MARGINS[kRightMarginIndex];
+        const double margin = chart.Prefs().FLT_CHART_MARGINS[kRightMarginIndex];
         return plot.right - (width - static_cast<int>(std::trunc(width * margin / 100.0)) + plot.left);
     };
     const int before = position();

@@ -73,8 +73,8 @@ bool QRNDoc::OnChartMouseEvent(CPoint cell, int kind, UINT flags, CPoint point, 
         if (kind == kMouseLeftUp && result == kChartDeleted)
             return false;  // the chart is gone: touch nothing more
         m_dragSourceCell = result != 0 ? cell : kNoCell;
-        if (!target->m_viewSynced) {
-            target->m_viewSynced = 1;
+        if (!target->IsViewSynced()) {
+            target->SetViewSynced(true);
             repaint = true;
         }
     }

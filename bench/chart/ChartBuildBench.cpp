@@ -51,7 +51,7 @@ void BM_RebuildFifteenMinuteBars(benchmark::State& state)
     *chart.Intraday() = qrn::bench::MakeRandomWalkBars(100000, COleDateTime(2008, 3, 3, 9, 30, 0),
                                                       qrn::bench::BarStep::Minute);
     chart.SetIntradayLoaded(true);
-    chart.m_prefs.VAL_CHART_TYPE = 2;  // 15 minutes
+    chart.MutablePrefs().VAL_CHART_TYPE = 2;  // 15 minutes
     TimeRebuilds(state, chart);
 }
 BENCHMARK(BM_RebuildFifteenMinuteBars)->Unit(benchmark::kMillisecond);
@@ -64,7 +64,7 @@ void BM_RebuildWeeklyBars(benchmark::State& state)
     *chart.Daily() = qrn::bench::MakeRandomWalkBars(10000, COleDateTime(1970, 1, 5, 0, 0, 0),
                                                    qrn::bench::BarStep::Weekday);
     chart.SetDataLoaded(true);
-    chart.m_prefs.VAL_CHART_TYPE = 6;  // weekly
+    chart.MutablePrefs().VAL_CHART_TYPE = 6;  // weekly
     TimeRebuilds(state, chart);
 }
 BENCHMARK(BM_RebuildWeeklyBars)->Unit(benchmark::kMicrosecond);

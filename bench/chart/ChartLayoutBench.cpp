@@ -51,8 +51,8 @@ struct LayoutDataFolder {
 // A daily chart of 5,000 bars laid out in a 1200 x 800 rectangle.
 void MakeDailyChart(CChart& chart)
 {
-    chart.m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-    chart.m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 6;
+    chart.MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart.MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 6;
     COleDateTime t(2000, 1, 3, 9, 30, 0);
     chart.Bars()->reserve(5000);
     for (int i = 0; i < 5000; ++i) {
@@ -80,7 +80,7 @@ void BM_PriceToPoint(benchmark::State& state)
     LayoutDataFolder folder;
     CChart chart(true);
     MakeDailyChart(chart);
-    chart.m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = state.range(0) != 0;
+    chart.MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = state.range(0) != 0;
     chart.PriceToPoint(100.0);
     double price = 99.0;
     const long long before = g_allocations.load();
@@ -126,8 +126,8 @@ BENCHMARK(BM_TimeToPoint)->Arg(0)->Arg(1);
 // bars in view, and times in the sessions after the last bar.
 void MakeIntradayChart(CChart& chart)
 {
-    chart.m_prefs.VAL_CHART_TYPE = 0; // five-minute bars
-    chart.m_prefs.VAL_CHART_TIC_WIDTHS[0] = 6;
+    chart.MutablePrefs().VAL_CHART_TYPE = 0; // five-minute bars
+    chart.MutablePrefs().VAL_CHART_TIC_WIDTHS[0] = 6;
     COleDateTime t(2020, 1, 6, 9, 30, 0);
     chart.Bars()->reserve(5000);
     for (int i = 0; i < 5000; ++i) {
@@ -176,8 +176,8 @@ void BM_LayoutPanesTenWindows(benchmark::State& state)
         study->m_studyId = w;
         chart.AddIndicatorWindow(study);
     }
-    chart.m_prefs.BOOL_OVERLAY_SHOW_MA = true;
-    chart.m_prefs.BOOL_OVERLAY_SHOW_BB = true;
+    chart.MutablePrefs().BOOL_OVERLAY_SHOW_MA = true;
+    chart.MutablePrefs().BOOL_OVERLAY_SHOW_BB = true;
     chart.LayoutPanes(false, CRect(0, 0, 1200, 800), nullptr);
     const long long before = g_allocations.load();
     for (auto _ : state) {

@@ -102,7 +102,7 @@ struct OverlayWorld {
         chart = std::make_shared<CChart>();
         chart->SetSymbol("GOOG");
         chart->RemoveAllIndicatorWindows();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.VAL_CHART_TYPE = TIMEFRAME_DAILY;
         p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 4;
         p.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 1;
@@ -111,7 +111,7 @@ struct OverlayWorld {
         {
             const auto heldBars = chart->Bars();
             *heldBars = bars;
-            chart->m_chartBars.assign(bars.size(), ChartBar());
+            chart->MutableChartBars().assign(bars.size(), ChartBar());
         }
         {
             const auto daily = chart->Daily();

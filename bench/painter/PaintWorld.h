@@ -71,7 +71,7 @@ public:
         auto chart = std::make_shared<CChart>();
         chart->SetSymbol(symbol);
         chart->RemoveAllIndicatorWindows();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.VAL_CHART_TYPE = TIMEFRAME_DAILY;
         p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 4;
         p.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = load.tickWidth;
@@ -86,7 +86,7 @@ public:
         {
             const auto heldBars = chart->Bars();
             *heldBars = bars;
-            chart->m_chartBars.assign(bars.size(), ChartBar());
+            chart->MutableChartBars().assign(bars.size(), ChartBar());
         }
         chart->SetDataLoaded(true);
         book.AddChart(chart);
@@ -106,7 +106,7 @@ public:
         chart->SetSymbol("EURUSD");
         chart->SetPriceDigits(5);
         chart->RemoveAllIndicatorWindows();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.VAL_CHART_TYPE = 0;
         p.VAL_CHART_TIC_TYPE[0] = 4;
         p.VAL_CHART_TIC_WIDTHS[0] = 1;
@@ -129,7 +129,7 @@ public:
         {
             const auto heldBars = chart->Bars();
             *heldBars = bars;
-            chart->m_chartBars.assign(bars.size(), ChartBar());
+            chart->MutableChartBars().assign(bars.size(), ChartBar());
         }
         chart->SetIntradayLoaded(true);
         book.AddChart(chart);
@@ -150,7 +150,7 @@ private:
     // three windows of MACD, RSI, volume and KST; 20 tools; 50 orders; arrows.
     void MakeBusy(CChart& chart, const std::vector<PriceBar>& bars, bool orders)
     {
-        ChartPrefsData& p = chart.m_prefs;
+        ChartPrefsData& p = chart.MutablePrefs();
         p.BOOL_OVERLAY_SHOW_MA = true;
         p.BOOL_OVERLAY_SHOW_MA_1 = p.BOOL_OVERLAY_SHOW_MA_2 = p.BOOL_OVERLAY_SHOW_MA_3 = true;
         p.BOOL_OVERLAY_SHOW_MA_4 = p.BOOL_OVERLAY_SHOW_MA_5 = p.BOOL_OVERLAY_SHOW_MA_6 = true;
@@ -170,7 +170,7 @@ private:
         }
         const long n = static_cast<long>(bars.size());
         for (long i = std::max(0L, n - 2000); i < n; i += 7)
-            chart.m_chartBars[static_cast<size_t>(i)].SetUp(kSignalZigZag, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+            chart.MutableChartBars()[static_cast<size_t>(i)].SetUp(kSignalZigZag, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
         p.VAL_OVERLAY_ZZ_SHOW_ARROW = 2;
         AddTools(chart, bars);
         if (orders)

@@ -35,7 +35,7 @@ constexpr int kPatternSeries = 12;  // the pattern code of each bar
 
 void ShowPatternsAndArrows(CChart& chart)
 {
-    ChartPrefsData& p = chart.m_prefs;
+    ChartPrefsData& p = chart.MutablePrefs();
     p.BOOL_OVERLAY_SHOW_PAT = true;
     p.BOOL_PAT_USE_HIGHLIGHT = true;
     p.BOOL_PAT_SHOW_TXT = false;  // the highlights read the bars; texts would only add font work
@@ -43,8 +43,8 @@ void ShowPatternsAndArrows(CChart& chart)
     p.BOOL_PAT_FILTER_ONEFOR = false;  // every match is marked, not only the first of a direction
     p.BOOL_CHART_SHOW_BUY_SELL = true;
     p.VAL_OVERLAY_ZZ_SHOW_ARROW = 2;
-    for (size_t i = 0; i < chart.m_chartBars.size(); ++i)
-        chart.m_chartBars[i].SetUp(kSignalZigZag, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    for (size_t i = 0; i < chart.ChartBars().size(); ++i)
+        chart.MutableChartBars()[i].SetUp(kSignalZigZag, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
 }
 
 // Day-count tools from the first bar to the last: each counts the new highs
@@ -94,7 +94,7 @@ void BM_PaintPerBarLookups(benchmark::State& state)
         first.Draw(true, CPoint(900, 400));
     }
     state.counters["pattern_bars"] = static_cast<double>(
-        std::count_if(chart->m_prefs.series[kPatternSeries].begin(), chart->m_prefs.series[kPatternSeries].end(),
+        std::count_if(chart->Prefs().series[kPatternSeries].begin(), chart->Prefs().series[kPatternSeries].end(),
                       [](double code) { return code != 0.0; }));
     const int overlays = qrn::bench::PaintStepIndex("DrawOverlays");
     const int fills = qrn::bench::PaintStepIndex("DrawToolFills");

@@ -64,7 +64,7 @@ struct BenchBook {
         for (int c = 0; c < kCharts; ++c) {
             auto chart = std::make_shared<CChart>(true);
             chart->SetSymbol("SYM" + std::to_string(c));
-            chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+            chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
             *chart->Daily() = qrn::bench::MakeRandomWalkBars(kBarsPerCache, COleDateTime(2000, 1, 3, 0, 0, 0),
                                                            qrn::bench::BarStep::Weekday);
             chart->WriteCacheFile();

@@ -37,7 +37,7 @@ std::shared_ptr<CChart> MakeChart(const std::vector<PriceBar>& bars)
     auto chart = std::make_shared<CChart>();
     chart->SetSymbol("GOOG");
     chart->RemoveAllIndicatorWindows();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.VAL_CHART_TYPE = TIMEFRAME_DAILY;
     p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 4;
     p.VAL_CHART_SHOW_CURSOR_LINE = 1;

@@ -40,7 +40,7 @@ struct DataWorld {
         chart = std::make_shared<CChart>();
         chart->SetSymbol("GOOG");
         chart->RemoveAllIndicatorWindows();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.VAL_CHART_TYPE = TIMEFRAME_DAILY;
         p.BOOL_OVERLAY_SHOW_ALLIGATOR = p.BOOL_OVERLAY_SHOW_DON = p.BOOL_OVERLAY_SHOW_KLT = false;
         p.BOOL_OVERLAY_SHOW_MAC = p.BOOL_OVERLAY_SHOW_PVT_DAILY = p.BOOL_OVERLAY_SHOW_PSAR = false;
@@ -76,7 +76,7 @@ struct DataWorld {
             if (CP_IndSettings* study = chart->GetIndicator(w, 0))
                 study->InvalidateSeries(-1, true);
         }
-        chart->m_prefs.InvalidateOverlay(-1, true);
+        chart->MutablePrefs().InvalidateOverlay(-1, true);
     }
 
     std::shared_ptr<CChart> chart;

@@ -46,7 +46,7 @@ LineSettings SettingsOf(const ChartPrefsData& p, int line)
 
 void DrawAverageLine(PaintContext& context, long currentBar, int line)
 {
-    const LineSettings s = SettingsOf(context.chart.m_prefs, line);
+    const LineSettings s = SettingsOf(context.chart.Prefs(), line);
     if (!s.pen || currentBar < 0)
         return;
     OverlayScope scope(context);
@@ -80,7 +80,7 @@ void DrawAverageLine(PaintContext& context, long currentBar, int line)
 
 void DrawMovingAverages(PaintContext& context, long currentBar)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     const bool shown[] = {p.BOOL_OVERLAY_SHOW_MA_1, p.BOOL_OVERLAY_SHOW_MA_2, p.BOOL_OVERLAY_SHOW_MA_3,
                           p.BOOL_OVERLAY_SHOW_MA_4, p.BOOL_OVERLAY_SHOW_MA_5, p.BOOL_OVERLAY_SHOW_MA_6};
     for (int line = 0; line < 6; ++line)
@@ -104,7 +104,7 @@ void DrawMAX(PaintContext& context, long currentBar)
 {
     if (currentBar < 0)
         return;
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     OverlayScope scope(context);
     CPen pen;
     PaintObjects::StoredPen(pen, p.LOGPEN_OVERLAY_MAX);

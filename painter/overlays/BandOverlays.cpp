@@ -44,28 +44,28 @@ void DrawBand(PaintContext& context, long currentBar, long threshold, std::initi
 
 void DrawBollinger(PaintContext& context, long currentBar)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     DrawBand(context, currentBar, p.VAL_OVERLAY_BB_PERIOD,
              {{46, &p.LOGPEN_OVERLAY_BB_UPPER}, {0, &p.LOGPEN_OVERLAY_BB_MIDDLE}, {47, &p.LOGPEN_OVERLAY_BB_LOWER}});
 }
 
 void DrawDonchian(PaintContext& context, long currentBar)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     DrawBand(context, currentBar, p.VAL_OVERLAY_DON_PERIOD,
              {{1, &p.LOGPEN_OVERLAY_DON_UPPER}, {48, &p.LOGPEN_OVERLAY_DON_LOWER}});
 }
 
 void DrawKeltner(PaintContext& context, long currentBar)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     DrawBand(context, currentBar, std::max(p.VAL_OVERLAY_KLT_PERIOD, p.VAL_OVERLAY_KLT_PERIODATR),
              {{51, &p.LOGPEN_OVERLAY_KLT_UPPER}, {8, &p.LOGPEN_OVERLAY_KLT_MIDDLE}, {52, &p.LOGPEN_OVERLAY_KLT_LOWER}});
 }
 
 void DrawAlligator(PaintContext& context, long currentBar)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     const long threshold =
         std::max({p.VAL_OVERLAY_ALL_PERIOD_JAWS, p.VAL_OVERLAY_ALL_PERIOD_TEETH, p.VAL_OVERLAY_ALL_PERIOD_LIPS});
     DrawBand(context, currentBar, threshold,

@@ -44,7 +44,7 @@ public:
     // Holds the displayed series for the whole pass (the paint holds it
     // already), so the bars the marks read take no lock of their own.
     explicit PatternMarks(PaintContext& context)
-        : m_context(context), m_prefs(context.chart.m_prefs), m_bars(std::as_const(context.chart).Bars())
+        : m_context(context), m_prefs(context.chart.Prefs()), m_bars(std::as_const(context.chart).Bars())
     {
     }
 
@@ -170,7 +170,7 @@ CandlePattern CandlePatternOf(int code)
 
 void DrawCandlePatterns(PaintContext& context, long currentBar)
 {
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     Value(context, kPatternSeries, 0);  // runs the recognition
     if (!(p.BOOL_PAT_USE_HIGHLIGHT || p.BOOL_PAT_SHOW_TXT) || currentBar < 0)
         return;

@@ -71,7 +71,7 @@ void DrawParabolicSAR(PaintContext& context, long currentBar, bool rlglForm, int
 {
     if (currentBar < 0)
         return;
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     const COLORREF color = rlglForm ? p.COLOR_OVERLAY_RLGL_BLUE : p.COLOR_OVERLAY_PSAR;
     CDC& dc = context.dc;
     OverlayScope scope(context);
@@ -123,7 +123,7 @@ void DrawRLGL(PaintContext& context, long currentBar)
 {
     if (currentBar < 0)
         return;
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     CDC& dc = context.dc;
     {
         OverlayScope scope(context);
@@ -152,7 +152,7 @@ void DrawRLGL(PaintContext& context, long currentBar)
                 const auto y = Row(context, bars[static_cast<size_t>(i)].GetHighValue());
                 if (!y || !y1)
                     continue;
-                int state = context.chart.m_prefs.GetRLGLState(&context.chart, static_cast<int>(i));
+                int state = context.chart.MutablePrefs().GetRLGLState(&context.chart, static_cast<int>(i));
                 if (state != 0 && state != 1)
                     state = 2;
                 dc.SelectObject(&pens[state]);

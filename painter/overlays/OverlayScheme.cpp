@@ -22,7 +22,7 @@ double Value(PaintContext& context, int id, long bar, int line)
 {
     if (bar < 0)
         return 0.0;
-    return context.chart.m_prefs.GetOverlayValue(&context.chart, id, static_cast<int>(bar), line);
+    return context.chart.MutablePrefs().GetOverlayValue(&context.chart, id, static_cast<int>(bar), line);
 }
 
 std::optional<int> Row(const PaintContext& context, double value)

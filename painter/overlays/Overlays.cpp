@@ -10,7 +10,7 @@ namespace painter {
 void DrawOverlays(PaintContext& context)
 {
     using namespace overlays;
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     const long bar = context.currentBar;
     if (p.showPivotsIntraday || p.BOOL_OVERLAY_SHOW_PVT_DAILY || p.BOOL_OVERLAY_SHOW_PVT_WEEKLY ||
         p.BOOL_OVERLAY_SHOW_PVT_MONTHLY)

@@ -40,7 +40,7 @@ constexpr const char* kDailyFormats[kLevelCount] = {"DPP: %4.*f", "DS1: %4.*f", 
 class PivotDrawer {
 public:
     PivotDrawer(PaintContext& context, long currentBar)
-        : m_context(context), m_prefs(context.chart.m_prefs), m_bar(currentBar),
+        : m_context(context), m_prefs(context.chart.Prefs()), m_bar(currentBar),
           m_frame(context.geometry.timeFrame), m_right(context.geometry.SlotRight(currentBar))
     {
         for (int k = 0; k < kLevelCount; ++k)

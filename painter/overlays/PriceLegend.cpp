@@ -88,13 +88,13 @@ PriceLegend::Row PriceLegend::NextRow()
 {
     const CRect& pane = m_context.geometry.pricePaneRect;
     const int r = m_rows++;
-    const int y = m_context.chart.m_prefs.legendAtTop ? pane.top + r * m_height : pane.bottom - (r + 1) * m_height;
+    const int y = m_context.chart.Prefs().legendAtTop ? pane.top + r * m_height : pane.bottom - (r + 1) * m_height;
     return Row(m_context.dc, pane.left + kIndent, y);
 }
 
 void PriceLegend::Draw()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     if (!p.BOOL_CHART_SHOW_HUD)
         return;
     CDC& dc = m_context.dc;
@@ -145,7 +145,7 @@ void PriceLegend::BarReadout()
     const bool last = bars.size() == 1 || chart.FindBarAtTime(SERIES_DISPLAYED, t) == bars.size() - 1 ||
                       mouseTime > clock || !g.pricePaneRect.PtInRect(mouse);
 
-    const COLORREF color = chart.m_prefs.COLOR_CHART_SHOW_SPLITS;
+    const COLORREF color = chart.Prefs().COLOR_CHART_SHOW_SPLITS;
     const int d = m_digits;
     Row row = NextRow();
     row.Item(F(last ? "Last Open: %2.*f " : "Current Open: %2.*f ", d, bar.GetOpenValue()), color);
@@ -161,7 +161,7 @@ void PriceLegend::BarReadout()
 
 void PriceLegend::OverlayRows()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     if (p.BOOL_OVERLAY_SHOW_ALLIGATOR)
         AlligatorRow();
     if (p.BOOL_OVERLAY_SHOW_RLGL)
@@ -191,7 +191,7 @@ void PriceLegend::OverlayRows()
 bool PriceLegend::AutoTradingMark(Row& row, int system)
 {
     const CChart& chart = m_context.chart;
-    if (!chart.m_autoTrade || chart.m_autoTradeSystem != system)
+    if (!chart.IsAutoTrading() || chart.GetAutoTradeSystem() != system)
         return false;
     row.Item("*Auto Trading* ", kAutoTradingColor);
     return true;
@@ -199,7 +199,7 @@ bool PriceLegend::AutoTradingMark(Row& row, int system)
 
 void PriceLegend::AlligatorRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     auto displaced = [&](int series, long offset) { return V(series, m_bar - offset >= 0 ? m_bar - offset : m_bar); };
     const int d = m_digits;
     Row row = NextRow();
@@ -216,7 +216,7 @@ void PriceLegend::AlligatorRow()
 
 void PriceLegend::RlglRow()
 {
-    ChartPreferences& p = m_context.chart.m_prefs;
+    ChartPreferences& p = m_context.chart.MutablePrefs();
     Row row = NextRow();
     AutoTradingMark(row, kRlglSystem);
     row.Item(F("Tidemark %d: ", 100 - p.VAL_OVERLAY_RLGL_PERIOD), p.COLOR_OVERLAY_RLGL_GREEN);
@@ -235,7 +235,7 @@ void PriceLegend::RlglRow()
 
 void PriceLegend::BollingerRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     const int d = m_digits;
     Row row = NextRow();
     row.Item(F("Bollinger Bands: (%d,%d%%)[U: %4.*f] ", p.VAL_OVERLAY_BB_PERIOD, p.VAL_OVERLAY_BB_DEVIATION, d, V(46, m_bar)),
@@ -246,7 +246,7 @@ void PriceLegend::BollingerRow()
 
 void PriceLegend::DonchianRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     Row row = NextRow();
     row.Item(F("Donchian Channel: (%d)[U: %4.*f] ", p.VAL_OVERLAY_DON_PERIOD, m_digits, V(1, m_bar)),
              ColorOf(p.LOGPEN_OVERLAY_DON_UPPER));
@@ -255,7 +255,7 @@ void PriceLegend::DonchianRow()
 
 void PriceLegend::AveragesRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     const bool shown[] = {p.BOOL_OVERLAY_SHOW_MA_1, p.BOOL_OVERLAY_SHOW_MA_2, p.BOOL_OVERLAY_SHOW_MA_3,
                           p.BOOL_OVERLAY_SHOW_MA_4, p.BOOL_OVERLAY_SHOW_MA_5, p.BOOL_OVERLAY_SHOW_MA_6};
     const std::int32_t periods[] = {p.VAL_OVERLAY_MA_PERIOD_1, p.VAL_OVERLAY_MA_PERIOD_2, p.VAL_OVERLAY_MA_PERIOD_3,
@@ -273,7 +273,7 @@ void PriceLegend::AveragesRow()
 
 void PriceLegend::PsarRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     Row row = NextRow();
     AutoTradingMark(row, kPsarSystem);
     row.Item(F("Parabolic Sar: (%d,%d,%d: %4.*f] ", p.VAL_OVERLAY_PSAR_INIT_ACC, p.VAL_OVERLAY_PSAR_ADD_ACC,
@@ -284,7 +284,7 @@ void PriceLegend::PsarRow()
 // Items R2, R1, PP, S1, S2 of the group whose PP is series pp (S1 pp + 1, R1 pp + 2, S2 pp + 3, R2 pp + 4).
 void PriceLegend::PivotItems(Row& row, const char* prefix, int pp, long bar)
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     struct Item {
         const char* name;
         bool shown;
@@ -303,7 +303,7 @@ void PriceLegend::PivotItems(Row& row, const char* prefix, int pp, long bar)
 
 void PriceLegend::PivotRows()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     const int frame = m_context.geometry.timeFrame;
     const COLORREF title = ColorOf(p.LOGPEN_OVERLAY_PVT_PP);
     auto referenceBar = [&](int pp) { return m_bar - PivotReferenceSteps(m_context, pp, m_bar); };
@@ -334,7 +334,7 @@ void PriceLegend::PivotRows()
 
 void PriceLegend::ChannelRows()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     if (p.BOOL_OVERLAY_SHOW_MAC_10X8 && p.BOOL_OVERLAY_SHOW_MAC) {
         Row row = NextRow();
         row.Item(F("10X8 Mac: [10x: %4.*f] ", m_digits, V(42, m_bar, 7)), ColorOf(p.LOGPEN_OVERLAY_MAC_10X8_1));
@@ -349,7 +349,7 @@ void PriceLegend::ChannelRows()
 
 void PriceLegend::ZigZagRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     const COLORREF color = ColorOf(p.LOGPEN_OVERLAY_ZZ);
     Row row = NextRow();
     AutoTradingMark(row, kZigZagSystem);
@@ -360,7 +360,7 @@ void PriceLegend::ZigZagRow()
 
 void PriceLegend::KeltnerRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     Row row = NextRow();
     row.Item(F("Keltner Bands: (%d)[U: %4.*f] ", p.VAL_OVERLAY_KLT_PERIOD, m_digits, V(51, m_bar)),
              ColorOf(p.LOGPEN_OVERLAY_KLT_UPPER));
@@ -370,7 +370,7 @@ void PriceLegend::KeltnerRow()
 
 void PriceLegend::AdvantageRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     const COLORREF first = ColorOf(p.LOGPEN_OVERLAY_ADV_1);
     const COLORREF second = ColorOf(p.LOGPEN_OVERLAY_ADV_2);
     Row row = NextRow();
@@ -384,7 +384,7 @@ void PriceLegend::AdvantageRow()
 
 void PriceLegend::RibbonRow()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     const COLORREF fast = ColorOf(p.LOGPEN_OVERLAY_RBN_FAST);
     const COLORREF slow = ColorOf(p.LOGPEN_OVERLAY_RBN_SLOW);
     Row row = NextRow();

@@ -41,7 +41,7 @@ void DrawRibbonOverlay(PaintContext& context, long currentBar)
 {
     if (currentBar < 0)
         return;
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     OverlayScope scope(context);
     CPen pens[kRibbonLines];
     for (int k = 0; k < kRibbonLines; ++k) {
@@ -73,7 +73,7 @@ void DrawAdvantageLines(PaintContext& context, long currentBar)
 {
     if (currentBar < 0)
         return;
-    const ChartPrefsData& p = context.chart.m_prefs;
+    const ChartPrefsData& p = context.chart.Prefs();
     CDC& dc = context.dc;
     OverlayScope scope(context);
     CPen first, second;

@@ -39,7 +39,7 @@ bool VolumeByPrice::Count()
 {
     CChart& chart = m_context.chart;
     const CRect& pane = m_context.geometry.pricePaneRect;
-    m_bins = std::min<long>(chart.m_prefs.VAL_VOLBP_BAR_NUMBER, pane.Height());
+    m_bins = std::min<long>(chart.Prefs().VAL_VOLBP_BAR_NUMBER, pane.Height());
     if (m_bins <= 0)
         return false;
     const double top = chart.PointToPrice(pane.left, pane.top);
@@ -81,7 +81,7 @@ std::int64_t VolumeByPrice::LargestBin() const
 
 void VolumeByPrice::Draw()
 {
-    const ChartPrefsData& p = m_context.chart.m_prefs;
+    const ChartPrefsData& p = m_context.chart.Prefs();
     if (!p.BOOL_OVERLAY_SHOW_VOLBP || !Count())
         return;
     CDC& dc = m_context.dc;

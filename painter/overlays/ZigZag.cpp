@@ -29,7 +29,7 @@ struct TriPoint {
 class ZigZagDrawer {
 public:
     ZigZagDrawer(PaintContext& context, long currentBar)
-        : m_context(context), m_prefs(context.chart.m_prefs), m_bars(*context.chart.Bars()), m_bar(currentBar)
+        : m_context(context), m_prefs(context.chart.MutablePrefs()), m_bars(*context.chart.Bars()), m_bar(currentBar)
     {
         PaintObjects::StoredPen(m_line, m_prefs.LOGPEN_OVERLAY_ZZ);
         PaintObjects::StoredPen(m_retrace, m_prefs.LOGPEN_OVERLAY_ZZ2);
@@ -76,7 +76,7 @@ private:
     {
         if (!m_prefs.zigZagComputed)
             m_prefs.GetZigZagPivot(&m_context.chart, 0);
-        const std::vector<Ziggy>& pivots = m_context.chart.m_prefs.zigZagPivots;
+        const std::vector<Ziggy>& pivots = m_context.chart.Prefs().zigZagPivots;
         if (pivots.empty())
             return;
         long k = static_cast<long>(pivots.size()) - 1;
@@ -143,7 +143,7 @@ private:
 
     void CollectTurningPoints()
     {
-        const std::vector<Ziggy>& pivots = m_context.chart.m_prefs.zigZagPivots;
+        const std::vector<Ziggy>& pivots = m_context.chart.Prefs().zigZagPivots;
         const long farLeft = -static_cast<long>(m_context.geometry.pricePaneRect.right);
         long lastX = m_points.empty() ? Centre(m_bar) : m_points.back().x;
         for (long k = static_cast<long>(pivots.size()) - 1; k >= 0 && lastX >= farLeft; --k) {

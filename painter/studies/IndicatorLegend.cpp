@@ -27,7 +27,7 @@ void DrawReadoutRows(PaintContext& context, const IndicatorWindow& window, long 
 {
     CDC& dc = context.dc;
     const CRect& r = window.m_rect;
-    const bool fromTop = context.chart.m_prefs.legendAtTop;
+    const bool fromTop = context.chart.Prefs().legendAtTop;
     int row = 0;
     for (int j = 0; j < window.GetIndicatorCount(); ++j) {
         CP_IndSettings* study = window.GetIndicator(j);
@@ -63,7 +63,7 @@ void DrawStudyBoxes(PaintContext& context, const IndicatorWindow& window, int wi
 {
     CDC& dc = context.dc;
     const CChart& chart = context.chart;
-    const ChartPrefsData& prefs = chart.m_prefs;
+    const ChartPrefsData& prefs = chart.Prefs();
     const COLORREF selected = gdi::ShadeColor(prefs.COLOR_RULER_BG, kSelectedShade);
     const COLORREF pressed = gdi::ShadeColor(prefs.COLOR_RULER_BG, kPressedShade);
     const COLORREF dragged = gdi::ShadeColor(prefs.COLOR_RULER_BG, kDraggedShade);
@@ -102,7 +102,7 @@ void DrawIndicatorLegend(PaintContext& context, long currentBar, int windowIndex
 {
     CDC& dc = context.dc;
     CChart& chart = context.chart;
-    const ChartPrefsData& prefs = chart.m_prefs;
+    const ChartPrefsData& prefs = chart.Prefs();
     SavedDC saved(dc);
     const IndicatorWindow* window = chart.GetIndicatorWindow(windowIndex);
     if (!window)

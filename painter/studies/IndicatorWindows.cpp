@@ -43,7 +43,7 @@ void DrawIndicatorWindow(PaintContext& context, int windowIndex)
     }
     if (windowIndex != chart.GetIndicatorWindowCount() - 1) {
         CPen pen;
-        PaintObjects::FlatPen(pen, 1, chart.m_prefs.COLOR_RULER_FG);
+        PaintObjects::FlatPen(pen, 1, chart.Prefs().COLOR_RULER_FG);
         context.dc.SelectObject(&pen);
         context.dc.MoveTo(r.left, r.top);
         context.dc.LineTo(r.right, r.top);
@@ -65,7 +65,7 @@ void DrawIndicatorWindowBackgrounds(PaintContext& context)
     const int count = chart.GetIndicatorWindowCount();
     for (int i = 0; i < count; ++i)
         if (const IndicatorWindow* window = chart.GetIndicatorWindow(i))
-            context.dc.FillSolidRect(window->m_rect, chart.m_prefs.COLOR_CHART_BACKGROUND);
+            context.dc.FillSolidRect(window->m_rect, chart.Prefs().COLOR_CHART_BACKGROUND);
 }
 
 void DrawIndicatorWindows(PaintContext& context)

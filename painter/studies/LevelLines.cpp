@@ -106,10 +106,10 @@ void DrawValueAxisLabels(PaintContext& context, const LevelLine& line)
     dc.LineTo(line.window.right, *row);
 
     CFont font;
-    PaintObjects::PointFont(font, context.chart.m_prefs.FONT_RULER_FG, dc);
+    PaintObjects::PointFont(font, context.chart.Prefs().FONT_RULER_FG, dc);
     dc.SelectObject(&font);
     dc.SetTextColor(line.pen.lopnColor);
-    dc.SetBkColor(context.chart.m_prefs.COLOR_CHART_BACKGROUND);
+    dc.SetBkColor(context.chart.Prefs().COLOR_CHART_BACKGROUND);
     dc.SetBkMode(OPAQUE);
     const CSize size = dc.GetTextExtent(text);
     dc.TextOut(line.window.right - size.cx - kLabelInset, *row - size.cy / 2, text);

@@ -32,7 +32,7 @@ int ChartToolView::GetBarMinutes() const { return m_chart.GetBarMinutes(); }
 int ChartToolView::GetPriceDigits() const { return m_chart.GetPriceDigits(); }
 int ChartToolView::GetPipDigits() const { return m_chart.GetPipDigits(); }
 bool ChartToolView::IsForexSymbol() const { return m_chart.IsForexSymbol(); }
-COLORREF ChartToolView::GetBackgroundColor() const { return m_chart.m_prefs.COLOR_CHART_BACKGROUND; }
+COLORREF ChartToolView::GetBackgroundColor() const { return m_chart.Prefs().COLOR_CHART_BACKGROUND; }
 
 bool ChartToolView::GetReferenceOpen(const COleDateTime& time, double& open)
 {

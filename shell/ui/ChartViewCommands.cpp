@@ -200,13 +200,13 @@ void ChartView::RegisterCommands()
     });
     map.On(ID_OVERLAY_PREFERENCES, [this] {
         const std::shared_ptr<CChart> chart = MenuChart();
-        Hint(HINT_SHOW_OVERLAY_PAGE, chart ? chart->m_selOverlay : -1);
+        Hint(HINT_SHOW_OVERLAY_PAGE, chart ? chart->GetSelectedOverlay() : -1);
     });
     for (const auto& [command, index] : kOverlayPages)
         map.On(command, [this, index] { Hint(HINT_SHOW_OVERLAY_PAGE, index); });
     map.On(ID_PREFS_TIME_ZONES, [this] {
         const std::shared_ptr<CChart> chart = MenuChart();
-        Hint(HINT_SHOW_OVERLAY_PAGE, chart && chart->m_prefs.BOOL_OVERLAY_SHOW_T_ZONE ? kTimeZonePage : -1);
+        Hint(HINT_SHOW_OVERLAY_PAGE, chart && chart->Prefs().BOOL_OVERLAY_SHOW_T_ZONE ? kTimeZonePage : -1);
     });
     map.OnRange(ID_STUDY_FIRST, ID_STUDY_LAST, [this](UINT id) { OnStudy(id); });
     map.On(ID_REMOVE, [this] { OnRemove(); });
@@ -245,7 +245,7 @@ void ChartView::OnBarType(UINT id)
 {
     if (const std::shared_ptr<CChart> chart = MenuChart()) {
         const int type = id == ID_BAR_NONE ? -1 : static_cast<int>(id - ID_BAR_OHLC);
-        chart->m_prefs.VAL_CHART_TIC_TYPE[chart->GetTimeFrame()] = type;
+        chart->MutablePrefs().VAL_CHART_TIC_TYPE[chart->GetTimeFrame()] = type;
         Hint(HINT_SELECTION, kReloadPage);
         Modified();
         RepaintMenuChart();
@@ -262,7 +262,7 @@ void ChartView::FlipChartSetting(UINT id)
         ResetMenuTarget();
         return;
     }
-    ChartPrefsData& prefs = chart->m_prefs;
+    ChartPrefsData& prefs = chart->MutablePrefs();
     switch (id) {
     case ID_PROPORTIONAL_WIDTH: {
         bool& width = prefs.BOOL_CHART_PROP_WIDTH[chart->GetTimeFrame()];
@@ -302,7 +302,7 @@ void ChartView::FlipChartSetting(UINT id)
 
 bool ChartView::PassAutoTradeGuard(CChart& chart, int guardedOverlay)
 {
-    if (guardedOverlay < 0 || !chart.m_autoTrade || chart.m_autoTradeSystem != guardedOverlay)
+    if (guardedOverlay < 0 || !chart.IsAutoTrading() || chart.GetAutoTradeSystem() != guardedOverlay)
         return true;
     const char* text = guardedOverlay == 0
                            ? "You can not turn the Vazovavav Oduz indicator off when\nyou are auto trading it.\n\n"
@@ -311,7 +311,7 @@ bool ChartView::PassAutoTradeGuard(CChart& chart, int guardedOverlay)
                              "Would you like to turn Auto Trading off?\n";
     if (MessageBox(text, "Auto Trade Error", MB_YESNO, this) != IDYES)
         return false;
-    chart.m_autoTrade = false;
+    chart.SetAutoTrade(false);
     return true;
 }
 
@@ -331,15 +331,18 @@ void ChartView::OnOverlayToggle(UINT id)
         ResetMenuTarget();
         return;
     }
-    bool& setting = toggle->setting ? chart->m_prefs.*(toggle->setting) : chart->m_intradayPivots;
-    setting = !setting;
+    const bool setting = !(toggle->setting ? chart->Prefs().*(toggle->setting) : chart->ShowsIntradayPivots());
+    if (toggle->setting)
+        chart->MutablePrefs().*(toggle->setting) = setting;
+    else
+        chart->SetIntradayPivots(setting);
     if (toggle->signalMask != 0) {
-        chart->m_prefs.InvalidateOverlay(toggle->index, true);
+        chart->MutablePrefs().InvalidateOverlay(toggle->index, true);
         chart->ClearSignalBits(toggle->signalMask, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     }
     const int shownIndex = setting ? toggle->index : -1;
-    if (setting || chart->m_selOverlay == toggle->index) {
-        chart->m_selOverlay = shownIndex;
+    if (setting || chart->GetSelectedOverlay() == toggle->index) {
+        chart->SetSelectedOverlay(shownIndex);
         Hint(HINT_SHOW_SETTINGS_PAGE, shownIndex);
     }
     Modified();
@@ -350,7 +353,7 @@ void ChartView::OnOverlayToggle(UINT id)
 void ChartView::OnTimeZones()
 {
     if (const std::shared_ptr<CChart> chart = MenuChart()) {
-        bool& shown = chart->m_prefs.BOOL_OVERLAY_SHOW_T_ZONE;
+        bool& shown = chart->MutablePrefs().BOOL_OVERLAY_SHOW_T_ZONE;
         shown = !shown;
         Hint(HINT_SHOW_SETTINGS_PAGE, shown ? kTimeZonePage : kChartPage);
         Modified();
@@ -361,11 +364,11 @@ void ChartView::OnTimeZones()
 
 void ChartView::RemovePivotPoints(CChart& chart)
 {
-    chart.m_intradayPivots = false;
-    chart.m_prefs.BOOL_OVERLAY_SHOW_PVT_DAILY = false;
-    chart.m_prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY = false;
-    chart.m_prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY = false;
-    chart.m_selOverlay = -1;
+    chart.SetIntradayPivots(false);
+    chart.MutablePrefs().BOOL_OVERLAY_SHOW_PVT_DAILY = false;
+    chart.MutablePrefs().BOOL_OVERLAY_SHOW_PVT_WEEKLY = false;
+    chart.MutablePrefs().BOOL_OVERLAY_SHOW_PVT_MONTHLY = false;
+    chart.SetSelectedOverlay(-1);
     Hint(HINT_SHOW_SETTINGS_PAGE, kChartPage);
     Modified();
     DrawChart(chart.GetChartId());
@@ -489,16 +492,16 @@ void ChartView::StudyChanged(CChart& chart, int window, bool addedOrReplaced)
 void ChartView::OnRemove()
 {
     const std::shared_ptr<CChart> chart = MenuChart();
-    if (chart && (m_replaceSlot || chart->m_selOverlay >= 0)) {
-        chart->m_viewSynced = 1;
+    if (chart && (m_replaceSlot || chart->GetSelectedOverlay() >= 0)) {
+        chart->SetViewSynced(true);
         if (m_menuWindow >= 0) {
             RemoveStudy(*chart, m_menuWindow, m_menuSlot);
             HintAlone(HINT_BARS_CHANGED);
             Modified();
             DrawChart(chart->GetChartId());
-        } else if (chart->m_selOverlay == 4) {
+        } else if (chart->GetSelectedOverlay() == 4) {
             RemovePivotPoints(*chart);
-        } else if (const OverlayToggle* toggle = ToggleOfIndex(chart->m_selOverlay)) {
+        } else if (const OverlayToggle* toggle = ToggleOfIndex(chart->GetSelectedOverlay())) {
             const int keep = m_menuChartId;
             OnOverlayToggle(toggle->command);
             m_menuChartId = keep;
@@ -567,7 +570,7 @@ void ChartView::OnDeleteAllTools()
 {
     if (const std::shared_ptr<CChart> chart = MenuChart()) {
         chart->RemoveAllTools();
-        chart->m_viewSynced = 1;
+        chart->SetViewSynced(true);
         DrawChart(chart->GetChartId());
     }
     m_menuTool = nullptr;
@@ -688,7 +691,7 @@ void ChartView::OnPlayTo()
         } else {
             m_doc->PlaybackCommand(ID_PLAYBACK_STOP);
         }
-        if (chart->m_prefs.BOOL_CHART_SCALE_AUTO)
+        if (chart->Prefs().BOOL_CHART_SCALE_AUTO)
             chart->InvalidateScale();
         if (m_doc->GetSoloChartId() < 0)
             m_doc->RedrawChart(-1);

@@ -39,7 +39,7 @@ struct MarginLines {
 MarginLines MarginLinesOf(const CChart& chart)
 {
     const CRect& pane = chart.GetArea(AREA_PRICE_PANE);
-    const float* margins = chart.m_prefs.FLT_CHART_MARGINS;
+    const float* margins = chart.Prefs().FLT_CHART_MARGINS;
     const auto share = [](int length, float percent) {
         return static_cast<int>(static_cast<float>(length) * percent / 100.0);
     };
@@ -165,7 +165,7 @@ void ChartView::OnLButtonDown(UINT flags, CPoint point)
         m_pressCell = chart->GetGridCell();
         int overlay = -1;
         if (chart->HitTestOverlayTag(point.x, point.y, overlay)) {
-            chart->m_selOverlay = overlay;
+            chart->SetSelectedOverlay(overlay);
             m_doc->UpdateAllViews(nullptr, HINT_SHOW_OVERLAY_PAGE, &overlay);
         } else {
             SendToCell(m_pressCell, QRNDoc::kMouseLeftDown, flags, point);
@@ -321,7 +321,7 @@ ChartView::Cursor ChartView::ToolCursor(const CChart& chart) const
     if (tool >= ID_TOOL_FIRST && tool <= kLastDrawingTool)
         return Cursor::Cross;
     if (tool == ID_TOOL_PAN)
-        return chart.m_dragScroll ? Cursor::Unchanged : Cursor::SizeAll;
+        return chart.IsDraggingScroll() ? Cursor::Unchanged : Cursor::SizeAll;
     if (tool == ID_TOOL_MAGNIFY)
         return IsHeld(VK_MENU) ? Cursor::MagnifyMinus : Cursor::MagnifyPlus;
     return Cursor::Arrow;

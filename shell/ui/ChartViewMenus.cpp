@@ -370,7 +370,7 @@ std::unique_ptr<QMenu> ChartView::ChartMenu(CChart& chart, CPoint point)
 
     int shown = 0;
     for (const OverlayRow& row : kOverlayRows) {
-        if (chart.m_prefs.*row.shown) {
+        if (chart.Prefs().*row.shown) {
             CheckItem(root, row.toggle);
             ++shown;
         } else {
@@ -381,7 +381,7 @@ std::unique_ptr<QMenu> ChartView::ChartMenu(CChart& chart, CPoint point)
     if (mode == kForexMode) {
         if (code >= TIMEFRAME_DAILY)
             GrayItem(root, ID_OVERLAY_TIME_ZONES);
-        if (chart.m_prefs.BOOL_OVERLAY_SHOW_T_ZONE) {
+        if (chart.Prefs().BOOL_OVERLAY_SHOW_T_ZONE) {
             CheckItem(root, ID_OVERLAY_TIME_ZONES);
             ++shown;
         } else {
@@ -398,7 +398,7 @@ std::unique_ptr<QMenu> ChartView::ChartMenu(CChart& chart, CPoint point)
         }
     }
 
-    const int barType = chart.m_prefs.VAL_CHART_TIC_TYPE[code];
+    const int barType = chart.Prefs().VAL_CHART_TIC_TYPE[code];
     CheckItem(root, barType < 0 ? ID_BAR_NONE : ID_BAR_OHLC + static_cast<UINT>(barType));
     if (mode == kForexMode) {
         const int* minutes = chart.GetCustomMinutes();
@@ -412,11 +412,11 @@ std::unique_ptr<QMenu> ChartView::ChartMenu(CChart& chart, CPoint point)
     }
     CheckItem(root, ID_TIMEFRAME_FIRST + static_cast<UINT>(code));
 
-    CheckItem(root, ID_PROPORTIONAL_WIDTH, chart.m_prefs.BOOL_CHART_PROP_WIDTH[code]);
-    CheckItem(root, ID_AUTOSCALE, chart.m_prefs.BOOL_CHART_SCALE_AUTO);
-    CheckItem(root, ID_HIDE_BUY_SELL, !chart.m_prefs.BOOL_CHART_SHOW_BUY_SELL);
-    CheckItem(root, ID_SHOW_HUD, chart.m_prefs.BOOL_CHART_SHOW_HUD);
-    CheckItem(root, ID_SHOW_BAR_TEXT, chart.m_prefs.BOOL_CHART_SHOW_BAR_TEXT);
+    CheckItem(root, ID_PROPORTIONAL_WIDTH, chart.Prefs().BOOL_CHART_PROP_WIDTH[code]);
+    CheckItem(root, ID_AUTOSCALE, chart.Prefs().BOOL_CHART_SCALE_AUTO);
+    CheckItem(root, ID_HIDE_BUY_SELL, !chart.Prefs().BOOL_CHART_SHOW_BUY_SELL);
+    CheckItem(root, ID_SHOW_HUD, chart.Prefs().BOOL_CHART_SHOW_HUD);
+    CheckItem(root, ID_SHOW_BAR_TEXT, chart.Prefs().BOOL_CHART_SHOW_BAR_TEXT);
     RemoveItem(root, ID_OVERLAY_PREFERENCES);
     RemoveItem(root, ID_AUTO_TRADER);
     return menu;
@@ -424,7 +424,7 @@ std::unique_ptr<QMenu> ChartView::ChartMenu(CChart& chart, CPoint point)
 
 int ChartView::PreparePivotItems(QMenu* menu, const CChart& chart, int code, int mode)
 {
-    const ChartPrefsData& prefs = chart.m_prefs;
+    const ChartPrefsData& prefs = chart.Prefs();
     int checked = 0;
     const auto check = [&](UINT id, bool on) {
         if (on) {
@@ -434,7 +434,7 @@ int ChartView::PreparePivotItems(QMenu* menu, const CChart& chart, int code, int
     };
     if (code <= TIMEFRAME_INTRADAY_LAST) {
         check(ID_PIVOTS_DAILY, prefs.BOOL_OVERLAY_SHOW_PVT_DAILY);
-        check(ID_PIVOTS_INTRADAY, chart.m_intradayPivots);
+        check(ID_PIVOTS_INTRADAY, chart.ShowsIntradayPivots());
         GrayItem(menu, ID_PIVOTS_WEEKLY);
         GrayItem(menu, ID_PIVOTS_MONTHLY);
     } else {
@@ -460,7 +460,7 @@ std::unique_ptr<QMenu> ChartView::OverlayLegendMenu(CChart& chart, CPoint point)
 {
     int overlay = -1;
     if (chart.HitTestOverlayTag(point.x, point.y, overlay))
-        chart.m_selOverlay = overlay;
+        chart.SetSelectedOverlay(overlay);
     auto menu = std::make_unique<QMenu>();
     AddItems(menu.get(), {{ID_REMOVE, "Remove"}, {ID_CHART_PREFERENCES, "Chart Preferences"},
                           {ID_OVERLAY_PREFERENCES, "Preferences"}});

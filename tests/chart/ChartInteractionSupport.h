@@ -60,9 +60,9 @@ protected:
         doc->AddView(&hints);
         doc->SetPlayToDate(COleDateTime(2100, 1, 1, 0, 0, 0));
         chart = NewChart("IBM");
-        doc->SetActiveChart(chart->m_chartId, 0);
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-        chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 5;
+        doc->SetActiveChart(chart->GetChartId(), 0);
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 5;
         std::vector<double> closes(kBars);
         for (int i = 0; i < kBars; ++i)
             closes[static_cast<size_t>(i)] = 50.0 + i % 10;
@@ -84,8 +84,8 @@ protected:
     void Layout()
     {
         chart->LayoutPanes(true, CRect(0, 0, 800, 600), nullptr);
-        chart->m_prefs.FLT_CHART_MARGINS[0] = 10.0f;
-        chart->m_prefs.FLT_CHART_MARGINS[1] = 10.0f;
+        chart->MutablePrefs().FLT_CHART_MARGINS[0] = 10.0f;
+        chart->MutablePrefs().FLT_CHART_MARGINS[1] = 10.0f;
         chart->SetPriceScale(100.0, 0.0, InnerHeight() / 100.0);
     }
     int InnerHeight() const
@@ -95,7 +95,7 @@ protected:
     }
     int PaneTop() const { return chart->GetArea(5).top + static_cast<int>(chart->GetArea(5).Height() / 10); }
     CPoint Centre(int area) const { return chart->GetArea(area).CenterPoint(); }
-    int Spacing() const { return chart->m_prefs.VAL_CHART_TIC_WIDTHS[chart->GetTimeFrame()]; }
+    int Spacing() const { return chart->Prefs().VAL_CHART_TIC_WIDTHS[chart->GetTimeFrame()]; }
     double Top() const
     {
         double v = 0;

@@ -14,7 +14,7 @@ protected:
     std::shared_ptr<CChart> IntradayChart(const std::string& symbol, int code)
     {
         auto chart = NewChart(symbol);
-        chart->m_prefs.VAL_CHART_TYPE = code;
+        chart->MutablePrefs().VAL_CHART_TYPE = code;
         chart->SetIntradayLoaded(true);
         return chart;
     }
@@ -124,7 +124,7 @@ TEST_F(IntradayBars, ForexDisplayModeShiftsPricesByHalfTheSpread)
     };
     for (const Case& c : cases) {
         auto chart = IntradayChart(c.symbol, 0);
-        chart->m_prefs.VAL_CHART_FXDISP_AS = c.mode;
+        chart->MutablePrefs().VAL_CHART_FXDISP_AS = c.mode;
         chart->AddMinuteBar(Minute(Y, M, D, 10, 0, c.close));
         ASSERT_EQ(chart->Bars()->size(), 1u);
         EXPECT_NEAR(chart->Bars()[0].GetCloseValue(), c.shown, 1e-9) << c.symbol << " mode " << c.mode;
@@ -133,14 +133,14 @@ TEST_F(IntradayBars, ForexDisplayModeShiftsPricesByHalfTheSpread)
     // A stock is never shifted, nor a pair outside forex mode.
     app->SetAppMode(0);
     auto chart = IntradayChart("EURUSD", 0);
-    chart->m_prefs.VAL_CHART_FXDISP_AS = 2;
+    chart->MutablePrefs().VAL_CHART_FXDISP_AS = 2;
     EXPECT_EQ(chart->GetDisplayPriceShift(), 0.0);
 }
 
 TEST_F(IntradayBars, HeikinAshiBarsFollowTheBarBefore)
 {
     auto chart = IntradayChart("IBM", 0);
-    chart->m_prefs.BOOL_CHART_USE_HEIKIN[0] = true;
+    chart->MutablePrefs().BOOL_CHART_USE_HEIKIN[0] = true;
     auto bar = [](int minute, double o, double h, double l, double c) {
         PriceBar b = Minute(Y, M, D, 10, minute, c);
         b.SetOpen(o).SetHigh(h).SetLow(l);

@@ -24,7 +24,7 @@ protected:
         ChartFixture::SetUp();
         gdi::SetScreenDpi(96);
         chart = NewChart("IBM");
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
     }
     void RemoveWindows()
     {
@@ -84,7 +84,7 @@ TEST_F(ChartLayout, TwoWindowsShareThePane)
     const int axis = TimeAxisHeight();
     chart->AddIndicatorWindow(Study(1));
     chart->AddIndicatorWindow(Study(2));
-    chart->m_paneShare = 0.3;
+    chart->SetPaneShare(0.3);
     Layout(CRect(0, 0, 400, 16 + 300 + axis));  // a 300-pixel pane above the time axis
     const CRect w0 = chart->GetIndicatorWindow(0)->m_rect;
     const CRect w1 = chart->GetIndicatorWindow(1)->m_rect;
@@ -156,10 +156,10 @@ TEST_F(ChartLayout, AloneReservesThePeriodStrip)
 
 TEST_F(ChartLayout, SessionBandOnlyOnIntradayFrames)
 {
-    chart->m_prefs.BOOL_OVERLAY_SHOW_T_ZONE = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_T_ZONE = true;
     Layout(CRect(0, 0, 600, 400));
     EXPECT_EQ(R(33), R(12));
-    chart->m_prefs.VAL_CHART_TYPE = 2;
+    chart->MutablePrefs().VAL_CHART_TYPE = 2;
     Layout(CRect(0, 0, 600, 400));
     EXPECT_EQ(+R(33).bottom, +R(12).top);
     EXPECT_EQ(R(33).Height(), R(12).Height() / 2 + 5);
@@ -169,7 +169,7 @@ TEST_F(ChartLayout, SessionBandOnlyOnIntradayFrames)
 TEST_F(ChartLayout, OverlayTagsStackFromTheBottom)
 {
     RemoveWindows();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     for (bool* shown : {&p.BOOL_OVERLAY_SHOW_MA, &p.BOOL_OVERLAY_SHOW_BB, &p.BOOL_OVERLAY_SHOW_DON,
                         &p.BOOL_OVERLAY_SHOW_PSAR, &p.BOOL_OVERLAY_SHOW_MAC, &p.BOOL_OVERLAY_SHOW_ZZ,
                         &p.BOOL_OVERLAY_SHOW_ALLIGATOR, &p.BOOL_OVERLAY_SHOW_KLT, &p.BOOL_OVERLAY_SHOW_RLGL,
@@ -177,9 +177,9 @@ TEST_F(ChartLayout, OverlayTagsStackFromTheBottom)
                         &p.BOOL_OVERLAY_SHOW_VOLBP, &p.showPivotsIntraday, &p.BOOL_OVERLAY_SHOW_PVT_DAILY,
                         &p.BOOL_OVERLAY_SHOW_PVT_WEEKLY, &p.BOOL_OVERLAY_SHOW_PVT_MONTHLY})
         *shown = false;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_ADV = true;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_BB = true;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;  // applies to the daily frame
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_ADV = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_BB = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;  // applies to the daily frame
     Layout(CRect(0, 0, 600, 400));
     const int t = chart->GetTextSizes().textHeight;
     ASSERT_GT(t, 0);
@@ -203,7 +203,7 @@ TEST_F(ChartLayout, OverlayTagsStackFromTheBottom)
     EXPECT_FALSE(chart->HitTestOverlayTag(10, 100, code));
 
     // Weekly pivots do not apply to an intraday frame.
-    chart->m_prefs.VAL_CHART_TYPE = 0;
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;
     Layout(CRect(0, 0, 600, 400));
     EXPECT_EQ(R(31).Height(), 2 * t);
 }
@@ -214,7 +214,7 @@ TEST_F(ChartLayout, DividerDragSetsTheShare)
     ASSERT_EQ(chart->GetIndicatorWindowCount(), 1);
     const int b = +R(7).top - +R(5).top;
     EXPECT_TRUE(chart->SetPricePaneShare(+R(5).top + b / 4));
-    EXPECT_NEAR(chart->m_paneShare, 1.0 - (b / 4) * 1.0 / b, 1e-12);
+    EXPECT_NEAR(chart->GetPaneShare(), 1.0 - (b / 4) * 1.0 / b, 1e-12);
     EXPECT_FALSE(chart->SetPricePaneShare(+R(5).top - 1));
     EXPECT_FALSE(chart->SetPricePaneShare(+R(7).top + 1));
     RemoveWindows();
@@ -223,20 +223,20 @@ TEST_F(ChartLayout, DividerDragSetsTheShare)
 
 TEST_F(ChartLayout, ShareFromOutsideStaysInsideTheChart)
 {
-    chart->m_paneShare = std::numeric_limits<double>::quiet_NaN();
+    chart->SetPaneShare(std::numeric_limits<double>::quiet_NaN());
     Layout(CRect(0, 0, 600, 400));
     EXPECT_DOUBLE_EQ(chart->GetPaneShare(), CChart::kDefaultPaneShare);
-    chart->m_paneShare = 7.5;
+    chart->SetPaneShare(7.5);
     Layout(CRect(0, 0, 600, 400));
     EXPECT_EQ(+chart->GetIndicatorWindow(0)->m_rect.top, +R(1).bottom);  // the whole pane at most
 }
 
 TEST_F(ChartLayout, HotAreaIsTheDraggedHandle)
 {
-    chart->m_hitArea = 2;
+    chart->SetHitArea(2);
     EXPECT_TRUE(chart->IsHotArea(2));
     EXPECT_FALSE(chart->IsHotArea(0));
-    chart->m_hitArea = -1;
+    chart->SetHitArea(-1);
     EXPECT_FALSE(chart->IsHotArea(1));
 }
 

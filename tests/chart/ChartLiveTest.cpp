@@ -35,7 +35,7 @@ TEST_F(Live, VolumeSinceThePreviousQuote)
     };
     for (const Case& c : cases) {
         auto chart = NewChart(c.symbol);
-        chart->m_prefs.VAL_CHART_TYPE = c.code;
+        chart->MutablePrefs().VAL_CHART_TYPE = c.code;
         chart->OnQuote(Quote(c.first, COleDateTime(2008, 3, 3, 10, 0, 0)));
         EXPECT_EQ(chart->GetQuote().volumeDelta, 0);
         chart->OnQuote(Quote(c.second, COleDateTime(2008, 3, 3, 10, 1, 0)));
@@ -47,7 +47,7 @@ TEST_F(Live, VolumeSinceThePreviousQuote)
 TEST_F(Live, QuotesAskTheMainWindowToRebuildDailyCharts)
 {
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
     EXPECT_FALSE(chart->HasQuote());
     chart->OnQuote(Quote(1000, COleDateTime(2008, 3, 3, 10, 0, 0)));
     chart->OnQuote(Quote(1200, COleDateTime(2008, 3, 3, 10, 1, 0)));
@@ -61,7 +61,7 @@ TEST_F(Live, QuotesAskTheMainWindowToRebuildDailyCharts)
     EXPECT_EQ(chart->GetLastLiveUpdate(), COleDateTime(2008, 3, 3, 10, 1, 0));
 
     auto intraday = NewChart("MSFT");
-    intraday->m_prefs.VAL_CHART_TYPE = 2;
+    intraday->MutablePrefs().VAL_CHART_TYPE = 2;
     messages.clear();
     intraday->OnQuote(Quote(1000, COleDateTime(2008, 3, 3, 10, 0, 0)));
     EXPECT_TRUE(Delivered(RWM_REBUILD_CHART).empty());
@@ -136,7 +136,7 @@ void RebuildFromLastBar(CChart& chart)
 TEST_F(Live, LiveQuotesUpdateTheLastBarAndStartNewOnes)
 {
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = 0;  // 5 minutes
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;  // 5 minutes
     chart->SetIntradayLoaded(true);
     *chart->Intraday() = {Minute(2008, 3, 3, 10, 0, 10, 100), Minute(2008, 3, 3, 10, 1, 10.5, 100)};
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
@@ -167,7 +167,7 @@ namespace {
 TEST_F(Live, WorkerAndRebuildsShareTheSeries)
 {
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
     chart->SetDataLoaded(true);
     const std::vector<PriceBar> days = DailyBars(2007, 1, 1, std::vector<double>(300, 50.0));
     std::atomic<bool> done{false};

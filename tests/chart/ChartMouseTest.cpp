@@ -30,16 +30,16 @@ TEST_F(ChartMouse, CloseActsOnlyWhenReleasedOverTheButton)
     const CPoint close = Centre(2);
     chart->OnLButtonDown(0, close.x, close.y);
     EXPECT_EQ(chart->OnLButtonUp(0, Centre(5).x, Centre(5).y), 0);
-    EXPECT_TRUE(doc->GetChart(chart->m_chartId)) << "released outside: the chart stays";
+    EXPECT_TRUE(doc->GetChart(chart->GetChartId())) << "released outside: the chart stays";
 
     // A later release over the button after a press elsewhere closes nothing either.
     chart->OnLButtonDown(0, Centre(5).x, Centre(5).y);
     EXPECT_NE(chart->OnLButtonUp(0, close.x, close.y), -24);
-    EXPECT_TRUE(doc->GetChart(chart->m_chartId));
+    EXPECT_TRUE(doc->GetChart(chart->GetChartId()));
 
     chart->OnLButtonDown(0, close.x, close.y);
     EXPECT_EQ(chart->OnLButtonUp(0, close.x, close.y), -24);
-    EXPECT_FALSE(doc->GetChart(chart->m_chartId));
+    EXPECT_FALSE(doc->GetChart(chart->GetChartId()));
     EXPECT_EQ(box.ShownCount(), 0u);
 }
 
@@ -56,7 +56,7 @@ TEST_F(ChartMouse, CloseAndMinimiseRefuseWhileAnOrderIsUnconfirmed)
         EXPECT_EQ(shown.text, "You must first confirm or delete order the unconfirmed order.");
         EXPECT_EQ(shown.type & MB_ICONMASK, MB_ICONEXCLAMATION);
     }
-    EXPECT_TRUE(doc->GetChart(chart->m_chartId));
+    EXPECT_TRUE(doc->GetChart(chart->GetChartId()));
     EXPECT_EQ(chart->GetGridCell(), CPoint(-1, -1));
     EXPECT_FALSE(hints.Has(HINT_CHART_LIST));
 }
@@ -76,12 +76,12 @@ TEST_F(ChartMouse, MinimiseTakesTheChartOutOfTheGridUnlessCtrlIsHeld)
 TEST_F(ChartMouse, MaximiseShowsTheChartAloneAndBack)
 {
     Click(Centre(4).x, Centre(4).y);
-    EXPECT_EQ(doc->GetSoloChartId(), chart->m_chartId);
+    EXPECT_EQ(doc->GetSoloChartId(), chart->GetChartId());
     EXPECT_TRUE(hints.Has(HINT_REDRAW_LAYOUT));
     doc->m_gridColumns = 2;
     Click(Centre(4).x, Centre(4).y);
     EXPECT_EQ(doc->GetSoloChartId(), -1);
-    EXPECT_EQ(doc->GetActiveChartIndex(), chart->m_chartId);
+    EXPECT_EQ(doc->GetActiveChartIndex(), chart->GetChartId());
 }
 
 TEST_F(ChartMouse, CornerPlaysItsSoundOnlyWithShiftAltAndCtrl)
@@ -151,11 +151,11 @@ TEST_F(ChartMouse, RightMarginHandleOnTheTimeAxisDragsTheMargin)
 {
     const CRect& pane = chart->GetArea(5);
     const int line = chart->GetArea(12).left + pane.Width()
-                     - static_cast<int>(pane.Width() * chart->m_prefs.FLT_CHART_MARGINS[2] / 100.0);
+                     - static_cast<int>(pane.Width() * chart->Prefs().FLT_CHART_MARGINS[2] / 100.0);
     EXPECT_EQ(chart->OnLButtonDown(0, line + 2, Centre(7).y), 1);
     EXPECT_TRUE(chart->IsHotArea(2));
     chart->OnMouseMove(0, line - 100, Centre(7).y);
-    EXPECT_GT(chart->m_prefs.FLT_CHART_MARGINS[2], 10.0f);
+    EXPECT_GT(chart->Prefs().FLT_CHART_MARGINS[2], 10.0f);
     chart->OnLButtonUp(0, line - 100, Centre(7).y);
     EXPECT_FALSE(chart->IsHotArea(2));
 }
@@ -200,10 +200,10 @@ TEST_F(ChartMouse, MovesDoNothingWithoutTheFramesData)
 
 TEST_F(ChartMouse, PriceAxisDragsTurnAutoScaleOff)
 {
-    chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
     const CPoint p(Centre(6).x, 200);
     EXPECT_EQ(chart->OnLButtonDown(0, p.x, p.y), 1);
-    EXPECT_FALSE(chart->m_prefs.BOOL_CHART_SCALE_AUTO);
+    EXPECT_FALSE(chart->Prefs().BOOL_CHART_SCALE_AUTO);
     EXPECT_TRUE(hints.Has(HINT_SELECTION, -1));
     chart->OnMouseMove(0, p.x, p.y - 30);  // up: prices move down
     EXPECT_NEAR(Top(), 100.0 - 10.0, 1e-5);
@@ -220,13 +220,13 @@ TEST_F(ChartMouse, PriceAxisDragsTurnAutoScaleOff)
 
 TEST_F(ChartMouse, PriceButtonsStepAndRepeat)
 {
-    chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
-    chart->m_selOverlay = 3;
+    chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
+    chart->SetSelectedOverlay(3);
     EXPECT_EQ(chart->OnLButtonDown(0, Centre(22).x, Centre(22).y), 1);
     EXPECT_NEAR(Top(), 100.0 + 20.0 / 3.0, 1e-5);
     EXPECT_TRUE(chart->GetAutoScrollButton(4));
-    EXPECT_FALSE(chart->m_prefs.BOOL_CHART_SCALE_AUTO);
-    EXPECT_EQ(chart->m_selOverlay, -1);
+    EXPECT_FALSE(chart->Prefs().BOOL_CHART_SCALE_AUTO);
+    EXPECT_EQ(chart->GetSelectedOverlay(), -1);
     CChart::AutoScrollTimerProc();
     EXPECT_NEAR(Top(), 100.0 + 40.0 / 3.0, 1e-5);
     chart->OnLButtonUp(0, 0, 0);
@@ -254,13 +254,13 @@ TEST_F(ChartMouse, DividerDragChangesTheIndicatorShare)
     const double share0 = chart->GetPaneShare();
     chart->OnMouseMove(0, 300, Centre(8).y - 60);
     EXPECT_GT(chart->GetPaneShare(), share0);
-    EXPECT_EQ(chart->m_viewSynced, 0);
+    EXPECT_FALSE(chart->IsViewSynced());
 }
 
 TEST_F(ChartMouse, SessionBandShowsItsPageAndDragsTheBars)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 0;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_T_ZONE = true;
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_T_ZONE = true;
     chart->SetIntradayLoaded(true);
     Layout();
     ASSERT_LT(chart->GetArea(33).bottom, chart->GetArea(12).top + 1);
@@ -298,10 +298,10 @@ TEST_F(ChartMouse, PeriodButtonsCountEveryOfferedIntradayFrame)
 
 TEST_F(ChartMouse, WheelDownRaisesThePricesByFourPixelsAndTurnsAutoScaleOff)
 {
-    chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
     EXPECT_EQ(chart->OnMouseWheel(0, -120, 300, 200), 1);
     EXPECT_NEAR(Top(), 100.0 + static_cast<float>(4.0 / 3.0), 1e-9);
-    EXPECT_FALSE(chart->m_prefs.BOOL_CHART_SCALE_AUTO);
+    EXPECT_FALSE(chart->Prefs().BOOL_CHART_SCALE_AUTO);
     EXPECT_TRUE(hints.Has(HINT_SELECTION, -1));
     chart->OnMouseWheel(0, 120, 300, 200);
     EXPECT_NEAR(Top(), 100.0, 1e-5);
@@ -313,11 +313,11 @@ TEST_F(ChartMouse, WheelAndMiddleButtonWithTheZoomCommand)
     const int w0 = Spacing();
     EXPECT_EQ(chart->OnMouseWheel(0, 120, 300, 200), 0);
     EXPECT_GT(Spacing(), w0);
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 33;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 33;
     chart->OnMButtonDown(0, 300, 200);
     EXPECT_EQ(Spacing(), 5) << "the saved spacing comes back";
     doc->m_toolCommand = ID_TOOL_POINTER;
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 33;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 33;
     chart->OnMButtonDown(0, 300, 200);
     EXPECT_EQ(Spacing(), 33);
 }
@@ -328,7 +328,7 @@ TEST_F(ChartMouse, PanWithShiftZoomsOutOnEverySixthMoveRight)
 {
     doc->m_toolCommand = ID_TOOL_PAN;
     keys.SetDown(VK_SHIFT, true);
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 20;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 20;
     int x = 200;
     EXPECT_EQ(chart->OnLButtonDown(0, x, 200), 1);
     EXPECT_TRUE(chart->WantsSizeAllCursor());
@@ -344,9 +344,9 @@ TEST_F(ChartMouse, PanWithShiftZoomsOutOnEverySixthMoveRight)
 TEST_F(ChartMouse, PanOrCtrlDragMovesBarsAndPrices)
 {
     keys.SetDown(VK_CONTROL, true);
-    chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
     chart->OnLButtonDown(0, 300, 200);
-    EXPECT_FALSE(chart->m_prefs.BOOL_CHART_SCALE_AUTO);
+    EXPECT_FALSE(chart->Prefs().BOOL_CHART_SCALE_AUTO);
     const int scroll0 = chart->GetScroll().x;
     chart->OnMouseMove(0, 310, 230);
     EXPECT_EQ(chart->GetScroll().x, scroll0 + 10);
@@ -359,7 +359,7 @@ TEST_F(ChartMouse, OrderCommandLeftClickAboveTheCloseBuysAStop)
 {
     doc->m_toolCommand = ID_TOOL_ORDER;
     chart->OnLButtonDown(0, 300, kAboveCloseY);
-    EXPECT_TRUE(chart->m_orderGrabbed);
+    EXPECT_TRUE(chart->IsOrderGrabbed());
     AccountOrder order = SelectedOrder();
     EXPECT_EQ(order.GetOrderType(), ORDER_STP);
     EXPECT_TRUE(order.IsBuy());
@@ -369,7 +369,7 @@ TEST_F(ChartMouse, OrderCommandLeftClickAboveTheCloseBuysAStop)
     EXPECT_TRUE(hints.Has(HINT_SHOW_TAB, 4));
 
     chart->OnLButtonUp(0, 300, kAboveCloseY);
-    EXPECT_FALSE(chart->m_orderGrabbed);
+    EXPECT_FALSE(chart->IsOrderGrabbed());
     order = SelectedOrder();
     EXPECT_FALSE(order.IsUnconfirmed()) << "the release confirms it";
     EXPECT_TRUE(order.IsLocal());
@@ -400,7 +400,7 @@ TEST_F(ChartMouse, OrderCommandRightClickAboveTheCloseSellsALimit)
     EXPECT_EQ(order.GetOrderType(), ORDER_LMT);
     EXPECT_FALSE(order.IsBuy());
     EXPECT_DOUBLE_EQ(OrderPrice(order), 87.66);
-    EXPECT_TRUE(chart->m_orderGrabbed);
+    EXPECT_TRUE(chart->IsOrderGrabbed());
 }
 
 TEST_F(ChartMouse, BeforeTheLastBarEveryOrderBuys)
@@ -435,7 +435,7 @@ TEST_F(ChartMouse, GrabbedOrderMovesOnlyOutsideTheThreePixelBand)
     EXPECT_DOUBLE_EQ(OrderPrice(SelectedOrder()), placed);
     chart->OnMouseMove(0, 300, kAboveCloseY + 4);
     EXPECT_DOUBLE_EQ(OrderPrice(SelectedOrder()), std::trunc(100.0 * (100.0 - 41.0 / 3.0)) / 100.0);
-    EXPECT_TRUE(chart->m_orderGrabbed);
+    EXPECT_TRUE(chart->IsOrderGrabbed());
     EXPECT_TRUE(hints.Has(HINT_ACCOUNT_CHANGED));
 }
 
@@ -443,10 +443,10 @@ TEST_F(ChartMouse, DoubleClickLetsGoOfTheGrabbedOrder)
 {
     EXPECT_EQ(chart->OnLButtonDblClk(0, 300, 200), 0);
     EXPECT_FALSE(hints.Has(HINT_ORDERS_EDITED));
-    chart->m_orderGrabbed = true;
+    chart->SetOrderGrabbed(true);
     doc->m_toolCommand = ID_TOOL_ORDER;
     chart->OnLButtonDblClk(0, 300, 200);
-    EXPECT_FALSE(chart->m_orderGrabbed);
+    EXPECT_FALSE(chart->IsOrderGrabbed());
     EXPECT_EQ(doc->m_toolCommand, ID_TOOL_POINTER);
     EXPECT_TRUE(hints.Has(HINT_ORDERS_EDITED));
 }
@@ -471,7 +471,7 @@ TEST_F(ChartMouse, PointerClickOnAnOrderLineGrabsTheOrder)
     line->lineY = 143;
     line->ClearSelection();
     chart->OnLButtonDown(0, 300, 143);
-    EXPECT_TRUE(chart->m_orderGrabbed);
+    EXPECT_TRUE(chart->IsOrderGrabbed());
     EXPECT_TRUE(hints.Has(HINT_SELECTION, 30));
     chart->OnMouseMove(0, 300, 153);
     EXPECT_DOUBLE_EQ(OrderPrice(SelectedOrder()), std::trunc(100.0 * (100.0 - 100.0 / 3.0)) / 100.0);

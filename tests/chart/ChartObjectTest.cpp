@@ -47,7 +47,7 @@ TEST_F(ChartObject, FirstChartOfAProcessHasIdOne)
     EXPECT_EXIT(
         {
             CChart chart(true);
-            std::exit(chart.m_chartId == 1 ? 0 : 1);
+            std::exit(chart.GetChartId() == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -56,15 +56,15 @@ TEST_F(ChartObject, IdsKeepGrowingAfterDeletions)
 {
     auto a = NewChart("IBM");
     auto b = NewChart("MSFT");
-    EXPECT_EQ(b->m_chartId, a->m_chartId + 1);
-    EXPECT_EQ(a->GetInfo(3), a->m_chartId);
-    const int last = b->m_chartId;
-    doc->DeleteChart(a->m_chartId, 0);
-    doc->DeleteChart(b->m_chartId, 0);
+    EXPECT_EQ(b->GetChartId(), a->GetChartId() + 1);
+    EXPECT_EQ(a->GetInfo(3), a->GetChartId());
+    const int last = b->GetChartId();
+    doc->DeleteChart(a->GetChartId(), 0);
+    doc->DeleteChart(b->GetChartId(), 0);
     a.reset();
     b.reset();
     CChart c(true);
-    EXPECT_GT(c.m_chartId, last);
+    EXPECT_GT(c.GetChartId(), last);
 }
 
 TEST_F(ChartObject, FactoryDefaultsGiveOneVolumeWindow)
@@ -258,12 +258,12 @@ TEST_F(ChartObject, RedrawViewsFollowsTheSoloChart)
     view.drawn.clear();
     a->RedrawViews();
     ASSERT_EQ(view.drawn.size(), 1u);
-    EXPECT_EQ(view.drawn[0], a->m_chartId);
-    doc->SetSoloChartId(b->m_chartId);
+    EXPECT_EQ(view.drawn[0], a->GetChartId());
+    doc->SetSoloChartId(b->GetChartId());
     a->RedrawViews();
     EXPECT_EQ(view.drawn.size(), 1u);
     b->RedrawViews();
-    EXPECT_EQ(view.drawn.back(), b->m_chartId);
+    EXPECT_EQ(view.drawn.back(), b->GetChartId());
 }
 
 TEST_F(ChartObject, InfoWordsKeepTheirOldMeanings)
@@ -272,7 +272,7 @@ TEST_F(ChartObject, InfoWordsKeepTheirOldMeanings)
     chart.SetInfo(20000, 0);
     EXPECT_EQ(chart.GetInfo(0), 20000);
     EXPECT_EQ(chart.GetServerSplitFactor(), 20000);
-    const int id = chart.m_chartId;
+    const int id = chart.GetChartId();
     chart.SetInfo(id + 50, 3);
     EXPECT_EQ(chart.GetInfo(3), id) << "the chart id never changes";
     chart.SetInfo(390, 8);
@@ -382,7 +382,7 @@ TEST_F(ChartObject, IntradayFrameFoldsMinutes)
     for (int m : {30, 31, 45})
         chart->Intraday()->push_back(Bar(COleDateTime(2008, 3, 3, 9, m, 0), m, m + 1, m - 1, m));
     chart->SetIntradayLoaded(true);
-    chart->m_prefs.VAL_CHART_TYPE = 1;  // 10 minutes
+    chart->MutablePrefs().VAL_CHART_TYPE = 1;  // 10 minutes
     chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
     ASSERT_EQ(chart->Bars()->size(), 2u);
     EXPECT_EQ(chart->Bars()[0].GetDate().GetMinute(), 30);

@@ -13,7 +13,7 @@ protected:
     std::shared_ptr<CChart> DailyChart(const std::string& symbol, int code, std::vector<PriceBar> daily)
     {
         auto chart = NewChart(symbol);
-        chart->m_prefs.VAL_CHART_TYPE = code;
+        chart->MutablePrefs().VAL_CHART_TYPE = code;
         *chart->Daily() = std::move(daily);
         chart->SetDataLoaded(true);
         chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
@@ -148,8 +148,8 @@ TEST_F(PeriodBars, SpreadDisplayModesOnDailyBars)
                                               std::tuple{"EURUSD", 1, 1.20000, 1.19985},
                                               std::tuple{"USDJPY", 2, 100.000, 100.015}}) {
         auto chart = NewChart(symbol);
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-        chart->m_prefs.VAL_CHART_FXDISP_AS = mode;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_FXDISP_AS = mode;
         *chart->Daily() = {Day(2008, 3, 4, close)};
         chart->SetDataLoaded(true);
         chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
@@ -181,8 +181,8 @@ TEST_F(PeriodBars, StockBarsAreRescaledWhileTheBookIsBeforeASplit)
 TEST_F(PeriodBars, HeikinAshiNeedsTwoDisplayedBars)
 {
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-    chart->m_prefs.BOOL_CHART_USE_HEIKIN[TIMEFRAME_DAILY] = true;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->MutablePrefs().BOOL_CHART_USE_HEIKIN[TIMEFRAME_DAILY] = true;
     const PriceBar first = Day(2008, 3, 3, 10);
     const PriceBar second = Day(2008, 3, 4, 12);
     PriceBar third = Day(2008, 3, 5, 14);

@@ -349,9 +349,9 @@ TEST_F(ChartPriceCacheTest, SplitRecordsAreRebuiltForStocksOnly)
 
     auto stock = NewChart("IBM");
     ASSERT_TRUE(stock->ReadCache());
-    ASSERT_EQ(stock->m_dayRecords.Size(), 1u);
-    ASSERT_TRUE(stock->m_dayRecords.FindDay(2008, 3, 11));
-    EXPECT_DOUBLE_EQ(stock->m_dayRecords.Current().ratio, 0.5);
+    ASSERT_EQ(stock->DayRecords().Size(), 1u);
+    ASSERT_TRUE(stock->MutableDayRecords().FindDay(2008, 3, 11));
+    EXPECT_DOUBLE_EQ(stock->DayRecords().Current().ratio, 0.5);
 
     app->SetAppMode(1);
     auto pairWriter = NewChart("EURUSD");
@@ -360,7 +360,7 @@ TEST_F(ChartPriceCacheTest, SplitRecordsAreRebuiltForStocksOnly)
     auto pair = NewChart("EURUSD");
     ASSERT_TRUE(pair->ReadCache());
     EXPECT_EQ(Daily(*pair).size(), 4u);
-    EXPECT_TRUE(pair->m_dayRecords.IsEmpty());
+    EXPECT_TRUE(pair->DayRecords().IsEmpty());
 }
 
 TEST_F(ChartPriceCacheTest, MissingFileChangesNothingAndLogsNothing)

@@ -15,9 +15,9 @@ protected:
         ChartFixture::SetUp();
         chart = NewDailyChart("IBM");
         chart->SetArea(5, CRect(0, 20, 500, 320));
-        chart->m_prefs.FLT_CHART_MARGINS[0] = 10.0f;
-        chart->m_prefs.FLT_CHART_MARGINS[1] = 10.0f;
-        chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 10;
+        chart->MutablePrefs().FLT_CHART_MARGINS[0] = 10.0f;
+        chart->MutablePrefs().FLT_CHART_MARGINS[1] = 10.0f;
+        chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 10;
         std::vector<double> closes;
         for (int i = 0; i < 40; ++i)
             closes.push_back(20.0 + i);

@@ -257,7 +257,7 @@ TEST_F(Requests, StaleForexIntradayAsksSixDaysFromUtc)
 TEST_F(Requests, DailyDataReadyMergesAndPostsOneFrameSwitch)
 {
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
     *chart->Daily() = DailyBars(2008, 3, 3, {10, 11, 12});
     EXPECT_FALSE(chart->OnDailyDataReady(true));
     EXPECT_FALSE(chart->IsDataLoaded());
@@ -350,7 +350,7 @@ TEST_F(Requests, RequestsAndAdoptionsAreLogged)
     const PriceBar b = DailyBars(2008, 3, 7, {10})[0];
     chart->PendingDaily()[b.GetTimeValue()] = b;
     chart->OnDailyDataReady(false);
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
     chart->AddDailyBar(b);
     chart->AddDailyBar(DailyBars(2008, 3, 3, {9})[0]);  // older than the shown day
     LogStreams::Instance().Close(LogLevel::Debug);

@@ -16,10 +16,10 @@ protected:
         ChartFixture::SetUp();
         chart = NewDailyChart("IBM");
         chart->SetArea(5, CRect(0, 20, 500, 320));
-        chart->m_prefs.FLT_CHART_MARGINS[0] = 10.0f;
-        chart->m_prefs.FLT_CHART_MARGINS[1] = 10.0f;
-        chart->m_prefs.FLT_CHART_MARGINS[2] = 10.0f;
-        chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 10;
+        chart->MutablePrefs().FLT_CHART_MARGINS[0] = 10.0f;
+        chart->MutablePrefs().FLT_CHART_MARGINS[1] = 10.0f;
+        chart->MutablePrefs().FLT_CHART_MARGINS[2] = 10.0f;
+        chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 10;
     }
     // Bar i closes at i + 1, with high i + 2 and low i.
     void DailySeries(int count)
@@ -79,7 +79,7 @@ TEST_F(ChartScale, BarIndexBeforeBarZeroOnDailyAndMonthlyCharts)
     EXPECT_TRUE(SameDay(chart->BarIndexToTime(-1), 2024, 1, 2));
     EXPECT_TRUE(SameDay(chart->BarIndexToTime(11), 2024, 1, 18));   // two weekdays past bar 9
 
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_MONTHLY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_MONTHLY;
     *chart->Bars() = {Bar(COleDateTime(2024, 3, 15, 0, 0, 0), 1, 2, 0, 1), Bar(COleDateTime(2024, 4, 1, 0, 0, 0), 1, 2, 0, 1)};
     EXPECT_TRUE(SameDay(chart->BarIndexToTime(-3), 2023, 12, 1));
     EXPECT_TRUE(SameDay(chart->BarIndexToTime(3), 2024, 6, 1));
@@ -114,7 +114,7 @@ TEST_F(ChartScale, FindBarAtTimeClampsToTheDisplayedRange)
 TEST_F(ChartScale, LogarithmicPriceMapsToARowAndBack)
 {
     DailySeries(40);
-    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
     chart->InvalidateScale();
     for (double p : {12.5, 20.0, 33.3, 40.9}) {
         const int y = chart->PriceToPoint(p);
@@ -132,7 +132,7 @@ TEST_F(ChartScale, LogScaleWithNonPositivePricesStaysFinite)
     DailySeries(3);
     chart->Bars()[0].SetLow(-2.0);
     chart->Bars()[1].SetLow(0.0);
-    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
     chart->InvalidateScale();
     double top = 0, bottom = 0, ppp = 0;
     chart->GetTopPrice(top);
@@ -217,8 +217,8 @@ long SteppedSlots(CChart& chart, const COleDateTime& t)
 TEST_F(ChartScale, WeeklyAndMonthlyTimesOutsideTheSeriesMapAsSteppedAndEndAtTheDateRange)
 {
     for (int frame : {TIMEFRAME_WEEKLY, TIMEFRAME_MONTHLY}) {
-        chart->m_prefs.VAL_CHART_TYPE = frame;
-        chart->m_prefs.VAL_CHART_TIC_WIDTHS[frame] = 10;
+        chart->MutablePrefs().VAL_CHART_TYPE = frame;
+        chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[frame] = 10;
         *chart->Bars() = DailyBars(2024, 1, 3, {1, 2, 3, 4, 5});
         chart->InvalidateScale();
         const long firstCentre = chart->TimeToPoint(qrn::test::FirstDisplayedBar(*chart).GetDate());

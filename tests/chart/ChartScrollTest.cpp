@@ -9,10 +9,10 @@ TEST_F(ChartScroll, ZoomKeepsSpacingWithinOneToSeventy)
     auto chart = NewChart("IBM");
     chart->SetArea(5, CRect(0, 0, 500, 300));
     const int code = chart->GetTimeFrame();
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[code] = 70;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[code] = 70;
     chart->ZoomBy(1);
     EXPECT_EQ(chart->GetTickWidth(), 70);
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[code] = 1;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[code] = 1;
     chart->ZoomBy(-1);
     EXPECT_EQ(chart->GetTickWidth(), 1);
 }
@@ -21,8 +21,8 @@ TEST_F(ChartScroll, ZoomKeepsTheRightMarginLine)
 {
     auto chart = NewChart("IBM");
     chart->SetArea(5, CRect(0, 0, 500, 300));
-    chart->m_prefs.FLT_CHART_MARGINS[2] = 10.0f;
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[chart->GetTimeFrame()] = 10;
+    chart->MutablePrefs().FLT_CHART_MARGINS[2] = 10.0f;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[chart->GetTimeFrame()] = 10;
     chart->ScrollLeft(50);  // the last bar's right edge on the margin line at 450
     chart->ZoomBy(1);
     EXPECT_EQ(500 + chart->GetScroll().x, 450);
@@ -45,8 +45,8 @@ TEST_F(ChartScroll, ZoomStepsOnEveryThirdPixelUnlessForced)
 {
     auto chart = NewChart("IBM");
     chart->SetArea(5, CRect(0, 0, 500, 300));
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[chart->GetTimeFrame()] = 10;
-    chart->m_lastMouse = CPoint(100, 100);
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[chart->GetTimeFrame()] = 10;
+    chart->SetLastMouse(CPoint(100, 100));
     chart->ZoomInStep(104, 100, false);
     EXPECT_EQ(chart->GetTickWidth(), 10);
     chart->ZoomInStep(106, 100, false);

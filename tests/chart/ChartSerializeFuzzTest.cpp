@@ -36,7 +36,7 @@ protected:
 
         CChart full(true);
         full.SetSymbol("IBM");
-        full.m_prefs.VAL_CHART_TYPE = TIMEFRAME_MONTHLY;
+        full.MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_MONTHLY;
         AddWindows(full, {{STUDY_RSI, STUDY_MACD}, {26}});
         // Every kind that stores extras.
         int seed = 0;
@@ -53,7 +53,7 @@ protected:
 struct Held {
     explicit Held(const CChart& chart)
         : tools(chart.GetTools()), studies(Studies(chart)), frame(chart.GetTimeFrame()), notes(chart.GetNotes()),
-          look(static_cast<const ChartPrefsData&>(chart.m_prefs))
+          look(static_cast<const ChartPrefsData&>(chart.Prefs()))
     {
         std::copy_n(chart.GetCustomMinutes(), 5, minutes);
         std::copy_n(chart.GetShowTypes(), 5, offered);
@@ -81,7 +81,7 @@ struct Held {
         return n == studies.size() && chart.GetTools() == tools && chart.GetTimeFrame() == frame &&
                chart.GetNotes() == notes && std::equal(minutes, minutes + 5, chart.GetCustomMinutes()) &&
                std::equal(offered, offered + 5, chart.GetShowTypes()) &&
-               std::memcmp(&look, static_cast<const ChartPrefsData*>(&chart.m_prefs), sizeof look) == 0;
+               std::memcmp(&look, static_cast<const ChartPrefsData*>(&chart.Prefs()), sizeof look) == 0;
     }
 
     std::vector<DrawingTool*> tools;

@@ -78,8 +78,8 @@ protected:
     {
         auto chart = std::make_unique<CChart>(true);
         chart->SetSymbol(symbol);
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
-        chart->m_prefs.VAL_OVERLAY_ZZ_CHANGE = 7.5;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+        chart->MutablePrefs().VAL_OVERLAY_ZZ_CHANGE = 7.5;
         AddWindows(*chart, {{STUDY_RSI, STUDY_MACD}, {STUDY_VOL}, {STUDY_CCI, STUDY_DMI, STUDY_KST, 26}});
         chart->GetIndicator(0, 0)->m_settings.VAL_INDICATOR_PERIOD_RSI = 21;
         int seed = 0;
@@ -94,7 +94,7 @@ protected:
     void ExpectFailsCleanly(const Bytes& damaged, const char* what)
     {
         auto victim = FullChart("GBPUSD");
-        victim->m_prefs.VAL_CHART_TYPE = TIMEFRAME_MONTHLY;
+        victim->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_MONTHLY;
         const Bytes before = StoreSection(*victim);
         const std::vector<DrawingTool*> toolsBefore = victim->GetTools();
         EXPECT_FALSE(LoadSection(*victim, damaged)) << what;
@@ -123,7 +123,7 @@ TEST_F(ChartSerialize, EmptyEurusdSectionIsLaidOutFieldByField)
 
     Bytes look;
     CArchive lookAr(look, CArchive::store);
-    chart.m_prefs.Serialize(lookAr, kCurrentBookVersion);
+    chart.MutablePrefs().Serialize(lookAr, kCurrentBookVersion);
     ASSERT_EQ(look.size(), kLookBytes);
     EXPECT_TRUE(std::equal(look.begin(), look.end(), bytes.begin() + kLookAt));
 
@@ -174,7 +174,7 @@ TEST_F(ChartSerialize, EverythingReadsBackAndStoresTheSameBytes)
     EXPECT_EQ(StoreSection(read), bytes);
 
     EXPECT_EQ(read.GetTimeFrame(), TIMEFRAME_WEEKLY);
-    EXPECT_EQ(read.m_prefs.VAL_OVERLAY_ZZ_CHANGE, 7.5);
+    EXPECT_EQ(read.Prefs().VAL_OVERLAY_ZZ_CHANGE, 7.5);
     EXPECT_EQ(WindowKinds(read), WindowKinds(*source));
     EXPECT_EQ(read.GetIndicator(0, 0)->m_settings.VAL_INDICATOR_PERIOD_RSI, 21);
     for (int w = 0; w < read.GetIndicatorWindowCount(); ++w) {
@@ -273,7 +273,7 @@ Bytes OldSection(int version, const std::string& notes)
     CChart chart(true);
     Bytes look;
     CArchive lookAr(look, CArchive::store);
-    chart.m_prefs.Serialize(lookAr, kCurrentBookVersion);
+    chart.MutablePrefs().Serialize(lookAr, kCurrentBookVersion);
     ChartPreferences probe;
     CArchive probeAr(look.data(), look.size());
     EXPECT_TRUE(probe.Serialize(probeAr, version));

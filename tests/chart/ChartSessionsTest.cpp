@@ -31,7 +31,7 @@ using ChartAutoScroll = ChartFixture;
 TEST_F(ChartAutoScroll, EachTickMakesOneStepOfTheFirstHeldButton)
 {
     auto chart = NewChart("IBM");
-    doc->SetActiveChart(chart->m_chartId, 0);
+    doc->SetActiveChart(chart->GetChartId(), 0);
     chart->SetAutoScrollButton(0, true);
     chart->SetAutoScrollButton(1, true);
     chart->StartAutoScroll();
@@ -57,7 +57,7 @@ TEST_F(ChartAutoScroll, EachTickMakesOneStepOfTheFirstHeldButton)
 TEST_F(ChartAutoScroll, PriceButtonsStepTwentyPixels)
 {
     auto chart = NewChart("IBM");
-    doc->SetActiveChart(chart->m_chartId, 0);
+    doc->SetActiveChart(chart->GetChartId(), 0);
     chart->SetPriceScale(110.0, 90.0, 10.0);
     chart->SetAutoScrollButton(4, true);
     chart->SetAutoScrollButton(5, true);
@@ -70,7 +70,7 @@ TEST_F(ChartAutoScroll, PriceButtonsStepTwentyPixels)
 TEST_F(ChartAutoScroll, TimerRunsTheProcedureOnTheMainWindow)
 {
     auto chart = NewChart("IBM");
-    doc->SetActiveChart(chart->m_chartId, 0);
+    doc->SetActiveChart(chart->GetChartId(), 0);
     chart->SetAutoScrollButton(1, true);
     chart->StartAutoScroll();
     const int x0 = chart->GetScroll().x;
@@ -85,7 +85,7 @@ TEST_F(ChartAutoScroll, TimerRunsTheProcedureOnTheMainWindow)
 TEST_F(ChartAutoScroll, NothingWithoutAMainWindow)
 {
     auto chart = NewChart("IBM");
-    doc->SetActiveChart(chart->m_chartId, 0);
+    doc->SetActiveChart(chart->GetChartId(), 0);
     chart->SetAutoScrollButton(0, true);
     app->SetMainWnd(nullptr);
     chart->StartAutoScroll();

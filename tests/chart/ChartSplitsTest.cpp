@@ -58,10 +58,10 @@ TEST_F(Splits, NewBarsWithoutFactorTakeTheLastOneAndMakeNoRecord)
     EXPECT_EQ(chart->Daily()[5].GetSplitFactorValue(), -5);
 
     // One record, for the 2:1 split on 5 March; none is zero or infinite.
-    ASSERT_EQ(chart->m_dayRecords.Size(), 1u);
-    ASSERT_TRUE(chart->m_dayRecords.FindDay(2008, 3, 5));
-    EXPECT_DOUBLE_EQ(chart->m_dayRecords.Current().ratio, 2.0);
-    for (const auto& [key, record] : chart->m_dayRecords.Records())
+    ASSERT_EQ(chart->DayRecords().Size(), 1u);
+    ASSERT_TRUE(chart->MutableDayRecords().FindDay(2008, 3, 5));
+    EXPECT_DOUBLE_EQ(chart->DayRecords().Current().ratio, 2.0);
+    for (const auto& [key, record] : chart->DayRecords().Records())
         EXPECT_TRUE(std::isfinite(record.ratio) && record.ratio > 0.0) << key;
 }
 
@@ -69,15 +69,15 @@ TEST_F(Splits, RecordsFromTheFirstNewDayAreRebuilt)
 {
     auto chart = NewChart("IBM");
     *chart->Daily() = {Day(2008, 3, 3, 100, 20000), Day(2008, 3, 4, 50, 10000)};
-    chart->m_dayRecords.Insert(SplitRecord{COleDateTime(2008, 3, 4, 9, 30, 0), 2.0});
+    chart->MutableDayRecords().Insert(SplitRecord{COleDateTime(2008, 3, 4, 9, 30, 0), 2.0});
     // The corrected history has no split on the 4th but one on the 5th.
     for (const PriceBar& b : {Day(2008, 3, 4, 101, 20000), Day(2008, 3, 5, 34, 6667)})
         chart->PendingDaily()[b.GetTimeValue()] = b;
     chart->OnDailyDataReady(false);
-    EXPECT_FALSE(chart->m_dayRecords.FindDay(2008, 3, 4));
-    ASSERT_TRUE(chart->m_dayRecords.FindDay(2008, 3, 5));
-    EXPECT_NEAR(chart->m_dayRecords.Current().ratio, 20000.0 / 6667.0, 1e-12);
-    EXPECT_EQ(chart->m_dayRecords.Size(), 1u);
+    EXPECT_FALSE(chart->MutableDayRecords().FindDay(2008, 3, 4));
+    ASSERT_TRUE(chart->MutableDayRecords().FindDay(2008, 3, 5));
+    EXPECT_NEAR(chart->DayRecords().Current().ratio, 20000.0 / 6667.0, 1e-12);
+    EXPECT_EQ(chart->DayRecords().Size(), 1u);
 }
 
 TEST_F(Splits, ForexBarsMakeNoSplitRecords)
@@ -87,14 +87,14 @@ TEST_F(Splits, ForexBarsMakeNoSplitRecords)
     const PriceBar b = Day(2008, 3, 4, 1.6, 20000);
     chart->PendingDaily()[b.GetTimeValue()] = b;
     chart->OnDailyDataReady(false);
-    EXPECT_TRUE(chart->m_dayRecords.IsEmpty());
+    EXPECT_TRUE(chart->DayRecords().IsEmpty());
 }
 
 TEST_F(Splits, ManualScaleFollowsASplitOnThePlayToDate)
 {
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-    chart->m_prefs.BOOL_CHART_SCALE_AUTO = false;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = false;
     chart->SetArea(5, CRect(0, 0, 400, 300));
     *chart->Daily() = {Day(2008, 3, 3, 100, 20000)};
     for (const PriceBar& b : {Day(2008, 3, 4, 102, 20000), Day(2008, 3, 5, 50, 10000)})
@@ -121,7 +121,7 @@ TEST_F(Splits, ManualScaleFollowsASplitOnThePlayToDate)
     chart->GetPixelsPerPrice(ppp);
     EXPECT_DOUBLE_EQ(top, 110.0);
     EXPECT_DOUBLE_EQ(bottom, 90.0);
-    const double margins = 300.0 * (chart->m_prefs.FLT_CHART_MARGINS[0] + chart->m_prefs.FLT_CHART_MARGINS[1]) / 100.0;
+    const double margins = 300.0 * (chart->Prefs().FLT_CHART_MARGINS[0] + chart->Prefs().FLT_CHART_MARGINS[1]) / 100.0;
     EXPECT_NEAR(ppp, (300.0 - margins) / 20.0, 1e-9);
     EXPECT_DOUBLE_EQ(chart->Bars()[0].GetCloseValue(), 100.0);  // no longer rescaled
 

@@ -21,7 +21,7 @@ using ChartSteps = ChartFixture;
 TEST_F(ChartSteps, ForwardWithinAndPastTheSession)
 {
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = 3;  // intraday
+    chart->MutablePrefs().VAL_CHART_TYPE = 3;  // intraday
     COleDateTime t(2008, 3, 14, 15, 45, 0);  // a Friday
     chart->StepTimeForward(t, kHalfHour);
     ExpectTime(t, 2008, 3, 14, 16, 15);
@@ -36,7 +36,7 @@ TEST_F(ChartSteps, ForwardWithinAndPastTheSession)
 TEST_F(ChartSteps, BackFromMondayOpen)
 {
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = 3;
+    chart->MutablePrefs().VAL_CHART_TYPE = 3;
     COleDateTime t(2008, 3, 17, 9, 30, 0);
     chart->StepTimeBack(t, kHalfHour);
     ExpectTime(t, 2008, 3, 14, 16, 30);

@@ -61,7 +61,7 @@ protected:
     {
         doc->SetPlayToDate(COleDateTime(2100, 1, 1, 0, 0, 0));
         auto chart = NewChart(symbol);
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
         return chart;
     }
 

@@ -13,21 +13,21 @@ protected:
     {
         ChartFixture::SetUp();
         chart = NewChart("IBM");
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
         chart->SetArea(5, CRect(0, 20, 500, 320));
-        for (int& w : chart->m_prefs.VAL_CHART_TIC_WIDTHS)
+        for (int& w : chart->MutablePrefs().VAL_CHART_TIC_WIDTHS)
             w = 10;
     }
     // 20 daily bars from Wednesday 2024-01-03.
     void Daily()
     {
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
         *chart->Bars() = DailyBars(2024, 1, 3, std::vector<double>(20, 10.0));
     }
     // 5-minute bars from Friday 2024-01-05 09:30 to 16:00.
     void FiveMinute()
     {
-        chart->m_prefs.VAL_CHART_TYPE = 0;
+        chart->MutablePrefs().VAL_CHART_TYPE = 0;
         chart->Bars()->clear();
         for (COleDateTime t(2024, 1, 5, 9, 30, 0); t < COleDateTime(2024, 1, 5, 16, 0, 0); t += COleDateTimeSpan(5.0 / 1440.0))
             chart->Bars()->push_back(Bar(t, 10, 11, 9, 10));

@@ -43,24 +43,24 @@ protected:
 TEST_F(TimeFrame, AutoTradingAsksBeforeTheSwitch)
 {
     auto chart = DailyChart("IBM");
-    chart->m_autoTrade = true;
+    chart->SetAutoTrade(true);
     boxes->AnswerCaption("Auto Trade Error", IDNO);
     chart->SetTimeFrame(TIMEFRAME_WEEKLY);
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_DAILY);
-    EXPECT_TRUE(chart->m_autoTrade);
+    EXPECT_TRUE(chart->IsAutoTrading());
     EXPECT_EQ(chart->Bars()->size(), 6u);
 
     boxes->AnswerCaption("Auto Trade Error", IDYES);
     chart->SetTimeFrame(TIMEFRAME_WEEKLY);
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
-    EXPECT_FALSE(chart->m_autoTrade);
+    EXPECT_FALSE(chart->IsAutoTrading());
     EXPECT_EQ(chart->Bars()->size(), 2u);
     ASSERT_EQ(boxes->ShownCount(), 2u);
     EXPECT_EQ(boxes->Shown()[0].type, MB_YESNO);
     EXPECT_NE(boxes->Shown()[0].text.find("system you are auto trading"), std::string::npos);
 
     // The same frame again asks nothing.
-    chart->m_autoTrade = true;
+    chart->SetAutoTrade(true);
     chart->SetTimeFrame(TIMEFRAME_WEEKLY);
     EXPECT_EQ(boxes->ShownCount(), 2u);
 }
@@ -158,7 +158,7 @@ TEST_F(TimeFrame, DailyFramesWaitForTheirHistory)
     AcceptRequests();
     app->m_bStocksViaKDS = true;
     auto chart = NewChart("IBM");
-    chart->m_prefs.VAL_CHART_TYPE = 0;
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;
     chart->SetTimeFrame(TIMEFRAME_WEEKLY);
     EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
     ASSERT_EQ(requests.size(), 1u);
@@ -201,7 +201,7 @@ private:
 TEST_F(TimeFrame, NoChartLockIsHeldWhileABoxIsShown)
 {
     auto chart = DailyChart("IBM");
-    chart->m_autoTrade = true;
+    chart->SetAutoTrade(true);
     AddTrailingStop("IBM");
     LockCheckingBox box(*chart);
     ScopedService<IMessageBox> installed(box);

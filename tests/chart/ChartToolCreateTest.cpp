@@ -288,7 +288,7 @@ TEST_F(ChartToolCreate, ZoomCommandWithAltZoomsOut)
 {
     Command(ID_TOOL_LAST);
     keys.SetDown(VK_MENU, true);
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 20;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 20;
     chart->OnLButtonDown(0, 400, 150);
     EXPECT_FALSE(chart->GetNewTool());
     EXPECT_LT(Spacing(), 20);
@@ -352,11 +352,11 @@ TEST_F(ChartToolCreate, RemoveToolDeletesOnlyTheChartsOwnTools)
     auto stranger = CreateDrawingTool(TOOL_LINE, nullptr);
     EXPECT_FALSE(chart->RemoveTool(stranger.get()));
     hints.hints.clear();
-    chart->m_selOverlay = 4;
+    chart->SetSelectedOverlay(4);
     EXPECT_TRUE(chart->RemoveTool(line));
     EXPECT_TRUE(chart->GetTools().empty());
     EXPECT_EQ(chart->GetSelectedTool(), nullptr);
-    EXPECT_EQ(chart->m_selOverlay, -1);
+    EXPECT_EQ(chart->GetSelectedOverlay(), -1);
     EXPECT_TRUE(hints.Has(HINT_SELECTION, -1));
 }
 
@@ -366,7 +366,7 @@ namespace {
 
 TEST_F(ChartToolCreate, IntradayToolsAnchorWithinTheIntradaySeries)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 0;
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;
     std::vector<PriceBar> minutes;
     COleDateTime t(2020, 3, 2, 9, 30, 0);
     for (int i = 0; i < 100; ++i, t += COleDateTimeSpan(0, 0, 5, 0))
@@ -374,7 +374,7 @@ TEST_F(ChartToolCreate, IntradayToolsAnchorWithinTheIntradaySeries)
     *chart->Intraday() = minutes;
     *chart->Bars() = minutes;
     chart->SetIntradayLoaded(true);
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[0] = 5;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[0] = 5;
     Layout();
     ASSERT_LT(5, chart->TimeToPoint(minutes.front().GetDate()));
     Command(32836);
@@ -396,7 +396,7 @@ TEST_F(ChartToolCreate, ClosingTheBooksLastHoldOnTheChartIsSafe)
     raw->LayoutPanes(true, CRect(0, 0, 800, 600), nullptr);
     const CPoint close = raw->GetArea(2).CenterPoint();
     raw->OnLButtonDown(0, close.x, close.y);
-    const int id = raw->m_chartId;
+    const int id = raw->GetChartId();
     EXPECT_EQ(raw->OnLButtonUp(0, close.x, close.y), -24);
     EXPECT_FALSE(doc->GetChart(id));
 }

@@ -22,7 +22,7 @@ TEST_F(ChartToolMapping, ScaleValueIsTheOpenBeforeTheReferenceInTheFramesSeries)
     // fixed scale, so the tool still maps.
     ASSERT_TRUE(map->GetScaleValue(FirstBarTime(), scale));
     EXPECT_DOUBLE_EQ(scale, -1.0);
-    chart->m_prefs.VAL_CHART_TYPE = 0;
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;
     EXPECT_FALSE(map->GetScaleValue(qrn::test::DisplayedBarAt(*chart, 5).GetDate(), scale)) << "no intraday bars";
 }
 

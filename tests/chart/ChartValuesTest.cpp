@@ -11,7 +11,7 @@ namespace {
 void Lay(CChart& chart)
 {
     chart.SetArea(5, CRect(0, 0, 600, 400));
-    chart.m_prefs.VAL_CHART_TIC_WIDTHS[chart.GetTimeFrame()] = 10;
+    chart.MutablePrefs().VAL_CHART_TIC_WIDTHS[chart.GetTimeFrame()] = 10;
 }
 } // namespace
 
@@ -88,7 +88,7 @@ TEST_F(ChartValues, ReanchorMovesHandlesToTheirBars)
     *chart->Bars() = *chart->Daily();
     chart->SetDataLoaded(true);
     chart->SetPriceScale(110.0, 90.0, 20.0);
-    chart->m_prefs.FLT_CHART_MARGINS[0] = 0;
+    chart->MutablePrefs().FLT_CHART_MARGINS[0] = 0;
     doc->SetPlayToDate(COleDateTime(2008, 3, 20, 0, 0, 0));
 
     auto* line = new DrawingTool(chart.get(), TOOL_LINE);
@@ -106,7 +106,7 @@ TEST_F(ChartValues, ReanchorMovesHandlesToTheirBars)
     EXPECT_EQ(line->GetHandles()[1], CPoint(585, 300));
 
     // A split recorded on the play-to day divides the price by the ratio.
-    chart->m_dayRecords.Insert(SplitRecord{COleDateTime(2008, 3, 20, 9, 30, 0), 2.0});
+    chart->MutableDayRecords().Insert(SplitRecord{COleDateTime(2008, 3, 20, 9, 30, 0), 2.0});
     chart->ReanchorTools(2.0);
     EXPECT_EQ(line->GetHandles()[0].y, (110 - 52.5) * 20);
 }

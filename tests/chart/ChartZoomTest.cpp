@@ -12,7 +12,7 @@ protected:
     {
         ChartFixture::SetUp();
         chart = NewDailyChart("IBM");
-        chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+        chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
         SetPane(CRect(0, 0, 600, 300));
         SetSpacing(10);
         std::vector<double> closes(200);
@@ -26,12 +26,12 @@ protected:
         chart->SetArea(22, CRect(pane.right, pane.top, pane.right + 20, pane.top + 16));
         chart->SetArea(21, CRect(pane.right, pane.bottom - 16, pane.right + 20, pane.bottom));
     }
-    void SetSpacing(int w) { chart->m_prefs.VAL_CHART_TIC_WIDTHS[chart->GetTimeFrame()] = w; }
-    float Margin(int i) const { return chart->m_prefs.FLT_CHART_MARGINS[i]; }
+    void SetSpacing(int w) { chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[chart->GetTimeFrame()] = w; }
+    float Margin(int i) const { return chart->Prefs().FLT_CHART_MARGINS[i]; }
     void Drag(int handle, int fromX, int fromY, int x, int y)
     {
-        chart->m_hitArea = handle;
-        chart->m_lastMouse = CPoint(fromX, fromY);
+        chart->SetHitArea(handle);
+        chart->SetLastMouse(CPoint(fromX, fromY));
         chart->DragMargin(x, y);
     }
 
@@ -48,7 +48,7 @@ TEST_F(ChartZoom, RightMarginDragStopsAtTwoAndNinetyEight)
     EXPECT_FLOAT_EQ(Margin(2), 2.0f);
     Drag(2, 300, 100, 450, 100);
     EXPECT_FLOAT_EQ(Margin(2), 25.0f);
-    EXPECT_EQ(chart->m_viewSynced, 0);
+    EXPECT_FALSE(chart->IsViewSynced());
 }
 
 TEST_F(ChartZoom, RightMarginDragCarriesTheLastBarOnceCrossed)
@@ -64,8 +64,8 @@ TEST_F(ChartZoom, RightMarginDragCarriesTheLastBarOnceCrossed)
 
 TEST_F(ChartZoom, TopAndBottomMarginDrags)
 {
-    chart->m_prefs.FLT_CHART_MARGINS[0] = 10.0f;
-    chart->m_prefs.FLT_CHART_MARGINS[1] = 10.0f;
+    chart->MutablePrefs().FLT_CHART_MARGINS[0] = 10.0f;
+    chart->MutablePrefs().FLT_CHART_MARGINS[1] = 10.0f;
     Drag(0, 0, 30, 0, 60);
     EXPECT_FLOAT_EQ(Margin(0), 20.0f);
     Drag(0, 0, 60, 0, 20);  // too near the price-up box: unchanged
@@ -141,8 +141,8 @@ TEST_F(ChartZoom, ZoomInAndOutAroundAPoint)
 
 TEST_F(ChartZoom, RectangleSetsThePriceRangeWhenNotAutoScaled)
 {
-    chart->m_prefs.BOOL_CHART_SCALE_AUTO = false;
-    chart->m_prefs.FLT_CHART_MARGINS[0] = 0.0f;
+    chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = false;
+    chart->MutablePrefs().FLT_CHART_MARGINS[0] = 0.0f;
     chart->SetPriceScale(100.0, 0.0, 3.0);  // 300 pixels for 100 price units
     chart->SetZoomRect(CPoint(400, 150), CPoint(500, 60));  // drawn bottom to top
     chart->ApplyZoomRect();
@@ -159,18 +159,18 @@ TEST_F(ChartZoom, RectangleSetsThePriceRangeWhenNotAutoScaled)
 TEST_F(ChartZoom, ResetBarSpacingReadsTheSavedDefaults)
 {
     chart->InvalidateScale();
-    chart->m_scrollToEnd = false;
+    chart->SetScrollToEnd(false);
     SetSpacing(33);
     chart->ResetBarSpacing();
     EXPECT_EQ(chart->GetTickWidth(), 5);  // nothing saved
-    EXPECT_TRUE(chart->m_scrollToEnd);
+    EXPECT_TRUE(chart->WantsScrollToEnd());
     EXPECT_FALSE(chart->IsScaleValid());
 
     int saved[8] = {3, 4, 5, 6, 7, 500, 9, 10};  // an out-of-range daily spacing
     SetPref("VAL_CHART_TIC_WIDTHS", saved, sizeof saved, PREF_INT_ARRAY, 8);
     chart->ResetBarSpacing();
     EXPECT_EQ(chart->GetTickWidth(), 70);
-    chart->m_prefs.VAL_CHART_TYPE = 2;
+    chart->MutablePrefs().VAL_CHART_TYPE = 2;
     chart->ResetBarSpacing();
     EXPECT_EQ(chart->GetTickWidth(), 5);
 }

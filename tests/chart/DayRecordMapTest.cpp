@@ -35,6 +35,20 @@ TEST(DayRecordMap, FindLeavesCurrentOnMiss)
     EXPECT_DOUBLE_EQ(map.Current().ratio, 2.0);
 }
 
+TEST(DayRecordMap, ConstFindGivesTheDaysRecordAndMovesNoCursor)
+{
+    DayRecordMap map;
+    map.Insert(Record(2008, 3, 15, 9, 2.0));
+    map.Insert(Record(2008, 3, 20, 9, 0.5));
+    ASSERT_TRUE(map.FindDay(2008, 3, 20));
+    const DayRecordMap& view = map;
+    const SplitRecord* found = view.Find(COleDateTime(2008, 3, 15, 23, 0, 0));
+    ASSERT_NE(found, nullptr);
+    EXPECT_DOUBLE_EQ(found->ratio, 2.0);
+    EXPECT_EQ(view.Find(COleDateTime(2008, 3, 16, 0, 0, 0)), nullptr);
+    EXPECT_DOUBLE_EQ(map.Current().ratio, 0.5);
+}
+
 TEST(DayRecordMap, EraseByDayAndByDate)
 {
     DayRecordMap map;

@@ -48,7 +48,7 @@ protected:
         chart->SetPriceDigits(2);
         // highs 101 105 99 102, lows 99 103 97 100
         *chart->Bars() = DailyBars(2008, 3, 3, {100, 104, 98, 101});
-        chart->m_prefs.VAL_OVERLAY_ZZ_CHANGE = 5.0;
+        chart->MutablePrefs().VAL_OVERLAY_ZZ_CHANGE = 5.0;
     }
     void TearDown() override
     {
@@ -58,7 +58,7 @@ protected:
     }
     double Stop(int system, int bar)
     {
-        chart->m_prefs.zigZagComputed = false;
+        chart->MutablePrefs().zigZagComputed = false;
         return chart->GetTrailingStopPrice("IBM", qrn::test::DisplayedBarAt(*chart, bar).GetDate(), system, 0, true);
     }
     std::shared_ptr<CChart> chart;

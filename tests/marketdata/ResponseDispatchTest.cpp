@@ -336,7 +336,7 @@ TEST_F(ResponseDispatchTest, AForexQuoteBeforeTheOpenJoinsTheBarOfItsSession)
     FakeChartHost::SetActiveDocument(&host);
     auto chart = book.AddChart("EURUSD");
     SetForexSession(*chart);
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
     {
         const auto daily = chart->Daily();
         for (int day : {5, 8, 9}) {  // Thursday, Sunday, Monday

@@ -110,11 +110,11 @@ TEST_F(ChartPainterTest, ReanchoringPutsTheClockBarAtTheRightMargin)
 {
     const auto bars = SyntheticDailyBars(200);
     auto chart = AddDailyChart(bars, 5);
-    chart->m_prefs.FLT_CHART_MARGINS[0] = 10.0f;
-    chart->m_prefs.FLT_CHART_MARGINS[1] = 10.0f;
-    chart->m_prefs.FLT_CHART_MARGINS[2] = 15.0f;
+    chart->MutablePrefs().FLT_CHART_MARGINS[0] = 10.0f;
+    chart->MutablePrefs().FLT_CHART_MARGINS[1] = 10.0f;
+    chart->MutablePrefs().FLT_CHART_MARGINS[2] = 15.0f;
     doc->SetPlayToDate(bars[150].GetDate());
-    chart->m_scrollToEnd = true;
+    chart->SetScrollToEnd(true);
     PaintSurface surface(800, 600);
     ChartPainter painter(&surface.Dc(), surface.Rect(), chart->GetChartId(), false, host);
     painter.Draw(true, CPoint(-1000, -1000));
@@ -125,7 +125,7 @@ TEST_F(ChartPainterTest, ReanchoringPutsTheClockBarAtTheRightMargin)
     EXPECT_EQ(plot.bottom, pane.bottom - pane.Height() / 10);
     const int margin = plot.Width() * 15 / 100;
     EXPECT_EQ(chart->GetScroll().x, -margin + 50 * 5);
-    EXPECT_FALSE(chart->m_scrollToEnd);
+    EXPECT_FALSE(chart->WantsScrollToEnd());
     // Bar 150's slot begins `margin` px left of the pane's right edge.
     const int slotRight = pane.right + chart->GetScroll().x - (199 - 150) * 5;
     EXPECT_EQ(slotRight - 5, pane.right - margin);

@@ -34,7 +34,7 @@ protected:
         bars = SwingingDailyBars(count);
         auto chart = AddDailyChart(bars, tickWidth, "IBM");
         chart->SetSecurityName("Swinging daily bars");
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 4;
         p.VAL_CHART_HORZ_RULING_MODE[TIMEFRAME_DAILY] = 4;
         p.BOOL_CHART_SCALE_AUTO = false;
@@ -161,7 +161,7 @@ TEST_F(GoldenChartScenes, IntradayForexWithSessions)
     SetAppMode(1);
     auto chart = AddIntradayChart(SyntheticIntradayBars(300, 15), 4, "EURUSD");
     chart->SetPriceDigits(5);
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.VAL_CHART_TIC_TYPE[2] = 4;
     p.BOOL_OVERLAY_SHOW_T_ZONE = true;
     p.VAL_SHOW_CLOSE_T_ZONE[3] = true;

@@ -16,7 +16,7 @@ protected:
     {
         auto chart = AddDailyChart(SampleDailyBars(300), 6, "GOOG");
         chart->SetSecurityName("Sample daily history");
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = type;
         p.VAL_CHART_HORZ_RULING_MODE[TIMEFRAME_DAILY] = 4;  // monthly grid
         p.VAL_CHART_HORZ_RULING[TIMEFRAME_DAILY] = 0;
@@ -58,7 +58,7 @@ TEST_F(GoldenScenes, IntradayFifteenMinutes)
     SetAppMode(1);
     auto chart = AddIntradayChart(SyntheticIntradayBars(200, 15), 5, "EURUSD");
     chart->SetPriceDigits(5);
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.VAL_CHART_TIC_TYPE[2] = 4;
     p.VAL_CHART_HORZ_RULING_MODE[2] = 1;  // hourly grid
     p.VAL_CHART_HORZ_RULING[2] = 2;
@@ -72,7 +72,7 @@ TEST_F(GoldenScenes, IntradayFifteenMinutes)
 TEST_F(GoldenScenes, DailyOverlays)
 {
     auto chart = DailyChart(4);
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_RLGL = false;
     p.BOOL_OVERLAY_SHOW_MA = true;
     p.BOOL_OVERLAY_SHOW_MA_1 = p.BOOL_OVERLAY_SHOW_MA_2 = p.BOOL_OVERLAY_SHOW_MA_3 = true;
@@ -95,7 +95,7 @@ TEST_F(GoldenScenes, DailyOverlays)
 TEST_F(GoldenScenes, ThreeIndicatorWindowsOfFourStudies)
 {
     auto chart = DailyChart(4);
-    chart->m_prefs.BOOL_CHART_SHOW_HUD = true;
+    chart->MutablePrefs().BOOL_CHART_SHOW_HUD = true;
     const int windows[3][4] = {
         {STUDY_VOL, STUDY_MACD, STUDY_RSI, STUDY_KST},
         {STUDY_CCI, STUDY_FSTO, STUDY_ATR, STUDY_TRIX},
@@ -113,7 +113,7 @@ TEST_F(GoldenScenes, ThreeIndicatorWindowsOfFourStudies)
             window->AddIndicator(study(kinds[k]));
         window->SetSelectedSlot(1);
     }
-    chart->m_paneShare = 0.6;
+    chart->SetPaneShare(0.6);
     PaintSurface surface(1000, 900);
     Paint(*chart, surface, true, CPoint(500, 700));
     EXPECT_TRUE(MatchesGolden(surface.Image(), "three-indicator-windows"));

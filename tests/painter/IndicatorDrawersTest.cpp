@@ -66,7 +66,7 @@ TEST_F(IndicatorDrawers, RsiValueAndItsLevelShareARow)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textColor, RGB(0, 0, 200));
     EXPECT_EQ(label->bkMode, OPAQUE);
-    EXPECT_EQ(label->bkColor, chart->m_prefs.COLOR_CHART_BACKGROUND);
+    EXPECT_EQ(label->bkColor, chart->Prefs().COLOR_CHART_BACKGROUND);
     EXPECT_EQ(labels[14], "100");
     EXPECT_EQ(labels[15], "0");
     EXPECT_DOUBLE_EQ(rsi.GetDisplayScale(STUDY_RSI).top, 1.0);
@@ -377,7 +377,7 @@ TEST(IndicatorCursor, ValueTextsByKind)
 TEST_F(IndicatorDrawers, CursorOverAWindowReadsTheSelectedStudysValue)
 {
     auto chart = ChartWithWindows({{STUDY_RSI, STUDY_MACD}});
-    chart->m_prefs.VAL_CHART_SHOW_CURSOR_LINE = 1;
+    chart->MutablePrefs().VAL_CHART_SHOW_CURSOR_LINE = 1;
     PaintSurface first(800, 600);
     Paint(*chart, first);  // lays the chart out and draws the RSI scale
     const CRect w = WindowRect(*chart, 0);

@@ -20,7 +20,7 @@ protected:
     LegendStrip StripOf(const CChart& chart, int window, CDC& dc)
     {
         CFont font;
-        font.CreatePointFontIndirect(&chart.m_prefs.FONT_RULER_FG, &dc);
+        font.CreatePointFontIndirect(&chart.Prefs().FONT_RULER_FG, &dc);
         CFont* old = dc.SelectObject(&font);
         LegendStrip strip;
         const CRect axis = chart.GetArea(11);
@@ -44,8 +44,8 @@ WORD Luminance(COLORREF c)
 TEST_F(IndicatorLegend, RowsScaleTextsAndBoxesOfRsiAndMacd)
 {
     auto chart = ChartWithWindows({{STUDY_RSI, STUDY_MACD}});
-    chart->m_prefs.BOOL_CHART_SHOW_HUD = true;
-    chart->m_prefs.legendAtTop = true;
+    chart->MutablePrefs().BOOL_CHART_SHOW_HUD = true;
+    chart->MutablePrefs().legendAtTop = true;
     CP_IndSettings& rsi = Study(*chart, 0, 0);
     rsi.m_settings.VAL_INDICATOR_PERIOD_RSI = 14;
     SetSeries(rsi, STUDY_RSI, kBars, 0.6543);
@@ -78,7 +78,7 @@ TEST_F(IndicatorLegend, RowsScaleTextsAndBoxesOfRsiAndMacd)
 TEST_F(IndicatorLegend, WithoutTheReadoutOnlyTheStripAndBoxesAreDrawn)
 {
     auto chart = ChartWithWindows({{STUDY_PROFILE, STUDY_RSI}});
-    chart->m_prefs.BOOL_CHART_SHOW_HUD = false;
+    chart->MutablePrefs().BOOL_CHART_SHOW_HUD = false;
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     const auto texts = surface.Dc().Texts();
@@ -102,7 +102,7 @@ TEST_F(IndicatorLegend, BoxShadesOfAWhiteRuler)
 TEST_F(IndicatorLegend, SelectedAndPressedBoxesTakeTheirShades)
 {
     auto chart = ChartWithWindows({{STUDY_RSI, STUDY_MACD}});
-    chart->m_prefs.COLOR_RULER_BG = RGB(255, 255, 255);
+    chart->MutablePrefs().COLOR_RULER_BG = RGB(255, 255, 255);
     chart->SetSelectedWindow(0);
     PaintSurface probe(800, 600);
     Paint(*chart, probe);

@@ -80,7 +80,7 @@ TEST(HistogramBars, DarkFillsGetALighterOutlineAndLightFillsADarkerOne)
 TEST_F(IndicatorScheme, SeparatorsLieOnTheLowerWindowsAndTheDividerIsRaised)
 {
     auto chart = ChartWithWindows({{STUDY_RSI}, {STUDY_RSI}, {STUDY_RSI}});
-    chart->m_prefs.COLOR_RULER_FG = RGB(1, 2, 3);
+    chart->MutablePrefs().COLOR_RULER_FG = RGB(1, 2, 3);
     for (int w = 0; w < 3; ++w)
         Study(*chart, w, 0).m_settings.LOGPEN_INDICATOR_RSI = Pen(RGB(200, 0, 0));
     PaintSurface surface(800, 600);

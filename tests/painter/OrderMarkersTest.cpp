@@ -23,7 +23,7 @@ protected:
         PaintFixture::SetUp();
         bars = SyntheticDailyBars(80);
         chart = AddDailyChart(bars, 5, "AAPL");
-        chart->m_prefs.COLOR_CHART_BACKGROUND = kBackground;
+        chart->MutablePrefs().COLOR_CHART_BACKGROUND = kBackground;
         chart->RemoveAllIndicatorWindows();
     }
 

@@ -24,7 +24,7 @@ protected:
     std::shared_ptr<CChart> AverageChart(int offset)
     {
         auto chart = OverlayChart(120, 5);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_MA = true;
         p.BOOL_OVERLAY_SHOW_MA_1 = true;
         p.BOOL_OVERLAY_SHOW_MA_2 = p.BOOL_OVERLAY_SHOW_MA_3 = p.BOOL_OVERLAY_SHOW_MA_4 = false;
@@ -69,8 +69,8 @@ TEST_F(OverlayLines, MovingAverageSwitchGovernsTheMaxLineToo)
     const Case cases[] = {{true, true, true, true}, {true, false, true, false}, {false, true, false, false}};
     for (const Case& c : cases) {
         auto chart = AverageChart(0);
-        chart->m_prefs.BOOL_OVERLAY_SHOW_MA = c.ma;
-        chart->m_prefs.BOOL_OVERLAY_SHOW_MAX = c.max;
+        chart->MutablePrefs().BOOL_OVERLAY_SHOW_MA = c.ma;
+        chart->MutablePrefs().BOOL_OVERLAY_SHOW_MAX = c.max;
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
         EXPECT_EQ(!WithPen(surface, "Polyline", kMa1).empty(), c.lines) << c.ma << c.max;
@@ -90,7 +90,7 @@ TEST_F(OverlayLines, MovingAverageSwitchGovernsTheMaxLineToo)
 TEST_F(OverlayLines, ChannelsNeedTheirOwnSwitches)
 {
     auto chart = OverlayChart();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_MAC = true;
     p.BOOL_OVERLAY_SHOW_MAC_10X8 = p.BOOL_OVERLAY_SHOW_MAC_3X3 = false;
     p.LOGPEN_OVERLAY_MAC_10X8_1 = p.LOGPEN_OVERLAY_MAC_10X8_2 = Pen(kChannel);
@@ -116,8 +116,8 @@ TEST_F(OverlayLines, ChannelsNeedTheirOwnSwitches)
 TEST_F(OverlayLines, LogScaleMapsEightToThree)
 {
     auto chart = AverageChart(0);
-    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
-    chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
     SetSeries(*chart, 35, std::vector<double>(120, 8.0));
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
@@ -127,7 +127,7 @@ TEST_F(OverlayLines, LogScaleMapsEightToThree)
     chart->GetTopPrice(top);
     chart->GetPixelsPerPrice(ppp);
     const int plotTop = chart->GetArea(5).top +
-                        static_cast<int>(std::trunc(chart->GetArea(5).Height() * chart->m_prefs.FLT_CHART_MARGINS[0] / 100.0));
+                        static_cast<int>(std::trunc(chart->GetArea(5).Height() * chart->Prefs().FLT_CHART_MARGINS[0] / 100.0));
     const int expected = plotTop + static_cast<int>(std::trunc((top - 3.0) * ppp)) + chart->GetScroll().y;
     EXPECT_EQ(lines[0].points.front().y, expected);
 }
@@ -135,7 +135,7 @@ TEST_F(OverlayLines, LogScaleMapsEightToThree)
 TEST_F(OverlayLines, ZeroOnALogScaleBreaksTheLineInsteadOfMappingMinusInfinity)
 {
     auto chart = AverageChart(0);
-    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
     auto values = Make(120, [](int i) { return 100.0 + i; });
     values[60] = 0.0;
     SetSeries(*chart, 35, values);
@@ -150,7 +150,7 @@ TEST_F(OverlayLines, ZeroOnALogScaleBreaksTheLineInsteadOfMappingMinusInfinity)
 TEST_F(OverlayLines, AlligatorLinesAreDisplacedByTheirOffsets)
 {
     auto chart = OverlayChart();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_ALLIGATOR = true;
     p.VAL_OVERLAY_ALL_PERIOD_JAWS = 13;
     p.VAL_OVERLAY_ALL_PERIOD_TEETH = 8;
@@ -195,7 +195,7 @@ TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineOnTop)
     };
     for (const Case c : {Case{20, 10, 21}, Case{10, 30, 31}}) {
         auto chart = OverlayChart();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_KLT = true;
         p.VAL_OVERLAY_KLT_PERIOD = c.period;
         p.VAL_OVERLAY_KLT_PERIODATR = c.atrPeriod;
@@ -226,7 +226,7 @@ TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineOnTop)
 TEST_F(OverlayLines, BollingerFirstSegmentJoinsBarsTwentyAndTwentyOne)
 {
     auto chart = OverlayChart();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_BB = true;
     p.VAL_OVERLAY_BB_PERIOD = 20;
     p.LOGPEN_OVERLAY_BB_UPPER = Pen(kUpper, 3);

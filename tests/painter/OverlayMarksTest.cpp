@@ -20,7 +20,7 @@ protected:
     std::shared_ptr<CChart> PsarChart(int style, int tickWidth = 5)
     {
         auto chart = OverlayChart(120, tickWidth);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_PSAR = true;
         p.VAL_OVERLAY_PSAR_STYLE = style;
         p.COLOR_OVERLAY_PSAR = kPsar;
@@ -30,7 +30,7 @@ protected:
     std::shared_ptr<CChart> RlglChart(int style, int tickWidth = 5)
     {
         auto chart = OverlayChart(120, tickWidth);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_RLGL = true;
         p.VAL_OVERLAY_RLGL_STYLE = style;
         p.VAL_OVERLAY_RLGL_PERIOD = 10;
@@ -41,10 +41,10 @@ protected:
         p.COLOR_OVERLAY_RLGL_GREEN = kGreen;
         p.COLOR_OVERLAY_RLGL_YELLOW = kYellow;
         p.COLOR_OVERLAY_RLGL_BLUE = kBlue;
-        chart->m_prefs.rlglStates.assign(120, 0);
+        chart->MutablePrefs().rlglStates.assign(120, 0);
         for (size_t i = 0; i < 120; i += 2)
-            chart->m_prefs.rlglStates[i] = 1;
-        chart->m_prefs.rlglComputed = true;
+            chart->MutablePrefs().rlglStates[i] = 1;
+        chart->MutablePrefs().rlglComputed = true;
         SetSeries(*chart, 54, Make(120, [](int i) { return 90.0 + i; }));
         return chart;
     }
@@ -137,9 +137,9 @@ TEST_F(OverlayMarks, RlglMarksColouredByStateAboveTheHigh)
 TEST_F(OverlayMarks, RlglHistoryOffMarksOnlyTheNewestBars)
 {
     auto chart = RlglChart(1);
-    chart->m_prefs.BOOL_OVERLAY_RLGL_HIST = false;
-    chart->m_prefs.VAL_OVERLAY_RLGL_NUMBARS = 5;
-    chart->m_prefs.BOOL_OVERLAY_RLGL_SHOWBLUE = 1;
+    chart->MutablePrefs().BOOL_OVERLAY_RLGL_HIST = false;
+    chart->MutablePrefs().VAL_OVERLAY_RLGL_NUMBARS = 5;
+    chart->MutablePrefs().BOOL_OVERLAY_RLGL_SHOWBLUE = 1;
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     EXPECT_EQ(Marks(surface, "Ellipse", {kRed, kGreen, kYellow}).size(), 5u);
@@ -149,15 +149,15 @@ TEST_F(OverlayMarks, RlglHistoryOffMarksOnlyTheNewestBars)
 TEST_F(OverlayMarks, PriceBarsStyleDrawsNoMarksAndTheBlueLightAsSquares)
 {
     auto chart = RlglChart(4);
-    chart->m_prefs.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 2;  // a close line: the bars draw no rectangles
-    chart->m_prefs.BOOL_OVERLAY_RLGL_SHOWBLUE = 0;
+    chart->MutablePrefs().VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 2;  // a close line: the bars draw no rectangles
+    chart->MutablePrefs().BOOL_OVERLAY_RLGL_SHOWBLUE = 0;
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     EXPECT_TRUE(Marks(surface, "Ellipse", {kRed, kGreen, kYellow}).empty());
     EXPECT_TRUE(Marks(surface, "Rectangle", {kRed, kGreen, kYellow}).empty());
     EXPECT_EQ(WithPen(surface, "Rectangle", kBlue).size(), 109u);
 
-    chart->m_prefs.BOOL_OVERLAY_RLGL_SHOWBLUE = 2;
+    chart->MutablePrefs().BOOL_OVERLAY_RLGL_SHOWBLUE = 2;
     PaintSurface none(900, 500);
     Paint(*chart, none);
     EXPECT_TRUE(WithPen(none, "Rectangle", kBlue).empty());
@@ -168,7 +168,7 @@ TEST_F(OverlayMarks, RlglBandsOnlyForBandFormulas)
     constexpr COLORREF kBands = RGB(60, 61, 62);
     for (int formula : {2, 3}) {
         auto chart = RlglChart(1);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.VAL_OVERLAY_RLGL_FORMULA = formula;
         p.BOOL_OVERLAY_RLGL_SHOWBANDS = true;
         p.PEN_OVERLAY_RLGL_BANDS = Pen(kBands);
@@ -186,7 +186,7 @@ TEST_F(OverlayMarks, RlglBandsOnlyForBandFormulas)
 TEST_F(OverlayMarks, RibbonShadesFromFastToSlowFromBarOne)
 {
     auto chart = OverlayChart(120, 5);
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_RBN = true;
     p.LOGPEN_OVERLAY_RBN_FAST = Pen(RGB(255, 0, 0), 2);
     p.LOGPEN_OVERLAY_RBN_SLOW = Pen(RGB(0, 0, 255));
@@ -222,7 +222,7 @@ TEST_F(OverlayMarks, AdvantageProjectionAveragesTheClosesAndAProjectedClose)
         const auto heldBars = chart->Bars();
         *heldBars = bars;
     }
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     constexpr COLORREF kFirst = RGB(70, 71, 72);
     p.BOOL_OVERLAY_SHOW_ADV = true;
     p.BOOL_OVERLAY_ADV_PERIOD = 3;

@@ -71,7 +71,7 @@ PriceBar Tick(const COleDateTime& time, double price)
 TEST_F(PaintStress, WorkerFeedsTheChartWhileItIsPainted)
 {
     auto chart = AddDailyChart(SyntheticDailyBars(600), 5, "IBM");
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_MA = p.BOOL_OVERLAY_SHOW_MA_1 = p.BOOL_OVERLAY_SHOW_MA_2 = true;
     p.BOOL_OVERLAY_SHOW_BB = p.BOOL_OVERLAY_SHOW_ZZ = p.BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
     p.BOOL_OVERLAY_SHOW_VOLBP = true;

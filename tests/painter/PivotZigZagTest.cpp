@@ -30,7 +30,7 @@ protected:
         chart->SetPriceDigits(5);
         if (frame <= TIMEFRAME_INTRADAY_LAST)
             chart->SetIntradayLoaded(true);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.VAL_CHART_TYPE = frame;
         p.VAL_CHART_TIC_WIDTHS[frame] = 5;
         p.BOOL_OVERLAY_SHOW_PVT_PP = p.BOOL_OVERLAY_SHOW_PVT_FS = true;
@@ -49,7 +49,7 @@ protected:
 TEST_F(PivotPoints, WeeklyLevelsLabelledWithTheirGap)
 {
     auto chart = PivotChart(TIMEFRAME_WEEKLY);
-    chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
     auto weekly = std::vector<double>(120, 1.23456);
     weekly[119] = weekly[118] = 0.0;  // this week's levels not known yet
     SetSeries(*chart, 20, weekly);
@@ -86,7 +86,7 @@ TEST_F(PivotPoints, WhichGroupsEachTimeFrameShows)
     };
     for (const Case& c : cases) {
         auto chart = PivotChart(c.frame);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_PVT_DAILY = c.daily;
         p.BOOL_OVERLAY_SHOW_PVT_WEEKLY = c.weekly;
         p.BOOL_OVERLAY_SHOW_PVT_MONTHLY = c.monthly;
@@ -109,8 +109,8 @@ TEST_F(PivotPoints, WhichGroupsEachTimeFrameShows)
 TEST_F(PivotPoints, NothingAtTheFirstBar)
 {
     auto chart = PivotChart(TIMEFRAME_DAILY);
-    chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_DAILY = chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_HIST = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_PVT_DAILY = chart->MutablePrefs().BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_PVT_HIST = true;
     doc->SetPlayToDate(qrn::test::FirstDisplayedBar(*chart).GetDate());
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
@@ -121,8 +121,8 @@ TEST_F(PivotPoints, NothingAtTheFirstBar)
 TEST_F(PivotPoints, HistoryBreaksWhereLevelsAreUnsetAndStopsAtBarTwo)
 {
     auto chart = PivotChart(TIMEFRAME_DAILY);
-    chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_DAILY = true;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_HIST = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_PVT_DAILY = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_PVT_HIST = true;
     auto levels = std::vector<double>(120, 1.4);
     for (int i = 50; i < 55; ++i)
         levels[static_cast<size_t>(i)] = 0.0;  // not computed there
@@ -147,7 +147,7 @@ protected:
     std::shared_ptr<CChart> ZigZagChart()
     {
         auto chart = OverlayChart(120, 5);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_ZZ = true;
         p.VAL_OVERLAY_ZZ_CHANGE = 5.0;
         p.showZigZagRetraceTarget = true;
@@ -167,8 +167,8 @@ protected:
     }
     static void SetPivots(CChart& chart, std::vector<Ziggy> pivots)
     {
-        chart.m_prefs.zigZagPivots = std::move(pivots);
-        chart.m_prefs.zigZagComputed = true;
+        chart.MutablePrefs().zigZagPivots = std::move(pivots);
+        chart.MutablePrefs().zigZagComputed = true;
     }
     double PaintValue(CChart& chart, PaintSurface& surface)
     {
@@ -241,7 +241,7 @@ TEST_F(ZigZag, RetracementRatiosAsPercentOrFraction)
 {
     for (bool percent : {false, true}) {
         auto chart = ZigZagChart();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_ZZ_RETRACE = true;
         p.VAL_OVERLAY_ZZ_SHOW_TEXT = true;
         p.BOOL_OVERLAY_SHOW_ZZ_PERC = percent;
@@ -264,7 +264,7 @@ TEST_F(ZigZag, RetracementRatiosAsPercentOrFraction)
 TEST_F(ZigZag, AlternativeRetracementsAreLimited)
 {
     auto chart = ZigZagChart();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_ZZ_RETRACE = true;
     p.BOOL_OVERLAY_SHOW_ZZ_ALTRETRACE = true;
     p.VAL_OVERLAY_ZZ_NUM_ALT_LINES = 2;

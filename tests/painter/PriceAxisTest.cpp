@@ -26,7 +26,7 @@ protected:
         bars[50].SetHigh(110);
         bars[51].SetLow(100);
         auto chart = AddDailyChart(bars, 5);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.COLOR_CHART_GRID_LINES = kGrid;
         p.COLOR_CHART_BACKGROUND = kBackground;
         p.VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = 5;  // no bars over the grid
@@ -68,8 +68,8 @@ TEST_F(PriceAxisTest, ManualRulingPutsGridRowsOnHalfPoints)
 TEST_F(PriceAxisTest, LastPriceBoxWithoutLine)
 {
     auto chart = RangeChart();
-    chart->m_prefs.VAL_CHART_SHOW_LAST_LINE = 2;
-    chart->m_prefs.PEN_CHART_LAST_LINE = LOGPEN{PS_SOLID, {1, 0}, RGB(250, 120, 0)};
+    chart->MutablePrefs().VAL_CHART_SHOW_LAST_LINE = 2;
+    chart->MutablePrefs().PEN_CHART_LAST_LINE = LOGPEN{PS_SOLID, {1, 0}, RGB(250, 120, 0)};
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     const int row = chart->PriceToPoint(105.0);
@@ -88,8 +88,8 @@ TEST_F(PriceAxisTest, BidAndAskStandHalfTheSpreadAroundTheClose)
     auto bars = SyntheticIntradayBars(80, 15);
     auto chart = AddIntradayChart(bars, 5, "EURUSD");
     chart->SetPriceDigits(5);
-    chart->m_prefs.VAL_CHART_SHOW_BIDASK_LINE = 1;
-    chart->m_prefs.VAL_CHART_FXDISP_AS = 0;
+    chart->MutablePrefs().VAL_CHART_SHOW_BIDASK_LINE = 1;
+    chart->MutablePrefs().VAL_CHART_FXDISP_AS = 0;
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     const double close = std::trunc(bars.back().GetCloseValue() * 1e5) / 1e5;
@@ -114,9 +114,9 @@ TEST_F(PriceAxisTest, BidAndAskStandHalfTheSpreadAroundTheClose)
 TEST_F(PriceAxisTest, OverlayTagsFromTheBottomWithTheSelectedOneShaded)
 {
     auto chart = RangeChart();
-    chart->m_prefs.BOOL_OVERLAY_SHOW_BB = true;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_KLT = true;
-    chart->m_selOverlay = 0;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_BB = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_KLT = true;
+    chart->SetSelectedOverlay(0);
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     const DcRecord* bb = surface.Dc().FindText("BB");
@@ -126,9 +126,9 @@ TEST_F(PriceAxisTest, OverlayTagsFromTheBottomWithTheSelectedOneShaded)
     const CRect tags = chart->GetArea(31);
     EXPECT_EQ(bb->rect.bottom, tags.bottom);
     EXPECT_EQ(klt->rect.bottom, bb->rect.top);
-    const COLORREF shade = gdi::ShadeColor(chart->m_prefs.COLOR_RULER_BG, 24);
+    const COLORREF shade = gdi::ShadeColor(chart->Prefs().COLOR_RULER_BG, 24);
     EXPECT_EQ(surface.Pixel(bb->rect.left + 2, bb->rect.bottom - 2), shade);
-    EXPECT_EQ(surface.Pixel(klt->rect.left + 2, klt->rect.bottom - 2), chart->m_prefs.COLOR_RULER_BG);
+    EXPECT_EQ(surface.Pixel(klt->rect.left + 2, klt->rect.bottom - 2), chart->Prefs().COLOR_RULER_BG);
 }
 
 TEST_F(PriceAxisTest, ButtonCaptionsInTheirBoxes)
@@ -152,7 +152,7 @@ TEST_F(PriceAxisTest, ButtonCaptionsInTheirBoxes)
 TEST_F(PriceAxisTest, CursorPriceBoxOverThePane)
 {
     auto chart = RangeChart();
-    chart->m_prefs.VAL_CHART_SHOW_CURSOR_LINE = 1;
+    chart->MutablePrefs().VAL_CHART_SHOW_CURSOR_LINE = 1;
     PaintSurface probe(800, 600);
     Paint(*chart, probe);
     const int row = chart->PriceToPoint(105.0);
@@ -174,13 +174,13 @@ TEST_F(PriceAxisTest, DegenerateScalesDrawWithoutUndefinedConversions)
     for (auto& b : bars)
         b.SetOpen(0).SetHigh(0).SetLow(0).SetClose(0);
     auto chart = AddDailyChart(bars, 5);
-    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
-    chart->m_prefs.VAL_CHART_SHOW_LAST_LINE = 1;
+    chart->MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
+    chart->MutablePrefs().VAL_CHART_SHOW_LAST_LINE = 1;
     PaintSurface surface(800, 600);
     Paint(*chart, surface, true, CPoint(100, 100));
-    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = false;
-    chart->m_prefs.BOOL_CHART_H_SCALE_AUTO[TIMEFRAME_DAILY] = false;
-    chart->m_prefs.VAL_CHART_VERT_RULING[TIMEFRAME_DAILY] = 0.0;
+    chart->MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = false;
+    chart->MutablePrefs().BOOL_CHART_H_SCALE_AUTO[TIMEFRAME_DAILY] = false;
+    chart->MutablePrefs().VAL_CHART_VERT_RULING[TIMEFRAME_DAILY] = 0.0;
     Paint(*chart, surface, true, CPoint(100, 100));
     // The sanitizers fail the test on any undefined conversion; no text shows a broken number.
     for (const std::string& text : surface.Dc().Texts()) {
@@ -196,7 +196,7 @@ TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
     for (const double close : {105.0, 105.1, 104.8, 104.75}) {
         SCOPED_TRACE(close);
         auto chart = RangeChart();
-        chart->m_prefs.VAL_CHART_SHOW_LAST_LINE = 1;
+        chart->MutablePrefs().VAL_CHART_SHOW_LAST_LINE = 1;
         {
             const auto daily = chart->Daily();
             daily->back().SetClose(close);

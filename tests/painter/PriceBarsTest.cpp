@@ -20,7 +20,7 @@ protected:
     std::shared_ptr<CChart> Chart(std::vector<PriceBar> bars, int type, int tickWidth = 10)
     {
         auto chart = AddDailyChart(bars, tickWidth);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.COLOR_CHART_BACKGROUND = kBackground;
         p.COLOR_CHART_TICK_HIGHER = kUp;
         p.COLOR_CHART_TICK_LOWER = kDown;
@@ -89,7 +89,7 @@ TEST_F(PriceBarsTest, ProportionalWidthWidensOhlcButNotCandles)
 {
     for (int type : {0, 4}) {
         auto chart = Chart(ThreeBars(), type, 12);
-        chart->m_prefs.BOOL_CHART_PROP_WIDTH[TIMEFRAME_DAILY] = true;
+        chart->MutablePrefs().BOOL_CHART_PROP_WIDTH[TIMEFRAME_DAILY] = true;
         PaintSurface surface(800, 600);
         Paint(*chart, surface);
         // The high-low line of the last bar above its body.
@@ -106,9 +106,9 @@ TEST_F(PriceBarsTest, SplitMarkersOnDailyChartsOnly)
 {
     auto bars = ThreeBars();
     auto chart = Chart(bars, 4);
-    chart->m_prefs.BOOL_CHART_SHOW_SPLITS = true;
+    chart->MutablePrefs().BOOL_CHART_SHOW_SPLITS = true;
     SplitRecord split{bars[30].GetDate(), 0.5};
-    chart->m_dayRecords.Insert(split);
+    chart->MutableDayRecords().Insert(split);
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     const DcRecord* text = surface.Dc().FindText("Split 1:2");
@@ -116,8 +116,8 @@ TEST_F(PriceBarsTest, SplitMarkersOnDailyChartsOnly)
     EXPECT_EQ(text->points.front().x, SlotRight(*chart, 30) - chart->GetTickWidth() / 2 + 10);
 
     auto intraday = AddIntradayChart(SyntheticIntradayBars(100, 15));
-    intraday->m_prefs.BOOL_CHART_SHOW_SPLITS = true;
-    intraday->m_dayRecords.Insert(SplitRecord{qrn::test::DisplayedBarAt(*intraday, 90).GetDate(), 0.5});
+    intraday->MutablePrefs().BOOL_CHART_SHOW_SPLITS = true;
+    intraday->MutableDayRecords().Insert(SplitRecord{qrn::test::DisplayedBarAt(*intraday, 90).GetDate(), 0.5});
     PaintSurface other(800, 600);
     Paint(*intraday, other);
     EXPECT_EQ(other.Dc().FindText("Split 1:2"), nullptr);
@@ -149,7 +149,7 @@ TEST_F(PriceBarsTest, TypeNoneDrawsNothingButFixesTheScale)
 TEST_F(PriceBarsTest, HighlightPenAndBandFollowShift)
 {
     auto chart = Chart(ThreeBars(), 4);
-    chart->m_prefs.COLOR_CHART_TICK_HIGHLIGHT = RGB(0, 0, 255);
+    chart->MutablePrefs().COLOR_CHART_TICK_HIGHLIGHT = RGB(0, 0, 255);
     PaintSurface probe(800, 600);
     Paint(*chart, probe);
     const int x = SlotRight(*chart, 38) - 5;

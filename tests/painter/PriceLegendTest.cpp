@@ -16,7 +16,7 @@ protected:
     std::shared_ptr<CChart> LegendChart()
     {
         auto chart = OverlayChart(60, 10);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_CHART_SHOW_HUD = true;
         p.BOOL_CHART_SHOW_BAR_TEXT = true;
         p.COLOR_CHART_SHOW_SPLITS = kReadout;
@@ -143,14 +143,14 @@ TEST_F(PriceLegendTest, RlglRowShowsSensitivityStateAndStop)
                           {2, -1.0, "Neutral ", "Stop 0.00"}};
     for (const Case& c : cases) {
         auto chart = LegendChart();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_RLGL = true;
         p.VAL_OVERLAY_RLGL_PERIOD = 20;
         p.VAL_OVERLAY_RLGL_STYLE = 4;
         p.BOOL_OVERLAY_RLGL_SHOWBLUE = 1;
         p.COLOR_OVERLAY_RLGL_YELLOW = RGB(1, 2, 3);
-        chart->m_prefs.rlglStates.assign(60, c.state);
-        chart->m_prefs.rlglComputed = true;
+        chart->MutablePrefs().rlglStates.assign(60, c.state);
+        chart->MutablePrefs().rlglComputed = true;
         SetSeries(*chart, 54, std::vector<double>(60, c.blue));
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
@@ -167,12 +167,12 @@ TEST_F(PriceLegendTest, RlglRowShowsSensitivityStateAndStop)
 TEST_F(PriceLegendTest, RowsStackUpFromTheBottomWhenNotFromTheTop)
 {
     auto chart = LegendChart();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.legendAtTop = false;
     p.BOOL_OVERLAY_SHOW_ZZ = true;
     p.BOOL_OVERLAY_SHOW_BB = true;
-    chart->m_autoTrade = true;
-    chart->m_autoTradeSystem = 2;
+    chart->SetAutoTrade(true);
+    chart->SetAutoTradeSystem(2);
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const CRect pane = chart->GetArea(5);
@@ -198,7 +198,7 @@ TEST_F(PriceLegendTest, AlligatorValuesFollowTheirOffsets)
 {
     for (long clock : {5L, 20L}) {
         auto chart = LegendChart();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_ALLIGATOR = true;
         p.VAL_OVERLAY_ALL_PERIOD_JAWS = 13;
         p.VAL_OVERLAY_ALL_OFFSET_JAWS = 8;
@@ -216,7 +216,7 @@ TEST_F(PriceLegendTest, AlligatorValuesFollowTheirOffsets)
 TEST_F(PriceLegendTest, NoLegendWithoutTheSwitchOrABook)
 {
     auto chart = LegendChart();
-    chart->m_prefs.BOOL_CHART_SHOW_HUD = false;
+    chart->MutablePrefs().BOOL_CHART_SHOW_HUD = false;
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     EXPECT_EQ(StartingWith(surface, "Last Open: "), nullptr);
@@ -225,7 +225,7 @@ TEST_F(PriceLegendTest, NoLegendWithoutTheSwitchOrABook)
 TEST_F(PriceLegendTest, PivotRowShowsTheNewestBarWithLevels)
 {
     auto chart = LegendChart();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
     p.BOOL_OVERLAY_SHOW_PVT_PP = true;
     p.BOOL_OVERLAY_SHOW_PVT_SR = p.BOOL_OVERLAY_SHOW_PVT_FR = p.BOOL_OVERLAY_SHOW_PVT_FS = p.BOOL_OVERLAY_SHOW_PVT_SS = false;

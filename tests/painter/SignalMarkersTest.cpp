@@ -26,7 +26,7 @@ protected:
         bars = SyntheticDailyBars(80);
         chart = AddDailyChart(bars, 10);
         chart->RemoveAllIndicatorWindows();
-        chart->m_prefs.BOOL_CHART_SHOW_BUY_SELL = true;
+        chart->MutablePrefs().BOOL_CHART_SHOW_BUY_SELL = true;
     }
 
     CP_IndSettings* AddStudy(int kind, bool newWindow)
@@ -50,7 +50,7 @@ protected:
     {
         PaintSurface layout(600, 400);
         Paint(*chart, layout);
-        mark(chart->m_chartBars);
+        mark(chart->MutableChartBars());
         PaintSurface surface(600, 400);
         PaintContext context(surface.Dc(), *chart, host);
         {
@@ -117,7 +117,7 @@ TEST_F(SignalMarkersTest, BarsRightOfTheCurrentBarCarryNoArrows)
 
 TEST_F(SignalMarkersTest, RedLightGreenLightLimitsItsOwnAndLaterOverlaysArrowsToTheNewestBars)
 {
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.VAL_OVERLAY_RLGL_SHOW_ARROW = 2;
     p.VAL_PAT_SHOW_ARROW = 2;
     p.BOOL_OVERLAY_RLGL_HIST = false;
@@ -140,9 +140,9 @@ TEST_F(SignalMarkersTest, RedLightGreenLightLimitsItsOwnAndLaterOverlaysArrowsTo
 
 TEST_F(SignalMarkersTest, ProportionalWidthFollowsTheBarSpacing)
 {
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 20;
-    chart->m_prefs.BOOL_CHART_PROP_WIDTH[TIMEFRAME_DAILY] = true;
-    chart->m_prefs.VAL_OVERLAY_ZZ_SHOW_ARROW = 2;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 20;
+    chart->MutablePrefs().BOOL_CHART_PROP_WIDTH[TIMEFRAME_DAILY] = true;
+    chart->MutablePrefs().VAL_OVERLAY_ZZ_SHOW_ARROW = 2;
     const auto arrows = Arrows([&](SignalStore& marks) {
         marks[78].SetDown(kSignalZigZag, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     });

@@ -17,11 +17,11 @@ protected:
     void Configure(CChart& chart, int mode, int parameter)
     {
         const int frame = chart.GetTimeFrame();
-        chart.m_prefs.VAL_CHART_HORZ_RULING_MODE[frame] = mode;
-        chart.m_prefs.VAL_CHART_HORZ_RULING[frame] = parameter;
-        chart.m_prefs.COLOR_CHART_GRID_LINES = kGrid;
-        chart.m_prefs.VAL_CHART_TIC_TYPE[frame] = 5;
-        chart.m_prefs.VAL_CHART_SHOW_CURSOR_LINE = 0;
+        chart.MutablePrefs().VAL_CHART_HORZ_RULING_MODE[frame] = mode;
+        chart.MutablePrefs().VAL_CHART_HORZ_RULING[frame] = parameter;
+        chart.MutablePrefs().COLOR_CHART_GRID_LINES = kGrid;
+        chart.MutablePrefs().VAL_CHART_TIC_TYPE[frame] = 5;
+        chart.MutablePrefs().VAL_CHART_SHOW_CURSOR_LINE = 0;
     }
     bool HasText(const PaintSurface& surface, const std::string& text) const
     {
@@ -64,8 +64,8 @@ TEST_F(TimeAxisTest, MonthlyModeOnADailyChart)
 TEST_F(TimeAxisTest, WeeklyChartsLabelQuarterMonthsOnly)
 {
     auto chart = AddDailyChart(SyntheticDailyBars(60), 5);
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_WEEKLY] = 5;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_WEEKLY] = 5;
     std::vector<PriceBar> weeks;
     COleDateTime t(2008, 1, 7, 0, 0, 0);
     for (int i = 0; i < 120; ++i, t += COleDateTimeSpan(7, 0, 0, 0)) {
@@ -77,7 +77,7 @@ TEST_F(TimeAxisTest, WeeklyChartsLabelQuarterMonthsOnly)
     {
         const auto heldBars = chart->Bars();
         *heldBars = weeks;
-        chart->m_chartBars.assign(weeks.size(), ChartBar());
+        chart->MutableChartBars().assign(weeks.size(), ChartBar());
     }
     doc->SetPlayToDate(weeks.back().GetDate());
     Configure(*chart, TimeAxis::kPeriodic, 0);
@@ -96,14 +96,14 @@ TEST_F(TimeAxisTest, WeeklyChartsLabelQuarterMonthsOnly)
 TEST_F(TimeAxisTest, RightMarginHandleColumn)
 {
     auto chart = AddDailyChart(SyntheticDailyBars(100), 5);
-    chart->m_prefs.FLT_CHART_MARGINS[2] = 15.0f;
+    chart->MutablePrefs().FLT_CHART_MARGINS[2] = 15.0f;
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     const CRect pane = chart->GetArea(5);
     const int expected = chart->GetArea(12).left + pane.Width() - pane.Width() * 15 / 100;
     // The handle's triangle tip sits at the axis top in the ruler shade.
     const COLORREF shade = surface.Pixel(expected, chart->GetArea(12).top + 2);
-    EXPECT_NE(shade, chart->m_prefs.COLOR_RULER_BG);
+    EXPECT_NE(shade, chart->Prefs().COLOR_RULER_BG);
     EXPECT_EQ(surface.Pixel(expected - 3, chart->GetArea(12).top + 3), shade);
 }
 
@@ -112,7 +112,7 @@ TEST_F(TimeAxisTest, CursorBoxFollowsTheSettingAndControl)
     const auto bars = SyntheticDailyBars(230);
     auto chart = AddDailyChart(bars, 5);
     Configure(*chart, TimeAxis::kMonthly, 0);
-    chart->m_prefs.PEN_CHART_CURSOR_LINE = LOGPEN{PS_SOLID, {1, 0}, RGB(255, 128, 0)};
+    chart->MutablePrefs().PEN_CHART_CURSOR_LINE = LOGPEN{PS_SOLID, {1, 0}, RGB(255, 128, 0)};
     PaintSurface probe(800, 600);
     Paint(*chart, probe);
     // The mouse over the slot of the bar dated Jan 04 2011.
@@ -131,7 +131,7 @@ TEST_F(TimeAxisTest, CursorBoxFollowsTheSettingAndControl)
     };
     for (const Case& c : {Case{1, false, true, true}, Case{2, false, true, false}, Case{0, false, false, false},
                           Case{0, true, true, true}}) {
-        chart->m_prefs.VAL_CHART_SHOW_CURSOR_LINE = c.setting;
+        chart->MutablePrefs().VAL_CHART_SHOW_CURSOR_LINE = c.setting;
         host.keysDown.clear();
         if (c.control)
             host.keysDown.insert(VK_CONTROL);
@@ -165,8 +165,8 @@ TEST_F(TimeAxisTest, TabsPitchLabelsAndRaisedTab)
     ASSERT_NE(weekly, nullptr);
     EXPECT_EQ(weekly->rect.left, strip.left + 53);
     // The raised tab is filled with the ruler background, the others with the strip shade.
-    EXPECT_EQ(surface.Pixel(strip.left + 10, strip.top + 2), chart->m_prefs.COLOR_RULER_BG);
-    EXPECT_NE(surface.Pixel(strip.left + 53 + 12, strip.top + 2), chart->m_prefs.COLOR_RULER_BG);
+    EXPECT_EQ(surface.Pixel(strip.left + 10, strip.top + 2), chart->Prefs().COLOR_RULER_BG);
+    EXPECT_NE(surface.Pixel(strip.left + 53 + 12, strip.top + 2), chart->Prefs().COLOR_RULER_BG);
     EXPECT_EQ(TimeFrameTabs::Label(*chart, 4, false), "60");
     EXPECT_EQ(TimeFrameTabs::Label(*chart, 6, true), "Weekly");
 }
@@ -191,7 +191,7 @@ TEST_F(TimeAxisTest, WatermarkColourAndPlace)
 TEST_F(TimeAxisTest, ProductMarkOnlyOnceLoaded)
 {
     auto chart = AddDailyChart(SyntheticDailyBars(100), 5);
-    chart->m_prefs.COLOR_RULER_BG = RGB(250, 250, 240);
+    chart->MutablePrefs().COLOR_RULER_BG = RGB(250, 250, 240);
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     const CRect corner = chart->GetArea(14);

@@ -15,7 +15,7 @@ protected:
     {
         auto chart = AddIntradayChart(SyntheticIntradayBars(200, 15), 5, "EURUSD");
         chart->SetPriceDigits(5);
-        chart->m_prefs.BOOL_OVERLAY_SHOW_T_ZONE = true;
+        chart->MutablePrefs().BOOL_OVERLAY_SHOW_T_ZONE = true;
         chart->RemoveAllIndicatorWindows();
         return chart;
     }
@@ -36,7 +36,7 @@ TEST_F(TradingSessionsTest, ForexBandHoldsTheSessionsTheirShadesOverlapsAndOpeni
     auto chart = SessionChart();
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
-    const ChartPrefsData& p = chart->m_prefs;
+    const ChartPrefsData& p = chart->Prefs();
     const CRect band = chart->GetArea(33);
     ASSERT_GT(band.Height(), 0);
     ASSERT_NE(surface.Dc().FindText("TZone"), nullptr);
@@ -77,7 +77,7 @@ TEST_F(TradingSessionsTest, SevenOClockUtcBarBelongsToLondonAndTokyo)
     auto chart = SessionChart();
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
-    const ChartPrefsData& p = chart->m_prefs;
+    const ChartPrefsData& p = chart->Prefs();
     const int seven = chart->TimeToPoint(COleDateTime(2011, 1, 5, 2, 0, 0));  // 07:00 UTC
     const int eight = chart->TimeToPoint(COleDateTime(2011, 1, 5, 3, 0, 0));  // 08:00 UTC
     const auto tokyo = FillsOf(surface, p.COLOR_T_ZONE[3]);
@@ -98,11 +98,11 @@ TEST_F(TradingSessionsTest, SessionsFollowNewYorkDaylightTime)
         bars[i].SetDateTime(start + COleDateTimeSpan(0, 0, static_cast<int>(15 * i), 0));
     auto chart = AddIntradayChart(bars, 5, "EURUSD");
     chart->SetPriceDigits(5);
-    chart->m_prefs.BOOL_OVERLAY_SHOW_T_ZONE = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_T_ZONE = true;
     chart->RemoveAllIndicatorWindows();
     PaintSurface surface(1000, 600);
     Paint(*chart, surface);
-    const auto london = FillsOf(surface, chart->m_prefs.COLOR_T_ZONE[0]);
+    const auto london = FillsOf(surface, chart->Prefs().COLOR_T_ZONE[0]);
     const int three = chart->TimeToPoint(COleDateTime(2011, 3, 14, 3, 0, 0));
     const int two = chart->TimeToPoint(COleDateTime(2011, 3, 14, 2, 0, 0));
     ASSERT_GT(three, chart->GetArea(5).left);
@@ -117,7 +117,7 @@ TEST_F(TradingSessionsTest, StocksModeDrawsNoSessions)
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     EXPECT_EQ(surface.Dc().FindText("TZone"), nullptr);
-    for (COLORREF color : chart->m_prefs.COLOR_T_ZONE)
+    for (COLORREF color : chart->Prefs().COLOR_T_ZONE)
         EXPECT_TRUE(FillsOf(surface, color).empty());
 }
 

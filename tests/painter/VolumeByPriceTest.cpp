@@ -23,7 +23,7 @@ protected:
     {
         auto chart = AddDailyChart(bars, 5);
         chart->RemoveAllIndicatorWindows();
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_RLGL = false;
         p.BOOL_OVERLAY_SHOW_VOLBP = true;
         p.VAL_VOLBP_BAR_NUMBER = bins;
@@ -107,7 +107,7 @@ TEST_F(VolumeByPriceTest, DownVolumeDrawnOverTheTotal)
     for (size_t i = 0; i < bars.size(); i += 3)
         bars[i].SetOpen(100.5);
     auto chart = VolumeChart(bars, 10, 50);
-    chart->m_prefs.BOOL_CHART_SCALE_AUTO = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = true;
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const auto totals = Fills(surface, kUpFill);
@@ -189,7 +189,7 @@ protected:
     std::shared_ptr<CChart> PatternChart(int code, long bar, int tickWidth = 5)
     {
         auto chart = OverlayChart(80, tickWidth);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_PAT = true;
         p.BOOL_PAT_SHOW_TXT = true;
         p.BOOL_PAT_ABBREVIATE = false;
@@ -211,7 +211,7 @@ TEST_F(CandleMarks, BullishEngulfingNamedUnderTheLow)
 {
     for (bool abbreviate : {false, true}) {
         auto chart = PatternChart(-7, 60);
-        chart->m_prefs.BOOL_PAT_ABBREVIATE = abbreviate;
+        chart->MutablePrefs().BOOL_PAT_ABBREVIATE = abbreviate;
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
         const std::string text = abbreviate ? "EG" : "Engulfing";
@@ -230,7 +230,7 @@ TEST_F(CandleMarks, InvertArrowsPutsAHangingManUnderTheLow)
 {
     for (bool invert : {false, true}) {
         auto chart = PatternChart(1, 50, 30);
-        chart->m_prefs.BOOL_PAT_FILTER_REV = invert;
+        chart->MutablePrefs().BOOL_PAT_FILTER_REV = invert;
         PaintSurface surface(1600, 500);
         Paint(*chart, surface);
         const DcRecord* r = surface.Dc().FindText("Hanging Man");
@@ -246,7 +246,7 @@ TEST_F(CandleMarks, InvertArrowsPutsAHangingManUnderTheLow)
 TEST_F(CandleMarks, MorningStarHighlightSpansItsThreeBars)
 {
     auto chart = PatternChart(-4, 40);
-    chart->m_prefs.BOOL_PAT_USE_HIGHLIGHT = true;
+    chart->MutablePrefs().BOOL_PAT_USE_HIGHLIGHT = true;
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const auto sides = WithPen(surface, "LineTo", kHighlight);
@@ -268,7 +268,7 @@ TEST_F(CandleMarks, TrendAveragesOnlyWithTextOrHighlight)
     constexpr COLORREF kTrend = RGB(40, 41, 42);
     for (bool text : {false, true}) {
         auto chart = PatternChart(-7, 60);
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_PAT_SHOW_TXT = text;
         p.BOOL_PAT_SHOW_MA = true;
         p.VAL_PAT_PERIOD_MA = 20;

@@ -265,7 +265,7 @@ protected:
 TEST_F(OverlayPolicyTest, HandlersWithoutAHeldChartDoNothing)
 {
     TypeText(page->Ctl<QLineEdit>(kPeriod), "7");
-    EXPECT_EQ(chart->m_prefs.VAL_OVERLAY_BB_PERIOD, 20);
+    EXPECT_EQ(chart->Prefs().VAL_OVERLAY_BB_PERIOD, 20);
     EXPECT_TRUE(book.redraws.empty());
 }
 
@@ -275,19 +275,19 @@ TEST_F(OverlayPolicyTest, HandlerStoresIntoTheHeldChartAndRedrawsTheActiveOne)
     policy->Hold(nullptr);  // an empty handle keeps the chart held
     page->LoadSettings();
     TypeText(page->Ctl<QLineEdit>(kPeriod), "7");
-    EXPECT_EQ(chart->m_prefs.VAL_OVERLAY_BB_PERIOD, 7);
+    EXPECT_EQ(chart->Prefs().VAL_OVERLAY_BB_PERIOD, 7);
     EXPECT_EQ(book.redraws, std::vector<int>{3});
 }
 
 TEST_F(OverlayPolicyTest, FactoryDefaultsWorkOnTheActiveChartWhenNoneIsHeld)
 {
-    chart->m_prefs.VAL_OVERLAY_BB_PERIOD = 44;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_BB = 1;
-    chart->m_prefs.computed.set(0);
+    chart->MutablePrefs().VAL_OVERLAY_BB_PERIOD = 44;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_BB = 1;
+    chart->MutablePrefs().computed.set(0);
     page->LoadFactoryDefaults();
-    EXPECT_EQ(chart->m_prefs.VAL_OVERLAY_BB_PERIOD, 20);
-    EXPECT_EQ(chart->m_prefs.BOOL_OVERLAY_SHOW_BB, 1);  // the switch is kept
-    EXPECT_FALSE(chart->m_prefs.IsOverlayComputed(0));
+    EXPECT_EQ(chart->Prefs().VAL_OVERLAY_BB_PERIOD, 20);
+    EXPECT_EQ(chart->Prefs().BOOL_OVERLAY_SHOW_BB, 1);  // the switch is kept
+    EXPECT_FALSE(chart->Prefs().IsOverlayComputed(0));
     EXPECT_EQ(page->Ctl<QLineEdit>(kPeriod)->text(), "20");
     EXPECT_EQ(policy->Held(), chart);
     EXPECT_EQ(book.redraws, std::vector<int>{3});
@@ -296,26 +296,26 @@ TEST_F(OverlayPolicyTest, FactoryDefaultsWorkOnTheActiveChartWhenNoneIsHeld)
 TEST_F(OverlayPolicyTest, DefaultButtonsWithoutAnActiveChartDoNothing)
 {
     book.activeId = -1;
-    chart->m_prefs.VAL_OVERLAY_BB_PERIOD = 44;
+    chart->MutablePrefs().VAL_OVERLAY_BB_PERIOD = 44;
     page->LoadFactoryDefaults();
     page->LoadMyDefaults();
     page->SaveAsMyDefaults();
     book.open = false;
     page->LoadFactoryDefaults();
-    EXPECT_EQ(chart->m_prefs.VAL_OVERLAY_BB_PERIOD, 44);
+    EXPECT_EQ(chart->Prefs().VAL_OVERLAY_BB_PERIOD, 44);
     EXPECT_TRUE(book.redraws.empty());
 }
 
 TEST_F(OverlayPolicyTest, SavedDefaultsComeBackWithMyDefault)
 {
-    chart->m_prefs.VAL_OVERLAY_BB_PERIOD = 31;
+    chart->MutablePrefs().VAL_OVERLAY_BB_PERIOD = 31;
     page->SaveAsMyDefaults();
     EXPECT_TRUE(book.redraws.empty());
-    chart->m_prefs.VAL_OVERLAY_BB_PERIOD = 5;
+    chart->MutablePrefs().VAL_OVERLAY_BB_PERIOD = 5;
     page->LoadMyDefaults();
-    EXPECT_EQ(chart->m_prefs.VAL_OVERLAY_BB_PERIOD, 31);
+    EXPECT_EQ(chart->Prefs().VAL_OVERLAY_BB_PERIOD, 31);
     page->LoadFactoryDefaults();
-    EXPECT_EQ(chart->m_prefs.VAL_OVERLAY_BB_PERIOD, 20);
+    EXPECT_EQ(chart->Prefs().VAL_OVERLAY_BB_PERIOD, 20);
 }
 
 } // namespace
@@ -330,15 +330,15 @@ TEST_F(OverlayPolicyTest, ApplyToAllCarriesTheSectionKeepsSwitchesAndDropsTheOve
 {
     auto second = book.AddChart(5);
     book.charts[9] = nullptr;  // an empty handle in the map is skipped
-    chart->m_prefs.VAL_OVERLAY_BB_PERIOD = 17;
-    chart->m_prefs.BOOL_OVERLAY_SHOW_BB = 1;
-    second->m_prefs.BOOL_OVERLAY_SHOW_BB = 0;
-    second->m_prefs.computed.set(0);
+    chart->MutablePrefs().VAL_OVERLAY_BB_PERIOD = 17;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_BB = 1;
+    second->MutablePrefs().BOOL_OVERLAY_SHOW_BB = 0;
+    second->MutablePrefs().computed.set(0);
     page->ApplyToAll();
-    EXPECT_EQ(second->m_prefs.VAL_OVERLAY_BB_PERIOD, 17);
-    EXPECT_EQ(second->m_prefs.BOOL_OVERLAY_SHOW_BB, 0);
-    EXPECT_EQ(chart->m_prefs.BOOL_OVERLAY_SHOW_BB, 1);
-    EXPECT_FALSE(second->m_prefs.IsOverlayComputed(0));
+    EXPECT_EQ(second->Prefs().VAL_OVERLAY_BB_PERIOD, 17);
+    EXPECT_EQ(second->Prefs().BOOL_OVERLAY_SHOW_BB, 0);
+    EXPECT_EQ(chart->Prefs().BOOL_OVERLAY_SHOW_BB, 1);
+    EXPECT_FALSE(second->Prefs().IsOverlayComputed(0));
     EXPECT_EQ(book.redraws, (std::vector<int>{3, 5}));
 }
 

@@ -156,7 +156,7 @@ inline Bytes OldSection(const std::string& symbol, int version)
     CChart chart(true);
     Bytes look;
     CArchive lookAr(look, CArchive::store);
-    chart.m_prefs.Serialize(lookAr, kCurrentBookVersion);
+    chart.MutablePrefs().Serialize(lookAr, kCurrentBookVersion);
     ChartPreferences probe;
     CArchive probeAr(look.data(), look.size());
     EXPECT_TRUE(probe.Serialize(probeAr, version));

@@ -141,7 +141,7 @@ std::shared_ptr<CChart> IntradayChart(const std::string& symbol, const std::vect
 {
     auto chart = std::make_shared<CChart>(true);
     chart->SetSymbol(symbol);
-    chart->m_prefs.VAL_CHART_TYPE = frame;
+    chart->MutablePrefs().VAL_CHART_TYPE = frame;
     chart->SetIntradayLoaded(true);
     const auto heldBars = chart->Bars();
     double close = 1.0;

@@ -75,14 +75,14 @@ protected:
     {
         auto chart = std::make_shared<CChart>(true);
         chart->SetSymbol(symbol);
-        chart->m_prefs.VAL_CHART_TYPE = frame;
+        chart->MutablePrefs().VAL_CHART_TYPE = frame;
         const bool intraday = frame <= TIMEFRAME_INTRADAY_LAST;
         const double step = intraday ? chart->GetBarMinutes() / 1440.0 : 1.0;
         {
             const auto bars = chart->Bars();
             for (int i = 0; i < count; ++i)
                 bars->push_back(BarAt(COleDateTime(2024, 1, 2, 10, 0, 0).m_dt + i * step));
-            chart->m_chartBars.resize(bars->size());
+            chart->MutableChartBars().resize(bars->size());
         }
         host.charts.push_back(chart);
         if (!host.active)
@@ -271,11 +271,11 @@ TEST_F(PlaybackClockTest, PlayToEndGoesToTheActiveChartsLastBarInAutofollow)
     auto chart = AddChart("IBM", 10);
     clock.AssignPlayToDate(TimeOf(*chart, 2));
     clock.PlaybackCommand(ID_PLAYBACK_STOP);
-    chart->m_scrollToEnd = false;
+    chart->SetScrollToEnd(false);
     clock.PlaybackCommand(ID_PLAYBACK_PLAY_TO_END);
     EXPECT_EQ(clock.GetPlayToDate(), TimeOf(*chart, 9));
     EXPECT_EQ(clock.GetPlaybackCommand(), ID_PLAYBACK_AUTOFOLLOW_CMD);
-    EXPECT_TRUE(chart->m_scrollToEnd);
+    EXPECT_TRUE(chart->WantsScrollToEnd());
     EXPECT_EQ(host.accountUpdates.back().second, 1) << "Play to End updates the account anyway";
 }
 
@@ -314,8 +314,8 @@ TEST_F(PlaybackClockTest, SignalSoundsOnlyOnTheActiveChart)
     ScopedService installed(sound);
     auto active = AddChart("IBM", 10);
     auto other = AddChart("MSFT", 10);
-    active->m_chartBars[4].SetUp(1, 0, 0);
-    other->m_chartBars[5].SetDown(1, 0, 0);
+    active->MutableChartBars()[4].SetUp(1, 0, 0);
+    other->MutableChartBars()[5].SetDown(1, 0, 0);
     clock.AssignPlayToDate(TimeOf(*active, 3));
     clock.PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
     EXPECT_EQ(sound.Events(), std::vector<std::string>{"QRNKV_MarketBuySignal"});
@@ -333,7 +333,7 @@ TEST_F(PlaybackClockTest, SteppingKeepsTheClocksBarInView)
     auto chart = AddChart("IBM", 10);
     chart->SetArea(5, CRect(0, 0, 500, 300));
     chart->SetArea(12, CRect(0, 0, 450, 300));
-    chart->m_prefs.FLT_CHART_MARGINS[2] = 10.0f;  // limit = 500 - 50 + 0
+    chart->MutablePrefs().FLT_CHART_MARGINS[2] = 10.0f;  // limit = 500 - 50 + 0
     chart->SetTickWidth(8);
     clock.AssignPlayToDate(TimeOf(*chart, 7));
     clock.PlaybackCommand(ID_PLAYBACK_STOP);
@@ -348,17 +348,17 @@ TEST_F(PlaybackClockTest, CenterChartsSetsScaleAndPositionOfEveryOrTheActiveChar
     auto a = AddChart("IBM", 10);
     auto b = AddChart("MSFT", 10);
     for (auto& c : {a, b}) {
-        c->m_scrollToEnd = false;
-        c->m_prefs.BOOL_CHART_SCALE_AUTO = false;
+        c->SetScrollToEnd(false);
+        c->MutablePrefs().BOOL_CHART_SCALE_AUTO = false;
     }
     clock.PlaybackCommand(ID_PLAYBACK_CENTER);
-    EXPECT_TRUE(a->m_scrollToEnd && b->m_scrollToEnd && a->m_prefs.BOOL_CHART_SCALE_AUTO && b->m_prefs.BOOL_CHART_SCALE_AUTO);
+    EXPECT_TRUE(a->WantsScrollToEnd() && b->WantsScrollToEnd() && a->Prefs().BOOL_CHART_SCALE_AUTO && b->Prefs().BOOL_CHART_SCALE_AUTO);
     EXPECT_NE(std::find(host.hints.begin(), host.hints.end(), 0x20), host.hints.end());
 
-    b->m_scrollToEnd = false;
+    b->SetScrollToEnd(false);
     host.solo = a->GetChartId();
     clock.CenterCharts(false);
-    EXPECT_FALSE(b->m_scrollToEnd) << "solo mode centres the active chart only";
+    EXPECT_FALSE(b->WantsScrollToEnd()) << "solo mode centres the active chart only";
 }
 
 // A step reads the displayed series under its lock: while another thread holds
@@ -392,7 +392,7 @@ TEST_F(PlaybackClockTest, BarLeftOfTheRangeScrollsBackInByThePixelsMissing)
     auto chart = AddChart("IBM", 10);
     chart->SetArea(5, CRect(0, 0, 100, 300));
     chart->SetArea(12, CRect(0, 0, 90, 300));
-    chart->m_prefs.FLT_CHART_MARGINS[2] = 10.0f;  // limit 90, lower edge 100 - 90 = 10
+    chart->MutablePrefs().FLT_CHART_MARGINS[2] = 10.0f;  // limit 90, lower edge 100 - 90 = 10
     chart->SetTickWidth(8);
     clock.AssignPlayToDate(TimeOf(*chart, 4));
     clock.PlaybackCommand(ID_PLAYBACK_STOP);

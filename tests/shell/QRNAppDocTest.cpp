@@ -96,8 +96,8 @@ TEST(QRNDoc, ChartsByIdAndViews)
         auto b = std::make_shared<CChart>(true);
         doc.AddChart(a);
         doc.AddChart(b);
-        EXPECT_EQ(doc.GetActiveChartIndex(), a->m_chartId);
-        EXPECT_EQ(doc.GetChart(b->m_chartId), b);
+        EXPECT_EQ(doc.GetActiveChartIndex(), a->GetChartId());
+        EXPECT_EQ(doc.GetChart(b->GetChartId()), b);
         EXPECT_EQ(doc.GetChart(-1), nullptr);
 
         a->Bars()->push_back(PriceBar(2008, 3, 3, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
@@ -117,10 +117,10 @@ TEST(QRNDoc, ChartsByIdAndViews)
         ScriptedMessageBox boxes;
         ScopedService installed(static_cast<IMessageBox&>(boxes));
         boxes.AnswerCaption("Delete Chart", IDYES);
-        EXPECT_TRUE(doc.DeleteChart(a->m_chartId, 0));
-        EXPECT_FALSE(doc.DeleteChart(a->m_chartId, 0)) << "no chart, no question";
+        EXPECT_TRUE(doc.DeleteChart(a->GetChartId(), 0));
+        EXPECT_FALSE(doc.DeleteChart(a->GetChartId(), 0)) << "no chart, no question";
         EXPECT_EQ(boxes.ShownCount(), 1u);
-        EXPECT_EQ(doc.GetActiveChartIndex(), b->m_chartId);
+        EXPECT_EQ(doc.GetActiveChartIndex(), b->GetChartId());
         EXPECT_TRUE(doc.IsModified());
     }
     EXPECT_EQ(GetSafeActiveDocument(), nullptr) << "a book that goes is no longer active";

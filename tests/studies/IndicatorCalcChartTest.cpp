@@ -24,7 +24,7 @@ protected:
         CP_IndSettings::SetBarVolumeReader(&ReadChartBarVolume);
         m_chart = std::make_unique<CChart>(true);
         *m_chart->Bars() = LoadDailyHistory();
-        m_chart->m_chartBars.assign(m_chart->Bars()->size(), ChartBar());
+        m_chart->MutableChartBars().assign(m_chart->Bars()->size(), ChartBar());
         m_ind.reset(CP_IndSettings::Create());
         ASSERT_NE(m_ind, nullptr);
         m_ind->m_window = 0;
@@ -75,7 +75,7 @@ TEST_F(ChartStudyTest, InvalidatingAndReadingAgainGivesIdenticalValues)
     m_ind->m_settings.VAL_INDICATOR_SHOW_ARROWS_DMI = 2;
     m_ind->GetValue(m_chart.get(), 4, 0);
     const std::vector<double> dx = m_ind->Series(4), adx = m_ind->Series(42);
-    const SignalStore marks = m_chart->m_chartBars;
+    const SignalStore marks = m_chart->ChartBars();
     m_ind->InvalidateSeries(41, true);
     EXPECT_TRUE(m_ind->Series(4).empty());
     EXPECT_EQ(m_ind->GetProgress(STUDY_DMI), 0);
@@ -83,7 +83,7 @@ TEST_F(ChartStudyTest, InvalidatingAndReadingAgainGivesIdenticalValues)
     EXPECT_EQ(m_ind->Series(4), dx);
     EXPECT_EQ(m_ind->Series(42), adx);
     for (std::size_t i = 0; i < marks.size(); ++i)
-        ASSERT_EQ(m_chart->m_chartBars[i].GetSignal(0x8, 0, 1), marks[i].GetSignal(0x8, 0, 1)) << i;
+        ASSERT_EQ(m_chart->ChartBars()[i].GetSignal(0x8, 0, 1), marks[i].GetSignal(0x8, 0, 1)) << i;
 }
 
 TEST_F(ChartStudyTest, ExplicitFormsForOtherCode)

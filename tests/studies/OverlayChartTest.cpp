@@ -24,11 +24,11 @@ protected:
         ChartPreferences::SetCalculatorHook(nullptr);
         m_chart = std::make_unique<CChart>(true);
         *m_chart->Bars() = LoadDailyHistory();
-        m_chart->m_chartBars.assign(m_chart->Bars()->size(), ChartBar());
+        m_chart->MutableChartBars().assign(m_chart->Bars()->size(), ChartBar());
         ASSERT_GT(m_chart->Bars()->size(), 1000u);
     }
 
-    ChartPreferences& Prefs() { return m_chart->m_prefs; }
+    ChartPreferences& Prefs() { return m_chart->MutablePrefs(); }
 
     qrn::test::ScopedSettingsFolder m_settings;
     std::unique_ptr<CChart> m_chart;
@@ -62,7 +62,7 @@ TEST_F(OverlayChartTest, EverySeriesReadsTheChartsBars)
     ASSERT_GT(direct.zigZagPivots.size(), 2u);
     EXPECT_EQ(prefs.GetZigZagPivot(m_chart.get(), 2).bar, direct.zigZagPivots[2].bar);
     for (std::size_t i = 0; i < marks.size(); ++i)
-        ASSERT_EQ(m_chart->m_chartBars[i].GetSignal(~0, ChartBar::kPriceRow, ChartBar::kOverlayColumn),
+        ASSERT_EQ(m_chart->ChartBars()[i].GetSignal(~0, ChartBar::kPriceRow, ChartBar::kOverlayColumn),
                   marks[i].GetSignal(~0, ChartBar::kPriceRow, ChartBar::kOverlayColumn))
             << i;
 }
@@ -81,11 +81,11 @@ protected:
     {
         ChartPreferences::SetCalculatorHook(nullptr);
         m_chart = std::make_unique<CChart>(true);
-        m_chart->m_prefs.VAL_CHART_TYPE = 1;
-        m_chart->m_prefs.VAL_OVERLAY_PVT_TYPE = 2; // (H + L + O) / 3 with the day's open
+        m_chart->MutablePrefs().VAL_CHART_TYPE = 1;
+        m_chart->MutablePrefs().VAL_OVERLAY_PVT_TYPE = 2; // (H + L + O) / 3 with the day's open
         *m_chart->Daily() = {BarAt(2021, 3, 1, 0, 0, {7, 10, 5, 8}), BarAt(2021, 3, 2, 0, 0, {9, 12, 6, 11})};
         *m_chart->Bars() = {BarAt(2021, 3, 2, 10, 0, {9.5, 9.5, 9.5, 9.5}), BarAt(2021, 3, 2, 10, 1, {9.5, 9.5, 9.5, 9.5})};
-        m_chart->m_chartBars.assign(m_chart->Bars()->size(), ChartBar());
+        m_chart->MutableChartBars().assign(m_chart->Bars()->size(), ChartBar());
     }
 
     qrn::test::ScopedSettingsFolder m_settings;
@@ -94,15 +94,15 @@ protected:
 
 TEST_F(IntradayPivotChartTest, ReadTheChartsDailySeries)
 {
-    EXPECT_DOUBLE_EQ(m_chart->m_prefs.GetOverlayValue(m_chart.get(), 30, 1, -1), (10.0 + 5 + 9) / 3.0);
-    EXPECT_DOUBLE_EQ(m_chart->m_prefs.GetOverlayValue(m_chart.get(), 32, 0, -1), 2 * 8.0 - 5);
+    EXPECT_DOUBLE_EQ(m_chart->MutablePrefs().GetOverlayValue(m_chart.get(), 30, 1, -1), (10.0 + 5 + 9) / 3.0);
+    EXPECT_DOUBLE_EQ(m_chart->MutablePrefs().GetOverlayValue(m_chart.get(), 32, 0, -1), 2 * 8.0 - 5);
 }
 
 TEST_F(IntradayPivotChartTest, OpenFromTheLiveTailAtTheMarketOpen)
 {
     m_chart->Daily()->pop_back(); // today has no daily bar yet
     *m_chart->Live() = {BarAt(2021, 3, 2, 9, 29, {3, 3, 3, 3}), BarAt(2021, 3, 2, 9, 30, {9.25, 9.5, 9, 9.5})};
-    EXPECT_DOUBLE_EQ(m_chart->m_prefs.GetOverlayValue(m_chart.get(), 30, 0, -1), (10.0 + 5 + 9.25) / 3.0);
+    EXPECT_DOUBLE_EQ(m_chart->MutablePrefs().GetOverlayValue(m_chart.get(), 30, 0, -1), (10.0 + 5 + 9.25) / 3.0);
 }
 
 // The painter holds the displayed-series lock while the worker holds the daily
@@ -120,22 +120,22 @@ TEST_F(IntradayPivotChartTest, NeverWaitForTheDailyLockUnderTheDisplayedLock)
     double pp;
     {
         const auto paint = m_chart->Bars();
-        pp = m_chart->m_prefs.GetOverlayValue(m_chart.get(), 30, 0, -1);
+        pp = m_chart->MutablePrefs().GetOverlayValue(m_chart.get(), 30, 0, -1);
     }
     release = true;
     worker.join();
     EXPECT_EQ(pp, 0.0);
-    EXPECT_TRUE(m_chart->m_prefs.IsOverlayComputed(30));
+    EXPECT_TRUE(m_chart->Prefs().IsOverlayComputed(30));
 
-    m_chart->m_prefs.InvalidateOverlay(30, true);
-    EXPECT_DOUBLE_EQ(m_chart->m_prefs.GetOverlayValue(m_chart.get(), 30, 0, -1), (10.0 + 5 + 9) / 3.0);
+    m_chart->MutablePrefs().InvalidateOverlay(30, true);
+    EXPECT_DOUBLE_EQ(m_chart->MutablePrefs().GetOverlayValue(m_chart.get(), 30, 0, -1), (10.0 + 5 + 9) / 3.0);
 }
 
 TEST_F(IntradayPivotChartTest, NothingOnADailyChart)
 {
-    m_chart->m_prefs.VAL_CHART_TYPE = 5;
-    EXPECT_EQ(m_chart->m_prefs.GetOverlayValue(m_chart.get(), 30, 0, -1), 0.0);
-    EXPECT_FALSE(m_chart->m_prefs.IsOverlayComputed(30));
+    m_chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    EXPECT_EQ(m_chart->MutablePrefs().GetOverlayValue(m_chart.get(), 30, 0, -1), 0.0);
+    EXPECT_FALSE(m_chart->Prefs().IsOverlayComputed(30));
 }
 
 } // namespace

@@ -81,10 +81,10 @@ public:
         if (!chart)
             return -1;
         std::lock_guard lock(m_chartsLock);
-        m_charts[chart->m_chartId] = chart;
+        m_charts[chart->GetChartId()] = chart;
         if (m_activeChartId < 0)
-            m_activeChartId = chart->m_chartId;
-        return chart->m_chartId;
+            m_activeChartId = chart->GetChartId();
+        return chart->GetChartId();
     }
     std::shared_ptr<CChart> GetChart(int chartId) const override
     {
@@ -137,7 +137,7 @@ public:
     void CenterCharts(bool) override
     {
         for (const std::shared_ptr<CChart>& chart : GetCharts())
-            chart->m_scrollToEnd = true;
+            chart->SetScrollToEnd(true);
     }
     void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
     bool IsModified() const { return m_modified; }
@@ -178,7 +178,7 @@ public:
             return;
         }
         for (const std::shared_ptr<CChart>& chart : GetCharts())
-            DrawChartInViews(chart->m_chartId);
+            DrawChartInViews(chart->GetChartId());
     }
 
     // ---- The program --------------------------------------------------------

@@ -85,8 +85,8 @@ std::string WriteTwoChartBook(const std::string& folder)
         for (const auto& wanted : charts) {
             auto chart = std::make_shared<CChart>(true);
             chart->SetSymbol(wanted.symbol);
-            chart->m_prefs.VAL_CHART_TYPE = wanted.timeFrame;
-            chart->m_prefs.VAL_CHART_TIC_TYPE[wanted.timeFrame] = wanted.barType;
+            chart->MutablePrefs().VAL_CHART_TYPE = wanted.timeFrame;
+            chart->MutablePrefs().VAL_CHART_TIC_TYPE[wanted.timeFrame] = wanted.barType;
             book.AddChart(chart);
             book.AddChartToGrid(chart->GetChartId());
         }

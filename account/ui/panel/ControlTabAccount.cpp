@@ -313,7 +313,7 @@ MarketPricePair ControlTabAccount::MarketPrices(const CChart& chart, double clos
         const QRNApp* app = QRNApp::Get();
         terms.spreadPips = app ? app->GetPipSpread(chart.GetSymbolCopy()) : 0;
         terms.pipDigits = chart.GetPipDigits();
-        terms.display = chart.m_prefs.VAL_CHART_FXDISP_AS;
+        terms.display = chart.Prefs().VAL_CHART_FXDISP_AS;
     }
     return ComputeMarketPricePair(close, terms);
 }

@@ -52,7 +52,7 @@ struct ToolChart {
     {
         folder = std::filesystem::temp_directory_path() / ("qrn-toolpassbench-" + std::to_string(getpid()) + (withTexts ? "-t" : "-n"));
         SetDataFolderOverride(folder.string());
-        chart.m_prefs.VAL_CHART_TYPE = 5;
+        chart.MutablePrefs().VAL_CHART_TYPE = 5;
         for (int day = 0; day < kBars; ++day) {
             chart.Daily()->push_back(DailyBar(day));
             chart.Bars()->push_back(DailyBar(day));

@@ -57,7 +57,7 @@ public:
     ChartLookTarget(std::shared_ptr<CChart> chart, PrefsBook& book) : m_chart(std::move(chart)), m_book(book) {}
 
     std::optional<FieldSlot> Slot(const FieldRef& ref) override { return ChartLookSlot(*m_chart, ref); }
-    void Drop(int id) override { m_chart->m_prefs.InvalidateOverlay(id, true); }
+    void Drop(int id) override { m_chart->MutablePrefs().InvalidateOverlay(id, true); }
     void Redraw(prefs::Redraw how) override
     {
         if (how == Redraw::ChartViews)
@@ -84,7 +84,7 @@ std::optional<FieldSlot> ChartLookSlot(CChart& chart, const FieldRef& ref)
     FieldRef resolved = ref;
     if (ref.element == kCurrentTimeFrame)
         resolved.element = std::clamp(chart.GetTimeFrame(), 0, 7);
-    return ChartPrefsSlot(chart.m_prefs, resolved);
+    return ChartPrefsSlot(chart.MutablePrefs(), resolved);
 }
 
 std::unique_ptr<Target> ChartLookPolicy::Acquire(Op)

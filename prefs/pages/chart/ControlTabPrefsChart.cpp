@@ -402,7 +402,7 @@ void ControlTabPrefsChart::AfterLoad(Target& target)
         m_minutes[static_cast<std::size_t>(n)] = chart->GetCustomMinutes()[n];
         Ctl<QLineEdit>(kFirstMinutes + n)->setText(QString::fromStdString(MinutesText(chart->GetCustomMinutes()[n])));
     }
-    ShowColourSet(chart->m_prefs.BOOL_CHART_BY_CLOSE);
+    ShowColourSet(chart->Prefs().BOOL_CHART_BY_CLOSE);
 }
 
 void ControlTabPrefsChart::LoadTimeFrameList(CChart& chart)
@@ -523,7 +523,7 @@ void ControlTabPrefsChart::OnPriceBasis(int selection)
     const std::shared_ptr<CChart> chart = ActiveChart();
     if (!chart || IsLoading() || selection < 0)
         return;
-    chart->m_prefs.VAL_CHART_FXDISP_AS = selection;
+    chart->MutablePrefs().VAL_CHART_FXDISP_AS = selection;
     COleDateTime from;  // without bars: from the beginning of the data
     {
         const auto bars = chart->Bars();
@@ -532,7 +532,7 @@ void ControlTabPrefsChart::OnPriceBasis(int selection)
     }
     m_host->RebuildBars(*chart, from);
     chart->DeselectAllTools();
-    chart->m_prefs.InvalidateOverlay(-1, true);
+    chart->MutablePrefs().InvalidateOverlay(-1, true);
     ForEachStudy(*chart, [](CP_IndSettings& study) { study.InvalidateSeries(-1, true); });
     m_host->ReprocessOrders(m_host->PlayToDate());
     Redraw();
@@ -678,7 +678,7 @@ void ControlTabPrefsChart::ResetLook(bool loadUser)
         chart->LoadDefaults(true);
     } else {
         chart->ResetDefaults(true);
-        chart->m_prefs.VAL_CHART_TYPE = frame;  // the chart keeps its time frame
+        chart->MutablePrefs().VAL_CHART_TYPE = frame;  // the chart keeps its time frame
         // A slot whose length changed gets bars of the new length, and a scale
         // that changed between linear and logarithmic is computed afresh.
         if (intraday && chart->GetCustomMinutes()[frame] != minutes) {
@@ -686,7 +686,7 @@ void ControlTabPrefsChart::ResetLook(bool loadUser)
             rebuilt = true;
         }
         if ((IntOf(*chart, TimeFrameKey("BOOL_CHART_SCALE_LOG")) != 0) != logScale) {
-            chart->m_prefs.InvalidateOverlay(-1, true);
+            chart->MutablePrefs().InvalidateOverlay(-1, true);
             LayoutHint();
         }
     }

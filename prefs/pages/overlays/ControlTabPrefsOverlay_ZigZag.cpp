@@ -113,14 +113,14 @@ bool ControlTabPrefsOverlay_ZigZag::OnInitDialog()
 double ControlTabPrefsOverlay_ZigZag::Setting(const char* key)
 {
     const std::shared_ptr<CChart> chart = HeldChart();
-    const auto slot = chart ? ChartPrefsSlot(chart->m_prefs, Key(key)) : std::nullopt;
+    const auto slot = chart ? ChartPrefsSlot(chart->MutablePrefs(), Key(key)) : std::nullopt;
     return slot ? ReadReal(*slot) : 0.0;
 }
 
 void ControlTabPrefsOverlay_ZigZag::SetSetting(const char* key, double value)
 {
     const std::shared_ptr<CChart> chart = HeldChart();
-    if (const auto slot = chart ? ChartPrefsSlot(chart->m_prefs, Key(key)) : std::nullopt)
+    if (const auto slot = chart ? ChartPrefsSlot(chart->MutablePrefs(), Key(key)) : std::nullopt)
         WriteReal(*slot, value);
 }
 
@@ -141,7 +141,7 @@ void ControlTabPrefsOverlay_ZigZag::Recompute()
     const std::shared_ptr<CChart> chart = HeldChart();
     if (!chart)
         return;
-    chart->m_prefs.InvalidateOverlay(kSeries, true);
+    chart->MutablePrefs().InvalidateOverlay(kSeries, true);
     chart->ClearSignalBits(kSignalZigZag);
     chart->RedrawViews();
 }
@@ -216,7 +216,7 @@ void ControlTabPrefsOverlay_ZigZag::OnValue()
     }
     SetSetting(kChange, sensitivity);
     if (const std::shared_ptr<CChart> chart = HeldChart()) {
-        chart->m_prefs.InvalidateOverlay(kSeries, true);
+        chart->MutablePrefs().InvalidateOverlay(kSeries, true);
         chart->RedrawViews();
     }
 }

@@ -18,7 +18,7 @@ public:
 
     std::optional<FieldSlot> Slot(const FieldRef& ref) override
     {
-        if (auto slot = KeylessOverlaySlot(m_chart->m_prefs, ref))
+        if (auto slot = KeylessOverlaySlot(m_chart->MutablePrefs(), ref))
             return slot;
         return m_inner->Slot(ref);
     }
@@ -81,16 +81,16 @@ void OverlayPolicy::ApplyToAll()
     const std::shared_ptr<CChart> active = ActiveChartOf(*book);
     if (!active)
         return;
-    active->m_prefs.SaveSettings(Section(), true);
+    active->Prefs().SaveSettings(Section(), true);
     ForEachChart(*book, [&](int id, CChart& chart) {
         // A setting without a key cannot travel through the saved defaults:
         // each chart keeps its own.
-        const KeylessValues own = KeylessOf(chart.m_prefs);
-        chart.m_prefs.ResetSettings(true, Section(), true);
-        Restore(chart.m_prefs, own);
+        const KeylessValues own = KeylessOf(chart.Prefs());
+        chart.MutablePrefs().ResetSettings(true, Section(), true);
+        Restore(chart.MutablePrefs(), own);
         // Series computed with the old settings would otherwise stay on screen.
         for (int overlay : m_overlayIds)
-            chart.m_prefs.InvalidateOverlay(overlay, true);
+            chart.MutablePrefs().InvalidateOverlay(overlay, true);
         book->RedrawChart(id);
     });
 }

@@ -16,7 +16,7 @@ public:
 
     std::optional<FieldSlot> Slot(const FieldRef& ref) override
     {
-        ChartPrefsData& data = m_chart->m_prefs;
+        ChartPrefsData& data = m_chart->MutablePrefs();
         if (ref.domain == KeyDomain::ChartPrefs) {
             const chartprefs::SettingField* field = chartprefs::FindSettingField(ref.key.c_str());
             FieldRef element = ref;
@@ -73,7 +73,7 @@ void SessionPolicy::Reset(bool loadUser, const Reload& reload)
     const std::shared_ptr<CChart> chart = book ? ActiveChartOf(*book) : nullptr;
     if (!chart)
         return;
-    chart->m_prefs.ResetSettings(loadUser, kSection, true);
+    chart->MutablePrefs().ResetSettings(loadUser, kSection, true);
     if (reload)
         reload();
     book->RedrawViews(*chart);
@@ -83,7 +83,7 @@ void SessionPolicy::SaveAsMyDefaults()
 {
     PrefsBook* book = m_book ? m_book() : nullptr;
     if (const std::shared_ptr<CChart> chart = book ? ActiveChartOf(*book) : nullptr)
-        chart->m_prefs.SaveSettings(kSection, true);
+        chart->Prefs().SaveSettings(kSection, true);
 }
 
 void SessionPolicy::ApplyToAll()
@@ -92,13 +92,13 @@ void SessionPolicy::ApplyToAll()
     const std::shared_ptr<CChart> active = book ? ActiveChartOf(*book) : nullptr;
     if (!active)
         return;
-    active->m_prefs.SaveSettings(kSection, true);
+    active->Prefs().SaveSettings(kSection, true);
     // "Show Text" has no setting of its own: every chart takes the active
     // chart's choice rather than the factory value.
-    const bool showText = active->m_prefs.showTradingSessionText;
+    const bool showText = active->Prefs().showTradingSessionText;
     ForEachChart(*book, [&](int, CChart& chart) {
-        chart.m_prefs.ResetSettings(true, kSection, true);
-        chart.m_prefs.showTradingSessionText = showText;
+        chart.MutablePrefs().ResetSettings(true, kSection, true);
+        chart.MutablePrefs().showTradingSessionText = showText;
     });
 }
 

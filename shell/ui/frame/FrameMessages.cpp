@@ -77,7 +77,7 @@ bool MergeInto(std::vector<PriceBar>& series, std::map<DATE, PriceBar>& pending,
 
 void InvalidateStudies(CChart& chart)
 {
-    chart.m_prefs.InvalidateOverlay(-1, true);
+    chart.MutablePrefs().InvalidateOverlay(-1, true);
     for (int w = 0; w < chart.GetIndicatorWindowCount(); ++w) {
         IndicatorWindow* window = chart.GetIndicatorWindow(w);
         if (!window)
@@ -453,7 +453,7 @@ LRESULT FrameMessages::OnRebuildChart(Message& message)
                 InvalidateStudies(*chart);
                 const CRect pane = chart->GetArea(AREA_PRICE_PANE);
                 const int width = pane.Width();
-                const double margin = chart->m_prefs.FLT_CHART_MARGINS[kRightMarginIndex];
+                const double margin = chart->Prefs().FLT_CHART_MARGINS[kRightMarginIndex];
                 const int target = width - static_cast<int>(std::trunc(width * margin / 100.0)) + pane.left;
                 const int step = added * spacing;
                 const int edge = pane.right + chart->GetScroll().x + step;

@@ -144,7 +144,7 @@ int ChartTrend(CChart& chart)
         const auto bars = chart.Bars();
         last = static_cast<int>(bars->size()) - 1;
     }
-    const int state = chart.m_prefs.GetRLGLState(&chart, last);
+    const int state = chart.MutablePrefs().GetRLGLState(&chart, last);
     return state == 0 ? 0 : (state == 1 ? 1 : 2);
 }
 

@@ -552,7 +552,7 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
         if (!chart)
             continue;
         chart->DeselectAllTools();
-        chart->m_prefs.VAL_CHART_TYPE = timeFrame;
+        chart->MutablePrefs().VAL_CHART_TYPE = timeFrame;
         for (int w = 0; w < chart->GetIndicatorWindowCount(); ++w) {
             for (int s = 0; s < CChart::kMaxStudiesPerWindow; ++s) {
                 if (CP_IndSettings* study = chart->GetIndicator(w, s))
@@ -564,7 +564,7 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
             bars->clear();
         }
         chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
-        chart->m_scrollToEnd = true;
+        chart->SetScrollToEnd(true);
         chart->InvalidateScale();
         COleDateTime last;
         bool hasBars = false;
@@ -579,7 +579,7 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
             m_doc->PlayToLatestBar(last, 0);
         else
             m_doc->SetPlayToDate(m_doc->GetPlayToDate(), 0);
-        chart->m_prefs.InvalidateOverlay(-1, true);
+        chart->MutablePrefs().InvalidateOverlay(-1, true);
         chart->ClearSignalBits(-1, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
         chart->RedrawViews();
         m_doc->UpdateAllViews(HINT_CHART_LIST);

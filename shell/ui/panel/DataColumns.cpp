@@ -185,7 +185,7 @@ std::vector<DataColumn> BuildDataColumns(const CChart& chart)
         column.kind = bar.kind;
         columns.push_back(column);
     }
-    AddOverlayColumns(chart.m_prefs, columns);
+    AddOverlayColumns(chart.Prefs(), columns);
     AddStudyColumns(chart, columns);
     return columns;
 }

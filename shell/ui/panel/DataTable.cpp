@@ -120,7 +120,7 @@ std::string DataTable::FormatCell(CChart& chart, const DataColumn& column, const
         int at = index - column.shift;
         if (at < 0)
             at = index;
-        return FixedText(chart.m_prefs.GetOverlayValue(&chart, column.series, at, column.line), digits);
+        return FixedText(chart.MutablePrefs().GetOverlayValue(&chart, column.series, at, column.line), digits);
     }
     case DataColumnKind::Study: return StudyText(chart, column, index);
     }

@@ -6,7 +6,7 @@ std::shared_ptr<CChart> OverlayFixture::OverlayChart(int count, int tickWidth)
 {
     auto chart = AddDailyChart(SyntheticDailyBars(count), tickWidth);
     chart->RemoveAllIndicatorWindows();
-    ChartPrefsData& p = chart->m_prefs;
+    ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_MA = p.BOOL_OVERLAY_SHOW_BB = p.BOOL_OVERLAY_SHOW_DON = false;
     p.BOOL_OVERLAY_SHOW_PSAR = p.BOOL_OVERLAY_SHOW_MAC = p.BOOL_OVERLAY_SHOW_ZZ = false;
     p.BOOL_OVERLAY_SHOW_ALLIGATOR = p.BOOL_OVERLAY_SHOW_KLT = p.BOOL_OVERLAY_SHOW_RLGL = false;
@@ -19,8 +19,8 @@ std::shared_ptr<CChart> OverlayFixture::OverlayChart(int count, int tickWidth)
 
 void OverlayFixture::SetSeries(CChart& chart, int id, std::vector<double> values)
 {
-    chart.m_prefs.series[static_cast<size_t>(id)] = std::move(values);
-    chart.m_prefs.computed.set(static_cast<size_t>(id));
+    chart.MutablePrefs().series[static_cast<size_t>(id)] = std::move(values);
+    chart.MutablePrefs().computed.set(static_cast<size_t>(id));
 }
 
 LOGPEN OverlayFixture::Pen(COLORREF color, int width)

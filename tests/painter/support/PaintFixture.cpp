@@ -132,8 +132,8 @@ std::shared_ptr<CChart> PaintFixture::AddDailyChart(const std::vector<PriceBar>&
 {
     auto chart = std::make_shared<CChart>();
     chart->SetSymbol(symbol);
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = tickWidth;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = tickWidth;
     {
         const auto daily = chart->Daily();
         *daily = bars;
@@ -141,7 +141,7 @@ std::shared_ptr<CChart> PaintFixture::AddDailyChart(const std::vector<PriceBar>&
     {
         const auto displayed = chart->Bars();
         *displayed = bars;
-        chart->m_chartBars.assign(bars.size(), ChartBar());
+        chart->MutableChartBars().assign(bars.size(), ChartBar());
     }
     chart->SetDataLoaded(true);
     doc->AddChart(chart);
@@ -156,8 +156,8 @@ std::shared_ptr<CChart> PaintFixture::AddIntradayChart(const std::vector<PriceBa
     constexpr int kFrame = 2;  // 15 minutes per bar
     auto chart = std::make_shared<CChart>();
     chart->SetSymbol(symbol);
-    chart->m_prefs.VAL_CHART_TYPE = kFrame;
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[kFrame] = tickWidth;
+    chart->MutablePrefs().VAL_CHART_TYPE = kFrame;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[kFrame] = tickWidth;
     {
         const auto intraday = chart->Intraday();
         *intraday = bars;
@@ -165,7 +165,7 @@ std::shared_ptr<CChart> PaintFixture::AddIntradayChart(const std::vector<PriceBa
     {
         const auto displayed = chart->Bars();
         *displayed = bars;
-        chart->m_chartBars.assign(bars.size(), ChartBar());
+        chart->MutableChartBars().assign(bars.size(), ChartBar());
     }
     chart->SetIntradayLoaded(true);
     doc->AddChart(chart);

@@ -33,7 +33,7 @@ class ChartToolViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        chart.m_prefs.VAL_CHART_TYPE = 5;
+        chart.MutablePrefs().VAL_CHART_TYPE = 5;
         for (int day = 0; day < 50; ++day) {
             chart.Daily()->push_back(DailyBar(day, 100.0 + day));
             chart.Bars()->push_back(DailyBar(day, 100.0 + day));

@@ -125,7 +125,7 @@ TEST_F(ChartViewInputTest, TheRightMarginLineShowsTheSplitCursor)
     TwoCharts();
     const CRect& pane = first->GetArea(5);
     const int right = pane.left + pane.Width() -
-                      static_cast<int>(static_cast<float>(pane.Width()) * first->m_prefs.FLT_CHART_MARGINS[2] / 100.0);
+                      static_cast<int>(static_cast<float>(pane.Width()) * first->Prefs().FLT_CHART_MARGINS[2] / 100.0);
     const CRect& axis = first->GetArea(7);
     ASSERT_FALSE(axis.IsRectEmpty());
     const int y = axis.top + axis.Height() / 2;

@@ -57,7 +57,7 @@ protected:
         ViewFixture::SetUp();
         chart = AddChart();
         // No overlay shown.
-        ChartPrefsData& p = chart->m_prefs;
+        ChartPrefsData& p = chart->MutablePrefs();
         for (bool* shown : {&p.BOOL_OVERLAY_SHOW_ADV, &p.BOOL_OVERLAY_SHOW_RLGL, &p.BOOL_OVERLAY_SHOW_RBN,
                             &p.BOOL_OVERLAY_SHOW_PAT, &p.BOOL_OVERLAY_SHOW_ALLIGATOR, &p.BOOL_OVERLAY_SHOW_BB,
                             &p.BOOL_OVERLAY_SHOW_DON, &p.BOOL_OVERLAY_SHOW_KLT, &p.BOOL_OVERLAY_SHOW_MAC,
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(ChartViewMenuTest, TheStocksChartPopupHasNoIntradayEntries)
 {
-    chart->m_viewSynced = 0;  // the book asks for a repaint: the chart still did not use the press
+    chart->SetViewSynced(false);  // the book asks for a repaint: the chart still did not use the press
     auto menu = RightClick(PricePane());
     ASSERT_TRUE(menu);
     EXPECT_EQ(view->m_menuChartId, chart->GetChartId());
@@ -148,8 +148,8 @@ TEST_F(ChartViewMenuTest, OnlyThePointerToolOpensAMenu)
 TEST_F(ChartViewMenuTest, ShownOverlaysAreCheckedAndKeepTheirPreferences)
 {
     // Only the monthly pivots on a weekly chart.
-    chart->m_prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY = true;
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_PVT_MONTHLY = true;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
     auto menu = RightClick(PricePane());
     ASSERT_TRUE(menu);
     QAction* prefs = FindSubmenu(menu.get(), "Overlay Preferences");
@@ -165,8 +165,8 @@ TEST_F(ChartViewMenuTest, TurningAnOverlayOnSelectsItAndShowsItsPage)
 {
     view->m_menuChartId = chart->GetChartId();
     EXPECT_TRUE(view->OnCommand(ID_OVERLAY_BB));
-    EXPECT_TRUE(chart->m_prefs.BOOL_OVERLAY_SHOW_BB);
-    EXPECT_EQ(chart->m_selOverlay, 0);
+    EXPECT_TRUE(chart->Prefs().BOOL_OVERLAY_SHOW_BB);
+    EXPECT_EQ(chart->GetSelectedOverlay(), 0);
     EXPECT_TRUE(hints.Has(HINT_SHOW_SETTINGS_PAGE, 0));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(view->m_menuChartId, -1);
@@ -174,8 +174,8 @@ TEST_F(ChartViewMenuTest, TurningAnOverlayOnSelectsItAndShowsItsPage)
     hints.hints.clear();
     view->m_menuChartId = chart->GetChartId();
     view->OnCommand(ID_OVERLAY_BB);
-    EXPECT_FALSE(chart->m_prefs.BOOL_OVERLAY_SHOW_BB);
-    EXPECT_EQ(chart->m_selOverlay, -1);
+    EXPECT_FALSE(chart->Prefs().BOOL_OVERLAY_SHOW_BB);
+    EXPECT_EQ(chart->GetSelectedOverlay(), -1);
     EXPECT_TRUE(hints.Has(HINT_SHOW_SETTINGS_PAGE, -1));
 }
 
@@ -183,19 +183,19 @@ TEST_F(ChartViewMenuTest, TheAutoTradeGuardAsksBeforeTurningTheTradedOverlayOff)
 {
     ScriptedMessageBox boxes;
     ScopedService installed(static_cast<IMessageBox&>(boxes));
-    chart->m_prefs.BOOL_OVERLAY_SHOW_RLGL = true;
-    chart->m_autoTrade = true;
-    chart->m_autoTradeSystem = 1;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_RLGL = true;
+    chart->SetAutoTrade(true);
+    chart->SetAutoTradeSystem(1);
     boxes.AnswerCaption("Auto Trade Error", IDNO);
     view->m_menuChartId = chart->GetChartId();
     view->OnCommand(ID_OVERLAY_RLGL);
-    EXPECT_TRUE(chart->m_prefs.BOOL_OVERLAY_SHOW_RLGL);
-    EXPECT_TRUE(chart->m_autoTrade);
+    EXPECT_TRUE(chart->Prefs().BOOL_OVERLAY_SHOW_RLGL);
+    EXPECT_TRUE(chart->IsAutoTrading());
     boxes.AnswerCaption("Auto Trade Error", IDYES);
     view->m_menuChartId = chart->GetChartId();
     view->OnCommand(ID_OVERLAY_RLGL);
-    EXPECT_FALSE(chart->m_prefs.BOOL_OVERLAY_SHOW_RLGL);
-    EXPECT_FALSE(chart->m_autoTrade);
+    EXPECT_FALSE(chart->Prefs().BOOL_OVERLAY_SHOW_RLGL);
+    EXPECT_FALSE(chart->IsAutoTrading());
     EXPECT_EQ(boxes.ShownCount(), 2u);
 }
 

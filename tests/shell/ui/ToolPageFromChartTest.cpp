@@ -90,7 +90,7 @@ protected:
         chart = std::make_shared<CChart>();
         chart->SetSymbol("IBM");
         chart->RemoveAllIndicatorWindows();
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
         {
             const auto daily = chart->Daily();
             *daily = bars;

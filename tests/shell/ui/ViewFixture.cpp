@@ -72,7 +72,7 @@ std::shared_ptr<CChart> ViewFixture::AddChart(int count)
     auto chart = std::make_shared<CChart>();
     chart->SetSymbol("GOOG");
     chart->RemoveAllIndicatorWindows();
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
     {
         const auto daily = chart->Daily();
         *daily = bars;

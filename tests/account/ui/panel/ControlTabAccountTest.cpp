@@ -250,7 +250,7 @@ TEST_F(StockTab, NarrowTabKeepsTheGroupAndListEdges)
 TEST_F(ForexTab, BuyAndSellPricesFromTheSpread)
 {
     auto chart = AddChart("EURUSD", DailyBars({1.1000, 1.1010, 1.1020}, 0.0020), 5);
-    chart->m_prefs.VAL_CHART_FXDISP_AS = 0;
+    chart->MutablePrefs().VAL_CHART_FXDISP_AS = 0;
     app->SetPipSpread("EURUSD", 3);
     const MarketPricePair pair = ControlTabAccount::MarketPrices(*chart, 1.1020);
     EXPECT_NEAR(pair.buy, 1.1021, 1e-9);

@@ -104,7 +104,7 @@ protected:
         chart->SetSymbol(symbol);
         chart->SetPriceDigits(digits);
         chart->RemoveAllIndicatorWindows();
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
         {
             const auto daily = chart->Daily();
             *daily = bars;

@@ -27,7 +27,7 @@ public:
     void SetTimeFrame(CChart& chart, int frame) override
     {
         frames.emplace_back(&chart, frame);
-        chart.m_prefs.VAL_CHART_TYPE = refuse ? chart.m_prefs.VAL_CHART_TYPE : frame;
+        chart.MutablePrefs().VAL_CHART_TYPE = refuse ? chart.Prefs().VAL_CHART_TYPE : frame;
     }
     void RebuildBars(CChart&, const COleDateTime& from) override { rebuilds.push_back(from); }
     void RedrawViews(CChart& chart) override { viewRedraws.push_back(&chart); }
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(ChartPage, ForexSlotsFillTheTimeFrameList)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 2;
+    chart->MutablePrefs().VAL_CHART_TYPE = 2;
     Load();
     auto* list = Ctl<QComboBox>(1025);
     const QStringList expected{"5 MIN", "10 MIN", "15 MIN", "30 MIN", "60 MIN", "DAILY", "WEEKLY", "MONTHLY"};
@@ -118,7 +118,7 @@ TEST_F(ChartPage, StocksShowTheLongFramesOnly)
     book.activeId = -1;
     Open(false);
     page->show();
-    chart->m_prefs.VAL_CHART_TYPE = 6;
+    chart->MutablePrefs().VAL_CHART_TYPE = 6;
     Load();
     auto* list = Ctl<QComboBox>(1025);
     ASSERT_EQ(list->count(), 3);
@@ -147,11 +147,11 @@ TEST_F(ChartPage, ValuesShowAsTheUserReadsThem)
 {
     chart->SetCustomMinutes(0, 90);
     chart->SetCustomMinutes(1, 60);
-    chart->m_prefs.FONT_RULER_FG.lfHeight = 85;
-    chart->m_prefs.FONT_OVERLAY_HUD.lfHeight = 90;
-    chart->m_prefs.VAL_CHART_TYPE = 5;
-    chart->m_prefs.VAL_CHART_TIC_TYPE[5] = -1;
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[5] = 70;
+    chart->MutablePrefs().FONT_RULER_FG.lfHeight = 85;
+    chart->MutablePrefs().FONT_OVERLAY_HUD.lfHeight = 90;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_TIC_TYPE[5] = -1;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[5] = 70;
     Load();
     EXPECT_EQ(Text(1383), QStringLiteral("1:30"));
     EXPECT_EQ(Text(1384), QStringLiteral("60"));
@@ -160,7 +160,7 @@ TEST_F(ChartPage, ValuesShowAsTheUserReadsThem)
     EXPECT_EQ(Ctl<QComboBox>(1158)->currentText(), QStringLiteral("9"));
     EXPECT_EQ(Ctl<QComboBox>(1215)->currentText(), QStringLiteral("None"));
     EXPECT_EQ(Ctl<TrackBar>(1470)->Position(), 1);
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[5] = 1;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[5] = 1;
     Load();
     EXPECT_EQ(Ctl<TrackBar>(1470)->Position(), 70);
 }
@@ -172,16 +172,16 @@ TEST_F(ChartPage, GridModeEnablesItsAnchor)
         int enabled;  // the one anchor control enabled, 0 for none
     } cases[] = {{5, 1, 0}, {5, 2, 0}, {5, 0, 1324}, {6, 3, 1378}, {7, 4, 1379}, {5, 5, 1380}};
     for (const Case& c : cases) {
-        chart->m_prefs.VAL_CHART_TYPE = c.frame;
-        chart->m_prefs.VAL_CHART_HORZ_RULING_MODE[c.frame] = c.mode;
-        chart->m_prefs.VAL_CHART_HORZ_RULING[c.frame] = 4;
+        chart->MutablePrefs().VAL_CHART_TYPE = c.frame;
+        chart->MutablePrefs().VAL_CHART_HORZ_RULING_MODE[c.frame] = c.mode;
+        chart->MutablePrefs().VAL_CHART_HORZ_RULING[c.frame] = 4;
         Load();
         for (int id : {1324, 1378, 1379, 1380})
             EXPECT_EQ(page->Control(id)->isEnabled(), id == c.enabled) << c.mode << " " << id;
         EXPECT_EQ(Text(1324), QStringLiteral("4"));
     }
     // Radios by time frame: intraday frames offer "Hourly", long ones the calendar modes.
-    chart->m_prefs.VAL_CHART_TYPE = 1;
+    chart->MutablePrefs().VAL_CHART_TYPE = 1;
     Load();
     EXPECT_TRUE(page->Control(1381)->isEnabled());
     EXPECT_FALSE(page->Control(1372)->isEnabled());
@@ -189,104 +189,104 @@ TEST_F(ChartPage, GridModeEnablesItsAnchor)
 
 TEST_F(ChartPage, LoadingStoresNothing)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
-    chart->m_prefs.VAL_CHART_VERT_RULING[5] = 0.0005;
-    chart->m_prefs.BOOL_CHART_H_SCALE_AUTO[5] = 0;
-    const ChartPrefsData before = chart->m_prefs;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_VERT_RULING[5] = 0.0005;
+    chart->MutablePrefs().BOOL_CHART_H_SCALE_AUTO[5] = 0;
+    const ChartPrefsData before = chart->Prefs();
     Load();
     EXPECT_EQ(Text(1322), QStringLiteral("0.0005"));
-    EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->m_prefs), &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->Prefs()), &before, sizeof before), 0);
     EXPECT_TRUE(book.redraws.empty());
     EXPECT_TRUE(host->frames.empty());
 }
 
 TEST_F(ChartPage, PriceGridShowsAsItsModeCounts)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
-    chart->m_prefs.VAL_CHART_VERT_RULING[5] = 12.5;
-    chart->m_prefs.BOOL_CHART_H_SCALE_AUTO[5] = 1;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_VERT_RULING[5] = 12.5;
+    chart->MutablePrefs().BOOL_CHART_H_SCALE_AUTO[5] = 1;
     Load();
     EXPECT_EQ(Text(1322), QStringLiteral("12"));
-    chart->m_prefs.BOOL_CHART_H_SCALE_AUTO[5] = 0;
+    chart->MutablePrefs().BOOL_CHART_H_SCALE_AUTO[5] = 0;
     Load();
     EXPECT_EQ(Text(1322), QStringLiteral("12.50"));
 }
 
 TEST_F(ChartPage, PriceGridRefusesNothingness)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
-    chart->m_prefs.VAL_CHART_VERT_RULING[5] = 2.0;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_VERT_RULING[5] = 2.0;
     Load();
     for (const char* text : {"0", "-3", "", "abc"}) {
         TypeText(Ctl<QLineEdit>(1322), QString::fromUtf8(text));
-        EXPECT_DOUBLE_EQ(chart->m_prefs.VAL_CHART_VERT_RULING[5], 2.0) << text;
+        EXPECT_DOUBLE_EQ(chart->Prefs().VAL_CHART_VERT_RULING[5], 2.0) << text;
     }
     EXPECT_EQ(Beeps(), 4u);
     TypeText(Ctl<QLineEdit>(1322), QStringLiteral("0.0005"));
-    EXPECT_DOUBLE_EQ(chart->m_prefs.VAL_CHART_VERT_RULING[5], 0.0005);
+    EXPECT_DOUBLE_EQ(chart->Prefs().VAL_CHART_VERT_RULING[5], 0.0005);
     EXPECT_EQ(host->hints, 1);
     EXPECT_EQ(book.redraws, std::vector<int>{1});
 }
 
 TEST_F(ChartPage, FixedLinesRewritesTheGrid)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
-    chart->m_prefs.VAL_CHART_VERT_RULING[5] = 0.25;
-    chart->m_prefs.BOOL_CHART_H_SCALE_AUTO[5] = 0;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_VERT_RULING[5] = 0.25;
+    chart->MutablePrefs().BOOL_CHART_H_SCALE_AUTO[5] = 0;
     Load();
     Click(Ctl<QAbstractButton>(1321));
-    EXPECT_EQ(chart->m_prefs.BOOL_CHART_H_SCALE_AUTO[5], 1);
+    EXPECT_EQ(chart->Prefs().BOOL_CHART_H_SCALE_AUTO[5], 1);
     EXPECT_EQ(Text(1322), QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(chart->m_prefs.VAL_CHART_VERT_RULING[5], 1.0);
+    EXPECT_DOUBLE_EQ(chart->Prefs().VAL_CHART_VERT_RULING[5], 1.0);
 
-    chart->m_prefs.VAL_CHART_VERT_RULING[5] = 5.0;
+    chart->MutablePrefs().VAL_CHART_VERT_RULING[5] = 5.0;
     Click(Ctl<QAbstractButton>(1321));
-    EXPECT_EQ(chart->m_prefs.BOOL_CHART_H_SCALE_AUTO[5], 0);
+    EXPECT_EQ(chart->Prefs().BOOL_CHART_H_SCALE_AUTO[5], 0);
     EXPECT_EQ(Text(1322), QStringLiteral("5.00"));
 }
 
 TEST_F(ChartPage, PeriodsAreAtLeastOneWithoutABeep)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
-    chart->m_prefs.VAL_CHART_HORZ_RULING_MODE[5] = 0;
-    chart->m_prefs.VAL_CHART_HORZ_RULING[5] = 4;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_HORZ_RULING_MODE[5] = 0;
+    chart->MutablePrefs().VAL_CHART_HORZ_RULING[5] = 4;
     Load();
     for (const char* text : {"0", ""}) {
         TypeText(Ctl<QLineEdit>(1324), QString::fromUtf8(text));
-        EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING[5], 1) << text;
+        EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING[5], 1) << text;
         EXPECT_EQ(Text(1324), QStringLiteral("1"));
     }
     TypeText(Ctl<QLineEdit>(1324), QStringLiteral("12"));
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING[5], 12);
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING_MODE[5], 0);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING[5], 12);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING_MODE[5], 0);
     EXPECT_EQ(Beeps(), 0u);
     // The spin writes its edit, whose handler stores.
     page->PeriodsSpin()->StepUp();
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING[5], 13);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING[5], 13);
 }
 
 TEST_F(ChartPage, GridRadiosStoreModeAndValue)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
-    chart->m_prefs.VAL_CHART_HORZ_RULING_MODE[5] = 0;
-    chart->m_prefs.VAL_CHART_HORZ_RULING[5] = 7;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_HORZ_RULING_MODE[5] = 0;
+    chart->MutablePrefs().VAL_CHART_HORZ_RULING[5] = 7;
     Load();
     Click(Ctl<QRadioButton>(1377));
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING_MODE[5], 4);
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING[5], 0);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING_MODE[5], 4);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING[5], 0);
     EXPECT_TRUE(page->Control(1379)->isEnabled());
     EXPECT_FALSE(Ctl<QRadioButton>(1374)->isChecked());
     Choose(Ctl<QComboBox>(1379), 12);
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING[5], 12);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING[5], 12);
     Click(Ctl<QRadioButton>(1373));
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING_MODE[5], 2);
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_HORZ_RULING[5], 1);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING_MODE[5], 2);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_HORZ_RULING[5], 1);
     EXPECT_FALSE(page->Control(1379)->isEnabled());
 }
 
 TEST_F(ChartPage, MinutesRebuildTheBarsOfTheSlotShown)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 0;
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;
     Load();
     TypeText(Ctl<QLineEdit>(1383), QStringLiteral("2:05"));
     EXPECT_EQ(chart->GetCustomMinutes()[0], 125);
@@ -302,48 +302,48 @@ TEST_F(ChartPage, MinutesRebuildTheBarsOfTheSlotShown)
 
 TEST_F(ChartPage, SpacingKeepsThePlayToBarInPlace)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[5] = 9;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[5] = 9;
     AddDailyBars(50);
     host->playTo = chart->Bars()[10].GetDate();
     Load();
     ASSERT_EQ(Ctl<TrackBar>(1470)->Position(), 62);
     const int before = chart->GetScroll().x;
     DragTo(Ctl<TrackBar>(1470), 63);
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_TIC_WIDTHS[5], 8);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_TIC_WIDTHS[5], 8);
     EXPECT_EQ(chart->GetScroll().x - before, -40);
 }
 
 TEST_F(ChartPage, LogarithmicScaleDropsEveryOverlay)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
     Load();
-    chart->m_prefs.computed.set();
+    chart->MutablePrefs().computed.set();
     Choose(Ctl<QComboBox>(1024), 1);
-    EXPECT_EQ(chart->m_prefs.BOOL_CHART_SCALE_LOG[5], 1);
-    EXPECT_TRUE(chart->m_prefs.computed.none());
+    EXPECT_EQ(chart->Prefs().BOOL_CHART_SCALE_LOG[5], 1);
+    EXPECT_TRUE(chart->Prefs().computed.none());
     EXPECT_EQ(host->hints, 1);
     EXPECT_EQ(book.redraws, std::vector<int>{1});
     // Under the book's hold only the setting changes.
-    chart->m_prefs.computed.set();
+    chart->MutablePrefs().computed.set();
     book.held = true;
     Choose(Ctl<QComboBox>(1024), 0);
-    EXPECT_EQ(chart->m_prefs.BOOL_CHART_SCALE_LOG[5], 0);
-    EXPECT_TRUE(chart->m_prefs.computed.all());
+    EXPECT_EQ(chart->Prefs().BOOL_CHART_SCALE_LOG[5], 0);
+    EXPECT_TRUE(chart->Prefs().computed.all());
     EXPECT_EQ(host->hints, 1);
 }
 
 TEST_F(ChartPage, PriceBasisRebuildsFromTheFirstBar)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
     AddDailyBars(5);
     Load();
-    chart->m_prefs.computed.set();
+    chart->MutablePrefs().computed.set();
     Choose(Ctl<QComboBox>(1135), 1);
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_FXDISP_AS, 1);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_FXDISP_AS, 1);
     ASSERT_EQ(host->rebuilds.size(), 1u);
     EXPECT_EQ(host->rebuilds[0], chart->Bars()->front().GetDate());
-    EXPECT_TRUE(chart->m_prefs.computed.none());
+    EXPECT_TRUE(chart->Prefs().computed.none());
     ASSERT_EQ(host->reprocessed.size(), 1u);
     EXPECT_EQ(host->reprocessed[0], host->playTo);
     EXPECT_EQ(Ctl<QComboBox>(1135)->currentIndex(), 1);
@@ -351,23 +351,23 @@ TEST_F(ChartPage, PriceBasisRebuildsFromTheFirstBar)
 
 TEST_F(ChartPage, TableControlsStoreIntoTheCurrentTimeFrame)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 6;
+    chart->MutablePrefs().VAL_CHART_TYPE = 6;
     Load();
     Choose(Ctl<QComboBox>(1215), 5);
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_TIC_TYPE[6], -1);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_TIC_TYPE[6], -1);
     Choose(Ctl<QComboBox>(1215), 4);
-    EXPECT_EQ(chart->m_prefs.VAL_CHART_TIC_TYPE[6], 4);
+    EXPECT_EQ(chart->Prefs().VAL_CHART_TIC_TYPE[6], 4);
     Click(Ctl<QCheckBox>(1462));
-    EXPECT_EQ(chart->m_prefs.BOOL_CHART_PROP_WIDTH[6], Ctl<QCheckBox>(1462)->isChecked() ? 1 : 0);
+    EXPECT_EQ(chart->Prefs().BOOL_CHART_PROP_WIDTH[6], Ctl<QCheckBox>(1462)->isChecked() ? 1 : 0);
     Click(Ctl<QCheckBox>(1688));
     ASSERT_EQ(host->frames.size(), 1u);
     EXPECT_EQ(host->frames[0].second, 6);
     auto* width = Ctl<LineThickCombo>(1368);
     Choose(width, width->findText("Thick"));
-    EXPECT_EQ(chart->m_prefs.PEN_CHART_LAST_LINE.lopnWidth.x, 4);
-    EXPECT_EQ(chart->m_prefs.PEN_CHART_CURSOR_LINE.lopnWidth.y, 4);
+    EXPECT_EQ(chart->Prefs().PEN_CHART_LAST_LINE.lopnWidth.x, 4);
+    EXPECT_EQ(chart->Prefs().PEN_CHART_CURSOR_LINE.lopnWidth.y, 4);
     Click(Ctl<QRadioButton>(1515));
-    EXPECT_EQ(chart->m_prefs.BOOL_CHART_BY_CLOSE, 0);
+    EXPECT_EQ(chart->Prefs().BOOL_CHART_BY_CLOSE, 0);
     EXPECT_FALSE(Ctl<QRadioButton>(1514)->isChecked());
     EXPECT_TRUE(page->Control(1014)->isHidden());
     EXPECT_FALSE(page->Control(1012)->isHidden());
@@ -378,10 +378,10 @@ TEST_F(ChartPage, TableControlsStoreIntoTheCurrentTimeFrame)
 
 TEST_F(ChartPage, WithoutAChartNothingChanges)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 5;
+    chart->MutablePrefs().VAL_CHART_TYPE = 5;
     Load();
     book.activeId = -1;
-    chart->m_prefs.VAL_CHART_TYPE = 7;
+    chart->MutablePrefs().VAL_CHART_TYPE = 7;
     page->LoadSettings();
     EXPECT_EQ(Ctl<QComboBox>(1025)->currentText(), QStringLiteral("DAILY"));
     Choose(Ctl<QComboBox>(1215), 2);
@@ -392,7 +392,7 @@ TEST_F(ChartPage, WithoutAChartNothingChanges)
 
 TEST_F(ChartPage, FactoryDefaultRebuildsASlotWhoseLengthChanged)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 0;
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;
     chart->SetCustomMinutes(0, 90);
     Load();
     page->LoadFactoryDefaults();
@@ -405,11 +405,11 @@ TEST_F(ChartPage, FactoryDefaultRebuildsASlotWhoseLengthChanged)
 
 TEST_F(ChartPage, DefaultsReapplyTheFrameWhenHeikinAshiChanges)
 {
-    chart->m_prefs.VAL_CHART_TYPE = 6;
-    chart->m_prefs.BOOL_CHART_USE_HEIKIN[6] = 1;
+    chart->MutablePrefs().VAL_CHART_TYPE = 6;
+    chart->MutablePrefs().BOOL_CHART_USE_HEIKIN[6] = 1;
     Load();
     page->LoadFactoryDefaults();
-    EXPECT_EQ(chart->m_prefs.BOOL_CHART_USE_HEIKIN[6], 0);
+    EXPECT_EQ(chart->Prefs().BOOL_CHART_USE_HEIKIN[6], 0);
     ASSERT_EQ(host->frames.size(), 1u);
     EXPECT_EQ(host->frames[0].second, 6);
 }
@@ -419,11 +419,11 @@ TEST_F(ChartPage, ApplyToAllCarriesTheLook)
     auto second = book.AddChart(2);
     auto third = book.AddChart(3);
     book.charts[4] = nullptr;
-    chart->m_prefs.COLOR_CHART_BACKGROUND = RGB(1, 2, 3);
+    chart->MutablePrefs().COLOR_CHART_BACKGROUND = RGB(1, 2, 3);
     book.soloId = 1;
     page->ApplyToAll();
-    EXPECT_EQ(second->m_prefs.COLOR_CHART_BACKGROUND, RGB(1, 2, 3));
-    EXPECT_EQ(third->m_prefs.COLOR_CHART_BACKGROUND, RGB(1, 2, 3));
+    EXPECT_EQ(second->Prefs().COLOR_CHART_BACKGROUND, RGB(1, 2, 3));
+    EXPECT_EQ(third->Prefs().COLOR_CHART_BACKGROUND, RGB(1, 2, 3));
     EXPECT_TRUE(host->viewRedraws.empty());
     // In the grid the other charts repaint.
     book.soloId = -1;

@@ -16,13 +16,13 @@ TEST_F(OverlayList, LoadingShowsTheOverlayUnderItsCaptionAndStoresNothing)
 {
     SetInt("VAL_OVERLAY_BB_PERIOD", 20);
     MarkAllComputed();
-    const ChartPrefsData before = chart->m_prefs;
+    const ChartPrefsData before = chart->Prefs();
     list->LoadSettings(OVERLAY_BB);
     EXPECT_EQ(list->Frame()->title(), QStringLiteral("Bollinger Bands"));
     EXPECT_EQ(Ctl<QLineEdit>(OVERLAY_BB, 1221)->text(), QStringLiteral("20"));
     EXPECT_EQ(Ctl<QComboBox>(OVERLAY_BB, 1226)->currentText(), QStringLiteral("Simple"));
-    EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->m_prefs), &before, sizeof before), 0);
-    EXPECT_TRUE(chart->m_prefs.computed.all());
+    EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->Prefs()), &before, sizeof before), 0);
+    EXPECT_TRUE(chart->Prefs().computed.all());
     EXPECT_EQ(book.redraws, std::vector<int>{1});
 
     // Under the book's redraw hold the load paints nothing.

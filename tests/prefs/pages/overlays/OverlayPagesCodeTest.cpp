@@ -175,7 +175,7 @@ TEST_F(OverlayCode, CandlestickFamiliesRecomputeAndTextOnlyRepaints)
     EXPECT_EQ(prefs::ReadFont(Slot("FONT_OVERLAY_PAT")).lfHeight, 130);
     Click(page.Ctl<QAbstractButton>(1434));
     EXPECT_EQ(prefs::ReadFont(Slot("FONT_OVERLAY_PAT")).lfWeight, 700);
-    EXPECT_TRUE(chart->m_prefs.computed.all());
+    EXPECT_TRUE(chart->Prefs().computed.all());
 }
 
 TEST_F(OverlayCode, CandlestickTrendPeriodNeedsABar)
@@ -207,12 +207,12 @@ TEST_F(OverlayCode, ZigZagShowingStoresNothing)
 {
     SetReal("VAL_OVERLAY_ZZ_CHANGE", 5.126);
     MarkAllComputed();
-    const ChartPrefsData before = chart->m_prefs;
+    const ChartPrefsData before = chart->Prefs();
     OverlayPage& page = Show(OVERLAY_ZIGZAG);
     EXPECT_EQ(page.Ctl<QLineEdit>(1305)->text(), QStringLiteral("5.13"));
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_CHANGE"), 5.126);
-    EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->m_prefs), &before, sizeof before), 0);
-    EXPECT_TRUE(chart->m_prefs.computed.all());
+    EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->Prefs()), &before, sizeof before), 0);
+    EXPECT_TRUE(chart->Prefs().computed.all());
     EXPECT_TRUE(Computed(6));
 }
 
@@ -223,8 +223,8 @@ TEST_F(OverlayCode, ZigZagSliderSetsTheSensitivity)
     SetReal("VAL_OVERLAY_ZZ_UPPER", 8.0);
     list->show();
     auto& page = static_cast<ControlTabPrefsOverlay_ZigZag&>(Show(OVERLAY_ZIGZAG));
-    chart->m_chartBars.resize(3);
-    for (auto bar : chart->m_chartBars)
+    chart->MutableChartBars().resize(3);
+    for (auto bar : chart->ChartBars())
         bar.SetUp(0x20000, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     MarkAllComputed();
     DragTo(page.Ctl<TrackBar>(1560), 650);
@@ -232,7 +232,7 @@ TEST_F(OverlayCode, ZigZagSliderSetsTheSensitivity)
     auto* value = page.Ctl<QLineEdit>(1305);
     EXPECT_EQ(value->text(), QStringLiteral("6.50"));
     EXPECT_FALSE(Computed(6));
-    for (auto bar : chart->m_chartBars)
+    for (auto bar : chart->ChartBars())
         EXPECT_FALSE(bar.HasSignal(0x20000));
     const QPoint centre = value->mapTo(&page, QPoint(value->width() / 2, 0));
     EXPECT_NEAR(centre.x(), page.ThumbCentreX(), 1);

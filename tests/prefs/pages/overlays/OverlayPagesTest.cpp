@@ -50,7 +50,7 @@ TEST_P(OverlayPageChanges, StoreDropAndRepaint)
                               : static_cast<double>(ReadInteger(slot));
     EXPECT_DOUBLE_EQ(stored, c.value);
     if (c.dropped.empty()) {
-        EXPECT_TRUE(chart->m_prefs.computed.all());
+        EXPECT_TRUE(chart->Prefs().computed.all());
     } else {
         for (int id : c.dropped)
             EXPECT_FALSE(Computed(id)) << id;
@@ -94,7 +94,7 @@ TEST_F(OverlayPageRules, PenChangesOnlyRepaint)
     EXPECT_EQ(Pen("LOGPEN_OVERLAY_BB_UPPER").lopnColor, page.Ctl<ColorPickerCB>(1219)->ItemColor(3));
     EXPECT_EQ(Pen("LOGPEN_OVERLAY_BB_UPPER").lopnWidth.x, 3);
     EXPECT_EQ(Pen("LOGPEN_OVERLAY_BB_UPPER").lopnWidth.y, 3);
-    EXPECT_TRUE(chart->m_prefs.computed.all());
+    EXPECT_TRUE(chart->Prefs().computed.all());
     EXPECT_EQ(book.redraws, (std::vector<int>{1, 1}));
 }
 
@@ -140,7 +140,7 @@ TEST_F(OverlayPageRules, KeltnerLoadsTheMultiplierAsTypedAndStoresNothing)
     EXPECT_EQ(page.Ctl<QLineEdit>(1418)->text(), QStringLiteral("2.500000"));
     EXPECT_FALSE(page.Ctl<QRadioButton>(1530)->isChecked());
     EXPECT_TRUE(page.Ctl<QRadioButton>(1531)->isChecked());
-    EXPECT_TRUE(chart->m_prefs.computed.all());
+    EXPECT_TRUE(chart->Prefs().computed.all());
     // A click on the other button clears this one; a second click drops again.
     Click(page.Ctl<QRadioButton>(1530));
     EXPECT_FALSE(page.Ctl<QRadioButton>(1531)->isChecked());
@@ -196,7 +196,7 @@ TEST_F(OverlayPageRules, PivotBoxesFollowTheTimeFrame)
                  {6, false, true, true, false}};
     ScopedDataMode forex(true);
     for (const auto& c : cases) {
-        chart->m_prefs.VAL_CHART_TYPE = c.frame;
+        chart->MutablePrefs().VAL_CHART_TYPE = c.frame;
         OverlayPage& page = Show(OVERLAY_PVT);
         EXPECT_TRUE(page.Control(1288)->isEnabled());
         EXPECT_EQ(page.Control(1289)->isEnabled(), c.daily) << c.frame;

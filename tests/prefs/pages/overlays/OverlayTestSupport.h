@@ -39,9 +39,9 @@ protected:
     prefs::FieldSlot Slot(const char* key, CChart* on = nullptr)
     {
         CChart& target = on ? *on : *chart;
-        auto slot = prefs::ChartPrefsSlot(target.m_prefs, prefs::Key(key));
+        auto slot = prefs::ChartPrefsSlot(target.MutablePrefs(), prefs::Key(key));
         if (!slot)
-            slot = prefs::KeylessOverlaySlot(target.m_prefs, prefs::Key(key));
+            slot = prefs::KeylessOverlaySlot(target.MutablePrefs(), prefs::Key(key));
         EXPECT_TRUE(slot) << key;
         return slot ? *slot : prefs::FieldSlot{};
     }
@@ -54,7 +54,7 @@ protected:
     // lights' states included).
     void MarkAllComputed(CChart* on = nullptr)
     {
-        ChartPreferences& prefs = (on ? *on : *chart).m_prefs;
+        ChartPreferences& prefs = (on ? *on : *chart).MutablePrefs();
         prefs.computed.set();
         prefs.zigZagComputed = true;
         prefs.rlglComputed = true;
@@ -63,7 +63,7 @@ protected:
     // flags of their own.
     bool Computed(int id, CChart* on = nullptr)
     {
-        const ChartPreferences& prefs = (on ? *on : *chart).m_prefs;
+        const ChartPreferences& prefs = (on ? *on : *chart).Prefs();
         if (id == 6)
             return prefs.zigZagComputed;
         if (id == 9)

@@ -34,7 +34,7 @@ protected:
         SetAppModeSource({});
         PrefsFixture::TearDown();
     }
-    ChartPrefsData& Prefs(CChart& chart) { return chart.m_prefs; }
+    ChartPrefsData& Prefs(CChart& chart) { return chart.MutablePrefs(); }
     QComboBox* Selector() { return page->Ctl<QComboBox>(ControlTabPrefsTZone::kSelector); }
 
     FakeBook book;
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(SessionPage, TheSelectorShowsASessionAndItsControlsEditOnlyThatElement)
 {
-    active->m_prefs.ResetSettings(false, 16, true);
+    active->MutablePrefs().ResetSettings(false, 16, true);
     page->LoadSettings();
     Choose(Selector(), kSydney);
     EXPECT_EQ(page->Sessions().Session(), kSydney);

@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         InteractionFixture::SetUp();
-        book.charts[chart->m_chartId] = chart;
-        book.activeId = chart->m_chartId;
+        book.charts[chart->GetChartId()] = chart;
+        book.activeId = chart->GetChartId();
         chart->SetPriceDigits(2);
     }
     void TearDown() override
@@ -125,14 +125,14 @@ TEST_F(CalculatorPages, NoMoveWhereTheChartCannotPlaceTheAnchor)
     page->LoadSettings();
 
     // Log scale and a price of 0: the price is stored, the anchor stays.
-    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
+    chart->MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = true;
     TypeText(Edit(*page, 1444), "");
     EXPECT_EQ(tool->GetPrice2(), 0.0);
     EXPECT_EQ(tool->GetPoint(1), before);
-    chart->m_prefs.BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = false;
+    chart->MutablePrefs().BOOL_CHART_SCALE_LOG[TIMEFRAME_DAILY] = false;
 
     // Bars narrower than a pixel: the chart has no x for the time.
-    chart->m_prefs.VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 0;
+    chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[TIMEFRAME_DAILY] = 0;
     TypeText(Edit(*page, 1444), "55");
     EXPECT_EQ(tool->GetPrice2(), 55.0);
     EXPECT_EQ(tool->GetPoint(1).dayOffset, before.dayOffset);
@@ -228,8 +228,8 @@ TEST_F(CalculatorPages, ApplyToAllCarriesQuantityMeasureAndColoursNotPrices)
     auto page = Make<ControlTabPrefsRisk>();
     DrawingTool_Line* target = Drawn(TOOL_RISKREWARD);
     auto other = std::make_shared<CChart>();
-    book.charts[chart->m_chartId + 100] = other;
-    book.charts[chart->m_chartId + 101] = nullptr;
+    book.charts[chart->GetChartId() + 100] = other;
+    book.charts[chart->GetChartId() + 101] = nullptr;
     auto* receiver = static_cast<DrawingTool_Line*>(book.AddTool(*other, TOOL_RISKREWARD, false));
     target->SetOptional(7);
     target->SetRewardColor(RGB(4, 5, 6));

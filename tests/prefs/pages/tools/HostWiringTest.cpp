@@ -80,7 +80,7 @@ TEST_F(HostWiring, TheChartAndSessionPagesByTheirRequestCodes)
 {
     EXPECT_TRUE(OnPrefsHint(*host, HINT_SHOW_SETTINGS_PAGE, -1));
     EXPECT_EQ(host->CurrentPage(), PREFS_CHART);
-    active->m_prefs.COLOR_T_ZONE[0] = RGB(1, 2, 3);
+    active->MutablePrefs().COLOR_T_ZONE[0] = RGB(1, 2, 3);
     EXPECT_TRUE(OnPrefsHint(*host, HINT_SHOW_SETTINGS_PAGE, -2));
     EXPECT_EQ(host->CurrentPage(), PREFS_TIME_ZONES);
     auto* sessions = dynamic_cast<ControlTabPrefsTZone*>(host->Page(PREFS_TIME_ZONES));

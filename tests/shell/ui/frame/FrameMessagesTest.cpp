@@ -146,7 +146,7 @@ TEST_F(FrameMessagesTest, IntradayErrorsByCodeAndCache)
     EXPECT_EQ(doc->GetChart(untouched->GetChartId()), nullptr);
     // Daily bars only: the chart turns daily.
     const auto daily = AddChart("BBB", 2);
-    daily->m_prefs.VAL_CHART_TYPE = 2;
+    daily->MutablePrefs().VAL_CHART_TYPE = 2;
     boxes.Answer(IDOK);
     Message toDaily = Msg(RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(daily->GetChartId(), 1));
     target->Dispatch(toDaily);
@@ -272,7 +272,7 @@ TEST_F(FrameMessagesTest, TwoChartTypeMessagesForOneChartRaiseTheCounterTwice)
 TEST_F(FrameMessagesTest, NewBarsKeepTheSameBarsInView)
 {
     const auto chart = AddChart("GOOG", 20);
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
     chart->SetDataLoaded(true);
     const COleDateTime first = chart->Daily()->front().GetDate();
     chart->RebuildBars(first);

@@ -114,7 +114,7 @@ protected:
             const auto heldDaily = chart->Daily();
             *heldDaily = daily;
         }
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
         chart->SetDataLoaded(true);
         chart->RebuildBars(daily.front().GetDate());
         doc->AddChart(chart);

@@ -250,7 +250,7 @@ TEST_F(ControlPanelTest, CellTextsOfTheStockColumns)
     EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_POSITION), "");
     const std::string change = panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE);
     EXPECT_EQ(change.back(), '%');
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
     EXPECT_NE(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE).find("% (W)"), std::string::npos);
 }
 

@@ -133,7 +133,7 @@ TEST_F(DataTabTest, SecondClickOnASelectedRowEditsOnDailyChartsOnly)
     QApplication::processEvents();
     EXPECT_EQ(tab->Table().CellText(0, 5), "77.25");
 
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(1, 4));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(1, 4));
     QApplication::processEvents();
@@ -151,7 +151,7 @@ TEST_F(DataTabTest, IntradayDatesCarryTheTimeWithoutSeconds)
 TEST_F(DataTabTest, OverlayColumnsComeAndGoWithTheirOverlays)
 {
     EXPECT_EQ(tab->Table().ColumnCount(), 8);
-    chart->m_prefs.BOOL_OVERLAY_SHOW_BB = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_BB = true;
     EXPECT_EQ(tab->Table().ColumnCount(), 8);
     doc->UpdateAllViews(HINT_BARS_CHANGED);  // no panel here: the tab is rebuilt by hand
     tab->RefreshData();

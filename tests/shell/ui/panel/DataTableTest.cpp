@@ -80,7 +80,7 @@ TEST_F(DataTableTest, RowsAfterThePlayToDateAreBlank)
 
 TEST_F(DataTableTest, StudyColumnsFollowTheOverlaysByWindow)
 {
-    chart->m_prefs.BOOL_OVERLAY_SHOW_PSAR = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_PSAR = true;
     ASSERT_TRUE(chart->AddIndicatorWindow(Study(STUDY_RSI)));
     ASSERT_TRUE(chart->AddIndicatorWindow(Study(STUDY_MACD)));
     ASSERT_TRUE(table.Rebuild());
@@ -190,7 +190,7 @@ TEST_F(DataTableTest, EditableOnlyOnDailyAndOneMinuteCharts)
     EXPECT_TRUE(table.IsEditable(2));
     EXPECT_TRUE(table.IsEditable(6));
     EXPECT_FALSE(table.IsEditable(7));
-    chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
     EXPECT_FALSE(table.IsEditable(5));
 }
 

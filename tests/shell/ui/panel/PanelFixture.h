@@ -24,7 +24,7 @@ protected:
         auto chart = std::make_shared<CChart>();
         chart->SetSymbol(symbol);
         chart->RemoveAllIndicatorWindows();
-        chart->m_prefs.VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
         {
             const auto daily = chart->Daily();
             *daily = history;
@@ -47,7 +47,7 @@ protected:
     // Every overlay off.
     static void HideOverlays(CChart& chart)
     {
-        ChartPrefsData& p = chart.m_prefs;
+        ChartPrefsData& p = chart.MutablePrefs();
         p.BOOL_OVERLAY_SHOW_ALLIGATOR = p.BOOL_OVERLAY_SHOW_BB = p.BOOL_OVERLAY_SHOW_DON = false;
         p.BOOL_OVERLAY_SHOW_KLT = p.BOOL_OVERLAY_SHOW_MAC = p.BOOL_OVERLAY_SHOW_MA = false;
         p.BOOL_OVERLAY_SHOW_PVT_DAILY = p.BOOL_OVERLAY_SHOW_PSAR = false;
