@@ -25,3 +25,56 @@ inline Pair AbsolutePair(Pair v)
 }
 
 } // namespace indcalc
+
+namespace indcalc {
+
+// Every bit of a lane set where a comparison holds, none where it fails.
+using LaneMask = unsigned long long __attribute__((vector_size(16)));
+
+// A Pair read as the values of two neighbouring bars, one to a lane, in code
+// written for one bar's double: arithmetic as on the doubles, comparisons
+// giving a LaneMask, so that a condition formed with & and | reads the same
+// for one bar (bools) and for two.
+struct Lanes {
+    Pair v;
+};
+
+// A comparison's result as a plain mask: read through memory, so that the
+// compiler keeps it in its register as a mask and does not convert it lane by
+// lane when it is combined.
+inline LaneMask AsMask(decltype(Pair{} < Pair{}) m)
+{
+    LaneMask mask;
+    std::memcpy(&mask, &m, sizeof mask);
+    return mask;
+}
+
+inline Pair Broadcast(double x)
+{
+    return Pair{x, x};
+}
+
+inline Lanes operator+(Lanes a, Lanes b) { return {a.v + b.v}; }
+inline Lanes operator-(Lanes a, Lanes b) { return {a.v - b.v}; }
+inline Lanes operator*(Lanes a, Lanes b) { return {a.v * b.v}; }
+inline Lanes operator/(Lanes a, Lanes b) { return {a.v / b.v}; }
+inline Lanes operator-(Lanes a) { return {-a.v}; }
+inline Lanes operator+(Lanes a, double b) { return {a.v + Broadcast(b)}; }
+inline Lanes operator-(Lanes a, double b) { return {a.v - Broadcast(b)}; }
+inline Lanes operator*(double a, Lanes b) { return {Broadcast(a) * b.v}; }
+inline Lanes operator*(Lanes a, double b) { return {a.v * Broadcast(b)}; }
+
+inline LaneMask operator<(Lanes a, Lanes b) { return AsMask(a.v < b.v); }
+inline LaneMask operator>(Lanes a, Lanes b) { return AsMask(a.v > b.v); }
+inline LaneMask operator<=(Lanes a, Lanes b) { return AsMask(a.v <= b.v); }
+inline LaneMask operator>=(Lanes a, Lanes b) { return AsMask(a.v >= b.v); }
+inline LaneMask operator<(Lanes a, double b) { return AsMask(a.v < Broadcast(b)); }
+inline LaneMask operator>(Lanes a, double b) { return AsMask(a.v > Broadcast(b)); }
+inline LaneMask operator<=(Lanes a, double b) { return AsMask(a.v <= Broadcast(b)); }
+inline LaneMask operator>=(Lanes a, double b) { return AsMask(a.v >= Broadcast(b)); }
+inline LaneMask operator<(double a, Lanes b) { return AsMask(Broadcast(a) < b.v); }
+inline LaneMask operator>(double a, Lanes b) { return AsMask(Broadcast(a) > b.v); }
+inline LaneMask operator<=(double a, Lanes b) { return AsMask(Broadcast(a) <= b.v); }
+inline LaneMask operator>=(double a, Lanes b) { return AsMask(Broadcast(a) >= b.v); }
+
+} // namespace indcalc

@@ -12,10 +12,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 #include "studies/ChartBar.h"
+#include "studies/DoublePair.h"
 #include "studies/SignalStore.h"
 #include "foundation/PriceBar.h"
 #include "studies/ScratchArray.h"
@@ -174,6 +176,10 @@ int StartOf(const CP_IndSettings& ind, int kind, int n);
 // Records the last bar a kind has computed as its progress index.
 void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& series);
 
+// How many bars a loop forms before it marks them (see
+// SignalMarker::InBlocks): a block's series stay in the nearest cache.
+constexpr int kMarkBlock = 256;
+
 // Signal directions.
 constexpr int kBuy = 1;
 constexpr int kSell = -1;
@@ -201,6 +207,42 @@ inline int SignalLineCross(double prev, double x, double signalPrev, double sign
     return Direction((signalPrev >= prev) & (x > signal), (signalPrev <= prev) & (x < signal));
 }
 
+// A bar's buy and sell conditions (a buy wins when both hold): bools, or one
+// mask per lane when bars are tested side by side.
+template <typename Mask>
+struct Conditions {
+    Mask buy;
+    Mask sell;
+};
+
+// What a conditions function reads series through, so that one written on
+// `auto` values serves both: OneBar gives the value at one bar (offset 0) or
+// a bar before it, TwoBars the values at two neighbouring bars, one to a lane
+// of a Pair, whose comparisons give one mask per lane.
+struct OneBar {
+    int bar;
+    double operator()(const double* x, int offset = 0) const { return x[bar + offset]; }
+};
+struct TwoBars {
+    int bar;
+    Lanes operator()(const double* x, int offset = 0) const { return {LoadPair(x, bar + offset)}; }
+};
+
+// Up when the value rises through the lower threshold t2, else down when it
+// falls through the upper threshold t1 (LevelCross), for OneBar or TwoBars.
+template <typename Value>
+auto LevelCrossing(Value prev, Value x, double t1, double t2)
+{
+    return Conditions{(prev <= t2) & (x > t2), (prev >= t1) & (x < t1)};
+}
+
+// SignalLineCross, for OneBar or TwoBars.
+template <typename Value>
+auto SignalLineCrossing(Value prev, Value x, Value signalPrev, Value signal)
+{
+    return Conditions{(signalPrev >= prev) & (x > signal), (signalPrev <= prev) & (x < signal)};
+}
+
 // Marks one study's signals in the instance's (window, slot) cell: buy in the
 // up grid, sell in the down grid, or the bit cleared in both. With arrows off
 // (arrow mode 0, or mode 1 on an instance of another kind) every mark clears.
@@ -216,10 +258,71 @@ public:
     SignalMarker& operator=(const SignalMarker&) = delete;
 
     bool ArrowsOn() const { return m_on; }
+    // A direction above 0 is a buy, below 0 a sell.
     void Mark(int bar, int direction)
     {
         if (m_cells != nullptr && bar >= 0 && bar < m_count)
-            Apply(m_cells[bar], m_on ? direction : kNoSignal);
+            m_update.Apply(m_cells[bar], direction > 0 ? kBuy : (direction < 0 ? kSell : kNoSignal));
+    }
+
+    // Forms bars from to last in blocks of kMarkBlock: body(b, e) forms bars
+    // b to e - 1, and the block's marks follow at once, read off the values
+    // while they are still in the nearest cache, as MarkSpan forms them from
+    // conditions, two bars to one instruction. Without a plane body forms
+    // all the bars at once.
+    template <typename Conditions, typename Body>
+    void InBlocks(int from, int last, Conditions conditions, Body body)
+    {
+        if (m_cells == nullptr) {
+            body(from, last + 1);
+            return;
+        }
+        for (int b = from; b <= last;) {
+            const int e = last + 1 - b > kMarkBlock ? b + kMarkBlock : last + 1;
+            body(b, e);
+            MarkSpan(b, e - 1, conditions);
+            b = e;
+        }
+    }
+
+    // Marks bars from to last as MarkBars would with Direction(buy, sell),
+    // each bar's conditions given by conditions(OneBar{bar}), two bars at a
+    // time by conditions(TwoBars{bar}); every bar's conditions are formed.
+    // The entry update is MarkBars's, on masks instead of a look-up.
+    template <typename ConditionsAt>
+    void MarkSpan(int from, int last, ConditionsAt conditions)
+    {
+        if (m_cells == nullptr)
+            return;
+        from = from < 0 ? 0 : from;
+        last = last < m_count ? last : m_count - 1;
+        using Word = std::uint64_t __attribute__((may_alias));
+        using Words = LaneMask;
+        Word* const words = reinterpret_cast<Word*>(m_cells);
+        const std::uint64_t up = m_update.set[kBuy + 1], down = m_update.set[kSell + 1];
+        const std::uint64_t clear = m_update.keep[kNoSignal + 1];
+        if (!m_on) {
+            for (int b = from; b <= last; ++b)
+                words[b] &= clear;
+            return;
+        }
+        const Words ups = {up, up}, downs = {down, down}, clears = {clear, clear};
+        int b = from;
+        for (; b < last; b += 2) {
+            const auto c = conditions(TwoBars{b});
+            const Words buy = c.buy;
+            const Words sell = c.sell & ~buy;
+            Words w;
+            std::memcpy(&w, words + b, sizeof w);
+            w = (w & (clears | buy | sell)) | (buy & ups) | (sell & downs);
+            std::memcpy(words + b, &w, sizeof w);
+        }
+        if (b == last) {
+            const auto c = conditions(OneBar{b});
+            const std::uint64_t buy = 0 - static_cast<std::uint64_t>(c.buy != 0);
+            const std::uint64_t sell = 0 - static_cast<std::uint64_t>((c.sell != 0) & (c.buy == 0));
+            words[b] = (words[b] & (clear | buy | sell)) | (buy & up) | (sell & down);
+        }
     }
 
     // Marks bars from to last, each with direction(bar), exactly as Mark on
@@ -232,33 +335,44 @@ public:
             return;
         from = from < 0 ? 0 : from;
         last = last < m_count ? last : m_count - 1;
-        SignalCell* cells = m_cells;
+        SignalCell* const cells = m_cells;
+        const Update update = m_update;
         if (!m_on) {
             for (int b = from; b <= last; ++b)
-                Apply(cells[b], kNoSignal);
+                update.Apply(cells[b], kNoSignal);
             return;
         }
         for (int b = from; b <= last; ++b)
-            Apply(cells[b], direction(b));
+            update.Apply(cells[b], direction(b));
     }
 
 private:
-    // A signal sets the bit in its grid and leaves the other grid as it is;
-    // no signal clears the bit from both.
-    void Apply(SignalCell& cell, int direction) const
-    {
-        const std::uint32_t keep = direction != kNoSignal ? ~0u : ~m_mask;
-        const std::uint32_t up = direction > 0 ? m_mask : 0u;
-        const std::uint32_t down = direction < 0 ? m_mask : 0u;
-        cell.up = (cell.up & keep) | up;
-        cell.down = (cell.down & keep) | down;
-    }
+    // What marking does to a bar's entry (up grid in the low half, down grid
+    // in the high half) for each direction, sell, none and buy: the bits it
+    // keeps and the bits it sets. A signal sets the bit in its grid and
+    // leaves the other grid as it is; no signal, or any direction with
+    // arrows off, clears the bit from both. One look-up and no branch per
+    // bar: signals come at random.
+    struct Update {
+        std::uint64_t keep[3] = {~0ull, ~0ull, ~0ull};
+        std::uint64_t set[3] = {0, 0, 0};
+
+        void Apply(SignalCell& cell, int direction) const
+        {
+            const int k = direction + 1;
+            std::uint64_t bits;
+            std::memcpy(&bits, &cell, sizeof bits);
+            bits = (bits & keep[k]) | set[k];
+            std::memcpy(static_cast<void*>(&cell), &bits, sizeof bits);
+        }
+    };
+    static Update UpdateFor(std::uint32_t mask, bool on);
 
     // The plane of the instance's cell (null: nothing is ever marked) and
     // its bar count.
     SignalCell* m_cells = nullptr;
     int m_count = 0;
-    std::uint32_t m_mask = 0;
+    Update m_update;
     bool m_on = false;
 };
 
@@ -342,24 +456,50 @@ private:
 };
 
 // average[j] = the mean of x over bars max(0, j - period) to j - 1 (the bars
-// before j, not j itself) for j = first to n - 1; bar 0 has none and reads 0.
-// The sums are RunningSum's, so each mean is the one a SlidingSum gives.
+// before j, not j itself) for j = first, first + 1, ..., formed a stretch at
+// a time; bar 0 has none and reads 0. The sums are RunningSum's, so each mean
+// is the one a SlidingSum gives.
+class MeansOfBarsBefore {
+public:
+    MeansOfBarsBefore(int first, int period) : m_sum(period), m_period(period), m_next(first > 0 ? first : 0) {}
+
+    // The means of bars next to end - 1, from x up to bar end - 2.
+    void Fill(const double* x, int end, double* average)
+    {
+        int j = m_next;
+        if (j >= end)
+            return;
+        if (j == 0)
+            average[j++] = 0.0;
+        // The state in locals while the loop runs: the stores of the means
+        // could otherwise fall on it, and every sum would go through memory.
+        RunningSum sum = m_sum;
+        const int period = m_period;
+        if (!m_started && j < end) {
+            const double total = sum.StartAt(x, j - 1);
+            m_started = true;
+            average[j] = Finite(total / (j < period ? j : period));
+            ++j;
+        }
+        for (; j < end; ++j) {
+            const double total = sum.Step(x, j - 1);
+            average[j] = Finite(total / (j < period ? j : period));
+        }
+        m_sum = sum;
+        m_next = j;
+    }
+
+private:
+    RunningSum m_sum;
+    int m_period;
+    int m_next;
+    bool m_started = false;
+};
+
+// MeansOfBarsBefore's means for j = first to n - 1 in one stretch.
 inline void MeanOfBarsBefore(const double* x, int first, int n, int period, double* average)
 {
-    int j = first > 0 ? first : 0;
-    if (j == 0 && j < n)
-        average[j++] = 0.0;
-    if (j >= n)
-        return;
-    RunningSum sum(period);
-    double total = sum.StartAt(x, j - 1);
-    for (;;) {
-        const int count = j < period ? j : period;
-        average[j] = Finite(total / count);
-        if (++j >= n)
-            break;
-        total = sum.Step(x, j - 1);
-    }
+    MeansOfBarsBefore(first, period).Fill(x, n, average);
 }
 
 // Largest high(j) and smallest low(j) over j = max(0, i + 1 - period) to i,

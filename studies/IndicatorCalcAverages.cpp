@@ -100,8 +100,7 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
         SignalMarker marker(ind, in, STUDY_TRIX, s.VAL_INDICATOR_SHOW_ARROWS_TRIX);
         const bool histogram = s.VAL_INDICATOR_STYLE_TRIX == 0;
         // The three averages up to the run's first bar, then with the rate
-        // and its signal line; the marks follow in a pass of their own, so
-        // that no call sits in the loop of the averages.
+        // and its signal line.
         const double ad = static_cast<double>(a), keep = 1.0 - ad;
         const double bd = static_cast<double>(b), keepSignal = 1.0 - bd;
         int i = seed + 1;
@@ -110,25 +109,33 @@ void CalcTRIX(CP_IndSettings& ind, const IndBars& in)
             e2 = Single(ad * e1 + keep * e2);
             e3 = Single(ad * e2 + keep * e3);
         }
-        for (; i < n; ++i) {
-            const double e3p = e3;
-            e1 = Single(ad * bars[i].GetCloseValue() + keep * e1);
-            e2 = Single(ad * e1 + keep * e2);
-            e3 = Single(ad * e2 + keep * e3);
-            const double x = KeepFiniteQuotient(e3 - e3p, e3) * 100.0;
-            const double sig = KeepFinite(Single(bd * x + keepSignal * sp));
-            trix[i] = x;
-            signal[i] = sig;
-            sp = sig;
+        // Each block of bars marked as soon as it is formed.
+        auto form = [&](int from, int end) {
+            for (int j = from; j < end; ++j) {
+                const double e3p = e3;
+                e1 = Single(ad * bars[j].GetCloseValue() + keep * e1);
+                e2 = Single(ad * e1 + keep * e2);
+                e3 = Single(ad * e2 + keep * e3);
+                const double x = KeepFiniteQuotient(e3 - e3p, e3) * 100.0;
+                const double sig = KeepFinite(Single(bd * x + keepSignal * sp));
+                trix[j] = x;
+                signal[j] = sig;
+                sp = sig;
+            }
+        };
+        if (histogram) {
+            // The histogram's arrows only below zero for a buy, above for a
+            // sell (the line cannot cross both ways at once).
+            marker.InBlocks(i, n - 1, [=](auto at) {
+                const auto xp = at(trix, -1), x = at(trix);
+                const auto cross = SignalLineCrossing(xp, x, at(signal, -1), at(signal));
+                return Conditions{cross.buy & (x < 0.0) & (xp < 0.0), cross.sell & (x > 0.0) & (xp > 0.0)};
+            }, form);
+        } else {
+            marker.InBlocks(i, n - 1, [=](auto at) {
+                return SignalLineCrossing(at(trix, -1), at(trix), at(signal, -1), at(signal));
+            }, form);
         }
-        marker.MarkBars(first, n - 1, [&](int j) {
-            const double xp = trix[j - 1], x = trix[j];
-            const int direction = SignalLineCross(xp, x, signal[j - 1], signal[j]);
-            if (!histogram)
-                return direction;
-            // The histogram's arrows only below zero for a buy, above for a sell.
-            return Direction(direction == kBuy && x < 0.0 && xp < 0.0, direction == kSell && x > 0.0 && xp > 0.0);
-        });
     }
     StoreLastIndex(ind, STUDY_TRIX, trixSeries);
     ind.SetComputed(20, true);
@@ -170,7 +177,7 @@ void CalcPPO(CP_IndSettings& ind, const IndBars& in)
     // The trigger at the bar before the run's first bar.
     double tp = first < n ? trigger[first - 1] : 0.0;
     // The two averages up to the run's first bar, then with the oscillator
-    // and its trigger; the marks follow in a pass of their own.
+    // and its trigger.
     const double a1d = static_cast<double>(a1), keep1 = 1.0 - a1d;
     const double a2d = static_cast<double>(a2), keep2 = 1.0 - a2d;
     const double aTd = static_cast<double>(aT), keepT = 1.0 - aTd;
@@ -184,19 +191,23 @@ void CalcPPO(CP_IndSettings& ind, const IndBars& in)
             e1 = Single(a1d * x + keep1 * e1);
             e2 = Single(a2d * x + keep2 * e2);
         }
-        for (; i < n; ++i) {
-            const double x = price(bars[i]);
-            e1 = Single(a1d * x + keep1 * e1);
-            e2 = Single(a2d * x + keep2 * e2);
-            const double v = KeepFiniteQuotient(e1 - e2, e1) * 100.0;
-            const double t = KeepFinite(Single(aTd * v + keepT * tp));
-            ppo[i] = v;
-            trigger[i] = t;
-            tp = t;
-        }
+        // Each block of bars marked as soon as it is formed.
+        marker.InBlocks(
+            i, n - 1,
+            [=](auto at) { return SignalLineCrossing(at(ppo, -1), at(ppo), at(trigger, -1), at(trigger)); },
+            [&](int from, int end) {
+                for (int j = from; j < end; ++j) {
+                    const double x = price(bars[j]);
+                    e1 = Single(a1d * x + keep1 * e1);
+                    e2 = Single(a2d * x + keep2 * e2);
+                    const double v = KeepFiniteQuotient(e1 - e2, e1) * 100.0;
+                    const double t = KeepFinite(Single(aTd * v + keepT * tp));
+                    ppo[j] = v;
+                    trigger[j] = t;
+                    tp = t;
+                }
+            });
     });
-    marker.MarkBars(first, n - 1,
-                    [&](int j) { return SignalLineCross(ppo[j - 1], ppo[j], trigger[j - 1], trigger[j]); });
     StoreLastIndex(ind, STUDY_PPO, ppoSeries);
     ind.SetComputed(11, true);
     ind.SetComputed(48, true);

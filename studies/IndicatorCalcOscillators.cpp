@@ -122,28 +122,38 @@ void CalcWAD(CP_IndSettings& ind, const IndBars& in)
     double* w = line.data();
     const PriceBar* bars = in.bars.data();
     double value = p > 0 ? w[p - 1] : 0.0;
-    for (int i = p; i < n; ++i) {
-        if (i == 0) {
-            w[0] = value = 0.0;
-            continue;
+    auto formLine = [&](int from, int end) {
+        for (int i = from; i < end; ++i) {
+            if (i == 0) {
+                w[0] = value = 0.0;
+                continue;
+            }
+            const double c = bars[i].GetCloseValue(), before = bars[i - 1].GetCloseValue();
+            const double rise = c - bars[i].GetLowValue(), fall = c - bars[i].GetHighValue();
+            value = KeepFinite(value + (c > before ? rise : (c < before ? fall : 0.0)));
+            w[i] = value;
         }
-        const double c = bars[i].GetCloseValue(), before = bars[i - 1].GetCloseValue();
-        const double rise = c - bars[i].GetLowValue(), fall = c - bars[i].GetHighValue();
-        value = KeepFinite(value + (c > before ? rise : (c < before ? fall : 0.0)));
-        w[i] = value;
-    }
-
-    if (s.BOOL_INDICATOR_SHOW_ADMA) {
-        const int period = AtLeastOne(s.VAL_INDICATOR_PERIOD_ADMA);
-        std::vector<double>& average = ind.Series(44);
-        EnsureSize(average, n);
+    };
+    if (!s.BOOL_INDICATOR_SHOW_ADMA) {
+        formLine(p, n);
+    } else {
+        // The line and its average (the mean of the bars before each bar)
+        // a block at a time, each block marked as soon as it is formed.
+        std::vector<double>& averageSeries = ind.Series(44);
+        EnsureSize(averageSeries, n);
+        double* a = averageSeries.data();
+        MeansOfBarsBefore means(p, AtLeastOne(s.VAL_INDICATOR_PERIOD_ADMA));
+        auto form = [&](int from, int end) {
+            formLine(from, end);
+            means.Fill(w, end, a);
+        };
         SignalMarker marker(ind, in, STUDY_WAD, s.VAL_INDICATOR_SHOW_ARROWS_AD);
-        MeanOfBarsBefore(line.data(), p, n, period, average.data());
-        const double* a = average.data();
-        const double* w = line.data();
-        marker.MarkBars(std::max(p, 1), n - 1, [a, w](int j) {
-            return Direction((a[j - 1] >= w[j - 1]) & (a[j] < w[j]), (a[j - 1] <= w[j - 1]) & (a[j] > w[j]));
-        });
+        const int first = std::max(p, 1);
+        form(p, std::min(first, n)); // bar 0, which has no mark
+        marker.InBlocks(first, n - 1, [a, w](auto at) {
+            const auto ap = at(a, -1), x = at(a), wp = at(w, -1), y = at(w);
+            return Conditions{(ap >= wp) & (x < y), (ap <= wp) & (x > y)};
+        }, form);
         ind.SetComputed(44, true);
     }
     StoreLastIndex(ind, STUDY_WAD, line);
@@ -410,13 +420,22 @@ void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
 
 namespace {
 
-// The MACD's arrow from the compared pair at the bar before (xp, yp) and at
-// the bar (x, y): the line and its trigger, or the histogram and its average.
-int MacdSignal(bool trigger, double xp, double x, double yp, double y)
+// The MACD's arrow conditions from the compared pair at the bar before and
+// at the bar (the line and its trigger, or the histogram and its average):
+// with the trigger shown, crossings on the far side of zero; without, the
+// first of the pair turning through zero.
+template <typename At>
+auto MacdCrossing(At at, const double* xs, const double* ys)
 {
-    if (trigger)
-        return Direction((yp >= xp) & (x > y) & (y < 0.0), (xp >= yp) & (y > x) & (y > 0.0));
-    return Direction((x > 0.0) & (xp < 0.0), (x < 0.0) & (xp > 0.0));
+    const auto xp = at(xs, -1), x = at(xs), yp = at(ys, -1), y = at(ys);
+    return Conditions{(yp >= xp) & (x > y) & (y < 0.0), (xp >= yp) & (y > x) & (y > 0.0)};
+}
+
+template <typename At>
+auto MacdTurn(At at, const double* xs)
+{
+    const auto xp = at(xs, -1), x = at(xs);
+    return Conditions{(x > 0.0) & (xp < 0.0), (x < 0.0) & (xp > 0.0)};
 }
 
 } // namespace
@@ -446,6 +465,10 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
     double* line = lineSeries.data();
     double* histogram = histogramSeries.data();
     double* average = averageSeries.data();
+    // The compared pair: the line and its trigger, or the histogram and its
+    // average.
+    const double* xs = extraSmoothing ? line : histogram;
+    const double* ys = extraSmoothing ? trigger : average;
 
     // The two averages of the close run from bar 0 up to the run's first bar.
     double fast = 0.0, slow = 0.0;
@@ -484,27 +507,33 @@ void CalcMACD(CP_IndSettings& ind, const IndBars& in)
         bar(i, i == 0 || triggerSize < static_cast<std::size_t>(i), i == 0 || averageSize < static_cast<std::size_t>(i));
         ++i;
     }
-    // Every later bar: no seed, and bar 0 lies behind.
-    for (; i < n; ++i) {
-        const double c = bars[i].GetCloseValue();
-        fast = fast + kFast * (c - fast);
-        slow = slow + kSlow * (c - slow);
-        const double l = KeepFinite(fast - slow);
-        const double t = KeepFinite(tp + kTrigger * (l - tp));
-        const double h = l - t;
-        const double a = KeepFinite(ap + kTrigger * (h - ap));
-        line[i] = l;
-        trigger[i] = t;
-        histogram[i] = h;
-        average[i] = a;
-        tp = t;
-        ap = a;
-    }
-    // The marks after the series: no call sits in the loop of the averages.
-    marker.MarkBars(std::max(p, 1), n - 1, [&](int j) {
-        return extraSmoothing ? MacdSignal(withTrigger, line[j - 1], line[j], trigger[j - 1], trigger[j])
-                              : MacdSignal(withTrigger, histogram[j - 1], histogram[j], average[j - 1], average[j]);
-    });
+    auto form = [&](int from, int end) {
+        for (int j = from; j < end; ++j) {
+            const double c = bars[j].GetCloseValue();
+            fast = fast + kFast * (c - fast);
+            slow = slow + kSlow * (c - slow);
+            const double l = KeepFinite(fast - slow);
+            const double t = KeepFinite(tp + kTrigger * (l - tp));
+            const double h = l - t;
+            const double a = KeepFinite(ap + kTrigger * (h - ap));
+            line[j] = l;
+            trigger[j] = t;
+            histogram[j] = h;
+            average[j] = a;
+            tp = t;
+            ap = a;
+        }
+    };
+    // The run's first bar, formed above, is marked on its own; every later
+    // bar (no seed, and bar 0 lies behind) with its block.
+    auto run = [&](auto conditions) {
+        marker.MarkSpan(std::max(p, 1), i - 1, conditions);
+        marker.InBlocks(i, n - 1, conditions, form);
+    };
+    if (withTrigger)
+        run([=](auto at) { return MacdCrossing(at, xs, ys); });
+    else
+        run([=](auto at) { return MacdTurn(at, xs); });
 
     StoreLastIndex(ind, STUDY_MACD, averageSeries);
     for (int id : {36, 37, 38, 39})
@@ -523,26 +552,41 @@ void CalcMomentum(CP_IndSettings& ind, const IndBars& in, int start, int period,
     EnsureSize(momentum, n);
     const PriceBar* bars = in.bars.data();
     double* values = momentum.data();
-    for (int i = first; i < n; ++i)
-        values[i] = Finite(bars[i].GetCloseValue() - bars[std::max(i - length, 0)].GetCloseValue());
-    if (out != nullptr && !ownSettings)
+    auto formValues = [&](int from, int end) {
+        for (int i = from; i < end; ++i)
+            values[i] = Finite(bars[i].GetCloseValue() - bars[std::max(i - length, 0)].GetCloseValue());
+    };
+    if (out != nullptr && !ownSettings) {
+        formValues(first, n);
         return;
+    }
 
-    const int averagePeriod = AtLeastOne(s.VAL_INDICATOR_PERIOD_MOMMA);
-    std::vector<double>& average = ind.Series(43);
-    EnsureSize(average, n);
-    MeanOfBarsBefore(momentum.data(), first, n, averagePeriod, average.data());
-
+    // The momentum and its average (the mean of the bars before each bar) a
+    // block at a time, each block marked as soon as it is formed.
+    std::vector<double>& averageSeries = ind.Series(43);
+    EnsureSize(averageSeries, n);
+    double* average = averageSeries.data();
+    MeansOfBarsBefore means(first, AtLeastOne(s.VAL_INDICATOR_PERIOD_MOMMA));
+    auto form = [&](int from, int end) {
+        formValues(from, end);
+        means.Fill(values, end, average);
+    };
     SignalMarker marker(ind, in, STUDY_MOM, s.VAL_INDICATOR_SHOW_ARROWS_MOM);
-    const bool withAverage = s.BOOL_INDICATOR_SHOW_MOMMA;
-    const double* m = momentum.data();
-    const double* a = average.data();
-    marker.MarkBars(std::max(first, 1), n - 1, [=](int j) {
-        if (withAverage)
-            return Direction((a[j - 1] >= m[j - 1]) & (m[j] > a[j]) & (a[j] < 0.0),
-                             (m[j - 1] >= a[j - 1]) & (a[j] > m[j]) & (a[j] > 0.0));
-        return Direction((m[j] > 0.0) & (m[j - 1] <= 0.0), (m[j] < 0.0) & (m[j - 1] >= 0.0));
-    });
+    const int marked = std::max(first, 1);
+    form(first, std::min(marked, n)); // bar 0, which has no mark
+    const double* m = values;
+    const double* a = average;
+    if (s.BOOL_INDICATOR_SHOW_MOMMA) {
+        marker.InBlocks(marked, n - 1, [m, a](auto at) {
+            const auto mp = at(m, -1), x = at(m), ap = at(a, -1), y = at(a);
+            return Conditions{(ap >= mp) & (x > y) & (y < 0.0), (mp >= ap) & (y > x) & (y > 0.0)};
+        }, form);
+    } else {
+        marker.InBlocks(marked, n - 1, [m](auto at) {
+            const auto mp = at(m, -1), x = at(m);
+            return Conditions{(x > 0.0) & (mp <= 0.0), (x < 0.0) & (mp >= 0.0)};
+        }, form);
+    }
     StoreLastIndex(ind, STUDY_MOM, momentum);
     ind.SetComputed(10, true);
     ind.SetComputed(43, true);

@@ -184,26 +184,32 @@ void CalcStochRSI(CP_IndSettings& ind, const IndBars& in, int rsiPeriod, int rsi
 
     std::vector<double>& srsi = ind.Series(17);
     EnsureSize(srsi, n);
-    for (int i = p; i < n; ++i) {
-        const double r = rsi[i];
-        if (i < period) {
-            srsi[i] = r;
-            continue;
+    double* x = srsi.data();
+    auto form = [&](int from, int end) {
+        for (int i = from; i < end; ++i) {
+            const double r = rsi[i];
+            if (i < period) {
+                x[i] = r;
+                continue;
+            }
+            const double low = window >= 1 ? std::min(1000.0, lowest[i - 1]) : 1000.0;
+            const double high = window >= 1 ? std::max(0.0, highest[i - 1]) : 0.0;
+            double value;
+            if (high == low)
+                value = r > low ? 1.0 : 0.0; // a flat window: above it is the top, else the bottom
+            else
+                value = std::clamp(Finite((r - low) / (high - low)), 0.0, 1.0);
+            x[i] = value;
         }
-        const double low = window >= 1 ? std::min(1000.0, lowest[i - 1]) : 1000.0;
-        const double high = window >= 1 ? std::max(0.0, highest[i - 1]) : 0.0;
-        double value;
-        if (high == low)
-            value = r > low ? 1.0 : 0.0; // a flat window: above it is the top, else the bottom
-        else
-            value = std::clamp(Finite((r - low) / (high - low)), 0.0, 1.0);
-        srsi[i] = value;
-    }
+    };
 
+    // A block of bars at a time, each block marked as soon as it is formed.
     SignalMarker marker(ind, in, STUDY_SRSI, s.VAL_INDICATOR_SHOW_ARROWS_SRSI);
-    const double* x = srsi.data();
     const double t1 = s.VAL_INDICATOR_THRESH_SRSI[0], t2 = s.VAL_INDICATOR_THRESH_SRSI[1];
-    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(100.0 * x[i - 1], 100.0 * x[i], t1, t2); });
+    const int marked = std::max(p, 1);
+    form(p, std::min(marked, n)); // bar 0, which has no mark
+    marker.InBlocks(
+        marked, n - 1, [=](auto at) { return LevelCrossing(100.0 * at(x, -1), 100.0 * at(x), t1, t2); }, form);
     StoreLastIndex(ind, STUDY_SRSI, srsi);
     ind.SetComputed(17, true);
 }

@@ -3,6 +3,9 @@
 #include "studies/IndicatorCalc.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 
 #include "studies/IndSettings.h"
 
@@ -18,11 +21,34 @@ void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& se
     ind.SetProgress(kind, std::max(static_cast<int>(series.size()) - 1, 0));
 }
 
-SignalMarker::SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kind, int arrowMode)
-    : m_mask(GetStudySignalBit(kind))
+static_assert(std::endian::native == std::endian::little && sizeof(SignalCell) == sizeof(std::uint64_t) &&
+                  offsetof(SignalCell, up) == 0 &&
+                  offsetof(SignalCell, down) == sizeof(std::uint32_t),
+              "a bar's entry is read as one 64-bit word, up grid first");
+
+SignalMarker::Update SignalMarker::UpdateFor(std::uint32_t mask, bool on)
 {
+    const std::uint64_t up = mask;
+    const std::uint64_t down = static_cast<std::uint64_t>(mask) << 32;
+    Update u;
+    for (int k = 0; k < 3; ++k) {
+        u.keep[k] = ~(up | down);
+        u.set[k] = 0;
+    }
+    if (on) {
+        u.keep[kSell + 1] = u.keep[kBuy + 1] = ~0ull;
+        u.set[kSell + 1] = down;
+        u.set[kBuy + 1] = up;
+    }
+    return u;
+}
+
+SignalMarker::SignalMarker(const CP_IndSettings& ind, const IndBars& in, int kind, int arrowMode)
+{
+    const std::uint32_t mask = GetStudySignalBit(kind);
     m_on = (arrowMode == 1 && ind.m_studyId == kind) || arrowMode == 2;
-    if (in.marks != nullptr && ind.IsPlaced() && m_mask != 0) {
+    m_update = UpdateFor(mask, m_on);
+    if (in.marks != nullptr && ind.IsPlaced() && mask != 0) {
         // Setting marks makes the cell's plane; clearing needs one only if
         // the cell was ever written.
         m_cells = m_on ? in.marks->WritablePlane(ind.m_window, ind.m_slot) : in.marks->Plane(ind.m_window, ind.m_slot);

@@ -52,8 +52,7 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
         double sp = p > 0 && p < n ? signal[p - 1] : 0.0;
         // The two averages (the products formed in single precision, the
         // sums in double) up to the run's first bar, then with the
-        // oscillator and its signal; the marks follow in a pass of their own,
-        // so that no call sits in the loop of the averages.
+        // oscillator and its signal.
         auto volumeAt = [bars](int at) {
             return static_cast<float>(static_cast<double>(bars[at].GetVolumeValue()));
         };
@@ -67,18 +66,22 @@ void CalcPVO(CP_IndSettings& ind, const IndBars& in)
             const double x = SafeDiv(e1 - e2, e1) * 100.0;
             pvo[0] = signal[0] = sp = x;
         }
-        for (; i < n; ++i) {
-            const float v = volumeAt(i);
-            e1 = static_cast<double>(a1 * v) + keep1 * e1;
-            e2 = static_cast<double>(a2 * v) + keep2 * e2;
-            const double x = KeepFiniteQuotient(e1 - e2, e1) * 100.0;
-            const double sig = KeepFinite(Single(a3d * x + keep3 * sp));
-            pvo[i] = x;
-            signal[i] = sig;
-            sp = sig;
-        }
-        marker.MarkBars(std::max(p, 1), n - 1,
-                        [&](int j) { return SignalLineCross(pvo[j - 1], pvo[j], signal[j - 1], signal[j]); });
+        // Each block of bars marked as soon as it is formed.
+        marker.InBlocks(
+            i, n - 1,
+            [=](auto at) { return SignalLineCrossing(at(pvo, -1), at(pvo), at(signal, -1), at(signal)); },
+            [&](int from, int end) {
+                for (int j = from; j < end; ++j) {
+                    const float v = volumeAt(j);
+                    e1 = static_cast<double>(a1 * v) + keep1 * e1;
+                    e2 = static_cast<double>(a2 * v) + keep2 * e2;
+                    const double x = KeepFiniteQuotient(e1 - e2, e1) * 100.0;
+                    const double sig = KeepFinite(Single(a3d * x + keep3 * sp));
+                    pvo[j] = x;
+                    signal[j] = sig;
+                    sp = sig;
+                }
+            });
     }
     StoreLastIndex(ind, STUDY_PVO, pvoSeries);
     ind.SetComputed(12, true);
@@ -149,27 +152,28 @@ void CalcCMF(CP_IndSettings& ind, const IndBars& in)
     std::vector<double>& cmf = ind.Series(3);
     EnsureSize(cmf, n);
     double* out = cmf.data();
+    SignalMarker marker(ind, in, STUDY_CMF, s.VAL_INDICATOR_SHOW_ARROWS_CMF);
     if (p < n) {
         // The window sums as a sliding sum forms them (RunningSum), with
-        // each bar's values in the same pass.
+        // each bar's values in the same pass, a block of bars at a time, each
+        // block marked as soon as it is formed.
         keep(p);
         RunningSum flowSum(period), volumeSum(period);
-        double flow = flowSum.StartAt(flows, p), total = volumeSum.StartAt(volumes, p);
-        for (int i = p;;) {
-            out[i] = SafeDiv(flow, total);
-            if (++i >= n)
-                break;
-            keep(i);
-            flow = flowSum.Step(flows, i);
-            total = volumeSum.Step(volumes, i);
-        }
+        out[p] = SafeDiv(flowSum.StartAt(flows, p), volumeSum.StartAt(volumes, p));
+        auto conditions = [out](auto at) {
+            const auto x = at(out), prev = at(out, -1);
+            return Conditions{(x > 0.0) & (prev < 0.0), (x < 0.0) & (prev > 0.0)};
+        };
+        marker.MarkSpan(std::max(p, 1), p, conditions);
+        marker.InBlocks(p + 1, n - 1, conditions, [&](int from, int end) {
+            for (int i = from; i < end; ++i) {
+                keep(i);
+                const double flow = flowSum.Step(flows, i);
+                const double total = volumeSum.Step(volumes, i);
+                out[i] = SafeDiv(flow, total);
+            }
+        });
     }
-
-    SignalMarker marker(ind, in, STUDY_CMF, s.VAL_INDICATOR_SHOW_ARROWS_CMF);
-    marker.MarkBars(std::max(p, 1), n - 1, [out](int i) {
-        const double x = out[i], prev = out[i - 1];
-        return Direction((x > 0.0) & (prev < 0.0), (x < 0.0) & (prev > 0.0));
-    });
     StoreLastIndex(ind, STUDY_CMF, cmf);
     ind.SetComputed(3, true);
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -706,6 +707,15 @@ Chart& BenchChart()
     return chart;
 }
 
+// The calling thread's processor time: on a shared machine, time the core
+// gives to other work does not count.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // The three runs of each iteration, timed one after the other so that the
 // machine's load falls alike on all three, and their mean times and ratios.
 class SideBySide {
@@ -714,9 +724,9 @@ public:
 
     double Time(Run run, const std::function<void()>& body)
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadSeconds();
         body();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double seconds = ThreadSeconds() - t0;
         m_total[run] += seconds;
         return seconds;
     }
