@@ -214,6 +214,8 @@ struct Conditions {
     Mask buy;
     Mask sell;
 };
+template <typename Mask>
+Conditions(Mask, Mask) -> Conditions<Mask>;
 
 // What a conditions function reads series through, so that one written on
 // `auto` values serves both: OneBar gives the value at one bar (offset 0) or
