@@ -3,10 +3,13 @@
 #  - the model libraries (platform up to the chart) compile with clang's
 #    thread-safety analysis, a finding failing the build: every field guarded
 #    by a lock is read and written only while it is held;
-#  - the tests where threads meet (chart series and lock order, the paint
-#    against the data worker, the data-server and web clients, the playback
-#    clock) run under ThreadSanitizer: a data race or a lock-order
-#    inversion fails the run.
+#  - the tests where threads meet (the message pump's posting threads, chart
+#    series and lock order, the paint against the data worker, the
+#    data-server and web clients, the playback clock) run under
+#    ThreadSanitizer: a data race or a lock-order inversion fails the run.
+#    Qt's libraries are not instrumented, so a hand-over only Qt's own locks
+#    order looks like a race: order it with a lock of ours instead (see
+#    MessagePump::IsWakeEvent).
 #
 #   scripts/thread-check.sh [gtest arguments, e.g. --gtest_filter=ChartStress.*]
 set -euo pipefail

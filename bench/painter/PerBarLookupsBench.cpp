@@ -1,6 +1,6 @@
 // The paint steps that look up a displayed bar for each bar they draw, on a
-// 5,000-bar daily chart with every bar in view (bar spacing 1 on a 5,200 px
-// wide back buffer): candle-pattern highlights (every match marked; the
+// 5,000-bar daily chart with most bars in view (about 4,400 at bar spacing 1
+// on a 5,200 px wide back buffer): candle-pattern highlights (every match marked; the
 // pattern_bars counter says how many bars carry one), a buy arrow on every
 // bar, and ten day-count tools that each count new closes over the whole
 // series.

@@ -98,6 +98,7 @@ MessagePump::~MessagePump() = default;
 PostStatus MessagePump::Enqueue(TargetHandle target, Message& message, std::shared_ptr<SendState> send)
 {
     bool sent = false;
+    std::unique_ptr<QEvent> wake;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_waiting.size() + m_sent.size() >= PostedQueueLimit())
@@ -105,13 +106,14 @@ PostStatus MessagePump::Enqueue(TargetHandle target, Message& message, std::shar
         sent = send != nullptr;
         (sent ? m_sent : m_waiting).emplace_back(target, std::move(message), std::move(send));
         if (!m_wakePosted) {
-            // Made and posted under the lock: see IsWakeEvent.
-            QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
+            wake = std::make_unique<QEvent>(WakeEventType()); // made under the lock: see IsWakeEvent
             m_wakePosted = true;
         }
     }
     if (sent)
         m_waiter->Signal(); // in case the owning thread waits for a send of its own
+    if (wake)
+        QCoreApplication::postEvent(this, wake.release());
     return PostStatus::Posted;
 }
 
@@ -129,8 +131,9 @@ bool MessagePump::IsWakeEvent(const QEvent* e)
     // of its own that the thread sanitizer cannot see (Qt's libraries are not
     // instrumented), so reading it here would look like a race when the owning
     // thread picks it up without first waiting in its event loop. The posting
-    // thread makes and posts it while it holds m_lock, and the owning thread
-    // reads it only after taking m_lock, which orders the two visibly.
+    // thread makes it while it holds m_lock and posts it after releasing it;
+    // the owning thread reads it only after taking m_lock, so that release
+    // visibly comes before this read (and before Qt frees the event).
     std::lock_guard<std::mutex> guard(m_lock);
     return e->type() == WakeEventType();
 }
