@@ -540,12 +540,6 @@ private:
     bool m_started = false;
 };
 
-// MeansOfBarsBefore's means for j = first to n - 1 in one stretch.
-inline void MeanOfBarsBefore(const double* x, int first, int n, int period, double* average)
-{
-    MeansOfBarsBefore(first, period).Fill(x, n, average);
-}
-
 // Largest high(j) and smallest low(j) over j = max(0, i + 1 - period) to i,
 // written into hi[i] and lo[i] for every i from first to n - 1.
 //

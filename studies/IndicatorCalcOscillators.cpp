@@ -599,24 +599,54 @@ void CalcMomentum(CP_IndSettings& ind, const IndBars& in, int start, int period,
     EnsureSize(momentum, n);
     const PriceBar* bars = in.bars.data();
     double* values = momentum.data();
-    auto formValues = [&](int from, int end) {
-        for (int i = from; i < end; ++i)
-            values[i] = Finite(bars[i].GetCloseValue() - bars[std::max(i - length, 0)].GetCloseValue());
+    auto value = [bars, length](int i) {
+        return Finite(bars[i].GetCloseValue() - bars[std::max(i - length, 0)].GetCloseValue());
     };
     if (out != nullptr && !ownSettings) {
-        formValues(first, n);
+        for (int i = first; i < n; ++i)
+            values[i] = value(i);
         return;
     }
 
-    // The momentum and its average (the mean of the bars before each bar) a
-    // block at a time, each block marked as soon as it is formed.
+    // The momentum and its average (the mean of the bars before each bar)
+    // in one loop, a block at a time, each block marked as soon as it is
+    // formed. The average's sum is formed as MeansOfBarsBefore forms it
+    // (RunningSum: the first window afresh, then one addition and, once the
+    // window is full, one subtraction), held in a local while the loop runs.
     std::vector<double>& averageSeries = ind.Series(43);
     EnsureSize(averageSeries, n);
     double* average = averageSeries.data();
-    MeansOfBarsBefore means(first, AtLeastOne(s.VAL_INDICATOR_PERIOD_MOMMA));
+    const int d = AtLeastOne(s.VAL_INDICATOR_PERIOD_MOMMA);
+    double runningTotal = 0.0;
+    bool started = false;
     auto form = [&](int from, int end) {
-        formValues(from, end);
-        means.Fill(values, end, average);
+        double total = runningTotal;
+        int i = from;
+        if (i == 0 && i < end) {
+            values[0] = value(0);
+            average[i++] = 0.0; // no bars before bar 0
+        }
+        if (!started && i < end) {
+            values[i] = value(i);
+            total = 0.0;
+            for (int j = std::max(i - d, 0); j < i; ++j)
+                total += values[j];
+            average[i] = Finite(total / (i < d ? i : d));
+            started = true;
+            ++i;
+        }
+        for (; i < end; ++i) {
+            values[i] = value(i);
+            if (d == 1) {
+                total = 0.0 + values[i - 1];
+            } else {
+                total += values[i - 1];
+                if (i - 1 >= d)
+                    total -= values[i - 1 - d];
+            }
+            average[i] = Finite(total / (i < d ? i : d));
+        }
+        runningTotal = total;
     };
     SignalMarker marker(ind, in, STUDY_MOM, s.VAL_INDICATOR_SHOW_ARROWS_MOM);
     const int marked = std::max(first, 1);
