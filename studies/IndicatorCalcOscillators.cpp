@@ -409,12 +409,32 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
         const LaneMask crossing = ((mp >= pp) & (x > y)) | ((mp <= pp) & (x < y));
         return ((crossing[0] | crossing[1]) == 0) & !(afterCrossing && state.pending != kNoSignal);
     };
+    // Without the turning-point and the crossing-price filters an arrow is
+    // the crossing itself, kept where the average shows a trend when that
+    // filter is on: the arrows of a block are then formed side by side.
+    const bool plain = !s.BOOL_INDICATOR_TURNPT_DMI && !afterCrossing;
+    const bool trend = s.BOOL_INDICATOR_TREND_DMI;
+    const double trendLevel = s.VAL_INDICATOR_THRESH_DMI[0] / 100.0;
+    auto crossing = [=](auto at) {
+        const auto pp = at(plusOut, -1), x = at(plusOut), mp = at(minusOut, -1), y = at(minusOut);
+        return Conditions{(mp >= pp) & (x > y), (mp <= pp) & (x < y)};
+    };
+    auto trending = [=](auto at) {
+        const auto c = crossing(at);
+        const auto strong = at(adxOut) > trendLevel;
+        return Conditions{c.buy & strong, c.sell & strong};
+    };
     const int marked = std::max(p, 1);
     form(p, std::min(marked, n)); // bar 0, which has no mark
     for (int b = marked; b < n;) {
         const int e = MarkBlockEnd(b, n);
         form(b, e);
-        marker.MarkSparse(b, e - 1, quiet, direction);
+        if (!plain)
+            marker.MarkSparse(b, e - 1, quiet, direction);
+        else if (trend)
+            marker.MarkSpan(b, e - 1, trending);
+        else
+            marker.MarkSpan(b, e - 1, crossing);
         b = e;
     }
 
