@@ -96,7 +96,7 @@ inline Pair KeepLanes(Pair v, LaneMask mask)
 // The two lanes exchanged.
 inline Pair SwapLanes(Pair v)
 {
-    return __builtin_shuffle(v, LaneMask{1, 0});
+    return Pair{v[1], v[0]};
 }
 
 } // namespace indcalc
