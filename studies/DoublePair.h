@@ -78,3 +78,25 @@ inline LaneMask operator<=(double a, Lanes b) { return AsMask(Broadcast(a) <= b.
 inline LaneMask operator>=(double a, Lanes b) { return AsMask(Broadcast(a) >= b.v); }
 
 } // namespace indcalc
+
+namespace indcalc {
+
+// The lanes of v where mask is set, +0.0 in the others: a choice made without
+// a branch.
+inline Pair KeepLanes(Pair v, LaneMask mask)
+{
+    LaneMask bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= mask;
+    Pair kept;
+    std::memcpy(&kept, &bits, sizeof kept);
+    return kept;
+}
+
+// The two lanes exchanged.
+inline Pair SwapLanes(Pair v)
+{
+    return Pair{v[1], v[0]};
+}
+
+} // namespace indcalc

@@ -180,6 +180,12 @@ void StoreLastIndex(CP_IndSettings& ind, int kind, const std::vector<double>& se
 // SignalMarker::InBlocks): a block's series stay in the nearest cache.
 constexpr int kMarkBlock = 256;
 
+// The end of the block of bars that starts at bar b of n.
+inline int MarkBlockEnd(int b, int n)
+{
+    return n - b > kMarkBlock ? b + kMarkBlock : n;
+}
+
 // Signal directions.
 constexpr int kBuy = 1;
 constexpr int kSell = -1;
@@ -280,7 +286,7 @@ public:
             return;
         }
         for (int b = from; b <= last;) {
-            const int e = last + 1 - b > kMarkBlock ? b + kMarkBlock : last + 1;
+            const int e = MarkBlockEnd(b, last + 1);
             body(b, e);
             MarkSpan(b, e - 1, conditions);
             b = e;
@@ -325,6 +331,42 @@ public:
             const std::uint64_t sell = 0 - static_cast<std::uint64_t>((c.sell != 0) & (c.buy == 0));
             words[b] = (words[b] & (clear | buy | sell)) | (buy & up) | (sell & down);
         }
+    }
+
+    // Marks bars from to last with direction(bar) exactly as MarkBars does,
+    // where quiet(TwoBars{bar}) tells, before bars bar and bar + 1 are
+    // asked, whether neither can have a signal: such bars are cleared
+    // together without asking direction, and direction is asked of the
+    // others, in rising order. For signals that are rare and cheap to rule
+    // out, but costly (or stateful) to form.
+    template <typename Quiet, typename DirectionAt>
+    void MarkSparse(int from, int last, Quiet quiet, DirectionAt direction)
+    {
+        if (m_cells == nullptr || !m_on) {
+            MarkBars(from, last, direction);
+            return;
+        }
+        from = from < 0 ? 0 : from;
+        last = last < m_count ? last : m_count - 1;
+        using Word = std::uint64_t __attribute__((may_alias));
+        Word* const words = reinterpret_cast<Word*>(m_cells);
+        SignalCell* const cells = m_cells;
+        const Update update = m_update;
+        const LaneMask clears = {update.keep[kNoSignal + 1], update.keep[kNoSignal + 1]};
+        int b = from;
+        for (; b < last; b += 2) {
+            if (quiet(TwoBars{b})) [[likely]] {
+                LaneMask w;
+                std::memcpy(&w, words + b, sizeof w);
+                w &= clears;
+                std::memcpy(words + b, &w, sizeof w);
+            } else {
+                update.Apply(cells[b], direction(b));
+                update.Apply(cells[b + 1], direction(b + 1));
+            }
+        }
+        if (b == last)
+            update.Apply(cells[b], direction(b));
     }
 
     // Marks bars from to last, each with direction(bar), exactly as Mark on
@@ -497,12 +539,6 @@ private:
     int m_next;
     bool m_started = false;
 };
-
-// MeansOfBarsBefore's means for j = first to n - 1 in one stretch.
-inline void MeanOfBarsBefore(const double* x, int first, int n, int period, double* average)
-{
-    MeansOfBarsBefore(first, period).Fill(x, n, average);
-}
 
 // Largest high(j) and smallest low(j) over j = max(0, i + 1 - period) to i,
 // written into hi[i] and lo[i] for every i from first to n - 1.

@@ -383,11 +383,17 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
         for (int i = p; i < n; ++i)
             emit(i, m1[i], m2[i], m3[i], m4[i]);
     }
-    marker.MarkBars(std::max(p, 1), n - 1, [&](int i) {
-        const double xp = kst[i - 1], x = kst[i], sp = trigger[i - 1], sig = trigger[i];
-        return line ? SignalLineCross(xp, x, sp, sig)
-                    : Direction((x > sig) & (x < 0.0) & (sp > xp), (x < sig) & (x > 0.0) & (sp < xp));
-    });
+    // The marks in a pass of their own, two bars at a time.
+    if (line) {
+        marker.MarkSpan(std::max(p, 1), n - 1, [kst, trigger](auto at) {
+            return SignalLineCrossing(at(kst, -1), at(kst), at(trigger, -1), at(trigger));
+        });
+    } else {
+        marker.MarkSpan(std::max(p, 1), n - 1, [kst, trigger](auto at) {
+            const auto xp = at(kst, -1), x = at(kst), sp = at(trigger, -1), sig = at(trigger);
+            return Conditions{(x > sig) & (x < 0.0) & (sp > xp), (x < sig) & (x > 0.0) & (sp < xp)};
+        });
+    }
     StoreLastIndex(ind, STUDY_KST, kstSeries);
     ind.SetComputed(7, true);
     ind.SetComputed(50, true);

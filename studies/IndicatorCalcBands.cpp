@@ -102,9 +102,9 @@ void CalcPercentB(CP_IndSettings& ind, const IndBars& in)
     case 3: run([](const PriceBar& b) { return b.GetCloseValue(); }); break;
     default: run([](const PriceBar& b) { return b.GetOpenValue(); }); break;
     }
-    marker.MarkBars(std::max(p, 1), n - 1, [out](int i) {
-        const double x = out[i], prev = out[i - 1];
-        return Direction((prev <= 0.0) & (x > 0.0), (prev >= 0.0) & (x < 0.0));
+    marker.MarkSpan(std::max(p, 1), n - 1, [out](auto at) {
+        const auto x = at(out), prev = at(out, -1);
+        return Conditions{(prev <= 0.0) & (x > 0.0), (prev >= 0.0) & (x < 0.0)};
     });
     StoreLastIndex(ind, STUDY_PRCB, percentB);
     ind.SetComputed(23, true);

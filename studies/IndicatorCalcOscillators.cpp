@@ -29,9 +29,12 @@ double ExponentialStep(double previous, double x, int d)
     return ((d - 1) * previous + x) / d;
 }
 
-int StochasticCross(double kPrev, double k, double dPrev, double d, double t1, double t2)
+// %K crossing %D: up below the upper threshold t2, down above the lower one t1.
+template <typename At>
+auto StochasticCrossing(At at, const double* ks, const double* ds, double t1, double t2)
 {
-    return Direction((dPrev >= kPrev) & (k > d) & (k < t2) & (d < t2), (dPrev <= kPrev) & (k < d) & (k > t1) & (d > t1));
+    const auto kPrev = at(ks, -1), k = at(ks), dPrev = at(ds, -1), d = at(ds);
+    return Conditions{(dPrev >= kPrev) & (k > d) & (k < t2) & (d < t2), (dPrev <= kPrev) & (k < d) & (k > t1) & (d > t1)};
 }
 
 // %K of one bar from its window's extremes: where the close lies within the
@@ -218,11 +221,14 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
     const double t1 = s.VAL_INDICATOR_THRESH_CCI[0];
     const double t2 = s.VAL_INDICATOR_THRESH_CCI[1];
     const bool levels = s.VAL_INDICATOR_TYPE_CCI == 1;
-    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) {
-        const double x = out[i];
-        const double y = out[i - 1];
-        return levels ? LevelCross(y, x, t1, t2) : Direction((y <= 0.0) & (x > 0.0), (y >= 0.0) & (x < 0.0));
-    });
+    if (levels) {
+        marker.MarkSpan(std::max(p, 1), n - 1, [=](auto at) { return LevelCrossing(at(out, -1), at(out), t1, t2); });
+    } else {
+        marker.MarkSpan(std::max(p, 1), n - 1, [=](auto at) {
+            const auto x = at(out), y = at(out, -1);
+            return Conditions{(y <= 0.0) & (x > 0.0), (y >= 0.0) & (x < 0.0)};
+        });
+    }
     // The CCI keeps its count, not its last index.
     ind.SetProgress(STUDY_CCI, static_cast<int>(cci.size()));
     ind.SetComputed(2, true);
@@ -315,30 +321,43 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
     const Pair periods = {static_cast<double>(period), static_cast<double>(period)};
     double adxPrevious = p > 0 && p < n ? adxOut[p - 1] : 0.0;
     double hp = 0.0, lp = 0.0, cp = 0.0; // the bar before
-    for (int j = 0; j < n; ++j) {
+    // The smoothed sums and the two indicators of bar j (stored from the
+    // run's first bar on).
+    auto lines = [&](int j) {
         const double h = bars[j].GetHighValue(), l = bars[j].GetLowValue(), c = bars[j].GetCloseValue();
         if (j == 0) {
             sTR = h - l;
         } else {
             const double tr = std::max({std::fabs(h - l), std::fabs(h - cp), std::fabs(l - cp)});
-            const double up = std::max(h - hp, 0.0);
-            const double down = std::max(lp - l, 0.0);
             sTR = sTR - sTR / period + tr;
             // The two directional sums side by side, one division for both.
-            const Pair moves = {up > down ? up : 0.0, down > up ? down : 0.0};
+            // Their moves are chosen without a branch (which way a bar moves
+            // further is a coin toss): the move up max(h - hp, 0) counts
+            // where it exceeds the move down max(lp - l, 0), and the other way
+            // round, 0 otherwise.
+            const Pair zero = {0.0, 0.0};
+            const Pair raw = {h - hp, lp - l};
+            const Pair upDown = KeepLanes(raw, ~AsMask(raw < zero));
+            const Pair moves = KeepLanes(upDown, AsMask(upDown > SwapLanes(upDown)));
             directional = directional - directional / periods + moves;
         }
         hp = h;
         lp = l;
         cp = c;
         if (j < p)
-            continue;
+            return;
         double diPlus = 0.0, diMinus = 0.0;
         if (sTR > 0.0) {
             const Pair di = directional / sTR;
             diPlus = KeepFinite(di[0]);
             diMinus = KeepFinite(di[1]);
         }
+        plusOut[j] = diPlus;
+        minusOut[j] = diMinus;
+    };
+    // The movement index of bar j from its stored indicators, and its average.
+    auto average = [&](int j) {
+        const double diPlus = plusOut[j], diMinus = minusOut[j];
         const double x = diPlus + diMinus > 0.0 ? Finite(std::fabs(diPlus - diMinus) / (diPlus + diMinus)) : 0.0;
         double a;
         if (j <= 1)
@@ -347,29 +366,77 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
             a = x;
         else
             a = ((adxPeriod - 1) * adxPrevious + x) / adxPeriod;
-        plusOut[j] = diPlus;
-        minusOut[j] = diMinus;
         dxOut[j] = x;
         adxOut[j] = a;
         adxPrevious = a;
-    }
+    };
+    // Three chains each wait on a division every bar: the two smoothed sums
+    // and the average. The sums run kDmiLead bars ahead of the average, so
+    // that one loop advances all three side by side where each bar's
+    // average would otherwise wait for its own bar's sums.
+    constexpr int kDmiLead = 8;
+    int ahead = 0; // the next bar of the sums
+    for (; ahead < n && ahead < p + kDmiLead; ++ahead)
+        lines(ahead);
+    auto form = [&](int from, int end) {
+        for (int j = from; j < end; ++j) {
+            if (ahead < n) [[likely]]
+                lines(ahead++);
+            average(j);
+        }
+    };
 
+    // The marks of each block follow it. The arrow filters carry state from
+    // bar to bar: every bar is asked, in order, whenever arrows are on. Most
+    // bars neither cross nor wait for a pending crossing's price: those are
+    // told apart in line.
     SignalMarker marker(ind, in, STUDY_DMI, s.VAL_INDICATOR_SHOW_ARROWS_DMI);
     DmiArrows state;
-    // The arrow filters carry state from bar to bar: every bar is asked, in
-    // order, whenever arrows are on.
-    // Most bars neither cross nor wait for a pending crossing's price: those
-    // are told apart in line.
     const bool arrows = marker.ArrowsOn();
     const bool afterCrossing = s.BOOL_INDICATOR_XPT_DMI;
-    marker.MarkBars(std::max(p, 1), n - 1, [&](int j) {
+    auto direction = [&](int j) {
         if (!arrows)
             return kNoSignal;
         const int cross = DmiCross(plusOut, minusOut, j);
         if (cross == kNoSignal && !(afterCrossing && state.pending != kNoSignal)) [[likely]]
             return kNoSignal;
         return DmiSignal(s, in, plus, minus, adx, j, cross, state);
-    });
+    };
+    // Two bars at a time where the lines cross at neither and no crossing
+    // waits for its price.
+    auto quiet = [&](TwoBars at) {
+        const Lanes pp = at(plusOut, -1), x = at(plusOut), mp = at(minusOut, -1), y = at(minusOut);
+        const LaneMask crossing = ((mp >= pp) & (x > y)) | ((mp <= pp) & (x < y));
+        return ((crossing[0] | crossing[1]) == 0) & !(afterCrossing && state.pending != kNoSignal);
+    };
+    // Without the turning-point and the crossing-price filters an arrow is
+    // the crossing itself, kept where the average shows a trend when that
+    // filter is on: the arrows of a block are then formed side by side.
+    const bool plain = !s.BOOL_INDICATOR_TURNPT_DMI && !afterCrossing;
+    const bool trend = s.BOOL_INDICATOR_TREND_DMI;
+    const double trendLevel = s.VAL_INDICATOR_THRESH_DMI[0] / 100.0;
+    auto crossing = [=](auto at) {
+        const auto pp = at(plusOut, -1), x = at(plusOut), mp = at(minusOut, -1), y = at(minusOut);
+        return Conditions{(mp >= pp) & (x > y), (mp <= pp) & (x < y)};
+    };
+    auto trending = [=](auto at) {
+        const auto c = crossing(at);
+        const auto strong = at(adxOut) > trendLevel;
+        return Conditions{c.buy & strong, c.sell & strong};
+    };
+    const int marked = std::max(p, 1);
+    form(p, std::min(marked, n)); // bar 0, which has no mark
+    for (int b = marked; b < n;) {
+        const int e = MarkBlockEnd(b, n);
+        form(b, e);
+        if (!plain)
+            marker.MarkSparse(b, e - 1, quiet, direction);
+        else if (trend)
+            marker.MarkSpan(b, e - 1, trending);
+        else
+            marker.MarkSpan(b, e - 1, crossing);
+        b = e;
+    }
 
     ind.SetProgress(STUDY_DMI, static_cast<int>(dx.size()) - 1 < 0 ? 0 : static_cast<int>(dx.size()) - 1);
     for (int id : {4, 40, 41, 42})
@@ -552,24 +619,54 @@ void CalcMomentum(CP_IndSettings& ind, const IndBars& in, int start, int period,
     EnsureSize(momentum, n);
     const PriceBar* bars = in.bars.data();
     double* values = momentum.data();
-    auto formValues = [&](int from, int end) {
-        for (int i = from; i < end; ++i)
-            values[i] = Finite(bars[i].GetCloseValue() - bars[std::max(i - length, 0)].GetCloseValue());
+    auto value = [bars, length](int i) {
+        return Finite(bars[i].GetCloseValue() - bars[std::max(i - length, 0)].GetCloseValue());
     };
     if (out != nullptr && !ownSettings) {
-        formValues(first, n);
+        for (int i = first; i < n; ++i)
+            values[i] = value(i);
         return;
     }
 
-    // The momentum and its average (the mean of the bars before each bar) a
-    // block at a time, each block marked as soon as it is formed.
+    // The momentum and its average (the mean of the bars before each bar)
+    // in one loop, a block at a time, each block marked as soon as it is
+    // formed. The average's sum is formed as MeansOfBarsBefore forms it
+    // (RunningSum: the first window afresh, then one addition and, once the
+    // window is full, one subtraction), held in a local while the loop runs.
     std::vector<double>& averageSeries = ind.Series(43);
     EnsureSize(averageSeries, n);
     double* average = averageSeries.data();
-    MeansOfBarsBefore means(first, AtLeastOne(s.VAL_INDICATOR_PERIOD_MOMMA));
+    const int d = AtLeastOne(s.VAL_INDICATOR_PERIOD_MOMMA);
+    double runningTotal = 0.0;
+    bool started = false;
     auto form = [&](int from, int end) {
-        formValues(from, end);
-        means.Fill(values, end, average);
+        double total = runningTotal;
+        int i = from;
+        if (i == 0 && i < end) {
+            values[0] = value(0);
+            average[i++] = 0.0; // no bars before bar 0
+        }
+        if (!started && i < end) {
+            values[i] = value(i);
+            total = 0.0;
+            for (int j = std::max(i - d, 0); j < i; ++j)
+                total += values[j];
+            average[i] = Finite(total / (i < d ? i : d));
+            started = true;
+            ++i;
+        }
+        for (; i < end; ++i) {
+            values[i] = value(i);
+            if (d == 1) {
+                total = 0.0 + values[i - 1];
+            } else {
+                total += values[i - 1];
+                if (i - 1 >= d)
+                    total -= values[i - 1 - d];
+            }
+            average[i] = Finite(total / (i < d ? i : d));
+        }
+        runningTotal = total;
     };
     SignalMarker marker(ind, in, STUDY_MOM, s.VAL_INDICATOR_SHOW_ARROWS_MOM);
     const int marked = std::max(first, 1);
@@ -603,17 +700,31 @@ void CalcWilliamsR(CP_IndSettings& ind, const IndBars& in)
     EnsureSize(wpr, n);
     studies::ScratchArray hh(n, studies::ScratchArray::Unset{}), ll(n, studies::ScratchArray::Unset{});
     RollingHighLow(in, p, period, hh.Get(), ll.Get());
-    for (int i = p; i < n; ++i) {
-        const double numerator = updated ? in.C(i) - ll[i] : hh[i] - in.C(i);
-        const double range = hh[i] - ll[i];
-        wpr[i] = (numerator == 0.0 || range == 0.0) ? 0.0 : Finite(-100.0 * numerator / range);
-    }
+    double* r = wpr.data();
+    const double* high = hh.Data();
+    const double* low = ll.Data();
+    const PriceBar* bars = in.bars.data();
+    auto form = [&](int from, int end) {
+        for (int i = from; i < end; ++i) {
+            const double c = bars[i].GetCloseValue();
+            const double numerator = updated ? c - low[i] : high[i] - c;
+            const double range = high[i] - low[i];
+            r[i] = (numerator == 0.0 || range == 0.0) ? 0.0 : Finite(-100.0 * numerator / range);
+        }
+    };
 
+    // A block of bars at a time, each block marked as soon as it is formed,
+    // on the scale that runs from 0 at the bottom of the range: -%R for the
+    // updated formula, %R + 100 for the original one.
     SignalMarker marker(ind, in, STUDY_WPR, s.VAL_INDICATOR_SHOW_ARROWS_PRCR);
-    const double* r = wpr.data();
-    auto scaled = [=](int i) { return updated ? -r[i] : r[i] + 100.0; };
     const double t1 = s.VAL_INDICATOR_THRESH_PRCR[0], t2 = s.VAL_INDICATOR_THRESH_PRCR[1];
-    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(scaled(i - 1), scaled(i), t1, t2); });
+    const int marked = std::max(p, 1);
+    form(p, std::min(marked, n)); // bar 0, which has no mark
+    if (updated)
+        marker.InBlocks(marked, n - 1, [=](auto at) { return LevelCrossing(-at(r, -1), -at(r), t1, t2); }, form);
+    else
+        marker.InBlocks(
+            marked, n - 1, [=](auto at) { return LevelCrossing(at(r, -1) + 100.0, at(r) + 100.0, t1, t2); }, form);
     StoreLastIndex(ind, STUDY_WPR, wpr);
     ind.SetComputed(14, true);
 }
@@ -697,7 +808,7 @@ void CalcRSI(CP_IndSettings& ind, const IndBars& in, int /*start*/, int period, 
     // running averages, so they stay in registers.
     ComputeRsi(in, AtLeastOne(s.VAL_INDICATOR_PERIOD_RSI), s.VAL_INDICATOR_CALC_RSI,
                [rsi](int i, double v) { rsi[i] = v; });
-    marker.MarkBars(1, n - 1, [=](int i) { return LevelCross(100.0 * rsi[i - 1], 100.0 * rsi[i], t1, t2); });
+    marker.MarkSpan(1, n - 1, [=](auto at) { return LevelCrossing(100.0 * at(rsi, -1), 100.0 * at(rsi), t1, t2); });
     StoreLastIndex(ind, STUDY_RSI, rsiSeries);
     ind.SetComputed(16, true);
 }
@@ -746,8 +857,8 @@ void CalcFastStochastic(CP_IndSettings& ind, const IndBars& in)
         }
     }
     // The marks after the series: no call sits in the loop of %D.
-    marker.MarkBars(std::max(mode != 0 ? start : 0, 1), n - 1,
-                    [=](int i) { return StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2); });
+    marker.MarkSpan(std::max(mode != 0 ? start : 0, 1), n - 1,
+                    [=](auto at) { return StochasticCrossing(at, k, d, t1, t2); });
     StoreLastIndex(ind, STUDY_FSTO, kSeries);
     ind.SetComputed(18, true);
     ind.SetComputed(33, true);
@@ -803,7 +914,7 @@ void CalcSlowStochastic(CP_IndSettings& ind, const IndBars& in)
             dp = dv;
         }
     }
-    marker.MarkBars(1, n - 1, [=](int i) { return StochasticCross(k[i - 1], k[i], d[i - 1], d[i], t1, t2); });
+    marker.MarkSpan(1, n - 1, [=](auto at) { return StochasticCrossing(at, k, d, t1, t2); });
     StoreLastIndex(ind, STUDY_SSTO, kSeries);
     ind.SetComputed(19, true);
     ind.SetComputed(34, true);

@@ -153,7 +153,7 @@ void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
 
     SignalMarker marker(ind, in, STUDY_ULT, s.VAL_INDICATOR_SHOW_ARROWS_ULT);
     const double t1 = s.VAL_INDICATOR_THRESH_ULT[0], t2 = s.VAL_INDICATOR_THRESH_ULT[1];
-    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(out[i - 1], out[i], t1, t2); });
+    marker.MarkSpan(std::max(p, 1), n - 1, [=](auto at) { return LevelCrossing(at(out, -1), at(out), t1, t2); });
     StoreLastIndex(ind, STUDY_ULT, ult);
     ind.SetComputed(21, true);
 }

@@ -233,7 +233,7 @@ void CalcMFI(CP_IndSettings& ind, const IndBars& in)
 
     SignalMarker marker(ind, in, STUDY_MFI, s.VAL_INDICATOR_SHOW_ARROWS_MFI);
     const double t1 = s.VAL_INDICATOR_THRESH_MFI[0], t2 = s.VAL_INDICATOR_THRESH_MFI[1];
-    marker.MarkBars(std::max(p, 1), n - 1, [=](int i) { return LevelCross(index[i - 1], index[i], t1, t2); });
+    marker.MarkSpan(std::max(p, 1), n - 1, [=](auto at) { return LevelCrossing(at(index, -1), at(index), t1, t2); });
     StoreLastIndex(ind, STUDY_MFI, mfi);
     ind.SetComputed(9, true);
 }

@@ -774,11 +774,21 @@ void BM_CalcVersusBareLoop(benchmark::State& state)
         }
     }
 
+    // The order of the three runs turns each iteration, so that none always
+    // follows the one that left the caches full of its own arrays.
     SideBySide times;
+    int turn = 0;
     for (auto _ : state) {
-        state.SetIterationTime(times.Time(SideBySide::kMarked, [&] { calc(withMarks); }));
-        times.Time(SideBySide::kSeriesOnly, [&] { calc(seriesOnly); });
-        times.Time(SideBySide::kBare, plain);
+        double marked = 0.0;
+        for (int k = 0; k < SideBySide::kRuns; ++k) {
+            switch ((turn + k) % SideBySide::kRuns) {
+            case SideBySide::kMarked: marked = times.Time(SideBySide::kMarked, [&] { calc(withMarks); }); break;
+            case SideBySide::kSeriesOnly: times.Time(SideBySide::kSeriesOnly, [&] { calc(seriesOnly); }); break;
+            default: times.Time(SideBySide::kBare, plain); break;
+            }
+        }
+        state.SetIterationTime(marked);
+        turn = (turn + 1) % SideBySide::kRuns;
     }
     times.Report(state);
     state.SetLabel(GetStudyShortName(c.kind));

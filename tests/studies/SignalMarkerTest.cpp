@@ -176,3 +176,51 @@ TEST(SignalMarkerAllKinds, MovedSignalsGiveTheRecordsOfARunOverFreshRecords)
 }
 
 } // namespace
+
+namespace {
+
+// The directional movement's arrows without any filter are its lines'
+// crossings, bar by bar, whichever way they are formed: the up line crossing
+// above the down line a buy, below it a sell. With the trend filter only the
+// crossings where the average shows a trend remain.
+TEST(DmiArrowsTest, WithoutFiltersEveryCrossingIsAnArrowAndTheTrendFilterKeepsTheStrongOnes)
+{
+    ScopedSettingsFolder settings;
+    std::unique_ptr<CP_IndSettings> ind(CP_IndSettings::Create());
+    ASSERT_NE(ind, nullptr);
+    ind->SetDefaults(-1);
+    ind->m_studyId = STUDY_DMI;
+    ind->m_window = 1;
+    ind->m_slot = 0;
+    IndSettingsFields& s = ind->m_settings;
+    s.VAL_INDICATOR_SHOW_ARROWS_DMI = 2;
+    s.BOOL_INDICATOR_TURNPT_DMI = false;
+    s.BOOL_INDICATOR_XPT_DMI = false;
+    const int bit = static_cast<int>(GetStudySignalBit(STUDY_DMI));
+    const std::vector<PriceBar> history = LoadDailyHistory();
+
+    for (const bool trend : {false, true}) {
+        SCOPED_TRACE(trend ? "trend filter" : "no filter");
+        s.BOOL_INDICATOR_TREND_DMI = trend;
+        StudyChart chart(history);
+        ind->InvalidateSeries(-1, true);
+        indcalc::RunStudy(*ind, chart.View(), STUDY_DMI);
+        const std::vector<double>& plus = ind->Series(40);
+        const std::vector<double>& minus = ind->Series(41);
+        const std::vector<double>& adx = ind->Series(42);
+        ASSERT_EQ(plus.size(), history.size());
+        const double level = s.VAL_INDICATOR_THRESH_DMI[0] / 100.0;
+        int arrows = 0;
+        for (std::size_t j = 1; j < history.size(); ++j) {
+            const bool strong = !trend || adx[j] > level;
+            const bool up = minus[j - 1] >= plus[j - 1] && plus[j] > minus[j];
+            const bool down = !up && minus[j - 1] <= plus[j - 1] && plus[j] < minus[j];
+            const int expected = !strong ? 0 : (up ? 1 : (down ? -1 : 0));
+            arrows += expected != 0;
+            ASSERT_EQ(chart.marks.GetSignal(j, bit, 1, 0), expected) << "bar " << j;
+        }
+        EXPECT_GT(arrows, 10);
+    }
+}
+
+} // namespace
