@@ -16,7 +16,7 @@
 #include "studies/SignalStore.h"
 #include "chart/ChartDataFeed.h"
 #include "chart/ChartGeometry.h"
-#include "chart/ChartMouseState.h"
+#include "chart/ChartInteraction.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
 #include "chart/LockedSeries.h"
@@ -454,16 +454,17 @@ public:
 
 
     // ---- Mouse, keyboard and tool creation --------------------------------------
-    // The document's mouse messages; each returns non-zero when the document
-    // should report a change; -24 from OnLButtonUp: the chart was deleted.
-    int OnLButtonDown(UINT flags, int x, int y);
-    int OnLButtonUp(UINT flags, int x, int y);
-    int OnRButtonDown(UINT flags, int x, int y);
-    int OnLButtonDblClk(UINT flags, int x, int y);
-    int OnMButtonDown(UINT flags, int x, int y);
-    int OnMButtonUp(UINT flags, int x, int y);
-    int OnMouseWheel(UINT flags, short delta, int x, int y);
-    int OnMouseMove(UINT flags, int x, int y);
+    // The document's mouse messages, handled by the chart's interaction; each
+    // returns non-zero when the document should report a change; -24 from
+    // OnLButtonUp: the chart was deleted.
+    int OnLButtonDown(UINT flags, int x, int y) { return m_interaction.OnLButtonDown(flags, x, y); }
+    int OnLButtonUp(UINT flags, int x, int y) { return m_interaction.OnLButtonUp(flags, x, y); }
+    int OnRButtonDown(UINT flags, int x, int y) { return m_interaction.OnRButtonDown(flags, x, y); }
+    int OnLButtonDblClk(UINT flags, int x, int y) { return m_interaction.OnLButtonDblClk(flags, x, y); }
+    int OnMButtonDown(UINT flags, int x, int y) { return m_interaction.OnMButtonDown(flags, x, y); }
+    int OnMButtonUp(UINT flags, int x, int y) { return m_interaction.OnMButtonUp(flags, x, y); }
+    int OnMouseWheel(UINT flags, short delta, int x, int y) { return m_interaction.OnMouseWheel(flags, delta, x, y); }
+    int OnMouseMove(UINT flags, int x, int y) { return m_interaction.OnMouseMove(flags, x, y); }
     // The time frame (0 to 7) of the period button under the point, -1 none.
     int HitTestPeriodButton(int x, int y) const;
     void SelectPeriodButton(int timeFrame);
@@ -473,37 +474,37 @@ public:
     // Starts a tool of the document's tool command at the point, or adds the
     // click to the multi-click tool under construction. paneCode: 0 for the
     // price pane, ('A' + window) * 4 + slot for an indicator window.
-    void CreateToolAtPoint(int x, int y, int paneCode);
+    void CreateToolAtPoint(int x, int y, int paneCode) { m_interaction.CreateToolAtPoint(x, y, paneCode); }
     // The tool kind a toolbar command makes; -1 for the order command and
     // for anything that is no tool command.
     static int ToolKindOfCommand(int command);
-    void OnKeyDown(UINT virtualKey, UINT repeat, UINT flags);
-    void OnKeyUp(UINT virtualKey, UINT repeat, UINT flags);
+    void OnKeyDown(UINT virtualKey, UINT repeat, UINT flags) { m_interaction.OnKeyDown(virtualKey, repeat, flags); }
+    void OnKeyUp(UINT virtualKey, UINT repeat, UINT flags) { m_interaction.OnKeyUp(virtualKey, repeat, flags); }
     // Types the text of the key into the Text tool in hand; false when nothing was typed.
-    bool KeyToText(UINT virtualKey);
+    bool KeyToText(UINT virtualKey) { return m_interaction.KeyToText(virtualKey); }
     // The text a key types, from the chart's own key table; the "?(? n ?)?"
     // form for a key the table in use lacks.
-    static std::string KeyText(int virtualKey, bool shifted);
+    static std::string KeyText(int virtualKey, bool shifted) { return ChartInteraction::KeyText(virtualKey, shifted); }
     // The tool the keys act on: the selected tool, else the one under construction.
     DrawingTool* GetToolInHand() const { return m_selTool ? m_selTool : m_newTool.get(); }
     // The mapping the chart's tools use, and the hook-up of a tool to this chart.
     ToolMapping* GetToolMapping();
     void AttachTool(DrawingTool* tool);
     // The pan cursor (four-way size) the view shows over the chart.
-    bool WantsSizeAllCursor() const { return m_mouse.sizeAllCursor; }
-    void SetSizeAllCursor(bool on) { m_mouse.sizeAllCursor = on; }
-    bool IsLeftDown() const { return m_mouse.leftDown; }
-    bool IsLegendPressed() const { return m_mouse.legendPressed; }
-    int GetSelectedSlot() const { return m_mouse.selSlot; }
-    bool IsDraggingScroll() const { return m_mouse.dragScroll; }
+    bool WantsSizeAllCursor() const { return m_interaction.Mouse().sizeAllCursor; }
+    void SetSizeAllCursor(bool on) { m_interaction.Mouse().sizeAllCursor = on; }
+    bool IsLeftDown() const { return m_interaction.Mouse().leftDown; }
+    bool IsLegendPressed() const { return m_interaction.Mouse().legendPressed; }
+    int GetSelectedSlot() const { return m_interaction.Mouse().selSlot; }
+    bool IsDraggingScroll() const { return m_interaction.Mouse().dragScroll; }
     // An order of the chart picked up by the mouse, to be dropped at a new price.
-    bool IsOrderGrabbed() const { return m_mouse.orderGrabbed; }
-    void SetOrderGrabbed(bool grabbed) { m_mouse.orderGrabbed = grabbed; }
+    bool IsOrderGrabbed() const { return m_interaction.Mouse().orderGrabbed; }
+    void SetOrderGrabbed(bool grabbed) { m_interaction.Mouse().orderGrabbed = grabbed; }
     // The last mouse point and the area (or margin handle) the last press hit.
-    CPoint GetLastMouse() const { return m_mouse.lastMouse; }
-    void SetLastMouse(CPoint point) { m_mouse.lastMouse = point; }
-    int GetHitArea() const { return m_mouse.hitArea; }
-    void SetHitArea(int area) { m_mouse.hitArea = area; }
+    CPoint GetLastMouse() const { return m_interaction.Mouse().lastMouse; }
+    void SetLastMouse(CPoint point) { m_interaction.Mouse().lastMouse = point; }
+    int GetHitArea() const { return m_interaction.Mouse().hitArea; }
+    void SetHitArea(int area) { m_interaction.Mouse().hitArea = area; }
 
     // ---- The chart's look and state, used by its painter, views and the other parts ----
     const ChartPreferences& Prefs() const { return m_prefs; }
@@ -584,6 +585,8 @@ private:
     friend class BarSeriesIterator;
     friend class ChartAccountView;
     friend class ChartToolMapping;
+    // The mouse and keyboard handling works on the chart's tools, windows and look.
+    friend class ChartInteraction;
     friend class ChartDataFeed;
 
     ChartPreferences m_prefs;
@@ -599,7 +602,8 @@ private:
     int m_autoTradeSystem = -1;
     bool m_intradayPivots = false;
     double m_paneShare = kDefaultPaneShare;
-    ChartMouseState m_mouse;
+    // The mouse and keyboard handling and its drag and button state.
+    ChartInteraction m_interaction{*this};
 
     // The series behind the accessors above; each read or written only under its own lock.
     mutable CCriticalSection m_dailyLock;
@@ -655,27 +659,11 @@ private:
     bool ToolZoomCorners(CPoint& from, CPoint& to);
 
 
-    // Mouse, keyboard and tool creation.
-    void PressTimeAxis(ChartHost* doc, int x, int y);
-    int PressPriceAxis(ChartHost* doc, int x, int y);
-    int PressPricePane(ChartHost* doc, int x, int y);
-    int PressIndicatorWindow(ChartHost* doc, int window, int x, int y);
-    void StartRepeatButton(int button);
-    void PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButton);
-    void ConfirmGrabbedOrder(ChartHost* doc);
-    void MoveGrabbedOrder(ChartHost* doc, int x, int y);
-    bool FollowDrag(int x, int y);
-    void FinishNewTool(ChartHost* doc, int x, int y);
-    void CompleteNewTool(ChartHost* doc, int x, int y, bool select);
-    void DiscardNewTool();
-    bool AddClickToNewTool(int kind, int x, int y);
-    COleDateTime ClampedToolTime(int x);
-    double TruncatedPrice(int x, int y);
+    // Studies moved between indicator windows by a dropped legend; the hints sent to the document.
     int DropLegend(int window, int slot);
     void MoveWindowStudies(int from, int to);
     void SwapSlotsInWindow(int window, int slot);
     void MoveStudyToWindow(int from, int slot, int to, int toSlot);
-    void ClearAccountSelection(ChartHost* doc) const;
     static void SendHint(ChartHost* doc, long hint, int value);
     static void SendHint(ChartHost* doc, long hint);
     std::shared_ptr<ChartToolMapping> m_toolMapping;

@@ -1,6 +1,8 @@
 // Keys on a chart with a drawing tool in hand: typing into a Text tool with
 // the chart's own key table, deleting a tool, stepping the calculators'
 // number and the Ctrl flag.
+#include "chart/ChartInteraction.h"
+
 #include "chart/Chart.h"
 
 #include "platform/framework/KeyboardState.h"
@@ -62,7 +64,7 @@ bool IsCalculator(const DrawingTool* tool)
 
 } // namespace
 
-std::string CChart::KeyText(int k, bool shifted)
+std::string ChartInteraction::KeyText(int k, bool shifted)
 {
     if (k >= '0' && k <= '9')
         return shifted ? std::string(1, kShiftedDigits[k - '0']) : std::string(1, static_cast<char>(k));
@@ -80,9 +82,9 @@ std::string CChart::KeyText(int k, bool shifted)
     return UnlistedKeyText(k);
 }
 
-bool CChart::KeyToText(UINT virtualKey)
+bool ChartInteraction::KeyToText(UINT virtualKey)
 {
-    auto* text = dynamic_cast<DrawingTool_Text*>(GetToolInHand());
+    auto* text = dynamic_cast<DrawingTool_Text*>(m_chart.GetToolInHand());
     if (!text)
         return false;
     IKeyboardState& keys = Services::Keyboard();
@@ -97,10 +99,10 @@ bool CChart::KeyToText(UINT virtualKey)
     return true;
 }
 
-void CChart::OnKeyDown(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
+void ChartInteraction::OnKeyDown(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
 {
     ChartHost* doc = ChartHost::Active();
-    DrawingTool* tool = GetToolInHand();
+    DrawingTool* tool = m_chart.GetToolInHand();
     if (!doc || !tool)
         return;
     const int k = static_cast<int>(virtualKey);
@@ -118,7 +120,7 @@ void CChart::OnKeyDown(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
                 KeyToText(virtualKey);
             break;
         }
-        RedrawViews();
+        m_chart.RedrawViews();
         return;
     }
 
@@ -127,25 +129,25 @@ void CChart::OnKeyDown(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
         tool->SetFlags(tool->GetFlags() | TOOL_FLAG_CTRL_HELD);
         return;
     case VK_DELETE:
-        if (m_newTool) {
+        if (m_chart.GetNewTool()) {
             DiscardNewTool();
         } else {
-            RemoveTool(m_selTool);
-            m_selTool = nullptr;
+            m_chart.RemoveTool(m_chart.GetSelectedTool());
+            m_chart.m_selTool = nullptr;
         }
-        RedrawViews();
+        m_chart.RedrawViews();
         return;
     case kKeypadPlus:
     case kPlusKey:
     case kKeypadMinus:
     case kMinusKey: {
-        DrawingTool* calc = m_newTool ? m_newTool.get() : m_selTool;
+        DrawingTool* calc = m_chart.GetNewTool() ? m_chart.GetNewTool() : m_chart.m_selTool;
         if (IsCalculator(calc)) {
             const bool plus = k == kKeypadPlus || k == kPlusKey;
             const int value = calc->GetOptional();
             calc->SetOptional(plus ? value + 1 : (value - 1 < 1 ? 1 : value - 1));
         }
-        RedrawViews();
+        m_chart.RedrawViews();
         return;
     }
     default:
@@ -153,10 +155,10 @@ void CChart::OnKeyDown(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
     }
 }
 
-void CChart::OnKeyUp(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
+void ChartInteraction::OnKeyUp(UINT virtualKey, UINT /*repeat*/, UINT /*flags*/)
 {
     ChartHost* doc = ChartHost::Active();
-    DrawingTool* tool = GetToolInHand();
+    DrawingTool* tool = m_chart.GetToolInHand();
     if (!doc || !tool)
         return;
     const int k = static_cast<int>(virtualKey);

@@ -294,5 +294,5 @@ bool CChart::HitTestOverlayTag(int x, int y, int& overlay) const
 
 bool CChart::IsHotArea(int handle) const
 {
-    return handle == m_mouse.hitArea;
+    return handle == m_interaction.Mouse().hitArea;
 }

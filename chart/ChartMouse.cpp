@@ -1,5 +1,7 @@
 // The chart's mouse buttons and wheel: what a press, release, double click
 // or wheel turn does in each area of the chart, by the book's tool command.
+#include "chart/ChartInteraction.h"
+
 #include "chart/Chart.h"
 
 #include "account/Account.h"
@@ -75,22 +77,22 @@ void CChart::SendHint(ChartHost* doc, long hint)
         doc->UpdateAllViews(hint, nullptr);
 }
 
-void CChart::ClearAccountSelection(ChartHost* doc) const
+void ChartInteraction::ClearAccountSelection(ChartHost* doc) const
 {
     if (doc && doc->GetAccount())
         doc->GetAccount()->ClearSelection();
 }
 
-void CChart::StartRepeatButton(int button)
+void ChartInteraction::StartRepeatButton(int button)
 {
-    SetAutoScrollButton(button, true);
-    StartAutoScroll();
-    RedrawViews();
+    m_chart.SetAutoScrollButton(button, true);
+    m_chart.StartAutoScroll();
+    m_chart.RedrawViews();
 }
 
 // ---- Left button down -----------------------------------------------------------
 
-int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
+int ChartInteraction::OnLButtonDown(UINT /*flags*/, int x, int y)
 {
     m_mouse.leftDown = true;
     m_mouse.lastMouse = CPoint(x, y);
@@ -98,108 +100,108 @@ int CChart::OnLButtonDown(UINT /*flags*/, int x, int y)
     if (!doc)
         return 0;
 
-    if (IsPointInArea(x, y, AREA_CLOSE)) {
-        if (HasUnconfirmedOrder())
+    if (m_chart.IsPointInArea(x, y, AREA_CLOSE)) {
+        if (m_chart.HasUnconfirmedOrder())
             ShowUnconfirmedOrderMessage();
         else
             m_mouse.closePressed = true;
         return 0;
     }
-    if (IsPointInArea(x, y, AREA_MAXIMIZE)) {
+    if (m_chart.IsPointInArea(x, y, AREA_MAXIMIZE)) {
         m_mouse.maximizePressed = true;
         return 0;
     }
-    if (IsPointInArea(x, y, AREA_MINIMIZE)) {
-        if (HasUnconfirmedOrder())
+    if (m_chart.IsPointInArea(x, y, AREA_MINIMIZE)) {
+        if (m_chart.HasUnconfirmedOrder())
             ShowUnconfirmedOrderMessage();
         else
             m_mouse.minimizePressed = true;
         return 0;
     }
-    if (IsPointInArea(x, y, AREA_CORNER)) {
+    if (m_chart.IsPointInArea(x, y, AREA_CORNER)) {
         if (Held(VK_SHIFT) && Held(VK_MENU) && Held(VK_CONTROL))
             Services::Sound().PlayResource(kCornerSound);
         return 1;
     }
-    if (IsPointInArea(x, y, AREA_DIVIDER)) {
+    if (m_chart.IsPointInArea(x, y, AREA_DIVIDER)) {
         m_mouse.dragDivider = true;
         ClearAccountSelection(doc);
         return 1;
     }
-    if (IsPointInArea(x, y, AREA_TIME_AXIS)) {
+    if (m_chart.IsPointInArea(x, y, AREA_TIME_AXIS)) {
         PressTimeAxis(doc, x, y);
         return 1;
     }
-    if (IsPointInArea(x, y, AREA_SESSION_BAND)) {
-        SendHint(doc, HINT_SHOW_SETTINGS_PAGE, -2);
+    if (m_chart.IsPointInArea(x, y, AREA_SESSION_BAND)) {
+        CChart::SendHint(doc, HINT_SHOW_SETTINGS_PAGE, -2);
         m_mouse.dragScroll = true;
         ClearAccountSelection(doc);
         return 1;
     }
-    if (IsPointInArea(x, y, AREA_PRICE_AXIS))
+    if (m_chart.IsPointInArea(x, y, AREA_PRICE_AXIS))
         return PressPriceAxis(doc, x, y);
-    if (IsPointInArea(x, y, AREA_PERIOD_STRIP)) {
-        SelectPeriodButton(HitTestPeriodButton(x, y));
+    if (m_chart.IsPointInArea(x, y, AREA_PERIOD_STRIP)) {
+        m_chart.SelectPeriodButton(m_chart.HitTestPeriodButton(x, y));
         ClearAccountSelection(doc);
         return 0;
     }
-    if (IsPointInArea(x, y, AREA_PRICE_PANE))
+    if (m_chart.IsPointInArea(x, y, AREA_PRICE_PANE))
         return PressPricePane(doc, x, y);
-    const int window = FindIndicatorWindowAtPoint(x, y);
+    const int window = m_chart.FindIndicatorWindowAtPoint(x, y);
     if (window >= 0)
         return PressIndicatorWindow(doc, window, x, y);
 
     int slot = -1, legendWindow = -1;
-    if (HitTestIndicatorLegend(CPoint(x, y), slot, legendWindow)) {
+    if (m_chart.HitTestIndicatorLegend(CPoint(x, y), slot, legendWindow)) {
         m_mouse.legendPressed = true;
-        m_selWindow = legendWindow;
+        m_chart.SetSelectedWindow(legendWindow);
         m_mouse.selSlot = slot;
-        SendHint(doc, HINT_SHOW_TOOL_PAGE, WindowSelector(legendWindow));
+        CChart::SendHint(doc, HINT_SHOW_TOOL_PAGE, WindowSelector(legendWindow));
         ClearAccountSelection(doc);
     }
     return 0;
 }
 
-void CChart::PressTimeAxis(ChartHost* doc, int x, int y)
+void ChartInteraction::PressTimeAxis(ChartHost* doc, int x, int y)
 {
-    const CRect& pane = GetArea(AREA_PRICE_PANE);
+    const CRect& pane = m_chart.GetArea(AREA_PRICE_PANE);
     const int width = pane.Width();
-    const int marginLine = GetArea(AREA_TIME_AXIS).left + width
-                           - static_cast<int>(std::trunc(width * m_prefs.FLT_CHART_MARGINS[2] / 100.0));
+    const int marginLine = m_chart.GetArea(AREA_TIME_AXIS).left + width
+                           - static_cast<int>(std::trunc(width * m_chart.Prefs().FLT_CHART_MARGINS[2] / 100.0));
     if (std::abs(x - marginLine) <= kHandleReach) {
         m_mouse.hitArea = 2;
         ClearAccountSelection(doc);
         return;
     }
-    if (IsPointInArea(x, y, AREA_TIME_SCROLL))
+    if (m_chart.IsPointInArea(x, y, AREA_TIME_SCROLL))
         m_mouse.dragScroll = true;
-    else if (IsPointInArea(x, y, AREA_TIME_ZOOM))
+    else if (m_chart.IsPointInArea(x, y, AREA_TIME_ZOOM))
         m_mouse.dragZoom = true;
-    else if (IsPointInArea(x, y, AREA_TIME_ZOOM_RIGHT_BUTTON) || IsPointInArea(x, y, AREA_TIME_ZOOM_RIGHT_CAPTION)) {
-        ZoomInStep(x, y, true);
+    else if (m_chart.IsPointInArea(x, y, AREA_TIME_ZOOM_RIGHT_BUTTON) || m_chart.IsPointInArea(x, y, AREA_TIME_ZOOM_RIGHT_CAPTION)) {
+        m_chart.ZoomInStep(x, y, true);
         StartRepeatButton(kRepeatZoomIn);
-    } else if (IsPointInArea(x, y, AREA_TIME_ZOOM_LEFT_BUTTON) || IsPointInArea(x, y, AREA_TIME_ZOOM_LEFT_CAPTION)) {
-        ZoomOutStep(x, y, true);
+    } else if (m_chart.IsPointInArea(x, y, AREA_TIME_ZOOM_LEFT_BUTTON) || m_chart.IsPointInArea(x, y, AREA_TIME_ZOOM_LEFT_CAPTION)) {
+        m_chart.ZoomOutStep(x, y, true);
         StartRepeatButton(kRepeatZoomOut);
-    } else if (IsPointInArea(x, y, AREA_TIME_SCROLL_LEFT_BUTTON) ||
-               IsPointInArea(x, y, AREA_TIME_SCROLL_LEFT_CAPTION)) {
-        ScrollRight(kButtonStep);
+    } else if (m_chart.IsPointInArea(x, y, AREA_TIME_SCROLL_LEFT_BUTTON) ||
+               m_chart.IsPointInArea(x, y, AREA_TIME_SCROLL_LEFT_CAPTION)) {
+        m_chart.ScrollRight(kButtonStep);
         StartRepeatButton(kRepeatScrollRight);
-    } else if (IsPointInArea(x, y, AREA_TIME_SCROLL_RIGHT_BUTTON) ||
-               IsPointInArea(x, y, AREA_TIME_SCROLL_RIGHT_CAPTION)) {
-        ScrollLeft(kButtonStep);
+    } else if (m_chart.IsPointInArea(x, y, AREA_TIME_SCROLL_RIGHT_BUTTON) ||
+               m_chart.IsPointInArea(x, y, AREA_TIME_SCROLL_RIGHT_CAPTION)) {
+        m_chart.ScrollLeft(kButtonStep);
         StartRepeatButton(kRepeatScrollLeft);
     }
     ClearAccountSelection(doc);
 }
 
-int CChart::PressPriceAxis(ChartHost* doc, int x, int y)
+int ChartInteraction::PressPriceAxis(ChartHost* doc, int x, int y)
 {
-    const CRect& pane = GetArea(AREA_PRICE_PANE);
+    const CRect& pane = m_chart.GetArea(AREA_PRICE_PANE);
     const int height = pane.Height();
-    const int topLine = pane.top + static_cast<int>(std::trunc(height * m_prefs.FLT_CHART_MARGINS[0] / 100.0));
+    const int topLine = pane.top + static_cast<int>(std::trunc(height * m_chart.Prefs().FLT_CHART_MARGINS[0] / 100.0));
     const int bottomLine =
-        pane.top + height - static_cast<int>(std::trunc(height * m_prefs.FLT_CHART_MARGINS[1] / 100.0));
+        pane.top + height - static_cast<int>(std::trunc(height * m_chart.Prefs().FLT_CHART_MARGINS[1] / 100.0));
     if (std::abs(y - topLine) <= kHandleReach) {
         m_mouse.hitArea = 0;
         return 1;
@@ -208,43 +210,43 @@ int CChart::PressPriceAxis(ChartHost* doc, int x, int y)
         m_mouse.hitArea = 1;
         return 1;
     }
-    if (IsPointInArea(x, y, AREA_PRICE_SCROLL) || IsPointInArea(x, y, AREA_PRICE_STRETCH)) {
-        if (IsPointInArea(x, y, AREA_PRICE_SCROLL))
+    if (m_chart.IsPointInArea(x, y, AREA_PRICE_SCROLL) || m_chart.IsPointInArea(x, y, AREA_PRICE_STRETCH)) {
+        if (m_chart.IsPointInArea(x, y, AREA_PRICE_SCROLL))
             m_mouse.dragPriceScroll = true;
         else
             m_mouse.dragPriceStretch = true;
-        m_prefs.BOOL_CHART_SCALE_AUTO = false;
-        m_selOverlay = -1;
-        SendHint(doc, HINT_SELECTION, kSelectorNone);
+        m_chart.MutablePrefs().BOOL_CHART_SCALE_AUTO = false;
+        m_chart.SetSelectedOverlay(-1);
+        CChart::SendHint(doc, HINT_SELECTION, kSelectorNone);
         ClearAccountSelection(doc);
         return 1;
     }
     int button = -1;
-    if (IsPointInArea(x, y, AREA_PRICE_STRETCH_TOP_BUTTON) || IsPointInArea(x, y, AREA_PRICE_STRETCH_TOP_CAPTION)) {
-        StretchPriceScale(kButtonStep);
+    if (m_chart.IsPointInArea(x, y, AREA_PRICE_STRETCH_TOP_BUTTON) || m_chart.IsPointInArea(x, y, AREA_PRICE_STRETCH_TOP_CAPTION)) {
+        m_chart.StretchPriceScale(kButtonStep);
         button = kRepeatStretch;
-    } else if (IsPointInArea(x, y, AREA_PRICE_STRETCH_BOTTOM_BUTTON) ||
-               IsPointInArea(x, y, AREA_PRICE_STRETCH_BOTTOM_CAPTION)) {
-        ShrinkPriceScale(kButtonStep);
+    } else if (m_chart.IsPointInArea(x, y, AREA_PRICE_STRETCH_BOTTOM_BUTTON) ||
+               m_chart.IsPointInArea(x, y, AREA_PRICE_STRETCH_BOTTOM_CAPTION)) {
+        m_chart.ShrinkPriceScale(kButtonStep);
         button = kRepeatShrink;
-    } else if (IsPointInArea(x, y, AREA_PRICE_SCROLL_TOP_BUTTON) ||
-               IsPointInArea(x, y, AREA_PRICE_SCROLL_TOP_CAPTION)) {
-        ScrollPriceUp(kButtonStep);
+    } else if (m_chart.IsPointInArea(x, y, AREA_PRICE_SCROLL_TOP_BUTTON) ||
+               m_chart.IsPointInArea(x, y, AREA_PRICE_SCROLL_TOP_CAPTION)) {
+        m_chart.ScrollPriceUp(kButtonStep);
         button = kRepeatPriceUp;
-    } else if (IsPointInArea(x, y, AREA_PRICE_SCROLL_BOTTOM_BUTTON) ||
-               IsPointInArea(x, y, AREA_PRICE_SCROLL_BOTTOM_CAPTION)) {
-        ScrollPriceDown(kButtonStep);
+    } else if (m_chart.IsPointInArea(x, y, AREA_PRICE_SCROLL_BOTTOM_BUTTON) ||
+               m_chart.IsPointInArea(x, y, AREA_PRICE_SCROLL_BOTTOM_CAPTION)) {
+        m_chart.ScrollPriceDown(kButtonStep);
         button = kRepeatPriceDown;
     }
     if (button >= 0) {
-        m_prefs.BOOL_CHART_SCALE_AUTO = false;
-        m_selOverlay = -1;
+        m_chart.MutablePrefs().BOOL_CHART_SCALE_AUTO = false;
+        m_chart.SetSelectedOverlay(-1);
         StartRepeatButton(button);
     }
     return 1;
 }
 
-int CChart::PressPricePane(ChartHost* doc, int x, int y)
+int ChartInteraction::PressPricePane(ChartHost* doc, int x, int y)
 {
     const int command = doc->GetToolCommand();
     if (command == ID_TOOL_PAN || Held(VK_CONTROL)) {
@@ -253,69 +255,69 @@ int CChart::PressPricePane(ChartHost* doc, int x, int y)
         else
             m_mouse.dragPane = true;
         m_mouse.sizeAllCursor = true;
-        m_prefs.BOOL_CHART_SCALE_AUTO = false;
+        m_chart.MutablePrefs().BOOL_CHART_SCALE_AUTO = false;
         return 1;
     }
     if (command == ID_TOOL_ORDER) {
-        DeselectAllTools();
+        m_chart.DeselectAllTools();
         if (doc->GetAccount()) {
             ClearAccountSelection(doc);
             PlaceOrderAt(doc, x, y, true);
-            SendHint(doc, HINT_SELECTION, kSelectorOrder);
-            SendHint(doc, HINT_SHOW_TAB, kTabOrders);
-            SendHint(doc, HINT_ORDER_ENTRY);
+            CChart::SendHint(doc, HINT_SELECTION, kSelectorOrder);
+            CChart::SendHint(doc, HINT_SHOW_TAB, kTabOrders);
+            CChart::SendHint(doc, HINT_ORDER_ENTRY);
         }
-        RedrawViews();
+        m_chart.RedrawViews();
         return 0;
     }
     if (command >= ID_TOOL_FIRST && command < ID_TOOL_LAST) {
         ClearAccountSelection(doc);
-        DeselectAllTools();
+        m_chart.DeselectAllTools();
         CreateToolAtPoint(x, y, 0);
-        RedrawViews();
+        m_chart.RedrawViews();
         return 1;
     }
     if (command == ID_TOOL_LAST) {
         ClearAccountSelection(doc);
-        DeselectAllTools();
+        m_chart.DeselectAllTools();
         if (Held(VK_MENU))
-            ZoomOutAt(x, y);
+            m_chart.ZoomOutAt(x, y);
         else
             CreateToolAtPoint(x, y, 0);
-        RedrawViews();
+        m_chart.RedrawViews();
         return 0;
     }
-    SelectToolAt(x, y);
-    RedrawViews();
+    m_chart.SelectToolAt(x, y);
+    m_chart.RedrawViews();
     return 0;
 }
 
-int CChart::PressIndicatorWindow(ChartHost* doc, int window, int x, int y)
+int ChartInteraction::PressIndicatorWindow(ChartHost* doc, int window, int x, int y)
 {
-    m_selWindow = window;
+    m_chart.SetSelectedWindow(window);
     const int command = doc->GetToolCommand();
     if (command >= ID_TOOL_FIRST && command < ID_TOOL_LAST) {
-        DeselectAllTools();
-        const IndicatorWindow* w = GetIndicatorWindow(window);
+        m_chart.DeselectAllTools();
+        const IndicatorWindow* w = m_chart.GetIndicatorWindow(window);
         const int slot = w ? w->GetSelectedSlot() : 0;
         CreateToolAtPoint(x, y, ('A' + window) * 4 + slot);
-        RedrawViews();
+        m_chart.RedrawViews();
         return 1;
     }
-    SelectToolAt(x, y);
+    m_chart.SelectToolAt(x, y);
     ClearAccountSelection(doc);
-    RedrawViews();
+    m_chart.RedrawViews();
     return 0;
 }
 
 // ---- Left button up ------------------------------------------------------------------
 
-int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
+int ChartInteraction::OnLButtonUp(UINT /*flags*/, int x, int y)
 {
     m_mouse.hitArea = -1;
     m_mouse.leftDown = false;
     m_mouse.dragDivider = m_mouse.dragScroll = m_mouse.dragPriceScroll = m_mouse.dragPriceStretch = m_mouse.dragZoom = false;
-    StopAutoScroll();
+    m_chart.StopAutoScroll();
     m_mouse.grabbedHandle = -1;
     ChartHost* doc = ChartHost::Active();
     if (!doc)
@@ -331,163 +333,163 @@ int CChart::OnLButtonUp(UINT /*flags*/, int x, int y)
     const bool maximizePressed = m_mouse.maximizePressed;
     m_mouse.closePressed = m_mouse.minimizePressed = m_mouse.maximizePressed = false;
 
-    if (closePressed && IsPointInArea(x, y, AREA_CLOSE)) {
-        doc->DeleteChart(m_chartId, 0);
+    if (closePressed && m_chart.IsPointInArea(x, y, AREA_CLOSE)) {
+        doc->DeleteChart(m_chart.GetChartId(), 0);
         return -24;  // this chart may be gone: touch nothing more
     }
 
-    if (maximizePressed && IsPointInArea(x, y, AREA_MAXIMIZE)) {
+    if (maximizePressed && m_chart.IsPointInArea(x, y, AREA_MAXIMIZE)) {
         const int solo = doc->GetSoloChartId();
         if (solo < 0) {
-            doc->SetSoloChartId(m_chartId);
+            doc->SetSoloChartId(m_chart.GetChartId());
         } else if (doc->GetGridRows() > 1 || doc->GetGridColumns() > 1) {
             doc->SetActiveChart(solo, 0);
             doc->SetSoloChartId(-1);
             doc->RedrawChart(-1);
         }
-        SendHint(doc, HINT_REDRAW_LAYOUT);
-        RedrawViews();
+        CChart::SendHint(doc, HINT_REDRAW_LAYOUT);
+        m_chart.RedrawViews();
         return 0;
     }
-    if (minimizePressed && IsPointInArea(x, y, AREA_MINIMIZE)) {
+    if (minimizePressed && m_chart.IsPointInArea(x, y, AREA_MINIMIZE)) {
         if (!Held(VK_CONTROL)) {
-            doc->RemoveChartFromGrid(m_chartId);
+            doc->RemoveChartFromGrid(m_chart.GetChartId());
             doc->ShowChartsWindow();
         }
-        SendHint(doc, HINT_CHART_LIST);
+        CChart::SendHint(doc, HINT_CHART_LIST);
         return 0;
     }
-    if (IsPointInArea(x, y, AREA_PRICE_PANE) || m_mouse.orderGrabbed) {
+    if (m_chart.IsPointInArea(x, y, AREA_PRICE_PANE) || m_mouse.orderGrabbed) {
         if (m_mouse.orderGrabbed) {
             ConfirmGrabbedOrder(doc);
             doc->SetToolCommand(ID_TOOL_POINTER);
-            SendHint(doc, HINT_ORDERS_EDITED);
-            SendHint(doc, HINT_ORDER_ENTRY);
-            SendHint(doc, HINT_FOCUS_ACCOUNT);
+            CChart::SendHint(doc, HINT_ORDERS_EDITED);
+            CChart::SendHint(doc, HINT_ORDER_ENTRY);
+            CChart::SendHint(doc, HINT_FOCUS_ACCOUNT);
             m_mouse.orderGrabbed = false;
-        } else if (m_newTool) {
+        } else if (m_chart.GetNewTool()) {
             // A tool drawn by press, drag and release in the price pane ends here.
             FinishNewTool(doc, x, y);
         }
-        RedrawViews();
+        m_chart.RedrawViews();
         return 0;
     }
 
     int slot = -1, window = -1;
-    const bool onAxisStrip = IsPointInArea(x, y, AREA_TIME_SCROLL) || IsPointInArea(x, y, AREA_PRICE_SCROLL)
-                             || IsPointInArea(x, y, AREA_TIME_ZOOM) || IsPointInArea(x, y, AREA_PRICE_STRETCH);
-    if (!onAxisStrip && HitTestIndicatorLegend(CPoint(x, y), slot, window)) {
+    const bool onAxisStrip = m_chart.IsPointInArea(x, y, AREA_TIME_SCROLL) || m_chart.IsPointInArea(x, y, AREA_PRICE_SCROLL)
+                             || m_chart.IsPointInArea(x, y, AREA_TIME_ZOOM) || m_chart.IsPointInArea(x, y, AREA_PRICE_STRETCH);
+    if (!onAxisStrip && m_chart.HitTestIndicatorLegend(CPoint(x, y), slot, window)) {
         if (m_mouse.legendPressed)
-            window = DropLegend(window, slot);
+            window = m_chart.DropLegend(window, slot);
         m_mouse.legendPressed = false;
         m_mouse.selSlot = -1;
-        SendHint(doc, HINT_SELECTION, WindowSelector(window));
-        RedrawViews();
+        CChart::SendHint(doc, HINT_SELECTION, WindowSelector(window));
+        m_chart.RedrawViews();
         return 0;
     }
     m_mouse.legendPressed = false;
     m_mouse.selSlot = -1;
-    if (m_newTool)
+    if (m_chart.GetNewTool())
         FinishNewTool(doc, x, y);
-    SendHint(doc, HINT_SELECTION, kSelectorPeriod);
+    CChart::SendHint(doc, HINT_SELECTION, kSelectorPeriod);
     return 0;
 }
 
 // ---- Right button, double click, middle button, wheel ---------------------------------
 
-int CChart::OnRButtonDown(UINT /*flags*/, int x, int y)
+int ChartInteraction::OnRButtonDown(UINT /*flags*/, int x, int y)
 {
     ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
-    if (IsPointInArea(x, y, AREA_PRICE_PANE) && doc->GetToolCommand() == ID_TOOL_ORDER) {
-        DeselectAllTools();
+    if (m_chart.IsPointInArea(x, y, AREA_PRICE_PANE) && doc->GetToolCommand() == ID_TOOL_ORDER) {
+        m_chart.DeselectAllTools();
         if (doc->GetAccount()) {
             ClearAccountSelection(doc);
             PlaceOrderAt(doc, x, y, false);
         }
-        SendHint(doc, HINT_SELECTION, kSelectorOrder);
-        SendHint(doc, HINT_SHOW_TAB, kTabOrders);
-        SendHint(doc, HINT_ORDER_ENTRY);
+        CChart::SendHint(doc, HINT_SELECTION, kSelectorOrder);
+        CChart::SendHint(doc, HINT_SHOW_TAB, kTabOrders);
+        CChart::SendHint(doc, HINT_ORDER_ENTRY);
     }
-    if (m_newTool) {
-        switch (m_newTool->GetToolType()) {
+    if (m_chart.GetNewTool()) {
+        switch (m_chart.GetNewTool()->GetToolType()) {
         case TOOL_MULTILINE:
         case TOOL_MULTIFAN:
-            m_newTool->MovePoint(-1, x, y, true);
+            m_chart.GetNewTool()->MovePoint(-1, x, y, true);
             CompleteNewTool(doc, x, y, true);
-            RedrawViews();
+            m_chart.RedrawViews();
             return 1;
         case TOOL_ONETWOTHREE: case TOOL_HEADSHOULDER: case TOOL_TRENDCHANNEL: case TOOL_WEDGE:
         case TOOL_ELLIOTWAVE: case TOOL_DART: case TOOL_PITCHFORK:
             DiscardNewTool();
             doc->SetToolCommand(ID_TOOL_POINTER);
-            SelectToolAt(x, y);
+            m_chart.SelectToolAt(x, y);
             break;
         default:
             return 0;
         }
     } else {
         int slot = -1, window = -1;
-        if (HitTestIndicatorLegend(CPoint(x, y), slot, window))
-            m_selWindow = window;
-        else if ((window = FindIndicatorWindowAtPoint(x, y)) >= 0)
-            m_selWindow = window;
+        if (m_chart.HitTestIndicatorLegend(CPoint(x, y), slot, window))
+            m_chart.SetSelectedWindow(window);
+        else if ((window = m_chart.FindIndicatorWindowAtPoint(x, y)) >= 0)
+            m_chart.SetSelectedWindow(window);
         else
             return 0;
     }
-    RedrawViews();
+    m_chart.RedrawViews();
     return 0;
 }
 
-int CChart::OnLButtonDblClk(UINT /*flags*/, int /*x*/, int /*y*/)
+int ChartInteraction::OnLButtonDblClk(UINT /*flags*/, int /*x*/, int /*y*/)
 {
     ChartHost* doc = ChartHost::Active();
     if (!doc || !m_mouse.orderGrabbed)
         return 0;
     doc->SetToolCommand(ID_TOOL_POINTER);
-    SendHint(doc, HINT_ORDERS_EDITED);
-    SendHint(doc, HINT_ORDER_ENTRY);
-    SendHint(doc, HINT_FOCUS_ACCOUNT);
+    CChart::SendHint(doc, HINT_ORDERS_EDITED);
+    CChart::SendHint(doc, HINT_ORDER_ENTRY);
+    CChart::SendHint(doc, HINT_FOCUS_ACCOUNT);
     m_mouse.orderGrabbed = false;
-    RedrawViews();
+    m_chart.RedrawViews();
     return 0;
 }
 
-int CChart::OnMButtonDown(UINT /*flags*/, int /*x*/, int /*y*/)
+int ChartInteraction::OnMButtonDown(UINT /*flags*/, int /*x*/, int /*y*/)
 {
     ChartHost* doc = ChartHost::Active();
     if (doc && doc->GetToolCommand() == ID_TOOL_LAST)
-        ResetBarSpacing();
+        m_chart.ResetBarSpacing();
     return 0;
 }
 
-int CChart::OnMButtonUp(UINT /*flags*/, int /*x*/, int /*y*/)
+int ChartInteraction::OnMButtonUp(UINT /*flags*/, int /*x*/, int /*y*/)
 {
     return 0;
 }
 
-int CChart::OnMouseWheel(UINT /*flags*/, short delta, int /*x*/, int /*y*/)
+int ChartInteraction::OnMouseWheel(UINT /*flags*/, short delta, int /*x*/, int /*y*/)
 {
     ChartHost* doc = ChartHost::Active();
     if (!doc)
         return 0;
     if (doc->GetToolCommand() == ID_TOOL_LAST) {
-        const CPoint centre = GetArea(AREA_PRICE_PANE).CenterPoint();
+        const CPoint centre = m_chart.GetArea(AREA_PRICE_PANE).CenterPoint();
         if (delta <= 0)
-            ZoomOutAt(centre.x, centre.y);
+            m_chart.ZoomOutAt(centre.x, centre.y);
         else
-            ZoomInAt(false, centre.x, centre.y);
-        RedrawViews();
+            m_chart.ZoomInAt(false, centre.x, centre.y);
+        m_chart.RedrawViews();
         return 0;
     }
-    m_prefs.BOOL_CHART_SCALE_AUTO = false;
+    m_chart.MutablePrefs().BOOL_CHART_SCALE_AUTO = false;
     if (delta <= 0)
-        ScrollPriceUp(kWheelStep);
+        m_chart.ScrollPriceUp(kWheelStep);
     else
-        ScrollPriceDown(kWheelStep);
-    m_selOverlay = -1;
-    SendHint(doc, HINT_SELECTION, kSelectorNone);
-    RedrawViews();
+        m_chart.ScrollPriceDown(kWheelStep);
+    m_chart.SetSelectedOverlay(-1);
+    CChart::SendHint(doc, HINT_SELECTION, kSelectorNone);
+    m_chart.RedrawViews();
     return 1;
 }

@@ -79,7 +79,7 @@ void CChart::SelectToolAt(int x, int y)
         order.SetId(id);
         if (id >= 0 && account->SelectOrder(symbol, id) && account->GetOrder(order)) {
             if (!order.IsFilledAt(now))
-                m_mouse.orderGrabbed = true;
+                m_interaction.Mouse().orderGrabbed = true;
             DeselectAllTools();
             SendHint(doc, HINT_SELECTION, kSelectorOrder);
             return;
@@ -98,12 +98,12 @@ void CChart::SelectToolAt(int x, int y)
             tool->SetSelected(false);
             continue;
         }
-        m_mouse.grabbedHandle = tool->HitTestHandle(x, y);
-        if (m_mouse.grabbedHandle >= 0 || tool->HitTest(x, y)) {
+        m_interaction.Mouse().grabbedHandle = tool->HitTestHandle(x, y);
+        if (m_interaction.Mouse().grabbedHandle >= 0 || tool->HitTest(x, y)) {
             m_selTool = tool;
             tool->SetSelected(true);
             code = tool->GetToolType();
-            if (code == TOOL_ZOOM && m_mouse.grabbedHandle < 0)
+            if (code == TOOL_ZOOM && m_interaction.Mouse().grabbedHandle < 0)
                 InvalidateScale();
         } else {
             tool->SetSelected(false);
@@ -173,13 +173,13 @@ void RemapPaneTools(const std::vector<DrawingTool*>& tools, const std::function<
 
 } // namespace
 
-// Drops the pressed legend entry (m_selWindow, m_mouse.selSlot) on the line of
+// Drops the pressed legend entry (the selected window's pressed slot) on the line of
 // window w, slot s (-1: the window's own line). Tools follow their study.
 // Returns the target window's number after the drop.
 int CChart::DropLegend(int w, int s)
 {
     const int a = m_selWindow;
-    const int p = m_mouse.selSlot;
+    const int p = m_interaction.Mouse().selSlot;
     if (!GetIndicatorWindow(a) || !GetIndicatorWindow(w))
         return w;
     if (p == -1 && w != a) {
@@ -228,7 +228,7 @@ void CChart::MoveWindowStudies(int a, int w)
 void CChart::SwapSlotsInWindow(int a, int s)
 {
     IndicatorWindow* window = GetIndicatorWindow(a);
-    const int p = m_mouse.selSlot;
+    const int p = m_interaction.Mouse().selSlot;
     const int last = window->GetIndicatorCount() - 1;
     const int target = s == -1 ? last : s;
     if (p > last || target < 0 || target == p)

@@ -26,13 +26,13 @@ void CChart::ZoomBy(int step)
 
 void CChart::ZoomOutStep(int x, int /*y*/, bool force)
 {
-    if (force || std::abs(x - m_mouse.lastMouse.x) % 3 == 0)
+    if (force || std::abs(x - m_interaction.Mouse().lastMouse.x) % 3 == 0)
         ZoomBy(-1);
 }
 
 void CChart::ZoomInStep(int x, int /*y*/, bool force)
 {
-    if (force || std::abs(x - m_mouse.lastMouse.x) % 3 == 0)
+    if (force || std::abs(x - m_interaction.Mouse().lastMouse.x) % 3 == 0)
         ZoomBy(1);
 }
 
@@ -79,8 +79,8 @@ void CChart::ScrollPriceDown(int pixels)
 void CChart::ChangePriceRange(int pixels, bool stretch)
 {
     const int n = pixels == -1 ? 1 : pixels;
-    const double p0 = PointToPrice(m_mouse.lastMouse.x, m_mouse.lastMouse.y);
-    const double p1 = PointToPrice(m_mouse.lastMouse.x, m_mouse.lastMouse.y + 1);
+    const double p0 = PointToPrice(m_interaction.Mouse().lastMouse.x, m_interaction.Mouse().lastMouse.y);
+    const double p1 = PointToPrice(m_interaction.Mouse().lastMouse.x, m_interaction.Mouse().lastMouse.y + 1);
     const double e = std::fabs(p0 - p1) * n;
     const double top = stretch ? m_geometry.topPrice - e : m_geometry.topPrice + e;
     const double bottom = stretch ? m_geometry.bottomPrice + e : m_geometry.bottomPrice - e;

@@ -74,8 +74,8 @@ void CChart::AutoScrollStep()
         switch (index) {
         case 0: ScrollLeft(kAutoScrollStep); break;
         case 1: ScrollRight(kAutoScrollStep); break;
-        case 2: ZoomOutStep(m_mouse.lastMouse.x, m_mouse.lastMouse.y, true); break;
-        case 3: ZoomInStep(m_mouse.lastMouse.x, m_mouse.lastMouse.y, true); break;
+        case 2: ZoomOutStep(m_interaction.Mouse().lastMouse.x, m_interaction.Mouse().lastMouse.y, true); break;
+        case 3: ZoomInStep(m_interaction.Mouse().lastMouse.x, m_interaction.Mouse().lastMouse.y, true); break;
         case 4: ScrollPriceUp(kAutoScrollStep); break;
         case 5: ScrollPriceDown(kAutoScrollStep); break;
         case 6: StretchPriceScale(kAutoScrollStep); break;

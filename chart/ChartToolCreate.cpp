@@ -1,6 +1,8 @@
 // Drawing tools made on the chart: the toolbar's tool commands, the first
 // click of a tool, the further clicks of the multi-click tools and the
 // release or click that completes a tool.
+#include "chart/ChartInteraction.h"
+
 #include "chart/Chart.h"
 
 #include "chart/ChartHost.h"
@@ -67,14 +69,14 @@ int CChart::ToolKindOfCommand(int command)
 }
 
 // The time under x, kept within the bars of the chart's source series.
-COleDateTime CChart::ClampedToolTime(int x)
+COleDateTime ChartInteraction::ClampedToolTime(int x)
 {
-    COleDateTime t = PointToTime(x);
-    if (GetDisplayedBarCount() == 0)
+    COleDateTime t = m_chart.PointToTime(x);
+    if (m_chart.GetDisplayedBarCount() == 0)
         return t;
-    const bool daily = GetTimeFrame() >= TIMEFRAME_DAILY;
-    CCriticalSection& lock = daily ? m_dailyLock : m_intradayLock;
-    const std::vector<PriceBar>& source = daily ? m_daily : m_intraday;
+    const bool daily = m_chart.GetTimeFrame() >= TIMEFRAME_DAILY;
+    CCriticalSection& lock = daily ? m_chart.m_dailyLock : m_chart.m_intradayLock;
+    const std::vector<PriceBar>& source = daily ? m_chart.m_daily : m_chart.m_intraday;
     CSingleLock held(&lock, TRUE);
     if (source.empty())
         return t;
@@ -87,7 +89,7 @@ COleDateTime CChart::ClampedToolTime(int x)
     return t;
 }
 
-void CChart::CreateToolAtPoint(int x, int y, int paneCode)
+void ChartInteraction::CreateToolAtPoint(int x, int y, int paneCode)
 {
     const int letter = paneCode / 4;
     const int slot = paneCode - 4 * letter;
@@ -103,7 +105,7 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
         return;
 
     // A further click of the multi-click tool under construction.
-    if (m_newTool && IsMultiClickTool(kind) && m_newTool->GetToolType() == kind) {
+    if (m_chart.GetNewTool() && IsMultiClickTool(kind) && m_chart.GetNewTool()->GetToolType() == kind) {
         if (AddClickToNewTool(kind, x, y)) {
             CompleteNewTool(doc, x, y, kind != TOOL_PITCHFORK);
         }
@@ -118,11 +120,11 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
         made.reset(doc->GetPendingTool());  // the document hands its pending tool over
         doc->SetPendingTool(nullptr);
     } else {
-        made = CreateDrawingTool(kind, this);  // a kind of the command table: never unknown
+        made = CreateDrawingTool(kind, &m_chart);  // a kind of the command table: never unknown
     }
     DrawingTool* tool = made.get();
-    AttachTool(tool);
-    m_newTool = std::move(made);
+    m_chart.AttachTool(tool);
+    m_chart.m_newTool = std::move(made);
 
     if (letter != 0 && kind != TOOL_ZOOM)
         tool->SetPane(letter, slot);
@@ -141,16 +143,16 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
         add = IsTextWithTwoPoints(tool);
     tool->MovePoint(-1, x, y, add);
     tool->SetSelected(true);
-    tool->SetDailyTool(GetTimeFrame() >= TIMEFRAME_DAILY);
+    tool->SetDailyTool(m_chart.GetTimeFrame() >= TIMEFRAME_DAILY);
     if (kind != TOOL_ZOOM) {
-        SendHint(doc, HINT_SELECTION, kind);
+        CChart::SendHint(doc, HINT_SELECTION, kind);
         doc->SetModifiedFlag();
     }
 
     if (kind == TOOL_TEXT && !IsTextWithTwoPoints(tool)) {
         // Ready for typing at once.
-        ListTool(std::move(m_newTool));
-        m_selTool = tool;
+        m_chart.ListTool(std::move(m_chart.m_newTool));
+        m_chart.m_selTool = tool;
         doc->SetToolCommand(ID_TOOL_POINTER);
     } else if (kind == TOOL_ZOOM) {
         doc->SetToolCommand(ID_TOOL_POINTER);
@@ -159,15 +161,15 @@ void CChart::CreateToolAtPoint(int x, int y, int paneCode)
 
 // Adds a click to the multi-click tool under construction; true when it
 // completes the tool.
-bool CChart::AddClickToNewTool(int kind, int x, int y)
+bool ChartInteraction::AddClickToNewTool(int kind, int x, int y)
 {
     const int needed = ClicksToComplete(kind);
-    const int anchorsBefore = m_newTool->GetPointCount();
-    const int fixedBefore = m_newTool->GetFixedHandles();
-    m_newTool->MovePoint(-1, x, y, true);
+    const int anchorsBefore = m_chart.GetNewTool()->GetPointCount();
+    const int fixedBefore = m_chart.GetNewTool()->GetFixedHandles();
+    m_chart.GetNewTool()->MovePoint(-1, x, y, true);
     if (needed <= 0)
         return false;  // ended by the right button
-    const int fixed = m_newTool->GetFixedHandles();
+    const int fixed = m_chart.GetNewTool()->GetFixedHandles();
     if (kind == TOOL_ONETWOTHREE)
         return anchorsBefore >= needed && fixed >= needed;
     // Complete once the last point is fixed. A tool that takes no further
@@ -176,28 +178,28 @@ bool CChart::AddClickToNewTool(int kind, int x, int y)
     return fixed >= needed || (anchorsBefore >= needed && fixed == fixedBefore);
 }
 
-void CChart::CompleteNewTool(ChartHost* doc, int x, int y, bool select)
+void ChartInteraction::CompleteNewTool(ChartHost* doc, int x, int y, bool select)
 {
-    if (!m_newTool)
+    if (!m_chart.GetNewTool())
         return;
     doc->SetToolCommand(ID_TOOL_POINTER);
-    m_newTool->SetSelected(true);
-    ListTool(std::move(m_newTool));
+    m_chart.GetNewTool()->SetSelected(true);
+    m_chart.ListTool(std::move(m_chart.m_newTool));
     if (select)
-        SelectToolAt(x, y);
+        m_chart.SelectToolAt(x, y);
 }
 
-void CChart::DiscardNewTool()
+void ChartInteraction::DiscardNewTool()
 {
-    const std::unique_ptr<DrawingTool> tool = std::move(m_newTool);
-    if (tool && m_selTool == tool.get())
-        m_selTool = nullptr;
+    const std::unique_ptr<DrawingTool> tool = std::move(m_chart.m_newTool);
+    if (tool && m_chart.GetSelectedTool() == tool.get())
+        m_chart.m_selTool = nullptr;
 }
 
 // The release that ends the press-drag of the tool under construction.
-void CChart::FinishNewTool(ChartHost* doc, int x, int y)
+void ChartInteraction::FinishNewTool(ChartHost* doc, int x, int y)
 {
-    DrawingTool* tool = m_newTool.get();
+    DrawingTool* tool = m_chart.GetNewTool();
     if (!tool)
         return;
     const int kind = tool->GetToolType();
@@ -208,11 +210,11 @@ void CChart::FinishNewTool(ChartHost* doc, int x, int y)
     case TOOL_WEDGE: case TOOL_MULTIFAN: case TOOL_ELLIOTWAVE: case TOOL_DART: case TOOL_PITCHFORK:
         // These end by clicks: the release only moves the floating point.
         tool->MovePoint(-1, x, y, false);
-        RedrawViews();
+        m_chart.RedrawViews();
         return;
     case TOOL_TEXT:
         if (!IsTextWithTwoPoints(tool)) {
-            RedrawViews();
+            m_chart.RedrawViews();
             return;
         }
         break;
@@ -222,12 +224,13 @@ void CChart::FinishNewTool(ChartHost* doc, int x, int y)
     tool->MovePoint(-1, x, y, true);
     if (tool->GetFixedHandles() == completeAt) {
         if (kind == TOOL_ZOOM) {
-            ZoomInAt(true, x, y);
-            m_newTool.reset();
-            SetPriceScale(m_geometry.topPrice, m_geometry.bottomPrice, m_geometry.pixelsPerPrice);
+            m_chart.ZoomInAt(true, x, y);
+            m_chart.m_newTool.reset();
+            const ChartGeometry& g = m_chart.GetGeometry();
+            m_chart.SetPriceScale(g.topPrice, g.bottomPrice, g.pixelsPerPrice);
         } else {
             CompleteNewTool(doc, x, y, true);
         }
     }
-    RedrawViews();
+    m_chart.RedrawViews();
 }

@@ -61,12 +61,12 @@ void CChart::DragMargin(int x, int y)
     const int w = pane.Width();
     float* margins = m_prefs.FLT_CHART_MARGINS;
     if (h > 0 && w > 0) {
-        switch (m_mouse.hitArea) {
+        switch (m_interaction.Mouse().hitArea) {
         case 0: DragTopMargin(y); break;
         case 1: DragBottomMargin(y); break;
         case 2: {
             const int r = x - pane.left;
-            const int rl = m_mouse.lastMouse.x - pane.left;
+            const int rl = m_interaction.Mouse().lastMouse.x - pane.left;
             margins[2] = ClampMargin(static_cast<double>(w + pane.left - x) / w * 100.0);
             // Once the mouse crosses the last bar's centre, that centre follows it.
             const int spacing = Spacing(*this);
