@@ -585,6 +585,7 @@ private:
     friend class ChartAccountView;
     friend class ChartToolMapping;
     friend class ChartDataFeed;
+    friend class ChartBarBuilder;
 
     ChartPreferences m_prefs;
     TradingPreferences m_trading;
@@ -761,13 +762,6 @@ public:
     double GetDisplayPriceShift() const;
 
 private:
-    struct PeriodContext;
-    PeriodContext MakePeriodContext() const;
-    int AddDailyBarIn(PeriodContext& context, PriceBar bar) QRN_REQUIRES(m_barsLock);
-    void ComputePeriod(PeriodContext& context, const COleDateTime& reference) const;
-    void StepPeriod(PeriodContext& context) const;
-    int AddMinuteBarIn(const PriceBar& minute, int minutes, double shift, bool forexPair) QRN_REQUIRES(m_barsLock);
-    bool InsertSplitRecord(PriceBar& pending, int lastFactor);
     bool ConfirmTimeFrameChange(int code);
     bool SwitchToIntraday(int previous);
     void RecomputePixelsPerPrice();

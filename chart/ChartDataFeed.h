@@ -73,6 +73,9 @@ public:
 
 private:
     bool PostIntradayRequest();
+    // Adopts a pending daily bar after the last one: a bar without a split
+    // factor takes the last bar's; differing factors store a split record.
+    bool InsertSplitRecord(PriceBar& pending, int lastFactor);
     // Reads the downloaded file into the pending intraday bars and adopts them;
     // true when it held at least one bar.
     bool AdoptIntradayFile(const HttpResponse& response, const std::string& url, const std::string& path);
