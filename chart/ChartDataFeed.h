@@ -23,7 +23,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+class CacheSource;
 class CChart;
 struct HttpResponse;
 
@@ -71,8 +73,18 @@ public:
     bool WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout);
     static bool DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars);
 
+    // ---- Price cache file (see CChart::ReadCache) ------------------------------
+    static std::string GetCacheFolder();
+    std::string GetCacheFilePath() const;
+    bool ReadCache();
+    bool WriteCacheFile() const;
+    std::vector<std::uint8_t> BuildCacheBytes() const;
+    bool ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::string& error);
+
 private:
     bool PostIntradayRequest();
+    // Applies a whole cache read from the source, or nothing.
+    bool ApplyCacheSource(CacheSource& source, std::string& error);
     // Adopts a pending daily bar after the last one: a bar without a split
     // factor takes the last bar's; differing factors store a split record.
     bool InsertSplitRecord(PriceBar& pending, int lastFactor);
