@@ -1,6 +1,7 @@
 // A chart's data feed: what it has asked the data sources for and what it has
 // received, the requests for the history it lacks, the adoption of the bars
-// delivered, quotes and live minutes, and the intraday data file's download.
+// delivered, quotes and live minutes, the intraday data file's download and
+// the price cache file.
 //
 // Threads: the request state is atomic (the market-data response worker sets
 // it); the bars are adopted into the chart's series under the series' locks,
