@@ -44,7 +44,6 @@
 #include <thread>
 #include <vector>
 
-class CacheSource;
 class CArchive;
 class CDC;
 class ChartToolMapping;
@@ -287,24 +286,27 @@ public:
     // The cache folder of the current data mode inside the data folder:
     // "Cache_Stocks", "Cache_FX", or "Cache" for any other mode; empty when the
     // data folder is not known.
-    static std::string GetCacheFolder();
+    static std::string GetCacheFolder() { return ChartDataFeed::GetCacheFolder(); }
     // The chart's cache file; empty without a data folder or when the symbol
     // cannot name a file.
-    std::string GetCacheFilePath() const;
+    std::string GetCacheFilePath() const { return m_feed.GetCacheFilePath(); }
     // Applies the chart's cache file: the security fields and the server's split
     // factor, then (version 10, or any version in forex mode) appends the daily
     // and intraday bars and rebuilds the split records. Called on a chart whose
     // series are empty. A missing file, or one that is damaged or cut short,
     // changes nothing (damage goes to the error log); true when applied.
-    bool ReadCache();
+    bool ReadCache() { return m_feed.ReadCache(); }
     // Writes the cache file of the current version: to a temporary file renamed
     // over the old one, so a failure leaves the previous file as it was.
     // Failures go to the logs; true when written.
-    bool WriteCacheFile() const;
+    bool WriteCacheFile() const { return m_feed.WriteCacheFile(); }
     // The bytes of the chart's cache file, and their application to the chart
     // (all or nothing; false with a reason when the bytes are not a whole cache).
-    std::vector<std::uint8_t> BuildCacheBytes() const;
-    bool ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::string& error);
+    std::vector<std::uint8_t> BuildCacheBytes() const { return m_feed.BuildCacheBytes(); }
+    bool ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::string& error)
+    {
+        return m_feed.ApplyCacheBytes(data, size, error);
+    }
 
     // ---- Intraday data file ----------------------------------------------------
     // The base address of the intraday data files (its path ends with "qrnkv/");
@@ -588,6 +590,7 @@ private:
     // The mouse and keyboard handling works on the chart's tools, windows and look.
     friend class ChartInteraction;
     friend class ChartDataFeed;
+    friend class ChartBarBuilder;
 
     ChartPreferences m_prefs;
     TradingPreferences m_trading;
@@ -749,20 +752,11 @@ public:
     double GetDisplayPriceShift() const;
 
 private:
-    struct PeriodContext;
-    PeriodContext MakePeriodContext() const;
-    int AddDailyBarIn(PeriodContext& context, PriceBar bar) QRN_REQUIRES(m_barsLock);
-    void ComputePeriod(PeriodContext& context, const COleDateTime& reference) const;
-    void StepPeriod(PeriodContext& context) const;
-    int AddMinuteBarIn(const PriceBar& minute, int minutes, double shift, bool forexPair) QRN_REQUIRES(m_barsLock);
-    bool InsertSplitRecord(PriceBar& pending, int lastFactor);
     bool ConfirmTimeFrameChange(int code);
     bool SwitchToIntraday(int previous);
     void RecomputePixelsPerPrice();
 
 private:
-    // Applies a whole cache read from the source, or nothing.
-    bool ApplyCacheSource(CacheSource& source, std::string& error);
     // The data feed (declared last, so its running download is cancelled and
     // joined before any other member goes).
     ChartDataFeed m_feed{*this};

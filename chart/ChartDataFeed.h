@@ -1,6 +1,7 @@
 // A chart's data feed: what it has asked the data sources for and what it has
 // received, the requests for the history it lacks, the adoption of the bars
-// delivered, quotes and live minutes, and the intraday data file's download.
+// delivered, quotes and live minutes, the intraday data file's download and
+// the price cache file.
 //
 // Threads: the request state is atomic (the market-data response worker sets
 // it); the bars are adopted into the chart's series under the series' locks,
@@ -23,7 +24,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+class CacheSource;
 class CChart;
 struct HttpResponse;
 
@@ -71,8 +74,21 @@ public:
     bool WaitIntraDownload(std::optional<std::chrono::milliseconds> timeout);
     static bool DecodeIntradayFile(const std::uint8_t* data, std::size_t size, std::map<DATE, PriceBar>& bars);
 
+    // ---- Price cache file (see CChart::ReadCache) ------------------------------
+    static std::string GetCacheFolder();
+    std::string GetCacheFilePath() const;
+    bool ReadCache();
+    bool WriteCacheFile() const;
+    std::vector<std::uint8_t> BuildCacheBytes() const;
+    bool ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::string& error);
+
 private:
     bool PostIntradayRequest();
+    // Applies a whole cache read from the source, or nothing.
+    bool ApplyCacheSource(CacheSource& source, std::string& error);
+    // Adopts a pending daily bar after the last one: a bar without a split
+    // factor takes the last bar's; differing factors store a split record.
+    bool InsertSplitRecord(PriceBar& pending, int lastFactor);
     // Reads the downloaded file into the pending intraday bars and adopts them;
     // true when it held at least one bar.
     bool AdoptIntradayFile(const HttpResponse& response, const std::string& url, const std::string& path);

@@ -1,7 +1,7 @@
 // Intraday frames: one-minute bars folded into bars of the frame's length,
 // with filler bars for the open-market minutes that had no trade, and the
 // forex display adjustment of prices.
-#include "chart/Chart.h"
+#include "chart/ChartBarBuilder.h"
 #include "chart/BarTime.h"
 #include "chart/ChartHost.h"
 
@@ -17,31 +17,16 @@ constexpr int64_t kLongestFilledGap = 7 * 86400;
 
 } // namespace
 
-double CChart::GetDisplayPriceShift() const
+int ChartBarBuilder::AddMinuteBar(const PriceBar& minute)
 {
-    if (ChartHost::DataMode() != 1 || !IsForexSymbol())
-        return 0.0;
-    const int mode = m_prefs.VAL_CHART_FXDISP_AS;
-    if (mode != 1 && mode != 2)
-        return 0.0;
-    if (!ChartHost::Active())
-        return 0.0;
-    const std::string symbol = GetSymbolCopy();
-    const double pip = symbol.find("JPY") != std::string::npos ? 0.01 : 0.0001;
-    const double half = GetPipSpread() * pip / 2.0;
-    return mode == 1 ? -half : half;
-}
-
-int CChart::AddMinuteBar(const PriceBar& minute)
-{
-    const int n = GetBarMinutes();
-    const double shift = GetDisplayPriceShift();
-    const bool forexPair = IsForexSymbol();
-    CSingleLock bars(&m_barsLock, TRUE);
+    const int n = m_chart.GetBarMinutes();
+    const double shift = m_chart.GetDisplayPriceShift();
+    const bool forexPair = m_chart.IsForexSymbol();
+    CSingleLock bars(&m_chart.m_barsLock, TRUE);
     return AddMinuteBarIn(minute, n, shift, forexPair);
 }
 
-int CChart::AddMinuteBarIn(const PriceBar& minute, int n, double shift, bool forexPair)
+int ChartBarBuilder::AddMinuteBarIn(const PriceBar& minute, int n, double shift, bool forexPair)
 {
     if (n < 1)
         return 0;
@@ -52,25 +37,25 @@ int CChart::AddMinuteBarIn(const PriceBar& minute, int n, double shift, bool for
     const int64_t volume = minute.GetVolumeValue();
     const int64_t t = ToSeconds(minute.GetTimeValue());
 
-    auto append = [&](int64_t at) QRN_REQUIRES(m_barsLock) {
+    auto append = [&](int64_t at) QRN_REQUIRES(m_chart.m_barsLock) {
         PriceBar bar = minute;
         bar.SetDateTime(COleDateTime(FromSeconds(at)));
         bar.SetOpen(open).SetHigh(high).SetLow(low).SetClose(close);
-        m_bars.push_back(bar);
+        m_chart.m_bars.push_back(bar);
     };
-    auto merge = [&]() QRN_REQUIRES(m_barsLock) {
-        PriceBar& last = m_bars.back();
+    auto merge = [&]() QRN_REQUIRES(m_chart.m_barsLock) {
+        PriceBar& last = m_chart.m_bars.back();
         last.SetClose(close);
         last.SetHigh(std::max(last.GetHighValue(), high));
         last.SetLow(std::min(last.GetLowValue(), low));
         last.SetVolume(AddVolumes(last.GetVolumeValue(), volume));
     };
 
-    if (m_bars.empty()) {
+    if (m_chart.m_bars.empty()) {
         append(PeriodStartSeconds(t, n));
         return 1;
     }
-    const int64_t e = ToSeconds(m_bars.back().GetTimeValue());
+    const int64_t e = ToSeconds(m_chart.m_bars.back().GetTimeValue());
     const int64_t step = 60LL * n;
     if (t >= e && t < e + step) {
         merge();
@@ -97,13 +82,13 @@ int CChart::AddMinuteBarIn(const PriceBar& minute, int n, double shift, bool for
     int64_t g = FloorToMinute(e) + step;
     while (t > g && t >= g + step) {
         COleDateTime probe(FromSeconds(g));
-        if (IsMarketOpenAt(probe)) {
-            const PriceBar& last = m_bars.back();
+        if (m_chart.IsMarketOpenAt(probe)) {
+            const PriceBar& last = m_chart.m_bars.back();
             PriceBar filler = last;
             const double c = last.GetCloseValue();
             filler.SetDateTime(COleDateTime(FromSeconds(g)));
             filler.SetOpen(c).SetHigh(c).SetLow(c).SetClose(c);
-            m_bars.push_back(filler);
+            m_chart.m_bars.push_back(filler);
             ++fillers;
             g = FloorToMinute(g + step);
         } else {
@@ -119,48 +104,75 @@ int CChart::AddMinuteBarIn(const PriceBar& minute, int n, double shift, bool for
     return fillers;
 }
 
-int CChart::BuildIntradayBars(const COleDateTime& from)
+int ChartBarBuilder::BuildIntradayBars(const COleDateTime& from)
 {
-    const int n = GetBarMinutes();
+    const int n = m_chart.GetBarMinutes();
     if (n < 1)
         return 0;
     COleDateTime start = from;
     if (n > 1 && from.GetMinute() % n != 0)
         start = COleDateTime(from.GetYear(), from.GetMonth(), from.GetDay(), from.GetHour(),
                              from.GetMinute() - from.GetMinute() % n, 0);
-    const double shift = GetDisplayPriceShift();
-    const bool forexPair = IsForexSymbol();
-    const int code = GetTimeFrame();
-    const bool heikin = code >= 0 && code < 8 && m_prefs.BOOL_CHART_USE_HEIKIN[code];
+    const double shift = m_chart.GetDisplayPriceShift();
+    const bool forexPair = m_chart.IsForexSymbol();
+    const int code = m_chart.GetTimeFrame();
+    const bool heikin = code >= 0 && code < 8 && m_chart.m_prefs.BOOL_CHART_USE_HEIKIN[code];
 
-    CSingleLock source(&m_intradayLock, TRUE);
-    CSingleLock bars(&m_barsLock, TRUE);
-    CSingleLock live(&m_liveLock, TRUE);
+    CSingleLock source(&m_chart.m_intradayLock, TRUE);
+    CSingleLock bars(&m_chart.m_barsLock, TRUE);
+    CSingleLock live(&m_chart.m_liveLock, TRUE);
 
-    m_bars.erase(FirstAtOrAfter(m_bars, start.m_dt), m_bars.end());
+    m_chart.m_bars.erase(FirstAtOrAfter(m_chart.m_bars, start.m_dt), m_chart.m_bars.end());
     // The last remaining bar is rebuilt whole, so that none of its minutes
     // is counted twice.
     DATE sourceStart = start.m_dt;
-    if (!m_bars.empty()) {
-        sourceStart = m_bars.back().GetTimeValue();
-        m_bars.pop_back();
+    if (!m_chart.m_bars.empty()) {
+        sourceStart = m_chart.m_bars.back().GetTimeValue();
+        m_chart.m_bars.pop_back();
     }
-    const size_t firstRebuilt = m_bars.size();
+    const size_t firstRebuilt = m_chart.m_bars.size();
 
     int count = 0;
-    for (auto it = FirstAtOrAfter(m_intraday, sourceStart); it != m_intraday.end(); ++it)
+    for (auto it = FirstAtOrAfter(m_chart.m_intraday, sourceStart); it != m_chart.m_intraday.end(); ++it)
         count += AddMinuteBarIn(*it, n, shift, forexPair);
-    if (!m_live.empty()) {
-        const DATE liveStart = m_bars.empty() ? sourceStart : m_bars.back().GetTimeValue();
-        for (auto it = FirstAtOrAfter(m_live, liveStart); it != m_live.end(); ++it)
+    if (!m_chart.m_live.empty()) {
+        const DATE liveStart = m_chart.m_bars.empty() ? sourceStart : m_chart.m_bars.back().GetTimeValue();
+        for (auto it = FirstAtOrAfter(m_chart.m_live, liveStart); it != m_chart.m_live.end(); ++it)
             count += AddMinuteBarIn(*it, n, shift, forexPair);
     }
 
-    if (heikin && !m_bars.empty()) {
-        for (size_t i = std::max<size_t>(firstRebuilt, 1); i < m_bars.size(); ++i)
-            ApplyHeikinAshi(m_bars[i], m_bars[i - 1]);
+    if (heikin && !m_chart.m_bars.empty()) {
+        for (size_t i = std::max<size_t>(firstRebuilt, 1); i < m_chart.m_bars.size(); ++i)
+            ApplyHeikinAshi(m_chart.m_bars[i], m_chart.m_bars[i - 1]);
     }
     return count;
+}
+
+// ---- The chart's own: bar building delegated, the display shift, what studies read ----
+
+int CChart::AddMinuteBar(const PriceBar& minute)
+{
+    return ChartBarBuilder(*this).AddMinuteBar(minute);
+}
+
+int CChart::BuildIntradayBars(const COleDateTime& from)
+{
+    return ChartBarBuilder(*this).BuildIntradayBars(from);
+}
+
+double CChart::GetDisplayPriceShift() const
+{
+    if (ChartHost::DataMode() != 1 || !IsForexSymbol())
+        return 0.0;
+    const int mode = m_prefs.VAL_CHART_FXDISP_AS;
+    if (mode != 1 && mode != 2)
+        return 0.0;
+    if (!ChartHost::Active())
+        return 0.0;
+    const std::string symbol = GetSymbolCopy();
+    const double pip = symbol.find("JPY") != std::string::npos ? 0.01 : 0.0001;
+    const double half = GetPipSpread() * pip / 2.0;
+    return mode == 1 ? -half : half;
 }
 
 int CChart::GetPipSpread() const

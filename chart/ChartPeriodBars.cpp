@@ -2,7 +2,7 @@
 // live tail) folded into periods, with the forex day rule, the forex display
 // adjustment, split rescaling and Heikin-Ashi bars.
 #include "chart/BarTime.h"
-#include "chart/Chart.h"
+#include "chart/ChartBarBuilder.h"
 #include "foundation/Log.h"
 #include "chart/ChartHost.h"
 
@@ -76,7 +76,7 @@ std::string FormatTime(int64_t seconds)
 
 } // namespace
 
-struct CChart::PeriodContext {
+struct ChartBarBuilder::PeriodContext {
     int code = TIMEFRAME_DAILY;
     bool forexMode = false;
     bool adjustForex = false;  // forex pair with a book open: display shift, later period end
@@ -94,31 +94,31 @@ struct CChart::PeriodContext {
     int64_t r = 0;
 };
 
-CChart::PeriodContext CChart::MakePeriodContext() const
+ChartBarBuilder::PeriodContext ChartBarBuilder::MakePeriodContext() const
 {
     PeriodContext context;
-    context.code = GetTimeFrame();
+    context.code = m_chart.GetTimeFrame();
     context.forexMode = ChartHost::DataMode() == 1;
-    context.heikin = context.code >= 0 && context.code < 8 && m_prefs.BOOL_CHART_USE_HEIKIN[context.code];
-    context.openSeconds = MinutesOfDay(GetMarketOpenTime()) * 60LL;
-    context.closeSeconds = MinutesOfDay(GetMarketCloseTime()) * 60LL;
+    context.heikin = context.code >= 0 && context.code < 8 && m_chart.m_prefs.BOOL_CHART_USE_HEIKIN[context.code];
+    context.openSeconds = MinutesOfDay(m_chart.GetMarketOpenTime()) * 60LL;
+    context.closeSeconds = MinutesOfDay(m_chart.GetMarketCloseTime()) * 60LL;
     if (ChartHost* doc = ChartHost::Active()) {
-        context.splitAtDate = GetSplitFactorAt(doc->GetPlayToDate());
-        if (IsForexSymbol()) {
+        context.splitAtDate = m_chart.GetSplitFactorAt(doc->GetPlayToDate());
+        if (m_chart.IsForexSymbol()) {
             context.adjustForex = true;
-            context.shift = GetDisplayPriceShift();
+            context.shift = m_chart.GetDisplayPriceShift();
         } else {
             context.adjustSplit = context.splitAtDate != PriceBar::kNoSplit;
         }
     } else {
-        context.splitAtDate = m_splitFactorAtDate;
+        context.splitAtDate = m_chart.GetSplitFactorAtDate();
     }
     return context;
 }
 
 // The period around the day of the reference time: [s, r] with s at the open
 // and r at the close.
-void CChart::ComputePeriod(PeriodContext& context, const COleDateTime& reference) const
+void ChartBarBuilder::ComputePeriod(PeriodContext& context, const COleDateTime& reference) const
 {
     const int64_t day = DayOf(ToSeconds(reference.m_dt));
     int64_t first = day;
@@ -137,11 +137,11 @@ void CChart::ComputePeriod(PeriodContext& context, const COleDateTime& reference
 }
 
 // One period forward.
-void CChart::StepPeriod(PeriodContext& context) const
+void ChartBarBuilder::StepPeriod(PeriodContext& context) const
 {
     if (context.code == TIMEFRAME_MONTHLY) {
         COleDateTime next(static_cast<double>(DayOf(context.s)));
-        NextMonthStart(next);
+        CChart::NextMonthStart(next);
         ComputePeriod(context, next);
         return;
     }
@@ -150,15 +150,15 @@ void CChart::StepPeriod(PeriodContext& context) const
     context.r += length;
 }
 
-int CChart::AddDailyBar(PriceBar bar)
+int ChartBarBuilder::AddDailyBar(PriceBar bar)
 {
     PeriodContext context = MakePeriodContext();
-    m_splitFactorAtDate = context.splitAtDate;
-    CSingleLock bars(&m_barsLock, TRUE);
+    m_chart.SetSplitFactorAtDate(context.splitAtDate);
+    CSingleLock bars(&m_chart.m_barsLock, TRUE);
     return AddDailyBarIn(context, bar);
 }
 
-int CChart::AddDailyBarIn(PeriodContext& context, PriceBar bar)
+int ChartBarBuilder::AddDailyBarIn(PeriodContext& context, PriceBar bar)
 {
     if (context.adjustForex && context.shift != 0.0) {
         bar.SetOpen(bar.GetOpenValue() + context.shift);
@@ -168,20 +168,20 @@ int CChart::AddDailyBarIn(PeriodContext& context, PriceBar bar)
     } else if (context.adjustSplit) {
         bar.AdjustForSplit(PriceBar::kNoSplit);
     }
-    if (context.heikin && m_bars.size() > 1)
-        ApplyHeikinAshi(bar, m_bars.back());
+    if (context.heikin && m_chart.m_bars.size() > 1)
+        ApplyHeikinAshi(bar, m_chart.m_bars.back());
 
     const int64_t b = ToSeconds(bar.GetTimeValue());
-    if (!m_bars.empty()) {
-        const int64_t lastTime = ToSeconds(m_bars.back().GetTimeValue());
+    if (!m_chart.m_bars.empty()) {
+        const int64_t lastTime = ToSeconds(m_chart.m_bars.back().GetTimeValue());
         if (!context.valid || context.periodFor != lastTime) {
-            ComputePeriod(context, m_bars.back().GetDate());
+            ComputePeriod(context, m_chart.m_bars.back().GetDate());
             context.valid = true;
             context.periodFor = lastTime;
         }
         if (b <= context.r) {
             if (b >= context.s) {
-                PriceBar& last = m_bars.back();
+                PriceBar& last = m_chart.m_bars.back();
                 last.SetClose(bar.GetCloseValue());
                 last.SetHigh(std::max(last.GetHighValue(), bar.GetHighValue()));
                 last.SetLow(std::min(last.GetLowValue(), bar.GetLowValue()));
@@ -231,37 +231,49 @@ int CChart::AddDailyBarIn(PeriodContext& context, PriceBar bar)
         }
         bar.SetDateTime(COleDateTime(FromSeconds(start)));
     }
-    m_bars.push_back(bar);
+    m_chart.m_bars.push_back(bar);
     return 0;
 }
 
-int CChart::BuildPeriodBars(const COleDateTime& from)
+int ChartBarBuilder::BuildPeriodBars(const COleDateTime& from)
 {
     COleDateTime day(from.GetYear(), from.GetMonth(), from.GetDay(), 0, 0, 0);
     if (day.GetStatus() != COleDateTime::valid)
         day = from;
     PeriodContext context = MakePeriodContext();
 
-    CSingleLock source(&m_dailyLock, TRUE);
-    CSingleLock bars(&m_barsLock, TRUE);
-    CSingleLock live(&m_liveLock, TRUE);
-    m_splitFactorAtDate = context.splitAtDate;
+    CSingleLock source(&m_chart.m_dailyLock, TRUE);
+    CSingleLock bars(&m_chart.m_barsLock, TRUE);
+    CSingleLock live(&m_chart.m_liveLock, TRUE);
+    m_chart.SetSplitFactorAtDate(context.splitAtDate);
 
-    m_bars.erase(FirstAtOrAfter(m_bars, day.m_dt), m_bars.end());
+    m_chart.m_bars.erase(FirstAtOrAfter(m_chart.m_bars, day.m_dt), m_chart.m_bars.end());
     // The last remaining period is rebuilt whole, so that none of its days is
     // counted twice.
-    if (!m_bars.empty()) {
-        const COleDateTime last = m_bars.back().GetDate();
+    if (!m_chart.m_bars.empty()) {
+        const COleDateTime last = m_chart.m_bars.back().GetDate();
         day = COleDateTime(last.GetYear(), last.GetMonth(), last.GetDay(), 0, 0, 0);
-        m_bars.pop_back();
+        m_chart.m_bars.pop_back();
     }
-    m_bars.reserve(m_bars.size() + m_daily.size() + m_live.size() + 1);
+    m_chart.m_bars.reserve(m_chart.m_bars.size() + m_chart.m_daily.size() + m_chart.m_live.size() + 1);
 
-    for (auto it = FirstAtOrAfter(m_daily, day.m_dt); it != m_daily.end(); ++it)
+    for (auto it = FirstAtOrAfter(m_chart.m_daily, day.m_dt); it != m_chart.m_daily.end(); ++it)
         AddDailyBarIn(context, *it);
-    if (GetQuote().valid != 0)
-        AddDailyBarIn(context, GetLiveBar());
-    for (const PriceBar& minute : m_live)
+    if (m_chart.GetQuote().valid != 0)
+        AddDailyBarIn(context, m_chart.GetLiveBar());
+    for (const PriceBar& minute : m_chart.m_live)
         AddDailyBarIn(context, minute);
     return 0;
+}
+
+// ---- The chart's bar building, delegated -------------------------------------------
+
+int CChart::AddDailyBar(PriceBar bar)
+{
+    return ChartBarBuilder(*this).AddDailyBar(bar);
+}
+
+int CChart::BuildPeriodBars(const COleDateTime& from)
+{
+    return ChartBarBuilder(*this).BuildPeriodBars(from);
 }

@@ -17,7 +17,8 @@
 //
 // A file is read through a buffer and checked whole before anything is
 // applied, so a damaged or cut file leaves the chart as it was; writes go in
-// chunks to a temporary file that is renamed over the old one.
+// chunks to a temporary file that is renamed over the old one. The chart's data
+// feed reads and writes the file.
 #include "chart/Chart.h"
 
 #include "chart/SymbolFiles.h"
@@ -535,7 +536,7 @@ bool ReadPriceBar(CArchive& ar, PriceBar& bar, int version)
 
 // ---- Where the file lies ----------------------------------------------------------
 
-std::string CChart::GetCacheFolder()
+std::string ChartDataFeed::GetCacheFolder()
 {
     const std::string data = GetDataFolder();
     if (data.empty())
@@ -545,9 +546,9 @@ std::string CChart::GetCacheFolder()
     return data.back() == '/' ? data + name : data + "/" + name;
 }
 
-std::string CChart::GetCacheFilePath() const
+std::string ChartDataFeed::GetCacheFilePath() const
 {
-    return qrn::SymbolFilePath(GetCacheFolder(), GetSymbolCopy(), ".tch");
+    return qrn::SymbolFilePath(GetCacheFolder(), m_chart.GetSymbolCopy(), ".tch");
 }
 
 namespace {
@@ -573,28 +574,28 @@ std::string PrepareCachePath(const CChart& chart)
 
 // ---- Writing ------------------------------------------------------------------------
 
-std::vector<std::uint8_t> CChart::BuildCacheBytes() const
+std::vector<std::uint8_t> ChartDataFeed::BuildCacheBytes() const
 {
     std::vector<std::uint8_t> bytes;
     {
-        CSingleLock daily(&m_dailyLock, TRUE);
-        CSingleLock intraday(&m_intradayLock, TRUE);
-        bytes.reserve(100 + (m_daily.size() + m_intraday.size()) * PriceBarRecord::kSize);
+        CSingleLock daily(&m_chart.m_dailyLock, TRUE);
+        CSingleLock intraday(&m_chart.m_intradayLock, TRUE);
+        bytes.reserve(100 + (m_chart.m_daily.size() + m_chart.m_intraday.size()) * PriceBarRecord::kSize);
     }
     CacheWriter out(bytes);
-    WriteCacheFields(*this, out);
+    WriteCacheFields(m_chart, out);
     return bytes;
 }
 
-bool CChart::WriteCacheFile() const
+bool ChartDataFeed::WriteCacheFile() const
 {
-    const std::string path = PrepareCachePath(*this);
+    const std::string path = PrepareCachePath(m_chart);
     if (path.empty())
         return false;
     AtomicFile file(path);
     std::vector<std::uint8_t>& buffer = SaveBuffer();
     CacheWriter out(buffer, [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); });
-    WriteCacheFields(*this, out);
+    WriteCacheFields(m_chart, out);
     if (!out.Finish() || !file.Commit()) {
         QRN_LOG_DEBUG("Cache Error! [ %s ] Could not open file for write. GetLastError()==%d\n", path.c_str(),
                       file.ErrorCode());
@@ -612,19 +613,19 @@ void WriteCache(const CChart* chart)
 
 // ---- Reading ------------------------------------------------------------------------
 
-bool CChart::ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::string& error)
+bool ChartDataFeed::ApplyCacheBytes(const std::uint8_t* data, std::size_t size, std::string& error)
 {
     CacheSource source(data, size);
     return ApplyCacheSource(source, error);
 }
 
-bool CChart::ApplyCacheSource(CacheSource& source, std::string& error)
+bool ChartDataFeed::ApplyCacheSource(CacheSource& source, std::string& error)
 {
     CacheContents c;
     if (!ParseCache(source, ReadsOldBars(), c, error))
         return false;
 
-    SecurityInfo security = GetSecurity();
+    SecurityInfo security = m_chart.GetSecurity();
     security.m_exchange = c.exchange;
     security.m_name = c.name;
     for (int i = 0; i < 4; ++i)
@@ -636,22 +637,22 @@ bool CChart::ApplyCacheSource(CacheSource& source, std::string& error)
     security.m_sicCode = c.sicCode;
     security.m_primaryMarketCode = c.primaryMarketCode;
     security.m_dataVersion = c.dataVersion;
-    SetSecurity(security);
+    m_chart.SetSecurity(security);
     SetServerSplitFactor(c.serverSplitFactor);
     if (!c.hasBars)
         return true;
 
     const bool newYorkTimes = c.version >= kFirstNewYorkVersion;
-    const COleDateTime openUtc = ConvertNewYorkToUtc(GetMarketOpenTime());
-    const bool splits = !IsForexSymbol();
+    const COleDateTime openUtc = ConvertNewYorkToUtc(m_chart.GetMarketOpenTime());
+    const bool splits = !m_chart.IsForexSymbol();
 
-    CSingleLock dailyLock(&m_dailyLock, TRUE);
+    CSingleLock dailyLock(&m_chart.m_dailyLock, TRUE);
     // Split records compare each bar with the last bar before it that carries
     // a factor, so a bar without one (0) never makes a zero or infinite ratio.
     int lastFactor = 0;
-    for (auto it = m_daily.rbegin(); it != m_daily.rend() && lastFactor == 0; ++it)
+    for (auto it = m_chart.m_daily.rbegin(); it != m_chart.m_daily.rend() && lastFactor == 0; ++it)
         lastFactor = it->GetSplitFactorValue();
-    bool haveBar = !m_daily.empty();
+    bool haveBar = !m_chart.m_daily.empty();
     for (PriceBar& bar : c.daily) {
         if (c.version == kDailyTimeRebuiltVersion)
             bar = WithTime(bar, RebuildDailyTime(bar, openUtc));
@@ -659,27 +660,27 @@ bool CChart::ApplyCacheSource(CacheSource& source, std::string& error)
             bar = UtcBarToNewYork(bar);
         const int factor = bar.GetSplitFactorValue();
         if (splits && haveBar && factor != 0 && lastFactor != 0 && factor != lastFactor)
-            m_dayRecords.Insert(SplitRecord{COleDateTime(bar.GetTimeValue()),
-                                            static_cast<double>(lastFactor) / static_cast<double>(factor)});
+            m_chart.m_dayRecords.Insert(SplitRecord{COleDateTime(bar.GetTimeValue()),
+                                                    static_cast<double>(lastFactor) / static_cast<double>(factor)});
         if (factor != 0)
             lastFactor = factor;
         haveBar = true;
     }
-    AppendBars(m_daily, c.daily);
+    AppendBars(m_chart.m_daily, c.daily);
 
-    CSingleLock intradayLock(&m_intradayLock, TRUE);
+    CSingleLock intradayLock(&m_chart.m_intradayLock, TRUE);
     if (!newYorkTimes)
         for (PriceBar& bar : c.intraday)
             bar = UtcBarToNewYork(bar);
-    AppendBars(m_intraday, c.intraday);
+    AppendBars(m_chart.m_intraday, c.intraday);
     intradayLock.Unlock();
     dailyLock.Unlock();
     return true;
 }
 
-bool CChart::ReadCache()
+bool ChartDataFeed::ReadCache()
 {
-    const std::string path = PrepareCachePath(*this);
+    const std::string path = PrepareCachePath(m_chart);
     if (path.empty())
         return false;
     // Non-blocking: something other than a file under the name (a pipe) must

@@ -11,6 +11,7 @@
 #include "marketdata/YQ.h"
 #include "chart/ChartHost.h"
 
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -249,6 +250,26 @@ bool ChartDataFeed::PostIntradayRequest()
     return PostCopy(*app, KDS_REQUEST_INTRADAY, request);
 }
 
+// Adopts a pending daily bar after the last one: a bar without a split factor
+// takes the last bar's; when the factors differ a split record with the ratio
+// (last factor / new factor) is stored for the bar's day. Factors that are not
+// positive make no record. True when a record was stored.
+bool ChartDataFeed::InsertSplitRecord(PriceBar& pending, int lastFactor)
+{
+    int factor = pending.GetSplitFactorValue();
+    if (factor == 0 && lastFactor != 0) {
+        pending.SetSplitFactor(lastFactor);
+        factor = lastFactor;
+    }
+    if (factor <= 0 || lastFactor <= 0 || factor == lastFactor)
+        return false;
+    const double ratio = static_cast<double>(lastFactor) / static_cast<double>(factor);
+    if (!std::isfinite(ratio) || ratio <= 0.0)
+        return false;
+    m_chart.m_dayRecords.Insert(SplitRecord{pending.GetDate(), ratio});
+    return true;
+}
+
 bool ChartDataFeed::OnDailyDataReady(bool skip)
 {
     if (skip)
@@ -276,7 +297,7 @@ bool ChartDataFeed::OnDailyDataReady(bool skip)
                 if (!m_chart.m_daily.empty()) {
                     const int lastFactor = m_chart.m_daily.back().GetSplitFactorValue();
                     if (stock)
-                        m_chart.InsertSplitRecord(bar, lastFactor);
+                        InsertSplitRecord(bar, lastFactor);
                     else if (bar.GetSplitFactorValue() == 0 && lastFactor != 0)
                         bar.SetSplitFactor(lastFactor);
                 }

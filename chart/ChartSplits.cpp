@@ -1,5 +1,6 @@
-// Share splits: the split factor in force at a date, the split records of the
-// daily history, and following a split as the book's clock moves.
+// Share splits: the split factor in force at a date, and following a split as
+// the book's clock moves (the data feed stores the split records of the daily
+// history as the bars arrive).
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
 #include "chart/ChartAreas.h"
@@ -50,26 +51,6 @@ int CChart::GetSplitFactorAt(const COleDateTime& date) const
         }
     }
     return m_daily[probe].GetSplitFactorValue();
-}
-
-// Adopts a pending daily bar after the last one: a bar without a split factor
-// takes the last bar's; when the factors differ a split record with the ratio
-// (last factor / new factor) is stored for the bar's day. Factors that are not
-// positive make no record. True when a record was stored.
-bool CChart::InsertSplitRecord(PriceBar& pending, int lastFactor)
-{
-    int factor = pending.GetSplitFactorValue();
-    if (factor == 0 && lastFactor != 0) {
-        pending.SetSplitFactor(lastFactor);
-        factor = lastFactor;
-    }
-    if (factor <= 0 || lastFactor <= 0 || factor == lastFactor)
-        return false;
-    const double ratio = static_cast<double>(lastFactor) / static_cast<double>(factor);
-    if (!std::isfinite(ratio) || ratio <= 0.0)
-        return false;
-    m_dayRecords.Insert(SplitRecord{pending.GetDate(), ratio});
-    return true;
 }
 
 void CChart::RecomputePixelsPerPrice()
