@@ -150,8 +150,17 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     ASSERT_TRUE(program.Focus(frame));  // no window manager gives it back after a dialog
     ASSERT_TRUE(program.Key("ctrl+o"));
     ASSERT_TRUE(AnswerFileDialog("^Open$", first));
-    ASSERT_TRUE(ClickAt(kActivityButton));
-    const QImage reopened = program.SettledScreenshot();
+    // The book is read and the account view rebuilt after the dialog has
+    // gone; on a loaded machine a click may land before the rebuild, which
+    // shows the view's first tab again, so the tab is chosen until it shows.
+    QImage reopened;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        program.SettledScreenshot();
+        ASSERT_TRUE(ClickAt(kActivityButton));
+        reopened = program.SettledScreenshot();
+        if (FilledActivityRows(reopened) == records + 2)
+            break;
+    }
     EXPECT_EQ(FilledActivityRows(reopened), records + 2) << "the reopened book lost account records";
     ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(Keys({"alt+f", "a"}));
