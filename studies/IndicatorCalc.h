@@ -300,20 +300,16 @@ public:
     template <typename ConditionsAt>
     void MarkSpan(int from, int last, ConditionsAt conditions)
     {
-        if (m_cells == nullptr)
+        if (m_cells == nullptr || !m_on) {
+            MarkBars(from, last, [](int) { return kNoSignal; });
             return;
-        from = from < 0 ? 0 : from;
-        last = last < m_count ? last : m_count - 1;
+        }
+        ClampSpan(from, last);
         using Word = std::uint64_t __attribute__((may_alias));
         using Words = LaneMask;
         Word* const words = reinterpret_cast<Word*>(m_cells);
         const std::uint64_t up = m_update.set[kBuy + 1], down = m_update.set[kSell + 1];
         const std::uint64_t clear = m_update.keep[kNoSignal + 1];
-        if (!m_on) {
-            for (int b = from; b <= last; ++b)
-                words[b] &= clear;
-            return;
-        }
         const Words ups = {up, up}, downs = {down, down}, clears = {clear, clear};
         int b = from;
         for (; b < last; b += 2) {
@@ -346,8 +342,7 @@ public:
             MarkBars(from, last, direction);
             return;
         }
-        from = from < 0 ? 0 : from;
-        last = last < m_count ? last : m_count - 1;
+        ClampSpan(from, last);
         using Word = std::uint64_t __attribute__((may_alias));
         Word* const words = reinterpret_cast<Word*>(m_cells);
         SignalCell* const cells = m_cells;
@@ -377,8 +372,7 @@ public:
     {
         if (m_cells == nullptr)
             return;
-        from = from < 0 ? 0 : from;
-        last = last < m_count ? last : m_count - 1;
+        ClampSpan(from, last);
         SignalCell* const cells = m_cells;
         const Update update = m_update;
         if (!m_on) {
@@ -411,6 +405,12 @@ private:
         }
     };
     static Update UpdateFor(std::uint32_t mask, bool on);
+    // Bars from to last kept within the plane.
+    void ClampSpan(int& from, int& last) const
+    {
+        from = from < 0 ? 0 : from;
+        last = last < m_count ? last : m_count - 1;
+    }
 
     // The plane of the instance's cell (null: nothing is ever marked) and
     // its bar count.
