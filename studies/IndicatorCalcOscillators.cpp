@@ -4,6 +4,8 @@
 #include "studies/IndicatorCalc.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -443,6 +445,66 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
         ind.SetComputed(id, true);
 }
 
+namespace {
+
+// The summed squares of the returns about their mean over the window ending
+// at each bar, on even and odd offsets of the window apart and then added:
+// four bars at a time, one to a lane, each lane taking its terms in the order
+// a single bar's loop takes them, so every bar's value is the same.
+struct HvolSquares {
+    Pair even{0.0, 0.0}, odd{0.0, 0.0};
+};
+
+inline Pair HvolValue(const HvolSquares& sq, int period, double year)
+{
+    return SqrtPair((sq.even + sq.odd) / Broadcast(period - 1)) * Broadcast(year);
+}
+
+inline double HvolOne(const double* r, double mean, int j, int period, double year)
+{
+    double v0 = 0.0, v1 = 0.0;
+    int k = j - period + 1;
+    for (; k + 1 <= j; k += 2) {
+        v0 += (r[k] - mean) * (r[k] - mean);
+        v1 += (r[k + 1] - mean) * (r[k + 1] - mean);
+    }
+    if (k <= j)
+        v0 += (r[k] - mean) * (r[k] - mean);
+    return Finite(std::sqrt((v0 + v1) / (period - 1)) * year);
+}
+
+void HvolSpread(const double* r, const double* means, int from, int n, int period, double year, double* out)
+{
+    int j = from;
+    for (; j + 3 < n; j += 4) {
+        const Pair meanA = LoadPair(means, j), meanB = LoadPair(means, j + 2);
+        HvolSquares a, b;
+        int k = j - period + 1;
+        for (; k + 1 <= j; k += 2) {
+            const Pair a0 = LoadPair(r, k) - meanA, a1 = LoadPair(r, k + 1) - meanA;
+            const Pair b0 = LoadPair(r, k + 2) - meanB, b1 = LoadPair(r, k + 3) - meanB;
+            a.even += a0 * a0;
+            a.odd += a1 * a1;
+            b.even += b0 * b0;
+            b.odd += b1 * b1;
+        }
+        if (k <= j) {
+            const Pair a0 = LoadPair(r, k) - meanA, b0 = LoadPair(r, k + 2) - meanB;
+            a.even += a0 * a0;
+            b.even += b0 * b0;
+        }
+        const Pair va = HvolValue(a, period, year), vb = HvolValue(b, period, year);
+        out[j] = Finite(va[0]);
+        out[j + 1] = Finite(va[1]);
+        out[j + 2] = Finite(vb[0]);
+        out[j + 3] = Finite(vb[1]);
+    }
+    for (; j < n; ++j)
+        out[j] = HvolOne(r, means[j], j, period, year);
+}
+
+} // namespace
+
 void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
 {
     const int n = in.Count();
@@ -451,7 +513,22 @@ void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
     std::vector<double>& hvol = ind.Series(6);
     EnsureSize(hvol, n);
 
+    static const double kYear = std::sqrt(262.0);
+    const int from = std::max(p, period);
+    double* out = hvol.data();
+    for (int j = p; j < std::min(from, n); ++j)
+        out[j] = 0.0; // the window is not full yet
+    if (period < 2) {
+        for (int j = from; j < n; ++j)
+            out[j] = 0.0; // a one-bar window has no spread
+    }
+    const bool spread = period >= 2 && from < n;
+
+    // The log returns, and once a window is full the mean of the window: the
+    // running sum's chain overlaps the logarithms.
     studies::ScratchArray r(n, studies::ScratchArray::Unset{});
+    studies::ScratchArray means(spread ? n : 0, studies::ScratchArray::Unset{});
+    SlidingSum sum(r.Data());
     for (int i = std::max(0, p - period); i < n; ++i) {
         if (i == 0) {
             r[0] = 1.0;
@@ -460,27 +537,11 @@ void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
         const double previous = in.C(i - 1) == 0.0 ? 1.0 : in.C(i - 1);
         const double ratio = in.C(i) / previous;
         r[i] = ratio > 0.0 ? Finite(std::log(ratio)) : 0.0;
+        if (spread && i >= from)
+            means[i] = sum.Sum(i - period + 1, i) / period;
     }
-
-    static const double kYear = std::sqrt(262.0);
-    SlidingSum sum(r.Data());
-    for (int j = p; j < n; ++j) {
-        if (j < period || period < 2) {
-            hvol[j] = 0.0; // a one-bar window has no spread
-            continue;
-        }
-        const int first = j - period + 1;
-        const double mean = sum.Sum(first, j) / period;
-        double v0 = 0.0, v1 = 0.0;
-        int k = first;
-        for (; k + 1 <= j; k += 2) {
-            v0 += (r[k] - mean) * (r[k] - mean);
-            v1 += (r[k + 1] - mean) * (r[k + 1] - mean);
-        }
-        if (k <= j)
-            v0 += (r[k] - mean) * (r[k] - mean);
-        hvol[j] = Finite(std::sqrt((v0 + v1) / (period - 1)) * kYear);
-    }
+    if (spread)
+        HvolSpread(r.Data(), means.Data(), from, n, period, kYear, out);
     StoreLastIndex(ind, STUDY_HVOL, hvol);
     ind.SetComputed(6, true);
 }
@@ -735,6 +796,15 @@ namespace {
 // 1 simple (a sum over the last min(period, i) bars divided by the period),
 // 2 Wilder's; any other kind leaves both at 0, so the RSI reads 1. Hands each
 // bar's value to emit(i, value) as it is formed.
+// -d where d <= 0 (a fall, or no move: -0.0), else +0.0, chosen by a mask:
+// a close's direction is as likely up as down, so a branch on it is
+// mispredicted every other bar.
+inline double FallOf(double d)
+{
+    const std::uint64_t keep = d <= 0.0 ? ~std::uint64_t{0} : 0;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(-d) & keep);
+}
+
 template <typename Emit>
 void ComputeRsi(const IndBars& in, int period, int smoothing, Emit emit)
 {
@@ -748,7 +818,7 @@ void ComputeRsi(const IndBars& in, int period, int smoothing, Emit emit)
         for (int i = 1; i < n; ++i) {
             const double d = bars[i].GetCloseValue() - bars[i - 1].GetCloseValue();
             gain[i] = d > 0.0 ? d : 0.0;
-            loss[i] = d <= 0.0 ? -d : 0.0;
+            loss[i] = FallOf(d);
         }
         SlidingSum gains(gain.Data());
         SlidingSum losses(loss.Data());
@@ -773,7 +843,7 @@ void ComputeRsi(const IndBars& in, int period, int smoothing, Emit emit)
             const double d = c - previous;
             previous = c;
             up = d > 0.0 ? d : 0.0;
-            down = d <= 0.0 ? -d : 0.0;
+            down = FallOf(d);
         }
         if (smoothing == 0) {
             g = (1.0 - k) * g + k * up;
