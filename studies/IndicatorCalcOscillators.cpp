@@ -58,59 +58,79 @@ void StochasticK(const IndBars& in, int first, int k, std::vector<double>& out)
         out[i] = RawK(in.C(i), hh[i], ll[i]);
 }
 
-// Sum of |average - x[k]| over k = first to last: the even steps from first
-// and the odd ones in two sums, added at the end.
-double MeanDeviation(const double* x, int first, int last, double average)
+// Sum of term(average, x[k]) over k = first to last: the even steps from
+// first and the odd ones in two sums, added at the end. Term takes doubles
+// and Pairs alike.
+template <typename Term>
+double WindowSum(Term term, const double* x, int first, int last, double average)
 {
     double d0 = 0.0, d1 = 0.0;
     int k = first;
     for (; k + 1 <= last; k += 2) {
-        d0 += std::fabs(average - x[k]);
-        d1 += std::fabs(average - x[k + 1]);
+        d0 += term(average, x[k]);
+        d1 += term(average, x[k + 1]);
     }
     if (k <= last)
-        d0 += std::fabs(average - x[k]);
+        d0 += term(average, x[k]);
     return d0 + d1;
 }
 
-// MeanDeviation of the windows of count elements from first (low lane) and
-// from first + 1 (high lane), each about its own average.
-Pair MeanDeviationPair(const double* x, int first, int count, Pair average)
+// WindowSum of the windows of count elements from first (low lane) and from
+// first + 1 (high lane), each about its own average.
+template <typename Term>
+Pair WindowSumPair(Term term, const double* x, int first, int count, Pair average)
 {
     Pair d0 = {0.0, 0.0}, d1 = {0.0, 0.0};
     const int last = first + count - 1;
     int k = first;
     for (; k + 1 <= last; k += 2) {
-        d0 += AbsolutePair(average - LoadPair(x, k));
-        d1 += AbsolutePair(average - LoadPair(x, k + 1));
+        d0 += term(average, LoadPair(x, k));
+        d1 += term(average, LoadPair(x, k + 1));
     }
     if (k <= last)
-        d0 += AbsolutePair(average - LoadPair(x, k));
+        d0 += term(average, LoadPair(x, k));
     return d0 + d1;
 }
 
-// MeanDeviationPair of the windows from first (bars i, i + 1) and from
-// first + 2 (bars i + 2, i + 3): four windows at once, so that four sums of
-// each parity advance side by side instead of waiting on one another.
-void MeanDeviationQuad(const double* x, int first, int count, Pair averageLow, Pair averageHigh, Pair& low,
-                       Pair& high)
+// WindowSumPair of the windows from first (bars i, i + 1) and from first + 2
+// (bars i + 2, i + 3): four windows at once, so that four sums of each
+// parity advance side by side instead of waiting on one another.
+template <typename Term>
+void WindowSumQuad(Term term, const double* x, int first, int count, Pair averageLow, Pair averageHigh, Pair& low,
+                   Pair& high)
 {
     Pair a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
     const int last = first + count - 1;
     int k = first;
     for (; k + 1 <= last; k += 2) {
-        a0 += AbsolutePair(averageLow - LoadPair(x, k));
-        a1 += AbsolutePair(averageLow - LoadPair(x, k + 1));
-        b0 += AbsolutePair(averageHigh - LoadPair(x, k + 2));
-        b1 += AbsolutePair(averageHigh - LoadPair(x, k + 3));
+        a0 += term(averageLow, LoadPair(x, k));
+        a1 += term(averageLow, LoadPair(x, k + 1));
+        b0 += term(averageHigh, LoadPair(x, k + 2));
+        b1 += term(averageHigh, LoadPair(x, k + 3));
     }
     if (k <= last) {
-        a0 += AbsolutePair(averageLow - LoadPair(x, k));
-        b0 += AbsolutePair(averageHigh - LoadPair(x, k + 2));
+        a0 += term(averageLow, LoadPair(x, k));
+        b0 += term(averageHigh, LoadPair(x, k + 2));
     }
     low = a0 + a1;
     high = b0 + b1;
 }
+
+// The mean deviation's term, |average - x|.
+struct AbsoluteDeviation {
+    double operator()(double average, double x) const { return std::fabs(average - x); }
+    Pair operator()(Pair average, Pair x) const { return AbsolutePair(average - x); }
+};
+
+// The variance's term, (x - mean)^2.
+struct SquaredDeviation {
+    template <typename T>
+    T operator()(T mean, T x) const
+    {
+        const T d = x - mean;
+        return d * d;
+    }
+};
 
 } // namespace
 
@@ -189,7 +209,7 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
     // Windows still short of the period, one bar at a time.
     for (; i < n && i < period - 1; ++i) {
         const double average = sum.Sum(0, i) / period;
-        value(i, average, MeanDeviation(typical, 0, i, average) / period);
+        value(i, average, WindowSum(AbsoluteDeviation{}, typical, 0, i, average) / period);
     }
     // Full windows four bars at a time, then two: bar i in the low lane
     // and i + 1 in the high one of a pair, each lane summing its terms in
@@ -200,7 +220,7 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
         const double a2 = sum.Sum(i - period + 3, i + 2) / period;
         const double a3 = sum.Sum(i - period + 4, i + 3) / period;
         Pair low, high;
-        MeanDeviationQuad(typical, i - period + 1, period, Pair{a0, a1}, Pair{a2, a3}, low, high);
+        WindowSumQuad(AbsoluteDeviation{}, typical, i - period + 1, period, Pair{a0, a1}, Pair{a2, a3}, low, high);
         value(i, a0, low[0] / period);
         value(i + 1, a1, low[1] / period);
         value(i + 2, a2, high[0] / period);
@@ -209,14 +229,14 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
     for (; i + 1 < n; i += 2) {
         const double a0 = sum.Sum(i - period + 1, i) / period;
         const double a1 = sum.Sum(i - period + 2, i + 1) / period;
-        const Pair d = MeanDeviationPair(typical, i - period + 1, period, Pair{a0, a1});
+        const Pair d = WindowSumPair(AbsoluteDeviation{}, typical, i - period + 1, period, Pair{a0, a1});
         value(i, a0, d[0] / period);
         value(i + 1, a1, d[1] / period);
     }
     for (; i < n; ++i) {
         const int first = i - period + 1;
         const double average = sum.Sum(first, i) / period;
-        value(i, average, MeanDeviation(typical, first, i, average) / period);
+        value(i, average, WindowSum(AbsoluteDeviation{}, typical, first, i, average) / period);
     }
 
     SignalMarker marker(ind, in, STUDY_CCI, s.VAL_INDICATOR_SHOW_ARROWS_CCI);
@@ -447,60 +467,29 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
 
 namespace {
 
-// The summed squares of the returns about their mean over the window ending
-// at each bar, on even and odd offsets of the window apart and then added:
-// four bars at a time, one to a lane, each lane taking its terms in the order
-// a single bar's loop takes them, so every bar's value is the same.
-struct HvolSquares {
-    Pair even{0.0, 0.0}, odd{0.0, 0.0};
-};
-
-inline Pair HvolValue(const HvolSquares& sq, int period, double year)
-{
-    return SqrtPair((sq.even + sq.odd) / Broadcast(period - 1)) * Broadcast(year);
-}
-
-inline double HvolOne(const double* r, double mean, int j, int period, double year)
-{
-    double v0 = 0.0, v1 = 0.0;
-    int k = j - period + 1;
-    for (; k + 1 <= j; k += 2) {
-        v0 += (r[k] - mean) * (r[k] - mean);
-        v1 += (r[k + 1] - mean) * (r[k + 1] - mean);
-    }
-    if (k <= j)
-        v0 += (r[k] - mean) * (r[k] - mean);
-    return Finite(std::sqrt((v0 + v1) / (period - 1)) * year);
-}
-
+// The spread of the returns r over the window of period bars ending at each
+// bar from from to n, four bars at a time, each bar's sum of squares formed
+// in the order a single bar's loop forms it.
 void HvolSpread(const double* r, const double* means, int from, int n, int period, double year, double* out)
 {
+    auto spread = [=](Pair squares) {
+        return SqrtPair(squares / Broadcast(period - 1)) * Broadcast(year);
+    };
     int j = from;
     for (; j + 3 < n; j += 4) {
-        const Pair meanA = LoadPair(means, j), meanB = LoadPair(means, j + 2);
-        HvolSquares a, b;
-        int k = j - period + 1;
-        for (; k + 1 <= j; k += 2) {
-            const Pair a0 = LoadPair(r, k) - meanA, a1 = LoadPair(r, k + 1) - meanA;
-            const Pair b0 = LoadPair(r, k + 2) - meanB, b1 = LoadPair(r, k + 3) - meanB;
-            a.even += a0 * a0;
-            a.odd += a1 * a1;
-            b.even += b0 * b0;
-            b.odd += b1 * b1;
-        }
-        if (k <= j) {
-            const Pair a0 = LoadPair(r, k) - meanA, b0 = LoadPair(r, k + 2) - meanB;
-            a.even += a0 * a0;
-            b.even += b0 * b0;
-        }
-        const Pair va = HvolValue(a, period, year), vb = HvolValue(b, period, year);
-        out[j] = Finite(va[0]);
-        out[j + 1] = Finite(va[1]);
-        out[j + 2] = Finite(vb[0]);
-        out[j + 3] = Finite(vb[1]);
+        Pair low, high;
+        WindowSumQuad(SquaredDeviation{}, r, j - period + 1, period, LoadPair(means, j), LoadPair(means, j + 2), low,
+                      high);
+        const Pair a = spread(low), b = spread(high);
+        out[j] = Finite(a[0]);
+        out[j + 1] = Finite(a[1]);
+        out[j + 2] = Finite(b[0]);
+        out[j + 3] = Finite(b[1]);
     }
-    for (; j < n; ++j)
-        out[j] = HvolOne(r, means[j], j, period, year);
+    for (; j < n; ++j) {
+        const double squares = WindowSum(SquaredDeviation{}, r, j - period + 1, j, means[j]);
+        out[j] = Finite(std::sqrt(squares / (period - 1)) * year);
+    }
 }
 
 } // namespace
