@@ -147,6 +147,34 @@ inline Pair MinPair(Pair a, Pair b)
 #endif
 }
 
+// Single(v) of each lane: rounded to single precision and back, as
+// static_cast<float> rounds.
+inline Pair SinglePair(Pair v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+#else
+    return Pair{static_cast<double>(static_cast<float>(v[0])), static_cast<double>(static_cast<float>(v[1]))};
+#endif
+}
+
+// FinitePair(v) for two values carried from bar to bar: the test is a branch
+// the predictor learns (a non-finite value is rare), where the masks would
+// sit in the chain every later bar waits on.
+inline Pair KeepFinitePair(Pair v)
+{
+    const LaneMask finite = AsMask(AbsolutePair(v) <= Broadcast(std::numeric_limits<double>::max()));
+    if (!(finite[0] & finite[1])) [[unlikely]] {
+        v = KeepLanes(v, finite);
+#if defined(__SSE2__)
+        asm volatile("" : "+x"(v)); // keeps the branch: no select is formed
+#else
+        asm volatile("" : "+m"(v));
+#endif
+    }
+    return v;
+}
+
 // The two lanes exchanged.
 inline Pair SwapLanes(Pair v)
 {
