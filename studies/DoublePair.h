@@ -2,7 +2,12 @@
 // advance two or four sums at once.
 #pragma once
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace indcalc {
 
@@ -22,6 +27,16 @@ inline Pair AbsolutePair(Pair v)
     using Bits = long long __attribute__((vector_size(16)));
     const Pair sign = {-0.0, -0.0};
     return reinterpret_cast<Pair>(reinterpret_cast<Bits>(v) & ~reinterpret_cast<Bits>(sign));
+}
+
+// The square root of each lane, correctly rounded as std::sqrt rounds it.
+inline Pair SqrtPair(Pair v)
+{
+#if defined(__SSE2__)
+    return _mm_sqrt_pd(v);
+#else
+    return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
 }
 
 } // namespace indcalc
@@ -91,6 +106,73 @@ inline Pair KeepLanes(Pair v, LaneMask mask)
     Pair kept;
     std::memcpy(&kept, &bits, sizeof kept);
     return kept;
+}
+
+// a where mask is set, b elsewhere, lane by lane.
+inline Pair SelectLanes(LaneMask mask, Pair a, Pair b)
+{
+    LaneMask x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    const LaneMask bits = (x & mask) | (y & ~mask);
+    Pair chosen;
+    std::memcpy(&chosen, &bits, sizeof chosen);
+    return chosen;
+}
+
+// Finite(v) of each lane: a finite value as it is, anything else +0.0.
+inline Pair FinitePair(Pair v)
+{
+    return KeepLanes(v, AsMask(AbsolutePair(v) <= Broadcast(std::numeric_limits<double>::max())));
+}
+
+// a > b ? a : b of each lane, as the processor's max takes it (b where
+// either is NaN or both are zero).
+inline Pair MaxPair(Pair a, Pair b)
+{
+#if defined(__SSE2__)
+    return _mm_max_pd(a, b);
+#else
+    return Pair{a[0] > b[0] ? a[0] : b[0], a[1] > b[1] ? a[1] : b[1]};
+#endif
+}
+
+// a < b ? a : b of each lane, as the processor's min takes it.
+inline Pair MinPair(Pair a, Pair b)
+{
+#if defined(__SSE2__)
+    return _mm_min_pd(a, b);
+#else
+    return Pair{a[0] < b[0] ? a[0] : b[0], a[1] < b[1] ? a[1] : b[1]};
+#endif
+}
+
+// Single(v) of each lane: rounded to single precision and back, as
+// static_cast<float> rounds.
+inline Pair SinglePair(Pair v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+#else
+    return Pair{static_cast<double>(static_cast<float>(v[0])), static_cast<double>(static_cast<float>(v[1]))};
+#endif
+}
+
+// FinitePair(v) for two values carried from bar to bar: the test is a branch
+// the predictor learns (a non-finite value is rare), where the masks would
+// sit in the chain every later bar waits on.
+inline Pair KeepFinitePair(Pair v)
+{
+    const LaneMask finite = AsMask(AbsolutePair(v) <= Broadcast(std::numeric_limits<double>::max()));
+    if (!(finite[0] & finite[1])) [[unlikely]] {
+        v = KeepLanes(v, finite);
+#if defined(__SSE2__)
+        asm volatile("" : "+x"(v)); // keeps the branch: no select is formed
+#else
+        asm volatile("" : "+m"(v));
+#endif
+    }
+    return v;
 }
 
 // The two lanes exchanged.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "studies/DoublePair.h"
 #include "studies/IndSettings.h"
 #include "studies/ScratchArray.h"
 #include "studies/OverlayMath.h"
@@ -342,31 +343,27 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
         }
         // Every rate has its base: the four averages as straight chains, their
         // rates two to a division.
-        using Pair = double __attribute__((vector_size(16)));
         const Pair f01 = {factor[0], factor[1]}, f23 = {factor[2], factor[3]};
         const Pair k01 = {keep[0], keep[1]}, k23 = {keep[2], keep[3]};
         const Pair hundred = {100.0, 100.0};
+        // The averages carried as pairs: no lane is taken out or put back in
+        // the chains.
+        Pair m01 = {m[0], m[1]}, m23 = {m[2], m[3]};
         auto step = [&](int at) {
             const double c = bars[at].GetCloseValue();
             const Pair base01 = {bars[at - length[0]].GetCloseValue(), bars[at - length[1]].GetCloseValue()};
             const Pair base23 = {bars[at - length[2]].GetCloseValue(), bars[at - length[3]].GetCloseValue()};
             const Pair c2 = {c, c};
-            const Pair q01 = (c2 - base01) / base01;
-            const Pair q23 = (c2 - base23) / base23;
-            const Pair r01 = Pair{KeepFinite(q01[0]), KeepFinite(q01[1])} * hundred;
-            const Pair r23 = Pair{KeepFinite(q23[0]), KeepFinite(q23[1])} * hundred;
-            const Pair s01 = f01 * r01 + k01 * Pair{m[0], m[1]};
-            const Pair s23 = f23 * r23 + k23 * Pair{m[2], m[3]};
-            m[0] = KeepFinite(Single(s01[0]));
-            m[1] = KeepFinite(Single(s01[1]));
-            m[2] = KeepFinite(Single(s23[0]));
-            m[3] = KeepFinite(Single(s23[1]));
+            const Pair r01 = FinitePair((c2 - base01) / base01) * hundred;
+            const Pair r23 = FinitePair((c2 - base23) / base23) * hundred;
+            m01 = KeepFinitePair(SinglePair(f01 * r01 + k01 * m01));
+            m23 = KeepFinitePair(SinglePair(f23 * r23 + k23 * m23));
         };
         for (; i < n && i < p; ++i)
             step(i);
         for (; i < n; ++i) {
             step(i);
-            emit(i, m[0], m[1], m[2], m[3]);
+            emit(i, m01[0], m01[1], m23[0], m23[1]);
         }
     } else {
         const studies::ScratchArray::Unset unset;

@@ -4,6 +4,8 @@
 #include "studies/IndicatorCalc.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -56,59 +58,79 @@ void StochasticK(const IndBars& in, int first, int k, std::vector<double>& out)
         out[i] = RawK(in.C(i), hh[i], ll[i]);
 }
 
-// Sum of |average - x[k]| over k = first to last: the even steps from first
-// and the odd ones in two sums, added at the end.
-double MeanDeviation(const double* x, int first, int last, double average)
+// Sum of term(average, x[k]) over k = first to last: the even steps from
+// first and the odd ones in two sums, added at the end. Term takes doubles
+// and Pairs alike.
+template <typename Term>
+double WindowSum(Term term, const double* x, int first, int last, double average)
 {
     double d0 = 0.0, d1 = 0.0;
     int k = first;
     for (; k + 1 <= last; k += 2) {
-        d0 += std::fabs(average - x[k]);
-        d1 += std::fabs(average - x[k + 1]);
+        d0 += term(average, x[k]);
+        d1 += term(average, x[k + 1]);
     }
     if (k <= last)
-        d0 += std::fabs(average - x[k]);
+        d0 += term(average, x[k]);
     return d0 + d1;
 }
 
-// MeanDeviation of the windows of count elements from first (low lane) and
-// from first + 1 (high lane), each about its own average.
-Pair MeanDeviationPair(const double* x, int first, int count, Pair average)
+// WindowSum of the windows of count elements from first (low lane) and from
+// first + 1 (high lane), each about its own average.
+template <typename Term>
+Pair WindowSumPair(Term term, const double* x, int first, int count, Pair average)
 {
     Pair d0 = {0.0, 0.0}, d1 = {0.0, 0.0};
     const int last = first + count - 1;
     int k = first;
     for (; k + 1 <= last; k += 2) {
-        d0 += AbsolutePair(average - LoadPair(x, k));
-        d1 += AbsolutePair(average - LoadPair(x, k + 1));
+        d0 += term(average, LoadPair(x, k));
+        d1 += term(average, LoadPair(x, k + 1));
     }
     if (k <= last)
-        d0 += AbsolutePair(average - LoadPair(x, k));
+        d0 += term(average, LoadPair(x, k));
     return d0 + d1;
 }
 
-// MeanDeviationPair of the windows from first (bars i, i + 1) and from
-// first + 2 (bars i + 2, i + 3): four windows at once, so that four sums of
-// each parity advance side by side instead of waiting on one another.
-void MeanDeviationQuad(const double* x, int first, int count, Pair averageLow, Pair averageHigh, Pair& low,
-                       Pair& high)
+// WindowSumPair of the windows from first (bars i, i + 1) and from first + 2
+// (bars i + 2, i + 3): four windows at once, so that four sums of each
+// parity advance side by side instead of waiting on one another.
+template <typename Term>
+void WindowSumQuad(Term term, const double* x, int first, int count, Pair averageLow, Pair averageHigh, Pair& low,
+                   Pair& high)
 {
     Pair a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
     const int last = first + count - 1;
     int k = first;
     for (; k + 1 <= last; k += 2) {
-        a0 += AbsolutePair(averageLow - LoadPair(x, k));
-        a1 += AbsolutePair(averageLow - LoadPair(x, k + 1));
-        b0 += AbsolutePair(averageHigh - LoadPair(x, k + 2));
-        b1 += AbsolutePair(averageHigh - LoadPair(x, k + 3));
+        a0 += term(averageLow, LoadPair(x, k));
+        a1 += term(averageLow, LoadPair(x, k + 1));
+        b0 += term(averageHigh, LoadPair(x, k + 2));
+        b1 += term(averageHigh, LoadPair(x, k + 3));
     }
     if (k <= last) {
-        a0 += AbsolutePair(averageLow - LoadPair(x, k));
-        b0 += AbsolutePair(averageHigh - LoadPair(x, k + 2));
+        a0 += term(averageLow, LoadPair(x, k));
+        b0 += term(averageHigh, LoadPair(x, k + 2));
     }
     low = a0 + a1;
     high = b0 + b1;
 }
+
+// The mean deviation's term, |average - x|.
+struct AbsoluteDeviation {
+    double operator()(double average, double x) const { return std::fabs(average - x); }
+    Pair operator()(Pair average, Pair x) const { return AbsolutePair(average - x); }
+};
+
+// The variance's term, (x - mean)^2.
+struct SquaredDeviation {
+    template <typename T>
+    T operator()(T mean, T x) const
+    {
+        const T d = x - mean;
+        return d * d;
+    }
+};
 
 } // namespace
 
@@ -187,7 +209,7 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
     // Windows still short of the period, one bar at a time.
     for (; i < n && i < period - 1; ++i) {
         const double average = sum.Sum(0, i) / period;
-        value(i, average, MeanDeviation(typical, 0, i, average) / period);
+        value(i, average, WindowSum(AbsoluteDeviation{}, typical, 0, i, average) / period);
     }
     // Full windows four bars at a time, then two: bar i in the low lane
     // and i + 1 in the high one of a pair, each lane summing its terms in
@@ -198,7 +220,7 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
         const double a2 = sum.Sum(i - period + 3, i + 2) / period;
         const double a3 = sum.Sum(i - period + 4, i + 3) / period;
         Pair low, high;
-        MeanDeviationQuad(typical, i - period + 1, period, Pair{a0, a1}, Pair{a2, a3}, low, high);
+        WindowSumQuad(AbsoluteDeviation{}, typical, i - period + 1, period, Pair{a0, a1}, Pair{a2, a3}, low, high);
         value(i, a0, low[0] / period);
         value(i + 1, a1, low[1] / period);
         value(i + 2, a2, high[0] / period);
@@ -207,14 +229,14 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
     for (; i + 1 < n; i += 2) {
         const double a0 = sum.Sum(i - period + 1, i) / period;
         const double a1 = sum.Sum(i - period + 2, i + 1) / period;
-        const Pair d = MeanDeviationPair(typical, i - period + 1, period, Pair{a0, a1});
+        const Pair d = WindowSumPair(AbsoluteDeviation{}, typical, i - period + 1, period, Pair{a0, a1});
         value(i, a0, d[0] / period);
         value(i + 1, a1, d[1] / period);
     }
     for (; i < n; ++i) {
         const int first = i - period + 1;
         const double average = sum.Sum(first, i) / period;
-        value(i, average, MeanDeviation(typical, first, i, average) / period);
+        value(i, average, WindowSum(AbsoluteDeviation{}, typical, first, i, average) / period);
     }
 
     SignalMarker marker(ind, in, STUDY_CCI, s.VAL_INDICATOR_SHOW_ARROWS_CCI);
@@ -443,6 +465,35 @@ void CalcDMI(CP_IndSettings& ind, const IndBars& in)
         ind.SetComputed(id, true);
 }
 
+namespace {
+
+// The spread of the returns r over the window of period bars ending at each
+// bar from from to n, four bars at a time, each bar's sum of squares formed
+// in the order a single bar's loop forms it.
+void HvolSpread(const double* r, const double* means, int from, int n, int period, double year, double* out)
+{
+    auto spread = [=](Pair squares) {
+        return SqrtPair(squares / Broadcast(period - 1)) * Broadcast(year);
+    };
+    int j = from;
+    for (; j + 3 < n; j += 4) {
+        Pair low, high;
+        WindowSumQuad(SquaredDeviation{}, r, j - period + 1, period, LoadPair(means, j), LoadPair(means, j + 2), low,
+                      high);
+        const Pair a = spread(low), b = spread(high);
+        out[j] = Finite(a[0]);
+        out[j + 1] = Finite(a[1]);
+        out[j + 2] = Finite(b[0]);
+        out[j + 3] = Finite(b[1]);
+    }
+    for (; j < n; ++j) {
+        const double squares = WindowSum(SquaredDeviation{}, r, j - period + 1, j, means[j]);
+        out[j] = Finite(std::sqrt(squares / (period - 1)) * year);
+    }
+}
+
+} // namespace
+
 void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
 {
     const int n = in.Count();
@@ -451,7 +502,22 @@ void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
     std::vector<double>& hvol = ind.Series(6);
     EnsureSize(hvol, n);
 
+    static const double kYear = std::sqrt(262.0);
+    const int from = std::max(p, period);
+    double* out = hvol.data();
+    for (int j = p; j < std::min(from, n); ++j)
+        out[j] = 0.0; // the window is not full yet
+    if (period < 2) {
+        for (int j = from; j < n; ++j)
+            out[j] = 0.0; // a one-bar window has no spread
+    }
+    const bool spread = period >= 2 && from < n;
+
+    // The log returns, and once a window is full the mean of the window: the
+    // running sum's chain overlaps the logarithms.
     studies::ScratchArray r(n, studies::ScratchArray::Unset{});
+    studies::ScratchArray means(spread ? n : 0, studies::ScratchArray::Unset{});
+    SlidingSum sum(r.Data());
     for (int i = std::max(0, p - period); i < n; ++i) {
         if (i == 0) {
             r[0] = 1.0;
@@ -460,27 +526,11 @@ void CalcHVOL(CP_IndSettings& ind, const IndBars& in)
         const double previous = in.C(i - 1) == 0.0 ? 1.0 : in.C(i - 1);
         const double ratio = in.C(i) / previous;
         r[i] = ratio > 0.0 ? Finite(std::log(ratio)) : 0.0;
+        if (spread && i >= from)
+            means[i] = sum.Sum(i - period + 1, i) / period;
     }
-
-    static const double kYear = std::sqrt(262.0);
-    SlidingSum sum(r.Data());
-    for (int j = p; j < n; ++j) {
-        if (j < period || period < 2) {
-            hvol[j] = 0.0; // a one-bar window has no spread
-            continue;
-        }
-        const int first = j - period + 1;
-        const double mean = sum.Sum(first, j) / period;
-        double v0 = 0.0, v1 = 0.0;
-        int k = first;
-        for (; k + 1 <= j; k += 2) {
-            v0 += (r[k] - mean) * (r[k] - mean);
-            v1 += (r[k + 1] - mean) * (r[k + 1] - mean);
-        }
-        if (k <= j)
-            v0 += (r[k] - mean) * (r[k] - mean);
-        hvol[j] = Finite(std::sqrt((v0 + v1) / (period - 1)) * kYear);
-    }
+    if (spread)
+        HvolSpread(r.Data(), means.Data(), from, n, period, kYear, out);
     StoreLastIndex(ind, STUDY_HVOL, hvol);
     ind.SetComputed(6, true);
 }
@@ -735,6 +785,15 @@ namespace {
 // 1 simple (a sum over the last min(period, i) bars divided by the period),
 // 2 Wilder's; any other kind leaves both at 0, so the RSI reads 1. Hands each
 // bar's value to emit(i, value) as it is formed.
+// -d where d <= 0 (a fall, or no move: -0.0), else +0.0, chosen by a mask:
+// a close's direction is as likely up as down, so a branch on it is
+// mispredicted every other bar.
+inline double FallOf(double d)
+{
+    const std::uint64_t keep = d <= 0.0 ? ~std::uint64_t{0} : 0;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(-d) & keep);
+}
+
 template <typename Emit>
 void ComputeRsi(const IndBars& in, int period, int smoothing, Emit emit)
 {
@@ -748,7 +807,7 @@ void ComputeRsi(const IndBars& in, int period, int smoothing, Emit emit)
         for (int i = 1; i < n; ++i) {
             const double d = bars[i].GetCloseValue() - bars[i - 1].GetCloseValue();
             gain[i] = d > 0.0 ? d : 0.0;
-            loss[i] = d <= 0.0 ? -d : 0.0;
+            loss[i] = FallOf(d);
         }
         SlidingSum gains(gain.Data());
         SlidingSum losses(loss.Data());
@@ -773,7 +832,7 @@ void ComputeRsi(const IndBars& in, int period, int smoothing, Emit emit)
             const double d = c - previous;
             previous = c;
             up = d > 0.0 ? d : 0.0;
-            down = d <= 0.0 ? -d : 0.0;
+            down = FallOf(d);
         }
         if (smoothing == 0) {
             g = (1.0 - k) * g + k * up;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "studies/DoublePair.h"
 #include "studies/IndSettings.h"
 #include "studies/ScratchArray.h"
 
@@ -158,6 +160,32 @@ void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
     ind.SetComputed(21, true);
 }
 
+namespace {
+
+// The RSI's place between the low and the high of the bars before it, 0 to 1;
+// in a flat window, 1 above it and 0 otherwise.
+inline double StochRsiValue(double r, double high, double low)
+{
+    if (high == low)
+        return r > low ? 1.0 : 0.0;
+    return std::clamp(Finite((r - low) / (high - low)), 0.0, 1.0);
+}
+
+// StochRsiValue of two bars, from the raw extremes of the windows before
+// them: the same steps lane by lane, without a branch, since a bar beyond the
+// window before it (a new high or low) comes at random.
+inline Pair StochRsiPair(Pair r, Pair rawHigh, Pair rawLow)
+{
+    const Pair high = MaxPair(rawHigh, Broadcast(0.0)); // std::max(0.0, high)
+    const Pair low = MinPair(rawLow, Broadcast(1000.0)); // std::min(1000.0, low)
+    const Pair place = FinitePair((r - low) / (high - low));
+    const Pair clamped = MinPair(Broadcast(1.0), MaxPair(Broadcast(0.0), place));
+    const Pair flat = KeepLanes(Broadcast(1.0), AsMask(r > low));
+    return SelectLanes(AsMask(high == low), flat, clamped);
+}
+
+} // namespace
+
 void CalcStochRSI(CP_IndSettings& ind, const IndBars& in, int rsiPeriod, int rsiSmoothing)
 {
     const IndSettingsFields& s = ind.m_settings;
@@ -185,22 +213,24 @@ void CalcStochRSI(CP_IndSettings& ind, const IndBars& in, int rsiPeriod, int rsi
     std::vector<double>& srsi = ind.Series(17);
     EnsureSize(srsi, n);
     double* x = srsi.data();
+    const double* values = rsi.data();
+    const double* lows = lowest.Data();
+    const double* highs = highest.Data();
     auto form = [&](int from, int end) {
-        for (int i = from; i < end; ++i) {
-            const double r = rsi[i];
-            if (i < period) {
-                x[i] = r;
-                continue;
-            }
-            const double low = window >= 1 ? std::min(1000.0, lowest[i - 1]) : 1000.0;
-            const double high = window >= 1 ? std::max(0.0, highest[i - 1]) : 0.0;
-            double value;
-            if (high == low)
-                value = r > low ? 1.0 : 0.0; // a flat window: above it is the top, else the bottom
-            else
-                value = std::clamp(Finite((r - low) / (high - low)), 0.0, 1.0);
-            x[i] = value;
+        int i = from;
+        for (; i < end && i < period; ++i)
+            x[i] = values[i];
+        if (window < 1) {
+            for (; i < end; ++i)
+                x[i] = StochRsiValue(values[i], 0.0, 1000.0);
+            return;
         }
+        for (; i + 1 < end; i += 2) {
+            const Pair two = StochRsiPair(LoadPair(values, i), LoadPair(highs, i - 1), LoadPair(lows, i - 1));
+            std::memcpy(x + i, &two, sizeof two);
+        }
+        if (i < end)
+            x[i] = StochRsiValue(values[i], std::max(0.0, highs[i - 1]), std::min(1000.0, lows[i - 1]));
     };
 
     // A block of bars at a time, each block marked as soon as it is formed.
