@@ -43,6 +43,19 @@ inline Pair SqrtPair(Pair v)
 
 namespace indcalc {
 
+// A value chosen under a rare branch, hidden from the optimiser so that the
+// branch stays a branch: no select is formed, whose inputs would sit in the
+// chain every later bar waits on.
+template <typename T>
+inline void KeepAsBranch(T& v)
+{
+#if defined(__SSE2__)
+    asm volatile("" : "+x"(v));
+#else
+    asm volatile("" : "+m"(v));
+#endif
+}
+
 // Every bit of a lane set where a comparison holds, none where it fails.
 using LaneMask = unsigned long long __attribute__((vector_size(16)));
 
@@ -166,11 +179,7 @@ inline Pair KeepFinitePair(Pair v)
     const LaneMask finite = AsMask(AbsolutePair(v) <= Broadcast(std::numeric_limits<double>::max()));
     if (!(finite[0] & finite[1])) [[unlikely]] {
         v = KeepLanes(v, finite);
-#if defined(__SSE2__)
-        asm volatile("" : "+x"(v)); // keeps the branch: no select is formed
-#else
-        asm volatile("" : "+m"(v));
-#endif
+        KeepAsBranch(v);
     }
     return v;
 }

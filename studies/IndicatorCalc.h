@@ -130,11 +130,7 @@ inline double KeepFinite(double v)
 {
     if (!std::isfinite(v)) [[unlikely]] {
         v = 0.0;
-#if defined(__SSE2__)
-        asm volatile("" : "+x"(v)); // keeps the branch: no select is formed
-#else
-        asm volatile("" : "+m"(v));
-#endif
+        KeepAsBranch(v);
     }
     return v;
 }
