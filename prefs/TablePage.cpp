@@ -94,16 +94,21 @@ bool TablePage::Create(int, QWidget* parent)
         setParent(parent, Qt::Widget);
         BuildControls();
         m_created = true;
-        if (m_body) {
-            // The page's design size: what its rows need.
-            m_design = m_column->sizeHint().expandedTo(m_column->minimumSize());
-            resize(m_design);
-            m_body->setGeometry(rect());
-        }
+        FitDesign();
     }
     hide();
     OnInitDialog();
     return true;
+}
+
+void TablePage::FitDesign()
+{
+    if (!m_body)
+        return;
+    // The page's design size: what its rows need.
+    m_design = m_column->sizeHint().expandedTo(m_column->minimumSize());
+    resize(m_design);
+    m_body->setGeometry(rect());
 }
 
 void TablePage::OnSize(int type, int width, int height)

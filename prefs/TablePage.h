@@ -64,6 +64,10 @@ public:
     void OnSize(int type, int width, int height) override;
 
 protected:
+    // On a page of fixed design, the design size taken again from its rows
+    // after page code has added or hidden controls; before the page records
+    // its initial size (OnInitDialog).
+    void FitDesign();
     // Page code where the table cannot say it.
     virtual void AfterLoad(Target&) {}
     virtual void AfterStore(int /*id*/, Target&) {}

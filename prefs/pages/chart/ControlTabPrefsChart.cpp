@@ -304,7 +304,7 @@ std::string ControlTabPrefsChart::PriceGridText(double value, bool fixedLines)
 }
 
 ControlTabPrefsChart::ControlTabPrefsChart(BookSource book, std::shared_ptr<ChartPageHost> host)
-    : TablePage(PageSpec{"ControlTabPrefsChart", kTemplateId, {}, ChartControls(), {}},
+    : TablePage(PageSpec{"ControlTabPrefsChart", kTemplateId, {}, ChartControls(), {}, true},
                 std::make_unique<ChartLookPolicy>(book)),
       m_book(std::move(book)),
       m_host(std::move(host))
@@ -313,13 +313,20 @@ ControlTabPrefsChart::ControlTabPrefsChart(BookSource book, std::shared_ptr<Char
 
 bool ControlTabPrefsChart::OnInitDialog()
 {
-    TablePage::OnInitDialog();
-    if (m_periodsSpin)
-        return true;
+    if (!m_periodsSpin) {
+        PrepareControls();
+        FitDesign(); // the spin added, and the rows of the other mode gone
+    }
+    return TablePage::OnInitDialog();
+}
+
+void ControlTabPrefsChart::PrepareControls()
+{
     if (auto* periods = Ctl<QLineEdit>(kPeriods)) {
-        m_periodsSpin = new UpDownBuddy(periods, 0, 100, this);
+        // On the edit's own row, in whatever holds the page's rows.
+        m_periodsSpin = new UpDownBuddy(periods, 0, 100, periods->parentWidget());
         m_periodsSpin->setObjectName(QStringLiteral("ctl_1375"));
-        PlaceBeside(this, periods, m_periodsSpin);
+        PlaceBeside(periods->parentWidget(), periods, m_periodsSpin);
     }
     auto fill = [this](int id, const std::vector<std::string>& items) {
         if (auto* combo = Ctl<QComboBox>(id)) {
@@ -340,7 +347,6 @@ bool ControlTabPrefsChart::OnInitDialog()
         Control(kFirstMinutes + n)->setVisible(forex);
     }
     BindCustomHandlers();
-    return true;
 }
 
 void ControlTabPrefsChart::BindCustomHandlers()

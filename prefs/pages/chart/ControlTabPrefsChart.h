@@ -52,6 +52,9 @@ private:
     std::shared_ptr<CChart> ActiveChart() const;
     void Redraw();
     void LayoutHint();
+    // The spin beside the visible-periods edit, the list items, the rows of
+    // the data mode and the page's own handlers; once.
+    void PrepareControls();
     void BindCustomHandlers();
     void ShowColourSet(bool byClose);
     void ApplyRadioAvailability(int frame);

@@ -13,7 +13,7 @@ constexpr int DluY(int units) { return units * 13 / 8; }
 
 PageSpec SpecOf(const StudyPageRow& row, ControlList controls)
 {
-    return PageSpec{row.className, row.templateId, {}, std::move(controls), {}};
+    return PageSpec{row.className, row.templateId, {}, std::move(controls), {}, true};
 }
 
 } // namespace
