@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "studies/DoublePair.h"
+#include "studies/WindowSums.h"
 #include "studies/IndSettings.h"
 #include "studies/ScratchArray.h"
 
@@ -58,79 +59,6 @@ void StochasticK(const IndBars& in, int first, int k, std::vector<double>& out)
         out[i] = RawK(in.C(i), hh[i], ll[i]);
 }
 
-// Sum of term(average, x[k]) over k = first to last: the even steps from
-// first and the odd ones in two sums, added at the end. Term takes doubles
-// and Pairs alike.
-template <typename Term>
-double WindowSum(Term term, const double* x, int first, int last, double average)
-{
-    double d0 = 0.0, d1 = 0.0;
-    int k = first;
-    for (; k + 1 <= last; k += 2) {
-        d0 += term(average, x[k]);
-        d1 += term(average, x[k + 1]);
-    }
-    if (k <= last)
-        d0 += term(average, x[k]);
-    return d0 + d1;
-}
-
-// WindowSum of the windows of count elements from first (low lane) and from
-// first + 1 (high lane), each about its own average.
-template <typename Term>
-Pair WindowSumPair(Term term, const double* x, int first, int count, Pair average)
-{
-    Pair d0 = {0.0, 0.0}, d1 = {0.0, 0.0};
-    const int last = first + count - 1;
-    int k = first;
-    for (; k + 1 <= last; k += 2) {
-        d0 += term(average, LoadPair(x, k));
-        d1 += term(average, LoadPair(x, k + 1));
-    }
-    if (k <= last)
-        d0 += term(average, LoadPair(x, k));
-    return d0 + d1;
-}
-
-// WindowSumPair of the windows from first (bars i, i + 1) and from first + 2
-// (bars i + 2, i + 3): four windows at once, so that four sums of each
-// parity advance side by side instead of waiting on one another.
-template <typename Term>
-void WindowSumQuad(Term term, const double* x, int first, int count, Pair averageLow, Pair averageHigh, Pair& low,
-                   Pair& high)
-{
-    Pair a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
-    const int last = first + count - 1;
-    int k = first;
-    for (; k + 1 <= last; k += 2) {
-        a0 += term(averageLow, LoadPair(x, k));
-        a1 += term(averageLow, LoadPair(x, k + 1));
-        b0 += term(averageHigh, LoadPair(x, k + 2));
-        b1 += term(averageHigh, LoadPair(x, k + 3));
-    }
-    if (k <= last) {
-        a0 += term(averageLow, LoadPair(x, k));
-        b0 += term(averageHigh, LoadPair(x, k + 2));
-    }
-    low = a0 + a1;
-    high = b0 + b1;
-}
-
-// The mean deviation's term, |average - x|.
-struct AbsoluteDeviation {
-    double operator()(double average, double x) const { return std::fabs(average - x); }
-    Pair operator()(Pair average, Pair x) const { return AbsolutePair(average - x); }
-};
-
-// The variance's term, (x - mean)^2.
-struct SquaredDeviation {
-    template <typename T>
-    T operator()(T mean, T x) const
-    {
-        const T d = x - mean;
-        return d * d;
-    }
-};
 
 } // namespace
 

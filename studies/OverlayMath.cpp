@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "studies/DoublePair.h"
 #include "studies/ScratchArray.h"
+#include "studies/WindowSums.h"
 
 namespace overlaymath {
 
@@ -16,6 +14,11 @@ namespace {
 
 using indcalc::LoadPair;
 using indcalc::Pair;
+using indcalc::SqrtPair;
+using indcalc::SquaredDeviation;
+using indcalc::WindowSum;
+using indcalc::WindowSumPair;
+using indcalc::WindowSumQuad;
 
 int Count(std::span<const PriceBar> bars)
 {
@@ -235,80 +238,23 @@ void TripleExponentialAverage(std::span<const PriceBar> bars, int period, int fi
 // Square root of the mean squared distance of x[first..last] from middle.
 double Deviation(const double* x, int first, int last, double middle)
 {
-    double s0 = 0.0, s1 = 0.0;
-    int j = first;
-    for (; j + 1 <= last; j += 2) {
-        const double d0 = x[j] - middle;
-        const double d1 = x[j + 1] - middle;
-        s0 += d0 * d0;
-        s1 += d1 * d1;
-    }
-    if (j <= last) {
-        const double d = x[j] - middle;
-        s0 += d * d;
-    }
-    return std::sqrt((s0 + s1) / static_cast<double>(last - first + 1));
+    return std::sqrt(WindowSum(SquaredDeviation{}, x, first, last, middle) / static_cast<double>(last - first + 1));
 }
 
 // Deviation of the windows of count elements from first (low lane) and from
-// first + 1 (high lane), each from its own middle and each summed in the
-// order Deviation sums it.
+// first + 1 (high lane), each from its own middle.
 Pair DeviationPair(const double* x, int first, int count, Pair middle)
 {
-    Pair s0 = {0.0, 0.0}, s1 = {0.0, 0.0};
-    const int last = first + count - 1;
-    int j = first;
-    for (; j + 1 <= last; j += 2) {
-        const Pair d0 = LoadPair(x, j) - middle;
-        const Pair d1 = LoadPair(x, j + 1) - middle;
-        s0 += d0 * d0;
-        s1 += d1 * d1;
-    }
-    if (j <= last) {
-        const Pair d = LoadPair(x, j) - middle;
-        s0 += d * d;
-    }
-    const Pair mean = (s0 + s1) / static_cast<double>(count);
-#if defined(__SSE2__)
-    return reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(mean))); // both roots at once
-#else
-    return Pair{std::sqrt(mean[0]), std::sqrt(mean[1])};
-#endif
+    return SqrtPair(WindowSumPair(SquaredDeviation{}, x, first, count, middle) / static_cast<double>(count));
 }
 
 // DeviationPair of the windows from first (bars i, i + 1) and from first + 2
-// (bars i + 2, i + 3): four windows at once, so that four sums of each
-// parity advance side by side instead of waiting on one another.
+// (bars i + 2, i + 3), four windows at once.
 void DeviationQuad(const double* x, int first, int count, Pair middleLow, Pair middleHigh, Pair& low, Pair& high)
 {
-    Pair a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
-    const int last = first + count - 1;
-    int j = first;
-    for (; j + 1 <= last; j += 2) {
-        const Pair da0 = LoadPair(x, j) - middleLow;
-        const Pair da1 = LoadPair(x, j + 1) - middleLow;
-        const Pair db0 = LoadPair(x, j + 2) - middleHigh;
-        const Pair db1 = LoadPair(x, j + 3) - middleHigh;
-        a0 += da0 * da0;
-        a1 += da1 * da1;
-        b0 += db0 * db0;
-        b1 += db1 * db1;
-    }
-    if (j <= last) {
-        const Pair da = LoadPair(x, j) - middleLow;
-        const Pair db = LoadPair(x, j + 2) - middleHigh;
-        a0 += da * da;
-        b0 += db * db;
-    }
-    const Pair meanLow = (a0 + a1) / static_cast<double>(count);
-    const Pair meanHigh = (b0 + b1) / static_cast<double>(count);
-#if defined(__SSE2__)
-    low = reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(meanLow)));
-    high = reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(meanHigh)));
-#else
-    low = Pair{std::sqrt(meanLow[0]), std::sqrt(meanLow[1])};
-    high = Pair{std::sqrt(meanHigh[0]), std::sqrt(meanHigh[1])};
-#endif
+    WindowSumQuad(SquaredDeviation{}, x, first, count, middleLow, middleHigh, low, high);
+    low = SqrtPair(low / static_cast<double>(count));
+    high = SqrtPair(high / static_cast<double>(count));
 }
 
 double WeightedMiddle(const double* x, int i, int k, int period)
