@@ -1,7 +1,9 @@
 #include "controls/CScrollDialog.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 constexpr int kUnitAcross = 8;
@@ -64,6 +66,23 @@ void CScrollDialog::showEvent(QShowEvent* event)
     if (!m_initialised)
         OnInitDialog();
     QDialog::showEvent(event);
+}
+
+void CScrollDialog::wheelEvent(QWheelEvent* event)
+{
+    // The vertical bar when the page is short, else the horizontal one.
+    QScrollBar* bar = m_vBar->isVisibleTo(this) ? m_vBar : (m_hBar->isVisibleTo(this) ? m_hBar : nullptr);
+    if (!bar) {
+        event->ignore();
+        return;
+    }
+    // A turn of our own for the bar: one from the window system would go on
+    // from a bar at its end to the bar's parent, this page, and back.
+    QWheelEvent turn(bar->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
+                     event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                     event->source());
+    QCoreApplication::sendEvent(bar, &turn);
+    event->setAccepted(turn.isAccepted());
 }
 
 void CScrollDialog::resizeEvent(QResizeEvent* event)

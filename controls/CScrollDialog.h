@@ -1,7 +1,8 @@
 // The base of the settings pages and the Data tab: a page whose design may be
 // larger than the pane that shows it. When the pane is smaller than the page
 // was at initialisation, scroll bars cover the hidden part (8 pixels a unit
-// across, 4 down) and scrolling moves the page's controls.
+// across, 4 down) and scrolling moves the page's controls; the wheel turns
+// the page wherever no control takes it.
 #pragma once
 
 #include "controls/ScrollCodes.h"
@@ -45,6 +46,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The wheel over the page, where no control takes it, turns the page as
+    // it would over the page's scroll bar.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void OnBarAction(QScrollBar* bar, int action);

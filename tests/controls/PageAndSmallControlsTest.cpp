@@ -9,6 +9,7 @@
 #include "platform/framework/RegisteredMessage.h"
 #include "platform/framework/Services.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,6 +108,47 @@ TEST(CScrollDialog, WheelAndKeysOnTheBarScrollThePage)
     QTest::keyClick(page.VerticalBar(), Qt::Key_Home);
     EXPECT_EQ(page.VerticalPosition(), 0);
     EXPECT_EQ(page.m_button->y(), 200);
+}
+
+// A wheel turn over a control that does not take the wheel (a push button)
+// reaches the page and scrolls it as over its bar; with nothing to scroll it
+// is left to the page's parent.
+TEST(CScrollDialog, TheWheelOverThePageScrollsIt)
+{
+    QWidget host;
+    Page page(&host);
+    host.show();
+    // A turn as the window system delivers it: spontaneous, so that Qt passes
+    // it on to the parents of a control that ignores it (sendEvent would make
+    // it a synthesized one, which stays where it was sent).
+    auto turn = [&](QWidget* over, int delta) {
+        QWheelEvent wheel(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(over, &wheel);
+        return wheel.isAccepted();
+    };
+    EXPECT_FALSE(turn(page.m_button, -120)); // nothing to scroll
+    EXPECT_EQ(page.VerticalPosition(), 0);
+
+    page.resize(400, 240); // 15 units short
+    const int lines = QApplication::wheelScrollLines();
+    ASSERT_LT(lines, 15);
+    EXPECT_TRUE(turn(page.m_button, -120));
+    EXPECT_EQ(page.VerticalPosition(), lines);
+    EXPECT_EQ(page.m_button->y(), 200 - 4 * lines);
+    for (int i = 0; i < 10; ++i)
+        turn(page.m_button, -120);
+    EXPECT_EQ(page.VerticalPosition(), 15); // stops at the bottom
+    EXPECT_FALSE(turn(page.m_button, -120)); // and leaves the turn to the parent
+    for (int i = 0; i < 10; ++i)
+        turn(page.m_button, 120);
+    EXPECT_EQ(page.VerticalPosition(), 0);
+    EXPECT_EQ(page.m_button->y(), 200);
+
+    page.resize(380, 300); // only the width falls short: the wheel goes across
+    EXPECT_TRUE(turn(page.m_button, -120));
+    EXPECT_GT(page.HorizontalPosition(), 0);
 }
 
 // ---- spinner ------------------------------------------------------------------------
