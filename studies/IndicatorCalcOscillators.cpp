@@ -113,6 +113,22 @@ void CalcWAD(CP_IndSettings& ind, const IndBars& in)
     ind.SetComputed(1, true);
 }
 
+namespace {
+
+// The CCI of two bars from their typical prices, averages and mean
+// deviations, as one bar's steps take them: 0 for a flat window or a divisor
+// of 0, a non-finite quotient 0, the result clamped to -300 to 300.
+inline Pair CciPair(Pair typical, Pair average, Pair deviation)
+{
+    const Pair zero = Broadcast(0.0);
+    const Pair divisor = Broadcast(0.015) * deviation;
+    const LaneMask divides = AsMask(deviation != zero) & AsMask(divisor != zero);
+    const Pair v = KeepLanes(FinitePair((typical - average) / divisor), divides);
+    return MinPair(Broadcast(300.0), MaxPair(Broadcast(-300.0), v)); // std::clamp(v, -300.0, 300.0)
+}
+
+} // namespace
+
 void CalcCCI(CP_IndSettings& ind, const IndBars& in)
 {
     const IndSettingsFields& s = ind.m_settings;
@@ -142,24 +158,28 @@ void CalcCCI(CP_IndSettings& ind, const IndBars& in)
     // Full windows four bars at a time, then two: bar i in the low lane
     // and i + 1 in the high one of a pair, each lane summing its terms in
     // the order one bar alone would.
+    // The divisions and the clamp lane by lane as well.
+    const Pair periods = Broadcast(period);
+    auto valuePair = [&](int at, Pair average, Pair deviations) {
+        const Pair v = CciPair(LoadPair(typical, at), average, deviations / periods);
+        std::memcpy(out + at, &v, sizeof v);
+    };
     for (; i + 3 < n; i += 4) {
-        const double a0 = sum.Sum(i - period + 1, i) / period;
-        const double a1 = sum.Sum(i - period + 2, i + 1) / period;
-        const double a2 = sum.Sum(i - period + 3, i + 2) / period;
-        const double a3 = sum.Sum(i - period + 4, i + 3) / period;
+        const double s0 = sum.Sum(i - period + 1, i);
+        const double s1 = sum.Sum(i - period + 2, i + 1);
+        const double s2 = sum.Sum(i - period + 3, i + 2);
+        const double s3 = sum.Sum(i - period + 4, i + 3);
+        const Pair averageLow = Pair{s0, s1} / periods, averageHigh = Pair{s2, s3} / periods;
         Pair low, high;
-        WindowSumQuad(AbsoluteDeviation{}, typical, i - period + 1, period, Pair{a0, a1}, Pair{a2, a3}, low, high);
-        value(i, a0, low[0] / period);
-        value(i + 1, a1, low[1] / period);
-        value(i + 2, a2, high[0] / period);
-        value(i + 3, a3, high[1] / period);
+        WindowSumQuad(AbsoluteDeviation{}, typical, i - period + 1, period, averageLow, averageHigh, low, high);
+        valuePair(i, averageLow, low);
+        valuePair(i + 2, averageHigh, high);
     }
     for (; i + 1 < n; i += 2) {
-        const double a0 = sum.Sum(i - period + 1, i) / period;
-        const double a1 = sum.Sum(i - period + 2, i + 1) / period;
-        const Pair d = WindowSumPair(AbsoluteDeviation{}, typical, i - period + 1, period, Pair{a0, a1});
-        value(i, a0, d[0] / period);
-        value(i + 1, a1, d[1] / period);
+        const double s0 = sum.Sum(i - period + 1, i);
+        const double s1 = sum.Sum(i - period + 2, i + 1);
+        const Pair average = Pair{s0, s1} / periods;
+        valuePair(i, average, WindowSumPair(AbsoluteDeviation{}, typical, i - period + 1, period, average));
     }
     for (; i < n; ++i) {
         const int first = i - period + 1;
