@@ -139,7 +139,7 @@ void CalcUltimateOscillator(CP_IndSettings& ind, const IndBars& in)
         trLong(longest);
     auto value = [&](int i, Pair bpSums, Pair trSums, double bpLongSum, double trLongSum) {
         const Pair q = bpSums / trSums;
-        const Pair parts = Pair{KeepFinite(q[0]), KeepFinite(q[1])} * Pair{4.0, 2.0} / Pair{7.0, 7.0};
+        const Pair parts = FinitePair(q) * Pair{4.0, 2.0} / Pair{7.0, 7.0};
         const double longPart = KeepFiniteQuotient(bpLongSum, trLongSum) * 1.0 / 7.0;
         out[i] = KeepFinite((parts[0] + parts[1] + longPart) * 100.0);
     };
