@@ -3,6 +3,7 @@
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "shell/ui/startup/CQRN_AGENTDlg.h"
+#include "shell/ui/startup/ProgramStarter.h"
 #include "shell/ui/startup/ProgramUpdate.h"
 #include "shell/ui/startup/ProgramUpdateFiles.h"
 #include "shell/ui/startup/UpdateDialog.h"
@@ -320,6 +321,23 @@ TEST(ProgramUpdate, InstallingNeedsTheCheckedDigest)
     EXPECT_EQ(ReadFileBytes(program), kProgram);
     EXPECT_FALSE(std::filesystem::exists(UpdateSignaturePath(dir.Path())));
     EXPECT_FALSE(std::filesystem::exists(UpdateDigestPath(dir.Path())));
+}
+
+// The update step starts the program's own file with its arguments as a list,
+// never through a shell, and waits for the "/copyupdate" run to end.
+TEST(ProgramStarter, RunsAProgramWithItsArgumentsAsGivenAndWaitsForIt)
+{
+    TempDir dir;
+    const std::string program = dir.File("qrnkv");
+    WriteFileBytes(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/arguments\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    QtProgramStarter starter;
+    const std::string odd = "a b;$(touch " + dir.File("x") + ")";
+    ASSERT_TRUE(starter.RunAndWait(program, {"/copyupdate", odd}));
+    EXPECT_EQ(ReadFileBytes(dir.File("arguments")), "/copyupdate|" + odd + "|") << "written before the wait ended";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x")));
+    EXPECT_FALSE(starter.RunAndWait(dir.File("missing"), {}));
+    EXPECT_FALSE(starter.StartDetached(dir.File("missing"), {}));
 }
 
 } // namespace
