@@ -2,6 +2,7 @@
 
 #include "app/SampleBook.h"
 #include "foundation/DataFolder.h"
+#include "foundation/Log.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "marketdata/ui/DLG_LoginStocks.h"
 #include "marketdata/ui/MarketDataSession.h"
@@ -26,11 +27,17 @@ constexpr UINT kManagePipSpreads = 34160;
 
 StartupHost::StartupHost(QRNApp& app) : m_app(app)
 {
-    // An update the data server offers at logon: asked, downloaded into the
-    // data folder and checked; never run.
-    DLG_LoginStocks::SetUpdateStep([](const DLG_LoginStocks::UpdateOfferText& offer, QWidget* parent) {
-        RunUpdate(UpdateOffer{offer.mandatory, offer.version, offer.sizeKb, offer.url, offer.notes}, GetDataFolder(),
-                  parent);
+    // An update the data server offers at logon: asked, downloaded over
+    // https into the data folder, installed only when signed with the
+    // trusted publisher key; the program then starts again from it.
+    DLG_LoginStocks::SetUpdateStep([this](const DLG_LoginStocks::UpdateOfferText& offer, QWidget* parent) {
+        UpdateSetup setup;
+        setup.dataFolder = GetDataFolder();
+        setup.programPath = QCoreApplication::applicationFilePath().toStdString();
+        setup.trust = UpdateTrust::FromSettings();
+        if (RunUpdate(UpdateOffer{offer.mandatory, offer.version, offer.sizeKb, offer.url, offer.notes}, setup,
+                      parent) == UpdateStepResult::Restarted)
+            m_restartedByUpdate = true;
     });
 }
 
@@ -48,7 +55,8 @@ StartupHost::~StartupHost()
 
 void StartupHost::InstallUpdate()
 {
-    InstallDownloadedUpdate(GetDataFolder(), QCoreApplication::applicationFilePath().toStdString());
+    InstallDownloadedUpdate(GetDataFolder(), QCoreApplication::applicationFilePath().toStdString(),
+                            UpdateTrust::FromSettings().publicKey);
 }
 
 bool StartupHost::RunLicenceAgreement()
@@ -93,6 +101,10 @@ bool StartupHost::LogOn(std::optional<int> presetMode)
     // a refused attempt is the dialog's to report, not a lost session.
     const bool loggedOn = m_market->LogOn(nullptr, presetMode);
     m_app.SetMainWnd(m_frame->GetMessageTarget());
+    if (m_restartedByUpdate) {
+        QRN_LOG_DEBUG("Login: the updated program was started; this one ends.\n");
+        return false;
+    }
     if (!loggedOn)
         return false;
     m_frame->StartMode(); // the logon fixed the data mode

@@ -43,4 +43,7 @@ private:
     std::unique_ptr<QRNDoc> m_book;
     std::unique_ptr<MainFrame> m_frame;
     std::unique_ptr<MarketDataSession> m_market;
+    // The update step installed an update and started the program again:
+    // this process ends instead of going on.
+    bool m_restartedByUpdate = false;
 };

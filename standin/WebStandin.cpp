@@ -262,6 +262,8 @@ void WebStandin::Serve(int fd)
             body = AutocompleteAnswer(record.query["query"]);
         } else if (record.path == "/q") {
             body = DowPage();
+        } else if (std::optional<std::string> file = PublishedFile(record.path)) {
+            body = std::move(*file);
         } else {
             status = 404;
             body = "not found\n";
@@ -287,6 +289,21 @@ void WebStandin::Script(const std::string& path, std::vector<WebStep> steps)
     std::lock_guard lock(m_lock);
     auto& queue = m_scripts[path];
     queue.assign(steps.begin(), steps.end());
+}
+
+void WebStandin::Publish(const std::string& path, std::string body)
+{
+    std::lock_guard lock(m_lock);
+    m_published[path] = std::move(body);
+}
+
+std::optional<std::string> WebStandin::PublishedFile(const std::string& path) const
+{
+    std::lock_guard lock(m_lock);
+    const auto it = m_published.find(path);
+    if (it == m_published.end())
+        return std::nullopt;
+    return it->second;
 }
 
 void WebStandin::SetDowQuote(double last, double open, double low, double high)

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,9 @@ public:
     // The next answers for a path (without the query), in order; once used
     // up the endpoint answers normally again.
     void Script(const std::string& path, std::vector<WebStep> steps);
+    // A file served at a path (without the query) from now on, under any
+    // scripted answers of the path (see standin/UpdatePackage.h).
+    void Publish(const std::string& path, std::string body);
     // The Dow quote page's prices (last, open, low, high).
     void SetDowQuote(double last, double open, double low, double high);
 
@@ -80,6 +84,7 @@ private:
     void JoinFinished();
     void Serve(int fd);
     std::int64_t Now() const;
+    std::optional<std::string> PublishedFile(const std::string& path) const;
 
     Config m_config;
     std::shared_ptr<SampleMarket> m_market;
@@ -96,6 +101,7 @@ private:
     std::vector<Worker> m_threads;
     std::vector<int> m_open;
     std::map<std::string, std::deque<WebStep>> m_scripts;
+    std::map<std::string, std::string> m_published;
     std::vector<WebRequestRecord> m_requests;
     double m_dow[4] = {17123.45, 17000.00, 16950.10, 17200.55};
 };

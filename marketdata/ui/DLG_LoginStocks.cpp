@@ -316,7 +316,10 @@ void DLG_LoginStocks::OnValidateEnd()
     case ONLINE_UPDATE_AVAILABLE: {
         ShowAnimation(false);
         SaveCredentials();
-        // The update is announced only: nothing the server names is downloaded or run.
+        // The offer comes over the plain connection and proves nothing. The
+        // update step the program installs downloads it only from an https
+        // address and installs it only when it carries a signature by the
+        // trusted publisher key; without a step the update is only announced.
         const std::vector<std::uint8_t> payload = m_client.GetUpdatePayload();
         KDSResponse r;
         if (payload.size() == KDSResponse::kSize - KDSResponse::kPayloadAt)

@@ -142,8 +142,9 @@ void Attempt(const HttpRequest& request, Transfer& transfer, HttpResponse& respo
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const char* protocols = request.httpsOnly ? "https" : "http,https";
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeout));
@@ -246,6 +247,8 @@ HttpResponse Validate(const HttpRequest& request)
 {
     if (!IsHttpUrl(request.url) || HasLineBreak(request.url))
         return Refuse(HttpStatus::BadRequest, "not an http or https address");
+    if (request.httpsOnly && !IsHttpsUrl(request.url))
+        return Refuse(HttpStatus::BadRequest, "not an https address");
     if (!HeadersAreSafe(request))
         return Refuse(HttpStatus::BadRequest, "a request header is malformed");
     if (Cancelled(request))
@@ -296,6 +299,14 @@ bool IsHttpUrl(const std::string& url)
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return (lower.rfind("http://", 0) == 0 && url.size() > 7) || (lower.rfind("https://", 0) == 0 && url.size() > 8);
+}
+
+bool IsHttpsUrl(const std::string& url)
+{
+    std::string lower = url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "https://" && url.size() > 8;
 }
 
 HttpResponse CurlHttpClient::Get(const HttpRequest& request)

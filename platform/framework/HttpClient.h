@@ -50,6 +50,7 @@ struct HttpRequest {
     std::size_t maxBodyBytes = 64u << 20; // answers kept in memory only
     std::size_t maxFileBytes = 512u << 20; // answers written to a file (0: no cap)
     bool bypassCache = true;              // ask for a fresh copy, not a cached one
+    bool httpsOnly = false;               // refuse http, also on redirects
     const std::atomic<bool>* cancel = nullptr;
 };
 
@@ -86,3 +87,5 @@ public:
 
 // Whether the address is an http or https address.
 bool IsHttpUrl(const std::string& url);
+// Whether the address is an https address.
+bool IsHttpsUrl(const std::string& url);

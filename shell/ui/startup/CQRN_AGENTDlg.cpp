@@ -85,7 +85,9 @@ void CQRN_AGENTDlg::StartAttempt()
     m_thread = std::thread([this] { Attempt(); });
 }
 
-// One attempt, on its own thread: the program file, then its checksum file.
+// One attempt, on its own thread: the program file, its checksum file, then
+// its signature. A server that answers that there is no signature (an HTTP
+// error) leaves the update unsigned; a failed transfer fails the attempt.
 void CQRN_AGENTDlg::Attempt()
 {
     const ProgressCallback progress = [this](std::uint64_t done, std::uint64_t total, TransferStage stage) {
@@ -99,6 +101,8 @@ void CQRN_AGENTDlg::Attempt()
     request.url = m_url;
     request.retries = 0;
     request.cancel = &m_cancel;
+    request.httpsOnly = m_httpsOnly;
+    request.maxFileBytes = kMaxUpdateBytes;
     bool ok = Services::Http().Download(request, m_destination, progress).Ok();
     std::string checksumFile;
     if (ok) {
@@ -108,11 +112,23 @@ void CQRN_AGENTDlg::Attempt()
         checksumFile = ChecksumCompanion(m_destination);
         ok = Services::Http().Download(checksum, checksumFile, {}).Ok();
     }
+    std::string signatureFile;
+    if (ok) {
+        HttpRequest signature = request;
+        signature.url = SignatureCompanion(m_url);
+        signature.maxFileBytes = 4096;
+        const HttpResponse answer = Services::Http().Download(signature, SignatureCompanion(m_destination), {});
+        if (answer.Ok())
+            signatureFile = SignatureCompanion(m_destination);
+        else if (answer.status != HttpStatus::HttpError)
+            ok = false;
+    }
     QMetaObject::invokeMethod(
         this,
-        [this, ok, checksumFile] {
+        [this, ok, checksumFile, signatureFile] {
             m_downloadedFile = m_destination;
             m_checksumFile = checksumFile;
+            m_signatureFile = signatureFile;
             OnEndDownload(ok);
         },
         Qt::QueuedConnection);
@@ -138,6 +154,8 @@ void CQRN_AGENTDlg::OnEndDownload(bool downloaded)
     }
     ++m_retries;
     std::remove(m_destination.c_str());
+    std::remove(SignatureCompanion(m_destination).c_str());
+    m_signatureFile.clear();
     QRN_LOG_ERROR("Update attempt %d failed (%s)\n", m_retries, downloaded ? "checksum" : "download");
     if (m_retries < kMaxAttempts) {
         StartAttempt();

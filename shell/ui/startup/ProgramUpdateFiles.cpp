@@ -30,6 +30,21 @@ bool IsProgressStage(int stage)
     return stage == 4 || stage == 5 || stage == 10;
 }
 
+// A missing signature file is no signature; one that cannot be read is an error.
+bool ReadSignatureFile(const std::string& path, std::optional<std::string>& bytes, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        bytes.reset();
+        return true;
+    }
+    bytes.emplace();
+    if (qrn::ReadWholeFile(path, *bytes, error, kMaxChecksumFileBytes))
+        return true;
+    error = "The signature file cannot be read: " + error;
+    return false;
+}
+
 } // namespace
 
 std::string UpdateVersionText(std::uint32_t version)
@@ -67,6 +82,36 @@ std::string ChecksumCompanion(const std::string& pathOrUrl)
     for (std::size_t at = out.find(".exe"); at != std::string::npos; at = out.find(".exe", at + 4))
         out.replace(at, 4, ".md5");
     return out;
+}
+
+std::string SignatureCompanion(const std::string& pathOrUrl)
+{
+    return pathOrUrl + ".sig";
+}
+
+UpdateSignatureVerdict CheckUpdateSignature(const std::string& programBytes,
+                                            const std::optional<std::string>& signatureBytes,
+                                            const std::string& publicKey)
+{
+    if (!signatureBytes)
+        return {false, "the update carries no signature"};
+    const signature::Check check = signature::VerifyEd25519(programBytes, *signatureBytes, publicKey);
+    if (check == signature::Check::Genuine)
+        return {true, {}};
+    return {false, signature::CheckText(check)};
+}
+
+UpdateSignatureVerdict CheckUpdateSignatureOfFile(const std::string& programPath, const std::string& signaturePath,
+                                                  const std::string& publicKey)
+{
+    std::string program;
+    std::string error;
+    if (!qrn::ReadWholeFile(programPath, program, error, kMaxUpdateBytes))
+        return {false, "the update file cannot be read: " + error};
+    std::optional<std::string> signatureBytes;
+    if (!ReadSignatureFile(signaturePath, signatureBytes, error))
+        return {false, error};
+    return CheckUpdateSignature(program, signatureBytes, publicKey);
 }
 
 bool ChecksumMatches(const std::string& fileDigest, const std::string& checksumFileBytes)
@@ -129,15 +174,22 @@ std::string UpdateStatusLine(int stage, const std::string& text)
 bool ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error)
 {
     namespace fs = std::filesystem;
-    std::string digest;
-    try {
-        digest = CMD5Checksum::GetMD5OfFile(paths.update);
-    } catch (const std::system_error& e) {
-        error = std::string("The update file cannot be read: ") + e.what();
+    std::string update;
+    if (!qrn::ReadWholeFile(paths.update, update, error, kMaxUpdateBytes)) {
+        error = "The update file cannot be read: " + error;
         return false;
     }
-    if (digest != paths.updateDigest) {
+    if (CMD5Checksum::GetMD5OfBuffer(update) != paths.updateDigest) {
         error = "The update file does not match the checked download; nothing was replaced.";
+        return false;
+    }
+    std::optional<std::string> signatureBytes;
+    if (!ReadSignatureFile(paths.updateSignature, signatureBytes, error))
+        return false;
+    // Checked in memory: the bytes judged genuine are the bytes installed.
+    const UpdateSignatureVerdict verdict = CheckUpdateSignature(update, signatureBytes, paths.publicKey);
+    if (!verdict.genuine) {
+        error = "The update is not genuine (" + verdict.reason + "); nothing was replaced.";
         return false;
     }
     std::error_code ec;
@@ -147,12 +199,15 @@ bool ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error)
         return false;
     }
     const fs::perms mode = fs::status(paths.program, ec).permissions();
-    // The update goes next to the program first (a rename across file
+    // The checked bytes go next to the program first (a rename across file
     // systems is no rename), then over it in one step.
     const std::string staged = paths.program + ".new";
-    fs::copy_file(paths.update, staged, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::permissions(staged, mode, ec);
+    std::string writeError;
+    if (!qrn::WriteFileAtomically(staged, update.data(), update.size(), writeError)) {
+        error = "Could not replace the program file " + paths.program + ": " + writeError;
+        return false;
+    }
+    fs::permissions(staged, mode, ec);
     if (!ec)
         fs::rename(staged, paths.program, ec);
     if (ec) {

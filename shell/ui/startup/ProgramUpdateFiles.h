@@ -1,10 +1,13 @@
 // The files and texts of a program update: where the download goes, how its
-// checksum file is found and judged, the progress and status lines of the
-// download window, and the swap of the program file that keeps the old one
-// until the new one is in place.
+// checksum and signature files are found and judged, the progress and status
+// lines of the download window, and the swap of the program file that keeps
+// the old one until the new one is in place.
 #pragma once
 
+#include "foundation/DetachedSignature.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // "01.02.00.15" for the version bytes 1, 2, 0, 15 (most significant first).
@@ -18,6 +21,26 @@ std::string UpdateDownloadTarget(const std::string& dataFolder, std::uint32_t ve
 std::string UpdateFilePath(const std::string& dataFolder);
 // A path or address with every ".exe" replaced by ".md5".
 std::string ChecksumCompanion(const std::string& pathOrUrl);
+
+// The detached signature beside a file or address: its name + ".sig".
+std::string SignatureCompanion(const std::string& pathOrUrl);
+
+// Whether the program file's bytes carry a genuine signature by the key's
+// owner; no signature (nullopt) is never genuine.
+struct UpdateSignatureVerdict {
+    bool genuine = false;
+    std::string reason; // why not, for the log and the message box
+};
+UpdateSignatureVerdict CheckUpdateSignature(const std::string& programBytes,
+                                            const std::optional<std::string>& signatureBytes,
+                                            const std::string& publicKey);
+// Reads the program file and its signature file (a missing signature file
+// counts as no signature) and checks them.
+UpdateSignatureVerdict CheckUpdateSignatureOfFile(const std::string& programPath, const std::string& signaturePath,
+                                                  const std::string& publicKey);
+
+// The largest program file an update may bring.
+inline constexpr std::size_t kMaxUpdateBytes = 512u << 20;
 
 // True when the checksum file's first 32 bytes are exactly the file's digest
 // (32 lower-case hexadecimal digits; case counts, fewer bytes fail).
@@ -35,15 +58,19 @@ std::string UpdateProgressLine(std::uint64_t done, std::uint64_t total, int stag
 // (reduced to what follows its last "/").
 std::string UpdateStatusLine(int stage, const std::string& text);
 
-// The program-file swap of "/copyupdate". The update file must match the
-// digest recorded when it was downloaded and checked; then the program file
-// is copied to the backup, and the update is renamed over the program file
+// The program-file swap of "/copyupdate". The update file is read once; the
+// bytes read must match the digest recorded when it was downloaded and carry
+// a genuine signature by the trusted key, checked right here, just before
+// they replace the program. Then the program file is copied to the backup,
+// and those same bytes are written beside the program and renamed over it
 // (one rename: the program file is always whole, old or new). On any
 // failure the program file is left as it was, and `error` says why.
 struct ProgramSwapPaths {
     std::string program;
     std::string backup;
     std::string update;
-    std::string updateDigest; // the checked digest, written beside the update
+    std::string updateDigest;    // the checked digest, written beside the update
+    std::string updateSignature; // path of the update's detached signature
+    std::string publicKey;       // the trusted key (base64)
 };
 bool ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error);

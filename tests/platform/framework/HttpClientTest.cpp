@@ -158,6 +158,31 @@ TEST_F(HttpClientTest, UnsafeRequestsAreRefusedWithoutContactingAnyone)
     EXPECT_EQ(server.Hits("/ok"), 0);
 }
 
+TEST_F(HttpClientTest, AnHttpsOnlyRequestRefusesPlainHttpWithoutContactingAnyone)
+{
+    HttpRequest request = Request("/ok");
+    request.httpsOnly = true;
+    const HttpResponse get = http.Get(request);
+    EXPECT_EQ(get.status, HttpStatus::BadRequest);
+    EXPECT_EQ(get.error, "not an https address");
+    const std::string target = dir.File("refused.bin");
+    EXPECT_EQ(http.Download(request, target).status, HttpStatus::BadRequest);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(server.Hits("/ok"), 0);
+    request.httpsOnly = false;
+    EXPECT_TRUE(http.Get(request).Ok()) << "the same address without the rule";
+}
+
+TEST(HttpAddress, HttpsAddressesAreTold)
+{
+    EXPECT_TRUE(IsHttpsUrl("https://h/a.exe"));
+    EXPECT_TRUE(IsHttpsUrl("HTTPS://h/"));
+    EXPECT_FALSE(IsHttpsUrl("https://"));
+    EXPECT_FALSE(IsHttpsUrl("http://h/a.exe"));
+    EXPECT_FALSE(IsHttpsUrl("ftp://h/a.exe"));
+    EXPECT_FALSE(IsHttpsUrl(" https://h/"));
+}
+
 TEST_F(HttpClientTest, AnswerLargerThanTheCapIsRefused)
 {
     HttpRequest request = Request("/ok");
