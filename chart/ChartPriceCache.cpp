@@ -389,12 +389,22 @@ public:
         if (count < 0 || static_cast<std::size_t>(count) > m_in.Left() / size)
             return Fail(std::string("count of ") + what + " beyond the file");
         bars.resize(static_cast<std::size_t>(count));
-        for (PriceBar& bar : bars) {
+        DATE previous = 0.0;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            PriceBar& bar = bars[i];
             const std::uint8_t* record = Take(size, what);
             if (!record)
                 return false;
             if (!PriceBarRecord::Read(record, size, version, bar))
                 return Fail(std::string("a bar of ") + what + " holds no number or no date");
+            // What a cut write or a power loss leaves (records of zeros) is
+            // no bar: prices are positive and the bars run forward in time.
+            if (!(bar.GetOpenValue() > 0.0 && bar.GetHighValue() > 0.0 && bar.GetLowValue() > 0.0 &&
+                  bar.GetCloseValue() > 0.0))
+                return Fail(std::string("a bar of ") + what + " has a price that is not positive");
+            if (i > 0 && bar.GetTimeValue() < previous)
+                return Fail(std::string("the bars of ") + what + " are not in time order");
+            previous = bar.GetTimeValue();
         }
         return true;
     }
