@@ -379,7 +379,7 @@ TEST_F(ChartPriceCacheTest, DamagedFilesLeaveTheChartAsItWasAndAreLogged)
     info.m_name = "From the file";
     writer->SetSecurity(info);
     *writer->Daily() = ReadGoogDaily(3);
-    *writer->Intraday() = DailyBars(2008, 3, 10, {1, 2});
+    *writer->Intraday() = DailyBars(2008, 3, 10, {2, 3});  // lows above zero: a cache holds no zero price
     ASSERT_TRUE(writer->WriteCacheFile());
     const std::string good = ReadFileBytes(writer->GetCacheFilePath());
 
@@ -472,10 +472,12 @@ TEST_F(ChartPriceCacheTest, ZeroFilledOrDisorderedBarsRefuseTheWholeFile)
         std::string bytes;
         const char* reason;
     } cases[] = {
-        {"last daily record zero-filled", zeroed(daily + 2 * kRecord, kRecord), "not positive"},
-        {"every bar record zero-filled", zeroed(daily, 3 * kRecord), "not positive"},
-        {"intraday records zero-filled", zeroed(intraday, 2 * kRecord), "not positive"},
-        {"a zero-filled time only", zeroed(intraday + kRecord, 8), "not in time order"},
+        {"last daily record zero-filled", zeroed(daily + 2 * kRecord, kRecord), "before 1 January 1900"},
+        {"every bar record zero-filled", zeroed(daily, 3 * kRecord), "before 1 January 1900"},
+        {"intraday records zero-filled", zeroed(intraday, 2 * kRecord), "before 1 January 1900"},
+        {"zero prices with their bits", zeroed(daily + kRecord + 8, 32), "not positive"},
+        {"a time after the next one", withDouble(intraday, COleDateTime(2030, 1, 1, 0, 0, 0).m_dt),
+         "not in time order"},
         {"daily bars swapped", swapped, "not in time order"},
         {"a low of zero", withDouble(daily + kRecord + 24, 0.0), "not positive"},
         {"a negative close", withDouble(intraday + 32, -1.0), "not positive"},
@@ -489,9 +491,13 @@ TEST_F(ChartPriceCacheTest, ZeroFilledOrDisorderedBarsRefuseTheWholeFile)
         EXPECT_TRUE(Intraday(*chart).empty()) << c.what;
     }
     const auto lines = qrn::test::ReadFileLines(log);
-    ASSERT_EQ(lines.size(), std::size(cases));
-    for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_THAT(lines[i], ::testing::HasSubstr(cases[i].reason)) << cases[i].what;
+    std::vector<std::string> refusals;
+    for (const std::string& line : lines)
+        if (line.find("Cache Error!") != std::string::npos)
+            refusals.push_back(line);
+    ASSERT_EQ(refusals.size(), std::size(cases));
+    for (size_t i = 0; i < refusals.size(); ++i)
+        EXPECT_THAT(refusals[i], ::testing::HasSubstr(cases[i].reason)) << cases[i].what;
 
     PutCache("Cache_Stocks", "GOOG", good);
     auto chart = NewChart("GOOG");
