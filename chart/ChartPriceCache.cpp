@@ -330,6 +330,19 @@ private:
 
 namespace {
 
+constexpr DATE kFirstCalendarDay = 2.0;  // 1 January 1900
+
+// Every price the bar holds (by its presence bits) is above zero.
+bool PricesPositive(const PriceBar& bar)
+{
+    double value = 0.0;
+    for (bool (PriceBar::*get)(double&) const : {&PriceBar::GetOpen, &PriceBar::GetHigh, &PriceBar::GetLow,
+                                                  &PriceBar::GetClose})
+        if ((bar.*get)(value) && !(value > 0.0))
+            return false;
+    return true;
+}
+
 // Reads fields from a source; every read checks the bytes left, and the first
 // failure stays recorded with its reason.
 class CacheReader {
@@ -389,12 +402,25 @@ public:
         if (count < 0 || static_cast<std::size_t>(count) > m_in.Left() / size)
             return Fail(std::string("count of ") + what + " beyond the file");
         bars.resize(static_cast<std::size_t>(count));
-        for (PriceBar& bar : bars) {
+        DATE previous = 0.0;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            PriceBar& bar = bars[i];
             const std::uint8_t* record = Take(size, what);
             if (!record)
                 return false;
             if (!PriceBarRecord::Read(record, size, version, bar))
                 return Fail(std::string("a bar of ") + what + " holds no number or no date");
+            // What a cut write or a power loss leaves (records of zeros: 30
+            // December 1899, priced 0) is no bar: a bar lies in the calendar
+            // from 1 January 1900, every price it holds is positive, and the
+            // bars run forward in time.
+            if (bar.GetTimeValue() < kFirstCalendarDay)
+                return Fail(std::string("a bar of ") + what + " lies before 1 January 1900");
+            if (!PricesPositive(bar))
+                return Fail(std::string("a bar of ") + what + " has a price that is not positive");
+            if (i > 0 && bar.GetTimeValue() < previous)
+                return Fail(std::string("the bars of ") + what + " are not in time order");
+            previous = bar.GetTimeValue();
         }
         return true;
     }

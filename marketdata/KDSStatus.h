@@ -14,6 +14,10 @@ enum OnlineStatus : int {
     ONLINE_UPDATE_AVAILABLE = 103, // logged on, and a newer program is available
 };
 
+// lParam of RWM_KDS_RESPOND_LOGON with status 100: the client connects again
+// by itself, so no question about reconnecting is needed.
+constexpr long kStatusReconnecting = 1;
+
 inline const char* OnlineStatusWord(int status)
 {
     switch (status) {

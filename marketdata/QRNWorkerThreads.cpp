@@ -9,6 +9,7 @@
 #include "marketdata/KDSResponseSink.h"
 #include "platform/framework/MessageTarget.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
@@ -32,6 +33,22 @@ constexpr auto kWorkerPoll = std::chrono::milliseconds(100);
 // Responses a batch buffer keeps room for between bursts (about 4.6 MB).
 constexpr std::size_t kKeptBatchCapacity = 4096;
 constexpr auto kWriterDrain = std::chrono::milliseconds(200);
+// A connect is looked at this often for a cancel.
+constexpr int kConnectSliceMs = 100;
+// A connection logged on for this long was sound: its loss starts the
+// reconnect delays from the first again.
+constexpr auto kHealthyConnection = std::chrono::seconds(60);
+constexpr std::int16_t kRecordMarker = 1;
+
+std::int64_t SteadyNow()
+{
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+std::chrono::steady_clock::duration SinceSteady(std::int64_t then)
+{
+    return std::chrono::steady_clock::duration(SteadyNow() - then);
+}
 
 void CopyBytes(KDSRequest& to, const KDSRequest& from, std::size_t offset, std::size_t size)
 {
@@ -47,7 +64,9 @@ COleDateTime NowUtc()
 }
 
 // Connects within the time-out; the socket is blocking again on success.
-int ConnectWithin(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout, int& error)
+// `cancelled` (may be empty) is asked between slices of the wait.
+int ConnectWithin(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout, int& error,
+                  const std::function<bool()>& cancelled)
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -69,7 +88,14 @@ int ConnectWithin(const std::string& host, std::uint16_t port, std::chrono::mill
     ::freeaddrinfo(found);
     if (rc != 0 && errno == EINPROGRESS) {
         pollfd p{fd, POLLOUT, 0};
-        rc = ::poll(&p, 1, static_cast<int>(timeout.count()));
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const int slice = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kConnectSliceMs));
+            rc = ::poll(&p, 1, slice);
+            if (rc != 0 || slice == 0 || (cancelled && cancelled()))
+                break;
+        }
         if (rc == 1) {
             int soError = 0;
             socklen_t len = sizeof soError;
@@ -282,6 +308,9 @@ struct QRNWorkerThreads::Connection {
     std::condition_variable queueChanged;
     std::deque<Queued> queue;
     int packets = 0;
+    std::uint64_t generation = 0;               // of the logon or logoff that made it
+    std::atomic<std::int64_t> awaitingSince{0}; // steady time a logon or keep-alive went out unanswered; 0 none
+    std::atomic<std::int64_t> loggedOnAt{0};    // steady time of the good logon answer; 0 none
 };
 
 QRNWorkerThreads::QRNWorkerThreads() : QRNWorkerThreads(KDSClientConfig{}) {}
@@ -389,6 +418,11 @@ void QRNWorkerThreads::PostToMain(unsigned id, std::uintptr_t wParam, std::intpt
 
 int QRNWorkerThreads::SetOnlineStatus(int status)
 {
+    return AnnounceStatus(status, 0);
+}
+
+int QRNWorkerThreads::AnnounceStatus(int status, std::intptr_t lParam)
+{
     m_status.store(status);
     QRN_LOG_DEBUG("Setting online status [ %s ]\n", OnlineStatusWord(status));
     if (status == ONLINE_DUPLICATE || (status >= ONLINE_DISABLED && status <= ONLINE_NOT_CONNECTED)) {
@@ -401,7 +435,7 @@ int QRNWorkerThreads::SetOnlineStatus(int status)
             PostToWriter(*c, KDS_REQUEST_LOGOFF, nullptr);
     }
     m_statusChanged.Set();
-    PostToMain(RWM_KDS_RESPOND_LOGON, static_cast<std::uintptr_t>(status & 0xFFFF), 0);
+    PostToMain(RWM_KDS_RESPOND_LOGON, static_cast<std::uintptr_t>(status & 0xFFFF), lParam);
     return status;
 }
 
@@ -431,6 +465,14 @@ std::uint16_t QRNWorkerThreads::ChoosePort()
 
 bool QRNWorkerThreads::LogonKDS(const std::string& userName, const std::string& passwordDigest)
 {
+    const std::uint64_t generation = ForgetReconnect();
+    std::lock_guard logon(m_logonLock);
+    return Connect(userName, passwordDigest, generation, {});
+}
+
+bool QRNWorkerThreads::Connect(const std::string& userName, const std::string& passwordDigest,
+                               std::uint64_t generation, const std::function<bool()>& cancelled)
+{
     SetStatus(ONLINE_CONNECTING);
     QRN_LOG_DEBUG("Setting online status [ %s ]\n", OnlineStatusWord(ONLINE_CONNECTING));
     EndConnection();
@@ -440,7 +482,7 @@ bool QRNWorkerThreads::LogonKDS(const std::string& userName, const std::string& 
     if (AppMode() != 1)
         QRN_LOG_DEBUG("Connecting to server %s:%u.\n", config.host.c_str(), static_cast<unsigned>(port));
     int error = 0;
-    const int fd = port ? ConnectWithin(config.host, port, config.connectTimeout, error) : -1;
+    const int fd = port ? ConnectWithin(config.host, port, config.connectTimeout, error, cancelled) : -1;
     if (fd < 0) {
         SetStatus(ONLINE_NOT_CONNECTED);
         QRN_LOG_ERROR("QRNWorkerThreads::LogonKDS() Unable to complete login process.\n");
@@ -454,6 +496,7 @@ bool QRNWorkerThreads::LogonKDS(const std::string& userName, const std::string& 
 
     auto c = std::make_shared<Connection>();
     c->fd = fd;
+    c->generation = generation;
     c->readerRunning = true;
     c->writerRunning = true;
     {
@@ -481,7 +524,142 @@ bool QRNWorkerThreads::Reconnect()
 void QRNWorkerThreads::LogoffKDS()
 {
     QRN_LOG_DEBUG("QRNWorkerThreads::LogoffKDS disconnecting.\n");
+    ForgetReconnect();
     SetOnlineStatus(ONLINE_NOT_CONNECTED);
+}
+
+// ---- Connecting again by itself -------------------------------------------------
+
+std::uint64_t QRNWorkerThreads::ForgetReconnect()
+{
+    std::lock_guard lock(m_reconnectLock);
+    ++m_generation;
+    m_currentGeneration = m_generation;
+    m_reconnectArmed = false;
+    m_reconnectPending = false;
+    m_reconnectActive = false;
+    m_reconnectTries = 0;
+    m_reconnectWake.notify_all();
+    return m_generation;
+}
+
+void QRNWorkerThreads::ArmReconnect(const Connection& c)
+{
+    std::lock_guard lock(m_reconnectLock);
+    if (c.generation == m_generation)
+        m_reconnectArmed = true;
+}
+
+void QRNWorkerThreads::DisarmReconnect()
+{
+    std::lock_guard lock(m_reconnectLock);
+    m_reconnectArmed = false;
+    m_reconnectActive = false;
+}
+
+bool QRNWorkerThreads::IsReconnecting() const
+{
+    std::lock_guard lock(m_reconnectLock);
+    return m_reconnectActive && !IsLoggedOn();
+}
+
+void QRNWorkerThreads::ConnectionFailed(Connection& c)
+{
+    PostToWriter(c, KDS_REQUEST_LOGOFF, nullptr);
+    const KDSClientConfig config = Config();
+    bool again = false;
+    std::chrono::milliseconds delay{0};
+    {
+        std::lock_guard lock(m_reconnectLock);
+        if (m_reconnectArmed && !m_reconnectStop && c.generation == m_generation && config.reconnectAttempts > 0) {
+            const std::int64_t loggedOnAt = c.loggedOnAt.load();
+            const bool sound = loggedOnAt != 0 && SinceSteady(loggedOnAt) >= kHealthyConnection;
+            if (!m_reconnectActive || sound) {
+                m_reconnectTries = 0;
+                m_reconnectDelay = config.reconnectFirstDelay;
+            }
+            if (m_reconnectTries < config.reconnectAttempts) {
+                m_reconnectActive = true;
+                m_reconnectPending = true;
+                m_reconnectDue = std::chrono::steady_clock::now() + m_reconnectDelay;
+                again = true;
+                delay = m_reconnectDelay;
+                if (!m_reconnectThread.joinable())
+                    m_reconnectThread = std::thread([this] { ReconnectLoop(); });
+                m_reconnectWake.notify_all();
+            } else {
+                m_reconnectArmed = false;
+                m_reconnectActive = false;
+            }
+        }
+    }
+    if (again)
+        QRN_LOG_DEBUG("The connection to the data server is lost; connecting again in %lld ms.\n",
+                      static_cast<long long>(delay.count()));
+    AnnounceStatus(ONLINE_NOT_CONNECTED, again ? kStatusReconnecting : 0);
+}
+
+void QRNWorkerThreads::ReconnectLoop()
+{
+    std::unique_lock lock(m_reconnectLock);
+    for (;;) {
+        m_reconnectWake.wait(lock, [this] { return m_reconnectStop || m_reconnectPending; });
+        if (m_reconnectStop)
+            return;
+        if (std::chrono::steady_clock::now() < m_reconnectDue) {
+            m_reconnectWake.wait_until(lock, m_reconnectDue);
+            continue;
+        }
+        m_reconnectPending = false;
+        ++m_reconnectTries;
+        const std::uint64_t generation = m_generation;
+        const KDSClientConfig config = Config();
+        m_reconnectDelay = std::min(m_reconnectDelay * 2, config.reconnectLongestDelay);
+        const int attempt = m_reconnectTries;
+        lock.unlock();
+        QRN_LOG_DEBUG("Connecting again to the data server (attempt %d).\n", attempt);
+        const bool connected = AttemptReconnect(generation);
+        lock.lock();
+        if (connected || generation != m_generation || m_reconnectStop)
+            continue;  // the logon answer, or the next loss, decides what follows
+        if (m_reconnectTries < config.reconnectAttempts) {
+            m_reconnectPending = true;
+            m_reconnectDue = std::chrono::steady_clock::now() + m_reconnectDelay;
+            continue;
+        }
+        m_reconnectArmed = false;
+        m_reconnectActive = false;
+        lock.unlock();
+        QRN_LOG_ERROR("Gave up connecting again to the data server after %d attempts.\n", attempt);
+        AnnounceStatus(ONLINE_NOT_CONNECTED, 0);
+        lock.lock();
+    }
+}
+
+bool QRNWorkerThreads::AttemptReconnect(std::uint64_t generation)
+{
+    std::lock_guard logon(m_logonLock);
+    if (m_currentGeneration.load() != generation)
+        return true;  // the user logged on or off meanwhile
+    ++m_automaticReconnects;
+    return Connect(GetUserName(), GetPasswordDigest(), generation,
+                   [this, generation] { return m_currentGeneration.load() != generation; });
+}
+
+void QRNWorkerThreads::StopReconnect()
+{
+    {
+        std::lock_guard lock(m_reconnectLock);
+        m_reconnectStop = true;
+        ++m_generation;
+        m_currentGeneration = m_generation;
+        m_reconnectPending = false;
+        m_reconnectArmed = false;
+        m_reconnectActive = false;
+    }
+    m_reconnectWake.notify_all();
+    if (m_reconnectThread.joinable())
+        m_reconnectThread.join();
 }
 
 void QRNWorkerThreads::EndConnection()
@@ -576,6 +754,12 @@ void QRNWorkerThreads::WriterLoop(std::shared_ptr<Connection> c)
         default:
             break;
         }
+        // A logon and a keep-alive are answered: until a record arrives the
+        // reader watches for a server that has stopped.
+        const bool answered = item.kind == KDS_REQUEST_LOGON ||
+                              (item.kind == KDS_REQUEST_SPEC && wire.GetRequestType() == KDSRequest::USERINFO);
+        if (answered && c->awaitingSince.load() == 0)
+            c->awaitingSince = SteadyNow();
         const bool sent = !c->readerStop && SendAll(c->fd, wire.Data(), KDSRequest::kSize);
         if (!sent && item.kind != KDS_REQUEST_LOGOFF) {
             QRN_LOG_ERROR("Unable to send a request to the server.\n");
@@ -584,8 +768,7 @@ void QRNWorkerThreads::WriterLoop(std::shared_ptr<Connection> c)
                 c->writerRunning = false;
             }
             c->queueChanged.notify_all();
-            if (!c->readerStop)
-                SetOnlineStatus(ONLINE_NOT_CONNECTED);
+            // The reader sees the connection end and reports it.
             ::shutdown(c->fd, SHUT_RDWR);
             return;
         }
@@ -607,14 +790,35 @@ void QRNWorkerThreads::ReaderLoop(std::shared_ptr<Connection> c)
         c->readerClock = cpu;
         c->readerClockSet = true;
     }
+    const ReaderEnd end = ReadUntilEnd(*c);
+    ::shutdown(c->fd, SHUT_RDWR);
+    c->readerRunning = false;
+    if (end != ReaderEnd::Stopped && end != ReaderEnd::LoggedOff && !c->readerStop)
+        ConnectionFailed(*c);
+}
+
+QRNWorkerThreads::ReaderEnd QRNWorkerThreads::ReadUntilEnd(Connection& c)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::chrono::milliseconds stallTimeout = Config().stallTimeout;
     KDSRecordAssembler assembler;
     std::vector<std::uint8_t> buffer(64 * 1024);
-    bool open = true;
-    while (open) {
-        pollfd p{c->fd, POLLIN, 0};
+    Clock::time_point recordBegun = Clock::now();  // first byte of the record held in part
+    ReaderEnd end = ReaderEnd::Lost;
+    for (;;) {
+        const std::int64_t awaiting = c.awaitingSince.load();
+        const bool halfRecord = assembler.Held() > 0 && Clock::now() - recordBegun >= stallTimeout;
+        const bool noAnswer = awaiting != 0 && SinceSteady(awaiting) >= stallTimeout;
+        if (halfRecord || noAnswer) {
+            QRN_LOG_ERROR("The server has sent nothing for %lld ms %s; the connection is dropped.\n",
+                          static_cast<long long>(stallTimeout.count()),
+                          halfRecord ? "in the middle of a record" : "while an answer is owed");
+            return ReaderEnd::Stalled;
+        }
+        pollfd p{c.fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, kReaderPollMs);
-        if (c->readerStop)
-            break;
+        if (c.readerStop)
+            return ReaderEnd::Stopped;
         if (ready < 0) {
             if (errno != EINTR)
                 QRN_LOG_ERROR("Socket Error on select!\n");
@@ -622,9 +826,9 @@ void QRNWorkerThreads::ReaderLoop(std::shared_ptr<Connection> c)
         }
         if (ready == 0)
             continue;
-        const ssize_t n = ::recv(c->fd, buffer.data(), buffer.size(), 0);
-        if (c->readerStop)
-            break;
+        const ssize_t n = ::recv(c.fd, buffer.data(), buffer.size(), 0);
+        if (c.readerStop)
+            return ReaderEnd::Stopped;
         if (n <= 0) {
             const int error = n < 0 ? errno : 0;
             if (n == 0)
@@ -632,20 +836,35 @@ void QRNWorkerThreads::ReaderLoop(std::shared_ptr<Connection> c)
             else
                 QRN_LOG_ERROR("Server Error recv from server.\n");
             QRN_LOG_ERROR("%s\n", GetWinsockErrorText(WinsockCodeOfErrno(error)).c_str());
-            SetOnlineStatus(ONLINE_NOT_CONNECTED);
-            break;
+            return ReaderEnd::Lost;
         }
+        const std::size_t heldBefore = assembler.Held();
+        bool open = true;
+        bool completed = false;
         assembler.Feed(buffer.data(), static_cast<std::size_t>(n), [&](const KDSResponse& record) {
+            completed = true;
             if (open)
-                open = OnRecord(*c, record);
+                open = OnRecord(c, record, end);
         });
+        if (!open)
+            return end;
+        if (assembler.Held() > 0 && (heldBefore == 0 || completed))
+            recordBegun = Clock::now();
     }
-    ::shutdown(c->fd, SHUT_RDWR);
-    c->readerRunning = false;
 }
 
-bool QRNWorkerThreads::OnRecord(Connection& c, const KDSResponse& record)
+bool QRNWorkerThreads::OnRecord(Connection& c, const KDSResponse& record, ReaderEnd& end)
 {
+    // Every record starts with its marker: one that does not means the stream
+    // has lost its step (a record was cut short), and every later record would
+    // be read from the wrong place.
+    if (record.Get<std::int16_t>(KDSResponse::kMarkerAt) != kRecordMarker) {
+        QRN_LOG_ERROR("A record from the server does not start with its marker: the stream is out of step; "
+                      "the connection is dropped.\n");
+        end = ReaderEnd::Misaligned;
+        return false;
+    }
+    c.awaitingSince = 0;
     ++c.packets;
     const std::int32_t type = record.GetType();
     const std::int32_t error = record.GetError();
@@ -654,19 +873,28 @@ bool QRNWorkerThreads::OnRecord(Connection& c, const KDSResponse& record)
         QRN_LOG_DEBUG("%s\n", KDSErrorText(error));
     else if (error != KDS_ERROR_RETRY_QUIETLY)
         QRN_LOG_ERROR("%s\n", KDSErrorText(error));
-    if (const int status = StatusOfErrorCode(error))
+    if (const int status = StatusOfErrorCode(error)) {
+        if (status != ONLINE_LOGGED_ON)
+            DisarmReconnect();  // the server ends the session for a reason of its own
         SetOnlineStatus(status);
+    }
 
     switch (type) {
     case KDSRequest::LOGON:
         QRN_LOG_DEBUG("Logon response\n");
+        if (error == KDS_ERROR_OK) {
+            c.loggedOnAt = SteadyNow();
+            ArmReconnect(c);
+        }
         RespondLogon(record);
         return true;
     case KDSRequest::LOGOFF:
         QRN_LOG_DEBUG("Logoff response\n");
+        DisarmReconnect();
         if (const int status = StatusOfLogoffCode(error))
             SetOnlineStatus(status);
         PostToWriter(c, KDS_REQUEST_LOGOFF, nullptr);
+        end = ReaderEnd::LoggedOff;
         return false;
     case KDSRequest::LOOKUP:
         QRN_LOG_DEBUG("Lookup response\n");
@@ -863,6 +1091,7 @@ void QRNWorkerThreads::ClockLoop()
 
 void QRNWorkerThreads::Stop()
 {
+    StopReconnect();
     EndConnection();
     m_workerStop = true;
     m_recordQueued.Set();
@@ -875,6 +1104,10 @@ void QRNWorkerThreads::Stop()
     m_clockWake.notify_all();
     if (m_clock.joinable())
         m_clock.join();
+    {
+        std::lock_guard lock(m_reconnectLock);
+        m_reconnectStop = false;
+    }
     std::lock_guard lock(m_clockWaitLock);
     m_clockStop = false;
 }

@@ -12,6 +12,14 @@
 //
 // Every status change made through SetOnlineStatus sets the status-changed
 // event and posts RWM_KDS_RESPOND_LOGON to the host's main window.
+//
+// A connection that was logged on and then fails (the server closes it, sends
+// a record without its marker, or stops in the middle of a record or of an
+// answer it owes) ends with status 100 announced with lParam
+// kStatusReconnecting; the client then connects again by itself after a
+// growing delay and logs on with the remembered credentials, until it is
+// logged on, the user logs on or off, or it gives up (100 announced again,
+// lParam 0).
 #pragma once
 
 #include "marketdata/KDSRequest.h"
@@ -51,6 +59,15 @@ struct KDSClientConfig {
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds sendTimeout{500};      // a peer that stops reading cannot hold the writer
     std::chrono::milliseconds minute{60000};         // one minute of the server clock (tests shorten it)
+    // No byte for this long while a record is half read, or while the answer
+    // to a logon or keep-alive is owed, ends the connection as stalled.
+    std::chrono::milliseconds stallTimeout{30000};
+    // Connecting again after a lost connection: the first delay, doubled at
+    // every failed attempt up to the longest; attempts before giving up (0:
+    // never reconnect by itself).
+    std::chrono::milliseconds reconnectFirstDelay{1000};
+    std::chrono::milliseconds reconnectLongestDelay{8000};
+    int reconnectAttempts = 100;
     bool forgetful = false;                          // "/forgetful": keep-alive every minute
     std::function<int()> appMode;                    // 0 stocks, 1 forex; empty: the settings' mode
     std::function<std::time_t()> wallClock;          // picks the first stocks port; empty: time()
@@ -127,6 +144,11 @@ public:
     std::string GetPasswordDigest() const;
     std::uint16_t GetLastPort() const { return m_lastPort.load(); }
     bool IsReaderRunning() const;
+    // True from a lost connection until the client has logged on again by
+    // itself or given up.
+    bool IsReconnecting() const;
+    // Connections this client has made by itself after a lost one.
+    int AutomaticReconnects() const { return m_automaticReconnects.load(); }
     // CPU time the current connection's reader thread has used, in seconds.
     double ReaderCpuSeconds() const;
     // CPU time the response worker has used, in seconds (0 when it does not run).
@@ -158,14 +180,34 @@ private:
         std::unique_ptr<KDSRequest> request;
     };
 
+    // Why a reader ended.
+    enum class ReaderEnd { Stopped, LoggedOff, Lost, Misaligned, Stalled };
+
     std::uint16_t ChoosePort();
+    // Connects and logs on; `cancelled` (may be empty) ends a connect that is
+    // under way. `generation` tags the connection for the reconnect logic.
+    bool Connect(const std::string& userName, const std::string& passwordDigest, std::uint64_t generation,
+                 const std::function<bool()>& cancelled);
     void EndConnection();
+    // Announces a status; lParam of the message is `lParam`.
+    int AnnounceStatus(int status, std::intptr_t lParam);
+    // The connection failed by itself: tells the writer to end, schedules a
+    // reconnect when the connection had been logged on, announces 100.
+    void ConnectionFailed(Connection& c);
+    // A new user-made logon or logoff: no reconnect runs any more.
+    std::uint64_t ForgetReconnect();
+    void ArmReconnect(const Connection& c);
+    void DisarmReconnect();
+    void ReconnectLoop();
+    bool AttemptReconnect(std::uint64_t generation);
+    void StopReconnect();
     void ReaderLoop(std::shared_ptr<Connection> c);
     void WriterLoop(std::shared_ptr<Connection> c);
     void WorkerLoop();
     void ClockLoop();
-    // One record on the reader thread; false ends the connection.
-    bool OnRecord(Connection& c, const KDSResponse& record);
+    // One record on the reader thread; false ends the connection (`end` says why).
+    bool OnRecord(Connection& c, const KDSResponse& record, ReaderEnd& end);
+    ReaderEnd ReadUntilEnd(Connection& c);
     void RespondLogon(const KDSResponse& record);
     void ForwardLookupResponse(const KDSResponse& record);
     bool PostToWriter(Connection& c, int kind, std::unique_ptr<KDSRequest> request);
@@ -206,4 +248,21 @@ private:
     bool m_clockStop = false;
     bool m_clockReset = false;
     std::atomic<int> m_keepAlives{0};
+
+    // Connecting again by itself. m_logonLock is held for a whole connect
+    // (user-made or automatic); m_reconnectLock guards the fields below it.
+    std::mutex m_logonLock;
+    mutable std::mutex m_reconnectLock;
+    std::condition_variable m_reconnectWake;
+    std::thread m_reconnectThread;
+    std::uint64_t m_generation = 1;  // changed by every user-made logon, logoff and stop
+    bool m_reconnectArmed = false;   // the current connection was logged on
+    bool m_reconnectPending = false;
+    bool m_reconnectActive = false;  // from a lost connection to logged on again or giving up
+    bool m_reconnectStop = false;
+    std::chrono::steady_clock::time_point m_reconnectDue;
+    std::chrono::milliseconds m_reconnectDelay{0};
+    int m_reconnectTries = 0;
+    std::atomic<std::uint64_t> m_currentGeneration{1};
+    std::atomic<int> m_automaticReconnects{0};
 };

@@ -10,6 +10,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +113,7 @@ struct KdsStandin::Connection {
     std::mutex sendLock;
     std::mutex fdLock;
     std::atomic<bool> open{true};
+    std::atomic<bool> ended{false};  // its thread has finished and may be joined
 
     // Ends both directions of the socket, unless it is closed already.
     void ShutDown()
@@ -178,13 +180,7 @@ void KdsStandin::Stop()
     m_acceptThread.join();
     for (const auto& c : Live())
         c->ShutDown();
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard lock(m_lock);
-        threads.swap(m_threads);
-    }
-    for (std::thread& t : threads)
-        t.join();
+    Reap(true);
     for (int fd : m_listeners)
         ::close(fd);
     m_listeners.clear();
@@ -198,27 +194,82 @@ void KdsStandin::AcceptLoop()
     for (int fd : m_listeners)
         fds.push_back(pollfd{fd, POLLIN, 0});
     while (!m_stop) {
+        Reap(false);
         if (::poll(fds.data(), fds.size(), 50) <= 0)
             continue;
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (!(fds[i].revents & POLLIN))
                 continue;
             const int fd = ::accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            const int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            auto c = std::make_shared<Connection>();
-            c->fd = fd;
-            c->forexPort = i >= m_boundStocks.size();
-            c->port = c->forexPort ? m_boundForex[i - m_boundStocks.size()] : m_boundStocks[i];
-            std::lock_guard lock(m_lock);
-            m_connections.push_back(c);
-            m_acceptedPorts.push_back(c->port);
-            m_threads.emplace_back([this, c] { Serve(c); });
-            m_changed.notify_all();
+            if (fd >= 0)
+                Admit(fd, i);
         }
     }
+}
+
+// Serves a new connection on its own thread, or closes it at once when as
+// many as allowed are served already.
+void KdsStandin::Admit(int fd, std::size_t listener)
+{
+    constexpr std::size_t kKeptPorts = 4096;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // A client that stops reading cannot hold its thread in a send.
+    const auto limit = m_config.stallTimeout;
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(limit.count() / 1000);
+    tv.tv_usec = static_cast<suseconds_t>(limit.count() % 1000 * 1000);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    auto c = std::make_shared<Connection>();
+    c->fd = fd;
+    c->forexPort = listener >= m_boundStocks.size();
+    c->port = c->forexPort ? m_boundForex[listener - m_boundStocks.size()] : m_boundStocks[listener];
+    std::lock_guard lock(m_lock);
+    ++m_acceptedCount;
+    if (m_acceptedPorts.size() < kKeptPorts)
+        m_acceptedPorts.push_back(c->port);
+    const auto served = std::count_if(m_connections.begin(), m_connections.end(),
+                                      [](const std::shared_ptr<Connection>& o) { return !o->ended.load(); });
+    if (served >= std::max(1, m_config.maxConnections)) {
+        ++m_refusedCount;
+        ::close(fd);
+        m_changed.notify_all();
+        return;
+    }
+    m_connections.push_back(c);
+    m_threads.emplace_back(c, std::thread([this, c] { Serve(c); }));
+    m_changed.notify_all();
+}
+
+void KdsStandin::Reap(bool all)
+{
+    std::vector<std::thread> done;
+    {
+        std::lock_guard lock(m_lock);
+        for (auto it = m_threads.begin(); it != m_threads.end();) {
+            if (all || it->first->ended) {
+                done.push_back(std::move(it->second));
+                it = m_threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::erase_if(m_connections, [](const std::shared_ptr<Connection>& c) { return c->ended.load(); });
+    }
+    for (std::thread& t : done)
+        t.join();
+}
+
+int KdsStandin::ServingThreads() const
+{
+    std::lock_guard lock(m_lock);
+    return static_cast<int>(m_threads.size());
+}
+
+int KdsStandin::RefusedConnections() const
+{
+    std::lock_guard lock(m_lock);
+    return m_refusedCount;
 }
 
 std::vector<std::shared_ptr<KdsStandin::Connection>> KdsStandin::Live() const
@@ -238,9 +289,14 @@ Stamp KdsStandin::Now() const
 
 void KdsStandin::Serve(std::shared_ptr<Connection> c)
 {
+    using Clock = std::chrono::steady_clock;
     std::vector<std::uint8_t> buffer;
     buffer.reserve(kRequestBytes);
-    auto lastTick = std::chrono::steady_clock::now();
+    const Clock::time_point begun = Clock::now();
+    auto lastTick = begun;
+    Clock::time_point lastRequest = begun;  // the last whole request
+    Clock::time_point partBegun = begun;    // the first byte of the request held in part
+    bool anyRequest = false;
     while (!m_stop && c->open) {
         const KdsScript script = Script();
         const int period = std::max(1, script.tickPeriodMs);
@@ -251,15 +307,26 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
             const ssize_t n = ::recv(c->fd, chunk, std::min<std::size_t>(sizeof chunk, kRequestBytes - buffer.size()), 0);
             if (n <= 0)
                 break;
+            if (buffer.empty())
+                partBegun = Clock::now();
             buffer.insert(buffer.end(), chunk, chunk + n);
             if (buffer.size() == kRequestBytes) {
                 Record(c->port, buffer);
-                if (!script.stall)
+                if (!Script().stall)  // as the script is now, not as it was before the wait
                     Handle(*c, buffer);
                 buffer.clear();
+                anyRequest = true;
+                lastRequest = Clock::now();
             }
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
+        // A client that says nothing, or stops in the middle of a request,
+        // gives its place to others.
+        const bool stalled = (!buffer.empty() && now - partBegun >= m_config.stallTimeout) ||
+                             (!anyRequest && now - begun >= m_config.stallTimeout) ||
+                             (anyRequest && now - lastRequest >= m_config.idleTimeout);
+        if (stalled)
+            break;
         if (now - lastTick >= std::chrono::milliseconds(period)) {
             lastTick = now;
             if (c->loggedOn && !script.stall)
@@ -269,6 +336,7 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
     c->open = false;
     c->ShutDown();
     c->Close();
+    c->ended = true;
     m_changed.notify_all();
 }
 
@@ -284,8 +352,10 @@ void KdsStandin::Send(Connection& c, const std::vector<std::uint8_t>& bytes)
         std::size_t sent = 0;
         while (sent < n) {
             const ssize_t r = ::send(c.fd, bytes.data() + at + sent, n - sent, MSG_NOSIGNAL);
-            if (r <= 0)
+            if (r <= 0) {
+                c.open = false;  // a client that does not read (or has gone) is let go
                 return;
+            }
             sent += static_cast<std::size_t>(r);
         }
         if (script.writeDelayMs > 0 && at + n < bytes.size())
@@ -298,7 +368,11 @@ void KdsStandin::Record(int port, const std::vector<std::uint8_t>& bytes)
     Packet p(kRequestBytes);
     p.Bytes() = bytes;
     std::lock_guard lock(m_lock);
-    m_requests.push_back(KdsRequestRecord{port, p.I32At(req::type), p.TextAt(req::ident, req::identWidth), bytes});
+    const int type = p.I32At(req::type);
+    m_requests.push_back(KdsRequestRecord{port, type, p.TextAt(req::ident, req::identWidth), bytes});
+    while (m_requests.size() > std::max<std::size_t>(1, m_config.keptRequests))
+        m_requests.pop_front();
+    ++m_requestCounts[type];
     m_changed.notify_all();
 }
 
@@ -430,6 +504,20 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
     }
     case kDaily:
     case kDailyFx: {
+        if (script.endlessHistoryRecords > 0) {
+            // A broken server: new days without end, each record saying more follow.
+            const std::int64_t first = Stamp::Of(1700, 1, 1).day;
+            const std::size_t bars = static_cast<std::size_t>(script.endlessHistoryRecords) * kBarsPerRecord;
+            std::vector<Bar> endless(bars);
+            for (std::size_t i = 0; i < bars; ++i) {
+                endless[i].time.day = first + static_cast<std::int64_t>(i);
+                endless[i].open = endless[i].high = endless[i].low = endless[i].close = 100.0;
+            }
+            history(type, ident, endless, true);
+            const std::size_t last = out.size() - kResponseBytes + rsp::histMore;
+            out[last] = 1;
+            break;
+        }
         if (!m_market->Knows(ident)) {
             Append(out, Response(type, 404, ident));
             break;
@@ -586,22 +674,22 @@ KdsScript KdsStandin::Script() const
 std::vector<KdsRequestRecord> KdsStandin::Requests() const
 {
     std::lock_guard lock(m_lock);
-    return m_requests;
+    return {m_requests.begin(), m_requests.end()};
 }
 
 int KdsStandin::CountRequests(int type) const
 {
     std::lock_guard lock(m_lock);
-    return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(),
-                                          [type](const KdsRequestRecord& r) { return r.type == type; }));
+    const auto it = m_requestCounts.find(type);
+    return it == m_requestCounts.end() ? 0 : it->second;
 }
 
 bool KdsStandin::WaitForRequests(int type, int count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_lock);
     return m_changed.wait_for(lock, timeout, [&] {
-        return std::count_if(m_requests.begin(), m_requests.end(),
-                             [type](const KdsRequestRecord& r) { return r.type == type; }) >= count;
+        const auto it = m_requestCounts.find(type);
+        return it != m_requestCounts.end() && it->second >= count;
     });
 }
 
@@ -609,6 +697,7 @@ void KdsStandin::ClearRequests()
 {
     std::lock_guard lock(m_lock);
     m_requests.clear();
+    m_requestCounts.clear();
 }
 
 int KdsStandin::OpenConnections() const
@@ -619,13 +708,13 @@ int KdsStandin::OpenConnections() const
 int KdsStandin::AcceptedConnections() const
 {
     std::lock_guard lock(m_lock);
-    return static_cast<int>(m_acceptedPorts.size());
+    return m_acceptedCount;
 }
 
 bool KdsStandin::WaitForAccepted(int count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_lock);
-    return m_changed.wait_for(lock, timeout, [&] { return static_cast<int>(m_acceptedPorts.size()) >= count; });
+    return m_changed.wait_for(lock, timeout, [&] { return m_acceptedCount >= count; });
 }
 
 std::vector<int> KdsStandin::AcceptedPorts() const
@@ -680,6 +769,13 @@ void KdsStandin::CloseAll()
         std::lock_guard send(c->sendLock);  // a reply under way is sent whole
         c->ShutDown();
     }
+}
+
+void KdsStandin::InjectCutRecord(std::size_t bytes)
+{
+    Packet p = Response(kWatch, 0, "EURUSD");
+    const std::size_t kept = std::min(bytes, p.Bytes().size());
+    InjectRaw(std::vector<std::uint8_t>(p.Bytes().begin(), p.Bytes().begin() + static_cast<std::ptrdiff_t>(kept)));
 }
 
 void KdsStandin::CloseMidRecord()

@@ -17,6 +17,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,8 +53,9 @@ struct KdsScript {
     int lookupCountOverride = INT_MIN;    // count field written into look-up records
     bool unterminatedTexts = false;       // symbol, name and address fields without NUL
     bool answerLogoff = true;
-    bool answerUserInfo = false;
+    bool answerUserInfo = true;   // the keep-alive is answered, as the data server does
     bool stall = false;           // reads requests and answers nothing
+    int endlessHistoryRecords = 0;  // > 0: a daily history answer is this many records, all saying more follow
     std::string updateUrl = "http://127.0.0.1/update.bin";  // where an announced update lies
 };
 
@@ -76,6 +78,13 @@ public:
         std::string dataFolder;                          // "*-daily.csv" files
         std::map<std::string, std::string> users;        // user (lower case) -> password; empty: the demo user
         std::function<Stamp()> clock;                    // New York time; empty: the real clock
+        int maxConnections = 64;                         // served at once; more are closed when accepted
+        // A client that has sent no whole request this long after connecting,
+        // or has sent part of one and then nothing, is closed; so is one that
+        // has sent nothing for idleTimeout after its last request.
+        std::chrono::milliseconds stallTimeout{30000};
+        std::chrono::milliseconds idleTimeout{600000};
+        std::size_t keptRequests = 4096;                 // requests kept for Requests(), newest
     };
 
     explicit KdsStandin(Config config, std::shared_ptr<SampleMarket> market = nullptr);
@@ -96,7 +105,7 @@ public:
     void SetScript(const KdsScript& script);
     KdsScript Script() const;
 
-    // Requests received, oldest first.
+    // Requests received, oldest first (the newest Config::keptRequests).
     std::vector<KdsRequestRecord> Requests() const;
     int CountRequests(int type) const;
     bool WaitForRequests(int type, int count, std::chrono::milliseconds timeout) const;
@@ -105,8 +114,12 @@ public:
     int OpenConnections() const;
     int AcceptedConnections() const;
     bool WaitForAccepted(int count, std::chrono::milliseconds timeout) const;
-    // Ports of the accepted connections, in order.
+    // Ports of the accepted connections, in order (the first 4096).
     std::vector<int> AcceptedPorts() const;
+    // Threads serving connections now (ended ones are joined as they end),
+    // and connections closed at once because as many as allowed were served.
+    int ServingThreads() const;
+    int RefusedConnections() const;
 
     // Injections into every open connection.
     void InjectHalvix(int type);
@@ -115,10 +128,14 @@ public:
     void InjectRaw(const std::vector<std::uint8_t>& bytes);
     void CloseAll();          // abrupt close
     void CloseMidRecord();    // half a record, then close
+    void InjectCutRecord(std::size_t bytes);  // the first bytes of a record only; the connection stays
 
 private:
     struct Connection;
     void AcceptLoop();
+    void Admit(int fd, std::size_t listener);
+    // Joins the threads of connections that have ended; all of them with `all`.
+    void Reap(bool all);
     void Serve(std::shared_ptr<Connection> connection);
     void Handle(Connection& c, const std::vector<std::uint8_t>& request);
     void Send(Connection& c, const std::vector<std::uint8_t>& bytes);
@@ -138,10 +155,13 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     KdsScript m_script;
-    std::vector<KdsRequestRecord> m_requests;
-    std::vector<std::shared_ptr<Connection>> m_connections;
-    std::vector<std::thread> m_threads;
+    std::deque<KdsRequestRecord> m_requests;
+    std::map<int, int> m_requestCounts;  // by type, since the last ClearRequests
+    std::vector<std::shared_ptr<Connection>> m_connections;  // served now
+    std::vector<std::pair<std::shared_ptr<Connection>, std::thread>> m_threads;
     std::vector<int> m_acceptedPorts;
+    int m_acceptedCount = 0;
+    int m_refusedCount = 0;
 };
 
 } // namespace standin

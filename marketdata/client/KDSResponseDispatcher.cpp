@@ -118,6 +118,49 @@ std::int32_t ClampedProduct(std::int64_t a, std::int64_t b)
 
 } // namespace
 
+std::size_t KDSResponseDispatcher::DailyBarLimit(const COleDateTime& serverTime)
+{
+    constexpr double kFirstDay = 2.0;            // 1 January 1900
+    constexpr double kFallbackLastDay = 73051.0;  // 31 December 2099, for a clock not set
+    const bool known = serverTime.GetStatus() == COleDateTime::valid && serverTime.m_dt > kFirstDay;
+    const double last = known ? std::floor(serverTime.m_dt) : kFallbackLastDay;
+    return static_cast<std::size_t>(last - kFirstDay) + 2;
+}
+
+std::size_t KDSResponseDispatcher::IntradayBarLimit(const CChart& chart)
+{
+    constexpr int kMinutesPerDay = 24 * 60;
+    constexpr int kDaysWhenNotAsked = 7;
+    int session = MinutesOfDay(chart.GetMarketCloseTime()) - MinutesOfDay(chart.GetMarketOpenTime());
+    if (session <= 0)
+        session += kMinutesPerDay;  // a session that runs past midnight
+    const int minutes = chart.GetMinutesRequested();
+    const int days = minutes > 0 ? (minutes + session - 1) / session : kDaysWhenNotAsked;
+    return static_cast<std::size_t>(days + 1) * kMinutesPerDay;
+}
+
+void KDSResponseDispatcher::NoteDropped(const KDSResponse& r, const CChart& chart, bool intraday, std::size_t limit,
+                                        int dropped)
+{
+    if (dropped == 0)
+        return;
+    bool first;
+    {
+        std::lock_guard lock(m_lock);
+        first = m_overLimit.insert({chart.GetChartId(), intraday}).second;
+    }
+    if (first)
+        QRN_LOG_ERROR("The %s history of %s passed %zu bars for one request; further bars of this answer are "
+                      "dropped.\n",
+                      intraday ? "intraday" : "daily", r.GetSymbol().c_str(), limit);
+}
+
+void KDSResponseDispatcher::AnswerComplete(const CChart& chart, bool intraday)
+{
+    std::lock_guard lock(m_lock);
+    m_overLimit.erase({chart.GetChartId(), intraday});
+}
+
 void KDSResponseDispatcher::Handle(const KDSResponse& record, KDSClientHost& host)
 {
     const std::string symbol = record.GetSymbol();
@@ -213,8 +256,11 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
     chart.SetInfo(r.GetHistoryTotal(), INFO_SERVER_SPLIT_FACTOR);
     const COleDateTime open = chart.GetMarketOpenTime();
     const bool roundTrip = NewYorkRoundTripCanMove(open);
+    const std::size_t limit = DailyBarLimit(m_services.serverTime ? m_services.serverTime() : COleDateTime());
+    int dropped = 0;
     {
         const auto daily = chart.Daily();
+        const auto pending = chart.PendingDaily();
         PriceBar bar;
         for (int i = 0; i < count; ++i) {
             const KDSDataRecord d = r.GetHistoryRecord(i);
@@ -229,9 +275,16 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
             bar.SetOpen(d.open).SetHigh(d.high).SetLow(d.low).SetClose(d.close);
             bar.SetVolume(d.volume);
             bar.SetSplitFactor(d.splitFactor);
-            chart.PendingDaily()[bar.GetTimeValue()] = bar;
+            if (pending->size() >= limit && pending->count(bar.GetTimeValue()) == 0) {
+                ++dropped;
+                continue;
+            }
+            (*pending)[bar.GetTimeValue()] = bar;
         }
     }
+    NoteDropped(r, chart, false, limit, dropped);
+    if (!more)
+        AnswerComplete(chart, false);
     chart.OnDailyDataReady(more);
     if (!more)
         RequestLiveUpdates(chart);
@@ -250,12 +303,16 @@ void KDSResponseDispatcher::HandleIntraday(const KDSResponse& r, CChart& chart, 
     if (!ValidCount(r, KDSResponse::kHistoryRecordCapacity, count))
         return;
     if (count < 1) {
+        AnswerComplete(chart, true);
         chart.OnIntradayDataReady(false);
         RequestLiveUpdates(chart);
         return;
     }
+    const std::size_t limit = IntradayBarLimit(chart);
+    int dropped = 0;
     {
         const auto intraday = chart.Intraday();
+        const auto pending = chart.PendingIntraday();
         PriceBar bar;
         for (int i = 0; i < count; ++i) {
             const KDSDataRecord d = r.GetHistoryRecord(i);
@@ -269,9 +326,16 @@ void KDSResponseDispatcher::HandleIntraday(const KDSResponse& r, CChart& chart, 
             bar.SetDateTime(t);
             bar.SetOpen(d.open).SetHigh(d.high).SetLow(d.low).SetClose(d.close);
             bar.SetVolume(d.volume);
-            chart.PendingIntraday()[bar.GetTimeValue()] = bar;
+            if (pending->size() >= limit && pending->count(bar.GetTimeValue()) == 0) {
+                ++dropped;
+                continue;
+            }
+            (*pending)[bar.GetTimeValue()] = bar;
         }
     }
+    NoteDropped(r, chart, true, limit, dropped);
+    if (!more)
+        AnswerComplete(chart, true);
     chart.OnIntradayDataReady(more);
     if (!more)
         RequestLiveUpdates(chart);

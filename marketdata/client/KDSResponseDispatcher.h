@@ -5,10 +5,13 @@
 #include "marketdata/KDSRequest.h"
 #include "marketdata/KDSResponse.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <utility>
 
 class CChart;
 class KDSClientHost;
@@ -36,6 +39,14 @@ public:
     // server clock, or the one before or after) that puts it nearest the clock.
     static COleDateTime NearestMoment(const COleDateTime& clock, int hour, int minute, int second);
 
+    // The most bars one history request may gather in a chart's pending map
+    // before the answer completes, far above any real history: a day holds
+    // one daily bar, so daily bars are bounded by the calendar days from
+    // 1 January 1900 to the day after the server's date; one-minute bars by
+    // the minutes of the days the chart asked for, plus a day.
+    static std::size_t DailyBarLimit(const COleDateTime& serverTime);
+    static std::size_t IntradayBarLimit(const CChart& chart);
+
 private:
     void HandleWatch(const KDSResponse& r, CChart& chart, KDSClientHost& host);
     void HandleDaily(const KDSResponse& r, CChart& chart, KDSClientHost& host);
@@ -43,8 +54,13 @@ private:
     void HandleQuote(const KDSResponse& r, CChart& chart);
     void RequestLiveUpdates(CChart& chart);
     int QuoteMultiplier(int chartId);
+    // Notes bars dropped over the limit (one log line per answer); the
+    // answer's end forgets it.
+    void NoteDropped(const KDSResponse& r, const CChart& chart, bool intraday, std::size_t limit, int dropped);
+    void AnswerComplete(const CChart& chart, bool intraday);
 
     Services m_services;
     std::mutex m_lock;
     std::map<int, int> m_multipliers;  // volume multiplier of each chart's latest quote
+    std::set<std::pair<int, bool>> m_overLimit;  // (chart id, intraday) whose answer passed its limit
 };

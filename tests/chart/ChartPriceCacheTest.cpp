@@ -379,7 +379,7 @@ TEST_F(ChartPriceCacheTest, DamagedFilesLeaveTheChartAsItWasAndAreLogged)
     info.m_name = "From the file";
     writer->SetSecurity(info);
     *writer->Daily() = ReadGoogDaily(3);
-    *writer->Intraday() = DailyBars(2008, 3, 10, {1, 2});
+    *writer->Intraday() = DailyBars(2008, 3, 10, {2, 3});  // lows above zero: a cache holds no zero price
     ASSERT_TRUE(writer->WriteCacheFile());
     const std::string good = ReadFileBytes(writer->GetCacheFilePath());
 
@@ -434,6 +434,76 @@ TEST_F(ChartPriceCacheTest, DamagedFilesLeaveTheChartAsItWasAndAreLogged)
     auto chart = NewChart("GOOG");
     EXPECT_TRUE(chart->ReadCache()) << "bytes after the intraday bars are not read";
     EXPECT_EQ(Daily(*chart).size(), 3u);
+}
+
+// The cache is saved without waiting for the disk: after a power loss its
+// records may hold zeros (a bar of 30 December 1899 priced 0). Such a file,
+// and one whose bars run backwards, is refused whole, so the chart asks the
+// server for its history again.
+TEST_F(ChartPriceCacheTest, ZeroFilledOrDisorderedBarsRefuseTheWholeFile)
+{
+    auto writer = NewChart("GOOG");
+    *writer->Daily() = ReadGoogDaily(3);
+    *writer->Intraday() = DailyBars(2008, 3, 10, {5, 6});
+    ASSERT_TRUE(writer->WriteCacheFile());
+    const std::string good = ReadFileBytes(writer->GetCacheFilePath());
+    constexpr size_t kRecord = 60;
+    const size_t daily = 83 - 4;                 // the first daily record
+    const size_t intraday = daily + 3 * kRecord + 4;
+    ASSERT_EQ(good.size(), intraday + 2 * kRecord);
+
+    auto zeroed = [&](size_t at, size_t size) {
+        std::string bad = good;
+        std::fill(bad.begin() + static_cast<std::ptrdiff_t>(at), bad.begin() + static_cast<std::ptrdiff_t>(at + size),
+                  '\0');
+        return bad;
+    };
+    auto withDouble = [&](size_t at, double value) {
+        std::string bad = good;
+        std::memcpy(bad.data() + at, &value, sizeof value);
+        return bad;
+    };
+    std::string swapped = good;
+    std::swap_ranges(swapped.begin() + static_cast<std::ptrdiff_t>(daily),
+                     swapped.begin() + static_cast<std::ptrdiff_t>(daily + kRecord),
+                     swapped.begin() + static_cast<std::ptrdiff_t>(daily + kRecord));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"last daily record zero-filled", zeroed(daily + 2 * kRecord, kRecord), "before 1 January 1900"},
+        {"every bar record zero-filled", zeroed(daily, 3 * kRecord), "before 1 January 1900"},
+        {"intraday records zero-filled", zeroed(intraday, 2 * kRecord), "before 1 January 1900"},
+        {"zero prices with their bits", zeroed(daily + kRecord + 8, 32), "not positive"},
+        {"a time after the next one", withDouble(intraday, COleDateTime(2030, 1, 1, 0, 0, 0).m_dt),
+         "not in time order"},
+        {"daily bars swapped", swapped, "not in time order"},
+        {"a low of zero", withDouble(daily + kRecord + 24, 0.0), "not positive"},
+        {"a negative close", withDouble(intraday + 32, -1.0), "not positive"},
+    };
+    const std::string log = OpenErrorLog();
+    for (const Case& c : cases) {
+        PutCache("Cache_Stocks", "GOOG", c.bytes);
+        auto chart = NewChart("GOOG");
+        EXPECT_FALSE(chart->ReadCache()) << c.what;
+        EXPECT_TRUE(Daily(*chart).empty()) << c.what;
+        EXPECT_TRUE(Intraday(*chart).empty()) << c.what;
+    }
+    const auto lines = qrn::test::ReadFileLines(log);
+    std::vector<std::string> refusals;
+    for (const std::string& line : lines)
+        if (line.find("Cache Error!") != std::string::npos)
+            refusals.push_back(line);
+    ASSERT_EQ(refusals.size(), std::size(cases));
+    for (size_t i = 0; i < refusals.size(); ++i)
+        EXPECT_THAT(refusals[i], ::testing::HasSubstr(cases[i].reason)) << cases[i].what;
+
+    PutCache("Cache_Stocks", "GOOG", good);
+    auto chart = NewChart("GOOG");
+    EXPECT_TRUE(chart->ReadCache());
+    EXPECT_EQ(Daily(*chart).size(), 3u);
+    EXPECT_EQ(Intraday(*chart).size(), 2u);
 }
 
 TEST_F(ChartPriceCacheTest, SomethingOtherThanAFileIsRefusedWithoutWaiting)

@@ -185,6 +185,8 @@ TEST_F(KdsStandinTest, InjectionsReachTheClientAndRequestsAreRecorded)
     EXPECT_EQ(Get<std::int32_t>(r, 6), 5);
     c->Send(Request(17, ""));
     EXPECT_TRUE(server->WaitForRequests(17, 1, std::chrono::seconds(2)));
+    r = c->Receive();
+    EXPECT_EQ(Get<std::int32_t>(r, 2), 17) << "the keep-alive is answered";
     server->CloseAll();
     EXPECT_TRUE(c->Receive().empty()) << "abrupt close";
     EXPECT_EQ(server->CountRequests(0), 1);

@@ -270,9 +270,9 @@ bool WholeProgram::StartStandin()
                                                      "--web-port", QString::number(ports[4]), "--tick-ms",
                                                      QString::number(m_options.tickMs)} +
                                          m_options.standinArguments;
-    m_standin.start(QRN_STANDIN_PROGRAM, standinArguments);
-    if (!m_standin.waitForStarted(5000) ||
-        !WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 60s)) {
+    m_standinArguments = standinArguments;
+    m_standinPorts = ports;
+    if (!RunStandin()) {
         m_failure = "the stand-in data server did not start";
         return false;
     }
@@ -283,6 +283,27 @@ bool WholeProgram::StartStandin()
     environment.insert("QRN_YQ_HOST", QString("127.0.0.1:%1").arg(ports[4]));
     m_program.setProcessEnvironment(environment);
     return true;
+}
+
+bool WholeProgram::RunStandin()
+{
+    const std::vector<std::uint16_t>& ports = m_standinPorts;
+    m_standin.start(QRN_STANDIN_PROGRAM, m_standinArguments);
+    return m_standin.waitForStarted(5000) &&
+           WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 60s);
+}
+
+bool WholeProgram::KillStandin()
+{
+    if (m_standin.state() == QProcess::NotRunning)
+        return false;
+    m_standin.kill();
+    return m_standin.waitForFinished(5000);
+}
+
+bool WholeProgram::RestartStandin()
+{
+    return m_standin.state() == QProcess::NotRunning && !m_standinPorts.empty() && RunStandin();
 }
 
 std::string WholeProgram::DataFolder() const

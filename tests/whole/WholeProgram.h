@@ -14,9 +14,11 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qrn::test {
 
@@ -114,6 +116,11 @@ public:
     // does not appear or does not close.
     bool LogOnAsDemoUser();
 
+    // The stand-in data server killed, as a server that goes away; and
+    // started again on the same ports (true once it accepts connections).
+    bool KillStandin();
+    bool RestartStandin();
+
     // Lets the program end: a polite signal, then a kill after `grace`.
     // Returns the exit code, or nothing when it had to be killed.
     std::optional<int> Stop(std::chrono::milliseconds grace = std::chrono::seconds(15));
@@ -122,6 +129,7 @@ public:
 
 private:
     bool StartStandin();
+    bool RunStandin();
     bool StartProgram();
     bool SeedSettings();
 
@@ -129,6 +137,8 @@ private:
     TempDir m_home;
     XDisplay m_display;
     QProcess m_standin;
+    QStringList m_standinArguments;
+    std::vector<std::uint16_t> m_standinPorts;
     QProcess m_program;
     QString m_programErrors;
     std::string m_failure;

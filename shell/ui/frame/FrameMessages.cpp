@@ -241,6 +241,9 @@ LRESULT FrameMessages::OnKDSLogonResponse(Message& message)
                 MergePendingBars(*chart);
         if (std::exchange(m_logoffExpected, false) && status == ONLINE_NOT_CONNECTED)
             break;
+        // The client connects again by itself; it announces when it gives up.
+        if (status == ONLINE_NOT_CONNECTED && message.lParam == kStatusReconnecting)
+            break;
         reconnectOnYes(ShowBox("You are currently not logged in.\n\nWould you like to reconnect now?",
                                "Lost Connection", MB_YESNO | MB_ICONINFORMATION));
         break;

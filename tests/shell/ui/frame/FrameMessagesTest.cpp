@@ -2,6 +2,7 @@
 #include "chart/ChartMessages.h"
 #include "foundation/DataFolder.h"
 #include "marketdata/KDSMessages.h"
+#include "marketdata/KDSStatus.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "shell/PlaybackClock.h"
@@ -307,5 +308,27 @@ TEST_F(FrameMessagesTest, TheUsersOwnLogoffAsksNothing)
     boxes.AnswerCaption("Lost Connection", IDNO);
     Message lost = Msg(RWM_KDS_RESPOND_LOGON, 100);
     target->Dispatch(lost);
+    EXPECT_EQ(boxes.ShownCount(), 1u);
+}
+
+TEST_F(FrameMessagesTest, ALossTheClientMendsByItselfAsksNothingButMergesThePendingBars)
+{
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    const auto chart = AddChart("EURUSD", 2);
+    {
+        const auto daily = chart->Daily();
+        PriceBar bar;
+        bar.SetDateTimeFields(2020, 1, 9, 0, 0, 0).SetClose(21);
+        chart->PendingDaily()[bar.GetTimeValue()] = bar;
+    }
+    Message reconnecting = Msg(RWM_KDS_RESPOND_LOGON, 100, kStatusReconnecting);
+    EXPECT_EQ(target->Dispatch(reconnecting), 0);
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    EXPECT_TRUE(chart->PendingDaily()->empty());
+    // When the client gives up, the user is asked.
+    boxes.AnswerCaption("Lost Connection", IDNO);
+    Message gaveUp = Msg(RWM_KDS_RESPOND_LOGON, 100);
+    target->Dispatch(gaveUp);
     EXPECT_EQ(boxes.ShownCount(), 1u);
 }

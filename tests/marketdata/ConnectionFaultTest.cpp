@@ -1,0 +1,275 @@
+// The data-server client against a server that breaks the connection in the
+// ways a broken or hostile server can: a record cut short, a stop in the middle
+// of a record or of an answer it owes, a close in the middle of a record, and a
+// history answer that never ends. The client must notice each, say so in its
+// status, and be logged on again soon after the server answers again.
+#include "foundation/Log.h"
+#include "marketdata/KDSMessages.h"
+#include "marketdata/client/KDSResponseDispatcher.h"
+#include "tests/marketdata/ClientTestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+// The client is logged on again within this time of the server answering again.
+constexpr auto kBackWithin = 10s;
+
+class ConnectionFaultTest : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        SetMode(1);
+        KDSClientConfig config = ConfigFor(*server);
+        config.stallTimeout = 300ms;
+        config.reconnectFirstDelay = 50ms;
+        config.reconnectLongestDelay = 400ms;
+        client->SetConfig(config);
+    }
+    void TearDown() override
+    {
+        CloseLogs();
+        ClientFixture::TearDown();
+    }
+
+    // Status messages the main window has had, as (status, lParam).
+    std::vector<std::pair<int, long>> Statuses() const
+    {
+        std::vector<std::pair<int, long>> out;
+        for (const Posted& p : book.posted)
+            if (p.id == RWM_KDS_RESPOND_LOGON)
+                out.emplace_back(static_cast<int>(p.wParam), static_cast<long>(p.lParam));
+        return out;
+    }
+    int CountStatus(int status, long lParam) const
+    {
+        const auto all = Statuses();
+        return static_cast<int>(std::count(all.begin(), all.end(), std::make_pair(status, lParam)));
+    }
+    int CountLines(const std::string& path, const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& line : ReadFileLines(path))
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    // Logged on, with the logged-on message handled and the record of
+    // messages emptied.
+    bool LogOnAndSettle()
+    {
+        PumpFor(20ms);
+        book.posted.clear();
+        if (!LogOnDemo() || !PumpUntil([&] { return CountStatus(ONLINE_LOGGED_ON, 0) >= 1; }))
+            return false;
+        PumpFor(20ms);
+        book.posted.clear();
+        return true;
+    }
+    // Lines holding the text in the error log, or in the debug log for a
+    // debug line (error lines go to both).
+    int CountLogged(const std::string& text) const
+    {
+        const int errors = CountLines(folder.File("error.txt"), text);
+        return errors > 0 ? errors : CountLines(folder.File("debug.txt"), text);
+    }
+    void OpenLogs()
+    {
+        std::remove(folder.File("error.txt").c_str());
+        std::remove(folder.File("debug.txt").c_str());
+        ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, folder.File("error.txt")));
+        ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Debug, folder.File("debug.txt")));
+    }
+    void CloseLogs()
+    {
+        LogStreams::Instance().Close(LogLevel::Error);
+        LogStreams::Instance().Close(LogLevel::Debug);
+    }
+    void SetStall(bool stall)
+    {
+        standin::KdsScript script = server->Script();
+        script.stall = stall;
+        server->SetScript(script);
+    }
+};
+
+struct Fault {
+    const char* name;
+    std::function<void(standin::KdsStandin&)> inject;
+    bool serverStalls;       // the server answers nothing until the test lets it
+    const char* errorLine;   // what the error log says once
+};
+
+TEST_F(ConnectionFaultTest, EachFaultEndsTheConnectionTellsItAndLogsOnAgain)
+{
+    const Fault faults[] = {
+        {"truncated record",
+         [](standin::KdsStandin& s) {
+             s.InjectCutRecord(600);
+             for (int i = 0; i < 200; ++i)
+                 s.InjectHalvix(10 + i % 3);
+         },
+         false, "does not start with its marker"},
+        {"stall mid-record",
+         [](standin::KdsStandin& s) {
+             standin::KdsScript script = s.Script();
+             script.stall = true;
+             s.SetScript(script);
+             s.InjectCutRecord(600);
+         },
+         true, "in the middle of a record"},
+        {"keep-alive unanswered",
+         [this](standin::KdsStandin& s) {
+             standin::KdsScript script = s.Script();
+             script.stall = true;
+             s.SetScript(script);
+             EXPECT_TRUE(client->SendKeepAlive());
+         },
+         true, "while an answer is owed"},
+        {"disconnect mid-record", [](standin::KdsStandin& s) { s.CloseMidRecord(); }, false, "Server connection lost"},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        OpenLogs();
+        ASSERT_TRUE(LogOnAndSettle());
+        const int reconnects = client->AutomaticReconnects();
+
+        fault.inject(*server);
+        // The status says so: not connected, with the reconnect under way.
+        ASSERT_TRUE(PumpUntil([&] { return CountStatus(ONLINE_NOT_CONNECTED, kStatusReconnecting) >= 1; }));
+        EXPECT_FALSE(client->IsLoggedOn());
+        if (fault.serverStalls) {
+            // Attempts against the stalled server fail the same way and are
+            // never taken for a logon.
+            PumpFor(1s);
+            EXPECT_FALSE(client->IsLoggedOn());
+            EXPECT_TRUE(client->IsReconnecting());
+            EXPECT_EQ(CountStatus(ONLINE_LOGGED_ON, 0), 0);
+            SetStall(false);
+        }
+        const auto answering = std::chrono::steady_clock::now();
+        ASSERT_TRUE(PumpUntil([&] { return client->IsLoggedOn() && CountStatus(ONLINE_LOGGED_ON, 0) >= 1; },
+                              kBackWithin));
+        EXPECT_LT(std::chrono::steady_clock::now() - answering, kBackWithin);
+        EXPECT_GT(client->AutomaticReconnects(), reconnects);
+        EXPECT_FALSE(client->IsReconnecting());
+        // No question to the user while the client reconnects by itself.
+        EXPECT_EQ(CountStatus(ONLINE_NOT_CONNECTED, 0), 0);
+        CloseLogs();
+        EXPECT_GE(CountLogged(fault.errorLine), 1);
+        if (!fault.serverStalls) {
+            EXPECT_EQ(CountLogged(fault.errorLine), 1) << "one line, not one per misread record";
+        }
+    }
+}
+
+TEST_F(ConnectionFaultTest, ReconnectingAgainAsksForEveryChartsDataThroughTheLoggedOnStatus)
+{
+    ASSERT_TRUE(LogOnAndSettle());
+    server->CloseAll();
+    ASSERT_TRUE(PumpUntil([&] { return CountStatus(ONLINE_LOGGED_ON, 0) == 1; }, kBackWithin));
+    const auto all = Statuses();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all.front(), std::make_pair(static_cast<int>(ONLINE_NOT_CONNECTED), kStatusReconnecting));
+    EXPECT_EQ(all.back(), std::make_pair(static_cast<int>(ONLINE_LOGGED_ON), 0L));
+    EXPECT_EQ(server->CountRequests(KDSRequest::LOGON), 2) << "logged on again with the remembered credentials";
+    EXPECT_EQ(server->Requests().back().ident, "QRNKV-FX");
+}
+
+TEST_F(ConnectionFaultTest, TheClientGivesUpAfterItsAttemptsAndThenAsks)
+{
+    KDSClientConfig config = client->Config();
+    config.reconnectAttempts = 3;
+    client->SetConfig(config);
+    ASSERT_TRUE(LogOnAndSettle());
+    const int accepted = server->AcceptedConnections();
+    SetStall(true);  // every attempt connects and is never answered
+    server->CloseAll();
+    ASSERT_TRUE(PumpUntil([&] { return CountStatus(ONLINE_NOT_CONNECTED, 0) == 1; }, kBackWithin));
+    EXPECT_EQ(server->AcceptedConnections() - accepted, 3);
+    PumpFor(1s);
+    EXPECT_EQ(server->AcceptedConnections() - accepted, 3) << "no attempt after giving up";
+    EXPECT_FALSE(client->IsReconnecting());
+    EXPECT_EQ(client->GetStatus(), ONLINE_NOT_CONNECTED);
+}
+
+TEST_F(ConnectionFaultTest, NoReconnectAfterTheUsersLogoffOrTheServersRefusal)
+{
+    ASSERT_TRUE(LogOnDemo());
+    client->LogoffKDS();
+    PumpFor(600ms);
+    EXPECT_EQ(client->AutomaticReconnects(), 0);
+    EXPECT_EQ(client->GetStatus(), ONLINE_NOT_CONNECTED);
+
+    ASSERT_TRUE(LogOnDemo());
+    server->InjectError(KDSRequest::LOGOFF, 7);  // the same user logged on elsewhere
+    ASSERT_TRUE(PumpUntil([&] { return client->GetStatus() == ONLINE_DUPLICATE; }));
+    PumpFor(600ms);
+    EXPECT_EQ(client->AutomaticReconnects(), 0);
+    EXPECT_FALSE(client->IsReconnecting());
+}
+
+TEST_F(ConnectionFaultTest, AServerThatNeverAnswersTheLogonIsLeftAndTheStatusSaysSo)
+{
+    standin::KdsScript script = server->Script();
+    script.logon = standin::LogonOutcome::NeverAnswer;
+    server->SetScript(script);
+    client->StatusChanged().ResetEvent();
+    ASSERT_TRUE(client->LogonKDS(standin::KdsStandin::kDemoUser,
+                                 CMD5Checksum::GetMD5OfBuffer(std::string(standin::KdsStandin::kDemoPassword))));
+    EXPECT_EQ(client->GetStatus(), ONLINE_CONNECTING);
+    ASSERT_TRUE(PumpUntil([&] { return CountStatus(ONLINE_NOT_CONNECTED, 0) == 1; }));
+    EXPECT_FALSE(client->IsReaderRunning());
+    PumpFor(300ms);
+    EXPECT_EQ(client->AutomaticReconnects(), 0) << "a logon the user is waiting for is not repeated by itself";
+}
+
+TEST_F(ConnectionFaultTest, AnEndlessHistoryGathersNoMoreThanItsLimitAndLogsOnce)
+{
+    auto chart = book.AddChart("EURUSD");
+    ASSERT_TRUE(LogOnDemo());
+    const std::size_t limit = KDSResponseDispatcher::DailyBarLimit(client->GetServerTime());
+    ASSERT_GT(limit, 40000u);
+    ASSERT_LT(limit, 60000u);
+    standin::KdsScript script = server->Script();
+    script.endlessHistoryRecords = static_cast<int>(limit / 21 + 600);  // some 12,000 bars too many
+    server->SetScript(script);
+    OpenLogs();
+
+    auto request = std::make_unique<KDSRequest>();
+    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
+    request->SetSymbol("EURUSD");
+    request->SetDate(1700, 1, 1);
+    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(PumpUntil([&] { return chart->PendingDaily()->size() == limit; }, 30s));
+    // The rest of the answer arrives and is dropped.
+    PumpFor(500ms);
+    EXPECT_EQ(chart->PendingDaily()->size(), limit);
+    EXPECT_TRUE(client->IsLoggedOn()) << "the records themselves are sound";
+    EXPECT_EQ(server->CountRequests(KDSRequest::QUOTE_FX), 0) << "the answer never completed";
+    CloseLogs();
+    EXPECT_EQ(CountLines(folder.File("error.txt"), "further bars of this answer are dropped"), 1);
+}
+
+TEST(HistoryLimitTest, DailyBarsAreBoundedByTheCalendarAndIntradayByTheRequest)
+{
+    // One daily bar a day from 1 January 1900 to the day after the clock.
+    EXPECT_EQ(KDSResponseDispatcher::DailyBarLimit(COleDateTime(1900, 1, 31, 15, 0, 0)), 32u);
+    EXPECT_EQ(KDSResponseDispatcher::DailyBarLimit(COleDateTime(2026, 12, 14, 9, 30, 0)),
+              static_cast<std::size_t>(COleDateTime(2026, 12, 14, 0, 0, 0).m_dt) - 2u + 2u);
+    // A clock not set: the days to the end of 2099.
+    EXPECT_EQ(KDSResponseDispatcher::DailyBarLimit(COleDateTime()), 73051u);
+
+    CChart chart;
+    chart.SetSymbol("EURUSD");
+    // No request yet: a week of minutes and a day.
+    EXPECT_EQ(KDSResponseDispatcher::IntradayBarLimit(chart), 8u * 1440u);
+}
+
+} // namespace
