@@ -28,6 +28,22 @@ std::string RecentKey(int index)
     return "File" + std::to_string(index + 1);
 }
 
+// The entries in order; the keys after the last one are emptied, so a
+// shorter list ends where it should.
+bool WriteRecentFileList(const std::string& stocksIniPath, const std::vector<std::string>& files)
+{
+    CIni ini(stocksIniPath, kRecentSection);
+    bool ok = true;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kRecentFileCount); ++i) {
+        const std::string key = RecentKey(static_cast<int>(i));
+        if (i < files.size())
+            ok = ini.WriteString(key, files[i]) && ok;
+        else if (!ini.GetString(key, {}).empty())
+            ok = ini.WriteString(key, {}) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 // The list goes through the settings file's text form, which keeps blanks at
@@ -54,11 +70,22 @@ bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& pa
     files.insert(files.begin(), path);
     if (files.size() > static_cast<std::size_t>(kRecentFileCount))
         files.resize(kRecentFileCount);
-    CIni ini(stocksIniPath, kRecentSection);
-    bool ok = true;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        ok = ini.WriteString(RecentKey(static_cast<int>(i)), files[i]) && ok;
-    return ok;
+    return WriteRecentFileList(stocksIniPath, files);
+}
+
+bool RemoveFromRecentFileList(const std::string& stocksIniPath, const std::string& path)
+{
+    std::vector<std::string> files = ReadRecentFileList(stocksIniPath);
+    const auto kept = std::remove(files.begin(), files.end(), path);
+    if (kept == files.end())
+        return true;
+    files.erase(kept, files.end());
+    return WriteRecentFileList(stocksIniPath, files);
+}
+
+std::string RecentFileListPath()
+{
+    return GetDataFolder() + "/QRNKV.INI";
 }
 
 QRNStartup::QRNStartup(IStartupHost& host, std::string dataFolder) : m_host(host), m_dataFolder(std::move(dataFolder))

@@ -50,6 +50,10 @@ inline constexpr int kRecentFileCount = 8;
 std::vector<std::string> ReadRecentFileList(const std::string& stocksIniPath);
 // Puts a path first (once) and keeps at most eight entries.
 bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& path);
+// Takes a path out of the list; the entries after it move up.
+bool RemoveFromRecentFileList(const std::string& stocksIniPath, const std::string& path);
+// The stocks settings file of the data folder, where the list lives.
+std::string RecentFileListPath();
 
 inline constexpr char kShowEulaKey[] = "SHOW_EULA";
 inline constexpr char kRememberLastBookKey[] = "BOOL_REMEMBER_LAST_BOOK";
