@@ -95,9 +95,12 @@ TEST_F(StartupWebWindowTest, TheWebWindowIsTheBrowserViewAndTheChartsComeBack)
 // browser starts until the user asks.
 TEST_F(StartupWebWindowTest, OpeningABookLaunchesNoBrowser)
 {
+    app.TakeFirstBook(); // the program's first book and its extras are behind it
     const std::string path = m_dir.Path() + "/start.QRNKV";
     ASSERT_TRUE(doc.SaveBook(path));
     app.GetDataServer()->SetStatus(102);
+    // The stand-in client has no connection to offer.
+    boxes.AnswerCaption("Want to Connect?", IDNO);
     ASSERT_TRUE(doc.OpenBook(path));
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
