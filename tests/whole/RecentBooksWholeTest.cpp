@@ -15,9 +15,14 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +52,41 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
         QThread::msleep(100);
     }
     return true;
+}
+
+// Rows of a menu's picture that are separator lines: nearly the whole width
+// in one colour that is not the menu's background, inside the menu's border.
+// The last row of each line.
+std::vector<int> SeparatorRows(const QImage& menu)
+{
+    std::map<QRgb, int> all;
+    for (int y = 0; y < menu.height(); ++y)
+        for (int x = 0; x < menu.width(); ++x)
+            ++all[menu.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : all)
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    std::vector<int> rows;
+    constexpr int kBorder = 3;
+    const int from = 8, to = menu.width() - 8;
+    for (int y = kBorder; y < menu.height() - kBorder && to > from; ++y) {
+        std::map<QRgb, int> row;
+        for (int x = from; x < to; ++x)
+            ++row[menu.pixel(x, y)];
+        const auto top = std::max_element(row.begin(), row.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (top->first == background || top->second * 10 < (to - from) * 9)
+            continue;
+        if (!rows.empty() && rows.back() == y - 1)
+            rows.back() = y;
+        else
+            rows.push_back(y);
+    }
+    return rows;
 }
 
 class RecentBooksWholeTest : public ::testing::Test {
@@ -98,6 +138,25 @@ protected:
     {
         return FileMenu(frame, "x") && program.WaitForProgramEnd(60s);
     }
+    // The File menu opened with a click on its title; the popup's X id and
+    // place, found among the visible windows just below the title.
+    std::optional<std::pair<QString, QRect>> ClickFileMenu(const QString& frame)
+    {
+        const QRect window = program.WindowGeometry(frame);
+        if (window.isEmpty() || !program.Click(window.left() + 20, window.top() + 9))
+            return std::nullopt;
+        program.SettledScreenshot();
+        const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--class", "."});
+        if (!ids)
+            return std::nullopt;
+        for (const QString& id : ids->trimmed().split('\n')) {
+            const QRect at = program.WindowGeometry(id);
+            if (at.height() > 150 && at.width() < 600 && std::abs(at.left() - window.left()) < 60 &&
+                at.top() > window.top() + 5 && at.top() < window.top() + 60)
+                return std::make_pair(id, at);
+        }
+        return std::nullopt;
+    }
     bool AnswerFileDialog(const QString& title, const std::string& path)
     {
         const QString dialog = program.WaitForWindow(title, 20s);
@@ -138,10 +197,16 @@ TEST_F(RecentBooksWholeTest, TwoBooksAreListedNewestFirstAfterARestartAndOpenWit
     frame = LogOnToMainWindow();
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     const QImage menuClosed = program.SettledScreenshot();
-    ASSERT_TRUE(program.Focus(frame) && program.Key("alt+f"));
-    const QImage menuOpen = program.SettledScreenshot();
-    ASSERT_TRUE(program.Key("2"));
-    EXPECT_TRUE(WaitForRecentBooks({first, second})) << "entry 2 did not open the older book";
+    const auto menu = ClickFileMenu(frame);
+    ASSERT_TRUE(menu) << "the File menu did not open";
+    const QImage menuOpen = program.Display().WindowShot(menu->first);
+    // The recent books lie between the third and the fourth separator, one
+    // row each: the second entry is the lower half of that band.
+    const std::vector<int> separators = SeparatorRows(menuOpen);
+    ASSERT_GE(separators.size(), 4u) << "separators found: " << separators.size();
+    const int entry2 = separators[2] + (separators[3] - separators[2]) * 3 / 4;
+    ASSERT_TRUE(program.Click(menu->second.left() + menu->second.width() / 2, menu->second.top() + entry2));
+    EXPECT_TRUE(WaitForRecentBooks({first, second})) << "a click on entry 2 did not open the older book";
     program.SettledScreenshot();
     ASSERT_TRUE(FileMenu(frame, "1"));
     EXPECT_TRUE(WaitForRecentBooks({first, second})) << "entry 1 is the book opened last";
