@@ -8,11 +8,13 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
+#include "shell/ui/frame/RecentFileMenu.h"
 #include "shell/ui/startup/DLG_HowTo.h"
 #include "shell/ui/startup/FlagPictureMaker.h"
 #include "shell/ui/startup/SoundEvents.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -259,6 +261,14 @@ bool QRNStartup::ReopenLastBook()
     const std::vector<std::string> recent = ReadRecentFileList(StocksIniPath());
     if (recent.empty() || recent.front().empty())
         return false;
+    // As the File menu's first entry does: a book no longer there leaves the
+    // list with a message, and is not asked for again at the next start.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(recent.front(), error)) {
+        MessageBox(recentmenu::MissingFileText(recent.front()), "QRN KV", MB_OK | MB_ICONWARNING);
+        RemoveFromRecentFileList(StocksIniPath(), recent.front());
+        return false;
+    }
     return m_host.OpenBook(recent.front());
 }
 

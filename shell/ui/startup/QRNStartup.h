@@ -73,7 +73,8 @@ public:
     // `exitCode` is the code to end with otherwise.
     bool InitInstance(const std::vector<std::string>& args, int& exitCode);
     // Reopens the last book when "BOOL_REMEMBER_LAST_BOOK" is set and the
-    // recent-file list's first entry is not empty.
+    // recent-file list's first entry is not empty; a book no longer there
+    // leaves the list with a message.
     bool ReopenLastBook();
     // The exit: remembers the open book, stops the data clients, logs the end.
     void ExitInstance();
