@@ -145,17 +145,21 @@ protected:
         const QRect window = program.WindowGeometry(frame);
         if (window.isEmpty() || !program.Click(window.left() + 20, window.top() + 9))
             return std::nullopt;
+        std::optional<std::pair<QString, QRect>> found;
+        WaitFor(
+            [&] {
+                const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--class", "."});
+                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList()) {
+                    const QRect at = program.WindowGeometry(id);
+                    if (at.height() > 150 && at.width() < 600 && std::abs(at.left() - window.left()) < 60 &&
+                        at.top() > window.top() + 5 && at.top() < window.top() + 60)
+                        found = std::make_pair(id, at);
+                }
+                return found.has_value();
+            },
+            20s);
         program.SettledScreenshot();
-        const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--class", "."});
-        if (!ids)
-            return std::nullopt;
-        for (const QString& id : ids->trimmed().split('\n')) {
-            const QRect at = program.WindowGeometry(id);
-            if (at.height() > 150 && at.width() < 600 && std::abs(at.left() - window.left()) < 60 &&
-                at.top() > window.top() + 5 && at.top() < window.top() + 60)
-                return std::make_pair(id, at);
-        }
-        return std::nullopt;
+        return found;
     }
     bool AnswerFileDialog(const QString& title, const std::string& path)
     {
@@ -199,10 +203,17 @@ TEST_F(RecentBooksWholeTest, TwoBooksAreListedNewestFirstAfterARestartAndOpenWit
     const QImage menuClosed = program.SettledScreenshot();
     const auto menu = ClickFileMenu(frame);
     ASSERT_TRUE(menu) << "the File menu did not open";
-    const QImage menuOpen = program.Display().WindowShot(menu->first);
     // The recent books lie between the third and the fourth separator, one
     // row each: the second entry is the lower half of that band.
-    const std::vector<int> separators = SeparatorRows(menuOpen);
+    QImage menuOpen;
+    std::vector<int> separators;
+    WaitFor(
+        [&] {
+            menuOpen = program.Display().WindowShot(menu->first);
+            separators = SeparatorRows(menuOpen);
+            return separators.size() >= 4;
+        },
+        10s);
     ASSERT_GE(separators.size(), 4u) << "separators found: " << separators.size();
     const int entry2 = separators[2] + (separators[3] - separators[2]) * 3 / 4;
     ASSERT_TRUE(program.Click(menu->second.left() + menu->second.width() / 2, menu->second.top() + entry2));
