@@ -35,7 +35,7 @@ void WriteLogFont(CArchive& ar, const LOGFONT& f)
     const BYTE bytes[8] = {f.lfItalic,      f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
                            f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
     ar.Write(bytes, sizeof bytes);
-    ar.Write(f.lfFaceName, LF_FACESIZE);
+    ar.WriteFixedText(f.lfFaceName, LF_FACESIZE); // one byte per character, as every text
 }
 
 LOGFONT ReadLogFont(CArchive& ar)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -211,10 +212,20 @@ void WriteBookRow(CArchive& archive, const void* base, const SettingRow& row)
         archive.Write(bytes, row.size);
         return;
     }
-    default:
-        archive.Write(RowAddress(base, row), row.size);
+    case FieldType::Font: {
+        if (row.size != sizeof(LOGFONT))
+            break;
+        // The face is a text like any other: one byte per character.
+        LOGFONT font;
+        std::memcpy(&font, RowAddress(base, row), sizeof font);
+        archive.Write(&font, offsetof(LOGFONT, lfFaceName));
+        archive.WriteFixedText(font.lfFaceName, LF_FACESIZE);
         return;
     }
+    default:
+        break;
+    }
+    archive.Write(RowAddress(base, row), row.size);
 }
 
 void ReadBookRow(CArchive& archive, void* base, const SettingRow& row)

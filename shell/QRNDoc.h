@@ -127,6 +127,9 @@ public:
     const std::string& GetPathName() const { return m_pathName; }
     // "Book1" for a new book; the file's name once it is read or saved.
     const std::string& GetTitle() const { return m_title; }
+    // Told the path of each book read or saved, as the recent-file list
+    // learns of it (widget floor; unset: nobody).
+    std::function<void(const std::string&)> m_onPathNamed;
     // The first book of the program with its main window up: the how-to
     // video window (widget floor; unset: none).
     std::function<void()> m_showHowToVideo;

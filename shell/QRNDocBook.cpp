@@ -94,6 +94,8 @@ bool QRNDoc::SaveBook(const std::string& path)
     m_pathName = path;
     m_title = std::filesystem::path(path).filename().string();
     SetModifiedFlag(false);
+    if (m_onPathNamed)
+        m_onPathNamed(path);
     UpdateAllViews(nullptr, HINT_ACCOUNT_RELOAD);
     QRN_LOG_DEBUG("QRNDoc::Serialize finished\n");
     return true;
@@ -115,6 +117,8 @@ bool QRNDoc::OpenBook(const std::string& path)
     m_pathName = path;
     m_title = std::filesystem::path(path).filename().string();
     SetModifiedFlag(false);
+    if (m_onPathNamed)
+        m_onPathNamed(path);
     QRN_LOG_DEBUG("QRNDoc::Serialize finished\n");
     return true;
 }

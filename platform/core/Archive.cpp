@@ -4,6 +4,7 @@
 #include "platform/core/FileUtil.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 
@@ -68,6 +69,17 @@ void CArchive::WriteBytesString(const std::string& bytes)
         throw CArchiveException(CArchiveException::badLength, "archive: text too long");
     *this << static_cast<std::int32_t>(bytes.size());
     Write(bytes.data(), bytes.size());
+}
+
+void CArchive::WriteFixedText(const char* text, std::size_t fieldSize)
+{
+    if (fieldSize == 0)
+        return;
+    std::string stored = qrn::ToSingleByteText(std::string_view(text, ::strnlen(text, fieldSize)));
+    if (stored.size() > fieldSize - 1)
+        stored.resize(qrn::CharacterStart(stored, fieldSize - 1));
+    stored.resize(fieldSize, '\0');
+    Write(stored.data(), stored.size());
 }
 
 void CArchive::ReadString(std::string& text)

@@ -82,6 +82,11 @@ public:
     void WriteString(const std::string& text);
     // The same form with the bytes as they stand (file names).
     void WriteBytesString(const std::string& bytes);
+    // A text in a fixed field of `fieldSize` bytes (a font's face name): the
+    // text up to its first NUL, by the rule of WriteString, then zero bytes
+    // to the field's end; at most fieldSize - 1 bytes of text, never the
+    // start of a character without its end.
+    void WriteFixedText(const char* text, std::size_t fieldSize);
     void ReadString(std::string& text);
 
     // 1, 2, 4 and 8-byte integers, float, double and bool (one byte 0/1).

@@ -5,6 +5,7 @@
 
 #include "platform/framework/PrintDialogService.h"
 #include "platform/framework/Services.h"
+#include "shell/ui/PrinterSetup.h"
 
 #include <QFile>
 #include <QPainter>
@@ -42,6 +43,7 @@ void ChartView::PrintTo(QPagedPaintDevice& device)
 void ChartView::OnFilePrint(bool withDialog)
 {
     QPrinter printer(QPrinter::HighResolution);
+    ApplyPrinterSetup(printer);
     if (withDialog) {
         PrintRequest request;
         if (!Services::PrintDialog().Print(printer, request, this))

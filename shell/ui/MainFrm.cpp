@@ -9,6 +9,7 @@
 #include "foundation/PreferenceStore.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/KeyboardState.h"
+#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/HelpService.h"
 #include "platform/framework/MessageTarget.h"
@@ -27,6 +28,9 @@
 #include "shell/ui/frame/FrameIds.h"
 #include "shell/ui/frame/FrameMessages.h"
 #include "shell/ui/frame/MainMenuButtons.h"
+#include "shell/ui/frame/RecentFileMenu.h"
+#include "shell/ui/frame/WindowPlacement.h"
+#include "shell/ui/startup/QRNStartup.h"
 #include "shell/ui/frame/StatusReadout.h"
 
 #include <QAction>
@@ -39,12 +43,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 using namespace frame;
 
 namespace {
 
-// Where the window's layout and geometry are kept (settings file, STRINGS):
-// Qt's own state blobs, base64, after the names of the bars they place.
+// Where the window's layout is kept (settings file, STRINGS): Qt's own state
+// blob, base64, after the names of the bars it places. The placement of the
+// window itself is its placement record; earlier versions kept Qt's geometry
+// blob under the second key.
 constexpr const char* kBarStateKey = "QT_MAIN_TOOLBARS";
 constexpr const char* kGeometryKey = "QT_WINDOW_PLACEMENT";
 
@@ -326,7 +334,12 @@ void MainFrame::SetDocument(QRNDoc* doc)
     auto* accounting = dynamic_cast<QRNDocView*>(m_accountingView.data());
     if (m_doc && accounting)
         m_doc->RemoveView(accounting);
+    if (m_doc)
+        m_doc->m_onPathNamed = nullptr;
     m_doc = doc;
+    // Every book read or saved goes first into the recent-file list.
+    if (m_doc)
+        m_doc->m_onPathNamed = [](const std::string& path) { AddToRecentFileList(RecentFileListPath(), path); };
     m_chartView->SetDocument(doc);
     if (m_doc && accounting)
         m_doc->AddView(accounting);
@@ -460,7 +473,30 @@ void MainFrame::SaveBarState()
         names << bar->objectName();
     const QString state = names.join(',') + '|' + QString::fromLatin1(saveState().toBase64());
     SetPrefString(kBarStateKey, state.toStdString());
-    SetPrefString(kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()).toStdString());
+    SaveWindowPlacement();
+}
+
+// The window's own borders: how far its outer frame reaches beyond the
+// client area (none while the window system has not framed it).
+QMargins MainFrame::FrameMargins() const
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom());
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return QMargins();
+    return margins;
+}
+
+void MainFrame::SaveWindowPlacement()
+{
+    const bool maximized = isMaximized() || isFullScreen();
+    const QRect client = maximized || isMinimized() ? normalGeometry() : geometry();
+    if (!client.isValid())
+        return;
+    const UINT show = maximized ? SW_SHOWMAXIMIZED : isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    placement::Save(placement::Make(client, FrameMargins(), show), FrameMargins());
 }
 
 bool MainFrame::RestoreBarState()
@@ -483,7 +519,31 @@ bool MainFrame::RestoreBarState()
     return false;
 }
 
+// The placement saved at the last close: the client rectangle it gives, the
+// window maximised again when it was. A placement that lies on no screen is
+// not used: the window keeps its creation size.
 bool MainFrame::RestoreGeometryState()
+{
+    const std::optional<placement::Stored> stored = placement::Load();
+    if (!stored)
+        return RestoreOlderGeometry();
+    const std::optional<QRect> client = placement::RestoredClient(stored->record, stored->frame);
+    if (!client)
+        return false;
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->geometry().intersects(*client);
+    if (!onScreen)
+        return false;
+    setGeometry(*client);
+    if (stored->record.showCmd == SW_SHOWMAXIMIZED)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+// The placement as earlier versions kept it, read once until the next close
+// saves the placement record.
+bool MainFrame::RestoreOlderGeometry()
 {
     std::string stored;
     if (!GetPrefString(kGeometryKey, stored))
@@ -589,7 +649,10 @@ void MainFrame::BuildMenus()
     AddMenuItem(file, ID_FILE_PRINT, "&Print...\tCtrl+P");
     AddMenuItem(file, ID_FILE_PRINT_SETUP, "P&rint Setup...");
     file->addSeparator();
-    AddMenuItem(file, ID_FILE_MRU_FIRST, "Recent File")->setEnabled(false);
+    // Grey while the list is empty; the recent books take its place.
+    m_recentPlaceholder = AddMenuItem(file, ID_FILE_MRU_FIRST, "Recent File");
+    m_recentPlaceholder->setEnabled(false);
+    connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentFileMenu(); });
     file->addSeparator();
     AddMenuItem(file, ID_MANAGE_LOCAL_CACHE, "Manage Local Cache");
     AddMenuItem(file, ID_MANAGE_PIP_SPREADS, "Manage Pip Spreads");
@@ -646,4 +709,42 @@ void MainFrame::BuildAccelerators()
         m_actions->Bind(action, command);
         addAction(action);
     }
+}
+
+// ---- Recent books ----------------------------------------------------------------------
+
+void MainFrame::UpdateRecentFileMenu()
+{
+    m_recentFiles = ReadRecentFileList(RecentFileListPath());
+    for (QAction* action : m_recentActions)
+        delete action;
+    m_recentActions.clear();
+    QMenu* file = TopMenu(0);
+    if (!file || !m_recentPlaceholder)
+        return;
+    for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
+        auto* action = new QAction(recentmenu::EntryText(static_cast<int>(i), m_recentFiles[i]), file);
+        m_actions->Bind(action, ID_FILE_MRU_FIRST + static_cast<UINT>(i));
+        file->insertAction(m_recentPlaceholder, action);
+        m_recentActions.push_back(action);
+    }
+    m_recentPlaceholder->setVisible(m_recentFiles.empty());
+}
+
+void MainFrame::OnOpenRecentFile(UINT command)
+{
+    const std::vector<std::string> files = ReadRecentFileList(RecentFileListPath());
+    const std::size_t index = command - ID_FILE_MRU_FIRST;
+    QRNDoc* doc = Book();
+    if (index >= files.size() || !doc)
+        return;
+    const std::string& path = files[index];
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        MessageBox(recentmenu::MissingFileText(path), "QRN KV", MB_OK | MB_ICONWARNING);
+        RemoveFromRecentFileList(RecentFileListPath(), path);
+        m_recentFiles = ReadRecentFileList(RecentFileListPath());
+        return;
+    }
+    doc->OpenDocumentFile(path);
 }

@@ -92,6 +92,9 @@ public:
     // line) when the stored layout is damaged or names bars that do not exist.
     bool RestoreBarState();
     bool RestoreGeometryState();
+    // The placement record of the window as it is now, saved.
+    void SaveWindowPlacement();
+    QMargins FrameMargins() const;
 
     // ---- Read-out -----------------------------------------------------------
     int QuoteMode() const { return m_quoteMode; }
@@ -117,6 +120,12 @@ public:
     void HtmlHelp(DWORD contextId);
     void OnHideClosedOrders();
     void OnRememberLastBook();
+    // The File menu's recent books, read from the settings when the menu
+    // opens; an entry opens its book, a book no longer there leaves the list
+    // with a message.
+    void UpdateRecentFileMenu();
+    void OnOpenRecentFile(UINT command);
+    const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
     void SetAutofollowButtonImage(int playbackCommand);
     void UpdateViewToggleButton();
     bool IsWebViewShown() const;
@@ -172,6 +181,7 @@ private:
     UserRegistry& Registry();
     QRNDoc* Book() const;
     void InstallControlPanel();
+    bool RestoreOlderGeometry();
 
     std::unique_ptr<MessageTarget> m_target;
     CommandRouter m_router;
@@ -194,6 +204,9 @@ private:
     int m_accountingTop = 0;
     bool m_preferencesReset = false;
     bool m_geometryRestored = false;
+    QAction* m_recentPlaceholder = nullptr;
+    std::vector<QAction*> m_recentActions;
+    std::vector<std::string> m_recentFiles;
     int m_quoteMode = 0;
     int m_dpiOverride = 0;
     QTimer m_statusTimer;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace fakes;
 
 namespace {
@@ -140,6 +143,22 @@ TEST(AccountOrder, CancellationAndDayOrderSurviveASave)
     EXPECT_FALSE(back.IsGTC());
     EXPECT_TRUE(back.IsCancelled());
     EXPECT_EQ(back.GetCancelDate(), Day(4, 15));
+}
+
+// The order's font face is stored as every text of the book: "Café" in
+// Windows-1252 (43 61 66 E9), read back as the same face.
+TEST(AccountOrder, FaceNameIsStoredOneBytePerCharacter)
+{
+    FakeHost host;
+    AccountOrder order = MakeOrder(7, "IBM", ORDER_LMT, false, 10.0, 3, Day(2));
+    std::memset(order.style.font.lfFaceName, 0, LF_FACESIZE);
+    std::memcpy(order.style.font.lfFaceName, "Caf\xC3\xA9", 5);
+    const std::vector<std::uint8_t> bytes = Store(order, kBookVersionOrderState);
+    std::vector<std::uint8_t> field{0x43, 0x61, 0x66, 0xE9};
+    field.resize(LF_FACESIZE, 0);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), field.begin(), field.end()), bytes.end());
+    const AccountOrder back = Load(bytes, kBookVersionOrderState);
+    EXPECT_STREQ(back.style.font.lfFaceName, "Caf\xE9");
 }
 
 TEST(AccountOrder, ForexTermsApplyOnlyInForexMode)

@@ -5,9 +5,11 @@
 #include "shell/OldStockSymbols.h"
 #include "tools/DrawingTool.h"
 
+#include "platform/core/Cp1252.h"
 #include "platform/core/FileUtil.h"
 #include "tests/support/KillDuringWrites.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -365,4 +367,47 @@ TEST_F(BookFile, KilledSaveLeavesOneWholeBook)
                 EXPECT_EQ(entry.path().filename().string().rfind("killed.QRNKV.", 0), std::string::npos)
                     << "round " << round << ": " << entry.path().filename().string() << " left";
         });
+}
+
+// A tool's font face is a text of the book like any other: one byte per
+// character when every character has one, UTF-8 only otherwise; both read
+// back as the face they were.
+TEST_F(BookFile, ToolFaceNamesAreStoredOneBytePerCharacter)
+{
+    struct Case {
+        const char* face;  // as the program holds it (UTF-8)
+        Bytes stored;      // the face field's text in the book
+        const char* read;  // the face field read back
+    };
+    const Case cases[] = {
+        {"Caf\xC3\xA9", {0x43, 0x61, 0x66, 0xE9}, "Caf\xE9"},
+        {"Arial", {'A', 'r', 'i', 'a', 'l'}, "Arial"},
+        // Outside Windows-1252: kept as UTF-8, so nothing is lost.
+        {"\xE6\xA5\xB7\xE4\xBD\x93", {0xE6, 0xA5, 0xB7, 0xE4, 0xBD, 0x93}, "\xE6\xA5\xB7\xE4\xBD\x93"},
+    };
+    for (const Case& c : cases) {
+        auto ibm = MakeDrawnChart("IBM");
+        LOGFONT& font = ibm->GetTools()[0]->Style().TOOL_FONT;
+        std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+        std::memcpy(font.lfFaceName, c.face, std::strlen(c.face));
+        const FakeBookAccount account({"IBM"});
+        const Bytes saved = BuildBookBytes(Contents(0, {ibm}, &account));
+
+        Bytes field = c.stored;
+        field.resize(LF_FACESIZE, 0);
+        const auto at = std::search(saved.begin(), saved.end(), field.begin(), field.end());
+        EXPECT_NE(at, saved.end()) << c.face;
+        const Bytes held(c.face, c.face + std::strlen(c.face));
+        EXPECT_EQ(std::search(saved.begin(), saved.end(), held.begin(), held.end()) != saved.end(),
+                  std::strcmp(c.face, c.read) == 0)
+            << c.face << ": the face as the program held it is in the book only when it is the stored form";
+
+        BookReadResult read = ReadBook(saved, 0);
+        ASSERT_TRUE(read.ok()) << read.error;
+        ASSERT_EQ(read.book->charts.size(), 1u);
+        ASSERT_EQ(read.book->charts[0].chart->GetTools().size(), 1u);
+        const char* face = read.book->charts[0].chart->GetTools()[0]->Style().TOOL_FONT.lfFaceName;
+        EXPECT_STREQ(face, c.read);
+        EXPECT_EQ(qrn::ToUtf8Text(face), c.face) << "the face shows as it was chosen";
+    }
 }

@@ -254,6 +254,17 @@ bool WholeProgram::Start()
     return StartStandin() && StartProgram();
 }
 
+bool WholeProgram::StartAgain(const QStringList& programArguments)
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_failure = "the program still runs";
+        return false;
+    }
+    ProgramErrors();
+    m_options.programArguments = programArguments;
+    return StartProgram();
+}
+
 bool WholeProgram::StartStandin()
 {
     // Three stocks ports, the forex port, the web service.

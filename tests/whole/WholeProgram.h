@@ -82,6 +82,10 @@ public:
     // Starts the stand-ins and the program; false (with the reason in
     // Failure()) when any of them does not start.
     bool Start();
+    // Starts the program once more after it ended, in the same home with the
+    // same stand-ins, with these arguments; false (with the reason in
+    // Failure()) when it still runs or does not start.
+    bool StartAgain(const QStringList& programArguments = {});
     const std::string& Failure() const { return m_failure; }
 
     XDisplay& Display() { return m_display; }

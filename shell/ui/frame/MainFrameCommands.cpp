@@ -19,6 +19,7 @@
 #include "shell/QRNDoc.h"
 #include "shell/ui/ChartView.h"
 #include "shell/ui/MainFrm.h"
+#include "shell/ui/PrinterSetup.h"
 #include "shell/ui/frame/FrameCommandRules.h"
 #include "shell/ui/frame/FrameIds.h"
 #include "shell/ui/frame/FrameMessages.h"
@@ -152,6 +153,11 @@ void MainFrame::RegisterCommands()
         UpdateViewToggleButton();
     });
     map.On(ID_VIEW_WEB_WINDOW, [this] { OnViewWebWindow(); });
+    // The web window's own commands (the fourth toolbar) while it is shown.
+    map.OnRange(BrowserView::ID_GO_BACK, BrowserView::ID_GO_HOME, [this](UINT id) {
+        if (IsWebViewShown())
+            WebWindow()->OnCommand(static_cast<int>(id));
+    });
     map.On(ID_VIEW_CHARTS_WINDOW, [this] { OnViewChartsWindow(); });
     map.On(ID_FOCUS_SYMBOL_ENTRY, [this] {
         if (auto* edit = m_openChartBar->findChild<QLineEdit*>()) {
@@ -224,6 +230,9 @@ void MainFrame::RegisterCommands()
         if (QRNDoc* doc = Book())
             doc->OnFileSaveAs();
     });
+    map.OnRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [this](UINT id) { OnOpenRecentFile(id); });
+    // The application's page set-up: what every print-out then uses.
+    map.On(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(this); });
     map.On(ID_LAYOUT_NEXT, [this] {
         m_layout.Next();
         ApplySplitterLayout();
@@ -272,6 +281,16 @@ void MainFrame::RegisterUpdateRules()
         if (QRNDoc* doc = Book())
             ui.Enable(doc->IsModified() || !doc->GetCharts().empty());
     });
+    map.OnUpdateRange(BrowserView::ID_GO_BACK, BrowserView::ID_GO_HOME, [this](CmdUI& ui) {
+        const auto* browser = IsWebViewShown() ? static_cast<const BrowserView*>(m_webPane) : nullptr;
+        const UINT id = ui.Id();
+        ui.Enable(browser && (id == BrowserView::ID_GO_BACK      ? browser->CanGoBack()
+                              : id == BrowserView::ID_GO_FORWARD ? browser->CanGoForward()
+                              : id == BrowserView::ID_STOP       ? false
+                                                                  : !browser->GetLocationURL().empty()));
+    });
+    map.OnUpdateRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST,
+                      [this](CmdUI& ui) { ui.Enable(ui.Id() - ID_FILE_MRU_FIRST < m_recentFiles.size()); });
     map.OnUpdate(ID_HIDE_CLOSED_ORDERS, [](CmdUI& ui) { ui.SetCheck(ReadDrawClosedOrders() == 0 ? 1 : 0); });
     map.OnUpdate(ID_REMEMBER_LAST_BOOK,
                  [](CmdUI& ui) { ui.SetCheck(ReadLittleBool("BOOL_REMEMBER_LAST_BOOK", false) ? 1 : 0); });
@@ -319,8 +338,9 @@ bool MainFrame::IsWebViewShown() const
 }
 
 // The book's web address (the product site when it has none) goes to the web
-// window, which hands the page to the system's browser and shows where it
-// went. The book's log-in query is not sent along: a system browser takes no
+// window, which shows the address and opens the page in the system's browser
+// only when the user asks there: a new or opened book starts no browser. The
+// book's log-in query is not sent along: a system browser takes no
 // form body, the window's filter turns a link to the maker's site into the
 // log-in visit itself, and the query is never put into an address or a log.
 void MainFrame::OnViewWebWindow()

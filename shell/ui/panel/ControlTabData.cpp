@@ -8,6 +8,7 @@
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 #include "shell/QRNDoc.h"
+#include "shell/ui/PrinterSetup.h"
 #include "shell/ui/panel/DataListCtrl.h"
 #include "shell/ui/panel/DataPrint.h"
 
@@ -127,6 +128,7 @@ bool ControlTabData::OnPrintData(QPrinter* printer)
     std::unique_ptr<QPrinter> own;
     if (!printer) {
         own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ApplyPrinterSetup(*own);
         printer = own.get();
     }
     return panel::PrintList(*m_grid, kPrintTitle, *printer, m_grid->SelectedRows());

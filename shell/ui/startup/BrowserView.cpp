@@ -3,18 +3,24 @@
 #include "platform/framework/UrlOpener.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-BrowserView::BrowserView(QWidget* parent) : QWidget(parent), m_locationLabel(new QLabel(this))
+BrowserView::BrowserView(QWidget* parent)
+    : QWidget(parent), m_locationLabel(new QLabel(this)), m_openButton(new QPushButton(tr("Open in Browser"), this))
 {
     setObjectName("BrowserView");
     auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(tr("Web pages open in your web browser."), this);
+    auto* note = new QLabel(tr("Web pages open in your web browser when you ask for them."), this);
     m_locationLabel->setObjectName("location");
     m_locationLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_locationLabel->setWordWrap(true);
+    m_openButton->setObjectName("openInBrowser");
+    m_openButton->setEnabled(false);
+    connect(m_openButton, &QPushButton::clicked, this, [this] { OpenInBrowser(); });
     layout->addWidget(note);
     layout->addWidget(m_locationLabel);
+    layout->addWidget(m_openButton, 0, Qt::AlignLeft);
     layout->addStretch(1);
 }
 
@@ -32,46 +38,57 @@ bool BrowserView::Navigate(const std::string& url, const std::string& targetFram
     case NavigationDecision::Proceed:
         break;
     }
-    if (!Show(url))
+    if (!IsOpenableUrl(url))
         return false;
     m_history.resize(static_cast<std::size_t>(m_position + 1));
     m_history.push_back(url);
     m_position = static_cast<int>(m_history.size()) - 1;
+    ShowLocation();
     return true;
 }
 
-bool BrowserView::Show(const std::string& url)
+void BrowserView::ShowLocation()
 {
-    if (!OpenUrlInBrowser(url))
-        return false;
+    const std::string url = GetLocationURL();
     m_locationLabel->setText(QString::fromStdString(url));
-    if (m_onLocation)
+    m_openButton->setEnabled(!url.empty());
+    if (m_onLocation && !url.empty())
         m_onLocation(url);
-    return true;
+}
+
+bool BrowserView::OpenInBrowser()
+{
+    const std::string url = GetLocationURL();
+    return !url.empty() && OpenUrlInBrowser(url);
 }
 
 void BrowserView::OnGoBack()
 {
-    if (CanGoBack() && Show(m_history[static_cast<std::size_t>(m_position - 1)]))
-        --m_position;
+    if (!CanGoBack())
+        return;
+    --m_position;
+    ShowLocation();
+    OpenInBrowser();
 }
 
 void BrowserView::OnGoForward()
 {
-    if (CanGoForward() && Show(m_history[static_cast<std::size_t>(m_position + 1)]))
-        ++m_position;
+    if (!CanGoForward())
+        return;
+    ++m_position;
+    ShowLocation();
+    OpenInBrowser();
 }
 
 void BrowserView::OnRefresh()
 {
-    if (m_position >= 0)
-        Show(m_history[static_cast<std::size_t>(m_position)]);
+    OpenInBrowser();
 }
 
 void BrowserView::OnGoHome()
 {
-    if (m_position >= 0)
-        Navigate(WebHomeUrl(GetLocationURL()));
+    if (m_position >= 0 && Navigate(WebHomeUrl(GetLocationURL())))
+        OpenInBrowser();
 }
 
 bool BrowserView::OnCommand(int id)

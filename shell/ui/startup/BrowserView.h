@@ -1,7 +1,9 @@
-// The web window. The program has no web engine of its own: the pages the
-// window is sent to open in the user's web browser, through the window's
-// navigation filter (maker links become the logged-on visit, foreign links
-// for a new window are refused), and the window shows where it went. It keeps
+// The web window. The program has no web engine of its own: the window shows
+// the address of the page it was sent to, after its navigation filter (maker
+// links become the logged-on visit, foreign links for a new window are
+// refused), and hands the page to the user's web browser only when the user
+// asks: with the window's "Open in Browser" button or its own commands (Back,
+// Next, Refresh, Home). Being sent to a page opens nothing by itself. It keeps
 // the history its Back, Next and Home commands walk.
 #pragma once
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 
 class BrowserView : public QWidget {
     Q_OBJECT
@@ -35,9 +38,13 @@ public:
     void SetLocationListener(std::function<void(const std::string&)> listener) { m_onLocation = std::move(listener); }
     void SetSites(const WebSites& sites) { m_sites = sites; }
 
-    // A navigation asked for by the program or by a followed link; false
-    // when the filter refused it or the browser could not be started.
+    // A navigation asked for by the program or by a followed link: the page
+    // becomes the window's location, shown and reported, and opens nowhere.
+    // False when the filter refused it or it is no web address.
     bool Navigate(const std::string& url, const std::string& targetFrame = {});
+    // The location in the user's web browser (the button); false when there
+    // is none or the browser could not be started.
+    bool OpenInBrowser();
     // A window the page asks for is never opened.
     bool OnNewWindow2() const { return true; }
 
@@ -53,9 +60,10 @@ public:
     bool CanGoBack() const { return m_position > 0; }
     bool CanGoForward() const { return m_position + 1 < static_cast<int>(m_history.size()); }
     QLabel* LocationLabel() const { return m_locationLabel; }
+    QPushButton* OpenButton() const { return m_openButton; }
 
 private:
-    bool Show(const std::string& url);
+    void ShowLocation();
 
     WebSites m_sites = GetWebSites();
     std::function<WebLogin()> m_login;
@@ -63,4 +71,5 @@ private:
     std::vector<std::string> m_history;
     int m_position = -1;
     QLabel* m_locationLabel;
+    QPushButton* m_openButton;
 };

@@ -8,11 +8,13 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
+#include "shell/ui/frame/RecentFileMenu.h"
 #include "shell/ui/startup/DLG_HowTo.h"
 #include "shell/ui/startup/FlagPictureMaker.h"
 #include "shell/ui/startup/SoundEvents.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -26,6 +28,22 @@ std::string Now()
 std::string RecentKey(int index)
 {
     return "File" + std::to_string(index + 1);
+}
+
+// The entries in order; the keys after the last one are emptied, so a
+// shorter list ends where it should.
+bool WriteRecentFileList(const std::string& stocksIniPath, const std::vector<std::string>& files)
+{
+    CIni ini(stocksIniPath, kRecentSection);
+    bool ok = true;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kRecentFileCount); ++i) {
+        const std::string key = RecentKey(static_cast<int>(i));
+        if (i < files.size())
+            ok = ini.WriteString(key, files[i]) && ok;
+        else if (!ini.GetString(key, {}).empty())
+            ok = ini.WriteString(key, {}) && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -54,11 +72,22 @@ bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& pa
     files.insert(files.begin(), path);
     if (files.size() > static_cast<std::size_t>(kRecentFileCount))
         files.resize(kRecentFileCount);
-    CIni ini(stocksIniPath, kRecentSection);
-    bool ok = true;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        ok = ini.WriteString(RecentKey(static_cast<int>(i)), files[i]) && ok;
-    return ok;
+    return WriteRecentFileList(stocksIniPath, files);
+}
+
+bool RemoveFromRecentFileList(const std::string& stocksIniPath, const std::string& path)
+{
+    std::vector<std::string> files = ReadRecentFileList(stocksIniPath);
+    const auto kept = std::remove(files.begin(), files.end(), path);
+    if (kept == files.end())
+        return true;
+    files.erase(kept, files.end());
+    return WriteRecentFileList(stocksIniPath, files);
+}
+
+std::string RecentFileListPath()
+{
+    return GetDataFolder() + "/QRNKV.INI";
 }
 
 QRNStartup::QRNStartup(IStartupHost& host, std::string dataFolder) : m_host(host), m_dataFolder(std::move(dataFolder))
@@ -232,6 +261,14 @@ bool QRNStartup::ReopenLastBook()
     const std::vector<std::string> recent = ReadRecentFileList(StocksIniPath());
     if (recent.empty() || recent.front().empty())
         return false;
+    // As the File menu's first entry does: a book no longer there leaves the
+    // list with a message, and is not asked for again at the next start.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(recent.front(), error)) {
+        MessageBox(recentmenu::MissingFileText(recent.front()), "QRN KV", MB_OK | MB_ICONWARNING);
+        RemoveFromRecentFileList(StocksIniPath(), recent.front());
+        return false;
+    }
     return m_host.OpenBook(recent.front());
 }
 

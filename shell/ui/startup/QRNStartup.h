@@ -50,6 +50,10 @@ inline constexpr int kRecentFileCount = 8;
 std::vector<std::string> ReadRecentFileList(const std::string& stocksIniPath);
 // Puts a path first (once) and keeps at most eight entries.
 bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& path);
+// Takes a path out of the list; the entries after it move up.
+bool RemoveFromRecentFileList(const std::string& stocksIniPath, const std::string& path);
+// The stocks settings file of the data folder, where the list lives.
+std::string RecentFileListPath();
 
 inline constexpr char kShowEulaKey[] = "SHOW_EULA";
 inline constexpr char kRememberLastBookKey[] = "BOOL_REMEMBER_LAST_BOOK";
@@ -69,7 +73,8 @@ public:
     // `exitCode` is the code to end with otherwise.
     bool InitInstance(const std::vector<std::string>& args, int& exitCode);
     // Reopens the last book when "BOOL_REMEMBER_LAST_BOOK" is set and the
-    // recent-file list's first entry is not empty.
+    // recent-file list's first entry is not empty; a book no longer there
+    // leaves the list with a message.
     bool ReopenLastBook();
     // The exit: remembers the open book, stops the data clients, logs the end.
     void ExitInstance();

@@ -6,6 +6,7 @@
 #include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/HelpService.h"
+#include "platform/framework/PrintDialogService.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/UrlOpener.h"
@@ -20,8 +21,13 @@
 #include "shell/ui/frame/FrameCommandRules.h"
 #include "shell/ui/frame/FrameIds.h"
 #include "shell/ui/frame/MainMenuButtons.h"
+#include "shell/ui/frame/RecentFileMenu.h"
+#include "shell/ui/frame/WindowPlacement.h"
+#include "shell/ui/PrinterSetup.h"
+#include "shell/ui/startup/QRNStartup.h"
 #include "shell/ui/frame/ToolbarCustomizeDialog.h"
 #include "shell/ui/frame/ToolbarCatalogue.h"
+#include "shell/ui/startup/BrowserView.h"
 #include "shell/ui/startup/WebNavigationPolicy.h"
 #include "tests/support/TestData.h"
 
@@ -31,10 +37,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -522,18 +532,31 @@ TEST_F(MainFrameTest, TheWebWindowGoesToTheBookAddressOrHomeAndNeverLogsTheUser)
     doc->SetWebLoginQuery(doc->BuildWebLoginQuery());
     ASSERT_TRUE(frame->Router().Dispatch(ID_VIEW_WEB_WINDOW));
     ASSERT_TRUE(frame->IsWebViewShown());
-    ASSERT_EQ(urls.Urls().size(), before + 1);
-    EXPECT_EQ(urls.Urls().back(), "https://www.vamor.example/pricing");
+    auto* browser = frame->findChild<BrowserView*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetLocationURL(), "https://www.vamor.example/pricing");
+    EXPECT_EQ(urls.Urls().size(), before) << "the window shows the address and opens nothing by itself";
     EXPECT_EQ(doc->GetWebUrl(), "");
     EXPECT_EQ(doc->GetWebLoginQuery(), "");
+    // The web window's own Refresh is the user asking: the page opens.
+    EXPECT_TRUE(State(BrowserView::ID_REFRESH).Enabled().value_or(false));
+    ASSERT_TRUE(frame->Router().Dispatch(BrowserView::ID_REFRESH));
+    ASSERT_EQ(urls.Urls().size(), before + 1);
+    EXPECT_EQ(urls.Urls().back(), "https://www.vamor.example/pricing");
 
     // Shown and with no address of the book's own: the product site, a maker
     // link, visited through the log-in script as the user.
     ASSERT_TRUE(frame->Router().Dispatch(ID_VIEW_WEB_WINDOW));
+    EXPECT_EQ(urls.Urls().size(), before + 1);
+    EXPECT_EQ(browser->GetLocationURL(),
+              BuildWebLoginUrl(GetWebSites(), WebLogin{"trader@example.org", 0}, QRNDoc::GetWebHomeUrl()));
+    browser->OpenButton()->click();
     ASSERT_EQ(urls.Urls().size(), before + 2);
     EXPECT_EQ(urls.Urls().back(), BuildWebLoginUrl(GetWebSites(), WebLogin{"trader@example.org", 0},
                                                    QRNDoc::GetWebHomeUrl()));
     EXPECT_TRUE(frame->IsWebViewShown());
+    EXPECT_TRUE(State(BrowserView::ID_GO_BACK).Enabled().value_or(false));
+    EXPECT_FALSE(State(BrowserView::ID_GO_FORWARD).Enabled().value_or(true));
 
     LogStreams::Instance().Close(LogLevel::Debug);
     const std::string log = qrn::test::ReadFileBytes(logPath);
@@ -552,4 +575,207 @@ TEST_F(MainFrameTest, OffLineTheWebWindowStaysClosedAndTheBookForgetsItsAddress)
     EXPECT_FALSE(frame->IsWebViewShown());
     EXPECT_EQ(urls.Urls().size(), before);
     EXPECT_EQ(doc->GetWebUrl(), "");
+}
+
+// ---- Recent books -------------------------------------------------------------------------
+
+namespace {
+
+// The File menu's recent-book entries as the user sees them when it opens.
+std::vector<QString> RecentEntries(MainFrame& frame)
+{
+    QMenu* file = frame.TopMenu(0);
+    emit file->aboutToShow();
+    std::vector<QString> entries;
+    for (QAction* action : file->actions()) {
+        const UINT id = CommandActions::CommandIdOf(action);
+        if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST && action->isVisible())
+            entries.push_back(action->text() + (action->isEnabled() ? "" : " (grey)"));
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, RecentBooksAreListedNewestFirstAndOpenWithOneClick)
+{
+    OpenFrame();
+    EXPECT_EQ(RecentEntries(*frame), (std::vector<QString>{"Recent File (grey)"}));
+
+    const std::string first = m_dir.Path() + "/first.QRNKV";
+    const std::string second = m_dir.Path() + "/second.QRNKV";
+    ASSERT_TRUE(doc->SaveBook(first));
+    ASSERT_TRUE(doc->SaveBook(second));
+    EXPECT_EQ(ReadRecentFileList(m_dir.Path() + "/QRNKV.INI"), (std::vector<std::string>{second, first}))
+        << "the list lives in the stocks settings file, where the last book is reopened from";
+    const std::vector<QString> shown = RecentEntries(*frame);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], recentmenu::EntryText(0, second));
+    EXPECT_EQ(shown[1], recentmenu::EntryText(1, first));
+
+    // The second entry, clicked: that book opens and goes first.
+    QAction* entry = nullptr;
+    for (QAction* action : frame->TopMenu(0)->actions())
+        if (CommandActions::CommandIdOf(action) == ID_FILE_MRU_FIRST + 1 && action->isVisible())
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_EQ(doc->GetPathName(), first);
+    EXPECT_EQ(RecentEntries(*frame), (std::vector<QString>{recentmenu::EntryText(0, first),
+                                                          recentmenu::EntryText(1, second)}));
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+}
+
+TEST_F(MainFrameTest, ARecentBookNoLongerThereLeavesTheListWithAMessage)
+{
+    OpenFrame();
+    const std::string kept = m_dir.Path() + "/kept.QRNKV";
+    const std::string gone = m_dir.Path() + "/gone.QRNKV";
+    ASSERT_TRUE(doc->SaveBook(kept));
+    ASSERT_TRUE(doc->SaveBook(gone));
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    ASSERT_EQ(RecentEntries(*frame).size(), 2u);
+
+    boxes.Answer(IDOK);
+    ASSERT_TRUE(frame->Router().Dispatch(ID_FILE_MRU_FIRST));
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, recentmenu::MissingFileText(gone));
+    EXPECT_EQ(doc->GetPathName(), gone) << "the open book stays";
+    EXPECT_EQ(ReadRecentFileList(m_dir.Path() + "/QRNKV.INI"), (std::vector<std::string>{kept}));
+    EXPECT_EQ(RecentEntries(*frame), (std::vector<QString>{recentmenu::EntryText(0, kept)}));
+}
+
+TEST(RecentFileMenu, EntriesAreNumberedAndLongPathsShortened)
+{
+    const struct {
+        int index;
+        std::string path;
+        QString text;
+    } cases[] = {
+        {0, "/home/ann/q1.QRNKV", "&1 /home/ann/q1.QRNKV"},
+        {7, "/home/ann/books/2024/quarter/one.QRNKV", "&8 /home/.../quarter/one.QRNKV"},
+        {1, "/home/ann/books/2024/quarter/averyveryverylongname.QRNKV", "&2 averyveryverylongname.QRNKV"},
+        {2, "/b/R&D.QRNKV", "&3 /b/R&&D.QRNKV"},
+        {3, "/b/Caf\xE9.QRNKV", QString::fromUtf8("&4 /b/Caf\xC3\xA9.QRNKV")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(recentmenu::EntryText(c.index, c.path), c.text) << c.path;
+}
+
+// ---- Print Setup --------------------------------------------------------------------------
+
+namespace {
+
+// A page set-up the user turns to landscape, and a print dialog that notes
+// the page it was given and cancels.
+class LandscapeSetup : public IPrintDialog {
+public:
+    bool Print(QPrinter& printer, PrintRequest&, QWidget*) override
+    {
+        printed.push_back(printer.pageLayout().orientation());
+        return false;
+    }
+    bool PageSetup(QPrinter& printer, QWidget*) override
+    {
+        ++setups;
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return accept;
+    }
+    bool accept = true;
+    int setups = 0;
+    std::vector<QPageLayout::Orientation> printed;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, PrintSetupChoosesThePageThatPrintingUses)
+{
+    LandscapeSetup dialogs;
+    ScopedService<IPrintDialog> installed(dialogs);
+    ResetPrinterSetup();
+    OpenFrame();
+    EXPECT_TRUE(State(ID_FILE_PRINT_SETUP).Enabled().value_or(true));
+    ASSERT_TRUE(frame->Router().Dispatch(ID_FILE_PRINT));
+    ASSERT_TRUE(frame->Router().Dispatch(ID_FILE_PRINT_SETUP));
+    EXPECT_EQ(dialogs.setups, 1);
+    ASSERT_TRUE(frame->Router().Dispatch(ID_FILE_PRINT));
+    // A cancelled set-up changes nothing.
+    ResetPrinterSetup();
+    dialogs.accept = false;
+    ASSERT_TRUE(frame->Router().Dispatch(ID_FILE_PRINT_SETUP));
+    ASSERT_TRUE(frame->Router().Dispatch(ID_FILE_PRINT));
+    EXPECT_EQ(dialogs.printed, (std::vector<QPageLayout::Orientation>{QPageLayout::Portrait, QPageLayout::Landscape,
+                                                                      QPageLayout::Portrait}));
+    ResetPrinterSetup();
+}
+
+// ---- Window placement ------------------------------------------------------------------
+
+// The window system places a window by its outer frame and sizes it by its
+// client area: saved and restored any number of times, with any borders, the
+// window keeps its rectangle; the record holds the outer one.
+TEST(WindowPlacement, SavedAndRestoredTheClientRectangleStaysPut)
+{
+    const QRect client(100, 137, 900, 600);
+    for (const QMargins& frame : {QMargins(), QMargins(4, 17, 4, 4), QMargins(1, 30, 1, 1), QMargins(0, 17, 0, 0)}) {
+        QRect now = client;
+        for (int start = 0; start < 5; ++start) {
+            const WINDOWPLACEMENT record = placement::Make(now, frame, SW_SHOWNORMAL);
+            EXPECT_EQ(record.length, 44u);
+            EXPECT_EQ(placement::OuterRect(record), client.marginsAdded(frame));
+            EXPECT_EQ(record.rcNormalPosition.right - record.rcNormalPosition.left, 900 + frame.left() + frame.right());
+            const std::optional<QRect> restored = placement::RestoredClient(record, frame);
+            ASSERT_TRUE(restored);
+            now = *restored;
+        }
+        EXPECT_EQ(now, client) << "borders " << frame.left() << "," << frame.top();
+    }
+}
+
+TEST(WindowPlacement, DamagedRecordsAreNotUsed)
+{
+    const WINDOWPLACEMENT good = placement::Make(QRect(10, 20, 300, 200), QMargins(2, 20, 2, 2), SW_SHOWNORMAL);
+    ASSERT_TRUE(placement::RestoredClient(good, QMargins(2, 20, 2, 2)));
+    WINDOWPLACEMENT wrongLength = good;
+    wrongLength.length = 40;
+    WINDOWPLACEMENT empty = good;
+    empty.rcNormalPosition.right = empty.rcNormalPosition.left;
+    WINDOWPLACEMENT inverted = good;
+    inverted.rcNormalPosition.bottom = inverted.rcNormalPosition.top - 5;
+    WINDOWPLACEMENT huge = good;
+    huge.rcNormalPosition.right = 2000000000;
+    for (const WINDOWPLACEMENT& bad : {wrongLength, empty, inverted, huge})
+        EXPECT_FALSE(placement::RestoredClient(bad, QMargins(2, 20, 2, 2)));
+    EXPECT_FALSE(placement::RestoredClient(good, QMargins(0, 500, 0, 0))) << "borders larger than the window";
+    EXPECT_FALSE(placement::RestoredClient(good, QMargins(-3, 0, 0, 0)));
+}
+
+TEST_F(MainFrameTest, FiveStartsLeaveTheWindowWhereItWasPut)
+{
+    const QRect put(60, 85, 1000, 640);
+    OpenFrame();
+    frame->setGeometry(put);
+    Settle();
+    ASSERT_TRUE(frame->CloseFrame());
+    CloseFrame();
+    const std::optional<placement::Stored> stored = placement::Load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(placement::OuterRect(stored->record), put.marginsAdded(stored->frame));
+    for (int start = 0; start < 5; ++start) {
+        frame = std::make_unique<MainFrame>();
+        app->SetMainWnd(frame->GetMessageTarget());
+        frame->SetDocument(doc.get());
+        frame->show();
+        Settle();
+        EXPECT_EQ(frame->geometry(), put) << "start " << start;
+        ASSERT_TRUE(frame->CloseFrame());
+        CloseFrame();
+    }
+}
+
+TEST_F(MainFrameTest, APlacementOnNoScreenLeavesTheCreationSize)
+{
+    placement::Save(placement::Make(QRect(50000, 50000, 800, 600), QMargins(), SW_SHOWNORMAL), QMargins());
+    OpenFrame();
+    EXPECT_EQ(frame->size(), QSize(1600, 1000));
 }

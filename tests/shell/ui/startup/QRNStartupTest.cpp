@@ -5,6 +5,7 @@
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/UserRegistry.h"
+#include "shell/ui/frame/RecentFileMenu.h"
 #include "shell/ui/startup/DLG_HowTo.h"
 #include "shell/ui/startup/QRNStartup.h"
 #include "tests/support/TestData.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -187,12 +189,32 @@ TEST_F(StartupFixture, TheLastBookIsReopenedOnlyWhenTheSettingAsks)
 {
     ASSERT_TRUE(Start({}));
     EXPECT_FALSE(m_startup.ReopenLastBook()) << "empty list";
-    AddToRecentFileList(m_startup.StocksIniPath(), "/books/a.QRNKV");
+    const std::string book = m_dir.File("a.QRNKV");
+    ASSERT_TRUE(std::ofstream(book) << "QRNS_FILE_STOCKS");
+    AddToRecentFileList(m_startup.StocksIniPath(), book);
     EXPECT_FALSE(m_startup.ReopenLastBook()) << "setting off";
     SetPrefBool(true, "BOOL_REMEMBER_LAST_BOOK");
     m_host.calls.clear();
     EXPECT_TRUE(m_startup.ReopenLastBook());
-    EXPECT_EQ(m_host.calls, std::vector<std::string>{"open:/books/a.QRNKV"});
+    EXPECT_EQ(m_host.calls, std::vector<std::string>{"open:" + book});
+}
+
+TEST_F(StartupFixture, ALastBookNoLongerThereLeavesTheListWithAMessage)
+{
+    ASSERT_TRUE(Start({}));
+    const std::string kept = m_dir.File("kept.QRNKV");
+    ASSERT_TRUE(std::ofstream(kept) << "QRNS_FILE_STOCKS");
+    AddToRecentFileList(m_startup.StocksIniPath(), kept);
+    AddToRecentFileList(m_startup.StocksIniPath(), "/books/gone.QRNKV");
+    SetPrefBool(true, "BOOL_REMEMBER_LAST_BOOK");
+    m_host.calls.clear();
+    const std::size_t shown = m_boxes.ShownCount();
+    m_boxes.Answer(IDOK);
+    EXPECT_FALSE(m_startup.ReopenLastBook());
+    EXPECT_TRUE(m_host.calls.empty()) << "nothing is opened";
+    ASSERT_EQ(m_boxes.ShownCount(), shown + 1);
+    EXPECT_EQ(m_boxes.Shown().back().text, recentmenu::MissingFileText("/books/gone.QRNKV"));
+    EXPECT_EQ(ReadRecentFileList(m_startup.StocksIniPath()), std::vector<std::string>{kept});
 }
 
 TEST_F(StartupFixture, ExitRemembersTheBookStopsTheClientsAndLogsTheEnd)

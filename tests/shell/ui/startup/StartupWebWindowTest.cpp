@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -77,13 +78,37 @@ TEST_F(StartupWebWindowTest, TheWebWindowIsTheBrowserViewAndTheChartsComeBack)
     auto* browser = frame->findChild<BrowserView*>();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
-    ASSERT_EQ(urls.Urls().size(), 1u);
-    EXPECT_EQ(browser->GetLocationURL(), urls.Urls()[0]);
-    EXPECT_EQ(browser->LocationLabel()->text().toStdString(), urls.Urls()[0]);
+    EXPECT_TRUE(urls.Urls().empty()) << "showing the web window opens no browser";
+    const std::string shown = browser->GetLocationURL();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(browser->LocationLabel()->text().toStdString(), shown);
+    browser->OpenButton()->click();
+    EXPECT_EQ(urls.Urls(), (std::vector<std::string>{shown})) << "the button opens the address shown";
 
     ASSERT_TRUE(frame->Router().Dispatch(frame::ID_VIEW_CHARTS_WINDOW));
     EXPECT_FALSE(frame->IsWebViewShown());
     EXPECT_FALSE(browser->isVisible());
+}
+
+// A book opened at start (from the command line) sends the web window to the
+// log-in page, as every new or opened book does; the window shows it, and no
+// browser starts until the user asks.
+TEST_F(StartupWebWindowTest, OpeningABookLaunchesNoBrowser)
+{
+    app.TakeFirstBook(); // the program's first book and its extras are behind it
+    const std::string path = m_dir.Path() + "/start.QRNKV";
+    ASSERT_TRUE(doc.SaveBook(path));
+    app.GetDataServer()->SetStatus(102);
+    // The stand-in client has no connection to offer.
+    boxes.AnswerCaption("Want to Connect?", IDNO);
+    ASSERT_TRUE(doc.OpenBook(path));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(frame->IsWebViewShown()) << "the opened book shows the web window";
+    auto* browser = frame->findChild<BrowserView*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_NE(browser->GetLocationURL().find("login.cgi"), std::string::npos) << browser->GetLocationURL();
+    EXPECT_TRUE(urls.Urls().empty()) << "a browser was launched at start: " << urls.Urls().front();
 }
 
 } // namespace

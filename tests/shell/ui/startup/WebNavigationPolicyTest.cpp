@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(WebNavigationPolicy, TheBooksHomeIsAMakerLinkOfTheSameTable)
     SetDataFolderOverride("");
 }
 
-TEST(BrowserView, PagesOpenInTheSystemBrowserAndTheHistoryIsWalked)
+TEST(BrowserView, PagesOpenInTheSystemBrowserOnlyWhenAskedAndTheHistoryIsWalked)
 {
     RecordingUrlOpener urls;
     ScopedService<IUrlOpener> installed(urls);
@@ -117,22 +118,34 @@ TEST(BrowserView, PagesOpenInTheSystemBrowserAndTheHistoryIsWalked)
     view.SetLoginSource([] { return kStocksUser; });
     std::vector<std::string> reached;
     view.SetLocationListener([&](const std::string& url) { reached.push_back(url); });
+    EXPECT_FALSE(view.OpenButton()->isEnabled()) << "nothing to open yet";
+    EXPECT_FALSE(view.OpenInBrowser());
 
     EXPECT_FALSE(view.Navigate("https://elsewhere.test/x", "_blank"));
-    EXPECT_TRUE(urls.Urls().empty()) << "a refused link opens nothing";
+    EXPECT_FALSE(view.Navigate("javascript:alert(1)"));
     ASSERT_TRUE(view.Navigate("https://elsewhere.test/a/b?q=1"));
     ASSERT_TRUE(view.Navigate("https://product.test/help"));
-    ASSERT_EQ(urls.Urls().size(), 2u);
-    EXPECT_EQ(urls.Urls()[1].rfind("https://product.test/cgi-bin/login.cgi?email=ann%40x.test&server=STOCKS&r=", 0),
-              0u);
-    EXPECT_EQ(view.LocationLabel()->text().toStdString(), urls.Urls()[1]);
-    EXPECT_EQ(reached, urls.Urls());
+    EXPECT_TRUE(urls.Urls().empty()) << "being sent to a page opens no browser";
+    const std::string login = view.GetLocationURL();
+    EXPECT_EQ(login.rfind("https://product.test/cgi-bin/login.cgi?email=ann%40x.test&server=STOCKS&r=", 0), 0u);
+    EXPECT_EQ(view.LocationLabel()->text().toStdString(), login) << "the window shows the address it would open";
+    EXPECT_EQ(reached, (std::vector<std::string>{"https://elsewhere.test/a/b?q=1", login}));
 
+    // The user asks: the button opens the address shown.
+    ASSERT_TRUE(view.OpenButton()->isEnabled());
+    view.OpenButton()->click();
+    EXPECT_EQ(urls.Urls(), (std::vector<std::string>{login}));
+
+    // The window's own commands walk the history and open what they reach.
     EXPECT_TRUE(view.OnCommand(BrowserView::ID_GO_BACK));
     EXPECT_EQ(view.GetLocationURL(), "https://elsewhere.test/a/b?q=1");
+    EXPECT_EQ(urls.Urls().back(), "https://elsewhere.test/a/b?q=1");
     EXPECT_TRUE(view.CanGoForward());
+    EXPECT_TRUE(view.OnCommand(BrowserView::ID_REFRESH));
+    EXPECT_EQ(urls.Urls().size(), 3u);
     view.OnGoHome();
     EXPECT_EQ(view.GetLocationURL(), "https://elsewhere.test");
+    EXPECT_EQ(urls.Urls().back(), "https://elsewhere.test");
     EXPECT_FALSE(view.CanGoForward()) << "a new page drops the forward history";
     EXPECT_FALSE(view.OnCommand(999));
 }
