@@ -140,9 +140,8 @@ ControlTabPrefsOverlay_RLGL::ControlTabPrefsOverlay_RLGL(BookSource book)
 
 bool ControlTabPrefsOverlay_RLGL::OnInitDialog()
 {
-    OverlayPage::OnInitDialog();
     if (m_spinsMade)
-        return true;
+        return OverlayPage::OnInitDialog();
     const std::pair<int, int> spins[] = {{1221, 1747}, {1228, 1748}, {kBarsBeyondCount, kBarsBeyondSpin},
                                          {1407, 1750}, {1417, 1751}};
     for (const auto& [edit, id] : spins) {
@@ -152,7 +151,8 @@ bool ControlTabPrefsOverlay_RLGL::OnInitDialog()
     }
     OnScroll(Ctl<TrackBar>(kSlider), [this] { OnSlider(); });
     m_spinsMade = true;
-    return true;
+    FitDesign();
+    return OverlayPage::OnInitDialog();
 }
 
 QWidget* ControlTabPrefsOverlay_RLGL::Spin(int id) const { return findChild<QWidget*>(QStringLiteral("ctl_%1").arg(id)); }
@@ -250,6 +250,7 @@ void ControlTabPrefsOverlay_RLGL::OnSlider()
     const int position = Ctl<TrackBar>(kSlider)->Position();
     Ctl<QLabel>(kSliderText)->setText(QString::number(position));
     SetInt(*target, kPeriod, std::max(1, 100 - position));
+    target->MarkModified();
     target->Drop(kSeries);
     target->Redraw(Redraw::ChartViews);
 }
