@@ -1,6 +1,7 @@
 #include "prefs/pages/chart/ControlTabPrefsChart.h"
 
 #include "chart/Chart.h"
+#include "foundation/SettingRow.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/TextCodec.h"
@@ -594,9 +595,15 @@ void ControlTabPrefsChart::OnPeriods()
         return;
     auto* edit = Ctl<QLineEdit>(kPeriods);
     const int value = LeadingInt(ToStdString(edit->text()));
+    // No grid period is longer than the longest period a chart serves.
+    if (value > settings::kMaxPeriod) {
+        Refuse(kPeriods);
+        return;
+    }
     SetIntAt(*chart, TimeFrameKey("VAL_CHART_HORZ_RULING"), std::max(1, value));
     if (value < 1)
         edit->setText(QStringLiteral("1"));  // stores 1 again, without a beep
+    Accept(kPeriods);
     Redraw();
 }
 

@@ -71,6 +71,8 @@ public:
     RatioSpin(QLineEdit* buddy, QWidget* parent) : CNumSpinCtrl(parent)
     {
         setLineEdit(buddy);
+        // Room for "10.0" beside the arrows.
+        setMinimumWidth(buddy->fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 40);
         SetDecimalPlaces(1);
         SetRangeAndDelta(0.0, 10.0, 0.1);
     }

@@ -128,7 +128,9 @@ void SetInt(Target& target, const char* key, std::int64_t value)
 } // namespace
 
 ControlTabPrefsOverlay_RLGL::ControlTabPrefsOverlay_RLGL(BookSource book)
-    : OverlayPage(OVERLAY_RLGL, LightControls(), std::move(book))
+    // The slider's number, the blue light's and the arrows' colours and the
+    // bar count on the rows of what they belong to.
+    : OverlayPage(OVERLAY_RLGL, Adjoin(LightControls(), {kSliderText, 1548, 1552, kBarsBeyondCount}), std::move(book))
 {
     // History rule: the bar count applies only without the full history.
     AddEnableRule(EnableRule{{kBars}, Key("BOOL_OVERLAY_RLGL_HIST"), 0, true, {kHistory}});
