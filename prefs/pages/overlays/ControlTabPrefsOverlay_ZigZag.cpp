@@ -185,10 +185,6 @@ void ControlTabPrefsOverlay_ZigZag::OnUpperEnd()
     if (!HeldChart() || IsLoading())
         return;
     const double upper = LeadingReal(ToStdString(Ctl<QLineEdit>(kUpper)->text()));
-    if (!WithinBounds(Key(kUpperKey), upper)) {
-        Refuse(kUpper);
-        return;
-    }
     const double lower = Setting(kLowerKey);
     if (upper < lower) {
         // The edit's own notification then stores the left end as the right one.
@@ -232,10 +228,6 @@ void ControlTabPrefsOverlay_ZigZag::OnValue()
     if (!(sensitivity > 0.0)) {
         value->setText(QStringLiteral("1"));
         MessageBeep(MB_ICONINFORMATION);
-        return;
-    }
-    if (!WithinBounds(Key(kChange), sensitivity)) {
-        Refuse(kValue);
         return;
     }
     SetSetting(kChange, sensitivity);
