@@ -124,6 +124,10 @@ enum RowFlags : std::uint8_t {
     kBookByElement = 0x80,    // the book's layout names each element as its own item
 };
 
+// The longest period (and the greatest count of bars) any setting may hold:
+// every calculator serves it on any chart, and the pages refuse more.
+constexpr std::int32_t kMaxPeriod = 100000;
+
 // The range a value read from outside (a book, the settings file) is held to.
 struct Range {
     bool holds = false;

@@ -23,6 +23,11 @@ public:
         if (PrefsBook* book = m_book ? m_book() : nullptr)
             book->RedrawChart(book->ActiveChartId());
     }
+    void MarkModified() override
+    {
+        if (PrefsBook* book = m_book ? m_book() : nullptr)
+            book->SetModified();
+    }
 
 private:
     std::shared_ptr<CChart> m_chart;

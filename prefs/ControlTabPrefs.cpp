@@ -227,6 +227,7 @@ void ControlTabPrefs::OnFactoryDefault()
     if (HostedPage* page = CurrentHostedPage()) {
         WaitCursor wait;
         page->LoadFactoryDefaults();
+        MarkBookModified();
     }
 }
 
@@ -235,6 +236,7 @@ void ControlTabPrefs::OnMyDefault()
     if (HostedPage* page = CurrentHostedPage()) {
         WaitCursor wait;
         page->LoadMyDefaults();
+        MarkBookModified();
     }
 }
 
@@ -248,8 +250,17 @@ void ControlTabPrefs::OnSaveAsMyDefault()
 
 void ControlTabPrefs::OnApplyToAll()
 {
-    if (HostedPage* page = CurrentHostedPage())
+    if (HostedPage* page = CurrentHostedPage()) {
         page->ApplyToAll();
+        MarkBookModified();
+    }
+}
+
+void ControlTabPrefs::MarkBookModified()
+{
+    // The defaults and Apply To All change what the book keeps of its charts.
+    if (PrefsBook* book = m_book ? m_book() : nullptr)
+        book->SetModified();
 }
 
 void ControlTabPrefs::LayOutPages()

@@ -92,6 +92,7 @@ private:
     void LayOutPages();
     HostedPage* CurrentHostedPage() const;
 
+    void MarkBookModified();
     BookSource m_book;
     std::array<std::unique_ptr<HostedPage>, PREFS_PAGE_COUNT> m_pages;
     int m_current = PREFS_CHART;

@@ -241,6 +241,23 @@ std::optional<FieldType> KeyType(const FieldRef& ref)
     return row ? PageType(row->type) : std::nullopt;
 }
 
+std::optional<Bounds> KeyBounds(const FieldRef& ref)
+{
+    const settings::SettingRow* row = RowOf(ref);
+    if (!row || !row->range.holds)
+        return std::nullopt;
+    return Bounds{row->range.low, row->range.high};
+}
+
+bool KeyInBook(const FieldRef& ref)
+{
+    if (ref.domain != KeyDomain::ChartPrefs && ref.domain != KeyDomain::Study)
+        return ref.IsSet();
+    // A key no row names is one of the few fields only the book keeps.
+    const settings::SettingRow* row = RowOf(ref);
+    return !row || row->InBook();
+}
+
 int KeyStoreType(const FieldRef& ref)
 {
     const settings::SettingRow* row = RowOf(ref);

@@ -80,6 +80,17 @@ std::optional<FieldType> KeyType(const FieldRef& ref);
 // The store's type code under which the key's owner saves it (-1 unknown).
 int KeyStoreType(const FieldRef& ref);
 
+// The least and greatest value a setting may take, as its row declares them.
+struct Bounds {
+    double low = 0.0;
+    double high = 0.0;
+};
+// The bounds of a key's row; nullopt for a key whose row declares none.
+std::optional<Bounds> KeyBounds(const FieldRef& ref);
+// Whether the book keeps the key's setting (as opposed to the settings file
+// only). Keys of a drawing tool, an order or a session are the book's.
+bool KeyInBook(const FieldRef& ref);
+
 // The slot of a chart-preferences key in a chart's preferences.
 std::optional<FieldSlot> ChartPrefsSlot(ChartPrefsData& data, const FieldRef& ref);
 // The slot of a study key in a study's settings.

@@ -42,6 +42,8 @@ public:
     virtual Account* GetAccount() const { return nullptr; }
     // Repaints the views that show the chart (the chart's own repaint).
     virtual void RedrawViews(CChart& chart);
+    // Marks the book changed since it was last saved.
+    virtual void SetModified() {}
 };
 
 // How a page finds the open book each time it acts; null when none is open.

@@ -26,6 +26,7 @@ DrawingTool* QrnPrefsBook::PendingTool() const { return m_doc.GetPendingTool(); 
 DrawingTool* QrnPrefsBook::ToolUnderConstruction(const CChart& chart) const { return chart.GetNewTool(); }
 bool QrnPrefsBook::IsRedrawHeld() const { return m_doc.IsRedrawHeld(); }
 Account* QrnPrefsBook::GetAccount() const { return m_doc.GetAccount(); }
+void QrnPrefsBook::SetModified() { m_doc.SetModifiedFlag(true); }
 
 BookSource ActiveDocumentBook()
 {

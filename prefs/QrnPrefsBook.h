@@ -21,6 +21,7 @@ public:
     DrawingTool* ToolUnderConstruction(const CChart& chart) const override;
     bool IsRedrawHeld() const override;
     Account* GetAccount() const override;
+    void SetModified() override;
 
 private:
     QRNDoc& m_doc;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,6 +38,10 @@ namespace {
 constexpr int kColourNameLength = 10;
 constexpr int kLineSampleLength = 4;
 constexpr int kFaceNameLength = 12;
+// Widths of the number edits on a page of fixed design, in digits: a period
+// with its offset, a real number as "%f" writes it.
+constexpr int kIntEditLength = 8;
+constexpr int kRealEditLength = 9;
 
 // Sets the flag for the length of a scope; nests.
 class LoadingScope {
@@ -231,6 +236,9 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
     case ControlKind::RealEdit:
     case ControlKind::TextEdit:
         widget = new QLineEdit(this);
+        if (spec.kind != ControlKind::TextEdit)
+            FitNumberWidth(static_cast<QLineEdit*>(widget),
+                           spec.kind == ControlKind::IntEdit ? kIntEditLength : kRealEditLength);
         break;
     case ControlKind::DropList: {
         auto* combo = new QComboBox(this);
@@ -325,6 +333,15 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
     }
     Bind(spec, widget);
     return widget;
+}
+
+void TablePage::FitNumberWidth(QLineEdit* edit, int digits) const
+{
+    if (!m_spec.fixedDesign)
+        return;
+    // The frame and the text margins of the edit, then the digits.
+    const int margins = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) * 2 + 8;
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * digits + margins);
 }
 
 void TablePage::FitDesignWidth(QComboBox* box, int characters) const
@@ -433,6 +450,37 @@ void TablePage::LoadSettings()
     }
     ApplyEnableRules(*target, 0);
     AfterLoad(*target);
+    RememberTexts();
+}
+
+void TablePage::RememberTexts()
+{
+    for (const auto& [id, widget] : m_controls) {
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            m_accepted[id] = edit->text();
+    }
+}
+
+void TablePage::Refuse(int id)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(Control(id))) {
+        LoadingScope loading(m_loading);
+        const auto it = m_accepted.find(id);
+        edit->setText(it == m_accepted.end() ? QString() : it->second);
+    }
+    MessageBeep(MB_ICONINFORMATION);
+}
+
+void TablePage::Accept(int id)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))
+        m_accepted[id] = edit->text();
+}
+
+bool TablePage::WithinBounds(const FieldRef& field, double value)
+{
+    const std::optional<Bounds> bounds = KeyBounds(field);
+    return !bounds || (value >= bounds->low && value <= bounds->high);
 }
 
 void TablePage::LoadFactoryDefaults()
@@ -545,12 +593,15 @@ void TablePage::OnChange(const ControlSpec& spec)
         if (!slot || !StoreControl(spec, *slot))
             return;
     }
+    if (spec.custom || KeyInBook(spec.field))
+        target->MarkModified();
     for (int id : spec.effect.drop)
         target->Drop(id);
     target->Redraw(spec.effect.redraw);
     SyncRadios(spec, *target);
     ApplyEnableRules(*target, spec.id);
     AfterStore(spec.id, *target);
+    Accept(spec.id);
 }
 
 bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
@@ -575,6 +626,10 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
             // it, then the beep sounds.
             edit->setText(QStringLiteral("1"));
             MessageBeep(MB_ICONINFORMATION);
+            return false;
+        }
+        if (!WithinBounds(spec.field, value)) {
+            Refuse(spec.id);
             return false;
         }
         if (isInt)

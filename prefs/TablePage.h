@@ -12,12 +12,14 @@
 #include "prefs/TargetPolicy.h"
 
 #include <QSize>
+#include <QString>
 
 #include <map>
 #include <memory>
 
 class QBoxLayout;
 class QComboBox;
+class QLineEdit;
 
 namespace prefs {
 
@@ -74,6 +76,14 @@ protected:
     // Stores a control marked custom; false ends the change without a drop
     // or a redraw.
     virtual bool StoreCustom(const ControlSpec&, Target&) { return false; }
+    // The refusal of a number outside its setting's bounds: the edit shows
+    // again the text it had before the change, and the beep sounds.
+    void Refuse(int id);
+    // The edit's text becomes the one a later refusal shows again.
+    void Accept(int id);
+    // Whether a number lies within the bounds the row of the field declares
+    // (any number for a field without bounds).
+    static bool WithinBounds(const FieldRef& field, double value);
 
 private:
     void BuildControls();
@@ -82,6 +92,8 @@ private:
     // On a page of fixed design, a list box as wide as `characters` of its
     // text (with its own pictures), not as its longest item.
     void FitDesignWidth(QComboBox* box, int characters) const;
+    // On a page of fixed design, a number edit as wide as `digits` digits.
+    void FitNumberWidth(QLineEdit* edit, int digits) const;
     void Bind(const ControlSpec& spec, QWidget* widget);
     void OnChange(const ControlSpec& spec);
     void WriteControl(const ControlSpec& spec, const FieldSlot& slot);
@@ -100,6 +112,9 @@ private:
     QWidget* m_body = nullptr;  // holds the rows of a page of fixed design
     QBoxLayout* m_column = nullptr;
     QSize m_design;
+    // The text each edit showed after the last load or accepted change.
+    std::map<int, QString> m_accepted;
+    void RememberTexts();
 };
 
 } // namespace prefs

@@ -26,6 +26,9 @@ public:
     // Drops the computed series (or overlay) with clearing.
     virtual void Drop(int id) = 0;
     virtual void Redraw(Redraw how) = 0;
+    // Tells the book that a setting it keeps has changed, so that it offers
+    // to save it.
+    virtual void MarkModified() {}
 };
 
 class TargetPolicy {

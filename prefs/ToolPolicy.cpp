@@ -26,6 +26,7 @@ public:
         if (how != Redraw::None)
             m_policy.RedrawActive();
     }
+    void MarkModified() override { m_policy.MarkModified(); }
 
 private:
     DrawingTool& m_tool;
@@ -76,6 +77,12 @@ std::unique_ptr<Target> ToolPolicy::Acquire(Op op)
     if (!tool)
         return nullptr;
     return std::make_unique<ToolTarget>(*tool, std::move(chart), *this, m_extras);
+}
+
+void ToolPolicy::MarkModified() const
+{
+    if (PrefsBook* book = m_book ? m_book() : nullptr)
+        book->SetModified();
 }
 
 void ToolPolicy::RedrawActive() const

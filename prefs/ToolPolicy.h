@@ -61,6 +61,7 @@ public:
 
     // Repaints the active chart as the page's redraw does.
     void RedrawActive() const;
+    void MarkModified() const;
 
 private:
     void Defaults(int button, const Reload& reload);

@@ -1,7 +1,9 @@
 // Keeps settings that come from outside (a book, the settings file) within
 // the ranges the preference pages allow, so that they cannot break the chart
-// later: no NaN or infinity, periods of at least 1, bar spacings of 1 to 70
-// pixels, margins of 2 to 98 percent whose first two add up to less than 100.
+// later: no NaN or infinity, each number within the range its row declares
+// (periods of 1 to 100000, counts of 0 to 100000 and so on), bar spacings of 1
+// to 70 pixels, margins of 2 to 98 percent whose first two add up to less than
+// 100.
 #pragma once
 
 #include "studies/ChartPrefsData.h"

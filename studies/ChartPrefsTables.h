@@ -62,8 +62,13 @@ using settings::StoreTypeCode;
 
 enum FieldFlags : unsigned {
     kShowFlag = settings::kShowFlagRow,     // switches an overlay on; governed by keepShowFlags
-    kPeriod = settings::kPeriodRow,         // a period: values below 1 are raised to 1 when read
+    kPeriod = settings::kPeriodRow,         // a period: kept within 1 to kMaxPeriod
     kBarSpacing = settings::kBarSpacingRow, // bar spacing in pixels: kept within 1 to 70 when read
+    kShift = settings::kShiftRow,           // a shift in bars either way: -kMaxPeriod to kMaxPeriod
+    // The kinds below only choose a row's range; the row keeps none of them.
+    kWhole = 0x100,       // a whole number of at least 1 (hundredths, a count the page holds to 1): 1 to kMaxPeriod
+    kCount = 0x200,       // a count of bars or lines, or a length in price steps: 0 to kMaxPeriod
+    kPercent = 0x400,     // a whole percentage: 0 to 100
 };
 
 using settings::DefaultValue;

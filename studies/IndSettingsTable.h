@@ -39,7 +39,7 @@ enum IndFieldFlag : std::uint8_t {
 // Largest period or shift a book or the settings file can set. The pages take
 // any period from 1 up; this bound only keeps a damaged value from running a
 // calculator for hours.
-constexpr std::int32_t kMaxStudyPeriod = 100000;
+constexpr std::int32_t kMaxStudyPeriod = settings::kMaxPeriod;
 
 // The fields of a kind 0 to 25; empty for any other value.
 std::span<const IndField> GetIndFields(int kind);

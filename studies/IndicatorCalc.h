@@ -18,6 +18,7 @@
 
 #include "studies/ChartBar.h"
 #include "studies/DoublePair.h"
+#include "studies/OverlayMath.h"
 #include "studies/SignalStore.h"
 #include "foundation/PriceBar.h"
 #include "studies/ScratchArray.h"
@@ -161,9 +162,12 @@ inline float SingleFactor(int n)
     return 2.0f / static_cast<float>(n + 1);
 }
 
+// A period as the calculators serve it: at least 1, and at most the longest
+// period a setting may hold (a longer one from a damaged book would overflow
+// the sums and allocate without bound).
 inline int AtLeastOne(int period)
 {
-    return period < 1 ? 1 : period;
+    return overlaymath::ServedPeriod(period);
 }
 
 // Where a run of a kind starts: its progress index, within 0 to n.

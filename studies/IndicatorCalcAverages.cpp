@@ -279,10 +279,10 @@ void CalcKST(CP_IndSettings& ind, const IndBars& in)
     const IndSettingsFields& s = ind.m_settings;
     const int n = in.Count();
     const int p = StartOf(ind, STUDY_KST, n);
-    const int rocPeriods[4] = {s.VAL_INDICATOR_KST_ROCPERIOD1, s.VAL_INDICATOR_KST_ROCPERIOD2,
-                               s.VAL_INDICATOR_KST_ROCPERIOD3, s.VAL_INDICATOR_KST_ROCPERIOD4};
-    const int smoothPeriods[4] = {s.VAL_INDICATOR_KST_PERIOD1, s.VAL_INDICATOR_KST_PERIOD2,
-                                  s.VAL_INDICATOR_KST_PERIOD3, s.VAL_INDICATOR_KST_OFFSET4};
+    const int rocPeriods[4] = {AtLeastOne(s.VAL_INDICATOR_KST_ROCPERIOD1), AtLeastOne(s.VAL_INDICATOR_KST_ROCPERIOD2),
+                               AtLeastOne(s.VAL_INDICATOR_KST_ROCPERIOD3), AtLeastOne(s.VAL_INDICATOR_KST_ROCPERIOD4)};
+    const int smoothPeriods[4] = {AtLeastOne(s.VAL_INDICATOR_KST_PERIOD1), AtLeastOne(s.VAL_INDICATOR_KST_PERIOD2),
+                                  AtLeastOne(s.VAL_INDICATOR_KST_PERIOD3), AtLeastOne(s.VAL_INDICATOR_KST_OFFSET4)};
     int lookback = 1;
     for (int k = 0; k < 4; ++k)
         lookback = std::max({lookback, rocPeriods[k], smoothPeriods[k]});

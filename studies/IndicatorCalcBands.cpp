@@ -30,9 +30,9 @@ void CalcGator(CP_IndSettings& ind, const IndBars& in)
     const int jawsPeriod = AtLeastOne(s.VAL_INDICATOR_GTR_PERIOD_JAWS);
     const int teethPeriod = AtLeastOne(s.VAL_INDICATOR_GTR_PERIOD_TEETH);
     const int lipsPeriod = AtLeastOne(s.VAL_INDICATOR_GTR_PERIOD_LIPS);
-    const int jawsOffset = std::max(0, s.VAL_INDICATOR_GTR_OFFSET_JAWS);
-    const int teethOffset = std::max(0, s.VAL_INDICATOR_GTR_OFFSET_TEETH);
-    const int lipsOffset = std::max(0, s.VAL_INDICATOR_GTR_OFFSET_LIPS);
+    const int jawsOffset = std::clamp(s.VAL_INDICATOR_GTR_OFFSET_JAWS, 0, settings::kMaxPeriod);
+    const int teethOffset = std::clamp(s.VAL_INDICATOR_GTR_OFFSET_TEETH, 0, settings::kMaxPeriod);
+    const int lipsOffset = std::clamp(s.VAL_INDICATOR_GTR_OFFSET_LIPS, 0, settings::kMaxPeriod);
     const int lookback = 2 * std::max({jawsPeriod, teethPeriod, lipsPeriod, jawsOffset, teethOffset, lipsOffset});
 
     studies::ScratchArray jawsArray(n, p == 0), teethArray(n, p == 0), lipsArray(n, p == 0);

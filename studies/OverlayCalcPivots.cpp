@@ -180,7 +180,9 @@ void ChartPreferences::CalcMAX(const OverlayBars& in)
 {
     const int n = in.Count();
     const int s = std::clamp(progress[kMaxLine], 0, n);
-    const int period = std::max(1, VAL_OVERLAY_MAX_PERIOD);
+    // A window longer than the chart weighs the same bars as one bar longer
+    // than the chart: no more weights are needed than that.
+    const int period = std::min(overlaymath::ServedPeriod(VAL_OVERLAY_MAX_PERIOD), n + 1);
     std::vector<double> weight(static_cast<std::size_t>(period));
     for (int k = 0; k < period; ++k) weight[static_cast<std::size_t>(k)] = std::pow(k + 1.0, VAL_OVERLAY_MAX_POWER);
     std::vector<double>& out = series[kMaxLine];

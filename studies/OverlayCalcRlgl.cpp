@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "studies/OverlayCalcSupport.h"
+#include "studies/OverlayMath.h"
 #include "studies/ScratchArray.h"
 
 namespace {
@@ -39,9 +40,9 @@ void ChartPreferences::CalcRLGL(const OverlayBars& in)
 {
     const int n = in.Count();
     if (n < 2) return;
-    const int P = VAL_OVERLAY_RLGL_PERIOD;
+    const int P = overlaymath::ServedPeriod(VAL_OVERLAY_RLGL_PERIOD);
     const int F = VAL_OVERLAY_RLGL_FORMULA;
-    const int K = VAL_OVERLAY_RLGL_ARROW_NUMBAR;
+    const int K = std::clamp(VAL_OVERLAY_RLGL_ARROW_NUMBAR, 0, settings::kMaxPeriod);
     const int s = std::clamp(progress[kRlglGroup], 0, std::min(n, static_cast<int>(rlglStates.size())));
 
     // SAR dots.
@@ -73,14 +74,16 @@ void ChartPreferences::CalcRLGL(const OverlayBars& in)
     case 2: averages(P, P, 0, 3, 0, 0, 0, false); break;
     case 3: {
         std::vector<double> u, m, l;
-        CalcBollinger(in, std::max(0, s - 2 * VAL_OVERLAY_RLGL_BB_PERIOD), std::max(1, VAL_OVERLAY_RLGL_BB_PERIOD),
+        const int period = overlaymath::ServedPeriod(VAL_OVERLAY_RLGL_BB_PERIOD);
+        CalcBollinger(in, std::max(0, s - 2 * period), period,
                       VAL_OVERLAY_RLGL_BB_TYPE, VAL_OVERLAY_RLGL_BB_DATA, VAL_OVERLAY_RLGL_BB_DEVIATION, &u, &m, &l);
         copyFrom(u, l);
         break;
     }
     case 4: {
         std::vector<double> u, m, l;
-        const int lookback = std::max(VAL_OVERLAY_RLGL_KLT_PERIOD, VAL_OVERLAY_RLGL_KLT_PERIODATR);
+        const int lookback = std::max(overlaymath::ServedPeriod(VAL_OVERLAY_RLGL_KLT_PERIOD),
+                                      overlaymath::ServedPeriod(VAL_OVERLAY_RLGL_KLT_PERIODATR));
         CalcKeltner(in, std::max(0, s - lookback), VAL_OVERLAY_RLGL_KLT_PERIOD, VAL_OVERLAY_RLGL_KLT_TYPE,
                     VAL_OVERLAY_RLGL_KLT_WHICH, VAL_OVERLAY_RLGL_KLT_PERIODATR, VAL_OVERLAY_RLGL_KLT_ATRMULT, &u, &m,
                     &l);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "studies/OverlayCalcSupport.h"
+#include "studies/OverlayMath.h"
 
 namespace {
 
@@ -37,9 +38,12 @@ void ChartPreferences::CalcParabolicSAR(const OverlayBars& in, int limit, std::v
     PsarState& saved = own ? psarState : rlglPsarState;
     const int progressId = own ? kSarSeries : kRlglSarSeries;
     std::vector<double>& values = own ? series[kSarSeries] : *out;
-    const double afInit = own ? VAL_OVERLAY_PSAR_INIT_ACC : 20.0;
-    const double afStep = own ? VAL_OVERLAY_PSAR_ADD_ACC : 20.0;
-    const double afMax = own ? VAL_OVERLAY_PSAR_LIMIT_ACC : static_cast<double>(limit);
+    // Accelerations in thousandths; a negative one would drive the SAR away
+    // from the prices without end.
+    auto served = [](int thousandths) { return static_cast<double>(std::clamp(thousandths, 0, settings::kMaxPeriod)); };
+    const double afInit = served(own ? VAL_OVERLAY_PSAR_INIT_ACC : 20);
+    const double afStep = served(own ? VAL_OVERLAY_PSAR_ADD_ACC : 20);
+    const double afMax = served(own ? VAL_OVERLAY_PSAR_LIMIT_ACC : limit);
     const int n = in.Count();
 
     PsarState st = saved;

@@ -304,7 +304,7 @@ void MovingAverage(std::span<const PriceBar> bars, int start, int period, int ki
     const int n = Count(bars);
     if (n == 0)
         return;
-    const int p = std::max(1, period);
+    const int p = ServedPeriod(period);
     const int s = std::clamp(start, 0, n);
     if (kind != kAverageExponential && kind >= kAverageLinearWeight && kind <= kAverageTripleExponential)
         EnsureSize(out, n);
@@ -324,7 +324,7 @@ void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, 
     const int n = Count(bars);
     if (n == 0)
         return;
-    const int p = std::max(1, period);
+    const int p = ServedPeriod(period);
     const int s = std::clamp(start - p, 0, n);
     const double width = static_cast<double>(deviation) / 100.0;
     EnsureSize(upper, n);
@@ -406,11 +406,14 @@ void Alligator(std::span<const PriceBar> bars, int start, int kind, int field, i
                std::vector<double>& jaws, int teethPeriod, std::vector<double>& teeth, int lipsPeriod,
                std::vector<double>& lips)
 {
+    jawsPeriod = ServedPeriod(jawsPeriod);
+    teethPeriod = ServedPeriod(teethPeriod);
+    lipsPeriod = ServedPeriod(lipsPeriod);
     const int lookback = 2 * std::max({jawsPeriod, teethPeriod, lipsPeriod});
     const int s = std::max(0, start - lookback);
     const int n = Count(bars);
     if (kind == kAverageExponential && n > 0) {
-        const int periods[3] = {std::max(1, jawsPeriod), std::max(1, teethPeriod), std::max(1, lipsPeriod)};
+        const int periods[3] = {jawsPeriod, teethPeriod, lipsPeriod};
         std::vector<double>* outs[3] = {&jaws, &teeth, &lips};
         for (std::vector<double>* out : outs)
             EnsureSize(*out, n);

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "foundation/PriceBar.h"
+#include "foundation/SettingRow.h"
 
 namespace overlaymath {
+
+// The period a calculator works with: at least 1 and at most the longest
+// period a setting may hold, whatever a book or a settings file stored.
+constexpr int ServedPeriod(int period) { return period < 1 ? 1 : (period > settings::kMaxPeriod ? settings::kMaxPeriod : period); }
 
 // Price field codes: 0 open (and any code not listed), 1 high, 2 low, 3 close,
 // 4 mean of open, high, low and close, 5 median of high and low, 6 the smaller

@@ -1,21 +1,29 @@
-// Every settings page in a pane shorter and narrower than the page: the page
-// keeps its controls whole and apart and scrolls; it never squeezes them or
+// Every settings page the host can show, in the control panel's pane at its
+// design size and in a tall pane, in both data modes: the page keeps its
+// controls whole, inside what holds them and apart, fits the pane's width and
+// scrolls when it is taller than the pane; it never squeezes its controls or
 // lays them over each other.
+//
+// QRN_PAGE_SHOTS=<folder> writes a picture of every page checked there.
 #include "prefs/ControlTabPrefs.h"
 #include "prefs/pages/chart/DataMode.h"
+#include "prefs/pages/overlays/ControlTabPrefsOverlays.h"
 #include "prefs/pages/studies/StudyPageRows.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace prefs {
@@ -23,23 +31,26 @@ namespace {
 
 using namespace qrn::test;
 
+bool IsControl(QWidget* w)
+{
+    if (qobject_cast<QScrollBar*>(w))
+        return false;
+    return qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+           qobject_cast<QAbstractSpinBox*>(w);
+}
+
 // The controls a user reads or works on, shown on the page: each control once,
 // not the parts a control is made of (a combo box's own edit).
 std::vector<QWidget*> VisibleControls(QWidget* page)
 {
-    auto isControl = [](QWidget* w) {
-        if (qobject_cast<QScrollBar*>(w))
-            return false;
-        return qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-               qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w);
-    };
     std::vector<QWidget*> controls;
     for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (!isControl(w) || !w->isVisibleTo(page) || w->width() <= 0 || w->height() <= 0)
+        if (!IsControl(w) || !w->isVisibleTo(page) || w->width() <= 0 || w->height() <= 0)
             continue;
         bool inControl = false;
         for (QWidget* up = w->parentWidget(); up && up != page; up = up->parentWidget())
-            inControl = inControl || isControl(up);
+            inControl = inControl || IsControl(up);
         if (!inControl)
             controls.push_back(w);
     }
@@ -57,19 +68,31 @@ std::string Name(QWidget* w)
     return name;
 }
 
-// Controls squeezed below half the height they need (a control placed at its
-// design size may be a few pixels short of what the face shown asks), and
-// pairs of controls whose areas on the page cross (a shared edge is allowed).
-std::vector<std::string> Overlaps(QWidget* page)
+// The height a control needs: what its face asks, or the size the page fixed
+// for it.
+int NeededHeight(QWidget* control)
+{
+    if (control->minimumHeight() > 0 && control->minimumHeight() == control->maximumHeight())
+        return control->minimumHeight();
+    const QSize needed = control->minimumSizeHint();
+    return needed.isValid() ? needed.height() : 0;
+}
+
+// Controls squeezed below the height they need, controls that reach out of
+// the widget holding them, and pairs of controls whose areas on the page cross
+// (a shared edge is allowed).
+std::vector<std::string> Problems(QWidget* page)
 {
     QCoreApplication::processEvents(); // the layouts take the pane's size
     const std::vector<QWidget*> controls = VisibleControls(page);
     std::vector<std::string> found;
     for (QWidget* control : controls) {
-        const QSize needed = control->minimumSizeHint();
-        if (needed.isValid() && control->height() * 2 < needed.height())
+        if (control->height() < NeededHeight(control))
             found.push_back(Name(control) + " squeezed to " + std::to_string(control->height()) + " of " +
-                            std::to_string(needed.height()) + " pixels");
+                            std::to_string(NeededHeight(control)) + " pixels");
+        QWidget* holder = control->parentWidget();
+        if (holder && holder != page && !holder->rect().contains(control->geometry()))
+            found.push_back(Name(control) + " reaches out of " + holder->metaObject()->className());
     }
     for (std::size_t a = 0; a < controls.size(); ++a) {
         const QRect ra(controls[a]->mapTo(page, QPoint(0, 0)), controls[a]->size());
@@ -79,45 +102,129 @@ std::vector<std::string> Overlaps(QWidget* page)
                 found.push_back(Name(controls[a]) + " over " + Name(controls[b]));
         }
     }
+    // A scrolling page: as wide as its pane, and every control within reach
+    // of the vertical scroll bar.
+    if (auto* scrolling = qobject_cast<CScrollDialog*>(page)) {
+        if (scrolling->HorizontalMaximum() > 0) {
+            found.push_back("the page is " + std::to_string(scrolling->HorizontalMaximum() * 8) +
+                            " pixels wider than its pane");
+            for (QWidget* control : controls) {
+                if (control->mapTo(page, QPoint(control->width(), 0)).x() > page->width())
+                    found.push_back(Name(control) + " reaches past the pane's right edge");
+            }
+        }
+        const int reach = page->height() + scrolling->VerticalMaximum() * 4 + 4;
+        for (QWidget* control : controls) {
+            // A page inside this one scrolls its own controls.
+            bool nested = false;
+            for (QWidget* up = control->parentWidget(); up && up != page; up = up->parentWidget())
+                nested = nested || qobject_cast<CScrollDialog*>(up) != nullptr;
+            if (nested)
+                continue;
+            const int bottom = control->mapTo(page, QPoint(0, control->height())).y();
+            if (bottom > reach)
+                found.push_back(Name(control) + " lies beyond the scroll range");
+        }
+    }
     return found;
 }
 
-class PageFitTest : public PrefsFixture, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(PageFitTest, EveryPageKeepsItsControlsApartInAShortPane)
+std::string Describe(const std::vector<std::string>& problems)
 {
-    ScopedDataMode mode(GetParam());
+    std::string text = std::to_string(problems.size()) + " problems";
+    for (std::size_t i = 0; i < problems.size() && i < 5; ++i)
+        text += "\n  " + problems[i];
+    return text;
+}
+
+void Shoot(QWidget* page, const std::string& name)
+{
+    const char* folder = std::getenv("QRN_PAGE_SHOTS");
+    if (folder && *folder)
+        page->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+}
+
+// A pane size: the control panel's pane at its design size, and a tall one.
+struct Pane {
+    int width;
+    int height;
+};
+constexpr Pane kPanes[] = {{440, 380}, {440, 760}};
+
+class PageFitTest : public PrefsFixture, public ::testing::WithParamInterface<std::tuple<bool, int>> {
+protected:
+    bool Forex() const { return std::get<0>(GetParam()); }
+    Pane PaneSize() const { return kPanes[std::get<1>(GetParam())]; }
+    std::string Tag() const
+    {
+        return std::string(Forex() ? "forex" : "stocks") + "_" + std::to_string(PaneSize().height);
+    }
+};
+
+TEST_P(PageFitTest, EveryHostPageFitsItsPane)
+{
+    ScopedDataMode mode(Forex());
     FakeBook book;
     book.AddChart(1);
     const BookSource source = book.Source();
     ControlTabPrefs host(source, [source](int index) { return MakePrefsPage(index, source); });
     ASSERT_EQ(host.Create(0, nullptr), 1);
-    host.resize(440, 380); // the control panel's pane on a small screen
+    host.resize(PaneSize().width, PaneSize().height);
     host.show();
+    int pages = 0;
     for (int index = 0; index < PREFS_PAGE_COUNT; ++index) {
         QWidget* page = host.Page(index) ? host.Page(index)->Window() : nullptr;
         if (!page)
             continue;
+        ++pages;
         for (int other = 0; other < PREFS_PAGE_COUNT; ++other) {
             if (QWidget* w = host.Page(other) ? host.Page(other)->Window() : nullptr)
                 w->setVisible(other == index);
         }
         host.Page(index)->LoadSettings(0);
-        const std::vector<std::string> overlaps = Overlaps(page);
-        EXPECT_TRUE(overlaps.empty()) << "page " << index << " " << page->objectName().toStdString() << ": "
-                                      << overlaps.size() << " overlaps, first " << overlaps.front();
+        const std::vector<std::string> problems = Problems(page);
+        EXPECT_TRUE(problems.empty()) << "page " << index << " " << page->objectName().toStdString() << ": "
+                                      << Describe(problems);
+        Shoot(page, "page" + std::to_string(index) + "_" + Tag());
+    }
+    EXPECT_EQ(pages, PREFS_PAGE_COUNT);
+}
+
+// Each overlay's page, shown in the overlay list.
+TEST_P(PageFitTest, EveryOverlayPageFitsItsPane)
+{
+    ScopedDataMode mode(Forex());
+    FakeBook book;
+    book.AddChart(1);
+    const BookSource source = book.Source();
+    ControlTabPrefs host(source, [source](int index) { return MakePrefsPage(index, source); });
+    ASSERT_EQ(host.Create(0, nullptr), 1);
+    host.resize(PaneSize().width, PaneSize().height);
+    host.show();
+    auto* list = dynamic_cast<ControlTabPrefsOverlays*>(host.Page(PREFS_OVERLAYS));
+    ASSERT_NE(list, nullptr);
+    for (int index = 0; index < OVERLAY_COUNT; ++index) {
+        host.ShowOverlaysPage(index);
+        ASSERT_EQ(list->CurrentOverlay(), index);
+        OverlayPage* page = list->Page(index);
+        ASSERT_TRUE(page && page->isVisible()) << index;
+        const std::vector<std::string> problems = Problems(page);
+        EXPECT_TRUE(problems.empty()) << "overlay " << index << " " << page->objectName().toStdString() << ": "
+                                      << Describe(problems);
+        const std::vector<std::string> listProblems = Problems(list);
+        EXPECT_TRUE(listProblems.empty()) << "overlay list with overlay " << index << ": " << Describe(listProblems);
+        Shoot(page, "overlay" + std::to_string(index) + "_" + Tag());
     }
 }
 
-class StudyPageFitTest : public PrefsFixture {};
-
 // Each study's page, shown in the indicator page for the study's window.
-TEST_F(StudyPageFitTest, EveryStudyPageKeepsItsControlsApartInAShortPane)
+TEST_P(PageFitTest, EveryStudyPageFitsItsPane)
 {
+    ScopedDataMode mode(Forex());
     FakeBook book;
     ControlTabPrefs host(book.Source());
     ASSERT_NE(host.Create(ControlTabPrefs::kTemplateId, nullptr), 0);
-    host.resize(440, 380);
+    host.resize(PaneSize().width, PaneSize().height);
     host.show();
     int pages = 0;
     for (int kind = 0; kind < 64; ++kind) {
@@ -125,6 +232,7 @@ TEST_F(StudyPageFitTest, EveryStudyPageKeepsItsControlsApartInAShortPane)
             continue;
         ++pages;
         book.charts.clear();
+        book.activeId = -1;
         std::shared_ptr<CChart> chart = book.AddChart(1);
         CP_IndSettings* study = CP_IndSettings::Create();
         study->m_studyId = kind;
@@ -132,15 +240,26 @@ TEST_F(StudyPageFitTest, EveryStudyPageKeepsItsControlsApartInAShortPane)
         OnPrefsSelectionChange(host, -27); // the first indicator window
         ASSERT_EQ(host.CurrentPage(), PREFS_INDICATORS);
         QWidget* page = host.Page(PREFS_INDICATORS)->Window();
-        const std::vector<std::string> overlaps = Overlaps(page);
-        EXPECT_TRUE(overlaps.empty()) << "study " << kind << ": " << overlaps.size() << " overlaps, first "
-                                      << overlaps.front();
+        const std::vector<std::string> problems = Problems(page);
+        EXPECT_TRUE(problems.empty()) << "study " << kind << ": " << Describe(problems);
+        for (QWidget* child : page->findChildren<CScrollDialog*>()) {
+            if (!child->isVisibleTo(page))
+                continue;
+            const std::vector<std::string> inner = Problems(child);
+            EXPECT_TRUE(inner.empty()) << "study " << kind << " " << child->objectName().toStdString() << ": "
+                                       << Describe(inner);
+        }
+        Shoot(page, "study" + std::to_string(kind) + "_" + Tag());
     }
     EXPECT_GT(pages, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PageFitTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Forex" : "Stocks"; });
+INSTANTIATE_TEST_SUITE_P(ModesAndPanes, PageFitTest,
+                         ::testing::Combine(::testing::Values(false, true), ::testing::Values(0, 1)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Forex" : "Stocks") +
+                                    (std::get<1>(info.param) == 0 ? "DesignPane" : "TallPane");
+                         });
 
 } // namespace
 } // namespace prefs

@@ -57,6 +57,7 @@ public:
     }
     bool IsRedrawHeld() const override { return held; }
     Account* GetAccount() const override { return account; }
+    void SetModified() override { ++modified; }
     void RedrawViews(CChart& chart) override
     {
         for (const auto& [id, handle] : charts) {
@@ -98,6 +99,7 @@ public:
     std::vector<int> viewRedraws;
     std::vector<bool> holds;
     Account* account = nullptr;
+    int modified = 0;  // times a page marked the book changed
 };
 
 // A private data folder and recording services for every test of the pages.

@@ -65,6 +65,7 @@ public:
         else if (how == Redraw::ActiveChart)
             m_book.RedrawChart(m_book.ActiveChartId());
     }
+    void MarkModified() override { m_book.SetModified(); }
 
 private:
     std::shared_ptr<CChart> m_chart;

@@ -1,6 +1,7 @@
 #include "prefs/pages/chart/ControlTabPrefsChart.h"
 
 #include "chart/Chart.h"
+#include "foundation/SettingRow.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/TextCodec.h"
@@ -221,8 +222,14 @@ ControlList ChartControls()
     add(Labelled(1817, "Onscreen Indicators"));
     add(Bound(1158, ControlKind::FontSize, Key("FONT_OVERLAY_HUD")));
     add(Bound(1159, ControlKind::FontFace, Key("FONT_OVERLAY_HUD")));
-    add(Bound(1434, ControlKind::FontBold, Key("FONT_OVERLAY_HUD"), "Bold"));
-    add(Bound(1085, ControlKind::FontItalic, Key("FONT_OVERLAY_HUD"), "Italic"));
+    // Bold and Italic drawn as their pictures, as in every font group, so
+    // that the row fits the pane.
+    ControlSpec bold = Bound(1434, ControlKind::FontBold, Key("FONT_OVERLAY_HUD"), "Bold");
+    bold.icon = 1419;
+    add(bold);
+    ControlSpec italic = Bound(1085, ControlKind::FontItalic, Key("FONT_OVERLAY_HUD"), "Italic");
+    italic.icon = 1420;
+    add(italic);
     add(Bound(1406, ControlKind::CheckFlip, Key("BOOL_CHART_SHOW_HUD"), "Overlay Text"));
     add(Bound(1533, ControlKind::CheckFlip, Key("BOOL_CHART_SHOW_SPLITS"), "Split Marks"));
     add(Bound(1017, ControlKind::Color, Key("COLOR_CHART_SHOW_SPLITS")));
@@ -374,8 +381,12 @@ std::shared_ptr<CChart> ControlTabPrefsChart::ActiveChart() const
 
 void ControlTabPrefsChart::Redraw()
 {
-    if (PrefsBook* book = m_book ? m_book() : nullptr)
-        book->RedrawChart(book->ActiveChartId());
+    // Each of the page's own changes ends here, after the chart took it.
+    PrefsBook* book = m_book ? m_book() : nullptr;
+    if (!book)
+        return;
+    book->SetModified();
+    book->RedrawChart(book->ActiveChartId());
 }
 
 void ControlTabPrefsChart::LayoutHint()
@@ -584,9 +595,15 @@ void ControlTabPrefsChart::OnPeriods()
         return;
     auto* edit = Ctl<QLineEdit>(kPeriods);
     const int value = LeadingInt(ToStdString(edit->text()));
+    // No grid period is longer than the longest period a chart serves.
+    if (value > settings::kMaxPeriod) {
+        Refuse(kPeriods);
+        return;
+    }
     SetIntAt(*chart, TimeFrameKey("VAL_CHART_HORZ_RULING"), std::max(1, value));
     if (value < 1)
         edit->setText(QStringLiteral("1"));  // stores 1 again, without a beep
+    Accept(kPeriods);
     Redraw();
 }
 
@@ -653,6 +670,10 @@ void ControlTabPrefsChart::OnSpacing(int position)
     const int before = chart->GetTickWidth();
     const int after = std::max(1, kSpacingMax + 1 - position);
     chart->SetTickWidth(after);
+    if (after != before) {
+        if (PrefsBook* book = m_book ? m_book() : nullptr)
+            book->SetModified();
+    }
     // The bar at the book's date keeps its place on screen.
     std::size_t barsAfter = 0;
     {
@@ -718,6 +739,7 @@ void ControlTabPrefsChart::ApplyToAll()
     if (!active)
         return;
     active->SaveDefaults(true);
+    book->SetModified();
     const int activeId = book->ActiveChartId();
     const bool grid = book->SoloChartId() < 0;
     ForEachChart(*book, [&](int id, CChart& chart) {

@@ -29,6 +29,12 @@ bool InsertAfter(QLayout* layout, QWidget* anchor, QWidget* extra)
 
 void PlaceBeside(QWidget* page, QWidget* anchor, QWidget* extra)
 {
+    // The rows of a page of fixed design lie in a body inside the page.
+    QWidget* holder = anchor && anchor->parentWidget() ? anchor->parentWidget() : page;
+    if (extra->parentWidget() != holder)
+        extra->setParent(holder);
+    if (InsertAfter(holder->layout(), anchor, extra))
+        return;
     if (InsertAfter(page->layout(), anchor, extra))
         return;
     if (page->layout())

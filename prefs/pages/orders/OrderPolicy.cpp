@@ -56,6 +56,7 @@ public:
         if (how != Redraw::None)
             m_book.RedrawChart(m_book.ActiveChartId());
     }
+    void MarkModified() override { m_book.SetModified(); }
 
 private:
     PrefsBook& m_book;

@@ -1,5 +1,7 @@
 #include "prefs/pages/overlays/OverlayPageClasses.h"
 
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/SoundService.h"
 #include "platform/framework/TextCodec.h"
 #include "prefs/adapt/FieldText.h"
 
@@ -31,17 +33,26 @@ std::string IndexedName(const char* stem, int i) { return std::string(stem) + st
 
 FieldRef LineKey(const char* stem, int i) { return Key(IndexedName(stem, i).c_str()); }
 
+// Period, type and data of a line share one row.
+ControlSpec OnSameRow(ControlSpec spec)
+{
+    spec.sameRow = true;
+    return spec;
+}
+
 ControlList LineControls(int i)
 {
     const auto& ids = kLines[i - 1];
     const Effect drop{{34 + i}, Redraw::ActiveChart};
-    // The period edit stores period and offset in AfterStore, then drops and repaints.
+    // The period edit stores period and offset together (StoreCustom).
+    ControlSpec period = IntEdit(ids.period, LineKey("VAL_OVERLAY_MA_PERIOD_", i), Rule::Period, drop);
+    period.custom = true;
     return Controls({{CheckRead(ids.check, LineKey("BOOL_OVERLAY_SHOW_MA_", i), 0, "Average " + std::to_string(i))},
                      PenRow(ids.color, ids.style, ids.width, LineKey("LOGPEN_OVERLAY_MA_", i), "Line"),
-                     {LabelText("Period"),
-                      IntEdit(ids.period, LineKey("VAL_OVERLAY_MA_PERIOD_", i), Rule::Period, Effect{{}, Redraw::None}),
-                      LabelText("Type"), DropList(ids.type, LineKey("VAL_OVERLAY_MA_TYPE_", i), AverageTypeItems(), drop),
-                      LabelText("Data"), DropList(ids.data, LineKey("VAL_OVERLAY_MA_DATA_", i), MaPriceItems(), drop)}});
+                     {LabelText("Period"), period, OnSameRow(LabelText("Type")),
+                      DropList(ids.type, LineKey("VAL_OVERLAY_MA_TYPE_", i), AverageTypeItems(), drop),
+                      OnSameRow(LabelText("Data")),
+                      DropList(ids.data, LineKey("VAL_OVERLAY_MA_DATA_", i), MaPriceItems(), drop)}});
 }
 
 ControlList MaControls()
@@ -131,26 +142,36 @@ void ControlTabPrefsOverlay_MA::AfterLoad(Target& target)
     }
 }
 
-void ControlTabPrefsOverlay_MA::AfterStore(int id, Target& target)
+bool ControlTabPrefsOverlay_MA::StoreCustom(const ControlSpec& spec, Target& target)
 {
     for (int i = 1; i <= 6; ++i) {
-        if (Line(i).period != id)
+        if (Line(i).period != spec.id)
             continue;
-        auto* edit = Ctl<QLineEdit>(id);
-        const auto period = target.Slot(LineKey("VAL_OVERLAY_MA_PERIOD_", i));
-        const auto offset = target.Slot(LineKey("VAL_OVERLAY_MA_OFFSET_", i));
+        auto* edit = Ctl<QLineEdit>(spec.id);
+        const FieldRef periodKey = LineKey("VAL_OVERLAY_MA_PERIOD_", i);
+        const FieldRef offsetKey = LineKey("VAL_OVERLAY_MA_OFFSET_", i);
+        const auto period = target.Slot(periodKey);
+        const auto offset = target.Slot(offsetKey);
         if (!edit || !period || !offset)
-            return;
-        // The table stored the leading integer; the period is the leading
-        // decimal number cut to an int ("1e2" is 100), the offset what follows.
+            return false;
+        // The period is the leading decimal number cut to an int ("1e2" is
+        // 100), the offset the integer that follows.
         const PeriodAndOffset typed = ParsePeriodAndOffset(ToStdString(edit->text()));
-        if (typed.period >= 1)
-            WriteInteger(*period, typed.period);
+        if (typed.period < 1) {
+            // "1" goes back into the edit; its own change notification stores it.
+            edit->setText(QStringLiteral("1"));
+            MessageBeep(MB_ICONINFORMATION);
+            return false;
+        }
+        if (!WithinBounds(periodKey, typed.period) || !WithinBounds(offsetKey, typed.offset)) {
+            Refuse(spec.id);
+            return false;
+        }
+        WriteInteger(*period, typed.period);
         WriteInteger(*offset, typed.offset);
-        target.Drop(34 + i);
-        target.Redraw(Redraw::ActiveChart);
-        return;
+        return true;
     }
+    return false;
 }
 
 } // namespace prefs

@@ -1,8 +1,10 @@
 #include "prefs/pages/overlays/OverlayPageClasses.h"
 
+#include "controls/CNumSpinCtrl.h"
 #include "prefs/adapt/UpDownBuddy.h"
 #include "prefs/pages/chart/PageLayout.h"
 
+#include <QBoxLayout>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -59,6 +61,21 @@ constexpr Limit kLimits[] = {
     {1784, 1785, 1786, "VAL_PAT_HARAMI_LENGTH", "Long Body Min Length", false},
     {1787, 1799, 1800, "VAL_PAT_3OU3OD_SBMM", "Short Body Max Length", false},
     {1788, 1797, 1798, "VAL_PAT_3IU3ID_LBMM", "Long Body Min Length", false},
+};
+
+// The kit's spinner for real numbers on an edit the page already made: the
+// edit becomes the spinner's text, so the page's own handler of the edit
+// stores what the arrows write.
+class RatioSpin : public CNumSpinCtrl {
+public:
+    RatioSpin(QLineEdit* buddy, QWidget* parent) : CNumSpinCtrl(parent)
+    {
+        setLineEdit(buddy);
+        // Room for "10.0" beside the arrows.
+        setMinimumWidth(buddy->fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 40);
+        SetDecimalPlaces(1);
+        SetRangeAndDelta(0.0, 10.0, 0.1);
+    }
 };
 
 ControlList PatternControls()
@@ -122,11 +139,19 @@ ControlTabPrefsOverlay_PAT::ControlTabPrefsOverlay_PAT(BookSource book)
 
 bool ControlTabPrefsOverlay_PAT::OnInitDialog()
 {
-    OverlayPage::OnInitDialog();
     if (!m_spinsMade) {
         for (const Limit& limit : kLimits) {
-            if (limit.ratio)
+            if (limit.ratio) {
+                // The ratio's edit is the spinner's text, in the edit's place.
+                auto* edit = Ctl<QLineEdit>(limit.edit);
+                auto* holder = new QWidget(edit->parentWidget());
+                delete Column()->replaceWidget(edit, holder, Qt::FindChildrenRecursively);
+                auto* spin = new RatioSpin(edit, edit->parentWidget());
+                spin->setObjectName(QStringLiteral("ctl_%1").arg(limit.spin));
+                delete Column()->replaceWidget(holder, spin, Qt::FindChildrenRecursively);
+                delete holder;
                 continue;
+            }
             auto* spin = new UpDownBuddy(Ctl<QLineEdit>(limit.edit), 0, 500, this);
             spin->setObjectName(QStringLiteral("ctl_%1").arg(limit.spin));
             PlaceBeside(this, Ctl<QLineEdit>(limit.edit), spin);
@@ -137,8 +162,9 @@ bool ControlTabPrefsOverlay_PAT::OnInitDialog()
             PlaceBeside(this, Ctl<QLineEdit>(edit), spin);
         }
         m_spinsMade = true;
+        FitDesign();
     }
-    return true;
+    return OverlayPage::OnInitDialog();
 }
 
 void ControlTabPrefsOverlay_PAT::AfterLoad(Target& target)

@@ -128,7 +128,9 @@ void SetInt(Target& target, const char* key, std::int64_t value)
 } // namespace
 
 ControlTabPrefsOverlay_RLGL::ControlTabPrefsOverlay_RLGL(BookSource book)
-    : OverlayPage(OVERLAY_RLGL, LightControls(), std::move(book))
+    // The slider's number, the blue light's and the arrows' colours and the
+    // bar count on the rows of what they belong to.
+    : OverlayPage(OVERLAY_RLGL, Adjoin(LightControls(), {kSliderText, 1548, 1552, kBarsBeyondCount}), std::move(book))
 {
     // History rule: the bar count applies only without the full history.
     AddEnableRule(EnableRule{{kBars}, Key("BOOL_OVERLAY_RLGL_HIST"), 0, true, {kHistory}});
@@ -140,9 +142,8 @@ ControlTabPrefsOverlay_RLGL::ControlTabPrefsOverlay_RLGL(BookSource book)
 
 bool ControlTabPrefsOverlay_RLGL::OnInitDialog()
 {
-    OverlayPage::OnInitDialog();
     if (m_spinsMade)
-        return true;
+        return OverlayPage::OnInitDialog();
     const std::pair<int, int> spins[] = {{1221, 1747}, {1228, 1748}, {kBarsBeyondCount, kBarsBeyondSpin},
                                          {1407, 1750}, {1417, 1751}};
     for (const auto& [edit, id] : spins) {
@@ -152,7 +153,8 @@ bool ControlTabPrefsOverlay_RLGL::OnInitDialog()
     }
     OnScroll(Ctl<TrackBar>(kSlider), [this] { OnSlider(); });
     m_spinsMade = true;
-    return true;
+    FitDesign();
+    return OverlayPage::OnInitDialog();
 }
 
 QWidget* ControlTabPrefsOverlay_RLGL::Spin(int id) const { return findChild<QWidget*>(QStringLiteral("ctl_%1").arg(id)); }
@@ -250,6 +252,7 @@ void ControlTabPrefsOverlay_RLGL::OnSlider()
     const int position = Ctl<TrackBar>(kSlider)->Position();
     Ctl<QLabel>(kSliderText)->setText(QString::number(position));
     SetInt(*target, kPeriod, std::max(1, 100 - position));
+    target->MarkModified();
     target->Drop(kSeries);
     target->Redraw(Redraw::ChartViews);
 }

@@ -34,6 +34,7 @@ public:
     std::optional<FieldSlot> Slot(const FieldRef& ref) override { return m_inner->Slot(StudyKeyOf(ref)); }
     void Drop(int id) override { m_inner->Drop(id == kOverlaySeries ? kStudySeries : id); }
     void Redraw(prefs::Redraw how) override { m_inner->Redraw(how); }
+    void MarkModified() override { m_inner->MarkModified(); }
 
 private:
     std::unique_ptr<Target> m_inner;
@@ -196,6 +197,7 @@ void ControlTabPrefsOverlay_Rib::OnGeometric()
     if (!slot)
         return;
     WriteInteger(*slot, Ctl<QCheckBox>(kGeometric)->isChecked() ? 0 : 1);
+    target->MarkModified();
     target->Drop(kOverlaySeries);
     target->Redraw(Redraw::ActiveChart);
 }

@@ -46,15 +46,15 @@ ControlTabPrefsOverlay_VOLBP::ControlTabPrefsOverlay_VOLBP(BookSource book)
 
 bool ControlTabPrefsOverlay_VOLBP::OnInitDialog()
 {
-    OverlayPage::OnInitDialog();
     if (!m_spin) {
         if (auto* bars = Ctl<QLineEdit>(kBars)) {
             m_spin = new UpDownBuddy(bars, 1, 1000, this);
             m_spin->setObjectName(QStringLiteral("ctl_1747"));
             PlaceBeside(this, bars, m_spin);
         }
+        FitDesign();
     }
-    return true;
+    return OverlayPage::OnInitDialog();
 }
 
 void ControlTabPrefsOverlay_VOLBP::AfterLoad(Target& target)

@@ -8,6 +8,7 @@
 #include "prefs/adapt/Notify.h"
 #include "prefs/adapt/TrackBar.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QStyle>
@@ -46,12 +47,16 @@ ControlList ZigZagControls()
     ControlSpec slider = Unbound(kSlider, ControlKind::TrackBar);
     slider.minimum = 200;
     slider.maximum = 800;
+    // The slider between its two ends on one row, the value under it.
+    slider.sameRow = true;
+    ControlSpec upper = Unbound(kUpper, ControlKind::RealEdit);
+    upper.sameRow = true;
     ControlSpec count = IntEdit(1508, Key("VAL_OVERLAY_ZZ_NUM_ALT_LINES"), Rule::None, repaint);
     ControlSpec countLabel = Unbound(1510, ControlKind::Label);
     countLabel.caption = "Number of Alternative Lines";
     return Controls(
-        {{LabelText("% Change Sensitivity"), Unbound(kLower, ControlKind::RealEdit), slider,
-          Unbound(kUpper, ControlKind::RealEdit), Unbound(kValue, ControlKind::RealEdit)},
+        {{HeadingText("% Change Sensitivity"), Unbound(kLower, ControlKind::RealEdit), slider, upper,
+          Unbound(kValue, ControlKind::RealEdit)},
          PenRow(1303, 1304, 1325, Key("LOGPEN_OVERLAY_ZZ"), "Line", repaint),
          {LabelText("Retracements")},
          PenRow(1307, 1308, 1326, Key("LOGPEN_OVERLAY_ZZ2"), "Line", repaint),
@@ -88,18 +93,22 @@ ControlTabPrefsOverlay_ZigZag::ControlTabPrefsOverlay_ZigZag(BookSource book)
 
 bool ControlTabPrefsOverlay_ZigZag::OnInitDialog()
 {
-    OverlayPage::OnInitDialog();
     if (m_valueRow)
-        return true;
+        return OverlayPage::OnInitDialog();
     // The value sits under the slider's thumb: it gets a row of its own in
     // which it is placed by hand.
     auto* value = Ctl<QLineEdit>(kValue);
     value->setEnabled(false);
     value->setFixedWidth(56);
-    m_valueRow = new QWidget(this);
+    m_valueRow = new QWidget(value->parentWidget());
     m_valueRow->setFixedHeight(value->sizeHint().height());
-    if (QLayout* layout = this->layout())
-        delete layout->replaceWidget(value, m_valueRow, Qt::FindChildrenRecursively);
+    delete Column()->replaceWidget(value, m_valueRow, Qt::FindChildrenRecursively);
+    // The row is as wide as the page, so that the value can follow the thumb.
+    m_valueRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (int i = 0; i < Column()->count(); ++i) {
+        if (auto* row = qobject_cast<QBoxLayout*>(Column()->itemAt(i)->layout()))
+            row->setStretchFactor(m_valueRow, 1000);
+    }
     value->setParent(m_valueRow);
     value->move(0, 0);
     value->show();
@@ -107,7 +116,8 @@ bool ControlTabPrefsOverlay_ZigZag::OnInitDialog()
     OnEditChange(Ctl<QLineEdit>(kUpper), [this] { OnUpperEnd(); });
     OnEditChange(value, [this] { OnValue(); });
     OnScroll(Ctl<TrackBar>(kSlider), [this] { OnSlider(); });
-    return true;
+    FitDesign();
+    return OverlayPage::OnInitDialog();
 }
 
 double ControlTabPrefsOverlay_ZigZag::Setting(const char* key)
@@ -120,8 +130,12 @@ double ControlTabPrefsOverlay_ZigZag::Setting(const char* key)
 void ControlTabPrefsOverlay_ZigZag::SetSetting(const char* key, double value)
 {
     const std::shared_ptr<CChart> chart = HeldChart();
-    if (const auto slot = chart ? ChartPrefsSlot(chart->MutablePrefs(), Key(key)) : std::nullopt)
-        WriteReal(*slot, value);
+    const auto slot = chart ? ChartPrefsSlot(chart->MutablePrefs(), Key(key)) : std::nullopt;
+    if (!slot || ReadReal(*slot) == value)
+        return;
+    WriteReal(*slot, value);
+    if (PrefsBook* book = Book() ? Book()() : nullptr)
+        book->SetModified();
 }
 
 void ControlTabPrefsOverlay_ZigZag::AfterLoad(Target&)
@@ -182,6 +196,7 @@ void ControlTabPrefsOverlay_ZigZag::OnUpperEnd()
     SetSetting(kUpperKey, upper);
     auto* slider = Ctl<TrackBar>(kSlider);
     slider->SetRange(slider->minimum(), Hundredths(upper));
+    Accept(kUpper);
     ShowSensitivity();
 }
 
@@ -200,6 +215,7 @@ void ControlTabPrefsOverlay_ZigZag::OnLowerEnd()
     SetSetting(kLowerKey, lower);
     auto* slider = Ctl<TrackBar>(kSlider);
     slider->SetRange(Hundredths(lower), slider->maximum());
+    Accept(kLower);
     ShowSensitivity();
 }
 
@@ -215,6 +231,7 @@ void ControlTabPrefsOverlay_ZigZag::OnValue()
         return;
     }
     SetSetting(kChange, sensitivity);
+    Accept(kValue);
     if (const std::shared_ptr<CChart> chart = HeldChart()) {
         chart->MutablePrefs().InvalidateOverlay(kSeries, true);
         chart->RedrawViews();
@@ -227,7 +244,8 @@ void ControlTabPrefsOverlay_ZigZag::CentreValue()
     if (!value || !m_valueRow)
         return;
     const int x = m_valueRow->mapFrom(this, QPoint(ThumbCentreX(), 0)).x() - value->width() / 2;
-    value->move(x, 0);
+    // Under the thumb, but never beyond the row that holds it.
+    value->move(std::clamp(x, 0, std::max(0, m_valueRow->width() - value->width())), 0);
 }
 
 int ControlTabPrefsOverlay_ZigZag::ThumbCentreX() const

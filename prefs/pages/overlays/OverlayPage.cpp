@@ -52,7 +52,7 @@ std::vector<int> OverlayDefaultDrops(int index)
 
 OverlayPage::OverlayPage(int index, ControlList controls, BookSource book, std::vector<int> loadOrder)
     : TablePage(PageSpec{kOverlayRows[index].className, kOverlayRows[index].templateId, {}, std::move(controls),
-                         std::move(loadOrder)},
+                         std::move(loadOrder), true},
                 std::make_unique<OverlayPolicy>(book, kOverlayRows[index].section, OverlayDefaultDrops(index))),
       m_row(kOverlayRows[index]),
       m_book(std::move(book))
@@ -62,7 +62,7 @@ OverlayPage::OverlayPage(int index, ControlList controls, BookSource book, std::
 OverlayPage::OverlayPage(int index, ControlList controls, BookSource book, std::vector<int> loadOrder,
                          std::unique_ptr<TargetPolicy> policy)
     : TablePage(PageSpec{kOverlayRows[index].className, kOverlayRows[index].templateId, {}, std::move(controls),
-                         std::move(loadOrder)},
+                         std::move(loadOrder), true},
                 std::move(policy)),
       m_row(kOverlayRows[index]),
       m_book(std::move(book))

@@ -23,7 +23,7 @@ public:
 
 protected:
     void AfterLoad(Target& target) override;
-    void AfterStore(int id, Target& target) override;
+    bool StoreCustom(const ControlSpec& spec, Target& target) override;
 };
 
 // The pivot points: the time-frame boxes offered by the chart's time frame;

@@ -24,6 +24,7 @@ public:
     }
     void Drop(int id) override { m_inner->Drop(id); }
     void Redraw(prefs::Redraw how) override { m_inner->Redraw(how); }
+    void MarkModified() override { m_inner->MarkModified(); }
 
 private:
     std::unique_ptr<Target> m_inner;

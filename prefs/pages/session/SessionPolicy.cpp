@@ -41,6 +41,7 @@ public:
         if (how != Redraw::None)
             m_book.RedrawViews(*m_chart);
     }
+    void MarkModified() override { m_book.SetModified(); }
 
 private:
     std::shared_ptr<CChart> m_chart;

@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace prefs {
 
 namespace {
@@ -52,14 +54,17 @@ bool ControlTabPrefsIndicator::Create(int, QWidget* parent)
         setParent(parent, Qt::Widget);
         resize(DluX(206), DluY(176));
         m_initialHeight = height();
+        m_initialWidth = width();
         m_help = new QPushButton(QStringLiteral("Help"), this);
         m_help->setObjectName(QStringLiteral("ctl_%1").arg(kHelpId));
         m_help->setAutoDefault(false);
-        m_help->setGeometry(DluX(5), DluY(0), DluX(50), DluY(12));
+        // At least as high as the button's face needs, up to the frame below.
+        m_help->setGeometry(DluX(5), DluY(0), DluX(50), std::max(DluY(12), m_help->minimumSizeHint().height()));
         connect(m_help, &QPushButton::clicked, this, [this] { OnHelp(); });
         m_caption = new QGroupBox(this);
         m_caption->setObjectName(QStringLiteral("ctl_%1").arg(kCaptionId));
-        m_caption->setGeometry(DluX(3), DluY(13), DluX(199), DluY(163));
+        const int frameTop = std::max(DluY(13), m_help->geometry().bottom());
+        m_caption->setGeometry(DluX(3), frameTop, DluX(199), DluY(176) - frameTop);
         QFont font(QStringLiteral("MS Shell Dlg 2"));
         font.setPointSize(9);
         font.setBold(true);
@@ -167,6 +172,12 @@ void ControlTabPrefsIndicator::RepositionPage()
     QRect frame = m_caption->geometry();
     if (height() > m_initialHeight) {
         frame.setBottom(height() - kBottomGap - 1);
+        m_caption->setGeometry(frame);
+    }
+    // A wider pane widens the frame too, with the margin it keeps on the left,
+    // so that the study page fits the pane's width.
+    if (width() > m_initialWidth) {
+        frame.setRight(width() - frame.left() - 1);
         m_caption->setGeometry(frame);
     }
     const QRect inside = frame.adjusted(kInsetLeft, kInsetTop, -kInsetRight, -kInsetBottom);

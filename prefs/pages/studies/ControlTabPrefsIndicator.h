@@ -73,6 +73,7 @@ private:
     QGroupBox* m_caption = nullptr;
     QPushButton* m_help = nullptr;
     int m_initialHeight = 0;
+    int m_initialWidth = 0;
     bool m_created = false;
 };
 

@@ -227,6 +227,7 @@ void ControlTabPrefsFlag::OnListClick()
         return;
     flag->SetPicturePath(m_current);
     flag->LoadFlagPicture();
+    m_policy.MarkModified();
     Redraw();
 }
 

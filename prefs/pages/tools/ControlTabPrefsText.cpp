@@ -183,6 +183,7 @@ void ControlTabPrefsText::Paste(DrawingTool_Text& tool)
     tool.SetText(text);
     tool.SetCaretPos(ToolCaret(text, m_box->textCursor().selectionStart()));
     tool.SetEdited(false);
+    static_cast<ToolPolicy&>(Policy()).MarkModified();
     Redraw();
 }
 
@@ -217,6 +218,7 @@ void ControlTabPrefsText::OnTextChanged()
         return;
     ExpandTabs();
     tool->SetText(ToolText(m_box->toPlainText()));
+    static_cast<ToolPolicy&>(Policy()).MarkModified();
     Redraw();
 }
 
