@@ -378,6 +378,31 @@ std::vector<Bar> SampleMarket::StockMinutes(const std::string& symbol, const Sta
     return out;
 }
 
+std::optional<Bar> SampleMarket::StockDayAt(const std::string& symbol, const Stamp& now) const
+{
+    constexpr std::int64_t kLiveHistoryDays = 7;
+    const Series* s = Find(symbol);
+    if (!s || s->details.forex || s->daily.empty() || !now.IsWeekday() || now.second < kSessionOpen)
+        return std::nullopt;
+    if (s->daily.back().time.day < now.day - kLiveHistoryDays)
+        return std::nullopt;
+    const std::vector<Bar> minutes = StockMinutes(symbol, now, 1);
+    if (minutes.empty() || minutes.front().time.day != now.day)
+        return std::nullopt;
+    Bar day;
+    day.time = Stamp{now.day, 0};
+    day.open = minutes.front().open;
+    day.high = minutes.front().high;
+    day.low = minutes.front().low;
+    for (const Bar& minute : minutes) {
+        day.high = std::max(day.high, minute.high);
+        day.low = std::min(day.low, minute.low);
+        day.volume += minute.volume;
+    }
+    day.close = minutes.back().close;
+    return day;
+}
+
 std::vector<Bar> SampleMarket::ForexMinutes(const std::string& symbol, const Stamp& from, const Stamp& now) const
 {
     std::vector<Bar> out;
