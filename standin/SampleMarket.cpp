@@ -386,20 +386,24 @@ std::optional<Bar> SampleMarket::StockDayAt(const std::string& symbol, const Sta
         return std::nullopt;
     if (s->daily.back().time.day < now.day - kLiveHistoryDays)
         return std::nullopt;
-    const std::vector<Bar> minutes = StockMinutes(symbol, now, 1);
-    if (minutes.empty() || minutes.front().time.day != now.day)
-        return std::nullopt;
+    // The finished minutes, then the price of this moment (what the watch
+    // ticks of the data server carry) while the session runs.
+    std::vector<Bar> minutes = StockMinutes(symbol, now, 1);
+    std::erase_if(minutes, [&](const Bar& m) { return m.time.day != now.day || now.Seconds() < m.time.Seconds() + 60; });
+    const bool open = now.second < kSessionClose;
+    const double last = open || minutes.empty() ? PriceAt(symbol, now.Seconds()) : minutes.back().close;
     Bar day;
     day.time = Stamp{now.day, 0};
-    day.open = minutes.front().open;
-    day.high = minutes.front().high;
-    day.low = minutes.front().low;
+    day.open = minutes.empty() ? last : minutes.front().open;
+    day.high = std::max(day.open, last);
+    day.low = std::min(day.open, last);
+    day.volume = 0;
     for (const Bar& minute : minutes) {
         day.high = std::max(day.high, minute.high);
         day.low = std::min(day.low, minute.low);
         day.volume += minute.volume;
     }
-    day.close = minutes.back().close;
+    day.close = last;
     return day;
 }
 

@@ -81,10 +81,11 @@ public:
     std::vector<Bar> StockMinutes(const std::string& symbol, const Stamp& now, int days) const;
     // Today's daily bar of a stock as far as its one-minute bars have formed
     // it at `now` (New York time): the first minute's open, the highest high,
-    // the lowest low, the last minute's close and the summed volume; after
-    // the close, the day's finished bar. Nothing on a weekend, before the
-    // session opens, for a forex pair, or for a stock whose daily history
-    // ends more than a week before `now` (old sample history only).
+    // the lowest low and the summed volume of the finished minutes, and the
+    // price of the moment as its last price; after the close, the day's
+    // finished bar. Nothing on a weekend, before the session opens, for a
+    // forex pair, or for a stock whose daily history ends more than a week
+    // before `now` (old sample history only).
     std::optional<Bar> StockDayAt(const std::string& symbol, const Stamp& now) const;
     // One-minute bars of a forex pair in UTC from `from` to `now` (weekdays).
     std::vector<Bar> ForexMinutes(const std::string& symbol, const Stamp& from, const Stamp& now) const;

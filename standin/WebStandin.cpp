@@ -345,7 +345,10 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
 // last one.
 void WebStandin::AppendTodaysBar(const std::string& symbol, const Stamp& toUtc, std::vector<Bar>& bars) const
 {
-    const Stamp now = UtcToNewYork(Stamp::FromSeconds(Now() + kDay1970 * 86400));
+    // The zone conversion works in whole minutes: the seconds are put back.
+    const Stamp utcNow = Stamp::FromSeconds(Now() + kDay1970 * 86400);
+    Stamp now = UtcToNewYork(Stamp{utcNow.day, utcNow.second - utcNow.Second()});
+    now.second += utcNow.Second();
     if (UtcToNewYork(toUtc).day < now.day)
         return;  // a range that ends before today
     bars.erase(std::remove_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time.day >= now.day; }),

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ protected:
     const Stamp day = RecentWeekday();
 };
 
-TEST_F(WebStandinTodayTest, EachPollInTheSessionBringsANewLastPriceAndMoreVolume)
+TEST_F(WebStandinTodayTest, InTheSessionTheLastBarIsTheDaysMinutesSoFarAndThePriceOfTheMoment)
 {
     const Stamp first{day.day, 11 * 3600};
     const Stamp second{day.day, 11 * 3600 + 120};
@@ -84,15 +85,27 @@ TEST_F(WebStandinTodayTest, EachPollInTheSessionBringsANewLastPriceAndMoreVolume
     ASSERT_FALSE(ArrayOf(a, "timestamp").empty()) << a;
     EXPECT_EQ(ArrayOf(a, "timestamp").back(), OpenStamp(day)) << "the last bar is today's";
     EXPECT_EQ(ArrayOf(b, "timestamp").back(), OpenStamp(day));
-    EXPECT_NE(ArrayOf(a, "close").back(), ArrayOf(b, "close").back());
     EXPECT_GT(ArrayOf(b, "volume").back(), ArrayOf(a, "volume").back());
     EXPECT_GE(ArrayOf(b, "high").back(), ArrayOf(a, "high").back());
     EXPECT_LE(ArrayOf(b, "low").back(), ArrayOf(a, "low").back());
-    // The bar is the minutes the data-server stand-in streams, summed.
+    // The bar is the minutes the data-server stand-in serves, and the price
+    // its watch ticks carry at that moment.
     const auto minutes = Market()->StockMinutes("IBM", first, 1);
-    ASSERT_FALSE(minutes.empty());
-    EXPECT_DOUBLE_EQ(ArrayOf(a, "close").back(), minutes.back().close);
+    ASSERT_GT(minutes.size(), 2u);
+    EXPECT_DOUBLE_EQ(ArrayOf(a, "close").back(), Market()->PriceAt("IBM", first.Seconds()));
     EXPECT_DOUBLE_EQ(ArrayOf(a, "open").back(), minutes.front().open);
+    double volume = 0;
+    for (std::size_t i = 0; i + 1 < minutes.size(); ++i)  // the minute of 11:00 has not finished
+        volume += static_cast<double>(minutes[i].volume);
+    EXPECT_DOUBLE_EQ(ArrayOf(a, "volume").back(), volume);
+}
+
+TEST_F(WebStandinTodayTest, PollsTwoMinutesApartSeeTheLastPriceMove)
+{
+    std::set<double> lasts;
+    for (int k = 0; k < 5; ++k)
+        lasts.insert(ArrayOf(PollAt(Stamp{day.day, 11 * 3600 + k * 120}), "close").back());
+    EXPECT_GT(lasts.size(), 2u);
 }
 
 TEST_F(WebStandinTodayTest, OutsideTheSessionTheLastBarIsFinished)
