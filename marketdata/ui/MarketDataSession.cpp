@@ -41,9 +41,8 @@ COleDateTime SystemUtc()
     return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
-// The market's time as the data server keeps it (New York time) once logged
-// on, else the system's: the web quote poll asks whether a session is open by
-// the same clock as the charts and the book.
+} // namespace
+
 COleDateTime MarketClockUtc(const QRNWorkerThreads& server)
 {
     if (!server.IsLoggedOn())
@@ -51,8 +50,6 @@ COleDateTime MarketClockUtc(const QRNWorkerThreads& server)
     const COleDateTime utc = ConvertNewYorkToUtc(server.GetServerTime());
     return utc.GetStatus() == COleDateTime::valid ? utc : SystemUtc();
 }
-
-} // namespace
 
 // The book as the data-server client sees it. Called on the response
 // worker's thread: the recent-symbol list is changed on the user-interface

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -29,6 +30,10 @@ protected:
         book = std::make_unique<QRNDoc>();
         QRNDoc::SetActiveDocument(book.get());
         app->SetMainWnd(&main);
+        MakeSession();
+    }
+    void MakeSession()
+    {
         MarketDataSession::Config config;
         config.server.host = "127.0.0.1";
         config.server.stocksPorts.clear();
@@ -162,6 +167,25 @@ TEST_F(MarketDataSessionTest, InTheSpecialStateAnUnknownStockTakesTheDataServers
     session->SetLookupWindow(TargetHandle{});
     EXPECT_GE(server->CountRequests(KDSRequest::LOOKUP), 1);
     EXPECT_TRUE(web.Requests().empty()) << "nothing asked of the web service";
+}
+
+// Whether an exchange session is open the web quote poll judges by the
+// market's clock: the data server's once logged on, else the system's.
+TEST_F(MarketDataSessionTest, TheMarketClockIsTheDataServersOnceLoggedOn)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    const COleDateTime system(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    EXPECT_LT(std::abs(MarketClockUtc(session->DataServer()).m_dt - system.m_dt) * 1440.0, 2.0) << "not logged on";
+
+    session.reset();
+    standin::KdsStandin::Config config;
+    config.clock = [] { return standin::Stamp::Of(2026, 3, 4, 3, 0); };  // 03:00 New York (EST)
+    StartServer(config);
+    MakeSession();
+    ASSERT_TRUE(LogOnDemo(0));
+    EXPECT_EQ(MarketClockUtc(session->DataServer()).Format("%Y-%m-%d %H:%M"), "2026-03-04 08:00");
 }
 
 TEST_F(MarketDataSessionTest, LoggingOnAsksForTheHistoryOfEveryOpenChart)
