@@ -43,14 +43,6 @@ bool IsForexMode()
     return ChartHost::DataMode() == 1;
 }
 
-// Stock data comes from the data server (which serves one-minute stock bars)
-// instead of the web service (daily bars only).
-bool StocksFromDataServer()
-{
-    const ChartHost* host = ChartHost::Active();
-    return host && host->GetStocksViaKDS();
-}
-
 // Cuts a price to the given number of decimals (toward zero).
 double TruncateToDigits(double value, int digits)
 {
@@ -136,7 +128,7 @@ void CChart::ResetDefaults(bool chartOnly)
             delete volume;
     }
     static const int kFactoryMinutes[5] = {5, 10, 15, 30, 60};
-    const bool intraday = IsForexMode() || StocksFromDataServer();
+    const bool intraday = IsForexMode() || CChart::StocksFromDataServer();
     for (int i = 0; i < 5; ++i) {
         m_customMinutes[i] = kFactoryMinutes[i];
         m_showType[i] = intraday;
@@ -164,7 +156,7 @@ void CChart::LoadDefaults(bool chartOnly)
     // one of them while the data server serves the stocks (the stocks
     // settings file's choices were saved where none could be offered).
     if (!IsForexMode()) {
-        const bool offered = StocksFromDataServer();
+        const bool offered = CChart::StocksFromDataServer();
         for (bool& show : m_showType)
             show = offered;
     }
