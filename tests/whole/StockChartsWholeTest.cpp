@@ -2,7 +2,8 @@
 // the stand-ins' market clock in a weekday's New York session:
 // - through the web service, each quote poll brings the day's forming bar, so
 //   the charts' last prices move (the poll is shortened by its setting);
-// - with Control held at the logon, the stock data comes from the data server.
+// - with Control held at the logon, the stock data comes from the data server
+//   and a stock chart offers the intraday frames, built from its minutes.
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -127,9 +128,10 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
     const QString frame = program.WaitForWindow("^QRN KV");
     program.Display().XDoTool({"keyup", "ctrl"});
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    const QRect charts = Charts(program.WindowGeometry(frame));
+    const QRect window = program.WindowGeometry(frame);
+    const QRect charts = Charts(window);
     const QImage filled = ShotWhen(program, [&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
-    EXPECT_FALSE(filled.isNull()) << "no chart filled with history";
+    ASSERT_FALSE(filled.isNull()) << "no chart filled with history";
 
     const QString text = LogWhen(
         program, [](const QString& log) { return log.contains("KDSRequest::DAILYHISTORY response for MSFT"); }, 30s);
@@ -137,7 +139,20 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
     EXPECT_TRUE(text.contains("Processing SymbolSpec response")) << "details from the data server";
     EXPECT_TRUE(text.contains("KDSRequest::DAILYHISTORY response for MSFT")) << "daily bars from the data server";
     EXPECT_EQ(Count(text, "Quotes request received"), 0) << "no web quote polls";
+
+    // The active chart (AAPL) offers the intraday frames on its period tabs
+    // below the time axis: the first, "5", asks the data server for minutes.
+    const QImage daily = program.Display().Screenshot();
+    ASSERT_TRUE(program.Click(charts.left() + 20, window.bottom() - 33));
+    const QString intraday = LogWhen(
+        program, [](const QString& log) { return log.contains("KDSRequest::INTRAHISTORY response for AAPL"); }, 30s);
+    EXPECT_TRUE(intraday.contains("KDSRequest::INTRAHISTORY response for AAPL")) << "one-minute bars from the data server";
+    const QImage minutes =
+        ShotWhen(program, [&](const QImage& shot) { return CountChangedPixels(shot, daily, charts) > 1000; }, 20s);
+    EXPECT_FALSE(minutes.isNull()) << "the chart did not change to the five-minute frame";
     EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure())
+        daily.save("whole-WithControlHeldAtTheLogonStocksComeFromTheDataServer.png");
 }
 
 } // namespace
