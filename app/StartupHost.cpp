@@ -85,8 +85,10 @@ void StartupHost::MakeWindows()
     m_book->m_pickPlayToDate = [window](const COleDateTime& current) { return PickPlayToDate(window, current); };
     m_book->m_showHowToVideo = m_showHowToVideo;
     m_frame->Commands().On(ID_SCREEN_CAPTURE_FILE, [window] { SaveWindowCapture(window); });
-    m_market = std::make_unique<MarketDataSession>(m_app, *m_book, *m_frame->GetMessageTarget(),
-                                                   MarketDataSession::Defaults());
+    MarketDataSession::Config marketConfig = MarketDataSession::Defaults();
+    marketConfig.server.forgetful = m_app.m_forgetful;
+    m_market =
+        std::make_unique<MarketDataSession>(m_app, *m_book, *m_frame->GetMessageTarget(), std::move(marketConfig));
     m_frame->m_lookupWindowSink = [market = m_market.get()](TargetHandle window) { market->SetLookupWindow(window); };
     // The first book is a new book, made as File > New makes one (its account
     // starts with the opening deposit), before the frame becomes the
@@ -119,6 +121,16 @@ void StartupHost::LoadPipSpreads()
 bool StartupHost::IsControlKeyDown()
 {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+void StartupHost::SetForgetful(bool forgetful)
+{
+    m_app.m_forgetful = forgetful;
+}
+
+void StartupHost::SetSpecialState(bool special)
+{
+    m_app.m_bStocksViaKDS = special;
 }
 
 bool StartupHost::CreateMainWindow(const std::string& bookPath)

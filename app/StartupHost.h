@@ -24,6 +24,8 @@ public:
     bool LogOn(std::optional<int> presetMode) override;
     void LoadPipSpreads() override;
     bool IsControlKeyDown() override;
+    void SetForgetful(bool forgetful) override;
+    void SetSpecialState(bool special) override;
     bool CreateMainWindow(const std::string& bookPath) override;
     void RemovePipSpreadMenu() override;
     void ShowMainWindow() override;

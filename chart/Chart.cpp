@@ -128,10 +128,10 @@ void CChart::ResetDefaults(bool chartOnly)
             delete volume;
     }
     static const int kFactoryMinutes[5] = {5, 10, 15, 30, 60};
-    const bool forex = IsForexMode();
+    const bool intraday = IsForexMode() || CChart::StocksFromDataServer();
     for (int i = 0; i < 5; ++i) {
         m_customMinutes[i] = kFactoryMinutes[i];
-        m_showType[i] = forex;
+        m_showType[i] = intraday;
     }
 }
 
@@ -152,9 +152,13 @@ void CChart::LoadDefaults(bool chartOnly)
         GetPref(IndexedKey("VAL_CHART_CUST_TYPE_%d", i + 1), &m_customMinutes[i], sizeof(int), PREF_INT, 1);
         GetPrefBool(m_showType[i], IndexedKey("BOOL_CHART_SHOWTYPE_%d", i + 1));
     }
+    // Stock charts offer no intraday frame over the web service, and every
+    // one of them while the data server serves the stocks (the stocks
+    // settings file's choices were saved where none could be offered).
     if (!IsForexMode()) {
+        const bool offered = CChart::StocksFromDataServer();
         for (bool& show : m_showType)
-            show = false;
+            show = offered;
     }
 
     m_prefs.VAL_CHART_TYPE = timeFrame;

@@ -435,6 +435,9 @@ public:
     double GetBarValue(int field, const COleDateTime& t, bool exact) const;
     const ChartTextSizes& GetTextSizes() const { return m_textMetrics.Current(m_prefs.FONT_RULER_FG, IsForexAppMode()); }
     static bool IsForexAppMode();
+    // Stock data comes from the data server (one-minute bars), not the web
+    // service (daily bars only): stock charts offer the intraday frames.
+    static bool StocksFromDataServer();
 
     // ---- Zooming to rectangles and points, margins ---------------------------
     // Moves the margin the last press hit to the mouse.

@@ -80,6 +80,12 @@ bool CChart::IsForexAppMode()
     return ChartHost::DataMode() == 1;
 }
 
+bool CChart::StocksFromDataServer()
+{
+    const ChartHost* host = ChartHost::Active();
+    return host && host->GetStocksViaKDS();
+}
+
 double CChart::GetPaneShare() const
 {
     // A share from outside (or a drag past the ends) stays within the chart.

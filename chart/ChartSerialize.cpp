@@ -198,9 +198,12 @@ void ChartBookSection::ReadFrames(CArchive& ar, StagedSection& staged)
     }
     for (bool& offered : staged.showType)
         ar >> offered;
+    // Stock charts offer the intraday frames only while the data server
+    // serves the stocks, and then every one of them.
     if (!CChart::IsForexAppMode()) {
+        const bool stocksIntraday = CChart::StocksFromDataServer();
         for (bool& offered : staged.showType)
-            offered = false;
+            offered = stocksIntraday;
     }
 }
 

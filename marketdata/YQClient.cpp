@@ -7,6 +7,7 @@
 #include "marketdata/YQ.h"
 #include "platform/framework/RegisteredMessage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -70,6 +71,18 @@ struct Client::Job {
     std::variant<YQHistoryRequest, SpecsJob, LookupJob> what;
 };
 
+std::chrono::milliseconds PollPeriodFromText(const std::string& text)
+{
+    constexpr long long kShortest = 1000;
+    constexpr long long kLongest = 3600000;
+    const std::chrono::milliseconds fallback = ClientConfig{}.pollPeriod;
+    char* end = nullptr;
+    const long long ms = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || end == text.c_str() || *end != '\0')
+        return fallback;
+    return std::chrono::milliseconds(std::clamp(ms, kShortest, kLongest));
+}
+
 ClientConfig ClientConfig::FromSettings()
 {
     ClientConfig config;
@@ -78,6 +91,9 @@ ClientConfig ClientConfig::FromSettings()
         config.host = host;
     else if (const char* env = std::getenv("QRN_YQ_HOST"); env && *env)
         config.host = env;
+    std::string period;
+    if (GetPrefString(kPollPeriodKey, period))
+        config.pollPeriod = PollPeriodFromText(period);
     return config;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/framework/MessageTarget.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -61,9 +62,15 @@ struct ClientConfig {
     IHttpClient* http = nullptr;           // empty: the platform's client
 
     // The host named by the settings ("YQ_SERVER_HOST"), else the environment
-    // (QRN_YQ_HOST), else the local stand-in.
+    // (QRN_YQ_HOST), else the local stand-in; the quote poll's period from
+    // "YQ_QUOTE_POLL_MS" when set (two minutes otherwise).
     static ClientConfig FromSettings();
 };
+
+inline constexpr char kPollPeriodKey[] = "YQ_QUOTE_POLL_MS";
+// The poll period a setting's text names, in milliseconds, kept between one
+// second and one hour; two minutes for a text that is no whole number.
+std::chrono::milliseconds PollPeriodFromText(const std::string& text);
 
 class Client {
 public:

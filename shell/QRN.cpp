@@ -42,6 +42,12 @@ int QRNApp::GetAppMode()
     return g_app.load() ? s_appMode.load() : 0;
 }
 
+bool QRNApp::OffersIntradayFrames()
+{
+    const QRNApp* app = Get();
+    return app && (GetAppMode() == 1 || app->m_bStocksViaKDS);
+}
+
 void QRNApp::SetAppMode(int mode)
 {
     s_appMode.store(mode);

@@ -29,6 +29,10 @@ public:
     // Data mode: 0 stocks, 1 forex; 0 without an application object.
     static int GetAppMode();
     void SetAppMode(int mode);
+    // Charts offer the five intraday frames: in forex, and in stocks while
+    // the data server serves the stocks (it has one-minute bars, the web
+    // service only daily ones).
+    static bool OffersIntradayFrames();
 
     // The main window: target of the registered messages of every part.
     void SetMainWnd(MessageTarget* target);
@@ -56,8 +60,11 @@ public:
     // The 22 default spreads, then the stored ones over them.
     void InitPipSpreads();
 
-    // Stock requests go to the data server instead of the web client.
+    // Stock requests go to the data server instead of the web client (the
+    // special state: Control held at the logon).
     bool m_bStocksViaKDS = false;
+    // "/forgetful": the data server's keep-alive goes every minute.
+    bool m_forgetful = false;
 
     // The data-server client.
     QRNWorkerThreads* GetDataServer() const { return m_dataServer.get(); }

@@ -378,6 +378,35 @@ std::vector<Bar> SampleMarket::StockMinutes(const std::string& symbol, const Sta
     return out;
 }
 
+std::optional<Bar> SampleMarket::StockDayAt(const std::string& symbol, const Stamp& now) const
+{
+    constexpr std::int64_t kLiveHistoryDays = 7;
+    const Series* s = Find(symbol);
+    if (!s || s->details.forex || s->daily.empty() || !now.IsWeekday() || now.second < kSessionOpen)
+        return std::nullopt;
+    if (s->daily.back().time.day < now.day - kLiveHistoryDays)
+        return std::nullopt;
+    // The finished minutes, then the price of this moment (what the watch
+    // ticks of the data server carry) while the session runs.
+    std::vector<Bar> minutes = StockMinutes(symbol, now, 1);
+    std::erase_if(minutes, [&](const Bar& m) { return m.time.day != now.day || now.Seconds() < m.time.Seconds() + 60; });
+    const bool open = now.second < kSessionClose;
+    const double last = open || minutes.empty() ? PriceAt(symbol, now.Seconds()) : minutes.back().close;
+    Bar day;
+    day.time = Stamp{now.day, 0};
+    day.open = minutes.empty() ? last : minutes.front().open;
+    day.high = std::max(day.open, last);
+    day.low = std::min(day.open, last);
+    day.volume = 0;
+    for (const Bar& minute : minutes) {
+        day.high = std::max(day.high, minute.high);
+        day.low = std::min(day.low, minute.low);
+        day.volume += minute.volume;
+    }
+    day.close = last;
+    return day;
+}
+
 std::vector<Bar> SampleMarket::ForexMinutes(const std::string& symbol, const Stamp& from, const Stamp& now) const
 {
     std::vector<Bar> out;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ public:
     // One-minute bars of a stock: the sessions 09:30 to 16:00 (New York time)
     // of the last `days` weekdays up to `now`.
     std::vector<Bar> StockMinutes(const std::string& symbol, const Stamp& now, int days) const;
+    // Today's daily bar of a stock as far as its one-minute bars have formed
+    // it at `now` (New York time): the first minute's open, the highest high,
+    // the lowest low and the summed volume of the finished minutes, and the
+    // price of the moment as its last price; after the close, the day's
+    // finished bar. Nothing on a weekend, before the session opens, for a
+    // forex pair, or for a stock whose daily history ends more than a week
+    // before `now` (old sample history only).
+    std::optional<Bar> StockDayAt(const std::string& symbol, const Stamp& now) const;
     // One-minute bars of a forex pair in UTC from `from` to `now` (weekdays).
     std::vector<Bar> ForexMinutes(const std::string& symbol, const Stamp& from, const Stamp& now) const;
     // The price of the symbol at a moment (a smooth deterministic path around

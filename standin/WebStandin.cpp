@@ -342,6 +342,7 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     const Stamp to = Stamp::FromSeconds(end + kDay1970 * 86400);
     // One day more in front: the client drops every array's first value.
     std::vector<Bar> bars = m_market->DailyBetween(symbol, Stamp{from.day - 7, 0}, to);
+    AppendTodaysBar(symbol, to, bars);
     auto first = std::find_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time.day >= from.day; });
     if (first != bars.begin())
         --first;
@@ -352,6 +353,25 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
         stamps.push_back(OpenSeconds(b.time));
     const SymbolDetails* d = m_market->Details(symbol);
     return ChartJson(symbol, d ? d->exchangeCode : "NYQ", bars, stamps);
+}
+
+// Today (New York) has no finished bar before the close: while the session
+// runs the answer ends with the bar its minutes have formed so far, so that
+// every poll brings a new last price, high, low and volume; after the close
+// it is the day's finished bar, and before the open yesterday's bar is the
+// last one.
+void WebStandin::AppendTodaysBar(const std::string& symbol, const Stamp& toUtc, std::vector<Bar>& bars) const
+{
+    // The zone conversion works in whole minutes: the seconds are put back.
+    const Stamp utcNow = Stamp::FromSeconds(Now() + kDay1970 * 86400);
+    Stamp now = UtcToNewYork(Stamp{utcNow.day, utcNow.second - utcNow.Second()});
+    now.second += utcNow.Second();
+    if (UtcToNewYork(toUtc).day < now.day)
+        return;  // a range that ends before today
+    bars.erase(std::remove_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time.day >= now.day; }),
+               bars.end());
+    if (const std::optional<Bar> today = m_market->StockDayAt(symbol, now))
+        bars.push_back(*today);
 }
 
 std::string WebStandin::SyntheticChartAnswer(const std::string& symbol, int days)

@@ -85,6 +85,8 @@ private:
     void Serve(int fd);
     std::int64_t Now() const;
     std::optional<std::string> PublishedFile(const std::string& path) const;
+    // Replaces the bars of today (New York) by the bar its minutes have formed.
+    void AppendTodaysBar(const std::string& symbol, const Stamp& toUtc, std::vector<Bar>& bars) const;
 
     Config m_config;
     std::shared_ptr<SampleMarket> m_market;

@@ -1,7 +1,7 @@
 #include "marketdata/ui/DLG_CacheManage.h"
 
+#include "controls/TemplateMessageBox.h"
 #include "platform/framework/MessageBoxService.h"
-#include "platform/framework/Services.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,11 +55,16 @@ bool DLG_CacheManage::OnDelete()
         FillList();
         return false;
     }
-    const int answer = Services::MessageBox().Show(MessageBoxRequest{
+    // "Don't ask me again" keeps the answer under CACHE_DELETE_OK until the
+    // questions are reset.
+    MsgBoxParams params;
+    params.settingsKey = kCacheDeleteOkKey;
+    const int answer = TemplateMessageBox(
+        this,
         "Deleting the cache files completely removes them from your\ncomputer. Requesting the symbol again will "
         "cause the entire\nhistory to be retrieved from the server, and the cache file\nto be re-created.\n\nAre "
         "you sure you want to delete the selected cache files?",
-        "Confirm Delete", MB_YESNO | MB_ICONEXCLAMATION, this});
+        "Confirm Delete", MB_YESNO | MB_ICONEXCLAMATION | MB_DONTASKAGAIN, &params);
     if ((answer & 0xFFFF) == IDYES) {
         std::vector<CacheManageItem> chosen;
         for (int row : rows)

@@ -1,6 +1,7 @@
 // "Manage Cache": the price cache files of the current data mode with their
 // symbol, last write date and size; "Delete Selected" (or the Delete key)
-// deletes the selected rows' files after a question. Ctrl+A selects all.
+// deletes the selected rows' files after a question, whose answer "Don't ask
+// me again" remembers. Ctrl+A selects all.
 #pragma once
 
 #include "marketdata/CacheFiles.h"
@@ -11,6 +12,9 @@
 
 class QPushButton;
 class QTableWidget;
+
+// The remembered answer of the delete question.
+inline constexpr char kCacheDeleteOkKey[] = "CACHE_DELETE_OK";
 
 class DLG_CacheManage : public QDialog {
 public:

@@ -3,6 +3,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartMessages.h"
 #include "foundation/Log.h"
+#include "foundation/TimeZoneConverter.h"
 #include "marketdata/CredentialVault.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSRequest.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 
 namespace {
 
@@ -31,7 +33,23 @@ constexpr long kHintSymbolSpec = 0x10;
 constexpr int kKeepAliveKind = 5;
 constexpr int kUserInfoType = 17;
 
+COleDateTime SystemUtc()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
 } // namespace
+
+COleDateTime MarketClockUtc(const QRNWorkerThreads& server)
+{
+    if (!server.IsLoggedOn())
+        return SystemUtc();
+    const COleDateTime utc = ConvertNewYorkToUtc(server.GetServerTime());
+    return utc.GetStatus() == COleDateTime::valid ? utc : SystemUtc();
+}
 
 // The book as the data-server client sees it. Called on the response
 // worker's thread: the recent-symbol list is changed on the user-interface
@@ -87,6 +105,8 @@ MarketDataSession::MarketDataSession(QRNApp& app, QRNDoc& book, MessageTarget& m
         config.server.appMode = [] { return QRNApp::GetAppMode(); };
     QRNWorkerThreads& server = DataServer();
     server.SetConfig(config.server);
+    if (!config.web.nowUtc)
+        config.web.nowUtc = [&server] { return MarketClockUtc(server); };
     m_feed = std::make_unique<KDSChartFeed>(server, *m_host);
     // The charts post records they keep when refused; the writer frees what it takes.
     m_app.SetKDSRequestSink([&server](int kind, KDSRequest* request) {

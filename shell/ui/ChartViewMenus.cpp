@@ -400,7 +400,7 @@ std::unique_ptr<QMenu> ChartView::ChartMenu(CChart& chart, CPoint point)
 
     const int barType = chart.Prefs().VAL_CHART_TIC_TYPE[code];
     CheckItem(root, barType < 0 ? ID_BAR_NONE : ID_BAR_OHLC + static_cast<UINT>(barType));
-    if (mode == kForexMode) {
+    if (QRNApp::OffersIntradayFrames()) {
         const int* minutes = chart.GetCustomMinutes();
         for (int n = 0; n <= TIMEFRAME_INTRADAY_LAST; ++n) {
             if (QAction* action = FindAction(root, ID_TIMEFRAME_FIRST + static_cast<UINT>(n)))

@@ -3,19 +3,43 @@
 #include "foundation/PreferenceStore.h"
 #include "marketdata/CacheFiles.h"
 #include "marketdata/ui/DLG_CacheManage.h"
-#include "platform/framework/ScriptedMessageBox.h"
-#include "platform/framework/Services.h"
+#include "controls/TemplateMessageBox.h"
 #include "tests/support/TestData.h"
 
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
 using qrn::test::TempDir;
 using qrn::test::WriteFileBytes;
+
+// Answers the delete question as scripted and keeps what each box asked.
+class ScriptedQuestions {
+public:
+    ScriptedQuestions()
+    {
+        m_previous = SetTemplateMessageBoxAnswerer([this](const CXDialogTemplate& box) {
+            asked.push_back(box.Caption());
+            keys.push_back(box.Params().settingsKey);
+            withCheckBox = withCheckBox && (box.Type() & MB_DONTASKAGAIN) != 0;
+            return answer;
+        });
+    }
+    ~ScriptedQuestions() { SetTemplateMessageBoxAnswerer(m_previous); }
+
+    int answer = IDNO;
+    std::vector<std::string> asked;
+    std::vector<std::string> keys;
+    bool withCheckBox = true;
+
+private:
+    TemplateMessageBoxAnswerer m_previous;
+};
 
 class CacheManagerTest : public ::testing::Test {
 protected:
@@ -63,24 +87,55 @@ TEST_F(CacheManagerTest, ListsOnlyTheModesCacheFiles)
 
 TEST_F(CacheManagerTest, DeleteRemovesOnlyTheSelectedRowsAfterTheQuestion)
 {
-    ScriptedMessageBox boxes;
-    ScopedService<IMessageBox> service(boxes);
+    ScriptedQuestions boxes;
     DLG_CacheManage dialog(0);
     ASSERT_EQ(dialog.List()->rowCount(), 2);
     const int brk = dialog.Items()[0].symbol == "BRK.B" ? 0 : 1;
     EXPECT_EQ(dialog.List()->item(1 - brk, 2)->text(), "1.00 K");
     dialog.List()->selectRow(brk);
-    boxes.AnswerCaption("Confirm Delete", IDNO);
+    boxes.answer = IDNO;
     EXPECT_FALSE(dialog.OnDelete());
     EXPECT_TRUE(Exists(CacheFolderOf(0) + "/BRK.B.tch"));
     dialog.List()->selectRow(brk);
-    boxes.AnswerCaption("Confirm Delete", IDYES);
+    boxes.answer = IDYES;
     EXPECT_TRUE(dialog.OnDelete());
+    EXPECT_EQ(boxes.asked, (std::vector<std::string>{"Confirm Delete", "Confirm Delete"}));
     EXPECT_FALSE(Exists(CacheFolderOf(0) + "/BRK.B.tch"));
     EXPECT_TRUE(Exists(CacheFolderOf(0) + "/MSFT.tch")) << "the first delete takes only the selection";
     EXPECT_TRUE(Exists(CacheFolderOf(0) + "/notes.txt"));
     EXPECT_TRUE(Exists(CacheFolderOf(1) + "/EURUSD.tch"));
     EXPECT_EQ(dialog.List()->rowCount(), 1);
+}
+
+TEST_F(CacheManagerTest, ARememberedAnswerIsUsedUntilTheQuestionsAreReset)
+{
+    ScriptedQuestions boxes;
+    DLG_CacheManage dialog(0);
+    auto deleteRow = [&](const std::string& symbol) {
+        for (int row = 0; row < dialog.List()->rowCount(); ++row)
+            if (dialog.Items()[static_cast<std::size_t>(row)].symbol == symbol)
+                dialog.List()->selectRow(row);
+        return dialog.OnDelete();
+    };
+    boxes.answer = IDYES | MB_ANSWER_REMEMBERED;  // "Don't ask me again" ticked
+    EXPECT_TRUE(deleteRow("BRK.B"));
+    EXPECT_TRUE(boxes.withCheckBox);
+    EXPECT_EQ(boxes.keys, std::vector<std::string>{"CACHE_DELETE_OK"});
+    std::string stored;
+    GetPrefString("CACHE_DELETE_OK", stored);
+    EXPECT_EQ(stored, "01000006");
+
+    EXPECT_TRUE(deleteRow("MSFT")) << "the remembered Yes";
+    EXPECT_EQ(boxes.asked.size(), 1u) << "not asked again";
+    EXPECT_FALSE(Exists(CacheFolderOf(0) + "/MSFT.tch"));
+
+    SetPrefString("CACHE_DELETE_OK", "0");  // what Reset Questions writes
+    WriteFileBytes(CacheFolderOf(0) + "/IBM.tch", "x");
+    dialog.FillList();
+    boxes.answer = IDNO;
+    EXPECT_FALSE(deleteRow("IBM"));
+    EXPECT_EQ(boxes.asked.size(), 2u) << "asked again after the reset";
+    EXPECT_TRUE(Exists(CacheFolderOf(0) + "/IBM.tch"));
 }
 
 TEST_F(CacheManagerTest, TheOneTimeWipeRunsOncePerSettingsFile)

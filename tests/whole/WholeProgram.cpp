@@ -325,7 +325,7 @@ std::string WholeProgram::DataFolder() const
 // Settings a new user would not have, written before the program first runs.
 bool WholeProgram::SeedSettings()
 {
-    if (m_options.showHowToVideo)
+    if (m_options.showHowToVideo && m_options.stringSettings.empty())
         return true;
     const QString folder = QString::fromStdString(DataFolder());
     QFile ini(folder + "/QRNKV.INI");
@@ -337,7 +337,15 @@ bool WholeProgram::SeedSettings()
         m_failure = "the settings file could not be written";
         return false;
     }
-    ini.write(QByteArray::fromStdString("[LITTLE_BOOLS]\n" + EncodePrefKey("SHOW_HOWTO_VIDEO") + "=0\n"));
+    std::string text;
+    if (!m_options.showHowToVideo)
+        text += "[LITTLE_BOOLS]\n" + EncodePrefKey("SHOW_HOWTO_VIDEO") + "=0\n";
+    if (!m_options.stringSettings.empty()) {
+        text += "[STRINGS]\n";
+        for (const auto& [key, value] : m_options.stringSettings)
+            text += EncodePrefKey(key) + "=" + value + "\n";
+    }
+    ini.write(QByteArray::fromStdString(text));
     return ini.flush() && ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qrn::test {
@@ -68,6 +69,9 @@ public:
         // The "Videos, Manuals, and Support" window a new user is shown at
         // start-up; off, so that it covers no other test's window.
         bool showHowToVideo = false;
+        // Text settings (section STRINGS of the stocks settings file) written
+        // before the first start, e.g. a shorter quote poll.
+        std::vector<std::pair<std::string, std::string>> stringSettings{};
     };
 
     // The program's data folder in its private home (settings, logs, caches).

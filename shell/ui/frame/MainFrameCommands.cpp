@@ -301,7 +301,7 @@ void MainFrame::RegisterUpdateRules()
         const QRNDoc* doc = Book();
         const std::shared_ptr<CChart> chart = doc ? doc->GetActiveChart() : nullptr;
         const bool intraday = ui.Id() < ID_TIMEFRAME_FIRST + 5;
-        ui.Enable(chart != nullptr && (!intraday || QRNApp::GetAppMode() == 1));
+        ui.Enable(chart != nullptr && (!intraday || QRNApp::OffersIntradayFrames()));
         ui.SetCheck(doc && doc->IsTimeFrameChecked(ui.Id()) ? 1 : 0);
     });
     map.OnUpdate(ID_CURSOR_PRICE, [this](CmdUI& ui) { ui.SetRadio(m_quoteMode == 0); });

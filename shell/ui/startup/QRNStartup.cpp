@@ -202,6 +202,7 @@ bool QRNStartup::InitInstance(const std::vector<std::string>& args, int& exitCod
         m_host.InstallUpdate();
         return false;
     }
+    m_host.SetForgetful(m_switches.forgetful);
     WriteDefaultSounds(SoundFolder());
     RegisterSoundEvents(Services::Registry(), SoundFolder());
     // The framework's profile, the recent-file list above all, stays in the
@@ -227,6 +228,7 @@ bool QRNStartup::InitInstance(const std::vector<std::string>& args, int& exitCod
     m_specialState = m_host.IsControlKeyDown();
     if (m_specialState)
         QRN_LOG_DEBUG("***** In Special State!!! *****\n");
+    m_host.SetSpecialState(m_specialState);
     QRN_LOG_DEBUG("QRNApp::InitInstance state02: this(%p)\n", static_cast<void*>(this));
     QRN_LOG_DEBUG("\tAbout to ProcessShellCommand cmdInfo:\n");
     QRN_LOG_DEBUG("\t\tm_nShellCommand(%d)\n", m_switches.bookPath.empty() ? 0 : 1);

@@ -30,6 +30,12 @@ public:
     virtual bool LogOn(std::optional<int> presetMode) = 0;
     virtual void LoadPipSpreads() = 0;
     virtual bool IsControlKeyDown() = 0;
+    // "/forgetful": the data server's keep-alive goes every minute. Told
+    // before the logon.
+    virtual void SetForgetful(bool forgetful) = 0;
+    // The special state (Control held once the logon is over): stock data
+    // is asked of the data server instead of the web service.
+    virtual void SetSpecialState(bool special) = 0;
     // A new book (empty path) or the book of the command line, and the main
     // window with its views. False when that failed.
     virtual bool CreateMainWindow(const std::string& bookPath) = 0;

@@ -107,6 +107,22 @@ TEST_F(ChartViewMenuTest, TheStocksChartPopupHasNoIntradayEntries)
     EXPECT_EQ(view->m_menuWindow, -2);
 }
 
+// Stocks served by the data server (Control held at the logon) have
+// one-minute bars: the popup offers the intraday frames.
+TEST_F(ChartViewMenuTest, TheStocksPopupOffersIntradayFramesWhileTheDataServerServesStocks)
+{
+    app->m_bStocksViaKDS = true;
+    auto menu = RightClick(PricePane());
+    ASSERT_TRUE(menu);
+    const int* minutes = chart->GetCustomMinutes();
+    for (int n = 0; n < 5; ++n) {
+        QAction* action = Find(menu.get(), ID_TIMEFRAME_FIRST + static_cast<UINT>(n));
+        ASSERT_TRUE(action) << n;
+        EXPECT_EQ(action->text(), QString("%1 Minute").arg(minutes[n]));
+        EXPECT_TRUE(action->isEnabled());
+    }
+}
+
 TEST_F(ChartViewMenuTest, TheForexPopupNamesItsOwnMinutesAndHasNoVolumeStudies)
 {
     app->SetAppMode(1);

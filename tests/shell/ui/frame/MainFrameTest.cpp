@@ -519,6 +519,26 @@ TEST_F(MainFrameTest, TimeFrameCommandsSwitchTheActiveChartThroughTheBook)
     }
 }
 
+TEST_F(MainFrameTest, IntradayFrameCommandsAreEnabledWhereIntradayBarsCanCome)
+{
+    const std::shared_ptr<CChart> chart = AddChart(60);
+    OpenFrame();
+    doc->SetActiveChart(chart->GetChartId(), 0);
+    struct Case {
+        int mode;
+        bool stocksViaDataServer;
+        bool intraday;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{0, true, true}, Case{1, false, true}}) {
+        app->SetAppMode(c.mode);
+        app->m_bStocksViaKDS = c.stocksViaDataServer;
+        for (UINT command = 32889; command <= 32893; ++command)
+            EXPECT_EQ(State(command).Enabled(), c.intraday) << c.mode << " " << c.stocksViaDataServer << " " << command;
+        EXPECT_TRUE(State(32894).Enabled()) << "daily always";
+    }
+    app->SetAppMode(0);
+}
+
 TEST_F(MainFrameTest, TheWebWindowGoesToTheBookAddressOrHomeAndNeverLogsTheUser)
 {
     const std::string logPath = m_dir.Path() + "/webdebug.txt";

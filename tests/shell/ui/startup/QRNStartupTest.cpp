@@ -37,12 +37,15 @@ public:
     {
         calls.push_back("logon");
         this->preset = preset;
+        forgetfulAtLogon = forgetful;
         if (logOnMode)
             SetAppModeSource([mode = *logOnMode] { return mode; });
         return logOnMode.has_value();
     }
     void LoadPipSpreads() override { calls.push_back("pips"); }
     bool IsControlKeyDown() override { return controlDown; }
+    void SetForgetful(bool on) override { forgetful = on; }
+    void SetSpecialState(bool on) override { special = on; }
     bool CreateMainWindow(const std::string& bookPath) override
     {
         calls.push_back("frame:" + bookPath);
@@ -61,6 +64,9 @@ public:
     bool acceptEula = true;
     std::optional<int> logOnMode = 0; // nullopt: the user cancels
     bool controlDown = false;
+    std::optional<bool> forgetful;
+    std::optional<bool> forgetfulAtLogon;
+    std::optional<bool> special;
     std::optional<int> preset;
     std::string openBook;
     std::vector<std::string> calls;
@@ -183,6 +189,30 @@ TEST_F(StartupFixture, TheControlKeyAtStartUpSetsTheSpecialState)
     ASSERT_TRUE(Start({"/logdebug"}));
     EXPECT_TRUE(m_startup.InSpecialState());
     EXPECT_NE(DebugLog().find("***** In Special State!!! *****"), std::string::npos);
+}
+
+TEST_F(StartupFixture, TheForgetfulSwitchAndTheControlKeyReachTheProgram)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool controlDown;
+        bool forgetful;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{"/forgetful"}, false, true},
+        {{}, true, false},
+        {{"/forgetful"}, true, true},
+    };
+    for (const Case& c : cases) {
+        m_host.controlDown = c.controlDown;
+        m_host.forgetful.reset();
+        m_host.special.reset();
+        ASSERT_TRUE(Start(c.args));
+        EXPECT_EQ(m_host.forgetfulAtLogon, c.forgetful) << "told before the logon";
+        EXPECT_EQ(m_host.special, c.controlDown);
+        EXPECT_EQ(m_startup.InSpecialState(), c.controlDown);
+    }
 }
 
 TEST_F(StartupFixture, TheLastBookIsReopenedOnlyWhenTheSettingAsks)

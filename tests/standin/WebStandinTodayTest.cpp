@@ -1,0 +1,141 @@
+// The web stand-in's chart answer for today: while the New York session runs
+// it ends with the bar the day's generated minutes have formed so far, so
+// that two polls two minutes apart see different last prices; outside the
+// session it ends with the last finished bar.
+#include "standin/WebStandin.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using standin::Stamp;
+
+constexpr std::int64_t kDay1970 = 25569;
+
+// One array of the answer ("close", "volume", "timestamp"), as numbers.
+std::vector<double> ArrayOf(const std::string& answer, const std::string& key)
+{
+    const std::size_t at = answer.find("\"" + key + "\":[");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = answer.find('[', at) + 1;
+    const std::size_t end = answer.find(']', begin);
+    std::vector<double> values;
+    std::size_t from = begin;
+    while (from < end) {
+        std::size_t comma = answer.find(',', from);
+        if (comma == std::string::npos || comma > end)
+            comma = end;
+        values.push_back(std::strtod(answer.substr(from, comma - from).c_str(), nullptr));
+        from = comma + 1;
+    }
+    return values;
+}
+
+// A weekday two weeks back (New York), inside the generated stocks' history.
+Stamp RecentWeekday()
+{
+    Stamp day{standin::NowInNewYork().day - 14, 0};
+    while (!day.IsWeekday())
+        --day.day;
+    return day;
+}
+
+// One market for all tests (the generated history is the same every time).
+std::shared_ptr<standin::SampleMarket> Market()
+{
+    static auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    return market;
+}
+
+std::int64_t UnixOf(const Stamp& newYork)
+{
+    return standin::NewYorkToUtc(newYork).Seconds() - kDay1970 * 86400;
+}
+
+class WebStandinTodayTest : public ::testing::Test {
+protected:
+    // The answer a quote poll at `newYork` gets (five days back to now).
+    std::string PollAt(const Stamp& newYork, const std::string& symbol = "IBM")
+    {
+        const std::int64_t now = UnixOf(newYork);
+        standin::WebStandin web({"127.0.0.1", 0, [now] { return now; }}, Market());
+        return web.ChartAnswer(symbol, now - 5 * 86400, now * 1000);
+    }
+
+    // The session open of `day` in seconds since 1970 (the bar's time stamp).
+    static double OpenStamp(const Stamp& day) { return static_cast<double>(UnixOf(Stamp{day.day, 9 * 3600 + 1800})); }
+
+    const Stamp day = RecentWeekday();
+};
+
+TEST_F(WebStandinTodayTest, InTheSessionTheLastBarIsTheDaysMinutesSoFarAndThePriceOfTheMoment)
+{
+    const Stamp first{day.day, 11 * 3600};
+    const Stamp second{day.day, 11 * 3600 + 120};
+    const std::string a = PollAt(first);
+    const std::string b = PollAt(second);
+    ASSERT_FALSE(ArrayOf(a, "timestamp").empty()) << a;
+    EXPECT_EQ(ArrayOf(a, "timestamp").back(), OpenStamp(day)) << "the last bar is today's";
+    EXPECT_EQ(ArrayOf(b, "timestamp").back(), OpenStamp(day));
+    EXPECT_GT(ArrayOf(b, "volume").back(), ArrayOf(a, "volume").back());
+    EXPECT_GE(ArrayOf(b, "high").back(), ArrayOf(a, "high").back());
+    EXPECT_LE(ArrayOf(b, "low").back(), ArrayOf(a, "low").back());
+    // The bar is the minutes the data-server stand-in serves, and the price
+    // its watch ticks carry at that moment.
+    const auto minutes = Market()->StockMinutes("IBM", first, 1);
+    ASSERT_GT(minutes.size(), 2u);
+    EXPECT_DOUBLE_EQ(ArrayOf(a, "close").back(), Market()->PriceAt("IBM", first.Seconds()));
+    EXPECT_DOUBLE_EQ(ArrayOf(a, "open").back(), minutes.front().open);
+    double volume = 0;
+    for (std::size_t i = 0; i + 1 < minutes.size(); ++i)  // the minute of 11:00 has not finished
+        volume += static_cast<double>(minutes[i].volume);
+    EXPECT_DOUBLE_EQ(ArrayOf(a, "volume").back(), volume);
+}
+
+TEST_F(WebStandinTodayTest, PollsTwoMinutesApartSeeTheLastPriceMove)
+{
+    std::set<double> lasts;
+    for (int k = 0; k < 5; ++k)
+        lasts.insert(ArrayOf(PollAt(Stamp{day.day, 11 * 3600 + k * 120}), "close").back());
+    EXPECT_GT(lasts.size(), 2u);
+}
+
+TEST_F(WebStandinTodayTest, OutsideTheSessionTheLastBarIsFinished)
+{
+    struct Case {
+        const char* when;
+        Stamp at;
+        double lastStamp;
+    };
+    Stamp previous{day.day - 1, 0};
+    while (!previous.IsWeekday())
+        --previous.day;
+    const Case cases[] = {
+        {"before the open: yesterday's bar", Stamp{day.day, 9 * 3600}, OpenStamp(previous)},
+        {"after the close: today's whole session", Stamp{day.day, 20 * 3600}, OpenStamp(day)},
+    };
+    for (const Case& c : cases) {
+        const std::string a = PollAt(c.at);
+        const std::string b = PollAt(Stamp{c.at.day, c.at.second + 120});
+        ASSERT_FALSE(ArrayOf(a, "timestamp").empty()) << c.when;
+        EXPECT_EQ(ArrayOf(a, "timestamp").back(), c.lastStamp) << c.when;
+        EXPECT_EQ(ArrayOf(a, "close"), ArrayOf(b, "close")) << c.when << ": nothing moves";
+        EXPECT_EQ(ArrayOf(a, "volume"), ArrayOf(b, "volume")) << c.when;
+    }
+}
+
+TEST_F(WebStandinTodayTest, OldSampleHistoryGetsNoBarOfToday)
+{
+    const std::string answer = PollAt(Stamp{day.day, 11 * 3600}, "GOOG");
+    EXPECT_TRUE(ArrayOf(answer, "timestamp").empty()) << answer;
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// Stock charts as a new user sees them after the logon in stocks mode, with
+// the stand-ins' market clock in a weekday's New York session:
+// - through the web service, each quote poll brings the day's forming bar, so
+//   the charts' last prices move (the poll is shortened by its setting);
+// - with Control held at the logon, the stock data comes from the data server
+//   and a stock chart offers the intraday frames, built from its minutes.
+#include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+constexpr const char* kLogonTitle = "^Ostrel Kalvenor (Stocks|Forex)$";
+
+// 11:00 New York time on a weekday a week back: inside the session and
+// inside the stand-in's generated history.
+QString SessionMoment()
+{
+    QDate day = QDate::currentDate().addDays(-7);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    return day.toString("yyyy-MM-dd") + " 11:00";
+}
+
+class StockChartsWholeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!WholeProgramToolsPresent())
+            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    }
+
+    static WholeProgram::Options SessionOptions()
+    {
+        WholeProgram::Options options;
+        options.programArguments = {"/logdebug"};
+        options.standinArguments = {"--start-at", SessionMoment()};
+        options.stringSettings = {{"YQ_QUOTE_POLL_MS", "2000"}};
+        return options;
+    }
+
+    // The chart view: right of the control panel, between toolbars and status bar.
+    static QRect Charts(const QRect& window)
+    {
+        return QRect(window.left() + window.width() * 2 / 5, window.top() + 60, window.width() * 3 / 5 - 10,
+                     window.height() - 100);
+    }
+
+    // The first screenshot for which `seen` holds, polling up to `timeout`;
+    // a null picture when none does.
+    static QImage ShotWhen(WholeProgram& program, const std::function<bool(const QImage&)>& seen,
+                           std::chrono::milliseconds timeout)
+    {
+        for (auto waited = 0ms; waited <= timeout; waited += 250ms) {
+            const QImage shot = program.Display().Screenshot();
+            if (!shot.isNull() && seen(shot))
+                return shot;
+            QThread::msleep(250);
+        }
+        return {};
+    }
+
+    static int Count(const QString& text, const QString& part) { return int(text.count(part)); }
+
+    // Waits up to `timeout` for the debug log to hold what `seen` looks for;
+    // the log's text at the end.
+    static QString LogWhen(WholeProgram& program, const std::function<bool(const QString&)>& seen,
+                           std::chrono::milliseconds timeout)
+    {
+        const std::string path = program.DataFolder() + "/logdebug.txt";
+        QString text;
+        for (auto waited = 0ms; waited <= timeout; waited += 250ms) {
+            text = ReadFileText(path);
+            if (seen(text))
+                break;
+            QThread::msleep(250);
+        }
+        return text;
+    }
+};
+
+TEST_F(StockChartsWholeTest, EachQuotePollInTheSessionMovesTheChartsLastPrice)
+{
+    WholeProgram program(SessionOptions());
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QRect charts = Charts(program.WindowGeometry(frame));
+
+    const QImage filled = ShotWhen(program, [&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
+    ASSERT_FALSE(filled.isNull()) << "no chart filled with history";
+    // Two polls have come in: the next ones bring new last prices.
+    const QString polled =
+        LogWhen(program, [](const QString& text) { return Count(text, "Quotes request received") >= 2; }, 30s);
+    ASSERT_GE(Count(polled, "Quotes request received"), 2) << "the quote thread does not poll in the session";
+    const QImage before = program.Display().Screenshot();
+    const QImage moved =
+        ShotWhen(program, [&](const QImage& shot) { return CountChangedPixels(shot, before, charts) > 0; }, 60s);
+    EXPECT_FALSE(moved.isNull()) << "the charts' last prices did not move with the polls";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure())
+        before.save("whole-EachQuotePollInTheSessionMovesTheChartsLastPrice.png");
+}
+
+TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServer)
+{
+    WholeProgram program(SessionOptions());
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(program.AcceptLicenceAgreement());
+    const QString dialog = program.WaitForWindow(kLogonTitle);
+    ASSERT_FALSE(dialog.isEmpty());
+    // After the password: the remember check box, then the stocks button,
+    // pressed with Control held; Control stays down until the main window is up.
+    ASSERT_TRUE(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
+                program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
+                program.Key("Tab"));
+    ASSERT_TRUE(program.Display().XDoTool({"keydown", "ctrl"}).has_value());
+    ASSERT_TRUE(program.Key("Return"));
+    const QString frame = program.WaitForWindow("^QRN KV");
+    program.Display().XDoTool({"keyup", "ctrl"});
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QRect window = program.WindowGeometry(frame);
+    const QRect charts = Charts(window);
+    const QImage filled = ShotWhen(program, [&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
+    ASSERT_FALSE(filled.isNull()) << "no chart filled with history";
+
+    const QString text = LogWhen(
+        program, [](const QString& log) { return log.contains("KDSRequest::DAILYHISTORY response for MSFT"); }, 30s);
+    EXPECT_TRUE(text.contains("***** In Special State!!! *****"));
+    EXPECT_TRUE(text.contains("Processing SymbolSpec response")) << "details from the data server";
+    EXPECT_TRUE(text.contains("KDSRequest::DAILYHISTORY response for MSFT")) << "daily bars from the data server";
+    EXPECT_EQ(Count(text, "Quotes request received"), 0) << "no web quote polls";
+
+    // The active chart (AAPL) offers the intraday frames on its period tabs
+    // below the time axis: the first, "5", asks the data server for minutes.
+    const QImage daily = program.Display().Screenshot();
+    ASSERT_TRUE(program.Click(charts.left() + 20, window.bottom() - 33));
+    const QString intraday = LogWhen(
+        program, [](const QString& log) { return log.contains("KDSRequest::INTRAHISTORY response for AAPL"); }, 30s);
+    EXPECT_TRUE(intraday.contains("KDSRequest::INTRAHISTORY response for AAPL")) << "one-minute bars from the data server";
+    const QImage minutes =
+        ShotWhen(program, [&](const QImage& shot) { return CountChangedPixels(shot, daily, charts) > 1000; }, 20s);
+    EXPECT_FALSE(minutes.isNull()) << "the chart did not change to the five-minute frame";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure())
+        daily.save("whole-WithControlHeldAtTheLogonStocksComeFromTheDataServer.png");
+}
+
+} // namespace
