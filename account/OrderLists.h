@@ -128,6 +128,7 @@ private:
         COleDateTime time;          // the last pass
         COleDateTime testedThrough; // the last bar every quiet order tested
         long position = -1;         // where that bar is in the walk
+        PriceBar bar;               // and the bar as it was tested
         int timeFrame = -1;
         bool dayOrders = false; // any quiet day order, and the earliest day of them
         COleDateTime firstDay;

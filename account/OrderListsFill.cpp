@@ -123,11 +123,13 @@ void OrderLists::ForgetChangedBars(AccountChart* chart)
         PriceBar now;
         if (!chart->WalkBar(m_seen.position, now) || now.GetTimeValue() != m_seen.bar.GetTimeValue()) {
             all = true;
+            m_seen.position = -1;
         } else if (!(now == m_seen.bar)) {
             const COleDateTime at = TimeOf(now);
             if (!have || at < from)
                 from = at;
             have = true;
+            m_seen.bar = now;
         }
     }
     if (all)
@@ -167,13 +169,25 @@ void OrderLists::RememberSeenBars(AccountChart* chart, const COleDateTime& t)
         return;
     }
     const int timeFrame = chart->GetTimeFrame();
+    const SharedWalk& w = m_walk;
+    if (m_lastPassShared && w.valid && !w.quiet.empty() && w.timeFrame == timeFrame) {
+        // The shared walk stands on the last bar tested, as it was tested.
+        m_seen.valid = true;
+        m_seen.timeFrame = timeFrame;
+        m_seen.position = w.position;
+        m_seen.bar = w.bar;
+        return;
+    }
     // From where the last pass stood: the clock mostly moves a bar or two.
-    long pos = m_seen.valid && m_seen.timeFrame == timeFrame && m_seen.position >= 0 ? m_seen.position
-                                                                                     : chart->WalkStart(t);
+    const bool resume = m_seen.valid && m_seen.timeFrame == timeFrame && m_seen.position >= 0;
+    long pos = resume ? m_seen.position : chart->WalkStart(t);
     PriceBar bar;
     PriceBar next;
-    while (pos >= 0 && (!chart->WalkBar(pos, bar) || TimeOf(bar) > t))
-        --pos;
+    if (resume && !(TimeOf(m_seen.bar) > t))
+        bar = m_seen.bar;
+    else
+        while (pos >= 0 && (!chart->WalkBar(pos, bar) || TimeOf(bar) > t))
+            --pos;
     while (chart->WalkBar(pos + 1, next) && !(TimeOf(next) > t)) {
         ++pos;
         bar = next;
@@ -231,8 +245,14 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, i
     if (!chart || chart->GetTimeFrame() != w.timeFrame)
         return false;
     PriceBar bar;
-    if (!chart->WalkBar(w.position, bar) || TimeOf(bar) != w.testedThrough)
+    // The bar this pass found as the last one saw it needs no second look.
+    if (m_seen.valid && m_seen.position == w.position)
+        bar = m_seen.bar;
+    else if (!chart->WalkBar(w.position, bar))
         return false;
+    if (TimeOf(bar) != w.testedThrough)
+        return false;
+    PriceBar lastBar = bar;
 
     const bool daily = w.timeFrame >= 5;
     int openHour = 0;
@@ -271,6 +291,7 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, i
             any = true;
             lastTested = barTime;
             lastPos = pos;
+            lastBar = bar;
         }
         if (!(barTime < t))
             break;
@@ -324,6 +345,7 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, i
     w.time = t;
     w.testedThrough = lastTested;
     w.position = lastPos;
+    w.bar = lastBar;
     w.valid = !stale;
     return true;
 }
@@ -421,6 +443,7 @@ void OrderLists::PrepareSharedWalk(const COleDateTime& t)
     if (!chart->WalkBar(resume, bar) || TimeOf(bar) != w.testedThrough)
         return;
     w.position = resume;
+    w.bar = bar;
     w.timeFrame = chart->GetTimeFrame();
     w.time = t;
     w.revision = m_revision;
