@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 namespace {
 
 // The form's places in pixels (the dialog units of the form at 8-point type).
@@ -322,9 +324,16 @@ void AccountFormView::ApplyColumnWidths()
 {
     const int client = ListClientWidth();
     m_layingOut = true;
-    for (int i = 0; i < static_cast<int>(m_columnPercents.size()); ++i)
-        m_list->horizontalHeader()->resizeSection(
-            i, static_cast<int>(m_columnPercents[static_cast<std::size_t>(i)] / 100.0 * client));
+    const int count = static_cast<int>(m_columnPercents.size());
+    int used = 0;
+    for (int i = 0; i < count; ++i) {
+        int width = static_cast<int>(m_columnPercents[static_cast<std::size_t>(i)] / 100.0 * client);
+        // The last column takes what the others leave, so the columns fill the list.
+        if (i == count - 1)
+            width = std::max(width, client - used);
+        m_list->horizontalHeader()->resizeSection(i, width);
+        used += width;
+    }
     m_layingOut = false;
 }
 

@@ -236,13 +236,17 @@ TEST_F(StockTab, SelectedOrderIsShownForConfirmation)
 
 TEST_F(StockTab, NarrowTabKeepsTheGroupAndListEdges)
 {
-    tab->resize(180, 430);
+    // Below 225 pixels, or below what the order group's texts need, the
+    // group and the list keep that width; the quote panel follows the tab.
+    const QSize least = tab->minimumSizeHint();
+    const int laidOut = std::max(225, least.width());
+    tab->resize(180, least.height() + 40);
     const QRect group = tab->OrderGroup()->geometry();
-    EXPECT_EQ(group.x() + group.width(), 221);
+    EXPECT_EQ(group.x() + group.width(), laidOut - 4);
     const QRect list = tab->OverviewList()->geometry();
     EXPECT_EQ(list.x(), 2);
-    EXPECT_EQ(list.x() + list.width(), 223);
-    EXPECT_EQ(list.y() + list.height(), 428);
+    EXPECT_EQ(list.x() + list.width(), laidOut - 2);
+    EXPECT_EQ(list.y() + list.height(), least.height() + 40 - 2);
     const QRect quote = tab->QuotePanel()->geometry();
     EXPECT_EQ(quote.x() + quote.width(), 178);
 }
