@@ -22,7 +22,7 @@ const char kTicketTitle[] = "^Place an Order$";
 constexpr QPoint kSettingsButton(370, 323);
 constexpr QPoint kOrderTypeBox(160, 217);
 constexpr QPoint kRateField(300, 217);
-constexpr QPoint kPlaceButton2(383, 293);
+
 // In the settings dialog, from its top left corner.
 constexpr QPoint kAccountTypeBox(177, 50);
 constexpr QPoint kSettingsOk(316, 91);
@@ -95,7 +95,7 @@ TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrder
     ASSERT_TRUE(ClickAt(kRateField));
     ASSERT_TRUE(program.Key("ctrl+a"));
     ASSERT_TRUE(program.Type("1.0200"));
-    ASSERT_TRUE(ClickAt(kPlaceButton2));
+    ASSERT_TRUE(ClickAt(kPlaceButton));
     program.SettledScreenshot();
     ASSERT_TRUE(program.WaitForWindow("^Incorrect Order$", 1s).isEmpty()) << "the limit was refused";
     // The accounting pane lists it among the working orders.
