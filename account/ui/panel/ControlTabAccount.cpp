@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,8 +318,11 @@ void ControlTabAccount::OnSize(int cx, int cy)
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int half = (width - scrollBar) / 2;
     if (half > 115) {
-        m_overview->setColumnWidth(0, kWideFieldColumn);
-        m_overview->setColumnWidth(1, width - 115 - scrollBar);
+        // The Field column is 110 pixels, or as wide as its longest name
+        // while the values keep the larger part.
+        const int field = std::clamp(OverviewFieldWidth(), kWideFieldColumn, std::max(kWideFieldColumn, half));
+        m_overview->setColumnWidth(0, field);
+        m_overview->setColumnWidth(1, width - field - 5 - scrollBar);
     } else {
         m_overview->setColumnWidth(0, half - 3);
         m_overview->setColumnWidth(1, half);
@@ -346,6 +350,17 @@ int ControlTabAccount::OrderGroupWidth() const
                       FieldWidth(m_trailAmount, "00000.00");
     const int title = m_orderGroup->fontMetrics().horizontalAdvance(m_orderGroup->title()) + 4 * kGroupInset;
     return std::max({fields, trail, title, m_trailing->sizeHint().width() + 2 * kGroupInset});
+}
+
+int ControlTabAccount::OverviewFieldWidth() const
+{
+    const QRNApp* app = QRNApp::Get();
+    const bool viaKDS = app && app->m_bStocksViaKDS;
+    const QFontMetrics metrics(m_overview->font());
+    int widest = 0;
+    for (int row = 0; row < OverviewRowCount(m_mode); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(ToQString(OverviewFieldText(m_mode, viaKDS, row))));
+    return widest + 2 * kFieldPadding;
 }
 
 int ControlTabAccount::OrderGroupHeight() const

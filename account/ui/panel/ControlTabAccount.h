@@ -104,6 +104,7 @@ private:
     int OrderGroupHeight() const;
     int OverviewRowHeight() const;
     int OverviewListFloor() const;
+    int OverviewFieldWidth() const;
     void ShowOrderType(int type);
     void ShowTrailing(bool trailing, int kind, double amount);
     int SelectedOrderType() const;

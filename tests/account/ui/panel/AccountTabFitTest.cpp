@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -77,6 +78,15 @@ std::vector<std::string> FitFaults(ControlTabAccount& tab)
                        static_cast<QWidget*>(tab.ConfirmButton())})
         if (!group.contains(w->geometry()))
             faults.push_back(Name(w) + " outside the order group");
+    // Every field name shows whole when the tab is wide enough for it.
+    if (tab.width() >= 300) {
+        const QFontMetrics metrics(tab.OverviewList()->font());
+        for (int row = 0; row < tab.OverviewList()->model()->rowCount(); ++row) {
+            const QString name = QString::fromStdString(tab.OverviewText(row, 0));
+            if (metrics.horizontalAdvance(name) + 4 > tab.OverviewList()->columnWidth(0))
+                faults.push_back("overview field \"" + name.toStdString() + "\" cut");
+        }
+    }
     // The overview list shows rows to read, not just its header.
     CExtendedListCtrl* list = tab.OverviewList();
     const int rows = list->viewport()->height() / std::max(1, list->verticalHeader()->defaultSectionSize());
