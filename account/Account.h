@@ -132,6 +132,10 @@ public:
     void Serialize(CArchive& ar, int version);
     bool Load(CArchive& ar, int version, std::string& error);
 
+protected:
+    // Held by Update around every step it runs.
+    std::recursive_mutex& UpdateLock() { return m_updateLock; }
+
 private:
     // One entry of a step's replay: a position or the fill that closed one.
     struct StepEntry {

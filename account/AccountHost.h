@@ -10,6 +10,7 @@
 #include "platform/core/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ public:
     virtual long WalkStart(const COleDateTime& time) const = 0;
     // The bar at a walk position; false past the end.
     virtual bool WalkBar(long position, PriceBar& bar) const = 0;
+    // Where the walked bars changed: a stamp that moves on whenever the
+    // chart rebuilds its bars, and the earliest time the rebuilds after an
+    // earlier stamp started from (false when that is no longer known). A
+    // chart that keeps no such record stays at stamp 0.
+    virtual std::uint64_t GetRebuildStamp() const { return 0; }
+    virtual bool GetRebuiltFrom(std::uint64_t /*since*/, COleDateTime& /*from*/) const { return false; }
 
     // The displayed series.
     virtual std::size_t GetDisplayedCount() const = 0;

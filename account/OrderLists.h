@@ -90,7 +90,10 @@ private:
                           AccountChart& chart, std::size_t bar, double close, bool& moves) const;
     double MarginRequirement() const;
     void ProcessOrder(std::size_t position, const COleDateTime& t, int& fills, bool& changed);
-    bool ProcessSharedWalk(const COleDateTime& t, int& fills, bool& changed);
+    bool ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, int& fills, bool& changed);
+    void ForgetChangedBars(AccountChart* chart);
+    void ForgetTestedBars(const COleDateTime* from, int timeFrame);
+    void RememberSeenBars(AccountChart* chart, const COleDateTime& t);
     void PrepareSharedWalk(const COleDateTime& t);
     void SettleSharedProgress(AccountOrder& order) const;
     void SettleSharedProgress();
@@ -125,6 +128,7 @@ private:
         COleDateTime time;          // the last pass
         COleDateTime testedThrough; // the last bar every quiet order tested
         long position = -1;         // where that bar is in the walk
+        PriceBar bar;               // and the bar as it was tested
         int timeFrame = -1;
         bool dayOrders = false; // any quiet day order, and the earliest day of them
         COleDateTime firstDay;
@@ -133,4 +137,17 @@ private:
     };
     SharedWalk m_walk;
     bool m_lastPassShared = false;
+
+    // What the last pass saw of the chart: its rebuild stamp and the last
+    // bar at or before the pass's time. A bar tested before that changed
+    // since (a rebuild from a time behind it, a bar arriving ahead of it, the
+    // last bar growing) is tested again.
+    struct SeenBars {
+        bool valid = false;
+        std::uint64_t stamp = 0;
+        int timeFrame = -1;
+        long position = -1; // -1: no bar at or before the time
+        PriceBar bar;
+    };
+    SeenBars m_seen;
 };

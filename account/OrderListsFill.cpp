@@ -73,9 +73,14 @@ COleDateTime DayOf(const COleDateTime& t)
 
 int OrderLists::ProcessOrders(const COleDateTime& t)
 {
+    std::shared_ptr<AccountChart> chart;
+    if (AccountHost* host = GetAccountHost(); host && !m_orders.empty())
+        chart = host->FindChart(m_orders.front().Symbol());
+    ForgetChangedBars(chart.get());
+
     int fills = 0;
     bool changed = false;
-    const bool shared = ProcessSharedWalk(t, fills, changed);
+    const bool shared = ProcessSharedWalk(t, chart.get(), fills, changed);
     m_lastPassShared = shared;
     if (!shared) {
         SettleSharedProgress();
@@ -88,7 +93,110 @@ int OrderLists::ProcessOrders(const COleDateTime& t)
     }
     if (!shared || changed || !m_walk.valid)
         PrepareSharedWalk(t);
+    RememberSeenBars(chart.get(), t);
     return fills;
+}
+
+// Bars tested in earlier passes are taken as tested only while they stand as
+// they were: a rebuild of the chart's bars from a time behind the last bar
+// tested, a bar arriving ahead of that bar (it moves along), and that bar
+// itself changing (the forming bar) each send the orders back over them.
+void OrderLists::ForgetChangedBars(AccountChart* chart)
+{
+    if (!chart)
+        return;
+    const int timeFrame = chart->GetTimeFrame();
+    const std::uint64_t stamp = chart->GetRebuildStamp();
+    if (!m_seen.valid || timeFrame != m_seen.timeFrame) {
+        ForgetTestedBars(nullptr, timeFrame);
+        m_seen.stamp = stamp;
+        return;
+    }
+    bool all = false;
+    bool have = false;
+    COleDateTime from;
+    if (stamp != m_seen.stamp) {
+        have = chart->GetRebuiltFrom(m_seen.stamp, from);
+        all = !have;
+    }
+    if (!all && m_seen.position >= 0) {
+        PriceBar now;
+        if (!chart->WalkBar(m_seen.position, now) || now.GetTimeValue() != m_seen.bar.GetTimeValue()) {
+            all = true;
+            m_seen.position = -1;
+        } else if (!(now == m_seen.bar)) {
+            const COleDateTime at = TimeOf(now);
+            if (!have || at < from)
+                from = at;
+            have = true;
+            m_seen.bar = now;
+        }
+    }
+    if (all)
+        ForgetTestedBars(nullptr, timeFrame);
+    else if (have)
+        ForgetTestedBars(&from, timeFrame);
+    m_seen.stamp = stamp;
+}
+
+// Without a time, every bar is forgotten.
+void OrderLists::ForgetTestedBars(const COleDateTime* from, int timeFrame)
+{
+    SettleSharedProgress();
+    m_walk.valid = false;
+    COleDateTime cut;
+    if (from) {
+        // A daily bar stands at the start of its day and grows all day.
+        cut = timeFrame >= 5 ? DayOf(*from) : *from;
+        // Just before it: bar times are whole seconds.
+        cut.m_dt -= 0.5 / 86400.0;
+    }
+    for (AccountOrder& order : m_orders) {
+        AccountOrder::FillProgress& p = order.Progress();
+        if (!p.valid)
+            continue;
+        if (!from)
+            p.valid = false;
+        else if (!(p.testedThrough < cut))
+            p.testedThrough = cut;
+    }
+}
+
+void OrderLists::RememberSeenBars(AccountChart* chart, const COleDateTime& t)
+{
+    if (!chart) {
+        m_seen.valid = false;
+        return;
+    }
+    const int timeFrame = chart->GetTimeFrame();
+    const SharedWalk& w = m_walk;
+    if (m_lastPassShared && w.valid && !w.quiet.empty() && w.timeFrame == timeFrame) {
+        // The shared walk stands on the last bar tested, as it was tested.
+        m_seen.valid = true;
+        m_seen.timeFrame = timeFrame;
+        m_seen.position = w.position;
+        m_seen.bar = w.bar;
+        return;
+    }
+    // From where the last pass stood: the clock mostly moves a bar or two.
+    const bool resume = m_seen.valid && m_seen.timeFrame == timeFrame && m_seen.position >= 0;
+    long pos = resume ? m_seen.position : chart->WalkStart(t);
+    PriceBar bar;
+    PriceBar next;
+    if (resume && !(TimeOf(m_seen.bar) > t))
+        bar = m_seen.bar;
+    else
+        while (pos >= 0 && (!chart->WalkBar(pos, bar) || TimeOf(bar) > t))
+            --pos;
+    while (chart->WalkBar(pos + 1, next) && !(TimeOf(next) > t)) {
+        ++pos;
+        bar = next;
+    }
+    m_seen.valid = true;
+    m_seen.timeFrame = timeFrame;
+    m_seen.position = pos;
+    if (pos >= 0)
+        m_seen.bar = bar;
 }
 
 void OrderLists::ProcessOrder(std::size_t i, const COleDateTime& t, int& fills, bool& changed)
@@ -119,7 +227,7 @@ void OrderLists::SetSharedWalk(bool on)
 // Quiet orders are compared with the extremes of the bars since the shared
 // last tested one; an order that may fill there, or a day order whose day is
 // over, takes the order-by-order walk, which decides exactly as before.
-bool OrderLists::ProcessSharedWalk(const COleDateTime& t, int& fills, bool& changed)
+bool OrderLists::ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, int& fills, bool& changed)
 {
     SharedWalk& w = m_walk;
     if (!g_sharedWalk || !w.valid || w.revision != m_revision || !(t > w.time))
@@ -134,12 +242,17 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, int& fills, bool& chan
     if (!host)
         return false;
     const AccountOrder& first = m_orders[w.quiet.front().index];
-    std::shared_ptr<AccountChart> chart = host->FindChart(first.Symbol());
     if (!chart || chart->GetTimeFrame() != w.timeFrame)
         return false;
     PriceBar bar;
-    if (!chart->WalkBar(w.position, bar) || TimeOf(bar) != w.testedThrough)
+    // The bar this pass found as the last one saw it needs no second look.
+    if (m_seen.valid && m_seen.position == w.position)
+        bar = m_seen.bar;
+    else if (!chart->WalkBar(w.position, bar))
         return false;
+    if (TimeOf(bar) != w.testedThrough)
+        return false;
+    PriceBar lastBar = bar;
 
     const bool daily = w.timeFrame >= 5;
     int openHour = 0;
@@ -178,6 +291,7 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, int& fills, bool& chan
             any = true;
             lastTested = barTime;
             lastPos = pos;
+            lastBar = bar;
         }
         if (!(barTime < t))
             break;
@@ -231,6 +345,7 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, int& fills, bool& chan
     w.time = t;
     w.testedThrough = lastTested;
     w.position = lastPos;
+    w.bar = lastBar;
     w.valid = !stale;
     return true;
 }
@@ -328,6 +443,7 @@ void OrderLists::PrepareSharedWalk(const COleDateTime& t)
     if (!chart->WalkBar(resume, bar) || TimeOf(bar) != w.testedThrough)
         return;
     w.position = resume;
+    w.bar = bar;
     w.timeFrame = chart->GetTimeFrame();
     w.time = t;
     w.revision = m_revision;

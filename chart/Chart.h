@@ -17,6 +17,7 @@
 #include "chart/ChartDataFeed.h"
 #include "chart/ChartGeometry.h"
 #include "chart/ChartInteraction.h"
+#include "chart/ChartRebuildLog.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
 #include "chart/LockedSeries.h"
@@ -453,6 +454,9 @@ public:
     // ---- Time frames and rebuilding (first forms) ------------------------------
     void SetTimeFrame(int code);
     int RebuildBars(const COleDateTime& from);
+    // Every build of the displayed bars from a time, noted for readers of
+    // the bars (the account's fill engine).
+    const ChartRebuildLog& RebuildLog() const { return m_rebuildLog; }
     size_t GetChartBarCount() const { return m_chartBars.size(); }
     SignalStore::Bar GetChartBar(size_t index) { return m_chartBars[index]; }
     ChartBar GetChartBar(size_t index) const { return m_chartBars[index]; }
@@ -644,6 +648,7 @@ private:
     const TimeAxisCalendar& AxisCalendar() const;
     mutable MappingCalendar m_mappingCalendar;
     std::atomic<std::uint32_t> m_sessionGeneration{0};
+    ChartRebuildLog m_rebuildLog;
     void ChangePriceRange(int pixels, bool stretch);
     void ClearIndicatorWindows();
     void CompactIndicatorWindows();

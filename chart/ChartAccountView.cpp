@@ -96,6 +96,16 @@ bool ChartAccountView::WalkBar(long position, PriceBar& bar) const
     return false;
 }
 
+std::uint64_t ChartAccountView::GetRebuildStamp() const
+{
+    return m_chart->RebuildLog().Stamp();
+}
+
+bool ChartAccountView::GetRebuiltFrom(std::uint64_t since, COleDateTime& from) const
+{
+    return m_chart->RebuildLog().EarliestSince(since, from);
+}
+
 std::size_t ChartAccountView::GetDisplayedCount() const
 {
     CSingleLock lock(&m_chart->m_barsLock, TRUE);

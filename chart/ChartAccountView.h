@@ -21,6 +21,8 @@ public:
     bool IsDataLoaded() const override;
     long WalkStart(const COleDateTime& time) const override;
     bool WalkBar(long position, PriceBar& bar) const override;
+    std::uint64_t GetRebuildStamp() const override;
+    bool GetRebuiltFrom(std::uint64_t since, COleDateTime& from) const override;
     std::size_t GetDisplayedCount() const override;
     PriceBar GetDisplayedBar(std::size_t index) const override;
     std::size_t FindDisplayedBar(const COleDateTime& time) const override;

@@ -157,6 +157,7 @@ int CChart::AddMinuteBar(const PriceBar& minute)
 
 int CChart::BuildIntradayBars(const COleDateTime& from)
 {
+    m_rebuildLog.Note(from);
     return ChartBarBuilder(*this).BuildIntradayBars(from);
 }
 

@@ -275,5 +275,6 @@ int CChart::AddDailyBar(PriceBar bar)
 
 int CChart::BuildPeriodBars(const COleDateTime& from)
 {
+    m_rebuildLog.Note(from);
     return ChartBarBuilder(*this).BuildPeriodBars(from);
 }

@@ -19,10 +19,12 @@ public:
     int GetSoloChartId() const override { return m_doc.GetSoloChartId(); }
     COleDateTime GetServerTime() const override { return OleTimeOf(Services::Clock().ServerNow()); }
     void RefreshChartData(CChart& chart) override { chart.CheckSplitAtDate(); }
+    // The account steps under its own rules: not while charts load, not for
+    // a move that asks for none, and under its update lock.
     void UpdateAccount(const COleDateTime& time, int mode) override
     {
         if (Account* account = m_doc.GetAccount())
-            account->UpdateToTime(time, mode);
+            account->Update(time, mode);
     }
     void UpdateAllViews(long hint, int* arg) override { m_doc.UpdateAllViews(nullptr, hint, arg); }
     void RedrawChart(int chartId) override { m_doc.RedrawChart(chartId); }

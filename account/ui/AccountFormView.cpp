@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 namespace {
 
 // The form's places in pixels (the dialog units of the form at 8-point type).
@@ -322,9 +324,21 @@ void AccountFormView::ApplyColumnWidths()
 {
     const int client = ListClientWidth();
     m_layingOut = true;
-    for (int i = 0; i < static_cast<int>(m_columnPercents.size()); ++i)
-        m_list->horizontalHeader()->resizeSection(
-            i, static_cast<int>(m_columnPercents[static_cast<std::size_t>(i)] / 100.0 * client));
+    const int count = static_cast<int>(m_columnPercents.size());
+    // Percentages that leave part of the list empty grow alike until the
+    // columns fill it; the last column takes what rounding leaves.
+    float total = 0.0f;
+    for (float percent : m_columnPercents)
+        total += percent;
+    const double scale = total > 0.0f && total < 100.0f ? 100.0 / total : 1.0;
+    int used = 0;
+    for (int i = 0; i < count; ++i) {
+        int width = static_cast<int>(m_columnPercents[static_cast<std::size_t>(i)] * scale / 100.0 * client);
+        if (i == count - 1 && scale > 1.0)
+            width = std::max(width, client - used);
+        m_list->horizontalHeader()->resizeSection(i, width);
+        used += width;
+    }
     m_layingOut = false;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "account/ui/AccountViewModel.h"
+#include "account/ui/OrderEditFlow.h"
 #include "shell/QRNDocView.h"
 
 #include <QWidget>
@@ -26,6 +27,7 @@ class QStandardItemModel;
 // Commands of the order and filter menus.
 constexpr int ID_ACCOUNT_FILTER_VIEW_ALL = 34143;
 constexpr int ID_ACCOUNT_FILTER_SELECTED_CHART = 34146;
+constexpr int ID_ACCOUNT_EDIT_ORDER = 34036;
 constexpr int ID_ACCOUNT_CANCEL_ORDER = 34126;
 constexpr int ID_ACCOUNT_DELETE_ORDER = 34023;
 constexpr int ID_ACCOUNT_ORDER_PREFERENCES = 34022;
@@ -41,6 +43,8 @@ public:
     void SetBook(AccountBook* book) { m_book = book; }
     // How the Deposit and Withdraw buttons run their dialog (tests replace it).
     std::function<int(AccountDlgTransaction& dialog)> m_runTransaction;
+    // The order ticket an order row opens (tests replace it).
+    TicketFactory m_makeTicket;
 
     // QRNDocView.
     void OnUpdate(QRNDocView* sender, long hint, void* arg) override;
@@ -71,6 +75,8 @@ public:
     // remembers the cell for the menu's commands.
     std::unique_ptr<QMenu> BuildOrderMenu(int row, int column);
     void OnListRClick(int row, int column, const QPoint& globalPos);
+    // The order ticket for the order of the cell last right-clicked.
+    void OnEditOrder();
     void OnCancelOrder();
     void OnDeleteOrder();
     void OnOrderPreferences();
@@ -111,6 +117,7 @@ private:
     int ListClientWidth() const;
     bool ResolveClicked(AccountOrderRef& ref) const;
     void ShowWithdrawalNotice(const char* text);
+    void EditRowOrder(const AccountOrderRef& ref);
 
     AccountBook* m_book = nullptr;
     AccountViewModel m_model;

@@ -125,8 +125,29 @@ void AccountFormView::OnListDblClick(int row, int column)
         return;
     }
     const AccountOrderRef ref = m_model.ResolveCell(row, column, CellPurpose::OpenChart);
-    if (ref.id != -1)
-        book->OpenChart(ref.symbol);
+    if (ref.id == -1)
+        return;
+    // The chart comes forward, and the order's ticket opens over it.
+    book->OpenChart(ref.symbol);
+    if (ref.id >= 0)
+        EditRowOrder(ref);
+}
+
+void AccountFormView::EditRowOrder(const AccountOrderRef& ref)
+{
+    AccountBook* book = Book();
+    if (!book || !book->GetAccount())
+        return;
+    const TicketFactory& makeTicket = m_makeTicket ? m_makeTicket : TicketFactory(MakeOrderTicketPrompt);
+    if (EditOrder(*book, ref.symbol, ref.id, makeTicket))
+        FillList(BookTime());
+}
+
+void AccountFormView::OnEditOrder()
+{
+    AccountOrderRef ref;
+    if (ResolveClicked(ref))
+        EditRowOrder(ref);
 }
 
 std::unique_ptr<QMenu> AccountFormView::BuildOrderMenu(int row, int column)
@@ -150,6 +171,8 @@ std::unique_ptr<QMenu> AccountFormView::BuildOrderMenu(int row, int column)
         return nullptr;
 
     auto menu = std::make_unique<QMenu>(this);
+    connect(AddCommand(*menu, "Edit Order", ID_ACCOUNT_EDIT_ORDER), &QAction::triggered, this,
+            [this] { OnEditOrder(); });
     if (tab == TAB_WORKING_ORDERS || tab == TAB_ACCOUNT_ACTIVITY) {
         if (!order.IsFilledAt(book->GetSimulationTime())) {
             QAction* cancel = AddCommand(*menu, "Cancel Order", ID_ACCOUNT_CANCEL_ORDER);

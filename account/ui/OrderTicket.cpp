@@ -260,7 +260,9 @@ bool OrderTicket::OnInitDialog()
         isBuy = order.IsBuy();
     } else {
         historyShown = false;
-        isBuy = !(referenceClose > order.GetEventAt(s).GetPrice());
+        // Only an order being dropped on the chart has its side guessed; a
+        // confirmed order placed after the clock keeps the side it has.
+        isBuy = order.IsUnconfirmed() ? !(referenceClose > order.GetEventAt(s).GetPrice()) : order.IsBuy();
     }
     m_history->setVisible(historyShown);
     m_helpPanel->hide();

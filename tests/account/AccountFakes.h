@@ -9,6 +9,7 @@
 #include "platform/framework/MessageBoxService.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,6 +119,21 @@ public:
         }
         return false;
     }
+    // The chart rebuilt its bars from a time (after a correction, a late
+    // bar, the forming bar's growth), as the book's charts note it.
+    void NoteRebuild(const COleDateTime& from) { rebuilds.push_back(from); }
+    std::uint64_t GetRebuildStamp() const override { return rebuilds.size(); }
+    bool GetRebuiltFrom(std::uint64_t since, COleDateTime& from) const override
+    {
+        if (since > rebuilds.size())
+            return false;
+        for (std::size_t i = since; i < rebuilds.size(); ++i)
+            if (i == since || rebuilds[i] < from)
+                from = rebuilds[i];
+        return true;
+    }
+    std::vector<COleDateTime> rebuilds;
+
     std::size_t GetDisplayedCount() const override { return displayed.size(); }
     PriceBar GetDisplayedBar(std::size_t i) const override { return i < displayed.size() ? displayed[i] : PriceBar(); }
     std::size_t FindDisplayedBar(const COleDateTime& t) const override

@@ -20,9 +20,9 @@ using namespace std::chrono_literals;
 
 // Places in the main window once it fills the 1280 by 800 screen, with the
 // accounting pane open under the charts.
-constexpr QPoint kSellRadio(18, 264);
-constexpr QPoint kOrderTypeBox(128, 256);
-constexpr QPoint kRateField(188, 256);
+constexpr QPoint kSellRadio(18, 221);
+constexpr QPoint kOrderTypeBox(160, 217);
+constexpr QPoint kRateField(300, 217);
 constexpr QPoint kDepositButton(28, 656);
 constexpr int kStepsBack = 6;
 constexpr int kAmountFromRight = 78;  // the deposit dialog's amount box

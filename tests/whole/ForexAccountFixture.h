@@ -20,7 +20,7 @@
 namespace qrn::test {
 
 inline constexpr QPoint kAccountTab(100, 67);
-inline constexpr QPoint kPlaceButton(177, 339);
+inline constexpr QPoint kPlaceButton(383, 293);
 inline constexpr QPoint kActivityButton(28, 626);
 inline constexpr QPoint kOpenOrdersButton(28, 558);
 inline constexpr QPoint kChartPricePane(1100, 230);  // the third chart of the grid

@@ -4,6 +4,7 @@
 #include "account/AccountOrder.h"
 #include "account/ui/panel/AccountOverview.h"
 #include "account/ui/panel/ControlTabAccountBook.h"
+#include "account/ui/panel/DLG_AccountSetup.h"
 #include "account/ui/panel/QuotePanelPainter.h"
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
@@ -12,6 +13,7 @@
 #include "platform/framework/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "shell/QRN.h"
+#include "shell/PlaybackClock.h"
 #include "shell/QRNDoc.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +54,17 @@ void SetEdges(QWidget* w, int left, int top, int right, int bottom)
 }
 
 constexpr int kMinLayoutWidth = 225;
+// Pixels of the fitted layout: the tab's edge, the space between controls,
+// the order group's inner margin, the indent of the trailing kind under its
+// box, a field's frame and padding on each side, the quote panel's least
+// height and the overview rows the list shows at least.
+constexpr int kEdge = 2;
+constexpr int kGap = 4;
+constexpr int kGroupInset = 6;
+constexpr int kTrailIndent = 20;
+constexpr int kFieldPadding = 6;
+constexpr int kMinQuotePanelHeight = 90;
+constexpr int kOverviewRowsAtLeast = 6;
 constexpr int kOverviewColumnWidth = 100;
 constexpr int kWideFieldColumn = 110;
 
@@ -171,18 +185,18 @@ void ControlTabAccount::CreateControls()
         l->adjustSize();
         return l;
     };
-    label("Qty.", 42, 92);
+    m_qtyLabel = label("Qty.", 42, 92);
     m_quantity = new QLineEdit(this);
     m_quantity->setObjectName("quantity");
     m_quantity->setAlignment(Qt::AlignRight);
     m_quantity->setGeometry(Dlu(35, 103, 28, 12));
 
-    label("Order Type", 65, 92);
+    m_typeLabel = label("Order Type", 65, 92);
     m_orderType = new QComboBox(this);
     m_orderType->setObjectName("orderType");
     m_orderType->setGeometry(Dlu(64, 103, 43, 12));
 
-    label("Rate", 114, 92);
+    m_rateLabel = label("Rate", 114, 92);
     m_rate = new QLineEdit(this);
     m_rate->setObjectName("rate");
     m_rate->setAlignment(Qt::AlignRight);
@@ -204,6 +218,10 @@ void ControlTabAccount::CreateControls()
     m_confirm->setGeometry(Dlu(92, 153, 50, 14));
 
     m_overviewLabel = label("Account overview:", 0, 174);
+    m_settings = new QPushButton("Account Settings...", this);
+    m_settings->setObjectName("accountSettings");
+    m_settings->adjustSize();
+    m_settings->move(Dlu(150, 172, 1, 1).left() - m_settings->width(), Dlu(0, 172, 1, 1).top());
     m_overview = new CExtendedListCtrl(this);
     m_overview->setObjectName("overview");
     m_overview->setGeometry(Dlu(0, 188, 150, 72));
@@ -216,6 +234,7 @@ void ControlTabAccount::CreateControls()
     connect(m_trailKind, &QComboBox::activated, this, [this] { OnTrailKindChange(); });
     connect(m_trailAmount, &QLineEdit::textEdited, this, [this] { OnTrailAmountChange(); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { OnConfirm(); });
+    connect(m_settings, &QPushButton::clicked, this, [this] { OnAccountSettings(); });
 }
 
 void ControlTabAccount::FillLists()
@@ -251,6 +270,8 @@ void ControlTabAccount::PrepareOverviewList()
     m_overviewModel = new OverviewModel(this, OverviewRowCount(m_mode), this);
     m_overview->SetOwnerDataModel(m_overviewModel);
     m_overview->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The two columns share the list's width (OnSize): no sideways scrolling.
+    m_overview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_overview->setShowGrid(true);
     m_overview->setColumnWidth(0, kOverviewColumnWidth);
     m_overview->setColumnWidth(1, kOverviewColumnWidth);
@@ -265,26 +286,163 @@ void ControlTabAccount::resizeEvent(QResizeEvent* event)
     OnSize(event->size().width(), event->size().height());
 }
 
+// Every control gets at least the size its text asks for in the tab's font
+// and style; the quote panel gives up height down to a floor, and the
+// overview list takes the rest of the tab.
 void ControlTabAccount::OnSize(int cx, int cy)
 {
-    const QRect quote = m_quotePanel->geometry();
-    SetEdges(m_quotePanel, 2, quote.top(), cx - 2, quote.top() + quote.height());
-    cx = std::max(cx, kMinLayoutWidth);
-    const QRect group = m_orderGroup->geometry();
-    SetEdges(m_orderGroup, group.left(), group.top(), cx - 4, group.top() + group.height());
-    const int listTop = m_overview->geometry().top();
-    SetEdges(m_overview, 2, listTop, cx - 2, cy - 2);
+    const int paneWidth = cx;
+    cx = std::max({cx, kMinLayoutWidth, OrderGroupWidth() + 2 * kEdge});
+    const int rowHeight = OverviewRowHeight();
+    const int groupHeight = OrderGroupHeight();
+    const int listFloor = OverviewListFloor();
+    const int quoteHeight =
+        std::clamp(cy - kEdge - groupHeight - rowHeight - listFloor - 3 * kGap, kMinQuotePanelHeight,
+                   Dlu(0, 0, 1, 82).height());
+    SetEdges(m_quotePanel, 2, 0, paneWidth - 2, quoteHeight);
+
+    const int groupTop = quoteHeight + kGap;
+    LayOutOrderGroup(groupTop, cx);
+
+    const int rowTop = groupTop + groupHeight + kGap;
+    const QSize labelSize = m_overviewLabel->sizeHint();
+    m_overviewLabel->setGeometry(2, rowTop + (rowHeight - labelSize.height()) / 2, labelSize.width(),
+                                 labelSize.height());
+    const QSize buttonSize = m_settings->sizeHint();
+    m_settings->setGeometry(cx - 2 - buttonSize.width(), rowTop, buttonSize.width(), rowHeight);
+
+    const int listTop = rowTop + rowHeight + kGap;
+    SetEdges(m_overview, 2, listTop, cx - 2, std::max(cy - 2, listTop + listFloor));
 
     const int width = m_overview->width();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int half = (width - scrollBar) / 2;
     if (half > 115) {
-        m_overview->setColumnWidth(0, kWideFieldColumn);
-        m_overview->setColumnWidth(1, width - 115 - scrollBar);
+        // The Field column is 110 pixels, or as wide as its longest name
+        // while the values keep the larger part.
+        const int field = std::clamp(OverviewFieldWidth(), kWideFieldColumn, std::max(kWideFieldColumn, half));
+        m_overview->setColumnWidth(0, field);
+        m_overview->setColumnWidth(1, width - field - 5 - scrollBar);
     } else {
         m_overview->setColumnWidth(0, half - 3);
         m_overview->setColumnWidth(1, half);
     }
+}
+
+namespace {
+
+// A field wide enough for the sample text in its font, with its frame.
+int FieldWidth(const QLineEdit* field, const char* sample)
+{
+    return field->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 2 * kFieldPadding;
+}
+
+} // namespace
+
+int ControlTabAccount::OrderGroupWidth() const
+{
+    const int side = std::max(m_buy->sizeHint().width(), m_sell->sizeHint().width());
+    const int qty = std::max(m_qtyLabel->sizeHint().width(), FieldWidth(m_quantity, "000000"));
+    const int type = std::max(m_typeLabel->sizeHint().width(), m_orderType->sizeHint().width());
+    const int rate = std::max(m_rateLabel->sizeHint().width(), FieldWidth(m_rate, "00000.0000"));
+    const int fields = 2 * kGroupInset + side + qty + type + rate + 3 * kGap;
+    const int trail = 2 * kGroupInset + kTrailIndent + m_trailKind->sizeHint().width() + kGap +
+                      FieldWidth(m_trailAmount, "00000.00");
+    const int title = m_orderGroup->fontMetrics().horizontalAdvance(m_orderGroup->title()) + 4 * kGroupInset;
+    return std::max({fields, trail, title, m_trailing->sizeHint().width() + 2 * kGroupInset});
+}
+
+int ControlTabAccount::OverviewFieldWidth() const
+{
+    const QRNApp* app = QRNApp::Get();
+    const bool viaKDS = app && app->m_bStocksViaKDS;
+    const QFontMetrics metrics(m_overview->font());
+    int widest = 0;
+    for (int row = 0; row < OverviewRowCount(m_mode); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(ToQString(OverviewFieldText(m_mode, viaKDS, row))));
+    return widest + 2 * kFieldPadding;
+}
+
+int ControlTabAccount::OrderGroupHeight() const
+{
+    const int titleHeight = m_orderGroup->fontMetrics().height() + 2;
+    const int labelHeight = m_qtyLabel->sizeHint().height();
+    const int fieldHeight = std::max({m_quantity->sizeHint().height(), m_orderType->sizeHint().height(),
+                                      m_rate->sizeHint().height()});
+    const int sides = m_buy->sizeHint().height() + m_sell->sizeHint().height();
+    const int kindHeight = std::max(m_trailKind->sizeHint().height(), m_trailAmount->sizeHint().height());
+    return titleHeight + std::max(labelHeight + 1 + fieldHeight, sides) + kGap + m_trailing->sizeHint().height() + 1 +
+           kindHeight + kGap + m_confirm->sizeHint().height() + kGap;
+}
+
+int ControlTabAccount::OverviewRowHeight() const
+{
+    return std::max(m_overviewLabel->sizeHint().height(), m_settings->sizeHint().height());
+}
+
+int ControlTabAccount::OverviewListFloor() const
+{
+    return m_overview->horizontalHeader()->sizeHint().height() +
+           kOverviewRowsAtLeast * m_overview->verticalHeader()->defaultSectionSize() + 2 * m_overview->frameWidth() +
+           2;
+}
+
+QSize ControlTabAccount::minimumSizeHint() const
+{
+    return QSize(std::max(kMinLayoutWidth, OrderGroupWidth() + 2 * kEdge),
+                 kMinQuotePanelHeight + OrderGroupHeight() + OverviewRowHeight() + OverviewListFloor() + 3 * kGap +
+                     2);
+}
+
+int ControlTabAccount::LayOutOrderGroup(int top, int width)
+{
+    const int left = 3;
+    const int right = width - 4;
+    const int inner = left + kGroupInset;
+    const int titleHeight = m_orderGroup->fontMetrics().height() + 2;
+    int y = top + titleHeight;
+
+    // Column labels over the fields; Buy and Sell beside them.
+    const int labelHeight = m_qtyLabel->sizeHint().height();
+    const int fieldHeight = std::max({m_quantity->sizeHint().height(), m_orderType->sizeHint().height(),
+                                      m_rate->sizeHint().height()});
+    const int side = std::max(m_buy->sizeHint().width(), m_sell->sizeHint().width());
+    const int qty = std::max(m_qtyLabel->sizeHint().width(), FieldWidth(m_quantity, "000000"));
+    const int type = std::max(m_typeLabel->sizeHint().width(), m_orderType->sizeHint().width());
+    const int qtyLeft = inner + side + kGap;
+    const int typeLeft = qtyLeft + qty + kGap;
+    const int rateLeft = typeLeft + type + kGap;
+    const int rateRight = std::max(right - kGroupInset, rateLeft + FieldWidth(m_rate, "00000.0000"));
+    m_qtyLabel->setGeometry(qtyLeft, y, m_qtyLabel->sizeHint().width(), labelHeight);
+    m_typeLabel->setGeometry(typeLeft, y, m_typeLabel->sizeHint().width(), labelHeight);
+    m_rateLabel->setGeometry(rateLeft, y, m_rateLabel->sizeHint().width(), labelHeight);
+    const int fieldTop = y + labelHeight + 1;
+    m_quantity->setGeometry(qtyLeft, fieldTop, qty, fieldHeight);
+    m_orderType->setGeometry(typeLeft, fieldTop, type, fieldHeight);
+    m_rate->setGeometry(rateLeft, fieldTop, rateRight - rateLeft, fieldHeight);
+    const int buyHeight = m_buy->sizeHint().height();
+    m_buy->setGeometry(inner, y, side, buyHeight);
+    m_sell->setGeometry(inner, y + buyHeight, side, m_sell->sizeHint().height());
+    y = std::max(fieldTop + fieldHeight, m_sell->geometry().bottom() + 1) + kGap;
+
+    // The locally held box is never shown; it keeps the trailing box's place.
+    m_local->setGeometry(inner, y, m_local->sizeHint().width(), m_local->sizeHint().height());
+    m_trailing->setGeometry(inner, y, m_trailing->sizeHint().width(), m_trailing->sizeHint().height());
+    y += m_trailing->sizeHint().height() + 1;
+    const int kindHeight = std::max(m_trailKind->sizeHint().height(), m_trailAmount->sizeHint().height());
+    const int kindLeft = inner + kTrailIndent;
+    const int kindWidth = m_trailKind->sizeHint().width();
+    m_trailKind->setGeometry(kindLeft, y, kindWidth, kindHeight);
+    const int amountLeft = kindLeft + kindWidth + kGap;
+    m_trailAmount->setGeometry(amountLeft, y, std::max(rateRight, amountLeft + FieldWidth(m_trailAmount, "00000.00")) -
+                                                  amountLeft, kindHeight);
+    y += kindHeight + kGap;
+
+    const QSize confirm = m_confirm->sizeHint().expandedTo(QSize(Dlu(0, 0, 50, 1).width(), 0));
+    m_confirm->setGeometry(rateRight - confirm.width(), y, confirm.width(), confirm.height());
+    y += confirm.height() + kGap;
+    SetEdges(m_orderGroup, left, top, right, y);
+    return y - top;
 }
 
 bool ControlTabAccount::ActiveBook(Book& book, bool needAccount)
@@ -319,6 +477,20 @@ MarketPricePair ControlTabAccount::MarketPrices(const CChart& chart, double clos
 }
 
 void ControlTabAccount::UpdateQuotes(int /*chartId*/) {}
+
+void ControlTabAccount::OnAccountSettings()
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    Account* account = doc ? doc->GetAccount() : nullptr;
+    if (!account)
+        return;
+    if (!EditAccountSettings(*account, window()))
+        return;
+    doc->SetModifiedFlag(true);
+    // The margin terms change what the positions hold and borrow.
+    account->Update(doc->GetSimulationTime(), 1);
+    doc->UpdateAllViews(nullptr, HINT_ACCOUNT_CHANGED, nullptr);
+}
 
 void ControlTabAccount::InvalidatePanels()
 {
@@ -376,6 +548,27 @@ void ControlTabAccount::DrawQuotePanel(CDC& dc, const CRect& item)
     QuotePanelData data;
     data.symbol = chart->GetSymbolCopy();
     data.priceDigits = chart->GetPriceDigits();
+    // In playback the panel stands at the book's clock, as the chart and the
+    // fills do; following the live data it shows the latest quotes.
+    if (doc->GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD) {
+        std::vector<TimedPrice> quotes;
+        {
+            const auto ticks = chart->Ticks();
+            for (const TickRecord& tick : ticks)
+                quotes.push_back({tick.time, tick.price});
+        }
+        std::vector<TimedPrice> closes;
+        if (!quotes.empty()) {
+            const auto bars = chart->Bars();
+            closes.reserve(bars->size());
+            for (const PriceBar& bar : bars)
+                closes.push_back({bar.GetDate(), bar.GetCloseValue()});
+        }
+        if (!quotes.empty())
+            SelectPlaybackQuotes(quotes, closes, doc->GetSimulationTime(), data);
+        PaintQuotePanel(dc, item, data);
+        return;
+    }
     {
         const auto ticks = chart->Ticks();
         const std::size_t count = std::min(ticks->size(), CChart::kMaxTicks);

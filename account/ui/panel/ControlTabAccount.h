@@ -52,6 +52,9 @@ public:
     void OnConfirm();
     void UpdateTrailPreview();
     void ResetRateToMarket();
+    // The account settings dialog for the book's account; the figures
+    // follow what it changed.
+    void OnAccountSettings();
 
     // The overview list's text of a row and column.
     std::string OverviewText(int row, int column) const;
@@ -69,11 +72,17 @@ public:
     QComboBox* TrailKindList() const { return m_trailKind; }
     QLineEdit* TrailAmountField() const { return m_trailAmount; }
     QPushButton* ConfirmButton() const { return m_confirm; }
+    QPushButton* SettingsButton() const { return m_settings; }
+    QLabel* OverviewLabel() const { return m_overviewLabel; }
     CExtendedListCtrl* OverviewList() const { return m_overview; }
 
     // The buy and sell prices of a close of the chart, by the mode and the
     // symbol's spread.
     static MarketPricePair MarketPrices(const CChart& chart, double close);
+
+    // The least size that shows every control whole and the overview's
+    // first rows; a smaller pane scrolls the tab.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +97,14 @@ private:
     void FillLists();
     void PrepareOverviewList();
     void OnSize(int cx, int cy);
+    // Places the order group's controls from its top at their own sizes;
+    // the group's height and the width its controls need.
+    int LayOutOrderGroup(int top, int width);
+    int OrderGroupWidth() const;
+    int OrderGroupHeight() const;
+    int OverviewRowHeight() const;
+    int OverviewListFloor() const;
+    int OverviewFieldWidth() const;
     void ShowOrderType(int type);
     void ShowTrailing(bool trailing, int kind, double amount);
     int SelectedOrderType() const;
@@ -110,6 +127,10 @@ private:
     QComboBox* m_trailKind = nullptr;
     QLineEdit* m_trailAmount = nullptr;
     QPushButton* m_confirm = nullptr;
+    QPushButton* m_settings = nullptr;
+    QLabel* m_qtyLabel = nullptr;
+    QLabel* m_typeLabel = nullptr;
+    QLabel* m_rateLabel = nullptr;
     QLabel* m_overviewLabel = nullptr;
     CExtendedListCtrl* m_overview = nullptr;
     OverviewModel* m_overviewModel = nullptr;

@@ -154,3 +154,33 @@ void PaintQuotePanel(CDC& dc, const CRect& item, const QuotePanelData& data)
     }
     dc.RestoreDC(saved);
 }
+
+void SelectPlaybackQuotes(const std::vector<TimedPrice>& quotes, const std::vector<TimedPrice>& bars,
+                          const COleDateTime& clock, QuotePanelData& data)
+{
+    auto upToClock = [&clock](const std::vector<TimedPrice>& series) {
+        return std::upper_bound(series.begin(), series.end(), clock,
+                                [](const COleDateTime& t, const TimedPrice& p) { return t < p.time; });
+    };
+    data.prices.clear();
+    data.change = 0.0;
+    data.percentChange = 0.0;
+    auto end = upToClock(quotes);
+    const std::vector<TimedPrice>* source = &quotes;
+    if (end == quotes.begin()) {
+        source = &bars;
+        end = upToClock(bars);
+    }
+    const auto count = std::min<std::ptrdiff_t>(end - source->begin(), kMaxQuotes);
+    for (auto it = end - count; it != end; ++it)
+        data.prices.push_back(it->price);
+
+    const auto barEnd = upToClock(bars);
+    const std::ptrdiff_t shown = barEnd - bars.begin();
+    if (shown >= 2) {
+        const double now = (barEnd - 1)->price;
+        const double before = (barEnd - 2)->price;
+        data.change = now - before;
+        data.percentChange = before != 0.0 ? data.change / before * 100.0 : 0.0;
+    }
+}

@@ -3,6 +3,7 @@
 // the change from the previous bar.
 #pragma once
 
+#include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 
 #include <string>
@@ -51,3 +52,16 @@ constexpr COLORREF kQuotePanelFall = RGB(255, 0, 0);
 
 // Paints the whole item rectangle.
 void PaintQuotePanel(CDC& dc, const CRect& item, const QuotePanelData& data);
+
+// A price at a time: a quote, or a bar's close.
+struct TimedPrice {
+    COleDateTime time;
+    double price = 0.0;
+};
+
+// What the panel plots while the book's clock stands in playback: the quotes
+// up to the clock and, when none is that old, the closes of the bars up to
+// it (at most 200, oldest first); the change is that of the bar at the clock
+// from the bar before it. Quotes and bars come oldest first.
+void SelectPlaybackQuotes(const std::vector<TimedPrice>& quotes, const std::vector<TimedPrice>& bars,
+                          const COleDateTime& clock, QuotePanelData& data);

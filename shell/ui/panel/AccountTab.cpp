@@ -3,19 +3,27 @@
 #include "account/ui/panel/ControlTabAccount.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 
-AccountTab::AccountTab() : m_page(new ControlTabAccount()) {}
+// The page fills the panel's pane and scrolls in one too small for it.
+AccountTab::AccountTab() : m_page(new ControlTabAccount()), m_scroller(new QScrollArea())
+{
+    m_scroller->setObjectName("accountTabScroller");
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setWidget(m_page);
+}
 
 AccountTab::~AccountTab()
 {
     // A page never handed to the panel is still ours.
-    if (m_page && !m_page->parent())
-        delete m_page.data();
+    if (m_scroller && !m_scroller->parent())
+        delete m_scroller.data();
 }
 
 QWidget* AccountTab::Widget()
 {
-    return m_page.data();
+    return m_scroller.data();
 }
 
 void AccountTab::OnChartSelected(int)

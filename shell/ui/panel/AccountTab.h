@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class ControlTabAccount;
+class QScrollArea;
 
 class AccountTab : public ControlPanelAccountTab {
 public:
@@ -23,4 +24,5 @@ public:
 private:
     // The panel owns the page once it shows it.
     QPointer<ControlTabAccount> m_page;
+    QPointer<QScrollArea> m_scroller;
 };

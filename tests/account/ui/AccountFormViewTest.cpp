@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using fakes::At;
 
 namespace {
@@ -29,11 +31,39 @@ struct ViewBook : fakes::FakeAccountBook {
     }
 };
 
+// The order ticket as the rows open it: records the order it was opened for
+// and answers with the entries given (cancels without).
+struct TicketScript {
+    std::vector<int> openedFor;
+    std::optional<TicketEntries> answer;
+};
+
+class ScriptedTicket : public TicketPrompt {
+public:
+    explicit ScriptedTicket(TicketScript& script) : m_script(script) {}
+    bool Run(TicketEntries& entries) override
+    {
+        if (!m_script.answer)
+            return false;
+        entries = *m_script.answer;
+        m_script.answer.reset();
+        return true;
+    }
+
+private:
+    TicketScript& m_script;
+};
+
 struct Window {
     AccountFormView view;
+    TicketScript tickets;
     explicit Window(ViewBook& book, int width = 2000, int height = 300)
     {
         book.view = &view;
+        view.m_makeTicket = [this](const AccountOrder& order) {
+            tickets.openedFor.push_back(order.GetId());
+            return std::make_unique<ScriptedTicket>(tickets);
+        };
         view.resize(width, height);
         view.show();
     }
@@ -166,12 +196,12 @@ TEST(AccountFormView, OrderMenuPerTabAndCancelToggles)
     auto menu = window.view.BuildOrderMenu(0, 3);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(MenuTexts(menu.get()),
-              (std::vector<std::string>{"Cancel Order", "Delete Order", "Preferences", "*Show Text"}));
+              (std::vector<std::string>{"Edit Order", "Cancel Order", "Delete Order", "Preferences", "*Show Text"}));
     window.view.OnCancelOrder();
     EXPECT_EQ(window.view.ClickedRow(), -1);
     EXPECT_EQ(book.redrawn, std::vector<std::string>{"IBM"});
     menu = window.view.BuildOrderMenu(0, 3);
-    EXPECT_EQ(MenuTexts(menu.get())[0], "*Cancel Order");
+    EXPECT_EQ(MenuTexts(menu.get())[1], "*Cancel Order");
     window.view.OnCancelOrder();
     AccountOrder order;
     order.SetSymbol("IBM");
@@ -183,7 +213,8 @@ TEST(AccountFormView, OrderMenuPerTabAndCancelToggles)
     ASSERT_EQ(window.view.Model().RowCount(), 1);
     menu = window.view.BuildOrderMenu(0, 0);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(MenuTexts(menu.get()), (std::vector<std::string>{"Delete Order", "Preferences", "*Show Text"}));
+    EXPECT_EQ(MenuTexts(menu.get()),
+              (std::vector<std::string>{"Edit Order", "Delete Order", "Preferences", "*Show Text"}));
     window.view.OnShowOrderText();
     order.SetId(1003);
     ASSERT_TRUE(book.account.GetOrder(order));
@@ -225,6 +256,42 @@ TEST(AccountFormView, RowClicksSelectAndOpen)
     EXPECT_EQ(book.opened.size(), 1u);
 }
 
+TEST(AccountFormView, AnOrderRowOpensItsTicketByDoubleClickAndMenu)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
+    Window window(book);
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(1002);
+
+    // Double click: the chart comes forward and the ticket opens; cancelled, nothing changes.
+    window.view.OnListDblClick(0, 2);
+    EXPECT_EQ(book.opened, std::vector<std::string>{"IBM"});
+    EXPECT_EQ(window.tickets.openedFor, std::vector<int>{1002});
+    ASSERT_TRUE(book.account.GetOrder(order));
+    EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), 48.0);
+
+    // The menu's "Edit Order", answered with a new price, moves the order.
+    TicketEntries entries;
+    entries.orderType = ORDER_LMT;
+    entries.isBuy = true;
+    entries.quantity = 300;
+    entries.price = 47.5;
+    entries.date = kNow;
+    window.tickets.answer = entries;
+    auto menu = window.view.BuildOrderMenu(0, 2);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions()[0]->text().toStdString(), "Edit Order");
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(window.tickets.openedFor, (std::vector<int>{1002, 1002}));
+    ASSERT_TRUE(book.account.GetOrder(order));
+    EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), 47.5);
+    EXPECT_FALSE(book.hints.empty());
+}
+
 TEST(AccountFormView, ActivityRowsWithoutOrdersCannotBeEdited)
 {
     ViewBook book;
@@ -254,7 +321,7 @@ TEST(AccountFormView, ClosedTradeOutsideTheTransactionsHasNoMenu)
     EXPECT_EQ(window.view.BuildOrderMenu(0, 9), nullptr);
     auto menu = window.view.BuildOrderMenu(0, 6);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(MenuTexts(menu.get())[0], "Delete Order");
+    EXPECT_EQ(MenuTexts(menu.get())[1], "Delete Order");
     // A double click anywhere opens the chart.
     window.view.OnListDblClick(0, 1);
     EXPECT_EQ(book.opened, std::vector<std::string>{"IBM"});

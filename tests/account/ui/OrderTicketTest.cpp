@@ -136,6 +136,28 @@ TEST(OrderTicket, SideIsGuessedFromWhereTheOrderWasDropped)
     EXPECT_FALSE(below.HistoryList()->isVisibleTo(&below));
 }
 
+TEST(OrderTicket, AConfirmedOrderAfterTheClockKeepsItsSide)
+{
+    // A buy limit below the market, placed at a time after the book's clock
+    // (from the Account tab while the book plays back).
+    for (const bool buy : {true, false}) {
+        TicketBook book;
+        OrderTicket ticket;
+        AccountOrder order;
+        order.SetId(1000);
+        order.SetSymbol("IBM");
+        order.SetOrderType(ORDER_LMT);
+        order.SetBuy(buy);
+        order.SetUnconfirmed(false);
+        order.AddEvent(OrderEvent(kNow + COleDateTimeSpan(1, 0, 0, 0), buy ? 24.0 : 26.0, 100, ORDER_EVENT_PLACEMENT));
+        ticket.order = order;
+        ASSERT_TRUE(ticket.OnInitDialog());
+        EXPECT_EQ(ticket.isBuy, buy);
+        EXPECT_EQ(ticket.BuyButton()->isChecked(), buy);
+        EXPECT_EQ(ticket.SellButton()->isChecked(), !buy);
+    }
+}
+
 TEST(OrderTicket, FilledOrderShowsItsHistoryAndLocksTypeAndSide)
 {
     TicketBook book;

@@ -4,11 +4,17 @@
 
 #include "controls/CExtendedListCtrl.h"
 #include "foundation/PreferenceStore.h"
+#include "account/ui/panel/QuotePanelPainter.h"
+#include "platform/gdi/DC.h"
+#include "shell/PlaybackClock.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 using namespace qrn::test;
 
@@ -236,13 +242,17 @@ TEST_F(StockTab, SelectedOrderIsShownForConfirmation)
 
 TEST_F(StockTab, NarrowTabKeepsTheGroupAndListEdges)
 {
-    tab->resize(180, 430);
+    // Below 225 pixels, or below what the order group's texts need, the
+    // group and the list keep that width; the quote panel follows the tab.
+    const QSize least = tab->minimumSizeHint();
+    const int laidOut = std::max(225, least.width());
+    tab->resize(180, least.height() + 40);
     const QRect group = tab->OrderGroup()->geometry();
-    EXPECT_EQ(group.x() + group.width(), 221);
+    EXPECT_EQ(group.x() + group.width(), laidOut - 4);
     const QRect list = tab->OverviewList()->geometry();
     EXPECT_EQ(list.x(), 2);
-    EXPECT_EQ(list.x() + list.width(), 223);
-    EXPECT_EQ(list.y() + list.height(), 428);
+    EXPECT_EQ(list.x() + list.width(), laidOut - 2);
+    EXPECT_EQ(list.y() + list.height(), least.height() + 40 - 2);
     const QRect quote = tab->QuotePanel()->geometry();
     EXPECT_EQ(quote.x() + quote.width(), 178);
 }
@@ -366,4 +376,42 @@ TEST_F(StockTab, EditingAFilledOrderChangesItsFill)
     EXPECT_DOUBLE_EQ(fill.GetPrice(), 48.50);
     EXPECT_EQ(fill.GetQuantity(), 12);
     EXPECT_EQ(tab->ConfirmButton()->text(), "Place");
+}
+
+// In playback the quote panel stands at the book's clock as the chart does:
+// the closes up to the clock, not the live quotes that came after it.
+TEST_F(StockTab, InPlaybackTheQuotePanelShowsThePricesOfTheClock)
+{
+    const std::vector<PriceBar> bars = DailyBars({10.10, 10.20, 10.34, 10.50, 10.74}, 0.2);
+    std::shared_ptr<CChart> chart = AddChart("IBM", bars, 2);
+    {
+        const auto ticks = chart->Ticks();
+        ticks->push_back(TickRecord{bars.back().GetDate() + COleDateTimeSpan(0, 10, 0, 0), 10.74, 100});
+    }
+    auto paint = [&](const std::function<void(CDC&, const CRect&)>& draw) {
+        QImage image(225, 133, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CDC dc(&image);
+        draw(dc, CRect(0, 0, 225, 133));
+        return image;
+    };
+    auto panel = [&] { return paint([&](CDC& dc, const CRect& r) { tab->DrawQuotePanel(dc, r); }); };
+    const QImage live = panel();
+
+    doc->SetPlaybackCommand(ID_PLAYBACK_STOP);
+    doc->SetPlayToDate(bars[2].GetDate(), -1);
+    QuotePanelData expected;
+    expected.symbol = "IBM";
+    expected.priceDigits = 2;
+    expected.prices = {10.10, 10.20, 10.34};
+    expected.change = 10.34 - 10.20;
+    expected.percentChange = expected.change / 10.20 * 100.0;
+    const QImage atClock = panel();
+    EXPECT_EQ(atClock, paint([&](CDC& dc, const CRect& r) { PaintQuotePanel(dc, r, expected); }));
+    EXPECT_NE(atClock, live);
+
+    // Following the live data again, the panel shows the quotes.
+    doc->SetPlayToDate(bars.back().GetDate(), -1);
+    doc->SetPlaybackCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
+    EXPECT_EQ(panel(), live);
 }

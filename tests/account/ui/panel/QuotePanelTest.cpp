@@ -151,3 +151,45 @@ TEST(QuotePanel, ChangeIsGreenUpAndRedDown)
     EXPECT_EQ(Count(down, down.areas.bottom, kQuotePanelRise), 0);
     EXPECT_GT(Count(down, down.areas.bottom, kQuotePanelFall), 0);
 }
+
+TEST(QuotePanel, InPlaybackThePanelStandsAtTheClock)
+{
+    const std::vector<TimedPrice> bars = {{COleDateTime(2024, 3, 11, 0, 0, 0), 10.10},
+                                          {COleDateTime(2024, 3, 12, 0, 0, 0), 10.20},
+                                          {COleDateTime(2024, 3, 13, 0, 0, 0), 10.34},
+                                          {COleDateTime(2024, 3, 14, 0, 0, 0), 10.74}};
+    const std::vector<TimedPrice> quotes = {{COleDateTime(2024, 3, 14, 10, 0, 0), 10.70},
+                                            {COleDateTime(2024, 3, 14, 10, 1, 0), 10.74}};
+    struct Case {
+        const char* name;
+        COleDateTime clock;
+        std::vector<double> prices;
+        double change;
+    };
+    const Case cases[] = {
+        {"clock behind every quote: the closes up to it", COleDateTime(2024, 3, 13, 16, 0, 0),
+         {10.10, 10.20, 10.34}, 0.14},
+        {"clock among the quotes: the quotes up to it", COleDateTime(2024, 3, 14, 10, 0, 30), {10.70}, 0.40},
+        {"clock after every quote: all of them", COleDateTime(2024, 3, 15, 0, 0, 0), {10.70, 10.74}, 0.40},
+        {"clock before every bar: nothing", COleDateTime(2024, 3, 1, 0, 0, 0), {}, 0.0},
+    };
+    for (const Case& c : cases) {
+        QuotePanelData data;
+        data.prices = {99.0};
+        SelectPlaybackQuotes(quotes, bars, c.clock, data);
+        ASSERT_EQ(data.prices.size(), c.prices.size()) << c.name;
+        for (std::size_t i = 0; i < c.prices.size(); ++i)
+            EXPECT_DOUBLE_EQ(data.prices[i], c.prices[i]) << c.name;
+        EXPECT_NEAR(data.change, c.change, 1e-9) << c.name;
+    }
+    // At most 200 closes, the newest ones.
+    std::vector<TimedPrice> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back({COleDateTime(2020, 1, 1, 0, 0, 0) + COleDateTimeSpan(i, 0, 0, 0), static_cast<double>(i)});
+    QuotePanelData data;
+    SelectPlaybackQuotes(quotes, many, COleDateTime(2021, 1, 1, 0, 0, 0), data);
+    ASSERT_EQ(data.prices.size(), 200u);
+    EXPECT_DOUBLE_EQ(data.prices.back(), 299.0);
+    EXPECT_DOUBLE_EQ(data.prices.front(), 100.0);
+    EXPECT_NEAR(data.percentChange, 1.0 / 298.0 * 100.0, 1e-9);
+}

@@ -45,7 +45,12 @@ TEST_F(PanelFixture, TheMainFrameHoldsTheControlPanelAndTheSymbolBox)
     // The Account tab holds the account's order placement panel.
     auto* account = panel->findChild<ControlTabAccount*>();
     ASSERT_NE(account, nullptr);
-    EXPECT_GE(panel->indexOf(account), 0) << "a page of the tab widget";
+    // On a page of the tab widget, inside the scroll area a short pane scrolls.
+    QWidget* page = account;
+    while (page && panel->indexOf(page) < 0)
+        page = page->parentWidget();
+    ASSERT_NE(page, nullptr) << "on a page of the tab widget";
+    EXPECT_EQ(page->objectName(), "accountTabScroller");
 
     auto* bar = frame->OpenChartBar()->findChild<::OpenChartBar*>();
     ASSERT_NE(bar, nullptr);

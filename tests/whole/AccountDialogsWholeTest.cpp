@@ -1,0 +1,137 @@
+// The account's dialogs within a user's reach in the running program: the
+// Account tab at the main window's default size, its settings button opening
+// "Simulated Account Settings" (a change taken into the account shows when
+// the dialog opens again), and an order row of the account view opening the
+// order ticket, whose new price moves the order on the chart.
+#include "tests/whole/ForexAccountFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+const char kSettingsTitle[] = "^Simulated Account Settings$";
+const char kTicketTitle[] = "^Place an Order$";
+
+// Places once the main window fills the 1280 by 800 screen (see also
+// ForexAccountFixture.h).
+constexpr QPoint kSettingsButton(370, 323);
+constexpr QPoint kOrderTypeBox(160, 217);
+constexpr QPoint kRateField(300, 217);
+
+// In the settings dialog, from its top left corner.
+constexpr QPoint kAccountTypeBox(177, 50);
+constexpr QPoint kSettingsOk(316, 91);
+constexpr QPoint kWorkingButton(28, 525);
+constexpr QPoint kChartsTab(40, 67);
+constexpr QPoint kOrderRow(600, 557);
+constexpr QRect kOrderRowRate(486, 549, 80, 16);
+// The order's label at the chart's right edge, at 1.0200 and at 1.0150.
+constexpr QRect kOrderLabelBefore(1080, 331, 100, 16);
+constexpr QRect kOrderLabelAfter(1080, 353, 100, 16);
+// In the order ticket, from its top left corner.
+constexpr QPoint kTicketBuy(30, 90);
+constexpr QPoint kTicketPrice(477, 90);
+constexpr QPoint kTicketOk(456, 261);
+constexpr QRect kChartArea(300, 90, 970, 380);
+
+class AccountDialogsWholeTest : public ForexAccountFixture {};
+
+TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrderRow)
+{
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(LogOnForForex()) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    ASSERT_TRUE(program.Focus(frame));
+    program.SettledScreenshot();
+    // The Account tab at the main window's default size (it opens the
+    // accounting pane; a second click closes it again).
+    ASSERT_TRUE(ClickAt(kAccountTab));
+    const QImage shownDefault = program.SettledScreenshot();
+    ASSERT_TRUE(ClickAt(kChartsTab));
+
+    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(program.Key("ctrl+n"));
+    program.SettledScreenshot();
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(program.Key("Escape"));
+    ASSERT_TRUE(program.Type("EURUSD"));
+    ASSERT_TRUE(program.Key("Return"));
+    program.SettledScreenshot();
+    ASSERT_TRUE(ClickAt(kAccountTab));
+    program.SettledScreenshot();
+
+    ASSERT_TRUE(ClickAt(kSettingsButton));
+    const QString settings = program.WaitForWindow(kSettingsTitle, 20s);
+    ASSERT_FALSE(settings.isEmpty()) << "the settings button opened no dialog";
+    const QRect dialog = program.WindowGeometry(settings);
+    const QImage before = program.SettledScreenshot();
+    // The account type sets the account's size: a Mini Account instead of
+    // the Standard one.
+    ASSERT_TRUE(ClickAt(dialog.topLeft() + kAccountTypeBox));
+    ASSERT_TRUE(Keys({"Up", "Return"}));
+    program.SettledScreenshot();
+    ASSERT_TRUE(ClickAt(dialog.topLeft() + kSettingsOk));
+    ASSERT_TRUE(WaitGone(kSettingsTitle));
+    // Opened again, the dialog shows what the account took.
+    ASSERT_TRUE(ClickAt(kSettingsButton));
+    const QString again = program.WaitForWindow(kSettingsTitle, 20s);
+    ASSERT_FALSE(again.isEmpty());
+    const QImage after = program.SettledScreenshot();
+    EXPECT_GT(CountChangedPixels(before, after, QRect(dialog.topLeft() + QPoint(360, 38), QSize(80, 26))), 10)
+        << "the account did not keep the settings";
+    ASSERT_TRUE(program.Key("Escape"));
+    ASSERT_TRUE(WaitGone(kSettingsTitle));
+
+    // A buy limit below the market, placed in the Account tab.
+    ASSERT_TRUE(ClickAt(kOrderTypeBox));
+    ASSERT_TRUE(Keys({"Home", "Down", "Down", "Down", "Down", "Return"}));  // MIT, MOO, MOC, Market, Limit
+    ASSERT_TRUE(ClickAt(kRateField));
+    ASSERT_TRUE(program.Key("ctrl+a"));
+    ASSERT_TRUE(program.Type("1.0200"));
+    ASSERT_TRUE(ClickAt(kPlaceButton));
+    program.SettledScreenshot();
+    ASSERT_TRUE(program.WaitForWindow("^Incorrect Order$", 1s).isEmpty()) << "the limit was refused";
+    // The accounting pane lists it among the working orders.
+    ASSERT_TRUE(ClickAt(kWorkingButton));
+    const QImage working = program.SettledScreenshot();
+
+    // A double click on its row opens the order ticket over the chart.
+    ASSERT_TRUE(program.Display()
+                    .XDoTool({"mousemove", QString::number(kOrderRow.x()), QString::number(kOrderRow.y()), "click",
+                              "--repeat", "2", "--delay", "80", "1"})
+                    .has_value());
+    const QString ticket = program.WaitForWindow(kTicketTitle, 20s);
+    ASSERT_FALSE(ticket.isEmpty()) << "the order row opened no ticket";
+    const QRect form = program.WindowGeometry(ticket);
+    program.SettledScreenshot();
+    // A new price, and the order stays a buy.
+    ASSERT_TRUE(ClickAt(form.topLeft() + kTicketBuy));
+    ASSERT_TRUE(ClickAt(form.topLeft() + kTicketPrice));
+    ASSERT_TRUE(program.Key("ctrl+a"));
+    ASSERT_TRUE(program.Type("1.0150"));
+    ASSERT_TRUE(ClickAt(form.topLeft() + kTicketOk));
+    ASSERT_TRUE(WaitGone(kTicketTitle)) << "the ticket did not take the new price";
+    const QImage moved = program.SettledScreenshot();
+    // The order's label leaves its place on the chart for one lower down,
+    // and the account view shows the new rate.
+    EXPECT_GT(CountChangedPixels(working, moved, kOrderLabelBefore), 40) << "the order did not leave its place";
+    EXPECT_GT(CountChangedPixels(working, moved, kOrderLabelAfter), 40) << "the order did not arrive lower down";
+    EXPECT_GT(CountChangedPixels(working, moved, kOrderRowRate), 10) << "the account view shows the old rate";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure() || !qEnvironmentVariableIsEmpty("QRN_KEEP_SCREENSHOTS")) {
+        shownDefault.save("whole-AccountDialogs-default-size.png");
+        before.save("whole-AccountDialogs-settings.png");
+        after.save("whole-AccountDialogs-settings-again.png");
+        working.save("whole-AccountDialogs-working.png");
+        moved.save("whole-AccountDialogs-moved.png");
+    }
+}
+
+} // namespace
