@@ -66,6 +66,10 @@ public:
         // The "Videos, Manuals, and Support" window a new user is shown at
         // start-up; off, so that it covers no other test's window.
         bool showHowToVideo = false;
+        // The stand-in started as ./run.sh starts it: on its usual ports
+        // (free ones where another program holds one), the program pointed
+        // at the ports it names in its ports file.
+        bool standinOnUsualPorts = false;
     };
 
     // The program's data folder in its private home (settings, logs, caches).
@@ -81,6 +85,9 @@ public:
     // Failure()) when any of them does not start.
     bool Start();
     const std::string& Failure() const { return m_failure; }
+    // The settings naming the stand-ins' ports that the program was given
+    // (QRN_KDS_STOCKS_PORTS, QRN_KDS_FOREX_PORT, QRN_YQ_HOST).
+    QString StandinSetting(const QString& name) const { return m_program.processEnvironment().value(name); }
 
     XDisplay& Display() { return m_display; }
     // The program's private home folder (its settings, books and caches).
@@ -122,6 +129,7 @@ public:
 
 private:
     bool StartStandin();
+    bool StartStandinOnUsualPorts(const QString& data);
     bool StartProgram();
     bool SeedSettings();
 
