@@ -12,6 +12,12 @@ std::vector<int> AnyFreePorts(const std::vector<int>& ports)
     return std::vector<int>(ports.size(), 0);
 }
 
+// Why the configured ports and then free ones could not be had.
+std::string Reasons(const std::string& configured, const std::string& free)
+{
+    return configured == free ? free : configured + "; " + free;
+}
+
 } // namespace
 
 std::unique_ptr<KdsStandin> StartKdsStandin(const KdsStandin::Config& config, std::shared_ptr<SampleMarket> market,
@@ -30,7 +36,7 @@ std::unique_ptr<KdsStandin> StartKdsStandin(const KdsStandin::Config& config, st
     std::string why;
     if (!server->Start(&why)) {
         if (error)
-            *error = taken + "; " + why;
+            *error = Reasons(taken, why);
         return nullptr;
     }
     if (note)
@@ -51,7 +57,7 @@ std::unique_ptr<WebStandin> StartWebStandin(const WebStandin::Config& config, st
     std::string why;
     if (!web->Start(&why)) {
         if (error)
-            *error = taken + "; " + why;
+            *error = Reasons(taken, why);
         return nullptr;
     }
     if (note)
