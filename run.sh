@@ -40,7 +40,10 @@ trap stop_standin EXIT
 # Starts the stand-in and exports the settings naming the ports it got; says
 # why in one line and fails when it does not start.
 start_standin() {
-  run_dir=$(mktemp -d "${TMPDIR:-/tmp}/qrnkv-run-XXXXXX")
+  run_dir=$(mktemp -d "${TMPDIR:-/tmp}/qrnkv-run-XXXXXX") || {
+    echo "run.sh: no temporary folder for the stand-in's ports file; the program is not started" >&2
+    return 1
+  }
   local ports_file="$run_dir/ports" log="$build/standin.log"
   "./$build/kds-standin" --data tests/data --web-port 60190 --ports-file "$ports_file" >"$log" 2>&1 &
   standin_pid=$!
