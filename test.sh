@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 # Compiler cache entries keyed by paths relative to the checkout, so a clean
 # checkout in another folder reuses them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRN_SANITIZE=ON -DQRN_BUILD_TESTS=ON
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen

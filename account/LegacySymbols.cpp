@@ -98,7 +98,8 @@ bool ConvertIndex(std::string& symbol)
         return true;
     }
     if (symbol == "NIN.X" || symbol == "NTM.X" || symbol == "PSE.X") {
-        symbol = "^" + symbol.substr(0, 3);
+        symbol.resize(3);
+        symbol.insert(0, 1, '^');
         return true;
     }
     struct Renamed {

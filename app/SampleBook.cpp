@@ -82,6 +82,9 @@ bool FillLiveSampleBook(QRNDoc& book, int appMode)
             return false;
         chart->MutablePrefs().VAL_CHART_TIC_TYPE[TIMEFRAME_DAILY] = barTypes[index];
     }
+    // Each opened chart takes the solo view from the one before; the sample
+    // shows both in the grid.
+    book.SetSoloChartId(-1);
     book.SetModifiedFlag(false);
     return true;
 }

@@ -21,6 +21,9 @@
 # itself stays below.
 
 set(QRN_WARNINGS -Wall -Wextra)
+if(QRN_WARNINGS_AS_ERRORS)
+  list(APPEND QRN_WARNINGS -Werror)
+endif()
 
 function(_qrn_folder_key folder out)
   string(MAKE_C_IDENTIFIER "${folder}" key)
@@ -150,8 +153,11 @@ function(qrn_enforce_floors)
       endif()
     endforeach()
     get_target_property(sources ${lib} SOURCES)
-    file(WRITE ${dir}/${lib}.cmake
+    # Rewritten only when it changes, so a configure alone reruns no check.
+    file(WRITE ${dir}/${lib}.cmake.new
          "set(LIBRARY ${lib})\nset(SOURCES \"${sources}\")\nset(ALLOWED \"${allowed}\")\nset(FOLDERS \"${folders}\")\n")
+    file(COPY_FILE ${dir}/${lib}.cmake.new ${dir}/${lib}.cmake ONLY_IF_DIFFERENT)
+    file(REMOVE ${dir}/${lib}.cmake.new)
     add_custom_command(OUTPUT ${dir}/${lib}.checked
       COMMAND ${CMAKE_COMMAND} -DFLOOR_FILE=${dir}/${lib}.cmake -DSTAMP=${dir}/${lib}.checked
               -P ${PROJECT_SOURCE_DIR}/cmake/QrnCheckIncludes.cmake

@@ -38,7 +38,7 @@ std::string CleanName(std::string name, const std::string& symbol)
     if (amp != std::string::npos) {
         name.erase(amp, 4);
         if (name.find("&amp;") == std::string::npos)
-            name.insert(amp, "&");
+            name.insert(amp, 1, '&');
     }
     for (char byte : {'\xC3', '\xC2', '\xAE', '\xA9'})
         EraseByte(name, byte);

@@ -8,7 +8,7 @@
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 seconds="${1:-60}"
 shift || true
 build=build/fuzz

@@ -29,8 +29,14 @@ constexpr std::array<Replacement, 5> kReplacements = {{
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    std::string replaced;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        replaced.append(text, start, at - start).append(to);
+        start = at + from.size();
+    }
+    replaced.append(text, start);
+    text = std::move(replaced);
 }
 
 bool EndsWith(const std::string& text, std::string_view tail)
@@ -89,7 +95,7 @@ OldSymbolConversion ConvertOldStockSymbol(const std::string& oldSymbol)
             return {"^" + oldSymbol, true};
     }
     if (oldSymbol.rfind("NIN.X", 0) == 0 || oldSymbol == "NTM.X" || oldSymbol == "PSE.X")
-        return {"^" + oldSymbol.substr(0, 3), false};
+        return {'^' + oldSymbol.substr(0, 3), false};
     for (const Replacement& r : kReplacements) {
         if (oldSymbol == r.oldSymbol)
             return {std::string(r.newSymbol), r.renameCache};

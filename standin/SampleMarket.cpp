@@ -167,7 +167,7 @@ void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
     d.name = d.symbol + " SAMPLE HISTORY";
     if (d.symbol == "GOOG")
         d.name = "ALPHABET INC";
-    d.exchangeLetter = "Q";
+    d.exchangeLetter = 'Q';
     d.exchangeCode = "NMS";
     d.exchangeName = "NasdaqGS";
     d.exchange = 2;
@@ -214,7 +214,7 @@ void SampleMarket::AddGeneratedStock(const std::string& symbol, const std::strin
     SymbolDetails& d = series.details;
     d.symbol = Upper(symbol);
     d.name = name;
-    d.exchangeLetter = "N";
+    d.exchangeLetter = 'N';
     d.exchangeCode = "NYQ";
     d.exchangeName = "NYSE";
     d.exchange = 1;
@@ -242,7 +242,7 @@ void SampleMarket::AddGeneratedForex(const std::string& pair, double base)
     SymbolDetails& d = series.details;
     d.symbol = pair;
     d.name = pair.substr(0, 3) + "/" + pair.substr(3);
-    d.exchangeLetter = "X";
+    d.exchangeLetter = 'X';
     d.forex = true;
     d.recordType = 5;
     const Stamp start = Stamp::Of(2000, 1, 3);

@@ -4,15 +4,23 @@
 //
 //   kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]
 //               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
-//               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM"]
+//               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM"] [--ports-file FILE]
+//
+// A port that another program holds is not fought over: the server (or the
+// web service) then serves on free ports the system picks. Once both serve,
+// --ports-file gets the ports they got as NAME=VALUE lines
+// (QRN_KDS_STOCKS_PORTS, QRN_KDS_FOREX_PORT, QRN_YQ_HOST), the settings the
+// program reads to reach them.
 //
 // --start-at sets the served market's clock (New York time) to that moment
 // at start; it then runs on with the real clock, so a test sees a market in
 // session whatever the day.
 #include "standin/KdsStandin.h"
+#include "standin/StandinPorts.h"
 #include "standin/WebStandin.h"
 
 #include <csignal>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <cstdio>
@@ -52,6 +60,7 @@ int main(int argc, char** argv)
 #endif
     standin::KdsScript script;
     int webPort = -1;
+    std::string portsFile;
     std::int64_t clockOffset = 0;  // seconds the served clock runs ahead of the real one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -71,6 +80,8 @@ int main(int argc, char** argv)
             config.forexPorts = Ports(value);
         } else if (arg == "--web-port") {
             webPort = std::atoi(value);
+        } else if (arg == "--ports-file") {
+            portsFile = value;
         } else if (arg == "--start-at") {
             int y = 0, mo = 0, d = 0, h = 0, mi = 0;
             if (std::sscanf(value, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) != 5) {
@@ -104,13 +115,15 @@ int main(int argc, char** argv)
             return standin::UtcToNewYork(standin::Stamp::FromSeconds(standin::NowInUtc().Seconds() + clockOffset));
         };
     auto market = std::make_shared<standin::SampleMarket>(config.dataFolder);
-    standin::KdsStandin server(config, market);
-    server.SetScript(script);
     std::string error;
-    if (!server.Start(&error)) {
+    std::string taken;
+    const std::unique_ptr<standin::KdsStandin> server = standin::StartKdsStandin(config, market, script, &error, &taken);
+    if (!server) {
         std::fprintf(stderr, "kds-standin: %s\n", error.c_str());
         return 1;
     }
+    if (!taken.empty())
+        std::fprintf(stderr, "kds-standin: %s; serving on free ports instead\n", taken.c_str());
     std::unique_ptr<standin::WebStandin> web;
     if (webPort >= 0) {
         standin::WebStandin::Config webConfig;
@@ -118,22 +131,29 @@ int main(int argc, char** argv)
         webConfig.port = webPort;
         if (clockOffset != 0)
             webConfig.unixNow = [clockOffset] { return static_cast<std::int64_t>(std::time(nullptr)) + clockOffset; };
-        web = std::make_unique<standin::WebStandin>(webConfig, market);
-        if (!web->Start(&error)) {
+        taken.clear();
+        web = standin::StartWebStandin(webConfig, market, &error, &taken);
+        if (!web) {
             std::fprintf(stderr, "kds-standin: web service: %s\n", error.c_str());
             return 1;
         }
+        if (!taken.empty())
+            std::fprintf(stderr, "kds-standin: web service: %s; serving on a free port instead\n", taken.c_str());
         std::printf("kds-standin: web service on %s\n", web->BaseUrl().c_str());
     }
     std::printf("kds-standin: serving on %s (stocks", config.host.c_str());
-    for (int p : server.StocksPorts())
+    for (int p : server->StocksPorts())
         std::printf(" %d", p);
-    std::printf(", forex %d)\n", server.ForexPort());
+    std::printf(", forex %d)\n", server->ForexPort());
+    if (!portsFile.empty() && !standin::WritePortAnnouncement(portsFile, standin::PortAnnouncement(*server, web.get()))) {
+        std::fprintf(stderr, "kds-standin: cannot write %s: %s\n", portsFile.c_str(), std::strerror(errno));
+        return 1;
+    }
     std::fflush(stdout);
     while (!g_stop)
         ::pause();
     if (web)
         web->Stop();
-    server.Stop();
+    server->Stop();
     return 0;
 }

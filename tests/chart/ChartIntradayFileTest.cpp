@@ -110,8 +110,9 @@ TEST(ChartIntradayFileDecode, MissingPricesFollowTheZeroRules)
         EXPECT_EQ(b.GetCloseValue(), c.close) << c.what;
         for (const PriceBar& bar : bars) {
             EXPECT_GE(bar.GetHighValue(), std::max(bar.GetOpenValue(), bar.GetCloseValue())) << c.what;
-            if (bar.GetOpenValue() != 0.0)  // a missing first open is no price
+            if (bar.GetOpenValue() != 0.0) {  // a missing first open is no price
                 EXPECT_LE(bar.GetLowValue(), std::min(bar.GetOpenValue(), bar.GetCloseValue())) << c.what;
+            }
         }
     }
 }

@@ -17,8 +17,8 @@ NumberFormat German()
 {
     NumberFormat format;
     format.decimalPoint = ",";
-    format.thousandsSeparator = ".";
-    format.grouping = "\3\3";
+    format.thousandsSeparator = '.';
+    format.grouping = std::string("\3\3");
     return format;
 }
 
@@ -74,11 +74,11 @@ TEST(NumberText, FixedTextFollowsTheFormat)
     EXPECT_EQ(FormatFixed(1234567.891, 2, NumberFormat{}), "1234567.89");
     NumberFormat indian;
     indian.thousandsSeparator = ",";
-    indian.grouping = "\3\2";
+    indian.grouping = std::string("\3\2");
     EXPECT_EQ(FormatFixed(123456789, 0, indian), "12,34,56,789");
     NumberFormat wide;
     wide.thousandsSeparator = "\u202f";
-    wide.grouping = "\3";
+    wide.grouping = '\3';
     EXPECT_EQ(FormatFixed(1234567, 0, wide), "1\u202f234\u202f567");
 }
 

@@ -59,7 +59,7 @@ TEST_F(ChartGridTest, GrowsAlternatingRowsAndColumns)
                           {3, 2, {1, 2}}, {3, 3, {2, 0}}, {3, 3, {2, 1}}, {3, 3, {2, 2}}, {4, 3, {0, 3}}};
     int newColumns = 0;
     for (std::size_t i = 0; i < std::size(steps); ++i) {
-        auto chart = Add("S" + std::to_string(i));
+        auto chart = Add('S' + std::to_string(i));
         const ChartGrid::AddResult r = grid.Add(*chart, charts, [&] { ++newColumns; });
         EXPECT_EQ(r.first, i == 0);
         EXPECT_EQ(grid.Rows(), steps[i].rows) << i;
@@ -72,7 +72,7 @@ TEST_F(ChartGridTest, GrowsAlternatingRowsAndColumns)
 TEST_F(ChartGridTest, FiveChartsMakeThreeRowsByTwoColumns)
 {
     for (int i = 0; i < 5; ++i)
-        grid.Add(*Add("S" + std::to_string(i)), charts);
+        grid.Add(*Add('S' + std::to_string(i)), charts);
     EXPECT_EQ(grid.Rows(), 3);
     EXPECT_EQ(grid.Columns(), 2);
     EXPECT_EQ(charts[4]->GetGridCell(), CPoint(0, 2));
@@ -82,7 +82,7 @@ TEST_F(ChartGridTest, FiveChartsMakeThreeRowsByTwoColumns)
 TEST_F(ChartGridTest, FreeCellIsFilledWithoutGrowing)
 {
     for (int i = 0; i < 4; ++i)
-        grid.Add(*Add("S" + std::to_string(i)), charts);
+        grid.Add(*Add('S' + std::to_string(i)), charts);
     charts[2]->SetGridCell(-1, -1);  // (1, 0) free
     const ChartGrid::AddResult r = grid.Add(*Add("NEW"), charts);
     EXPECT_FALSE(r.grew);
@@ -93,7 +93,7 @@ TEST_F(ChartGridTest, FreeCellIsFilledWithoutGrowing)
 TEST_F(ChartGridTest, CompactingRemovesEmptyColumnsAndRows)
 {
     for (int i = 0; i < 4; ++i)
-        grid.Add(*Add("S" + std::to_string(i)), charts);  // (0,0) (0,1) (1,0) (1,1)
+        grid.Add(*Add('S' + std::to_string(i)), charts);  // (0,0) (0,1) (1,0) (1,1)
     charts[0]->SetGridCell(-1, -1);
     charts[1]->SetGridCell(-1, -1);
     EXPECT_TRUE(grid.Compact(charts));
@@ -111,7 +111,7 @@ TEST_F(ChartGridTest, CompactingRemovesEmptyColumnsAndRows)
 TEST_F(ChartGridTest, CellsUnderPoints)
 {
     for (int i = 0; i < 5; ++i)
-        grid.Add(*Add("S" + std::to_string(i)), charts);  // 3 rows x 2 columns
+        grid.Add(*Add('S' + std::to_string(i)), charts);  // 3 rows x 2 columns
     EXPECT_EQ(grid.CellAtPoint(0, 0, 800, 601), CPoint(0, 0));
     EXPECT_EQ(grid.CellAtPoint(400, 200, 800, 601), CPoint(1, 1));
     EXPECT_EQ(grid.CellAtPoint(799, 600, 800, 601), CPoint(1, 3)) << "the remainder row beyond the cells";

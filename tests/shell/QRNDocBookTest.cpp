@@ -510,7 +510,7 @@ TEST_F(QRNDocBook, SortKeysAndRecentSymbols)
 
     doc->m_recentSymbols.clear();
     for (int i = 0; i < 12; ++i)
-        doc->m_recentSymbols.push_back("S" + std::to_string(i));
+        doc->m_recentSymbols.push_back('S' + std::to_string(i));
     doc->SaveRecentSymbols();
     std::string eleventh;
     GetPrefString("SYBOLDROP_10", eleventh);

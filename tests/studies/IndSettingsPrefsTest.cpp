@@ -130,6 +130,7 @@ TEST_F(IndPrefsTest, EveryFieldOfEveryKindRoundTripsThroughTheSettingsFile)
             case IndFieldType::Double4: static_cast<double*>(p)[n % 4] = n + 0.5; break;
             case IndFieldType::Int4: static_cast<std::int32_t*>(p)[n % 4] = -n; break;
             case IndFieldType::LegacyByte: break;
+            default: ADD_FAILURE() << f.key << ": no study setting has this type"; break;
             }
         }
     }

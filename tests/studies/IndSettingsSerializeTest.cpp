@@ -85,6 +85,7 @@ void Scramble(IndSettingsFields& s, int kind)
                 static_cast<std::int32_t*>(p)[i] = n + i;
             break;
         case IndFieldType::LegacyByte: break;
+        default: ADD_FAILURE() << f.key << ": no study setting has this type"; break;
         }
     }
 }

@@ -254,6 +254,7 @@ std::string FieldText(const IndSettingsFields& s, const IndField& f)
         return text;
     }
     case IndFieldType::LegacyByte: break;
+    default: ADD_FAILURE() << f.key << ": no study setting has this type"; break;
     }
     return text;
 }
@@ -371,6 +372,7 @@ TEST(IndSettingsTableTest, KeyPrefixesFollowTheirTypes)
             case IndFieldType::Pen: EXPECT_EQ(key.rfind("LOGPEN_INDICATOR_", 0), 0u) << key; break;
             case IndFieldType::Color: EXPECT_EQ(key.rfind("COLOR_INDICATOR_", 0), 0u) << key; break;
             case IndFieldType::LegacyByte: EXPECT_EQ(kind, STUDY_DMI); break;
+            default: ADD_FAILURE() << key << ": no study setting has this type"; break;
             }
         }
     }

@@ -128,8 +128,9 @@ TEST_F(SettingsBytes, SettingsFileIsPinnedAndReadsBack)
     ChartPreferences chartRead;
     chartRead.LoadSettings(1, false);
     for (const chartprefs::SettingField& f : chartprefs::SettingFields()) {
-        if (chartprefs::SectionCovers(1, chartprefs::BlockOf(f)))
+        if (chartprefs::SectionCovers(1, chartprefs::BlockOf(f))) {
             EXPECT_EQ(std::memcmp(FieldAddress(chartRead, f), FieldAddress(chart, f), f.size), 0) << f.key;
+        }
     }
     CP_IndSettings indRead;
     indRead.LoadSettings(STUDY_CCI);

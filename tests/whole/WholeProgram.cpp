@@ -276,6 +276,8 @@ bool WholeProgram::StartStandin()
     m_standin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString data = m_options.standinData.empty() ? QString(QRN_STANDIN_DATA)
                                                        : QString::fromStdString(m_options.standinData);
+    if (m_options.standinOnUsualPorts)
+        return StartStandinOnUsualPorts(data);
     const QStringList standinArguments = QStringList{"--data", data, "--stocks-ports",
                                                      PortList(ports, 0, 3), "--forex-port", QString::number(ports[3]),
                                                      "--web-port", QString::number(ports[4]), "--tick-ms",
@@ -315,6 +317,35 @@ bool WholeProgram::KillStandin()
 bool WholeProgram::RestartStandin()
 {
     return m_standin.state() == QProcess::NotRunning && !m_standinPorts.empty() && RunStandin();
+}
+
+bool WholeProgram::StartStandinOnUsualPorts(const QString& data)
+{
+    const QString portsFile = QString::fromStdString(Home()) + "/standin-ports";
+    m_standin.start(QRN_STANDIN_PROGRAM, QStringList{"--data", data, "--web-port", "60190", "--tick-ms",
+                                                     QString::number(m_options.tickMs), "--ports-file", portsFile} +
+                                             m_options.standinArguments);
+    if (!m_standin.waitForStarted(5000) ||
+        !WaitUntil([&] { return QFile::exists(portsFile) || m_standin.state() == QProcess::NotRunning; }, 60s) ||
+        !QFile::exists(portsFile)) {
+        m_failure = "the stand-in data server did not start";
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QRN_KDS_HOST", "127.0.0.1");
+    for (const QString& line : ReadFileText(portsFile.toStdString()).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            environment.insert(line.left(equals), line.mid(equals + 1));
+    }
+    for (const char* name : {"QRN_KDS_STOCKS_PORTS", "QRN_KDS_FOREX_PORT", "QRN_YQ_HOST"}) {
+        if (!environment.contains(name)) {
+            m_failure = std::string("the stand-in's ports file names no ") + name;
+            return false;
+        }
+    }
+    m_program.setProcessEnvironment(environment);
+    return true;
 }
 
 std::string WholeProgram::DataFolder() const

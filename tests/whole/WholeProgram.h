@@ -72,6 +72,10 @@ public:
         // Text settings (section STRINGS of the stocks settings file) written
         // before the first start, e.g. a shorter quote poll.
         std::vector<std::pair<std::string, std::string>> stringSettings{};
+        // The stand-in started as ./run.sh starts it: on its usual ports
+        // (free ones where another program holds one), the program pointed
+        // at the ports it names in its ports file.
+        bool standinOnUsualPorts = false;
     };
 
     // The program's data folder in its private home (settings, logs, caches).
@@ -91,6 +95,9 @@ public:
     // Failure()) when it still runs or does not start.
     bool StartAgain(const QStringList& programArguments = {});
     const std::string& Failure() const { return m_failure; }
+    // The settings naming the stand-ins' ports that the program was given
+    // (QRN_KDS_STOCKS_PORTS, QRN_KDS_FOREX_PORT, QRN_YQ_HOST).
+    QString StandinSetting(const QString& name) const { return m_program.processEnvironment().value(name); }
 
     XDisplay& Display() { return m_display; }
     // The program's private home folder (its settings, books and caches).
@@ -138,6 +145,7 @@ public:
 private:
     bool StartStandin();
     bool RunStandin();
+    bool StartStandinOnUsualPorts(const QString& data);
     bool StartProgram();
     bool SeedSettings();
 

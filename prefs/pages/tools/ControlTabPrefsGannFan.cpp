@@ -6,6 +6,19 @@
 
 namespace prefs {
 
+namespace {
+
+// Apply To All reaches the fans of every chart but the target itself.
+ToolPageExtras GannFanExtras()
+{
+    ToolPageExtras extras;
+    extras.rule = ToolRule::SelectedFirst;
+    extras.scope = ApplyScope::AllButTarget;
+    return extras;
+}
+
+} // namespace
+
 ControlList ControlTabPrefsGannFan::Table()
 {
     const ToolPageRow& row = *ToolPageOfKind(TOOL_GANNFAN);
@@ -14,7 +27,7 @@ ControlList ControlTabPrefsGannFan::Table()
 }
 
 ControlTabPrefsGannFan::ControlTabPrefsGannFan(BookSource book)
-    : ToolPrefsPage(*ToolPageOfKind(TOOL_GANNFAN), Table(), std::move(book), ToolPageExtras{.rule = ToolRule::SelectedFirst, .scope = ApplyScope::AllButTarget})
+    : ToolPrefsPage(*ToolPageOfKind(TOOL_GANNFAN), Table(), std::move(book), GannFanExtras())
 {
 }
 

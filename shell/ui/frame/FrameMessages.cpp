@@ -30,9 +30,7 @@ constexpr int kNotFound = 404;
 constexpr int kTryLater = 1;
 constexpr int kServerError = 500;
 constexpr int kRightMarginIndex = 2;
-constexpr long kHintSelection = 0x10;
 constexpr long kHintChartList = 0x800;
-constexpr int kReloadPage = -999;
 
 std::atomic<int> s_setChartTypeCount{0};
 

@@ -378,7 +378,7 @@ BrowserView* MainFrame::WebWindow()
     if (!m_webPane) {
         auto* browser = new BrowserView(m_chartPane);
         browser->setObjectName("WebPane");
-        browser->SetLoginSource([this] {
+        browser->SetLoginSource([] {
             WebLogin login;
             if (QRNWorkerThreads* server = DataServer())
                 login.userName = server->GetUserName();

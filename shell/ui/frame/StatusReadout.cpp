@@ -38,7 +38,7 @@ std::string FormatTimeText(const COleDateTime& time, bool withTime)
     }
     std::string text = texts->FormatShortDate(year, month, day);
     if (withTime)
-        text += " " + texts->FormatTime(hour, minute, 0, false);
+        text.append(1, ' ').append(texts->FormatTime(hour, minute, 0, false));
     return text;
 }
 
@@ -120,7 +120,8 @@ std::string DatePaneText(const Quote& quote)
         PriceBar bar;
         shown = QuotedBar(quote, bar) ? bar.GetDate() : COleDateTime(0.0);
     }
-    return std::string(quote.current ? "Current: " : "Last: ") + FormatTimeText(shown, withTime);
+    std::string text = quote.current ? "Current: " : "Last: ";
+    return text.append(FormatTimeText(shown, withTime));
 }
 
 std::string PricePaneText(UINT paneId, const Quote& quote)

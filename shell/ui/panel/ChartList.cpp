@@ -69,8 +69,8 @@ double PercentChange(const CChart& chart)
 // "A" for the smaller value, "B" for the larger, equal texts for equal values.
 void NumberKeys(double a, double b, std::string& ka, std::string& kb)
 {
-    ka = a < b ? "A" : (a > b ? "B" : "A");
-    kb = b < a ? "A" : (b > a ? "B" : "A");
+    ka = a > b ? 'B' : 'A';
+    kb = b > a ? 'B' : 'A';
 }
 
 // The texts two rows compare by on a column; `tie` asks for the symbols when

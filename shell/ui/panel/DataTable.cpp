@@ -52,7 +52,7 @@ std::string BarDateText(const PriceBar& bar, bool intraday)
     const auto texts = gdi::GetLocaleTexts();
     std::string text = texts->FormatShortDate(t.GetYear(), t.GetMonth(), t.GetDay());
     if (intraday)
-        text += " " + texts->FormatTime(t.GetHour(), t.GetMinute(), t.GetSecond(), false);
+        text.append(1, ' ').append(texts->FormatTime(t.GetHour(), t.GetMinute(), t.GetSecond(), false));
     return text;
 }
 
@@ -172,8 +172,8 @@ std::string DataTable::CsvText() const
     const int digits = chart->GetPriceDigits();
     const int n = static_cast<int>(bars.size());
 
-    std::string text = "#" + chart->GetSymbolCopy() + "\n";
-    text += "#Date,Open,High,Low,Close,Volume,SSTO %K,SSTO %D\n";
+    std::string text = '#' + chart->GetSymbolCopy();
+    text += "\n#Date,Open,High,Low,Close,Volume,SSTO %K,SSTO %D\n";
     text.reserve(text.size() + static_cast<std::size_t>(m_rowCount) * kCsvRowReserve);
     for (int row = 0; row < m_rowCount; ++row) {
         const int index = n - 1 - row;
@@ -271,7 +271,7 @@ BarEditResult DataTable::Edit(int row, int column, const std::string& text)
         const auto read = ReadWhole(text, NumberFormat::User().thousandsSeparator);
         if (!read || *read < 0) {
             result.status = BarEditResult::Refused;
-            result.message = "\"" + Trimmed(text) + "\" is not a valid volume.\nThe volume must be a whole number of 0 or more; the bar was not changed.";
+            result.message = '"' + Trimmed(text) + "\" is not a valid volume.\nThe volume must be a whole number of 0 or more; the bar was not changed.";
             return result;
         }
         volume = *read;
@@ -279,7 +279,7 @@ BarEditResult DataTable::Edit(int row, int column, const std::string& text)
         const auto read = ReadDecimal(text);
         if (!read || *read <= 0.0) {
             result.status = BarEditResult::Refused;
-            result.message = "\"" + Trimmed(text) + "\" is not a valid " + FieldName(field)
+            result.message = '"' + Trimmed(text) + "\" is not a valid " + FieldName(field)
                              + " price.\nThe price must be a number above 0; the bar was not changed.";
             return result;
         }

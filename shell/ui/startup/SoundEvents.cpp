@@ -45,7 +45,10 @@ std::vector<std::uint8_t> Wave(const std::vector<std::int16_t>& samples)
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
-    auto text = [&out](const char* four) { out.insert(out.end(), four, four + 4); };
+    auto text = [&out](const char* four) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(four[i]));
+    };
     text("RIFF");
     PutLittleEndian(out, 36 + dataBytes, 4);
     text("WAVE");

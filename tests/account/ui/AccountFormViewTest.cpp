@@ -80,8 +80,10 @@ std::vector<int> Widths(QHeaderView* header)
 std::vector<std::string> MenuTexts(QMenu* menu)
 {
     std::vector<std::string> texts;
-    for (QAction* action : menu->actions())
-        texts.push_back((action->isChecked() ? "*" : "") + action->text().toStdString());
+    for (QAction* action : menu->actions()) {
+        std::string text = action->isChecked() ? "*" : "";
+        texts.push_back(text.append(action->text().toStdString()));
+    }
     return texts;
 }
 

@@ -238,7 +238,7 @@ TEST(ProfileIni, ThreadsWritingDifferentKeysLoseNone)
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&ini, t] {
             for (int i = 0; i < 50; ++i)
-                WriteProfileString(ini, "T", "k" + std::to_string(t) + "_" + std::to_string(i), std::to_string(i));
+                WriteProfileString(ini, "T", 'k' + std::to_string(t) + '_' + std::to_string(i), std::to_string(i));
         });
     for (auto& th : threads)
         th.join();

@@ -16,7 +16,7 @@ TEST(UserRegistry, ValuesOfEveryTypeReadBackExactly)
                                  "ends in a form feed\f", "\v\f inside \f\v", " \t\v\f\r "};
     int n = 0;
     for (const auto& text : texts) {
-        const std::string name = "v" + std::to_string(n++);
+        const std::string name = 'v' + std::to_string(n++);
         ASSERT_TRUE(registry.WriteString("Software\\QRNKV\\Texts", name, text));
         std::string back;
         ASSERT_TRUE(registry.ReadString("Software\\QRNKV\\Texts", name, back)) << name;

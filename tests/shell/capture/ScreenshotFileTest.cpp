@@ -100,7 +100,7 @@ TEST(ScreenshotFile, PngIsTruecolourEightBitsAndReadsBackWithLibpng)
     std::vector<png_byte> row(35 * 3);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0;
-    bool ok = false;
+    volatile bool ok = false;  // set between setjmp and a possible longjmp
     if (!setjmp(png_jmpbuf(png))) {
         png_init_io(png, file);
         png_read_info(png, info);
@@ -138,7 +138,7 @@ TEST(ScreenshotFile, JpegInCapitalsReadsBackWithLibjpeg)
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = OnReadError;
     std::vector<JSAMPLE> row(35 * 3);
-    bool ok = false;
+    volatile bool ok = false;  // set between setjmp and a possible longjmp
     if (!setjmp(error.jump)) {
         jpeg_create_decompress(&info);
         jpeg_stdio_src(&info, file);

@@ -66,8 +66,9 @@ TEST_F(IndicatorListTest, CreatesAPageOnItsFirstLoadOnly)
     list->LoadSettings(0);
     EXPECT_EQ(list->StudyPage(kRsi)->Window(), created);
     for (int kind = 0; kind < kStudyPageKinds; ++kind) {
-        if (kind != kRsi)
+        if (kind != kRsi) {
             EXPECT_EQ(list->StudyPage(kind)->Window(), nullptr) << kind;
+        }
     }
 }
 

@@ -68,8 +68,9 @@ TEST_F(HostWiring, EveryToolSelectionShowsItsPageAndReloadsItUnderTheHold)
         EXPECT_EQ(host->CurrentPage(), row.prefsPage);
         if (auto* page = dynamic_cast<TablePage*>(host->Page(row.prefsPage))) {
             for (const ControlSpec& spec : page->Spec().controls) {
-                if (spec.kind == ControlKind::PenWidth && spec.field.key == "TOOL_PEN_FRG")
+                if (spec.kind == ControlKind::PenWidth && spec.field.key == "TOOL_PEN_FRG") {
                     EXPECT_EQ(page->Ctl<LineThickCombo>(spec.id)->GetSelectedWidth(), 4);
+                }
             }
         }
         active->RemoveTool(tool);
@@ -128,8 +129,9 @@ TEST_F(HostWiring, ApplyToAllFromEveryPageSkipsAnEmptyHandle)
         shown.insert(index);
         SCOPED_TRACE(index);
         host->OnApplyToAll();
-        if (const auto it = tools.find(index); it != tools.end())
+        if (const auto it = tools.find(index); it != tools.end()) {
             EXPECT_EQ(it->second.second->GetFlags(), it->second.first->GetFlags());
+        }
         host->OnSaveAsMyDefault();
         host->OnMyDefault();
         host->OnFactoryDefault();

@@ -114,8 +114,9 @@ TEST_P(ToolPageFamily, FactoryDefaultsGiveTheKindsStyleAndTheBoxesShowIt)
     EXPECT_EQ(page->Ctl<ColorPickerCB>(c.lineColor)->GetSelectedColor(), kLineBlue);
     EXPECT_EQ(page->Ctl<LineStyleCombo>(c.lineStyle)->currentText(), "Solid");
     EXPECT_EQ(page->Ctl<LineThickCombo>(c.lineWidth)->currentText(), "Fine");
-    if (c.fill)
+    if (c.fill) {
         EXPECT_EQ(page->Ctl<ColorPickerCB>(c.fill)->GetSelectedColor(), c.factoryFill);
+    }
     for (const ControlSpec* box : FlagBoxes())
         EXPECT_EQ(page->Ctl<QCheckBox>(box->id)->isChecked(), (c.factoryFlags & box->bit) != 0) << box->caption;
     EXPECT_EQ(book.redraws, std::vector<int>{1});

@@ -134,9 +134,10 @@ TEST_F(ToolPageLayout, EveryPageFitsANarrowPaneWithoutScrollingSideways)
         EXPECT_FALSE(page->HorizontalBar()->isVisible());
         EXPECT_EQ(page->HorizontalMaximum(), 0);
         for (const QWidget* control : page->findChildren<QWidget*>(QRegularExpression("^ctl_"))) {
-            if (control->isVisible())
+            if (control->isVisible()) {
                 EXPECT_LE(control->mapTo(page.get(), control->rect().bottomRight()).x(), 360)
                     << control->objectName().toStdString();
+            }
         }
     }
 }

@@ -214,7 +214,7 @@ TEST_F(DataTableTest, InvalidEditIsRefusedAndChangesNothing)
 TEST_F(DataTableTest, UnchangedTextWritesNothing)
 {
     EXPECT_EQ(table.Edit(0, 5, table.CellText(0, 5)).status, panel::BarEditResult::Unchanged);
-    EXPECT_EQ(table.Edit(0, 6, " " + table.CellText(0, 6)).status, panel::BarEditResult::Unchanged);
+    EXPECT_EQ(table.Edit(0, 6, ' ' + table.CellText(0, 6)).status, panel::BarEditResult::Unchanged);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(chart->GetCacheFilePath())));
 }
 

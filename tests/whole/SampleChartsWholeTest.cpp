@@ -1,0 +1,154 @@
+// The charts a new user meets after logging on: both charts of the sample
+// book in the grid, filled with history from the program's own stand-in even
+// when another program holds the stand-in's usual port.
+#include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+// Every chart in view carries the program's mark (a blue box of three
+// rising bars) in the corner below its price scale.
+constexpr QRgb kMarkBlue = 0xFF0040A0;
+
+// Runs of rows (or columns) of `area` holding at least one pixel of `colour`.
+int Bands(const QImage& image, const QRect& area, QRgb colour, bool rows)
+{
+    int bands = 0;
+    bool inBand = false;
+    const int lines = rows ? area.height() : area.width();
+    const int length = rows ? area.width() : area.height();
+    for (int line = 0; line < lines; ++line) {
+        bool seen = false;
+        for (int along = 0; along < length && !seen; ++along) {
+            const int x = area.left() + (rows ? along : line);
+            const int y = area.top() + (rows ? line : along);
+            seen = (image.pixel(x, y) | 0xFF000000) == colour;
+        }
+        if (seen && !inBand)
+            ++bands;
+        inBand = seen;
+    }
+    return bands;
+}
+
+// The number of charts in view: their marks lie one above another or side by side.
+int ChartsInView(const QImage& image, const QRect& area)
+{
+    return std::max(Bands(image, area, kMarkBlue, true), Bands(image, area, kMarkBlue, false));
+}
+
+// Another program's listener on a port, when the port is free; one already
+// there is just as foreign.
+class ForeignListener {
+public:
+    explicit ForeignListener(std::uint16_t port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_fd, 8) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ForeignListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Someone knocked on our listener.
+    bool Called() const
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return m_fd >= 0 && ::poll(&p, 1, 0) == 1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+class SampleChartsWholeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!WholeProgramToolsPresent())
+            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh --tests installs them)";
+    }
+
+    // Logs on in stocks mode; the first screenshot of the chart view with
+    // history in `charts` and two charts in view, or a null picture.
+    static QImage BothChartsFilled(WholeProgram& program, std::string& why)
+    {
+        if (!program.Start()) {
+            why = program.Failure();
+            return {};
+        }
+        if (!program.LogOnAsDemoUser()) {
+            why = "no logon: " + program.ProgramErrors().toStdString();
+            return {};
+        }
+        const QString frame = program.WaitForWindow("^QRN KV");
+        if (frame.isEmpty()) {
+            why = "no main window: " + program.ProgramErrors().toStdString();
+            return {};
+        }
+        const QRect window = program.WindowGeometry(frame);
+        // The chart view: right of the control panel, between toolbars and status bar.
+        const QRect charts(window.left() + window.width() * 2 / 5, window.top() + 60, window.width() * 3 / 5 - 10,
+                           window.height() - 100);
+        QImage last;
+        for (auto waited = 0ms; waited <= 60s; waited += 250ms) {
+            last = program.Display().Screenshot();
+            if (!last.isNull() && CountColours(last, charts) > 12 && ChartsInView(last, charts) == 2)
+                return last;
+            QThread::msleep(250);
+        }
+        why = "the chart view does not show two charts with history";
+        if (!last.isNull()) {
+            why += " (" + std::to_string(ChartsInView(last, charts)) + " in view)";
+            last.save(QString::fromStdString("whole-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"));
+        }
+        return {};
+    }
+};
+
+TEST_F(SampleChartsWholeTest, TheSampleBooksTwoChartsAreBothInTheGrid)
+{
+    WholeProgram program;
+    std::string why;
+    EXPECT_FALSE(BothChartsFilled(program, why).isNull()) << why;
+    EXPECT_TRUE(program.ProgramRunning());
+}
+
+TEST_F(SampleChartsWholeTest, AForeignListenerOnTheUsualPortLeavesTheChartsToTheProgramsOwnStandin)
+{
+    const ForeignListener foreign(60185);
+    WholeProgram::Options options;
+    options.standinOnUsualPorts = true;
+    WholeProgram program(options);
+    std::string why;
+    EXPECT_FALSE(BothChartsFilled(program, why).isNull()) << why;
+    const QStringList stocks = program.StandinSetting("QRN_KDS_STOCKS_PORTS").split(',');
+    EXPECT_EQ(stocks.size(), 3);
+    EXPECT_FALSE(stocks.contains("60185"));
+    EXPECT_FALSE(foreign.Called()) << "the program called on the foreign listener";
+    EXPECT_TRUE(program.ProgramRunning());
+}
+
+} // namespace
