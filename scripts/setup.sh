@@ -26,7 +26,7 @@ bench_packages=(libbenchmark-dev)
 test_packages=(
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
-  xvfb xauth x11-apps xdotool
+  xvfb xauth x11-apps xdotool openbox
 )
 
 packages=("${program_packages[@]}")

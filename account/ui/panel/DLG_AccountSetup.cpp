@@ -124,8 +124,10 @@ void DLG_AccountSetup::InitForex()
     }
     m_leverageList->setCurrentIndex(match);
 
+    // The account type shown is the one of the stored size, so that a mini
+    // account is not shown as a standard one; any other size shows Standard.
     m_accountType->addItems({kMiniAccount, kStandardAccount});
-    m_accountType->setCurrentIndex(1);
+    m_accountType->setCurrentIndex(m_accountSize == kMiniSize ? 0 : 1);
     connect(m_accountType, &QComboBox::currentIndexChanged, this, [this] { OnAccountTypeChange(); });
 
     m_stocks->hide();

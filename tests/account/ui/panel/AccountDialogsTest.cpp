@@ -92,7 +92,7 @@ TEST_F(AccountDialogs, ForexAccountTypesSetSizeAndLeverage)
 {
     StartBook(1);
     DLG_AccountSetup dialog(true, false, 0.5, 10000, 200);
-    EXPECT_EQ(dialog.AccountTypeList()->currentText(), "Standard Account");
+    EXPECT_EQ(dialog.AccountTypeList()->currentText(), "Mini Account");
     EXPECT_EQ(dialog.LeverageList()->currentText(), "200:1");
     EXPECT_FALSE(dialog.LeverageList()->isEnabled());
     EXPECT_TRUE(dialog.StocksGroup()->isHidden());
@@ -111,6 +111,7 @@ TEST_F(AccountDialogs, ForexAccountTypesSetSizeAndLeverage)
 
     // 50 is a valid leverage without an item: no selection, returned unchanged.
     DLG_AccountSetup fifty(false, true, 0.0, 100000, 50);
+    EXPECT_EQ(fifty.AccountTypeList()->currentText(), "Standard Account");
     EXPECT_EQ(fifty.LeverageList()->currentIndex(), -1);
     EXPECT_EQ(fifty.GetLeverage(), 50);
     DLG_AccountSetup odd(false, true, 0.0, 12345, 0);
