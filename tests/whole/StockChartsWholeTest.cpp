@@ -68,6 +68,31 @@ protected:
         return {};
     }
 
+    // The maximise box of the active chart: the caption button second from the
+    // right end of the chart's title bar, the one bar drawn in the active blue.
+    static QPoint ActiveMaximiseBox(const QImage& shot, const QRect& charts)
+    {
+        const auto activeBlue = [&](int x, int y) {
+            const QColor c = shot.pixelColor(x, y);
+            return c.blue() > 150 && c.red() < 60 && c.green() < 60;
+        };
+        const int x = charts.center().x();
+        for (int y = charts.top(); y < charts.bottom(); ++y) {
+            if (!activeBlue(x, y))
+                continue;
+            int bottom = y;
+            while (bottom + 1 < charts.bottom() && activeBlue(x, bottom + 1))
+                ++bottom;
+            int right = x;
+            while (right + 1 < shot.width() && (activeBlue(right + 1, y) || activeBlue(right + 2, y) ||
+                                                activeBlue(right + 8, y)))
+                ++right;
+            const int height = bottom - y + 1;
+            return QPoint(right - height - height / 2, y + height / 2);
+        }
+        return {};
+    }
+
     static int Count(const QString& text, const QString& part) { return int(text.count(part)); }
 
     // Waits up to `timeout` for the debug log to hold what `seen` looks for;
@@ -140,8 +165,13 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
     EXPECT_TRUE(text.contains("KDSRequest::DAILYHISTORY response for MSFT")) << "daily bars from the data server";
     EXPECT_EQ(Count(text, "Quotes request received"), 0) << "no web quote polls";
 
-    // The active chart (AAPL) offers the intraday frames on its period tabs
-    // below the time axis: the first, "5", asks the data server for minutes.
+    // The active chart (AAPL), shown alone through its maximise box, offers
+    // the intraday frames on its period tabs below the time axis: the first,
+    // "5", asks the data server for minutes.
+    const QPoint maximise = ActiveMaximiseBox(program.Display().Screenshot(), charts);
+    ASSERT_FALSE(maximise.isNull()) << "no active chart's title bar";
+    ASSERT_TRUE(program.Click(maximise.x(), maximise.y()));
+    QThread::msleep(500);
     const QImage daily = program.Display().Screenshot();
     ASSERT_TRUE(program.Click(charts.left() + 20, window.bottom() - 33));
     const QString intraday = LogWhen(
