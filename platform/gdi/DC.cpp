@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -112,13 +113,16 @@ struct CDC::Private {
     QPainter painter;
     std::vector<std::unique_ptr<CGdiObject>> temporaries;
 
-    // What the painter currently holds, to avoid resetting it for every primitive.
-    const void* appliedPen = nullptr;
+    // What the painter currently holds, to avoid resetting it for every
+    // primitive: the serial numbers of the data last applied (0: none). An
+    // address would not do: data deleted since can leave its address to the
+    // next pen, brush or font made.
+    std::uint64_t appliedPen = 0;
     PenUse appliedPenUse = PenUse::Styled;
     COLORREF appliedGap = 0;
-    const void* appliedBrush = nullptr;
+    std::uint64_t appliedBrush = 0;
     bool appliedNoBrush = false;
-    const void* appliedFont = nullptr;
+    std::uint64_t appliedFont = 0;
 
     Private()
     {
@@ -146,10 +150,10 @@ struct CDC::Private {
 
     void Forget()
     {
-        appliedPen = nullptr;
-        appliedBrush = nullptr;
+        appliedPen = 0;
+        appliedBrush = 0;
         appliedNoBrush = false;
-        appliedFont = nullptr;
+        appliedFont = 0;
     }
 
     void Begin()
@@ -182,7 +186,7 @@ struct CDC::Private {
     void UsePen(PenUse use)
     {
         const gdi::PenImpl* p = s.pen.get();
-        if (appliedPen == p && appliedPenUse == use && (use == PenUse::Styled || appliedGap == s.bkColor))
+        if (appliedPen == p->serial && appliedPenUse == use && (use == PenUse::Styled || appliedGap == s.bkColor))
             return;
         if (use == PenUse::Styled) {
             painter.setPen(p->styled);
@@ -191,7 +195,7 @@ struct CDC::Private {
             gap.setColor(gdi::ToQColor(s.bkColor));
             painter.setPen(gap);
         }
-        appliedPen = p;
+        appliedPen = p->serial;
         appliedPenUse = use;
         appliedGap = s.bkColor;
     }
@@ -199,19 +203,19 @@ struct CDC::Private {
     void UseNoPen()
     {
         painter.setPen(Qt::NoPen);
-        appliedPen = nullptr;
+        appliedPen = 0;
     }
 
     void UseBrush()
     {
         const gdi::BrushImpl* b = s.brush.get();
-        if (appliedBrush == b && !appliedNoBrush)
+        if (appliedBrush == b->serial && !appliedNoBrush)
             return;
         if (b->null)
             painter.setBrush(Qt::NoBrush);
         else
             painter.setBrush(b->color);
-        appliedBrush = b;
+        appliedBrush = b->serial;
         appliedNoBrush = false;
     }
 
@@ -221,21 +225,21 @@ struct CDC::Private {
             return;
         painter.setBrush(Qt::NoBrush);
         appliedNoBrush = true;
-        appliedBrush = nullptr;
+        appliedBrush = 0;
     }
 
     void UseFont()
     {
-        if (appliedFont == s.font.get())
+        if (appliedFont == s.font->serial)
             return;
         painter.setFont(s.font->font);
-        appliedFont = s.font.get();
+        appliedFont = s.font->serial;
     }
 
     void UseTextPen(COLORREF color)
     {
         painter.setPen(gdi::ToQColor(color));
-        appliedPen = nullptr;
+        appliedPen = 0;
     }
 
     bool GapsFilled() const { return s.bkMode == OPAQUE && s.pen->IsStyled(); }
