@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace painter::overlays {
 
@@ -24,20 +25,37 @@ double DisplacedValue(PaintContext& context, const BandLine& line, long j)
     return Value(context, line.series, j >= d ? j - d : j);
 }
 
-// Each line in turn as one polyline, the last line on top.
+// The lines drawn together, bar by bar from the newest: at each bar every
+// line's segment in turn, so that where two lines cross, the one drawn later
+// at that bar lies on top.
 void DrawBand(PaintContext& context, long currentBar, long threshold, std::initializer_list<BandLine> lines)
 {
     if (currentBar < 0)
         return;
     OverlayScope scope(context);
-    const long start = FirstVisibleBar(context, currentBar);
-    for (const BandLine& line : lines) {
-        CPen pen;
-        PaintObjects::StoredPen(pen, *line.pen);
-        CPen* old = context.dc.SelectObject(&pen);
-        SegmentLine(context, start, threshold, [&](long j) { return DisplacedValue(context, line, j); });
-        context.dc.SelectObject(old);
-    }
+    std::vector<CPen> pens(lines.size());
+    size_t k = 0;
+    for (const BandLine& line : lines)
+        PaintObjects::StoredPen(pens[k++], *line.pen);
+    // Each line's value at the bar visited last: the right end of the next segment.
+    std::vector<double> right(lines.size());
+    long rightBar = -1;
+    CDC& dc = context.dc;
+    CPen* old = dc.SelectObject(&pens[0]);
+    WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
+        if (i <= threshold)
+            return;
+        size_t n = 0;
+        for (const BandLine& line : lines) {
+            const double value = rightBar == i ? right[n] : DisplacedValue(context, line, i);
+            const double previous = DisplacedValue(context, line, i - 1);
+            dc.SelectObject(&pens[n]);
+            Segment(context, x, previous, value);
+            right[n++] = previous;
+        }
+        rightBar = i - 1;
+    });
+    dc.SelectObject(old);
 }
 
 } // namespace

@@ -167,27 +167,28 @@ TEST_F(OverlayLines, AlligatorLinesAreDisplacedByTheirOffsets)
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const int t = chart->GetTickWidth();
-    auto pointAt = [&](COLORREF color, long bar) -> std::optional<CPoint> {
-        for (const DcRecord& r : WithPen(surface, "Polyline", color))
-            for (const CPoint& point : r.points)
-                if (point.x == SlotRight(*chart, bar) - t / 2)
-                    return point;
+    auto segmentAt = [&](COLORREF color, long bar) -> std::optional<DcRecord> {
+        for (const DcRecord& r : WithPen(surface, "LineTo", color))
+            if (r.points.back().x == SlotRight(*chart, bar) - t / 2)
+                return r;
         return std::nullopt;
     };
-    const auto jaws = pointAt(kJaws, 20);
+    const auto jaws = segmentAt(kJaws, 20);
     ASSERT_TRUE(jaws);
-    EXPECT_EQ(jaws->y, Row(*chart, 100.0 + 12));
-    const auto lips = pointAt(kLips, 20);
+    EXPECT_EQ(jaws->points.back().y, Row(*chart, 100.0 + 12));
+    const auto lips = segmentAt(kLips, 20);
     ASSERT_TRUE(lips);
-    EXPECT_EQ(lips->y, Row(*chart, 120.0 + (17 % 7)));
+    EXPECT_EQ(lips->points.back().y, Row(*chart, 120.0 + (17 % 7)));
+    EXPECT_EQ(lips->points.front().y, Row(*chart, 120.0 + (16 % 7)));
     // All three start after bar 13: the oldest segment joins bars 13 and 14.
-    const auto teeth = WithPen(surface, "Polyline", kTeeth);
-    ASSERT_EQ(teeth.size(), 1u);
-    EXPECT_EQ(teeth[0].points.size(), 119u - 13u + 1u);
-    EXPECT_EQ(teeth[0].points.back().x, SlotRight(*chart, 13) - t / 2);
+    EXPECT_EQ(WithPen(surface, "LineTo", kTeeth).size(), 119u - 13u);
+    EXPECT_FALSE(segmentAt(kTeeth, 13));
+    const auto oldest = segmentAt(kTeeth, 14);
+    ASSERT_TRUE(oldest);
+    EXPECT_EQ(oldest->points.front().x, SlotRight(*chart, 13) - t / 2);
 }
 
-TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineOnTop)
+TEST_F(OverlayLines, BandsStartAfterTheirThresholdsInterleavedBarByBar)
 {
     struct Case {
         int period, atrPeriod;
@@ -208,18 +209,26 @@ TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineOnTop)
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
         const int t = chart->GetTickWidth();
-        const auto lower = WithPen(surface, "Polyline", kLower);
-        ASSERT_EQ(lower.size(), 1u) << c.period;
-        // Segments from bar first - 1 to first up to the current bar.
-        EXPECT_EQ(lower[0].points.size(), static_cast<size_t>(119 - c.first + 2)) << c.period;
-        EXPECT_EQ(lower[0].points.back().x, SlotRight(*chart, c.first - 1) - t / 2);
-        EXPECT_EQ(lower[0].points.back().y, Row(*chart, 100.0 + c.first - 1));
-        // Upper, middle, then lower on top.
+        const auto lower = WithPen(surface, "LineTo", kLower);
+        // One segment per bar from bar first (joining first - 1 and first) up to the current bar.
+        ASSERT_EQ(lower.size(), static_cast<size_t>(119 - c.first + 1)) << c.period;
+        EXPECT_EQ(lower.back().points.front().x, SlotRight(*chart, c.first - 1) - t / 2);
+        EXPECT_EQ(lower.back().points.front().y, Row(*chart, 100.0 + c.first - 1));
+        EXPECT_EQ(lower.back().points.back().x, SlotRight(*chart, c.first) - t / 2);
+        // Interleaved bar by bar, newest first: upper, middle, lower at each bar.
         std::vector<COLORREF> order;
+        std::vector<int> columns;
         for (const DcRecord& r : surface.Dc().Records())
-            if (r.op == "Polyline" && (r.pen.lopnColor == kUpper || r.pen.lopnColor == kMiddle || r.pen.lopnColor == kLower))
+            if (r.op == "LineTo" && (r.pen.lopnColor == kUpper || r.pen.lopnColor == kMiddle || r.pen.lopnColor == kLower)) {
                 order.push_back(r.pen.lopnColor);
-        EXPECT_EQ(order, (std::vector<COLORREF>{kUpper, kMiddle, kLower}));
+                columns.push_back(r.points.back().x);
+            }
+        ASSERT_EQ(order.size(), 3 * lower.size()) << c.period;
+        const COLORREF sequence[] = {kUpper, kMiddle, kLower};
+        for (size_t k = 0; k < order.size(); ++k) {
+            ASSERT_EQ(order[k], sequence[k % 3]) << c.period << " segment " << k;
+            ASSERT_EQ(columns[k], SlotRight(*chart, 119 - static_cast<long>(k / 3)) - t / 2) << c.period << " segment " << k;
+        }
     }
 }
 
@@ -237,11 +246,9 @@ TEST_F(OverlayLines, BollingerFirstSegmentJoinsBarsTwentyAndTwentyOne)
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const int t = chart->GetTickWidth();
-    const auto upper = WithPen(surface, "Polyline", kUpper);
-    ASSERT_EQ(upper.size(), 1u);
-    const auto& points = upper[0].points;
-    ASSERT_GE(points.size(), 2u);
-    EXPECT_EQ(points[points.size() - 1].x, SlotRight(*chart, 20) - t / 2);
-    EXPECT_EQ(points[points.size() - 2].x, SlotRight(*chart, 21) - t / 2);
-    EXPECT_EQ(upper[0].pen.lopnWidth.x, 3);
+    const auto upper = WithPen(surface, "LineTo", kUpper);
+    ASSERT_FALSE(upper.empty());
+    EXPECT_EQ(upper.back().points.front().x, SlotRight(*chart, 20) - t / 2);
+    EXPECT_EQ(upper.back().points.back().x, SlotRight(*chart, 21) - t / 2);
+    EXPECT_EQ(upper.front().pen.lopnWidth.x, 3);
 }
