@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace painter::overlays {
@@ -25,36 +27,140 @@ double DisplacedValue(PaintContext& context, const BandLine& line, long j)
     return Value(context, line.series, j >= d ? j - d : j);
 }
 
-// The lines drawn together, bar by bar from the newest: at each bar every
-// line's segment in turn, so that where two lines cross, the one drawn later
-// at that bar lies on top.
+// The segments of the band's lines waiting to be drawn. The lines are drawn
+// bar by bar from the newest, at each bar every line's segment in turn, so
+// that where two lines meet, the one drawn later at that bar lies on top. The
+// segments are collected and drawn line by line (one pen each) as long as
+// that gives the same picture: as long as no segment of one line can touch a
+// segment of another line at another bar (segments of one line share one
+// colour, and those of one bar keep their order). A segment that could is
+// drawn after the ones collected before it.
+class BandSegments {
+public:
+    BandSegments(CDC& dc, std::vector<CPen>& pens, const std::vector<int>& reach)
+        : m_dc(dc), m_pens(pens), m_reach(reach), m_lines(pens.size())
+    {
+    }
+    ~BandSegments() { Flush(); }
+
+    // The segments of every line at one bar; a line without one has no row for a value.
+    void AddBar(const std::vector<std::optional<std::pair<POINT, POINT>>>& segments)
+    {
+        if (Touches(segments))
+            Flush();
+        for (size_t n = 0; n < segments.size(); ++n) {
+            if (!segments[n])
+                continue;
+            Line& line = m_lines[n];
+            line.ends.push_back(segments[n]->first);
+            line.ends.push_back(segments[n]->second);
+            line.boxes.push_back(Box(*segments[n], m_reach[n]));
+        }
+    }
+
+    void Flush()
+    {
+        for (size_t n = 0; n < m_lines.size(); ++n) {
+            Line& line = m_lines[n];
+            if (line.ends.empty())
+                continue;
+            m_dc.SelectObject(&m_pens[n]);
+            m_dc.LineSegments(line.ends.data(), static_cast<int>(line.ends.size() / 2));
+            line.ends.clear();
+            line.boxes.clear();
+        }
+    }
+
+private:
+    struct Line {
+        std::vector<POINT> ends;
+        std::vector<CRect> boxes;  // the pixels each segment can ink, newest bar first
+    };
+
+    static CRect Box(const std::pair<POINT, POINT>& s, int reach)
+    {
+        return CRect(std::min(s.first.x, s.second.x) - reach, std::min(s.first.y, s.second.y) - reach,
+                     std::max(s.first.x, s.second.x) + reach + 1, std::max(s.first.y, s.second.y) + reach + 1);
+    }
+
+    static bool Meet(const CRect& a, const CRect& b)
+    {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+
+    // Whether a segment of this bar can touch a collected segment of another line.
+    bool Touches(const std::vector<std::optional<std::pair<POINT, POINT>>>& segments) const
+    {
+        for (size_t n = 0; n < segments.size(); ++n) {
+            if (!segments[n])
+                continue;
+            const CRect box = Box(*segments[n], m_reach[n]);
+            for (size_t m = 0; m < m_lines.size(); ++m) {
+                if (m == n)
+                    continue;
+                const std::vector<CRect>& boxes = m_lines[m].boxes;
+                // Collected segments lie further right the older they were collected.
+                for (auto it = boxes.rbegin(); it != boxes.rend() && it->left < box.right; ++it)
+                    if (Meet(*it, box))
+                        return true;
+            }
+        }
+        return false;
+    }
+
+    CDC& m_dc;
+    std::vector<CPen>& m_pens;
+    const std::vector<int>& m_reach;
+    std::vector<Line> m_lines;
+};
+
+// The segment of bar i whose slot ends at x (from the centre of bar i - 1 to
+// the centre of bar i), as Segment draws it; nothing when a value has no row.
+std::optional<std::pair<POINT, POINT>> SegmentEnds(const PaintContext& context, long x, double previous, double value)
+{
+    const auto y0 = Row(context, previous);
+    const auto y1 = Row(context, value);
+    if (!y0 || !y1)
+        return std::nullopt;
+    const long t = context.geometry.tickWidth;
+    const long centre = x - t / 2;
+    return std::pair<POINT, POINT>{POINT{static_cast<LONG>(centre - t), *y0}, POINT{static_cast<LONG>(centre), *y1}};
+}
+
 void DrawBand(PaintContext& context, long currentBar, long threshold, std::initializer_list<BandLine> lines)
 {
     if (currentBar < 0)
         return;
     OverlayScope scope(context);
     std::vector<CPen> pens(lines.size());
+    std::vector<int> reach;  // how far a pen inks beyond a line's end points
     size_t k = 0;
-    for (const BandLine& line : lines)
+    for (const BandLine& line : lines) {
         PaintObjects::StoredPen(pens[k++], *line.pen);
-    // Each line's value at the bar visited last: the right end of the next segment.
-    std::vector<double> right(lines.size());
-    long rightBar = -1;
+        reach.push_back(std::max(1, static_cast<int>(line.pen->lopnWidth.x)) / 2 + 2);
+    }
     CDC& dc = context.dc;
     CPen* old = dc.SelectObject(&pens[0]);
-    WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
-        if (i <= threshold)
-            return;
-        size_t n = 0;
-        for (const BandLine& line : lines) {
-            const double value = rightBar == i ? right[n] : DisplacedValue(context, line, i);
-            const double previous = DisplacedValue(context, line, i - 1);
-            dc.SelectObject(&pens[n]);
-            Segment(context, x, previous, value);
-            right[n++] = previous;
-        }
-        rightBar = i - 1;
-    });
+    {
+        BandSegments segments(dc, pens, reach);
+        // Each line's value at the bar visited last: the right end of the next segment.
+        std::vector<double> right(lines.size());
+        std::vector<std::optional<std::pair<POINT, POINT>>> bar(lines.size());
+        long rightBar = -1;
+        WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
+            if (i <= threshold)
+                return;
+            size_t n = 0;
+            for (const BandLine& line : lines) {
+                const double value = rightBar == i ? right[n] : DisplacedValue(context, line, i);
+                const double previous = DisplacedValue(context, line, i - 1);
+                bar[n] = SegmentEnds(context, x, previous, value);
+                right[n++] = previous;
+            }
+            rightBar = i - 1;
+            segments.AddBar(bar);
+        });
+    }
     dc.SelectObject(old);
 }
 

@@ -611,6 +611,36 @@ BOOL CDC::Polyline(const POINT* points, int count)
     return TRUE;
 }
 
+BOOL CDC::LineSegments(const POINT* ends, int count)
+{
+    if (!ends || count <= 0)
+        return FALSE;
+    d->s.pos = CPoint(ends[2 * count - 1].x, ends[2 * count - 1].y);
+    if (!d->Ready() || d->s.pen->null)
+        return TRUE;
+    const gdi::PenImpl& pen = *d->s.pen;
+    const bool thin = pen.thin && pen.excludesEnd;
+    std::vector<QLineF> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const POINT& a = ends[2 * k];
+        const POINT& b = ends[2 * k + 1];
+        if (thin && a.x == b.x && a.y == b.y)
+            continue;  // as LineTo: a one-pixel pen draws nothing from a point to itself
+        lines.push_back(thin ? ThinLine(a.x, a.y, b.x, b.y) : QLineF(ToQPoint(a.x, a.y), ToQPoint(b.x, b.y)));
+    }
+    if (lines.empty())
+        return TRUE;
+    if (pen.IsStyled()) {
+        // Each line starts its own dash pattern (and lays its own gaps), as LineTo does.
+        for (const QLineF& line : lines)
+            d->Stroke([&] { d->painter.drawLine(line); });
+        return TRUE;
+    }
+    d->Stroke([&] { d->painter.drawLines(lines.data(), static_cast<int>(lines.size())); });
+    return TRUE;
+}
+
 BOOL CDC::PolyBezier(const POINT* points, int count)
 {
     if (!points || count < 4 || (count - 1) % 3 != 0)

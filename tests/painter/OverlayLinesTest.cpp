@@ -1,5 +1,6 @@
 // The overlay dispatch, the moving-average family and the band overlays.
 #include "chart/Chart.h"
+#include "painter/PaintObjects.h"
 #include "tests/painter/support/OverlayFixture.h"
 
 #include <cmath>
@@ -188,7 +189,7 @@ TEST_F(OverlayLines, AlligatorLinesAreDisplacedByTheirOffsets)
     EXPECT_EQ(oldest->points.front().x, SlotRight(*chart, 13) - t / 2);
 }
 
-TEST_F(OverlayLines, BandsStartAfterTheirThresholdsInterleavedBarByBar)
+TEST_F(OverlayLines, BandsStartAfterTheirThresholdsOneSegmentPerBar)
 {
     struct Case {
         int period, atrPeriod;
@@ -215,19 +216,14 @@ TEST_F(OverlayLines, BandsStartAfterTheirThresholdsInterleavedBarByBar)
         EXPECT_EQ(lower.back().points.front().x, SlotRight(*chart, c.first - 1) - t / 2);
         EXPECT_EQ(lower.back().points.front().y, Row(*chart, 100.0 + c.first - 1));
         EXPECT_EQ(lower.back().points.back().x, SlotRight(*chart, c.first) - t / 2);
-        // Interleaved bar by bar, newest first: upper, middle, lower at each bar.
-        std::vector<COLORREF> order;
-        std::vector<int> columns;
-        for (const DcRecord& r : surface.Dc().Records())
-            if (r.op == "LineTo" && (r.pen.lopnColor == kUpper || r.pen.lopnColor == kMiddle || r.pen.lopnColor == kLower)) {
-                order.push_back(r.pen.lopnColor);
+        // Every line one segment per bar, from the current bar down.
+        for (COLORREF color : {kUpper, kMiddle, kLower}) {
+            std::vector<int> columns;
+            for (const DcRecord& r : WithPen(surface, "LineTo", color))
                 columns.push_back(r.points.back().x);
-            }
-        ASSERT_EQ(order.size(), 3 * lower.size()) << c.period;
-        const COLORREF sequence[] = {kUpper, kMiddle, kLower};
-        for (size_t k = 0; k < order.size(); ++k) {
-            ASSERT_EQ(order[k], sequence[k % 3]) << c.period << " segment " << k;
-            ASSERT_EQ(columns[k], SlotRight(*chart, 119 - static_cast<long>(k / 3)) - t / 2) << c.period << " segment " << k;
+            ASSERT_EQ(columns.size(), lower.size()) << c.period;
+            for (size_t k = 0; k < columns.size(); ++k)
+                ASSERT_EQ(columns[k], SlotRight(*chart, 119 - static_cast<long>(k)) - t / 2) << c.period << " segment " << k;
         }
     }
 }
