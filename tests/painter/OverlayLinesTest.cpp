@@ -228,6 +228,76 @@ TEST_F(OverlayLines, BandsStartAfterTheirThresholdsOneSegmentPerBar)
     }
 }
 
+// Two band lines that cross: every pixel they ink shows the colour that
+// drawing them segment by segment, bar by bar from the newest and the upper
+// line before the lower at each bar, leaves there; with wide pens that is
+// not the picture that drawing each line whole would leave.
+TEST_F(OverlayLines, CrossingBandLinesLieAsDrawnBarByBar)
+{
+    constexpr COLORREF kBackground = RGB(0, 0, 0);
+    auto upperAt = [](long i) { return 130.0 + 12.0 * std::sin(i * 0.45); };
+    auto lowerAt = [](long i) { return 130.0 + 12.0 * std::cos(i * 0.3); };
+    for (const int width : {1, 5}) {
+        auto chart = OverlayChart();
+        ChartPrefsData& p = chart->MutablePrefs();
+        p.BOOL_OVERLAY_SHOW_DON = true;
+        p.VAL_OVERLAY_DON_PERIOD = 10;
+        p.LOGPEN_OVERLAY_DON_UPPER = Pen(kUpper, width);
+        p.LOGPEN_OVERLAY_DON_LOWER = Pen(kLower, width);
+        // Waves that cross each other again and again.
+        SetSeries(*chart, 1, Make(120, [&](int i) { return upperAt(i); }));
+        SetSeries(*chart, 48, Make(120, [&](int i) { return lowerAt(i); }));
+        PaintSurface surface(900, 500);
+        Paint(*chart, surface);
+        const CRect pane = chart->GetArea(5);
+        const int t = chart->GetTickWidth();
+
+        // The two orders on a blank picture, segment by segment.
+        auto drawn = [&](bool barByBar) {
+            PaintSurface reference(900, 500, kBackground);
+            CDC& dc = reference.Dc();
+            ClipTo(dc, pane);
+            CPen upper, lower;
+            PaintObjects::StoredPen(upper, p.LOGPEN_OVERLAY_DON_UPPER);
+            PaintObjects::StoredPen(lower, p.LOGPEN_OVERLAY_DON_LOWER);
+            auto segment = [&](CPen& pen, double (*valueAt)(long), long i) {
+                dc.SelectObject(&pen);
+                dc.MoveTo(SlotRight(*chart, i - 1) - t / 2, Row(*chart, valueAt(i - 1)));
+                dc.LineTo(SlotRight(*chart, i) - t / 2, Row(*chart, valueAt(i)));
+            };
+            if (barByBar) {
+                for (long i = 119; i > 10; --i) {
+                    segment(upper, upperAt, i);
+                    segment(lower, lowerAt, i);
+                }
+            } else {
+                for (long i = 119; i > 10; --i)
+                    segment(upper, upperAt, i);
+                for (long i = 119; i > 10; --i)
+                    segment(lower, lowerAt, i);
+            }
+            return reference.Image().copy();
+        };
+        const QImage barByBar = drawn(true);
+        const QImage lineByLine = drawn(false);
+        int inked = 0, mismatched = 0, ordered = 0;
+        const int legendBottom = pane.top + 60;  // below the legend's lines
+        for (int y = legendBottom; y < pane.bottom; ++y)
+            for (int x = pane.left; x < pane.right; ++x) {
+                const QRgb want = barByBar.pixel(x, y);
+                ordered += want != lineByLine.pixel(x, y) ? 1 : 0;
+                if ((want & 0xFFFFFF) == 0)
+                    continue;
+                ++inked;
+                mismatched += surface.Image().pixel(x, y) != want ? 1 : 0;
+            }
+        if (width > 1)
+            ASSERT_GT(ordered, 0) << "a wide line's older segment lies over the other line's newer one";
+        EXPECT_GT(inked, 0) << width;
+        EXPECT_EQ(mismatched, 0) << width;
+    }
+}
+
 TEST_F(OverlayLines, BollingerFirstSegmentJoinsBarsTwentyAndTwentyOne)
 {
     auto chart = OverlayChart();
