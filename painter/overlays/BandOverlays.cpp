@@ -79,8 +79,10 @@ private:
 
     static CRect Box(const std::pair<POINT, POINT>& s, int reach)
     {
-        return CRect(std::min(s.first.x, s.second.x) - reach, std::min(s.first.y, s.second.y) - reach,
-                     std::max(s.first.x, s.second.x) + reach + 1, std::max(s.first.y, s.second.y) + reach + 1);
+        // By value: POINT is packed, its members may lie unaligned.
+        const int x0 = s.first.x, y0 = s.first.y, x1 = s.second.x, y1 = s.second.y;
+        return CRect(std::min(x0, x1) - reach, std::min(y0, y1) - reach, std::max(x0, x1) + reach + 1,
+                     std::max(y0, y1) + reach + 1);
     }
 
     static bool Meet(const CRect& a, const CRect& b)
