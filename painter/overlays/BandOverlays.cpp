@@ -31,10 +31,10 @@ double DisplacedValue(PaintContext& context, const BandLine& line, long j)
 // bar by bar from the newest, at each bar every line's segment in turn, so
 // that where two lines meet, the one drawn later at that bar lies on top. The
 // segments are collected and drawn line by line (one pen each) as long as
-// that gives the same picture: as long as no segment of one line can touch a
-// segment of another line at another bar (segments of one line share one
-// colour, and those of one bar keep their order). A segment that could is
-// drawn after the ones collected before it.
+// that gives the same picture: as long as every two segments of different
+// lines that can touch come in the same order either way (segments of one
+// line share one colour). A segment that would not is drawn after the ones
+// collected before it.
 class BandSegments {
 public:
     BandSegments(CDC& dc, std::vector<CPen>& pens, const std::vector<int>& reach)
@@ -46,6 +46,10 @@ public:
     // The segments of every line at one bar; a line without one has no row for a value.
     void AddBar(const std::vector<std::optional<std::pair<POINT, POINT>>>& segments)
     {
+        m_boxes.resize(segments.size());
+        for (size_t n = 0; n < segments.size(); ++n)
+            if (segments[n])
+                m_boxes[n] = Box(*segments[n], m_reach[n]);
         if (Touches(segments))
             Flush();
         for (size_t n = 0; n < segments.size(); ++n) {
@@ -54,7 +58,7 @@ public:
             Line& line = m_lines[n];
             line.ends.push_back(segments[n]->first);
             line.ends.push_back(segments[n]->second);
-            line.boxes.push_back(Box(*segments[n], m_reach[n]));
+            line.boxes.push_back(m_boxes[n]);
         }
     }
 
@@ -96,10 +100,10 @@ private:
         for (size_t n = 0; n < segments.size(); ++n) {
             if (!segments[n])
                 continue;
-            const CRect box = Box(*segments[n], m_reach[n]);
-            for (size_t m = 0; m < m_lines.size(); ++m) {
-                if (m == n)
-                    continue;
+            const CRect& box = m_boxes[n];
+            // Line by line, a line after this one is drawn over it; bar by bar, its
+            // newer segments lie under this one. Lines before it agree either way.
+            for (size_t m = n + 1; m < m_lines.size(); ++m) {
                 const std::vector<CRect>& boxes = m_lines[m].boxes;
                 // Collected segments lie further right the older they were collected.
                 for (auto it = boxes.rbegin(); it != boxes.rend() && it->left < box.right; ++it)
@@ -114,20 +118,8 @@ private:
     std::vector<CPen>& m_pens;
     const std::vector<int>& m_reach;
     std::vector<Line> m_lines;
+    std::vector<CRect> m_boxes;  // of the bar being added
 };
-
-// The segment of bar i whose slot ends at x (from the centre of bar i - 1 to
-// the centre of bar i), as Segment draws it; nothing when a value has no row.
-std::optional<std::pair<POINT, POINT>> SegmentEnds(const PaintContext& context, long x, double previous, double value)
-{
-    const auto y0 = Row(context, previous);
-    const auto y1 = Row(context, value);
-    if (!y0 || !y1)
-        return std::nullopt;
-    const long t = context.geometry.tickWidth;
-    const long centre = x - t / 2;
-    return std::pair<POINT, POINT>{POINT{static_cast<LONG>(centre - t), *y0}, POINT{static_cast<LONG>(centre), *y1}};
-}
 
 void DrawBand(PaintContext& context, long currentBar, long threshold, std::initializer_list<BandLine> lines)
 {
@@ -139,25 +131,33 @@ void DrawBand(PaintContext& context, long currentBar, long threshold, std::initi
     size_t k = 0;
     for (const BandLine& line : lines) {
         PaintObjects::StoredPen(pens[k++], *line.pen);
-        reach.push_back(std::max(1, static_cast<int>(line.pen->lopnWidth.x)) / 2 + 2);
+        const int width = static_cast<int>(line.pen->lopnWidth.x);
+        reach.push_back(width <= 1 ? 1 : width / 2 + 2);
     }
     CDC& dc = context.dc;
     CPen* old = dc.SelectObject(&pens[0]);
     {
         BandSegments segments(dc, pens, reach);
-        // Each line's value at the bar visited last: the right end of the next segment.
-        std::vector<double> right(lines.size());
+        // Each line's row at the bar visited last: the right end of the next segment.
+        std::vector<std::optional<int>> right(lines.size());
         std::vector<std::optional<std::pair<POINT, POINT>>> bar(lines.size());
+        const long t = context.geometry.tickWidth;
         long rightBar = -1;
         WalkBars(context, FirstVisibleBar(context, currentBar), [&](long i, long x) {
             if (i <= threshold)
                 return;
+            // From the centre of bar i - 1 to the centre of bar i, as Segment draws it;
+            // nothing where a value has no row.
+            const LONG centre = static_cast<LONG>(x - t / 2);
             size_t n = 0;
             for (const BandLine& line : lines) {
-                const double value = rightBar == i ? right[n] : DisplacedValue(context, line, i);
-                const double previous = DisplacedValue(context, line, i - 1);
-                bar[n] = SegmentEnds(context, x, previous, value);
-                right[n++] = previous;
+                const std::optional<int> y1 = rightBar == i ? right[n] : Row(context, DisplacedValue(context, line, i));
+                const std::optional<int> y0 = Row(context, DisplacedValue(context, line, i - 1));
+                if (y0 && y1)
+                    bar[n] = std::pair<POINT, POINT>{POINT{static_cast<LONG>(centre - t), *y0}, POINT{centre, *y1}};
+                else
+                    bar[n].reset();
+                right[n++] = y0;
             }
             rightBar = i - 1;
             segments.AddBar(bar);
