@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test headless, then runs the lock
+# Installs what is missing and runs every test twice: in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build/test), and in an
+# optimised build made as ./run.sh makes the program (build/release-test), so
+# that a fault only optimised code shows (a freed address handed out again, a
+# reordered computation) fails here as it would for a user. Then runs the lock
 # checks (scripts/thread-check.sh: a clang build in build/thread).
+#
+#   ./test.sh [ctest arguments, e.g. -R Golden]   (given to both test runs)
 set -euo pipefail
 cd "$(dirname "$0")"
 # Compiler cache entries keyed by paths relative to the checkout, so a clean
-# checkout in another folder reuses them.
+# checkout in another folder reuses them; the optimised test tree lies as deep
+# as ./run.sh's build/release, so the two trees share their library objects.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 bash scripts/setup.sh --tests
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRN_SANITIZE=ON -DQRN_BUILD_TESTS=ON
-cmake --build build/test
+jobs="${QRN_JOBS:-$(nproc)}"
+
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
-(cd build/test && ctest --output-on-failure -j "$(nproc)" "$@")
+
+# The sanitizer build and its run.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRN_SANITIZE=ON -DQRN_BUILD_TESTS=ON
+cmake --build build/test -j "$jobs"
+(
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+  cd build/test && ctest --output-on-failure -j "$jobs" "$@"
+)
+
+# The optimised build (./run.sh's flags, with the tests) and its run.
+cmake -S . -B build/release-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRN_BUILD_TESTS=ON \
+  -DQRN_WARNINGS_AS_ERRORS=ON
+cmake --build build/release-test -j "$jobs"
+(cd build/release-test && ctest --output-on-failure -j "$jobs" "$@")
+
 bash scripts/thread-check.sh

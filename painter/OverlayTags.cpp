@@ -38,6 +38,12 @@ bool PivotShown(const ChartPrefsData& p, int frame)
            (p.BOOL_OVERLAY_SHOW_PVT_MONTHLY && frame >= TIMEFRAME_DAILY && frame <= TIMEFRAME_MONTHLY);
 }
 
+bool AnyPivotSwitchOn(const ChartPrefsData& p)
+{
+    return p.showPivotsIntraday || p.BOOL_OVERLAY_SHOW_PVT_DAILY || p.BOOL_OVERLAY_SHOW_PVT_WEEKLY ||
+           p.BOOL_OVERLAY_SHOW_PVT_MONTHLY;
+}
+
 bool Shown(const Tag& tag, const ChartPrefsData& p, int frame)
 {
     return tag.shown ? p.*tag.shown : PivotShown(p, frame);
@@ -65,11 +71,11 @@ void DrawOverlayTags(PaintContext& context)
     PaintObjects::FlatPen(pen, 1, prefs.COLOR_RULER_FG);
     dc.SelectObject(&pen);
 
-    // The fit test counts the cells the layout reserved: the tags that apply to this time frame.
+    // The fit test counts the pivot tag whenever a pivot switch is on, even on a time frame that shows no pivots.
     const int frame = g.timeFrame;
     int n = 0;
     for (const Tag& tag : kTags)
-        n += Shown(tag, prefs, frame) ? 1 : 0;
+        n += (tag.shown ? prefs.*tag.shown : AnyPivotSwitchOn(prefs)) ? 1 : 0;
     const CRect& tags = g.overlayTagsRect;
     if (n == 0 || tags.bottom - n * h < g.pricePaneRect.top)
         return;

@@ -96,7 +96,8 @@ void CloseSession(PaintContext& context, int index, SessionScan& scan, int x)
     scan.bar.right = x;
     context.dc.FillSolidRect(scan.bar, context.chart.Prefs().COLOR_T_ZONE[index]);
     scan.ends.push_back(x);
-    DrawSessionName(context.dc, kSessions[index], scan.bar);
+    if (context.chart.Prefs().showTradingSessionText)
+        DrawSessionName(context.dc, kSessions[index], scan.bar);
 }
 
 void ScanSessions(PaintContext& context, std::array<SessionScan, kSessionCount>& scans)
@@ -111,7 +112,8 @@ void ScanSessions(PaintContext& context, std::array<SessionScan, kSessionCount>&
     if (tick <= 0)
         return;
     NewYorkToUtc toUtc;
-    int x = context.chart.TimeToPoint(context.chart.PointToTime(band.left, 0));
+    // From the bar at the view's left edge.
+    int x = context.chart.TimeToPoint(context.chart.PointToTime(0, 0));
     for (; x <= band.right; x += tick) {
         const COleDateTime utc = toUtc(context.chart.PointToTime(x, 0));
         for (int s = 0; s < kSessionCount; ++s) {

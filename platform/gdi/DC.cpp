@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -112,13 +113,16 @@ struct CDC::Private {
     QPainter painter;
     std::vector<std::unique_ptr<CGdiObject>> temporaries;
 
-    // What the painter currently holds, to avoid resetting it for every primitive.
-    const void* appliedPen = nullptr;
+    // What the painter currently holds, to avoid resetting it for every
+    // primitive: the serial numbers of the data last applied (0: none). An
+    // address would not do: data deleted since can leave its address to the
+    // next pen, brush or font made.
+    std::uint64_t appliedPen = 0;
     PenUse appliedPenUse = PenUse::Styled;
     COLORREF appliedGap = 0;
-    const void* appliedBrush = nullptr;
+    std::uint64_t appliedBrush = 0;
     bool appliedNoBrush = false;
-    const void* appliedFont = nullptr;
+    std::uint64_t appliedFont = 0;
 
     Private()
     {
@@ -146,10 +150,10 @@ struct CDC::Private {
 
     void Forget()
     {
-        appliedPen = nullptr;
-        appliedBrush = nullptr;
+        appliedPen = 0;
+        appliedBrush = 0;
         appliedNoBrush = false;
-        appliedFont = nullptr;
+        appliedFont = 0;
     }
 
     void Begin()
@@ -182,7 +186,7 @@ struct CDC::Private {
     void UsePen(PenUse use)
     {
         const gdi::PenImpl* p = s.pen.get();
-        if (appliedPen == p && appliedPenUse == use && (use == PenUse::Styled || appliedGap == s.bkColor))
+        if (appliedPen == p->serial && appliedPenUse == use && (use == PenUse::Styled || appliedGap == s.bkColor))
             return;
         if (use == PenUse::Styled) {
             painter.setPen(p->styled);
@@ -191,7 +195,7 @@ struct CDC::Private {
             gap.setColor(gdi::ToQColor(s.bkColor));
             painter.setPen(gap);
         }
-        appliedPen = p;
+        appliedPen = p->serial;
         appliedPenUse = use;
         appliedGap = s.bkColor;
     }
@@ -199,19 +203,19 @@ struct CDC::Private {
     void UseNoPen()
     {
         painter.setPen(Qt::NoPen);
-        appliedPen = nullptr;
+        appliedPen = 0;
     }
 
     void UseBrush()
     {
         const gdi::BrushImpl* b = s.brush.get();
-        if (appliedBrush == b && !appliedNoBrush)
+        if (appliedBrush == b->serial && !appliedNoBrush)
             return;
         if (b->null)
             painter.setBrush(Qt::NoBrush);
         else
             painter.setBrush(b->color);
-        appliedBrush = b;
+        appliedBrush = b->serial;
         appliedNoBrush = false;
     }
 
@@ -221,21 +225,21 @@ struct CDC::Private {
             return;
         painter.setBrush(Qt::NoBrush);
         appliedNoBrush = true;
-        appliedBrush = nullptr;
+        appliedBrush = 0;
     }
 
     void UseFont()
     {
-        if (appliedFont == s.font.get())
+        if (appliedFont == s.font->serial)
             return;
         painter.setFont(s.font->font);
-        appliedFont = s.font.get();
+        appliedFont = s.font->serial;
     }
 
     void UseTextPen(COLORREF color)
     {
         painter.setPen(gdi::ToQColor(color));
-        appliedPen = nullptr;
+        appliedPen = 0;
     }
 
     bool GapsFilled() const { return s.bkMode == OPAQUE && s.pen->IsStyled(); }
@@ -604,6 +608,36 @@ BOOL CDC::Polyline(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         polygon[i] = ToQPoint(points[i].x, points[i].y);
     d->Stroke([&] { d->painter.drawPolyline(polygon); });
+    return TRUE;
+}
+
+BOOL CDC::LineSegments(const POINT* ends, int count)
+{
+    if (!ends || count <= 0)
+        return FALSE;
+    d->s.pos = CPoint(ends[2 * count - 1].x, ends[2 * count - 1].y);
+    if (!d->Ready() || d->s.pen->null)
+        return TRUE;
+    const gdi::PenImpl& pen = *d->s.pen;
+    const bool thin = pen.thin && pen.excludesEnd;
+    std::vector<QLineF> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const POINT& a = ends[2 * k];
+        const POINT& b = ends[2 * k + 1];
+        if (thin && a.x == b.x && a.y == b.y)
+            continue;  // as LineTo: a one-pixel pen draws nothing from a point to itself
+        lines.push_back(thin ? ThinLine(a.x, a.y, b.x, b.y) : QLineF(ToQPoint(a.x, a.y), ToQPoint(b.x, b.y)));
+    }
+    if (lines.empty())
+        return TRUE;
+    if (pen.IsStyled()) {
+        // Each line starts its own dash pattern (and lays its own gaps), as LineTo does.
+        for (const QLineF& line : lines)
+            d->Stroke([&] { d->painter.drawLine(line); });
+        return TRUE;
+    }
+    d->Stroke([&] { d->painter.drawLines(lines.data(), static_cast<int>(lines.size())); });
     return TRUE;
 }
 

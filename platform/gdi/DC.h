@@ -104,6 +104,10 @@ public:
     BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
     // Neither uses nor moves the current position; fewer than 2 points draw nothing.
     virtual BOOL Polyline(const POINT* points, int count);
+    // Separate lines from ends[2k] to ends[2k + 1], k < count, each drawn as
+    // MoveTo(ends[2k]) and LineTo(ends[2k + 1]) draw it, in one go; the
+    // current position is left at the last end.
+    virtual BOOL LineSegments(const POINT* ends, int count);
     // 1 + 3k points: k cubic segments.
     virtual BOOL PolyBezier(const POINT* points, int count);
     // The part of the ellipse in the box from the radial through (xStart, yStart)

@@ -11,17 +11,27 @@
 #include <QRegion>
 #include <QVector>
 
+#include <cstdint>
 #include <optional>
 
 namespace gdi {
+
+// A number no other drawing data of this run has had: a device context tells
+// the data it last handed to its painter by it, since the address of data
+// that is gone can be taken by the next data made.
+std::uint64_t NextObjectSerial();
 
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 
 struct ObjectImpl {
-    explicit ObjectImpl(ObjectKind k) : kind(k) {}
+    explicit ObjectImpl(ObjectKind k) : kind(k), serial(NextObjectSerial()) {}
+    // A copy is new data: a number of its own and no object handing it out yet.
+    ObjectImpl(const ObjectImpl& other) : kind(other.kind), serial(NextObjectSerial()) {}
+    ObjectImpl& operator=(const ObjectImpl&) = delete;
     virtual ~ObjectImpl() = default;
     ObjectKind kind;
+    const std::uint64_t serial;
     // The object that hands out this data when a device context answers the
     // previously selected object (null once that object is gone).
     CGdiObject* owner = nullptr;

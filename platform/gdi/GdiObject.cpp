@@ -7,6 +7,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Rgn.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -70,6 +71,12 @@ BOOL CGdiObject::CreateStockObject(int index)
 }
 
 namespace gdi {
+
+std::uint64_t NextObjectSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace {
 

@@ -82,6 +82,13 @@ BOOL CRecordingDC::Polyline(const POINT* points, int count)
     return CDC::Polyline(points, count);
 }
 
+BOOL CRecordingDC::LineSegments(const POINT* ends, int count)
+{
+    for (int k = 0; ends && k < count; ++k)
+        Add("LineTo").points = {CPoint(ends[2 * k].x, ends[2 * k].y), CPoint(ends[2 * k + 1].x, ends[2 * k + 1].y)};
+    return CDC::LineSegments(ends, count);
+}
+
 BOOL CRecordingDC::PolyBezier(const POINT* points, int count)
 {
     DcRecord& r = Add("PolyBezier");

@@ -41,6 +41,7 @@ public:
     CPoint MoveTo(int x, int y) override;
     BOOL LineTo(int x, int y) override;
     BOOL Polyline(const POINT* points, int count) override;
+    BOOL LineSegments(const POINT* ends, int count) override;  // recorded as one LineTo per line
     BOOL PolyBezier(const POINT* points, int count) override;
     BOOL Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
     BOOL Rectangle(int left, int top, int right, int bottom) override;

@@ -92,6 +92,23 @@ TEST_F(GoldenScenes, DailyOverlays)
     EXPECT_TRUE(MatchesGolden(surface.Image(), "daily-overlays"));
 }
 
+// The Alligator's three lines cross again and again; drawn bar by bar, at
+// each bar jaws, teeth, then lips, so which line lies on top changes along
+// the chart with the order of the segments, not with the order of the lines.
+TEST_F(GoldenScenes, DailyAlligatorLinesCrossing)
+{
+    auto chart = DailyChart(4);
+    ChartPrefsData& p = chart->MutablePrefs();
+    p.BOOL_OVERLAY_SHOW_RLGL = false;
+    p.BOOL_OVERLAY_SHOW_ALLIGATOR = true;
+    p.LOGPEN_OVERLAY_ALL_JAWS = LOGPEN{PS_SOLID, {3, 0}, RGB(40, 120, 255)};
+    p.LOGPEN_OVERLAY_ALL_TEETH = LOGPEN{PS_SOLID, {3, 0}, RGB(255, 60, 60)};
+    p.LOGPEN_OVERLAY_ALL_LIPS = LOGPEN{PS_SOLID, {3, 0}, RGB(60, 230, 60)};
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface, false);
+    EXPECT_TRUE(MatchesGolden(surface.Image(), "daily-alligator"));
+}
+
 TEST_F(GoldenScenes, ThreeIndicatorWindowsOfFourStudies)
 {
     auto chart = DailyChart(4);

@@ -1,5 +1,6 @@
 // The overlay dispatch, the moving-average family and the band overlays.
 #include "chart/Chart.h"
+#include "painter/PaintObjects.h"
 #include "tests/painter/support/OverlayFixture.h"
 
 #include <cmath>
@@ -167,27 +168,28 @@ TEST_F(OverlayLines, AlligatorLinesAreDisplacedByTheirOffsets)
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const int t = chart->GetTickWidth();
-    auto pointAt = [&](COLORREF color, long bar) -> std::optional<CPoint> {
-        for (const DcRecord& r : WithPen(surface, "Polyline", color))
-            for (const CPoint& point : r.points)
-                if (point.x == SlotRight(*chart, bar) - t / 2)
-                    return point;
+    auto segmentAt = [&](COLORREF color, long bar) -> std::optional<DcRecord> {
+        for (const DcRecord& r : WithPen(surface, "LineTo", color))
+            if (r.points.back().x == SlotRight(*chart, bar) - t / 2)
+                return r;
         return std::nullopt;
     };
-    const auto jaws = pointAt(kJaws, 20);
+    const auto jaws = segmentAt(kJaws, 20);
     ASSERT_TRUE(jaws);
-    EXPECT_EQ(jaws->y, Row(*chart, 100.0 + 12));
-    const auto lips = pointAt(kLips, 20);
+    EXPECT_EQ(jaws->points.back().y, Row(*chart, 100.0 + 12));
+    const auto lips = segmentAt(kLips, 20);
     ASSERT_TRUE(lips);
-    EXPECT_EQ(lips->y, Row(*chart, 120.0 + (17 % 7)));
+    EXPECT_EQ(lips->points.back().y, Row(*chart, 120.0 + (17 % 7)));
+    EXPECT_EQ(lips->points.front().y, Row(*chart, 120.0 + (16 % 7)));
     // All three start after bar 13: the oldest segment joins bars 13 and 14.
-    const auto teeth = WithPen(surface, "Polyline", kTeeth);
-    ASSERT_EQ(teeth.size(), 1u);
-    EXPECT_EQ(teeth[0].points.size(), 119u - 13u + 1u);
-    EXPECT_EQ(teeth[0].points.back().x, SlotRight(*chart, 13) - t / 2);
+    EXPECT_EQ(WithPen(surface, "LineTo", kTeeth).size(), 119u - 13u);
+    EXPECT_FALSE(segmentAt(kTeeth, 13));
+    const auto oldest = segmentAt(kTeeth, 14);
+    ASSERT_TRUE(oldest);
+    EXPECT_EQ(oldest->points.front().x, SlotRight(*chart, 13) - t / 2);
 }
 
-TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineOnTop)
+TEST_F(OverlayLines, BandsStartAfterTheirThresholdsOneSegmentPerBar)
 {
     struct Case {
         int period, atrPeriod;
@@ -208,18 +210,91 @@ TEST_F(OverlayLines, BandsStartAfterTheirThresholdsLowerLineOnTop)
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
         const int t = chart->GetTickWidth();
-        const auto lower = WithPen(surface, "Polyline", kLower);
-        ASSERT_EQ(lower.size(), 1u) << c.period;
-        // Segments from bar first - 1 to first up to the current bar.
-        EXPECT_EQ(lower[0].points.size(), static_cast<size_t>(119 - c.first + 2)) << c.period;
-        EXPECT_EQ(lower[0].points.back().x, SlotRight(*chart, c.first - 1) - t / 2);
-        EXPECT_EQ(lower[0].points.back().y, Row(*chart, 100.0 + c.first - 1));
-        // Upper, middle, then lower on top.
-        std::vector<COLORREF> order;
-        for (const DcRecord& r : surface.Dc().Records())
-            if (r.op == "Polyline" && (r.pen.lopnColor == kUpper || r.pen.lopnColor == kMiddle || r.pen.lopnColor == kLower))
-                order.push_back(r.pen.lopnColor);
-        EXPECT_EQ(order, (std::vector<COLORREF>{kUpper, kMiddle, kLower}));
+        const auto lower = WithPen(surface, "LineTo", kLower);
+        // One segment per bar from bar first (joining first - 1 and first) up to the current bar.
+        ASSERT_EQ(lower.size(), static_cast<size_t>(119 - c.first + 1)) << c.period;
+        EXPECT_EQ(lower.back().points.front().x, SlotRight(*chart, c.first - 1) - t / 2);
+        EXPECT_EQ(lower.back().points.front().y, Row(*chart, 100.0 + c.first - 1));
+        EXPECT_EQ(lower.back().points.back().x, SlotRight(*chart, c.first) - t / 2);
+        // Every line one segment per bar, from the current bar down.
+        for (COLORREF color : {kUpper, kMiddle, kLower}) {
+            std::vector<int> columns;
+            for (const DcRecord& r : WithPen(surface, "LineTo", color))
+                columns.push_back(r.points.back().x);
+            ASSERT_EQ(columns.size(), lower.size()) << c.period;
+            for (size_t k = 0; k < columns.size(); ++k)
+                ASSERT_EQ(columns[k], SlotRight(*chart, 119 - static_cast<long>(k)) - t / 2) << c.period << " segment " << k;
+        }
+    }
+}
+
+// Two band lines that cross: every pixel they ink shows the colour that
+// drawing them segment by segment, bar by bar from the newest and the upper
+// line before the lower at each bar, leaves there; with wide pens that is
+// not the picture that drawing each line whole would leave.
+TEST_F(OverlayLines, CrossingBandLinesLieAsDrawnBarByBar)
+{
+    constexpr COLORREF kBackground = RGB(0, 0, 0);
+    auto upperAt = [](long i) { return 130.0 + 12.0 * std::sin(i * 0.45); };
+    auto lowerAt = [](long i) { return 130.0 + 12.0 * std::cos(i * 0.3); };
+    for (const int width : {1, 5}) {
+        auto chart = OverlayChart();
+        ChartPrefsData& p = chart->MutablePrefs();
+        p.BOOL_OVERLAY_SHOW_DON = true;
+        p.VAL_OVERLAY_DON_PERIOD = 10;
+        p.LOGPEN_OVERLAY_DON_UPPER = Pen(kUpper, width);
+        p.LOGPEN_OVERLAY_DON_LOWER = Pen(kLower, width);
+        // Waves that cross each other again and again.
+        SetSeries(*chart, 1, Make(120, [&](int i) { return upperAt(i); }));
+        SetSeries(*chart, 48, Make(120, [&](int i) { return lowerAt(i); }));
+        PaintSurface surface(900, 500);
+        Paint(*chart, surface);
+        const CRect pane = chart->GetArea(5);
+        const int t = chart->GetTickWidth();
+
+        // The two orders on a blank picture, segment by segment.
+        auto drawn = [&](bool barByBar) {
+            PaintSurface reference(900, 500, kBackground);
+            CDC& dc = reference.Dc();
+            ClipTo(dc, pane);
+            CPen upper, lower;
+            PaintObjects::StoredPen(upper, p.LOGPEN_OVERLAY_DON_UPPER);
+            PaintObjects::StoredPen(lower, p.LOGPEN_OVERLAY_DON_LOWER);
+            auto segment = [&](CPen& pen, double (*valueAt)(long), long i) {
+                dc.SelectObject(&pen);
+                dc.MoveTo(SlotRight(*chart, i - 1) - t / 2, Row(*chart, valueAt(i - 1)));
+                dc.LineTo(SlotRight(*chart, i) - t / 2, Row(*chart, valueAt(i)));
+            };
+            if (barByBar) {
+                for (long i = 119; i > 10; --i) {
+                    segment(upper, upperAt, i);
+                    segment(lower, lowerAt, i);
+                }
+            } else {
+                for (long i = 119; i > 10; --i)
+                    segment(upper, upperAt, i);
+                for (long i = 119; i > 10; --i)
+                    segment(lower, lowerAt, i);
+            }
+            return reference.Image().copy();
+        };
+        const QImage barByBar = drawn(true);
+        const QImage lineByLine = drawn(false);
+        int inked = 0, mismatched = 0, ordered = 0;
+        const int legendBottom = pane.top + 60;  // below the legend's lines
+        for (int y = legendBottom; y < pane.bottom; ++y)
+            for (int x = pane.left; x < pane.right; ++x) {
+                const QRgb want = barByBar.pixel(x, y);
+                ordered += want != lineByLine.pixel(x, y) ? 1 : 0;
+                if ((want & 0xFFFFFF) == 0)
+                    continue;
+                ++inked;
+                mismatched += surface.Image().pixel(x, y) != want ? 1 : 0;
+            }
+        if (width > 1)
+            ASSERT_GT(ordered, 0) << "a wide line's older segment lies over the other line's newer one";
+        EXPECT_GT(inked, 0) << width;
+        EXPECT_EQ(mismatched, 0) << width;
     }
 }
 
@@ -237,11 +312,9 @@ TEST_F(OverlayLines, BollingerFirstSegmentJoinsBarsTwentyAndTwentyOne)
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const int t = chart->GetTickWidth();
-    const auto upper = WithPen(surface, "Polyline", kUpper);
-    ASSERT_EQ(upper.size(), 1u);
-    const auto& points = upper[0].points;
-    ASSERT_GE(points.size(), 2u);
-    EXPECT_EQ(points[points.size() - 1].x, SlotRight(*chart, 20) - t / 2);
-    EXPECT_EQ(points[points.size() - 2].x, SlotRight(*chart, 21) - t / 2);
-    EXPECT_EQ(upper[0].pen.lopnWidth.x, 3);
+    const auto upper = WithPen(surface, "LineTo", kUpper);
+    ASSERT_FALSE(upper.empty());
+    EXPECT_EQ(upper.back().points.front().x, SlotRight(*chart, 20) - t / 2);
+    EXPECT_EQ(upper.back().points.back().x, SlotRight(*chart, 21) - t / 2);
+    EXPECT_EQ(upper.front().pen.lopnWidth.x, 3);
 }

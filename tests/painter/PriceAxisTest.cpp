@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include "tests/support/SeriesCopies.h"
 
@@ -129,6 +130,60 @@ TEST_F(PriceAxisTest, OverlayTagsFromTheBottomWithTheSelectedOneShaded)
     const COLORREF shade = gdi::ShadeColor(chart->Prefs().COLOR_RULER_BG, 24);
     EXPECT_EQ(surface.Pixel(bb->rect.left + 2, bb->rect.bottom - 2), shade);
     EXPECT_EQ(surface.Pixel(klt->rect.left + 2, klt->rect.bottom - 2), chart->Prefs().COLOR_RULER_BG);
+}
+
+// The cells' fit test counts the pivot cell whenever a pivot switch is on,
+// even where the time frame draws no pivot cell: weekly pivots on a monthly
+// chart whose pane holds the other cells exactly, but not one more.
+TEST_F(PriceAxisTest, OverlayTagsFitCountsPivotsOfAnyTimeFrame)
+{
+    const char* const cells[] = {"ADV", "AL",  "MAC", "TDM", "BB", "DON",  "KLT",
+                                 "MA",  "PSAR", "VOLBP", "ZZ", "RBN", "CNDL"};
+    const int n = static_cast<int>(std::size(cells));
+    auto withCells = [&](bool weeklyPivots) {
+        auto chart = RangeChart();
+        chart->RemoveAllIndicatorWindows();  // the price pane takes the height
+        ChartPrefsData& p = chart->MutablePrefs();
+        p.VAL_CHART_TYPE = TIMEFRAME_MONTHLY;
+        p.VAL_CHART_TIC_WIDTHS[TIMEFRAME_MONTHLY] = 5;
+        p.BOOL_OVERLAY_SHOW_ADV = p.BOOL_OVERLAY_SHOW_ALLIGATOR = p.BOOL_OVERLAY_SHOW_MAC = true;
+        p.BOOL_OVERLAY_SHOW_RLGL = p.BOOL_OVERLAY_SHOW_BB = p.BOOL_OVERLAY_SHOW_DON = true;
+        p.BOOL_OVERLAY_SHOW_KLT = p.BOOL_OVERLAY_SHOW_MA = p.BOOL_OVERLAY_SHOW_PSAR = true;
+        p.BOOL_OVERLAY_SHOW_VOLBP = p.BOOL_OVERLAY_SHOW_ZZ = p.BOOL_OVERLAY_SHOW_RBN = true;
+        p.BOOL_OVERLAY_SHOW_PAT = true;
+        p.BOOL_OVERLAY_SHOW_PVT_WEEKLY = weeklyPivots;
+        return chart;
+    };
+    // The cell height and how much of the surface lies outside the price pane.
+    auto probeChart = withCells(false);
+    PaintSurface probe(800, 600);
+    Paint(*probeChart, probe);
+    const DcRecord* bb = probe.Dc().FindText("BB");
+    ASSERT_NE(bb, nullptr);
+    const int h = bb->rect.Height();
+    const int outside = 600 - probeChart->GetArea(5).Height();
+    const int height = outside + n * h + h / 2;  // room for the cells, not one more
+
+    struct Case {
+        bool weeklyPivots;
+        bool cellsDrawn;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        auto chart = withCells(c.weeklyPivots);
+        PaintSurface surface(800, height);
+        Paint(*chart, surface);
+        const CRect pane = chart->GetArea(5);
+        ASSERT_GE(pane.Height(), n * h) << c.weeklyPivots;
+        ASSERT_LT(pane.Height(), (n + 1) * h) << c.weeklyPivots;
+        const CRect tags = chart->GetArea(31);
+        ASSERT_FALSE(tags.IsRectEmpty()) << "the layout reserves the cells";
+        int drawn = 0;
+        for (const DcRecord& r : surface.Dc().RecordsOf("DrawText"))
+            for (const char* cell : cells)
+                drawn += r.text == cell && r.rect.left == tags.left ? 1 : 0;
+        EXPECT_EQ(drawn, c.cellsDrawn ? n : 0) << c.weeklyPivots;
+        EXPECT_EQ(surface.Dc().FindText("PVT"), nullptr) << c.weeklyPivots;
+    }
 }
 
 TEST_F(PriceAxisTest, ButtonCaptionsInTheirBoxes)

@@ -110,6 +110,49 @@ TEST_F(TradingSessionsTest, SessionsFollowNewYorkDaylightTime)
     EXPECT_FALSE(std::any_of(london.begin(), london.end(), [&](const CRect& r) { return r.left == two; }));
 }
 
+// The session page's "Show Text" decides whether the bars carry the session names.
+TEST_F(TradingSessionsTest, SessionNamesFollowTheShowTextSwitch)
+{
+    SetAppMode(1);
+    const char* const names[] = {"London", "LND", "New York", "NYC", "Sydney", "SYD", "Tokyo", "TKO"};
+    for (const bool showText : {true, false}) {
+        auto chart = SessionChart();
+        chart->MutablePrefs().showTradingSessionText = showText;
+        PaintSurface surface(800, 600);
+        Paint(*chart, surface);
+        int drawn = 0;
+        for (const char* name : names)
+            drawn += surface.Dc().FindText(name) ? 1 : 0;
+        if (showText)
+            EXPECT_GE(drawn, 4) << "every session named at least once";
+        else
+            EXPECT_EQ(drawn, 0);
+        // The bars themselves are drawn either way.
+        EXPECT_FALSE(FillsOf(surface, chart->Prefs().COLOR_T_ZONE[0]).empty()) << showText;
+        EXPECT_NE(surface.Dc().FindText("TZone"), nullptr) << showText;
+    }
+}
+
+// The scan starts at the bar under the view's left edge (x = 0), so for a
+// chart in the right-hand part of the view a session open at the chart's
+// left edge begins its bar at that bar's column, left of the band.
+TEST_F(TradingSessionsTest, ScanStartsAtTheViewsLeftEdge)
+{
+    SetAppMode(1);
+    auto chart = SessionChart();
+    PaintSurface surface(1100, 600);
+    Paint(*chart, surface, true, CPoint(-1000, -1000), false, CRect(300, 0, 1100, 600));
+    const CRect band = chart->GetArea(33);
+    ASSERT_GE(band.left, 300);
+    const int start = chart->TimeToPoint(chart->PointToTime(0, 0));
+    ASSERT_LT(start, chart->TimeToPoint(chart->PointToTime(band.left, 0)));
+    int leftmost = band.right;
+    for (COLORREF color : chart->Prefs().COLOR_T_ZONE)
+        for (const CRect& r : FillsOf(surface, color))
+            leftmost = std::min(leftmost, static_cast<int>(r.left));
+    EXPECT_EQ(leftmost, start);
+}
+
 TEST_F(TradingSessionsTest, StocksModeDrawsNoSessions)
 {
     SetAppMode(0);

@@ -1,10 +1,12 @@
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Pen.h"
 
 #include "tests/platform/gdi/GdiTestImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -579,4 +581,53 @@ TEST(DCCoordinates, ContextWithoutTargetIgnoresDrawing)
     dc.FillSolidRect(CRect(0, 0, 5, 5), kRed);
     EXPECT_EQ(dc.GetBkColor(), kRed);
     EXPECT_EQ(dc.GetPixel(1, 1), CLR_INVALID);
+}
+
+// Separate lines in one call ink what MoveTo and LineTo ink line by line,
+// whatever the pen: thin, wide with round ends, dashed with its gaps laid.
+TEST(DCLines, LineSegmentsInkWhatMoveToAndLineToInk)
+{
+    const LOGBRUSH red{BS_SOLID, kRed, 0};
+    struct Case {
+        const char* what;
+        std::function<void(CPen&)> make;
+        int bkMode;
+    };
+    const Case cases[] = {
+        {"thin", [](CPen& pen) { pen.CreatePen(PS_SOLID, 1, kRed); }, TRANSPARENT},
+        {"wide", [&](CPen& pen) { pen.CreatePen(PS_GEOMETRIC | PS_SOLID, 5, &red); }, TRANSPARENT},
+        {"flat", [&](CPen& pen) { pen.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 3, &red); }, TRANSPARENT},
+        {"dashed", [](CPen& pen) { pen.CreatePen(PS_DASH, 1, kRed); }, OPAQUE},
+    };
+    // Lines that meet, cross, run backwards and one that is a single point.
+    const std::vector<POINT> ends = {{5, 5},   {40, 20}, {40, 20}, {10, 50}, {50, 5},  {5, 45},
+                                     {30, 58}, {30, 8},  {20, 30}, {20, 30}, {58, 58}, {45, 30}};
+    for (const Case& c : cases) {
+        QImage one = WhiteImage();
+        QImage each = WhiteImage();
+        {
+            CDC dc(&one);
+            CPen pen;
+            c.make(pen);
+            dc.SelectObject(&pen);
+            dc.SetBkMode(c.bkMode);
+            dc.SetBkColor(kBlue);
+            EXPECT_TRUE(dc.LineSegments(ends.data(), static_cast<int>(ends.size() / 2))) << c.what;
+            EXPECT_EQ(dc.GetCurrentPosition(), CPoint(45, 30)) << c.what;
+        }
+        {
+            CDC dc(&each);
+            CPen pen;
+            c.make(pen);
+            dc.SelectObject(&pen);
+            dc.SetBkMode(c.bkMode);
+            dc.SetBkColor(kBlue);
+            for (size_t k = 0; k + 1 < ends.size(); k += 2) {
+                dc.MoveTo(ends[k].x, ends[k].y);
+                dc.LineTo(ends[k + 1].x, ends[k + 1].y);
+            }
+        }
+        EXPECT_GT(Count(one, [](int, int, COLORREF col) { return col == kRed; }), 100) << c.what;
+        EXPECT_EQ(Count(one, [&](int x, int y, COLORREF col) { return col != At(each, x, y); }), 0) << c.what;
+    }
 }
