@@ -1,9 +1,11 @@
 // A change on a chart's preference page in the running program is a change
-// of the book: the sample book saved under a name, the chart page's "Price
-// Bar Type" set to OHLC through its list box, the Save button comes alive,
-// File > Exit asks whether to save the changes, "Yes" writes the book, and
-// the book read back holds the OHLC bars; started again with it, the program
-// opens it unchanged.
+// of the book. The sample book is saved under a name; its shown chart's
+// "Price Bar Type" is set to Candle Stick through the page's list box, which
+// brings the Save button alive, and saved with Ctrl+S; then set to OHLC:
+// the Save button comes alive again, File > Exit asks whether to save the
+// changes, "Yes" writes the book, and the book read back holds the OHLC bars
+// on that chart alone. Started again with the book, the program opens it with
+// nothing to save and its chart page showing OHLC.
 #include "account/Account.h"
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
@@ -35,8 +37,8 @@ constexpr int kCandleStick = 4;
 
 // Places in the main window of a new user (1152 by 560 on the 1280 by 800
 // screen).
-const QRect kSaveButton(74, 25, 22, 22);     // the first toolbar's third button
-constexpr QPoint kPrefsTab(230, 68);           // the control panel's Preferences tab
+const QRect kSaveButton(74, 25, 22, 22);      // the first toolbar's third button
+constexpr QPoint kPrefsTab(230, 68);          // the control panel's Preferences tab
 constexpr QPoint kPriceBarTypeBox(148, 201);  // the chart page's "Price Bar Type"
 const QRect kBarTypeText(100, 193, 70, 17);   // the entry it shows
 constexpr QPoint kRestingPlace(200, 520);     // away from the charts and the lists
@@ -254,6 +256,7 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
     ASSERT_TRUE(program.Focus(question));
     ASSERT_TRUE(program.Key("alt+y"));
     ASSERT_TRUE(program.WaitForProgramEnd(60s)) << "the program did not end after Yes";
+    EXPECT_EQ(program.Stop(), 0) << program.ProgramErrors().toStdString();
     const std::optional<std::vector<int>> after = BarTypesInBook(book, scratch);
     ASSERT_TRUE(after.has_value()) << "the book saved at the exit cannot be read";
     ASSERT_EQ(after->size(), before.size());
