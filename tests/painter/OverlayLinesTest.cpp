@@ -291,8 +291,9 @@ TEST_F(OverlayLines, CrossingBandLinesLieAsDrawnBarByBar)
                 ++inked;
                 mismatched += surface.Image().pixel(x, y) != want ? 1 : 0;
             }
-        if (width > 1)
+        if (width > 1) {
             ASSERT_GT(ordered, 0) << "a wide line's older segment lies over the other line's newer one";
+        }
         EXPECT_GT(inked, 0) << width;
         EXPECT_EQ(mismatched, 0) << width;
     }

@@ -11,6 +11,7 @@
 #include "prefs/pages/studies/StudyPageRows.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/WidgetName.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -28,6 +29,8 @@
 
 namespace prefs {
 namespace {
+
+using qrn::test::WidgetName;
 
 using namespace qrn::test;
 
@@ -57,17 +60,6 @@ std::vector<QWidget*> VisibleControls(QWidget* page)
     return controls;
 }
 
-std::string Name(QWidget* w)
-{
-    std::string name = w->metaObject()->className();
-    name += " '" + w->objectName().toStdString() + "'";
-    if (auto* label = qobject_cast<QLabel*>(w))
-        name += " \"" + label->text().toStdString() + "\"";
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-        name += " \"" + button->text().toStdString() + "\"";
-    return name;
-}
-
 // The height a control needs: what its face asks, or the size the page fixed
 // for it.
 int NeededHeight(QWidget* control)
@@ -88,18 +80,18 @@ std::vector<std::string> Problems(QWidget* page)
     std::vector<std::string> found;
     for (QWidget* control : controls) {
         if (control->height() < NeededHeight(control))
-            found.push_back(Name(control) + " squeezed to " + std::to_string(control->height()) + " of " +
+            found.push_back(WidgetName(control) + " squeezed to " + std::to_string(control->height()) + " of " +
                             std::to_string(NeededHeight(control)) + " pixels");
         QWidget* holder = control->parentWidget();
         if (holder && holder != page && !holder->rect().contains(control->geometry()))
-            found.push_back(Name(control) + " reaches out of " + holder->metaObject()->className());
+            found.push_back(WidgetName(control) + " reaches out of " + holder->metaObject()->className());
     }
     for (std::size_t a = 0; a < controls.size(); ++a) {
         const QRect ra(controls[a]->mapTo(page, QPoint(0, 0)), controls[a]->size());
         for (std::size_t b = a + 1; b < controls.size(); ++b) {
             const QRect rb(controls[b]->mapTo(page, QPoint(0, 0)), controls[b]->size());
             if (ra.adjusted(1, 1, -1, -1).intersects(rb.adjusted(1, 1, -1, -1)))
-                found.push_back(Name(controls[a]) + " over " + Name(controls[b]));
+                found.push_back(WidgetName(controls[a]) + " over " + WidgetName(controls[b]));
         }
     }
     // A scrolling page: as wide as its pane, and every control within reach
@@ -110,7 +102,7 @@ std::vector<std::string> Problems(QWidget* page)
                             " pixels wider than its pane");
             for (QWidget* control : controls) {
                 if (control->mapTo(page, QPoint(control->width(), 0)).x() > page->width())
-                    found.push_back(Name(control) + " reaches past the pane's right edge");
+                    found.push_back(WidgetName(control) + " reaches past the pane's right edge");
             }
         }
         const int reach = page->height() + scrolling->VerticalMaximum() * 4 + 4;
@@ -123,7 +115,7 @@ std::vector<std::string> Problems(QWidget* page)
                 continue;
             const int bottom = control->mapTo(page, QPoint(0, control->height())).y();
             if (bottom > reach)
-                found.push_back(Name(control) + " lies beyond the scroll range");
+                found.push_back(WidgetName(control) + " lies beyond the scroll range");
         }
     }
     return found;

@@ -24,20 +24,6 @@ protected:
         if (!WholeProgramToolsPresent())
             GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     }
-
-    // The first screenshot for which `seen` holds, polling up to `timeout`;
-    // a null picture when none does.
-    static QImage ShotWhen(WholeProgram& program, const std::function<bool(const QImage&)>& seen,
-                           std::chrono::milliseconds timeout)
-    {
-        for (auto waited = 0ms; waited <= timeout; waited += 250ms) {
-            const QImage shot = program.Display().Screenshot();
-            if (!shot.isNull() && seen(shot))
-                return shot;
-            QThread::msleep(250);
-        }
-        return {};
-    }
 };
 
 // The logon dialog as the demo user, leaving it by its forex button (after
@@ -66,13 +52,14 @@ TEST_F(DataArrivesTest, TheSampleChartsFillAndLiveTicksMoveTheirLastBars)
                        window.height() - 100);
 
     // History arrives: bars, axes, captions and legends give many colours.
-    const QImage filled = ShotWhen(program, [&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 30s);
+    const QImage filled =
+        program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 30s);
     ASSERT_FALSE(filled.isNull()) << "no chart filled with history";
     // Live ticks arrive every 100 ms: the last bar and its price label move.
     QThread::msleep(500);
     const QImage settled = program.Display().Screenshot();
     const QImage moved =
-        ShotWhen(program, [&](const QImage& shot) { return CountChangedPixels(shot, settled, charts) > 0; }, 20s);
+        program.ScreenshotWhen([&](const QImage& shot) { return CountChangedPixels(shot, settled, charts) > 0; }, 20s);
     EXPECT_FALSE(moved.isNull()) << "the charts did not move with the live ticks";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())

@@ -54,19 +54,6 @@ protected:
                      window.height() - 100);
     }
 
-    // The first screenshot for which `seen` holds, polling up to `timeout`;
-    // a null picture when none does.
-    static QImage ShotWhen(WholeProgram& program, const std::function<bool(const QImage&)>& seen,
-                           std::chrono::milliseconds timeout)
-    {
-        for (auto waited = 0ms; waited <= timeout; waited += 250ms) {
-            const QImage shot = program.Display().Screenshot();
-            if (!shot.isNull() && seen(shot))
-                return shot;
-            QThread::msleep(250);
-        }
-        return {};
-    }
 
     // The maximise box of the active chart: the caption button second from the
     // right end of the chart's title bar, the one bar drawn in the active blue.
@@ -121,7 +108,8 @@ TEST_F(StockChartsWholeTest, EachQuotePollInTheSessionMovesTheChartsLastPrice)
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     const QRect charts = Charts(program.WindowGeometry(frame));
 
-    const QImage filled = ShotWhen(program, [&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
+    const QImage filled =
+        program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
     ASSERT_FALSE(filled.isNull()) << "no chart filled with history";
     // Two polls have come in: the next ones bring new last prices.
     const QString polled =
@@ -129,7 +117,7 @@ TEST_F(StockChartsWholeTest, EachQuotePollInTheSessionMovesTheChartsLastPrice)
     ASSERT_GE(Count(polled, "Quotes request received"), 2) << "the quote thread does not poll in the session";
     const QImage before = program.Display().Screenshot();
     const QImage moved =
-        ShotWhen(program, [&](const QImage& shot) { return CountChangedPixels(shot, before, charts) > 0; }, 60s);
+        program.ScreenshotWhen([&](const QImage& shot) { return CountChangedPixels(shot, before, charts) > 0; }, 60s);
     EXPECT_FALSE(moved.isNull()) << "the charts' last prices did not move with the polls";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())
@@ -155,7 +143,8 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     const QRect window = program.WindowGeometry(frame);
     const QRect charts = Charts(window);
-    const QImage filled = ShotWhen(program, [&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
+    const QImage filled =
+        program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
     ASSERT_FALSE(filled.isNull()) << "no chart filled with history";
 
     const QString text = LogWhen(
@@ -178,7 +167,7 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
         program, [](const QString& log) { return log.contains("KDSRequest::INTRAHISTORY response for AAPL"); }, 30s);
     EXPECT_TRUE(intraday.contains("KDSRequest::INTRAHISTORY response for AAPL")) << "one-minute bars from the data server";
     const QImage minutes =
-        ShotWhen(program, [&](const QImage& shot) { return CountChangedPixels(shot, daily, charts) > 1000; }, 20s);
+        program.ScreenshotWhen([&](const QImage& shot) { return CountChangedPixels(shot, daily, charts) > 1000; }, 20s);
     EXPECT_FALSE(minutes.isNull()) << "the chart did not change to the five-minute frame";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())

@@ -441,6 +441,18 @@ QImage WholeProgram::SettledScreenshot()
     return last;
 }
 
+QImage WholeProgram::ScreenshotWhen(const std::function<bool(const QImage&)>& seen, std::chrono::milliseconds timeout)
+{
+    using namespace std::chrono_literals;
+    for (auto waited = 0ms; waited <= timeout; waited += 250ms) {
+        const QImage shot = m_display.Screenshot();
+        if (!shot.isNull() && seen(shot))
+            return shot;
+        QThread::msleep(250);
+    }
+    return {};
+}
+
 QString ReadFileText(const std::string& path)
 {
     QFile file(QString::fromStdString(path));

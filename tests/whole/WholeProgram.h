@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,9 @@ public:
     // A screenshot once the screen has stopped changing (two equal shots
     // 300 ms apart, at most about six seconds).
     QImage SettledScreenshot();
+    // The first screenshot for which `seen` holds, polling every 250 ms up to
+    // `timeout`; a null picture when none does.
+    QImage ScreenshotWhen(const std::function<bool(const QImage&)>& seen, std::chrono::milliseconds timeout);
     // The window's place on the screen.
     QRect WindowGeometry(const QString& windowId);
     // Keyboard focus to the window, then text typed or keys pressed there

@@ -2,6 +2,7 @@
 // list item shows whole, no control lies over another or outside the tab,
 // and the overview list keeps rows to read.
 #include "tests/account/ui/panel/PanelFixture.h"
+#include "tests/support/WidgetName.h"
 
 #include "controls/CExtendedListCtrl.h"
 
@@ -32,17 +33,6 @@ std::vector<QWidget*> ShownControls(QWidget* page)
     return controls;
 }
 
-std::string Name(QWidget* w)
-{
-    std::string name = w->metaObject()->className();
-    name += " '" + w->objectName().toStdString() + "'";
-    if (auto* label = qobject_cast<QLabel*>(w))
-        name += " \"" + label->text().toStdString() + "\"";
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-        name += " \"" + button->text().toStdString() + "\"";
-    return name;
-}
-
 // What a control needs to show its text whole: its size hint's width (a
 // combo box's hint holds its longest item).
 bool ShowsTextWhole(QWidget* w)
@@ -60,15 +50,15 @@ std::vector<std::string> FitFaults(ControlTabAccount& tab)
     const std::vector<QWidget*> controls = ShownControls(&tab);
     for (QWidget* w : controls) {
         if (!ShowsTextWhole(w))
-            faults.push_back(Name(w) + " cut: " + std::to_string(w->width()) + " of " +
+            faults.push_back(WidgetName(w) + " cut: " + std::to_string(w->width()) + " of " +
                              std::to_string(w->sizeHint().width()));
         if (!inside.contains(w->geometry()))
-            faults.push_back(Name(w) + " outside the tab");
+            faults.push_back(WidgetName(w) + " outside the tab");
     }
     for (std::size_t a = 0; a < controls.size(); ++a)
         for (std::size_t b = a + 1; b < controls.size(); ++b)
             if (controls[a]->geometry().intersects(controls[b]->geometry()))
-                faults.push_back(Name(controls[a]) + " over " + Name(controls[b]));
+                faults.push_back(WidgetName(controls[a]) + " over " + WidgetName(controls[b]));
     // Every control of the order group lies inside its box.
     const QRect group = tab.OrderGroup()->geometry();
     for (QWidget* w : {static_cast<QWidget*>(tab.BuyButton()), static_cast<QWidget*>(tab.SellButton()),
@@ -77,7 +67,7 @@ std::vector<std::string> FitFaults(ControlTabAccount& tab)
                        static_cast<QWidget*>(tab.TrailKindList()), static_cast<QWidget*>(tab.TrailAmountField()),
                        static_cast<QWidget*>(tab.ConfirmButton())})
         if (!group.contains(w->geometry()))
-            faults.push_back(Name(w) + " outside the order group");
+            faults.push_back(WidgetName(w) + " outside the order group");
     // Every field name shows whole when the tab is wide enough for it.
     if (tab.width() >= 300) {
         const QFontMetrics metrics(tab.OverviewList()->font());

@@ -1,0 +1,289 @@
+// A change on a chart's preference page in the running program is a change
+// of the book. The sample book is saved under a name; its shown chart's
+// "Price Bar Type" is set to Candle Stick through the page's list box, which
+// brings the Save button alive, and saved with Ctrl+S; then set to OHLC:
+// the Save button comes alive again, File > Exit asks whether to save the
+// changes, "Yes" writes the book, and the book read back holds the OHLC bars
+// on that chart alone. Started again with the book, the program opens it with
+// nothing to save and its chart page showing OHLC.
+#include "account/Account.h"
+#include "chart/Chart.h"
+#include "foundation/DataFolder.h"
+#include "platform/core/Archive.h"
+#include "shell/BookFile.h"
+#include "shell/QRN.h"
+#include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+// Entries of "Price Bar Type": OHLC, HLC, Close, Open, Candle Stick, None.
+constexpr int kOhlc = 0;
+constexpr int kCandleStick = 4;
+
+// Places in the main window of a new user (1152 by 560 on the 1280 by 800
+// screen).
+const QRect kSaveButton(74, 25, 22, 22);      // the first toolbar's third button
+constexpr QPoint kPrefsTab(230, 68);          // the control panel's Preferences tab
+constexpr QPoint kPriceBarTypeBox(148, 201);  // the chart page's "Price Bar Type"
+const QRect kBarTypeText(100, 193, 70, 17);   // the entry it shows
+constexpr QPoint kRestingPlace(200, 520);     // away from the charts and the lists
+
+// The account section as the program writes it, read into an account of its own.
+class AccountReader : public BookAccount {
+public:
+    void StoreToBook(CArchive&, int) const override {}
+    bool LoadFromBook(CArchive& ar, int version) override
+    {
+        std::string error;
+        return m_account.Load(ar, version, error);
+    }
+    std::vector<std::string> GetSymbols() const override { return {}; }
+
+private:
+    Account m_account;
+};
+
+// Each chart's bar type in its shown period, in the book's order; nothing
+// when the file is no whole book.
+std::optional<std::vector<int>> BarTypesInBook(const std::string& path, const std::string& scratch)
+{
+    SetDataFolderOverride(scratch);
+    std::optional<std::vector<int>> types;
+    {
+        QRNApp app;
+        BookReadResult read = ReadBookFile(path, 0, [] { return std::make_unique<AccountReader>(); });
+        if (read.ok()) {
+            types.emplace();
+            for (const StagedBook::Chart& chart : read.book->charts)
+                types->push_back(chart.chart->Prefs().VAL_CHART_TIC_TYPE[chart.chart->GetTimeFrame()]);
+        }
+    }
+    SetDataFolderOverride("");
+    return types;
+}
+
+// Places inside `rect` where one picture has a letter's dark pixel and the
+// other has none: what the box shows, whatever its background's shade.
+int CountChangedLetterPixels(const QImage& image, const QImage& other, const QRect& rect)
+{
+    int changed = 0;
+    const QRect area = rect & image.rect() & other.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((qGray(image.pixel(x, y)) < 128) != (qGray(other.pixel(x, y)) < 128))
+                ++changed;
+    return changed;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    for (auto waited = 0ms; !done(); waited += 100ms) {
+        if (waited > timeout)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+class PrefsExitSaveWholeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!WholeProgramToolsPresent())
+            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    }
+
+    // Logged on, the main window up and focused; its X id.
+    QString LogOnToMainWindow()
+    {
+        if (!program.LogOnAsDemoUser())
+            return {};
+        const QString frame = program.WaitForWindow("^QRN KV");
+        if (frame.isEmpty() || !program.Focus(frame))
+            return {};
+        origin = program.WindowGeometry(frame).topLeft();
+        program.SettledScreenshot();
+        return frame;
+    }
+    // A click that also works where the pointer already is.
+    bool ClickAt(QPoint at)
+    {
+        const QPoint on = origin + at;
+        const bool done = program.Display()
+                              .XDoTool({"mousemove", QString::number(on.x()), QString::number(on.y()), "click", "1"})
+                              .has_value();
+        QThread::msleep(300);
+        return done;
+    }
+    // The Save button's picture, the pointer away from it.
+    QImage SaveButton()
+    {
+        const QPoint away = origin + kRestingPlace;
+        program.Display().XDoTool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+        return program.SettledScreenshot().copy(kSaveButton.translated(origin));
+    }
+    // An entry of "Price Bar Type" picked from its opened list with the keys.
+    bool PickBarType(int entry)
+    {
+        if (!ClickAt(kPriceBarTypeBox))
+            return false;
+        program.SettledScreenshot();
+        if (!program.Key("Home"))
+            return false;
+        for (int i = 0; i < entry; ++i)
+            if (!program.Key("Down"))
+                return false;
+        return program.Key("Return");
+    }
+    bool Visible(const QString& title)
+    {
+        const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
+        return ids && !ids->trimmed().isEmpty();
+    }
+    // Types a file's path into the file dialog with this title; true once
+    // the file is there and the dialog gone.
+    bool AnswerFileDialog(const QString& title, const std::string& path)
+    {
+        const QString dialog = program.WaitForWindow(title, 20s);
+        return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
+               program.Type(QString::fromStdString(path)) && program.Key("Return") &&
+               WaitFor([&] { return std::filesystem::exists(path) && !Visible(title); }, 30s);
+    }
+    // A window titled just "QRN KV" other than the main window: the
+    // program's question; its X id, or empty when none comes.
+    QString WaitForQuestion(const QString& frame)
+    {
+        QString found;
+        WaitFor(
+            [&] {
+                const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
+                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
+                    if (!id.isEmpty() && id != frame)
+                        found = id;
+                return !found.isEmpty() || !program.ProgramRunning();
+            },
+            30s);
+        return found;
+    }
+
+    TempDir books;
+    std::string book = books.File("bartype.QRNKV");
+    WholeProgram program;
+    QPoint origin;
+};
+
+TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQuestionAndReopened)
+{
+    const std::string scratch = books.File("scratch");
+    std::filesystem::create_directories(scratch);
+
+    // The sample book saved under a name (File > Save As): nothing left to save.
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    QString frame = LogOnToMainWindow();
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    ASSERT_TRUE(program.Key("alt+f"));
+    program.SettledScreenshot();
+    ASSERT_TRUE(program.Key("a"));
+    ASSERT_TRUE(AnswerFileDialog("^Save As$", book));
+    const std::optional<std::vector<int>> first = BarTypesInBook(book, scratch);
+    ASSERT_TRUE(first.has_value()) << "the saved sample book cannot be read";
+    ASSERT_FALSE(first->empty());
+    ASSERT_TRUE(program.Focus(frame));
+    const QImage unchanged = SaveButton();
+
+    // Candle sticks chosen on the shown chart's page: the book has a change
+    // to save, and Ctrl+S saves it.
+    ASSERT_TRUE(ClickAt(kPrefsTab));
+    const QImage page = program.SettledScreenshot();
+    ASSERT_TRUE(PickBarType(kCandleStick));
+    const QImage candles = SaveButton();
+    const QImage candlePage = program.SettledScreenshot();
+    EXPECT_GT(CountChangedPixels(unchanged, candles, unchanged.rect()), 20)
+        << "the Save button did not come alive after the first change";
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(program.Key("ctrl+s"));
+    std::optional<std::vector<int>> types;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            types = BarTypesInBook(book, scratch);
+            return types && *types != *first;
+        },
+        30s))
+        << "Ctrl+S saved no change";
+    // One chart, the one shown, changed; the others are as they were.
+    std::vector<std::size_t> changedCharts;
+    for (std::size_t i = 0; i < first->size(); ++i)
+        if ((*types)[i] != (*first)[i])
+            changedCharts.push_back(i);
+    ASSERT_EQ(changedCharts.size(), 1u) << ::testing::PrintToString(*first) << " " << ::testing::PrintToString(*types);
+    const std::size_t shown = changedCharts.front();
+    ASSERT_EQ((*types)[shown], kCandleStick);
+    const std::vector<int> before = *types;
+    EXPECT_TRUE(WaitFor([&] { return CountChangedPixels(unchanged, SaveButton(), unchanged.rect()) == 0; }, 20s))
+        << "the Save button stayed alive after the save";
+
+    // OHLC chosen: a change again.
+    ASSERT_TRUE(PickBarType(kOhlc));
+    const QImage ohlc = program.SettledScreenshot();
+    const QImage changed = SaveButton();
+    EXPECT_GT(CountChangedPixels(unchanged, changed, unchanged.rect()), 20)
+        << "the Save button did not come alive after the change to OHLC";
+
+    // File > Exit asks whether to save the changes; "Yes" saves them and
+    // the program ends.
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(program.Key("alt+f"));
+    program.SettledScreenshot();
+    ASSERT_TRUE(program.Key("x"));
+    const QString question = WaitForQuestion(frame);
+    ASSERT_FALSE(question.isEmpty()) << "File > Exit asked nothing";
+    const QImage asked = program.SettledScreenshot();
+    ASSERT_TRUE(program.Focus(question));
+    ASSERT_TRUE(program.Key("alt+y"));
+    ASSERT_TRUE(program.WaitForProgramEnd(60s)) << "the program did not end after Yes";
+    EXPECT_EQ(program.Stop(), 0) << program.ProgramErrors().toStdString();
+    const std::optional<std::vector<int>> after = BarTypesInBook(book, scratch);
+    ASSERT_TRUE(after.has_value()) << "the book saved at the exit cannot be read";
+    ASSERT_EQ(after->size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ((*after)[i], i == shown ? kOhlc : before[i]) << "chart " << i;
+
+    // Started again with the book: it opens unchanged, its chart page
+    // showing OHLC.
+    ASSERT_TRUE(program.StartAgain({QString::fromStdString(book)})) << program.Failure();
+    frame = LogOnToMainWindow();
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    ASSERT_TRUE(ClickAt(kPrefsTab));
+    const QImage reopened = program.SettledScreenshot();
+    const QRect text = kBarTypeText.translated(origin);
+    EXPECT_LE(CountChangedLetterPixels(ohlc, reopened, text), 8) << "the reopened chart page does not show OHLC";
+    EXPECT_GT(CountChangedLetterPixels(candlePage, reopened, text), 40)
+        << "the reopened chart page shows the candle sticks";
+    EXPECT_EQ(CountChangedPixels(unchanged, SaveButton(), unchanged.rect()), 0)
+        << "the reopened book has something to save";
+    if (::testing::Test::HasFailure()) {
+        page.save("whole-PrefsExitSave-page.png");
+        candlePage.save("whole-PrefsExitSave-candles.png");
+        ohlc.save("whole-PrefsExitSave-ohlc.png");
+        asked.save("whole-PrefsExitSave-asked.png");
+        reopened.save("whole-PrefsExitSave-reopened.png");
+    }
+    EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
+}
+
+} // namespace
