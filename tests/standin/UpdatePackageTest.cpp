@@ -32,7 +32,7 @@ std::string Fetch(int port, const std::string& path)
     }
     const std::size_t body = answer.find("\r\n\r\n");
     if (answer.rfind("HTTP/1.1 200", 0) != 0 || body == std::string::npos)
-        return "(" + answer.substr(0, 12) + ")";
+        return std::string(1, '(').append(answer, 0, 12).append(1, ')');
     return answer.substr(body + 4);
 }
 
