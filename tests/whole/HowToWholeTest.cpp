@@ -1,6 +1,7 @@
 // The "Videos, Manuals, and Support" window as a new user meets it: it opens
-// beside the main window at the first start, and ticking "Don't Show Again"
-// before closing it is kept in the settings file.
+// beside the main window at the first start, drawn over the sample book's
+// charts, and ticking "Don't Show Again" before closing it is kept in the
+// settings file.
 #include "foundation/PreferenceStore.h"
 #include "tests/whole/WholeProgram.h"
 
@@ -68,6 +69,41 @@ TEST_F(HowToWholeTest, OpensAtTheFirstStartAndItsCheckBoxIsKept)
     }
     EXPECT_EQ(stored.toStdString(), "0") << "the ticked check box was not kept\n"
                                          << ReadFileText(settings.toStdString()).toStdString();
+    EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
+}
+
+// Right after logon the window stands over the lower of the sample book's two
+// charts; the screen shows it as it draws itself, not as a black hole in the
+// chart view.
+TEST_F(HowToWholeTest, IsDrawnOverTheChartsAfterLogon)
+{
+    WholeProgram::Options options;
+    options.showHowToVideo = true;
+    WholeProgram program(options);
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QString howTo = program.WaitForWindow(kHowToTitle);
+    ASSERT_FALSE(howTo.isEmpty()) << "the window did not open\n" << program.ProgramErrors().toStdString();
+
+    const QRect window = program.WindowGeometry(howTo);
+    ASSERT_TRUE(program.WindowGeometry(frame).intersects(window)) << "the window does not stand over the main window";
+    const QImage screen = program.SettledScreenshot();
+    const QImage own = program.Display().WindowShot(howTo);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(own.size(), window.size());
+    const QRect onScreen = window & screen.rect();
+    const QImage shown = screen.copy(onScreen);
+    const QRect compared(onScreen.topLeft() - window.topLeft(), onScreen.size());
+    const int differing = CountChangedPixels(shown, own.copy(compared), shown.rect());
+    EXPECT_LT(differing, onScreen.width() * onScreen.height() / 50)
+        << "the screen does not show the window where it stands";
+    EXPECT_GT(CountColours(screen, onScreen), 12) << "the window's place on the screen is blank";
+    if (::testing::Test::HasFailure()) {
+        screen.save("whole-HowTo-screen.png");
+        own.save("whole-HowTo-window.png");
+    }
     EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
 }
 

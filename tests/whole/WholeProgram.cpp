@@ -166,7 +166,8 @@ XDisplay::XDisplay(int width, int height)
     // -displayfd picks a free display and writes its number to standard output.
     m_server.start(Tool("Xvfb"), {"-displayfd", "1", "-screen", "0",
                                   QString("%1x%2x24").arg(width).arg(height), "-nolisten", "tcp",
-                                  "-noreset"});
+                                  "-noreset", "-nocursor", "-fbdir",
+                                  QString::fromStdString(m_frameBuffer.Path())});
     if (!m_server.waitForStarted(5000))
         return;
     QByteArray number;
@@ -221,6 +222,12 @@ QImage XDisplay::Xwd(const QStringList& arguments) const
 
 QImage XDisplay::Screenshot() const
 {
+    QFile screen(QString::fromStdString(m_frameBuffer.File("Xvfb_screen0")));
+    if (screen.open(QIODevice::ReadOnly)) {
+        QImage picture = DecodeXwd(screen.readAll());
+        if (!picture.isNull())
+            return picture;
+    }
     return Xwd({"-root"});
 }
 

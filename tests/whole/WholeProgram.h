@@ -1,7 +1,7 @@
 // Runs the real program as a user would: on a private X server (Xvfb), with a
 // private home folder, against its own stand-in data server and web service,
 // driven through the keyboard and mouse (xdotool) and looked at through
-// screenshots of the screen (xwd).
+// pictures of the screen (the X server's frame buffer; one window through xwd).
 #pragma once
 
 #include "tests/support/TestData.h"
@@ -40,7 +40,10 @@ public:
     const QString& Name() const { return m_name; }
 
     // The whole screen, or one window (by its X id), as a picture; null when
-    // it cannot be taken.
+    // it cannot be taken. The screen is read from the server's own frame
+    // buffer: xwd's picture of the root window shows one of the program's
+    // windows standing over another (a dialog over the main window) as a
+    // black rectangle, which no user sees.
     QImage Screenshot() const;
     QImage WindowShot(const QString& windowId) const;
 
@@ -52,6 +55,7 @@ public:
 private:
     QImage Xwd(const QStringList& arguments) const;
 
+    TempDir m_frameBuffer;  // the server's screen, as an XWD file it keeps up to date
     QProcess m_server;
     QString m_name;
 };
