@@ -81,7 +81,7 @@ TEST(DLG_EULA, OkWithoutTouchingTheChoicesAccepts)
     DLG_EULA dialog(false);
     EXPECT_TRUE(dialog.AcceptChoice()->isChecked());
     EXPECT_NE(dialog.TextBox()->toPlainText().indexOf("Licence Agreement"), -1) << "the built-in agreement";
-    EXPECT_NE(dialog.TextBox()->toPlainText().indexOf("installed; the program never runs a downloaded file."), -1)
+    EXPECT_NE(dialog.TextBox()->toPlainText().indexOf("signature; an update that does not is deleted."), -1)
         << "a semicolon stays inside its paragraph";
     EXPECT_EQ(LicenceAgreementHtml().find("&#59"), std::string::npos);
     EXPECT_EQ(RunWith(dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Return); }), QDialog::Accepted);
