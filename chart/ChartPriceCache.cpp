@@ -50,6 +50,54 @@ constexpr std::int32_t kFirstNewYorkVersion = 10;
 constexpr std::int32_t kLastVersionWithExtraWords = 8;
 constexpr std::int32_t kDailyTimeRebuiltVersion = 7;
 
+constexpr DATE kFirstCalendarDay = 2.0;  // 1 January 1900
+
+// Every price the bar holds (by its presence bits) is above zero.
+bool PricesPositive(const PriceBar& bar)
+{
+    double value = 0.0;
+    for (bool (PriceBar::*get)(double&) const : {&PriceBar::GetOpen, &PriceBar::GetHigh, &PriceBar::GetLow,
+                                                  &PriceBar::GetClose})
+        if ((bar.*get)(value) && !(value > 0.0))
+            return false;
+    return true;
+}
+
+// A bar the reader takes back: in the calendar, every price positive, and
+// not earlier than the bar stored before it.
+bool Storable(const PriceBar& bar, DATE previous)
+{
+    return bar.GetTimeValue() >= kFirstCalendarDay && PricesPositive(bar) && bar.GetTimeValue() >= previous;
+}
+
+// The bars the reader takes back, in their order; a bar the data server sent
+// that no cache would read again (priced 0, before 1900, behind its
+// predecessor) is left out of the file, so that the file stays readable.
+std::vector<PriceBar> StorableBars(const std::vector<PriceBar>& bars)
+{
+    std::vector<PriceBar> kept;
+    kept.reserve(bars.size());
+    DATE previous = kFirstCalendarDay;
+    for (const PriceBar& bar : bars) {
+        if (Storable(bar, previous)) {
+            kept.push_back(bar);
+            previous = bar.GetTimeValue();
+        }
+    }
+    return kept;
+}
+
+bool AllStorable(const std::vector<PriceBar>& bars)
+{
+    DATE previous = kFirstCalendarDay;
+    for (const PriceBar& bar : bars) {
+        if (!Storable(bar, previous))
+            return false;
+        previous = bar.GetTimeValue();
+    }
+    return true;
+}
+
 // ---- Writing bytes ----------------------------------------------------------
 
 // Collects the file's bytes; with a flush function the bytes go out in
@@ -81,6 +129,13 @@ public:
         Bytes(text.data(), text.size());
     }
     void Bars(const std::vector<PriceBar>& bars)
+    {
+        if (AllStorable(bars))
+            StoredBars(bars);
+        else
+            StoredBars(StorableBars(bars));
+    }
+    void StoredBars(const std::vector<PriceBar>& bars)
     {
         Number<std::int32_t>(static_cast<std::int32_t>(bars.size()));
         const std::size_t batch = m_flush ? kChunk / PriceBarRecord::kSize : bars.size();
@@ -329,19 +384,6 @@ private:
 };
 
 namespace {
-
-constexpr DATE kFirstCalendarDay = 2.0;  // 1 January 1900
-
-// Every price the bar holds (by its presence bits) is above zero.
-bool PricesPositive(const PriceBar& bar)
-{
-    double value = 0.0;
-    for (bool (PriceBar::*get)(double&) const : {&PriceBar::GetOpen, &PriceBar::GetHigh, &PriceBar::GetLow,
-                                                  &PriceBar::GetClose})
-        if ((bar.*get)(value) && !(value > 0.0))
-            return false;
-    return true;
-}
 
 // Reads fields from a source; every read checks the bytes left, and the first
 // failure stays recorded with its reason.

@@ -506,6 +506,32 @@ TEST_F(ChartPriceCacheTest, ZeroFilledOrDisorderedBarsRefuseTheWholeFile)
     EXPECT_EQ(Intraday(*chart).size(), 2u);
 }
 
+// A bar as the data server may send it but no cache reads back (priced 0,
+// before 1900, behind its predecessor) is left out of the file: the file the
+// chart writes always reads again, with the other bars whole.
+TEST_F(ChartPriceCacheTest, BarsNoCacheReadsBackAreLeftOutOfTheFile)
+{
+    const std::vector<PriceBar> good = ReadGoogDaily(4);
+    PriceBar zeroLow = good[1];
+    zeroLow.SetLow(0.0);
+    PriceBar early = good[2];
+    early.SetDateTime(COleDateTime(1899, 12, 30, 0, 0, 0));
+    PriceBar behind = good[3];
+    behind.SetDateTime(COleDateTime(good[0].GetTimeValue()) - COleDateTimeSpan(1, 0, 0, 0));
+    const struct {
+        const char* what;
+        PriceBar bad;
+    } cases[] = {{"a low of zero", zeroLow}, {"a bar before 1900", early}, {"a bar behind the one before", behind}};
+    for (const auto& c : cases) {
+        auto writer = NewChart("GOOG");
+        *writer->Daily() = {good[0], c.bad, good[1], good[2], good[3]};
+        ASSERT_TRUE(writer->WriteCacheFile()) << c.what;
+        auto reader = NewChart("GOOG");
+        ASSERT_TRUE(reader->ReadCache()) << c.what;
+        EXPECT_EQ(Daily(*reader), good) << c.what;
+    }
+}
+
 TEST_F(ChartPriceCacheTest, SomethingOtherThanAFileIsRefusedWithoutWaiting)
 {
     const std::string log = OpenErrorLog();
