@@ -1,6 +1,7 @@
 #include "account/ui/panel/ControlTabAccount.h"
 
 #include "account/Account.h"
+#include "account/AccountHost.h"
 #include "account/AccountOrder.h"
 #include "account/ui/panel/AccountOverview.h"
 #include "account/ui/panel/ControlTabAccountBook.h"
@@ -13,7 +14,6 @@
 #include "platform/framework/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "shell/QRN.h"
-#include "shell/PlaybackClock.h"
 #include "shell/QRNDoc.h"
 
 #include <QAbstractTableModel>
@@ -550,22 +550,23 @@ void ControlTabAccount::DrawQuotePanel(CDC& dc, const CRect& item)
     data.priceDigits = chart->GetPriceDigits();
     // In playback the panel stands at the book's clock, as the chart and the
     // fills do; following the live data it shows the latest quotes.
-    if (doc->GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD) {
+    if (doc->GetPlaybackCommand() != kPlaybackAutofollow) {
         std::vector<TimedPrice> quotes;
         {
             const auto ticks = chart->Ticks();
             for (const TickRecord& tick : ticks)
                 quotes.push_back({tick.time, tick.price});
         }
+        // Without quotes the closes up to the clock stand in for them, and the
+        // change is always the bar's at the clock.
         std::vector<TimedPrice> closes;
-        if (!quotes.empty()) {
+        {
             const auto bars = chart->Bars();
             closes.reserve(bars->size());
             for (const PriceBar& bar : bars)
                 closes.push_back({bar.GetDate(), bar.GetCloseValue()});
         }
-        if (!quotes.empty())
-            SelectPlaybackQuotes(quotes, closes, doc->GetSimulationTime(), data);
+        SelectPlaybackQuotes(quotes, closes, doc->GetSimulationTime(), data);
         PaintQuotePanel(dc, item, data);
         return;
     }

@@ -415,3 +415,28 @@ TEST_F(StockTab, InPlaybackTheQuotePanelShowsThePricesOfTheClock)
     doc->SetPlaybackCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
     EXPECT_EQ(panel(), live);
 }
+
+// A chart without quotes (history only) shows its closes up to the clock in
+// playback, with the change of the bar at the clock.
+TEST_F(StockTab, InPlaybackWithoutQuotesTheClosesUpToTheClockStandIn)
+{
+    const std::vector<PriceBar> bars = DailyBars({10.10, 10.20, 10.34, 10.50, 10.74}, 0.2);
+    AddChart("IBM", bars, 2);
+    auto paint = [&](const std::function<void(CDC&, const CRect&)>& draw) {
+        QImage image(225, 133, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CDC dc(&image);
+        draw(dc, CRect(0, 0, 225, 133));
+        return image;
+    };
+    doc->SetPlaybackCommand(ID_PLAYBACK_STOP);
+    doc->SetPlayToDate(bars[2].GetDate(), -1);
+    QuotePanelData expected;
+    expected.symbol = "IBM";
+    expected.priceDigits = 2;
+    expected.prices = {10.10, 10.20, 10.34};
+    expected.change = 10.34 - 10.20;
+    expected.percentChange = expected.change / 10.20 * 100.0;
+    EXPECT_EQ(paint([&](CDC& dc, const CRect& r) { tab->DrawQuotePanel(dc, r); }),
+              paint([&](CDC& dc, const CRect& r) { PaintQuotePanel(dc, r, expected); }));
+}
