@@ -56,16 +56,7 @@ TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrder
     ASSERT_TRUE(ClickAt(kChartsTab));
 
     ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
-    ASSERT_TRUE(program.Focus(frame));
-    ASSERT_TRUE(program.Key("ctrl+n"));
-    program.SettledScreenshot();
-    ASSERT_TRUE(program.Focus(frame));
-    ASSERT_TRUE(program.Key("Escape"));
-    ASSERT_TRUE(program.Type("EURUSD"));
-    ASSERT_TRUE(program.Key("Return"));
-    program.SettledScreenshot();
-    ASSERT_TRUE(ClickAt(kAccountTab));
-    program.SettledScreenshot();
+    ASSERT_TRUE(NewEurUsdBookOnTheAccountTab(frame));
 
     ASSERT_TRUE(ClickAt(kSettingsButton));
     const QString settings = program.WaitForWindow(kSettingsTitle, 20s);

@@ -61,19 +61,7 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
     ASSERT_EQ(program.WindowGeometry(frame), QRect(0, 0, 1280, 800));
-    ASSERT_TRUE(program.Focus(frame));
-
-    // A new book (the sample's stock charts have no place in forex mode), EURUSD
-    // from the Open Chart bar; the Account tab opens the accounting pane.
-    ASSERT_TRUE(program.Key("ctrl+n"));
-    program.SettledScreenshot();
-    ASSERT_TRUE(program.Focus(frame));
-    ASSERT_TRUE(program.Key("Escape"));
-    ASSERT_TRUE(program.Type("EURUSD"));
-    ASSERT_TRUE(program.Key("Return"));
-    program.SettledScreenshot();
-    ASSERT_TRUE(ClickAt(kAccountTab));
-    program.SettledScreenshot();
+    ASSERT_TRUE(NewEurUsdBookOnTheAccountTab(frame));
 
     // Back a few bars, and money first: a deposit of 50,000 typed into the
     // dialog's amount box.

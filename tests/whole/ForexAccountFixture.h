@@ -100,6 +100,22 @@ protected:
                WaitGone("^Ostrel Kalvenor (Stocks|Forex)$");
     }
 
+    // A new book (the sample's stock charts have no place in forex mode) with
+    // EURUSD from the Open Chart bar, and the Account tab open.
+    bool NewEurUsdBookOnTheAccountTab(const QString& frame)
+    {
+        if (!program.Focus(frame) || !program.Key("ctrl+n"))
+            return false;
+        program.SettledScreenshot();
+        if (!program.Focus(frame) || !program.Key("Escape") || !program.Type("EURUSD") || !program.Key("Return"))
+            return false;
+        program.SettledScreenshot();
+        if (!ClickAt(kAccountTab))
+            return false;
+        program.SettledScreenshot();
+        return true;
+    }
+
     // One bar back or forward with the chart window holding the keyboard.
     bool Step(const char* key) { return ClickAt(kChartPricePane) && Keys({key}); }
 

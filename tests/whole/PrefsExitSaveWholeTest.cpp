@@ -90,16 +90,6 @@ int CountChangedLetterPixels(const QImage& image, const QImage& other, const QRe
     return changed;
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    for (auto waited = 0ms; !done(); waited += 100ms) {
-        if (waited > timeout)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 class PrefsExitSaveWholeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -162,14 +152,14 @@ protected:
         const QString dialog = program.WaitForWindow(title, 20s);
         return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
                program.Type(QString::fromStdString(path)) && program.Key("Return") &&
-               WaitFor([&] { return std::filesystem::exists(path) && !Visible(title); }, 30s);
+               WaitUntil([&] { return std::filesystem::exists(path) && !Visible(title); }, 30s);
     }
     // A window titled just "QRN KV" other than the main window: the
     // program's question; its X id, or empty when none comes.
     QString WaitForQuestion(const QString& frame)
     {
         QString found;
-        WaitFor(
+        WaitUntil(
             [&] {
                 const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
                 for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
@@ -218,7 +208,7 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
     ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(program.Key("ctrl+s"));
     std::optional<std::vector<int>> types;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             types = BarTypesInBook(book, scratch);
             return types && *types != *first;
@@ -234,7 +224,7 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
     const std::size_t shown = changedCharts.front();
     ASSERT_EQ((*types)[shown], kCandleStick);
     const std::vector<int> before = *types;
-    EXPECT_TRUE(WaitFor([&] { return CountChangedPixels(unchanged, SaveButton(), unchanged.rect()) == 0; }, 20s))
+    EXPECT_TRUE(WaitUntil([&] { return CountChangedPixels(unchanged, SaveButton(), unchanged.rect()) == 0; }, 20s))
         << "the Save button stayed alive after the save";
 
     // OHLC chosen: a change again.

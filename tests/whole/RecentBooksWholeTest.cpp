@@ -44,16 +44,6 @@ bool WriteBook(const std::string& path, const std::string& scratch)
     return saved;
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    for (auto waited = 0ms; !done(); waited += 100ms) {
-        if (waited > timeout)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 // Rows of a menu's picture that are separator lines: nearly the whole width
 // in one colour that is not the menu's background, inside the menu's border.
 // The last row of each line.
@@ -111,7 +101,7 @@ protected:
     }
     bool WaitForRecentBooks(const std::vector<std::string>& wanted)
     {
-        return WaitFor([&] { return RecentBooks() == wanted; }, 30s);
+        return WaitUntil([&] { return RecentBooks() == wanted; }, 30s);
     }
     // Logged on, the main window up and focused; its X id.
     QString LogOnToMainWindow()
@@ -146,7 +136,7 @@ protected:
         if (window.isEmpty() || !program.Click(window.left() + 20, window.top() + 9))
             return std::nullopt;
         std::optional<std::pair<QString, QRect>> found;
-        WaitFor(
+        WaitUntil(
             [&] {
                 const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--class", "."});
                 for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList()) {
@@ -166,7 +156,7 @@ protected:
         const QString dialog = program.WaitForWindow(title, 20s);
         return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
                program.Type(QString::fromStdString(path)) && program.Key("Return") &&
-               WaitFor([&] {
+               WaitUntil([&] {
                    const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
                    return !ids || ids->trimmed().isEmpty();
                }, 30s);
@@ -207,7 +197,7 @@ TEST_F(RecentBooksWholeTest, TwoBooksAreListedNewestFirstAfterARestartAndOpenWit
     // row each: the second entry is the lower half of that band.
     QImage menuOpen;
     std::vector<int> separators;
-    WaitFor(
+    WaitUntil(
         [&] {
             menuOpen = program.Display().WindowShot(menu->first);
             separators = SeparatorRows(menuOpen);

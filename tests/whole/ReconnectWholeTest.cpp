@@ -14,16 +14,6 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    for (auto waited = 0ms; waited <= timeout; waited += 100ms) {
-        if (done())
-            return true;
-        QThread::msleep(100);
-    }
-    return done();
-}
-
 TEST(ReconnectWholeTest, AServerThatGoesAwayAndComesBackIsLoggedOnAgainWithoutAQuestion)
 {
     if (!WholeProgramToolsPresent())
@@ -36,15 +26,15 @@ TEST(ReconnectWholeTest, AServerThatGoesAwayAndComesBackIsLoggedOnAgainWithoutAQ
     auto log = [&] { return ReadFileBytes(logFile); };
     const std::string loggedOn = "Setting online status [ LOGGED ON ]";
     const std::string lost = "connecting again in";
-    ASSERT_TRUE(WaitFor([&] { return log().find(loggedOn) != std::string::npos; }, 60s)) << log();
+    ASSERT_TRUE(WaitUntil([&] { return log().find(loggedOn) != std::string::npos; }, 60s)) << log();
 
     ASSERT_TRUE(program.KillStandin());
-    ASSERT_TRUE(WaitFor([&] { return log().find(lost) != std::string::npos; }, 20s)) << log();
+    ASSERT_TRUE(WaitUntil([&] { return log().find(lost) != std::string::npos; }, 20s)) << log();
     EXPECT_TRUE(program.WaitForWindow("^Lost Connection$", 3s).isEmpty()) << "a question while it reconnects";
 
     ASSERT_TRUE(program.RestartStandin());
     const std::size_t lostAt = log().find(lost);
-    EXPECT_TRUE(WaitFor([&] { return log().find(loggedOn, lostAt) != std::string::npos; }, 10s))
+    EXPECT_TRUE(WaitUntil([&] { return log().find(loggedOn, lostAt) != std::string::npos; }, 10s))
         << "not logged on again within 10 s of the server answering\n"
         << log().substr(lostAt);
     EXPECT_TRUE(program.ProgramRunning());

@@ -76,18 +76,6 @@ bool Accepts(std::uint16_t port)
     return connected;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 QString PortList(const std::vector<std::uint16_t>& ports, std::size_t from, std::size_t count)
 {
     QStringList items;
@@ -153,6 +141,18 @@ QImage DecodeXwd(const QByteArray& bytes)
 }
 
 } // namespace
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeout.count())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
 
 bool WholeProgramToolsPresent()
 {

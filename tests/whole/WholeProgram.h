@@ -63,6 +63,8 @@ private:
 // The program with its stand-ins on one display.
 // The whole text of a file the program wrote; empty when it cannot be read.
 QString ReadFileText(const std::string& path);
+// Polls `done` until it holds (true) or `timeout` has passed (false).
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 class WholeProgram {
 public:
