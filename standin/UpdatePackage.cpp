@@ -2,6 +2,8 @@
 
 #include "standin/WebStandin.h"
 
+#include "foundation/DetachedSignature.h"
+
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -32,22 +34,11 @@ std::string Base64(const unsigned char* bytes, std::size_t size)
     return std::string(reinterpret_cast<const char*>(out.data()), static_cast<std::size_t>(written));
 }
 
-// The 32 key bytes of a base64 text, or nothing.
-bool KeyBytes(std::string_view base64, std::array<unsigned char, kKeyBytes>& key)
-{
-    if (base64.size() != 44 || base64.back() != '=')
-        return false;
-    unsigned char out[33];
-    if (EVP_DecodeBlock(out, reinterpret_cast<const unsigned char*>(base64.data()), 44) != 33)
-        return false;
-    std::copy(out, out + kKeyBytes, key.begin());
-    return true;
-}
-
 Key PrivateKey(std::string_view base64)
 {
-    std::array<unsigned char, kKeyBytes> seed{};
-    if (!KeyBytes(base64, seed))
+    // An Ed25519 private key is a 32-byte seed, written as a public key is.
+    std::array<std::uint8_t, signature::kPublicKeyBytes> seed{};
+    if (!signature::DecodePublicKey(base64, seed))
         return nullptr;
     return Key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size()));
 }
