@@ -278,7 +278,9 @@ TEST_F(HttpClientTest, FailedDownloadsLeaveNoPartialFile)
 TEST_F(HttpClientTest, KilledDownloadsLeaveTheOldOrTheNewFileWhole)
 {
     const std::string other = Pattern(450'000).substr(1) + "x";
-    server.On("/other", [&other](LocalHttpServer&, int s, const std::string&) {
+    // The route keeps its own copy: a connection of a killed writer may still be
+    // served after this body has returned, until the server is destroyed.
+    server.On("/other", [other](LocalHttpServer&, int s, const std::string&) {
         LocalHttpServer::Send(s, LocalHttpServer::Answer(200, "OK", other));
     });
     const std::string target = dir.File("intra.bin");
