@@ -63,7 +63,11 @@ QAction* MainMenuButtons::MakeButton(UINT command)
     const ToolbarButton* button = FindToolbarButton(command, 1);
     auto* action = new QAction(this);
     if (button) {
-        action->setText(QString::fromUtf8(button->name));
+        // The name as it stands, in the tool tip and in the bar's overflow
+        // menu: an "&" (of "Head & Shoulders") is no mnemonic mark.
+        const QString name = QString::fromUtf8(button->name);
+        action->setText(QString(name).replace('&', QStringLiteral("&&")));
+        action->setToolTip(name);
         action->setIcon(ButtonIcon(button->image));
         action->setProperty(kImageProperty, button->image);
     }

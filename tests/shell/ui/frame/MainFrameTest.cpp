@@ -1,5 +1,6 @@
 #include "chart/Chart.h"
 #include "controls/CStatusBarACT.h"
+#include "controls/ResourceIcons.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
@@ -150,6 +151,19 @@ protected:
         return std::max(set, label->fontMetrics().horizontalAdvance(label->text()) + 8);
     }
     CmdUI State(UINT command) { return frame->Router().QueryState(command); }
+    // A button's picture as the bar draws it, and a built-in icon's, at the
+    // bar's image size.
+    QImage ButtonPicture(int bar, UINT command) const
+    {
+        const QAction* action = frame->Toolbar(bar)->ButtonAction(command);
+        const int size = frame->Toolbar(bar)->ImageSize();
+        return action ? action->icon().pixmap(size, size).toImage() : QImage();
+    }
+    QImage IconPicture(const char* name) const
+    {
+        const int size = frame->Toolbar(0)->ImageSize();
+        return ProgramIcon(QString::fromLatin1(name)).pixmap(size, size).toImage();
+    }
 
     qrn::test::TempDir m_dir;
     std::unique_ptr<UserRegistry> registry;
@@ -321,8 +335,35 @@ TEST_F(MainFrameTest, ToolAndPlaybackButtonsFollowTheBook)
     EXPECT_EQ(State(ID_PLAYBACK_AUTOFOLLOW_CMD).Enabled(), true);
     frame->SetAutofollowButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD);
     EXPECT_EQ(frame->Toolbar(1)->ButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD), 60);
+    EXPECT_EQ(ButtonPicture(1, ID_PLAYBACK_AUTOFOLLOW_CMD), IconPicture("toolbar/autofollow"));
     frame->SetAutofollowButtonImage(ID_PLAYBACK_STOP);
     EXPECT_EQ(frame->Toolbar(1)->ButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD), 59);
+    EXPECT_EQ(ButtonPicture(1, ID_PLAYBACK_AUTOFOLLOW_CMD), IconPicture("toolbar/autofollow-off"));
+}
+
+// Every button shows the picture of its image and keeps its short name as
+// its tool tip; the Web/Chart button starts with the picture that offers the
+// web window, since the charts are shown.
+TEST_F(MainFrameTest, ButtonsShowTheirPicturesWithTheirNamesAsToolTips)
+{
+    app->SetAppMode(1);
+    OpenFrame();
+    int buttons = 0;
+    for (int bar = 0; bar < 4; ++bar)
+        for (UINT command : frame->Toolbar(bar)->Buttons()) {
+            if (command == kToolbarSeparator)
+                continue;
+            ++buttons;
+            const QAction* action = frame->Toolbar(bar)->ButtonAction(command);
+            ASSERT_NE(action, nullptr) << command;
+            const int image = frame->Toolbar(bar)->ButtonImage(command);
+            ASSERT_NE(ToolbarImageName(image), nullptr) << command;
+            EXPECT_EQ(ButtonPicture(bar, command), IconPicture(ToolbarImageName(image))) << command;
+            EXPECT_EQ(action->toolTip().toStdString(), FindToolbarButton(command, 1)->name) << command;
+        }
+    EXPECT_EQ(buttons, 25 + 24 + 6 + 6);
+    EXPECT_EQ(frame->Toolbar(3)->ButtonImage(ID_TOGGLE_WEB_VIEW), 67);
+    EXPECT_EQ(ButtonPicture(3, ID_TOGGLE_WEB_VIEW), IconPicture("toolbar/webview"));
 }
 
 TEST_F(MainFrameTest, HideClosedOrdersStartsCheckedAndTheFirstUseStoresOne)
