@@ -163,6 +163,20 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The program started and logged on in the mode, every bar shown, and
+    // each default button's picture looked for on the screen.
+    void StartAndExpectEveryPicture(bool forex)
+    {
+        ASSERT_TRUE(program.Start()) << program.Failure();
+        ASSERT_TRUE(forex ? LogOnForForex() : program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
+        ASSERT_TRUE(ShowEveryBar()) << program.ProgramErrors().toStdString();
+        const QImage shot = program.SettledScreenshot();
+        ExpectEveryPicture(shot, forex);
+        if (::testing::Test::HasFailure())
+            shot.save(forex ? "whole-ToolbarIcons-forex.png" : "whole-ToolbarIcons-stocks.png");
+        EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
+    }
+
     // Each default button's picture stands on the screen once, each at a
     // place of its own.
     void ExpectEveryPicture(const QImage& shot, bool forex)
@@ -191,26 +205,12 @@ protected:
 
 TEST_F(ToolbarIconsWholeTest, StocksBarsShowEveryButtonsPicture)
 {
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
-    ASSERT_TRUE(ShowEveryBar()) << program.ProgramErrors().toStdString();
-    const QImage shot = program.SettledScreenshot();
-    ExpectEveryPicture(shot, false);
-    if (::testing::Test::HasFailure())
-        shot.save("whole-ToolbarIcons-stocks.png");
-    EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
+    StartAndExpectEveryPicture(false);
 }
 
 TEST_F(ToolbarIconsWholeTest, ForexBarsShowEveryButtonsPictureWithTheIntradayFrames)
 {
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(LogOnForForex()) << program.ProgramErrors().toStdString();
-    ASSERT_TRUE(ShowEveryBar()) << program.ProgramErrors().toStdString();
-    const QImage shot = program.SettledScreenshot();
-    ExpectEveryPicture(shot, true);
-    if (::testing::Test::HasFailure())
-        shot.save("whole-ToolbarIcons-forex.png");
-    EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
+    StartAndExpectEveryPicture(true);
 }
 
 } // namespace
