@@ -120,8 +120,7 @@ bool RenameStockCacheFile(const std::string& oldSymbol, const std::string& newSy
     const std::string to = qrn::SymbolFilePath(folder, newSymbol, ".tch");
     if (from.empty() || to.empty() || from == to)
         return false;
-    // Like a move on the original system: an existing file of the new name
-    // is never replaced.
+    // A move, never a replacement: an existing file of the new name stays.
     if (!std::filesystem::is_regular_file(from, ec) || std::filesystem::exists(to, ec))
         return false;
     std::filesystem::rename(from, to, ec);

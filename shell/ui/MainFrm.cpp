@@ -279,8 +279,9 @@ void MainFrame::DefaultDocking()
     m_toolbars[3]->hide();
 }
 
-// The bars get the mode's catalogue and their saved buttons, the window its
-// saved layout; the Open Chart bar starts hidden the first time the program
+// The bars get the mode's catalogue and their saved buttons (the Web/Chart
+// button the picture of the pane's present state), the window its saved
+// layout; the Open Chart bar starts hidden the first time the program
 // runs; the pip spreads are a forex matter.
 void MainFrame::StartMode()
 {
@@ -289,6 +290,7 @@ void MainFrame::StartMode()
         m_toolbars[i]->Init(Dpi(), mode);
         m_toolbars[i]->RestoreState(Registry(), framecmd::ToolbarStateName(static_cast<int>(i + 1)));
     }
+    UpdateViewToggleButton();
     if (RestoreBarState())
         QRN_LOG_DEBUG("TOOLBARSTATE IN REGISTRY GOOD -- LOADED TOOLBARSTATES\n");
     if (!ReadPrefLittleBool("HIDE_OPENCHARTBAR")) {

@@ -23,10 +23,10 @@ struct TabPicture {
     const char* tab;
     QRgb colour;
 };
-constexpr TabPicture kCharts{"Charts", qRgb(0, 150, 0)};
-constexpr TabPicture kAccount{"Account", qRgb(240, 200, 40)};
-constexpr TabPicture kData{"Data", qRgb(60, 100, 200)};
-constexpr TabPicture kNotes{"Notes", qRgb(255, 240, 130)};
+constexpr TabPicture kCharts{"Charts", qRgb(0x23, 0x88, 0x3a)};
+constexpr TabPicture kAccount{"Account", qRgb(0xf3, 0xd2, 0x7a)};
+constexpr TabPicture kData{"Data", qRgb(0x2d, 0x6c, 0xc0)};
+constexpr TabPicture kNotes{"Notes", qRgb(0xfb, 0xe7, 0xa6)};
 
 class PanelTabsWholeTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "shell/ui/frame/MainMenuButtons.h"
 
+#include "controls/ResourceIcons.h"
 #include "foundation/Log.h"
 #include "platform/framework/UserRegistry.h"
 #include "platform/widgets/CommandActions.h"
@@ -11,30 +12,17 @@
 #include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 
 namespace {
 
 constexpr const char* kImageProperty = "qrnButtonImage";
 
-// A plain picture for a button: its short name's initials on a tinted face.
-QIcon ButtonIcon(const ToolbarButton& button, int size)
+// The program's icon of a button image; the icon engine draws it at the
+// bar's image size.
+QIcon ButtonIcon(int image)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(QColor::fromHsv((button.image * 37) % 360, 60, 235));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    QFont font = painter.font();
-    font.setPixelSize(std::max(8, size / 2));
-    painter.setFont(font);
-    QString initials;
-    for (const QString& word : QString::fromUtf8(button.name).split(' ', Qt::SkipEmptyParts))
-        if (initials.size() < 2)
-            initials += word.at(0);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, initials);
-    painter.drawRect(0, 0, size - 1, size - 1);
-    return QIcon(pixmap);
+    const char* name = ToolbarImageName(image);
+    return name ? ProgramIcon(QString::fromLatin1(name)) : QIcon();
 }
 
 } // namespace
@@ -75,8 +63,12 @@ QAction* MainMenuButtons::MakeButton(UINT command)
     const ToolbarButton* button = FindToolbarButton(command, 1);
     auto* action = new QAction(this);
     if (button) {
-        action->setText(QString::fromUtf8(button->name));
-        action->setIcon(ButtonIcon(*button, m_imageSize));
+        // The name as it stands, in the tool tip and in the bar's overflow
+        // menu: an "&" (of "Head & Shoulders") is no mnemonic mark.
+        const QString name = QString::fromUtf8(button->name);
+        action->setText(QString(name).replace('&', QStringLiteral("&&")));
+        action->setToolTip(name);
+        action->setIcon(ButtonIcon(button->image));
         action->setProperty(kImageProperty, button->image);
     }
     m_actions.Bind(action, command);
@@ -141,6 +133,7 @@ bool MainMenuButtons::SetButtonImage(UINT command, int image)
     if (!action)
         return false;
     action->setProperty(kImageProperty, image);
+    action->setIcon(ButtonIcon(image));
     return true;
 }
 

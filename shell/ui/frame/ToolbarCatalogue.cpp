@@ -73,6 +73,38 @@ constexpr ToolbarButton kCatalogue[] = {
     {66, 1511, "Web/Chart view", false},
 };
 
+// The pictures of the image indices. The playback and web buttons show the
+// usual media and browser signs; a drawing tool shows the figure it draws.
+// The Web/Chart button shows where a click leads: the charts while the web
+// window is shown (66), the web while the charts are (67).
+constexpr struct {
+    int image;
+    const char* name;
+} kImageNames[] = {
+    {0, "toolbar/new"},           {1, "toolbar/open"},          {2, "toolbar/save"},
+    {3, "toolbar/print"},         {5, "toolbar/pointer"},       {6, "toolbar/pan"},
+    {7, "toolbar/crosshair"},     {8, "toolbar/line"},          {9, "toolbar/multiline"},
+    {10, "toolbar/onetwothree"},  {11, "toolbar/headshoulders"}, {12, "toolbar/hchannel"},
+    {13, "toolbar/percentruler"}, {14, "toolbar/trendchannel"}, {15, "toolbar/wedge"},
+    {16, "toolbar/trendfan"},     {17, "toolbar/elliott"},      {18, "toolbar/dart"},
+    {19, "toolbar/gannfan"},      {20, "toolbar/fibtimezones"}, {21, "toolbar/daycalc"},
+    {22, "toolbar/arc"},          {23, "toolbar/dollarcalc"},   {24, "toolbar/riskreward"},
+    {25, "toolbar/placeorder"},   {26, "toolbar/arrow"},        {27, "toolbar/flag"},
+    {28, "toolbar/text"},         {29, "toolbar/box"},          {30, "toolbar/circle"},
+    {31, "toolbar/pitchfork"},    {32, "toolbar/fibruler"},     {33, "toolbar/fibarc"},
+    {34, "toolbar/magnify"},      {35, "toolbar/beginning"},    {36, "toolbar/jumpback"},
+    {37, "toolbar/stepback"},     {38, "toolbar/rewind"},       {39, "toolbar/reverseplay"},
+    {41, "toolbar/stop"},         {42, "toolbar/play"},         {43, "toolbar/fastforward"},
+    {44, "toolbar/stepforward"},  {45, "toolbar/jumpforward"},  {46, "toolbar/playtoend"},
+    {47, "toolbar/centerchart"},  {48, "toolbar/playtodate"},   {49, "toolbar/daily"},
+    {50, "toolbar/weekly"},       {51, "toolbar/monthly"},      {52, "toolbar/intraday1"},
+    {53, "toolbar/intraday2"},    {54, "toolbar/intraday3"},    {55, "toolbar/intraday4"},
+    {56, "toolbar/intraday5"},    {58, "toolbar/screencapture"}, {59, "toolbar/autofollow-off"},
+    {60, "toolbar/autofollow"},   {61, "toolbar/back"},         {62, "toolbar/next"},
+    {63, "toolbar/webstop"},      {64, "toolbar/refresh"},      {65, "toolbar/home"},
+    {66, "toolbar/chartview"},    {67, "toolbar/webview"},
+};
+
 constexpr UINT S = kToolbarSeparator;
 
 const std::vector<UINT>& FullLayout(UINT barId)
@@ -138,6 +170,14 @@ int ToolbarImageSize(int dpiX)
     if (x >= 24)
         return 24;
     return 20;
+}
+
+const char* ToolbarImageName(int image)
+{
+    for (const auto& entry : kImageNames)
+        if (entry.image == image)
+            return entry.name;
+    return nullptr;
 }
 
 std::string FormatToolbarButtons(const std::vector<UINT>& buttons)

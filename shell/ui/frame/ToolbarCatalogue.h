@@ -30,6 +30,11 @@ std::vector<UINT> DefaultToolbarLayout(UINT barId, int appMode);
 std::vector<UINT> ValidateToolbarButtons(const std::vector<UINT>& buttons, int appMode);
 // The image size in pixels for a horizontal resolution: 20, 24, 30 or 40.
 int ToolbarImageSize(int dpiX);
+// The name of the program's icon that shows an image of the bars ("toolbar/save"
+// for image 2): every image of the catalogue, the Autofollow button's image
+// while another playback command runs (59) and the Web/Chart button's while
+// the charts are shown (67). Null for an index without a picture.
+const char* ToolbarImageName(int image);
 
 // A bar's buttons as stored ("32833,0,32834"), and read back; reading
 // fails (false, the list untouched) on anything but numbers and commas.

@@ -1,5 +1,6 @@
 #include "chart/Chart.h"
 #include "controls/CStatusBarACT.h"
+#include "controls/ResourceIcons.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
@@ -150,6 +151,19 @@ protected:
         return std::max(set, label->fontMetrics().horizontalAdvance(label->text()) + 8);
     }
     CmdUI State(UINT command) { return frame->Router().QueryState(command); }
+    // A button's picture as the bar draws it, and a built-in icon's, at the
+    // bar's image size.
+    QImage ButtonPicture(int bar, UINT command) const
+    {
+        const QAction* action = frame->Toolbar(bar)->ButtonAction(command);
+        const int size = frame->Toolbar(bar)->ImageSize();
+        return action ? action->icon().pixmap(size, size).toImage() : QImage();
+    }
+    QImage IconPicture(const char* name) const
+    {
+        const int size = frame->Toolbar(0)->ImageSize();
+        return ProgramIcon(QString::fromLatin1(name)).pixmap(size, size).toImage();
+    }
 
     qrn::test::TempDir m_dir;
     std::unique_ptr<UserRegistry> registry;
@@ -321,8 +335,44 @@ TEST_F(MainFrameTest, ToolAndPlaybackButtonsFollowTheBook)
     EXPECT_EQ(State(ID_PLAYBACK_AUTOFOLLOW_CMD).Enabled(), true);
     frame->SetAutofollowButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD);
     EXPECT_EQ(frame->Toolbar(1)->ButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD), 60);
+    EXPECT_EQ(ButtonPicture(1, ID_PLAYBACK_AUTOFOLLOW_CMD), IconPicture("toolbar/autofollow"));
     frame->SetAutofollowButtonImage(ID_PLAYBACK_STOP);
     EXPECT_EQ(frame->Toolbar(1)->ButtonImage(ID_PLAYBACK_AUTOFOLLOW_CMD), 59);
+    EXPECT_EQ(ButtonPicture(1, ID_PLAYBACK_AUTOFOLLOW_CMD), IconPicture("toolbar/autofollow-off"));
+}
+
+// Every button shows the picture of its image and keeps its short name as
+// its tool tip; the Web/Chart button shows the pane a click leads to, from
+// the start on.
+TEST_F(MainFrameTest, ButtonsShowTheirPicturesWithTheirNamesAsToolTips)
+{
+    app->SetAppMode(1);
+    app->GetDataServer()->SetStatus(102);
+    OpenFrame();
+    int buttons = 0;
+    for (int bar = 0; bar < 4; ++bar)
+        for (UINT command : frame->Toolbar(bar)->Buttons()) {
+            if (command == kToolbarSeparator)
+                continue;
+            ++buttons;
+            const QAction* action = frame->Toolbar(bar)->ButtonAction(command);
+            ASSERT_NE(action, nullptr) << command;
+            const int image = frame->Toolbar(bar)->ButtonImage(command);
+            ASSERT_NE(ToolbarImageName(image), nullptr) << command;
+            EXPECT_EQ(ButtonPicture(bar, command), IconPicture(ToolbarImageName(image))) << command;
+            EXPECT_EQ(action->toolTip().toStdString(), FindToolbarButton(command, 1)->name) << command;
+        }
+    EXPECT_EQ(buttons, 25 + 24 + 6 + 6);
+    EXPECT_EQ(frame->Toolbar(3)->ButtonImage(ID_TOGGLE_WEB_VIEW), 67);
+    EXPECT_EQ(ButtonPicture(3, ID_TOGGLE_WEB_VIEW), IconPicture("toolbar/webview"));
+    ASSERT_TRUE(frame->Router().Dispatch(ID_TOGGLE_WEB_VIEW));
+    ASSERT_TRUE(frame->IsWebViewShown());
+    EXPECT_EQ(frame->Toolbar(3)->ButtonImage(ID_TOGGLE_WEB_VIEW), 66);
+    EXPECT_EQ(ButtonPicture(3, ID_TOGGLE_WEB_VIEW), IconPicture("toolbar/chartview"));
+    ASSERT_TRUE(frame->Router().Dispatch(ID_TOGGLE_WEB_VIEW));
+    ASSERT_FALSE(frame->IsWebViewShown());
+    EXPECT_EQ(ButtonPicture(3, ID_TOGGLE_WEB_VIEW), IconPicture("toolbar/webview"));
+    app->SetAppMode(0);
 }
 
 TEST_F(MainFrameTest, HideClosedOrdersStartsCheckedAndTheFirstUseStoresOne)
@@ -686,24 +736,28 @@ TEST(RecentFileMenu, EntriesAreNumberedAndLongPathsShortened)
 
 namespace {
 
-// A page set-up the user turns to landscape, and a print dialog that notes
-// the page it was given and cancels.
+// A page set-up where the user picks landscape A5 paper with margins of
+// their own, and a print dialog that notes the page it was given and cancels.
 class LandscapeSetup : public IPrintDialog {
 public:
+    static inline const QMarginsF kMargins{12, 15, 18, 21};
+
     bool Print(QPrinter& printer, PrintRequest&, QWidget*) override
     {
-        printed.push_back(printer.pageLayout().orientation());
+        printed.push_back(printer.pageLayout());
         return false;
     }
     bool PageSetup(QPrinter& printer, QWidget*) override
     {
         ++setups;
         printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageMargins(kMargins, QPageLayout::Millimeter);
         return accept;
     }
     bool accept = true;
     int setups = 0;
-    std::vector<QPageLayout::Orientation> printed;
+    std::vector<QPageLayout> printed;
 };
 
 } // namespace
@@ -724,8 +778,22 @@ TEST_F(MainFrameTest, PrintSetupChoosesThePageThatPrintingUses)
     dialogs.accept = false;
     ASSERT_TRUE(frame->Router().Dispatch(ID_FILE_PRINT_SETUP));
     ASSERT_TRUE(frame->Router().Dispatch(ID_FILE_PRINT));
-    EXPECT_EQ(dialogs.printed, (std::vector<QPageLayout::Orientation>{QPageLayout::Portrait, QPageLayout::Landscape,
-                                                                      QPageLayout::Portrait}));
+    ASSERT_EQ(dialogs.printed.size(), 3u);
+    std::vector<QPageLayout::Orientation> orientations;
+    for (const QPageLayout& layout : dialogs.printed)
+        orientations.push_back(layout.orientation());
+    EXPECT_EQ(orientations, (std::vector<QPageLayout::Orientation>{QPageLayout::Portrait, QPageLayout::Landscape,
+                                                                   QPageLayout::Portrait}));
+    // The paper and the margins chosen are the ones printed on.
+    const QPageLayout& chosen = dialogs.printed[1];
+    EXPECT_EQ(chosen.pageSize().id(), QPageSize::A5);
+    const QMarginsF margins = chosen.margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(margins.left(), LandscapeSetup::kMargins.left(), 0.1);
+    EXPECT_NEAR(margins.top(), LandscapeSetup::kMargins.top(), 0.1);
+    EXPECT_NEAR(margins.right(), LandscapeSetup::kMargins.right(), 0.1);
+    EXPECT_NEAR(margins.bottom(), LandscapeSetup::kMargins.bottom(), 0.1);
+    EXPECT_NE(dialogs.printed[0].pageSize().id(), QPageSize::A5);
+    EXPECT_NE(dialogs.printed[2].pageSize().id(), QPageSize::A5);
     ResetPrinterSetup();
 }
 
