@@ -58,7 +58,7 @@ void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
     QRNWorkerThreads* server = app ? app->GetDataServer() : nullptr;
     if (!server)
         return;
-    if (const auto online = readout::OnlinePaneText(server->GetStatus())) {
+    if (const auto online = readout::OnlinePaneText(server->GetConnectionStatus())) {
         set(ID_PANE_ONLINE, online->first);
         bar.SetPaneTooltipByID(ID_PANE_ONLINE, online->second);
     }
