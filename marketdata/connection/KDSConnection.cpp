@@ -65,10 +65,12 @@ int KDSConnection::AppMode() const
 
 void KDSConnection::Enter(KDSConnectionState state, int reason, Announce how)
 {
+    const int before = m_status.online;
     m_status = KDSConnectionStatus{state, OnlineStatusOf(state, reason)};
     m_published.store(m_status.Pack());
     UpdateAccepting();
-    QRN_LOG_DEBUG("Setting online status [ %s ]\n", OnlineStatusWord(m_status.online));
+    if (how != Announce::Quiet || m_status.online != before)
+        QRN_LOG_DEBUG("Setting online status [ %s ]\n", OnlineStatusWord(m_status.online));
     if (m_effects.statusChanged)
         m_effects.statusChanged(m_status, how);
 }
