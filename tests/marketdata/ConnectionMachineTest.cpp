@@ -388,8 +388,9 @@ TEST(ConnectionMachineTest, WorkOfflineWhileReconnectingStopsIt)
         s.server.CloseAll();
         s.server.silent = duringAnAttempt;  // attempts connect and are never answered
         ASSERT_TRUE(s.RunUntilState(c, State::Reconnecting, 1s));
-        if (duringAnAttempt)
+        if (duringAnAttempt) {
             ASSERT_TRUE(s.world.RunUntil([&] { return c.transport.Current() != nullptr; }, 10s));
+        }
         const std::size_t opened = c.transport.openTimes.size();
 
         c.connection->Logoff();
