@@ -145,7 +145,6 @@ void KDSConnection::Shutdown()
     EndLink(true);
     StopReconnecting();
     m_timers.Disarm(KDSTimer::Minute);
-    m_minuteRunning = false;
     if (m_status.IsOnlineByIntent())
         Enter(KDSConnectionState::Disconnected, ONLINE_NOT_CONNECTED, Announce::Quiet);
 }
@@ -440,7 +439,6 @@ void KDSConnection::StartMinuteClock()
     QRN_LOG_DEBUG("QRNWorkerThreads::ServerSync() Clock Thread restart at: %s\n",
                   time.Format("%Y/%m/%d %H:%M:%S").c_str());
     m_nextMinute = m_timers.Now() + m_clock.Restart(m_config.minute);
-    m_minuteRunning = true;
     m_timers.Arm(KDSTimer::Minute, m_nextMinute);
 }
 

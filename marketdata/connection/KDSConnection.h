@@ -169,7 +169,6 @@ private:
     KDSTimers::TimePoint m_watchDue{};
     bool m_pauseAsked = false;
     bool m_readingPaused = false;
-    bool m_minuteRunning = false;
     KDSTimers::TimePoint m_nextMinute{};
     int m_packets = 0;
 
