@@ -6,6 +6,9 @@
 // with finite prices and no more bars than the records carried, and the
 // price cache each writes reads back to the same file.
 //
+// Every record also goes through the connection's record checks: a record
+// they pass holds the counts its type allows.
+//
 // The first byte chooses the piece size, the data mode and whether each
 // record's symbol is replaced by one of the open charts' symbols (so that the
 // payloads, not the symbol field, are what gets varied).
@@ -14,6 +17,7 @@
 #include "marketdata/KDSRecordAssembler.h"
 #include "marketdata/client/KDSClientHost.h"
 #include "marketdata/client/KDSResponseDispatcher.h"
+#include "marketdata/connection/KDSRecordCheck.h"
 #include "marketdata/ui/DLG_Lookup_Keyword.h"
 
 #include <QCoreApplication>
@@ -153,6 +157,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (KDSResponse& record : records) {
         if (steer)
             record.SetSymbol(kSymbols[index++ % std::size(kSymbols)]);
+        if (KDSRecordCheck::Problem(record).empty() && record.GetError() == 0) {
+            const std::int32_t type = record.GetType();
+            if (type == KDSRequest::DAILYHISTORY || type == KDSRequest::INTRAHISTORY ||
+                type == KDSRequest::DAILYHISTORY_FX || type == KDSRequest::INTRAHISTORY_FX)
+                QRN_FUZZ_ASSERT(record.GetHistoryCount() >= 0 &&
+                                record.GetHistoryCount() <= KDSResponse::kHistoryRecordCapacity);
+            if (type == KDSRequest::LOOKUP)
+                QRN_FUZZ_ASSERT(record.GetLookupCount() >= 0 && record.GetLookupCount() <= KDSResponse::kLookupCapacity);
+        }
         dispatcher.Handle(record, book);
         if (record.GetType() == KDSRequest::LOOKUP) {
             for (int i = 0; i < KDSResponse::kLookupCapacity; ++i) {

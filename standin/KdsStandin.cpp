@@ -108,7 +108,9 @@ struct KdsStandin::Connection {
     int fd = -1;
     int port = 0;
     bool forexPort = false;
-    bool loggedOn = false;
+    std::atomic<bool> loggedOn{false};
+    // When its last whole request arrived (steady clock).
+    std::atomic<std::chrono::steady_clock::rep> lastRequest{std::chrono::steady_clock::now().time_since_epoch().count()};
     std::set<std::string> watched;
     std::mutex sendLock;
     std::mutex fdLock;
@@ -231,14 +233,41 @@ void KdsStandin::Admit(int fd, std::size_t listener)
     const auto served = std::count_if(m_connections.begin(), m_connections.end(),
                                       [](const std::shared_ptr<Connection>& o) { return !o->ended.load(); });
     if (served >= std::max(1, m_config.maxConnections)) {
-        ++m_refusedCount;
-        ::close(fd);
-        m_changed.notify_all();
-        return;
+        const std::shared_ptr<Connection> idle = OldestIdle();
+        if (!idle) {
+            ++m_refusedCount;
+            ::close(fd);
+            m_changed.notify_all();
+            return;
+        }
+        // Its thread ends within a poll; the new client is served meanwhile.
+        idle->open = false;
+        idle->ShutDown();
+        ++m_evictedCount;
     }
     m_connections.push_back(c);
     m_threads.emplace_back(c, std::thread([this, c] { Serve(c); }));
     m_changed.notify_all();
+}
+
+std::shared_ptr<KdsStandin::Connection> KdsStandin::OldestIdle() const
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const auto idleSince = (now - m_config.evictIdleAfter).count();
+    std::shared_ptr<Connection> oldest;
+    for (const auto& c : m_connections) {
+        if (c->ended || !c->open || !c->loggedOn || c->lastRequest.load() > idleSince)
+            continue;
+        if (!oldest || c->lastRequest.load() < oldest->lastRequest.load())
+            oldest = c;
+    }
+    return oldest;
+}
+
+int KdsStandin::EvictedConnections() const
+{
+    std::lock_guard lock(m_lock);
+    return m_evictedCount;
 }
 
 void KdsStandin::Reap(bool all)
@@ -317,6 +346,7 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
                 buffer.clear();
                 anyRequest = true;
                 lastRequest = Clock::now();
+                c->lastRequest = lastRequest.time_since_epoch().count();
             }
         }
         const auto now = Clock::now();

@@ -78,7 +78,12 @@ public:
         std::string dataFolder;                          // "*-daily.csv" files
         std::map<std::string, std::string> users;        // user (lower case) -> password; empty: the demo user
         std::function<Stamp()> clock;                    // New York time; empty: the real clock
-        int maxConnections = 64;                         // served at once; more are closed when accepted
+        // Served at once. A client that comes when as many are served takes
+        // the place of the logged-on connection idle longest (no request
+        // for evictIdleAfter at least), which is closed; when there is none
+        // it is closed itself.
+        int maxConnections = 64;
+        std::chrono::milliseconds evictIdleAfter{30000};
         // A client that has sent no whole request this long after connecting,
         // or has sent part of one and then nothing, is closed; so is one that
         // has sent nothing for idleTimeout after its last request.
@@ -120,6 +125,8 @@ public:
     // and connections closed at once because as many as allowed were served.
     int ServingThreads() const;
     int RefusedConnections() const;
+    // Idle logged-on connections closed to make room for a new client.
+    int EvictedConnections() const;
 
     // Injections into every open connection.
     void InjectHalvix(int type);
@@ -134,6 +141,9 @@ private:
     struct Connection;
     void AcceptLoop();
     void Admit(int fd, std::size_t listener);
+    // The logged-on connection that has sent no request for the longest
+    // time, at least evictIdleAfter; null when there is none (m_lock held).
+    std::shared_ptr<Connection> OldestIdle() const;
     // Joins the threads of connections that have ended; all of them with `all`.
     void Reap(bool all);
     void Serve(std::shared_ptr<Connection> connection);
@@ -162,6 +172,7 @@ private:
     std::vector<int> m_acceptedPorts;
     int m_acceptedCount = 0;
     int m_refusedCount = 0;
+    int m_evictedCount = 0;
 };
 
 } // namespace standin

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <string>
 
 namespace {
@@ -96,6 +97,27 @@ protected:
         standin::KdsScript script = server->Script();
         script.stall = stall;
         server->SetScript(script);
+    }
+    // What the user sees is the connection's state: the status the client
+    // gives and the main window's last status message say the same.
+    void ExpectUserSeesTheState(KDSConnectionState expected)
+    {
+        PumpFor(20ms);
+        const KDSConnectionStatus now = client->GetConnectionStatus();
+        EXPECT_EQ(now.state, expected) << ConnectionStateWord(now.state);
+        EXPECT_EQ(client->GetStatus(), OnlineStatusOf(now.state, now.online));
+        const auto all = Statuses();
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.back(), std::make_pair(now.online, now.MessageParam()));
+    }
+    // A stand-in again on the ports of the one that was stopped.
+    void RestartServer(const KDSClientConfig& ports)
+    {
+        standin::KdsStandin::Config again;
+        again.stocksPorts.assign(ports.stocksPorts.begin(), ports.stocksPorts.end());
+        again.forexPorts = {ports.forexPort};
+        server = std::make_unique<standin::KdsStandin>(again, Market());
+        ASSERT_TRUE(server->Start());
     }
 };
 
@@ -255,6 +277,120 @@ TEST_F(ConnectionFaultTest, AnEndlessHistoryGathersNoMoreThanItsLimitAndLogsOnce
     EXPECT_EQ(server->CountRequests(KDSRequest::QUOTE_FX), 0) << "the answer never completed";
     CloseLogs();
     EXPECT_EQ(CountLines(folder.File("error.txt"), "further bars of this answer are dropped"), 1);
+}
+
+// A record cut short where the rest of the stream holds a 1 (the month of a
+// January bar), so that the marker of every record read after it passes: the
+// record checks still see the stream out of step at once, the connection is
+// dropped with one log line, and the client logs on again.
+TEST_F(ConnectionFaultTest, ACutOnAFieldHoldingOneIsCaughtAndTheClientLogsOnAgain)
+{
+    book.AddChart("EURUSD");
+    ASSERT_TRUE(LogOnAndSettle());
+    OpenLogs();
+    std::vector<KDSDataRecord> bars(21 * 300);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars[i].year = static_cast<std::int16_t>(1800 + i % 200);
+        bars[i].month = 1;
+        bars[i].day = 3;  // read as a record type: daily history
+        bars[i].open = bars[i].high = bars[i].low = bars[i].close = 1.0842 + 0.0001 * static_cast<double>(i % 50);
+    }
+    const std::vector<KDSResponse> answer = KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY_FX, "EURUSD", bars);
+    std::vector<std::uint8_t> stream;
+    const std::size_t kept = KDSResponse::kSize - (KDSResponse::kHistoryRecordsAt + 2);
+    for (std::size_t r = 0; r < answer.size(); ++r) {
+        const std::uint8_t* bytes = answer[r].Data();
+        stream.insert(stream.end(), bytes, bytes + (r == 5 ? kept : KDSResponse::kSize));
+    }
+    const int reconnects = client->AutomaticReconnects();
+    server->InjectRaw(stream);
+    ASSERT_TRUE(PumpUntil([&] { return CountStatus(ONLINE_NOT_CONNECTED, kStatusReconnecting) >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return client->IsLoggedOn(); }, kBackWithin));
+    EXPECT_GT(client->AutomaticReconnects(), reconnects);
+    CloseLogs();
+    EXPECT_EQ(CountLogged("the stream is out of step"), 1);
+    ExpectUserSeesTheState(KDSConnectionState::LoggedOn);
+}
+
+// A logoff answer nobody asked for: with error 0 the session ends visibly
+// (reconnecting) and the client logs on again by itself; with error 7 the
+// user logged on elsewhere, the status says so and nothing reconnects.
+TEST_F(ConnectionFaultTest, AnUnaskedLogoffEndsTheSessionVisibly)
+{
+    struct Case {
+        std::int32_t error;
+        int status;
+        long lParam;
+        KDSConnectionState finally;
+    } cases[] = {
+        {KDS_ERROR_OK, ONLINE_NOT_CONNECTED, kStatusReconnecting, KDSConnectionState::LoggedOn},
+        {KDS_ERROR_DUPLICATE_USER, ONLINE_DUPLICATE, 0, KDSConnectionState::Disconnected},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.error);
+        ASSERT_TRUE(LogOnAndSettle());
+        const int reconnects = client->AutomaticReconnects();
+        server->InjectError(KDSRequest::LOGOFF, k.error);
+        ASSERT_TRUE(PumpUntil([&] { return CountStatus(k.status, k.lParam) == 1; }));
+        EXPECT_FALSE(client->IsLoggedOn());
+        PumpFor(600ms);
+        EXPECT_EQ(client->AutomaticReconnects() > reconnects, k.finally == KDSConnectionState::LoggedOn);
+        ExpectUserSeesTheState(k.finally);
+    }
+}
+
+// "Work Offline" while the client connects again by itself stops it: no
+// attempt reaches the server when it is back, and the status says offline.
+TEST_F(ConnectionFaultTest, WorkOfflineWhileReconnectingStopsIt)
+{
+    ASSERT_TRUE(LogOnAndSettle());
+    const KDSClientConfig ports = client->Config();
+    server->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return client->IsReconnecting(); }));
+    ExpectUserSeesTheState(KDSConnectionState::Reconnecting);
+    PumpFor(200ms);  // an attempt or two fail against the stopped server
+    client->LogoffKDS();
+    const int reconnects = client->AutomaticReconnects();
+    RestartServer(ports);
+    PumpFor(1s);
+    EXPECT_EQ(server->AcceptedConnections(), 0) << "no attempt after the user chose to work offline";
+    EXPECT_EQ(client->AutomaticReconnects(), reconnects);
+    ExpectUserSeesTheState(KDSConnectionState::OfflineByChoice);
+}
+
+// A name that never resolves holds nothing: the logon returns at once, ends
+// not connected at the look-up time-out (the logon dialog is woken, the main
+// window gets no message), and the client stops within its second though the
+// look-up still hangs.
+TEST_F(ConnectionFaultTest, ANameThatNeverResolvesEndsAtTheLookUpTimeOut)
+{
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    KDSClientConfig config = client->Config();
+    config.host = "never.resolves.example";
+    config.lookUpTimeout = 300ms;
+    config.nameLookUp = [released](const std::string&, std::vector<std::string>&) {
+        released.wait();
+        return false;
+    };
+    client->SetConfig(config);
+    client->StatusChanged().ResetEvent();
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client->LogonKDS(standin::KdsStandin::kDemoUser, "0123456789abcdef0123456789abcdef"));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms) << "the caller is not held";
+    EXPECT_EQ(client->GetConnectionState(), KDSConnectionState::Connecting);
+    ASSERT_TRUE(client->StatusChanged().Wait(2s));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, config.lookUpTimeout);
+    EXPECT_EQ(client->GetConnectionState(), KDSConnectionState::Disconnected);
+    EXPECT_EQ(client->GetStatus(), ONLINE_NOT_CONNECTED);
+    PumpFor(50ms);
+    EXPECT_EQ(CountStatus(ONLINE_NOT_CONNECTED, 0), 0) << "the logon's caller reports it";
+    EXPECT_EQ(server->AcceptedConnections(), 0);
+
+    const auto stopping = std::chrono::steady_clock::now();
+    client->Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s);
+    release->set_value();  // the look-up's thread ends by itself
 }
 
 TEST(HistoryLimitTest, DailyBarsAreBoundedByTheCalendarAndIntradayByTheRequest)

@@ -57,16 +57,23 @@ TEST_F(DataServerClientTest, FirstStocksPortFollowsTheClock)
     }
 }
 
+// The connect runs on the connection's loop: the logon returns at once, and
+// the refusal ends in status 100 with the status-changed event (the logon
+// dialog waits for it) and no message to the main window.
 TEST_F(DataServerClientTest, RefusedConnectionLeavesNotConnectedAtOnceWithoutAMessage)
 {
     SetMode(1);
     KDSClientConfig config = ConfigFor(*server);
     server->Stop();  // nobody listens on the port any more
     client->SetConfig(config);
+    client->StatusChanged().ResetEvent();
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_FALSE(client->LogonKDS(standin::KdsStandin::kDemoUser, Demo()));
+    EXPECT_TRUE(client->LogonKDS(standin::KdsStandin::kDemoUser, Demo())) << "the attempt runs";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms) << "the caller is not held";
+    ASSERT_TRUE(client->StatusChanged().Wait(1s));
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
     EXPECT_EQ(client->GetStatus(), ONLINE_NOT_CONNECTED);
+    EXPECT_EQ(client->GetConnectionState(), KDSConnectionState::Disconnected);
     PumpFor(50ms);
     EXPECT_EQ(book.Count(RWM_KDS_RESPOND_LOGON), 0);
 }

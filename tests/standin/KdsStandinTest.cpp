@@ -26,26 +26,14 @@ T Get(const Bytes& b, std::size_t at)
     return v;
 }
 
-void PutText(Bytes& b, std::size_t at, const std::string& s)
-{
-    std::memcpy(b.data() + at, s.data(), s.size());
-}
-
 Bytes Request(std::int32_t type, const std::string& ident)
 {
-    Bytes b(512, 0);
-    Put<std::int16_t>(b, 0, 1);
-    Put<std::int32_t>(b, 2, type);
-    PutText(b, 6, ident.substr(0, 13));
-    return b;
+    return qrn::test::RawRequest(type, ident);
 }
 
 Bytes Logon(const std::string& clientId, const std::string& user, const std::string& password)
 {
-    Bytes b = Request(0, clientId);
-    PutText(b, 22, user);
-    PutText(b, 150, CMD5Checksum::GetMD5OfBuffer(password));
-    return b;
+    return qrn::test::RawLogon(clientId, user, password);
 }
 
 std::string Symbol(const Bytes& r)

@@ -15,6 +15,7 @@ namespace {
 
 using qrn::test::KdsStandinFixture;
 using qrn::test::RawClient;
+using qrn::test::RawLogon;
 using namespace std::chrono_literals;
 
 // Threads of this process now.
@@ -54,14 +55,27 @@ class StandinConnectionsTest : public KdsStandinFixture {
 protected:
     void SetUp() override {}  // each test starts its own server
 
-    void Start(int maxConnections, std::chrono::milliseconds stallTimeout, std::size_t keptRequests = 4096)
+    void Start(int maxConnections, std::chrono::milliseconds stallTimeout, std::size_t keptRequests = 4096,
+               std::chrono::milliseconds evictIdleAfter = std::chrono::seconds(30))
     {
         standin::KdsStandin::Config config;
         config.maxConnections = maxConnections;
         config.stallTimeout = stallTimeout;
         config.keptRequests = keptRequests;
+        config.evictIdleAfter = evictIdleAfter;
         StartServer(config);
     }
+
+    // A client logged on as the demo user, its logon answer read.
+    std::unique_ptr<RawClient> LoggedOnClient()
+    {
+        auto c = std::make_unique<RawClient>(server->ForexPort());
+        EXPECT_TRUE(c->Send(RawLogon("QRNKV-FX", standin::KdsStandin::kDemoUser, standin::KdsStandin::kDemoPassword)));
+        EXPECT_EQ(c->Receive().size(), 1127u);
+        return c;
+    }
+    // Whether the server has closed the client's connection.
+    static bool ClosedByServer(RawClient& c) { return c.Receive(1127, 2000).empty(); }
 };
 
 TEST_F(StandinConnectionsTest, ConnectionsThatEndGiveBackTheirThreadsAndKeptRequestsStayBounded)
@@ -111,6 +125,62 @@ TEST_F(StandinConnectionsTest, SilentAndHalfSentClientsAreClosedAndOnlySoManyAre
     RawClient good(server->ForexPort());
     ASSERT_TRUE(good.Send(UserInfoRequest()));
     EXPECT_EQ(good.Receive().size(), 1127u);
+}
+
+// A full server makes room for a new client by closing the logged-on
+// connection that has been idle longest, never one that is still logging on
+// or has just sent a request.
+TEST_F(StandinConnectionsTest, ANewClientTakesThePlaceOfTheLongestIdleLogon)
+{
+    constexpr int kServed = 3;
+    Start(kServed, 5s, 4096, 400ms);
+    std::vector<std::unique_ptr<RawClient>> logons;
+    for (int i = 0; i < kServed; ++i)
+        logons.push_back(LoggedOnClient());
+    std::this_thread::sleep_for(500ms);
+    // The first one asks something: the second is now the longest idle.
+    ASSERT_TRUE(logons[0]->Send(UserInfoRequest()));
+    ASSERT_EQ(logons[0]->Receive().size(), 1127u);
+
+    std::unique_ptr<RawClient> newcomer = LoggedOnClient();
+    EXPECT_TRUE(ClosedByServer(*logons[1]));
+    EXPECT_EQ(server->EvictedConnections(), 1);
+    EXPECT_EQ(server->RefusedConnections(), 0);
+    // The others keep being served.
+    for (RawClient* kept : {logons[0].get(), logons[2].get(), newcomer.get()}) {
+        ASSERT_TRUE(kept->Send(UserInfoRequest()));
+        EXPECT_EQ(kept->Receive().size(), 1127u);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return server->ServingThreads() == kServed; }));
+
+    // Logons that have just asked something are not idle: the next client is
+    // turned away.
+    for (RawClient* busy : {logons[0].get(), logons[2].get(), newcomer.get()}) {
+        ASSERT_TRUE(busy->Send(UserInfoRequest()));
+        ASSERT_EQ(busy->Receive().size(), 1127u);
+    }
+    RawClient late(server->ForexPort());
+    ASSERT_TRUE(late.Connected());
+    EXPECT_TRUE(ClosedByServer(late));
+    EXPECT_EQ(server->RefusedConnections(), 1);
+    EXPECT_EQ(server->EvictedConnections(), 1);
+}
+
+TEST_F(StandinConnectionsTest, ConnectionsNotYetLoggedOnAreNeverClosedForANewClient)
+{
+    constexpr int kServed = 2;
+    Start(kServed, 5s, 4096, 1ms);
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < kServed; ++i) {
+        silent.push_back(std::make_unique<RawClient>(server->ForexPort()));
+        ASSERT_TRUE(silent.back()->Connected());
+    }
+    ASSERT_TRUE(server->WaitForAccepted(kServed, 2s));
+    std::this_thread::sleep_for(50ms);
+    RawClient late(server->ForexPort());
+    EXPECT_TRUE(ClosedByServer(late));
+    EXPECT_EQ(server->EvictedConnections(), 0);
+    EXPECT_EQ(server->RefusedConnections(), 1);
 }
 
 } // namespace

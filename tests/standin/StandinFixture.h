@@ -2,6 +2,7 @@
 // test and stopped after it; and a raw client socket for talking to it.
 #pragma once
 
+#include "foundation/MD5Checksum.h"
 #include "standin/KdsStandin.h"
 #include "tests/support/TestData.h"
 
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,30 @@ protected:
 
     std::unique_ptr<standin::KdsStandin> server;
 };
+
+// A request record built from the protocol's layout (neither the client's
+// nor the server's codec): marker, type and the client id, symbol or keyword.
+inline std::vector<std::uint8_t> RawRequest(std::int32_t type, const std::string& ident)
+{
+    std::vector<std::uint8_t> b(512, 0);
+    const std::int16_t marker = 1;
+    std::memcpy(b.data(), &marker, sizeof marker);
+    std::memcpy(b.data() + 2, &type, sizeof type);
+    const std::string cut = ident.substr(0, 13);
+    std::memcpy(b.data() + 6, cut.data(), cut.size());
+    return b;
+}
+
+// A logon request: the user name at 22, the password's MD5 digest at 150.
+inline std::vector<std::uint8_t> RawLogon(const std::string& clientId, const std::string& user,
+                                          const std::string& password)
+{
+    std::vector<std::uint8_t> b = RawRequest(0, clientId);
+    std::memcpy(b.data() + 22, user.data(), user.size());
+    const std::string digest = CMD5Checksum::GetMD5OfBuffer(password);
+    std::memcpy(b.data() + 150, digest.data(), digest.size());
+    return b;
+}
 
 // A blocking client socket with a receive time-out.
 class RawClient {

@@ -105,6 +105,15 @@ void UpdateWorkOffline(CmdUI& ui, bool hasClient, int status)
     }
 }
 
+void UpdateWorkOffline(CmdUI& ui, bool hasClient, const KDSConnectionStatus& status)
+{
+    if (hasClient && status.state == KDSConnectionState::Reconnecting) {
+        ui.SetCheck(0);
+        return;
+    }
+    UpdateWorkOffline(ui, hasClient, status.online);
+}
+
 int HelpNode(DWORD contextId)
 {
     static constexpr std::pair<DWORD, int> kNodes[] = {

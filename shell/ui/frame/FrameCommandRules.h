@@ -4,6 +4,7 @@
 // Questions and the reset of every user preference.
 #pragma once
 
+#include "marketdata/connection/KDSConnectionState.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/framework/CmdUI.h"
 #include "shell/SiteAddresses.h"
@@ -32,6 +33,9 @@ ToolPlaybackState ReadToolPlaybackState(const QRNDoc* doc);
 void UpdateToolAndPlayback(CmdUI& ui, const ToolPlaybackState& state);
 // "Work Offline" by the data server's status; hasClient false leaves it.
 void UpdateWorkOffline(CmdUI& ui, bool hasClient, int status);
+// The same by the connection's state: while it connects again by itself the
+// program means to be on line, and choosing the command stops it.
+void UpdateWorkOffline(CmdUI& ui, bool hasClient, const KDSConnectionStatus& status);
 
 // The education site's node of a help context.
 int HelpNode(DWORD contextId);

@@ -267,7 +267,8 @@ void MainFrame::RegisterUpdateRules()
     map.OnUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(m_statusBar->isVisible() ? 1 : 0); });
     map.OnUpdate(ID_WORK_OFFLINE, [](CmdUI& ui) {
         QRNWorkerThreads* server = DataServer();
-        framecmd::UpdateWorkOffline(ui, server != nullptr, server ? server->GetStatus() : 0);
+        framecmd::UpdateWorkOffline(ui, server != nullptr,
+                                    server ? server->GetConnectionStatus() : KDSConnectionStatus{});
     });
     map.OnUpdate(ID_VIEW_CHARTS_WINDOW, [this](CmdUI& ui) { ui.SetCheck(IsWebViewShown() ? 0 : 1); });
     map.OnUpdate(ID_VIEW_WEB_WINDOW, [this](CmdUI& ui) {
@@ -427,16 +428,16 @@ void MainFrame::SetAutofollowButtonImage(int playbackCommand)
 
 // ---- On-line switch ---------------------------------------------------------------------------
 
-// Logs off while connected or connecting; otherwise reconnects and waits for
-// the client's next status without holding the user-interface thread: a
-// timer looks for it and gives up after the wait limit.
+// Logs off while connected, connecting or connecting again by itself;
+// otherwise reconnects and waits for the client's next status without
+// holding the user-interface thread: a timer looks for it and gives up after
+// the wait limit.
 void MainFrame::OnToggleOnline()
 {
     QRNWorkerThreads* server = DataServer();
     if (!server || m_statusWait.isActive())
         return;
-    const int status = server->GetStatus();
-    if (server->IsReaderRunning() || status == 101 || server->IsLoggedOn()) {
+    if (server->IsReaderRunning() || server->GetConnectionStatus().IsOnlineByIntent()) {
         QRN_LOG_DEBUG("Attempting to log out from KDS.\n");
         if (m_messages)
             m_messages->ExpectLogoff();

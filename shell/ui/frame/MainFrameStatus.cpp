@@ -1,6 +1,7 @@
 // The main frame's status panes: the quote read-out and the data server's state.
 #include "controls/CStatusBarACT.h"
 #include "marketdata/QRNWorkerThreads.h"
+#include "platform/framework/StringTable.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "shell/ui/ChartView.h"
@@ -17,9 +18,10 @@ using namespace frame;
 
 namespace {
 
-// The date pane keeps its set width unless the read-out would be cut: fonts
-// wider than the set width was made for widen the pane to fit the text.
-int DatePaneFit(CStatusBarACT& bar, int index, int width)
+// A pane keeps its set width unless its text would be cut: fonts wider than
+// the set width was made for (and the on-line pane's longer states) widen the
+// pane to fit the text.
+int PaneFit(CStatusBarACT& bar, int index, int width)
 {
     const QLabel* label = bar.PaneLabel(index);
     if (!label)
@@ -52,15 +54,20 @@ void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
             set(pane, readout::PricePaneText(pane, quote));
         set(ID_PANE_INDICATOR, readout::IndicatorPaneText(quote));
         bar.SetPaneWidth(dateIndex,
-                         DatePaneFit(bar, dateIndex, readout::DatePaneWidth(readout::DatePaneKind(quote), Dpi())));
+                         PaneFit(bar, dateIndex, readout::DatePaneWidth(readout::DatePaneKind(quote), Dpi())));
     }
     QRNApp* app = QRNApp::Get();
     QRNWorkerThreads* server = app ? app->GetDataServer() : nullptr;
     if (!server)
         return;
-    if (const auto online = readout::OnlinePaneText(server->GetStatus())) {
+    if (const auto online = readout::OnlinePaneText(server->GetConnectionStatus())) {
         set(ID_PANE_ONLINE, online->first);
         bar.SetPaneTooltipByID(ID_PANE_ONLINE, online->second);
+        // The width the pane's own string asks for, as the bar first gave it.
+        const int onlineIndex = bar.CommandToIndex(ID_PANE_ONLINE);
+        const int own = bar.fontMetrics().horizontalAdvance(
+            QString::fromStdString(SplitPaneText(LoadString(ID_PANE_ONLINE)).first));
+        bar.SetPaneWidth(onlineIndex, PaneFit(bar, onlineIndex, own));
     }
     // The client reports no busy flags of its worker and reader: both panes stay empty.
     set(ID_PANE_WORKER, {});

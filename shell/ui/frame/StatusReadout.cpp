@@ -204,6 +204,14 @@ std::optional<std::pair<std::string, std::string>> OnlinePaneText(int status)
     }
 }
 
+std::optional<std::pair<std::string, std::string>> OnlinePaneText(const KDSConnectionStatus& status)
+{
+    if (status.state == KDSConnectionState::Reconnecting)
+        return std::pair{std::string("RECONNECT"),
+                         std::string("Online status indicator (RECONNECTING)\nClick to switch to OFFLINE mode.")};
+    return OnlinePaneText(status.online);
+}
+
 std::string ReadoutTooltip(UINT paneId, int mode)
 {
     const char* format = nullptr;

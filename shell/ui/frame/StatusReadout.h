@@ -4,6 +4,7 @@
 // and tooltip by connection status, and the read-out panes' tooltips by mode.
 #pragma once
 
+#include "marketdata/connection/KDSConnectionState.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 
@@ -61,6 +62,9 @@ int IndicatorSeries(int kind, bool macdCalc);
 // The on-line pane's text and tooltip for a connection status; nullopt for
 // statuses that leave the pane as it is.
 std::optional<std::pair<std::string, std::string>> OnlinePaneText(int status);
+// The same for the connection's state: while it connects again by itself the
+// pane says so ("RECONNECT"), otherwise as its status.
+std::optional<std::pair<std::string, std::string>> OnlinePaneText(const KDSConnectionStatus& status);
 
 // The tooltip of a read-out pane in a mode; empty for other panes.
 std::string ReadoutTooltip(UINT paneId, int mode);

@@ -136,6 +136,26 @@ TEST(FrameCommandRules, WorkOfflineByStatus)
     EXPECT_FALSE(none.Check().has_value());
 }
 
+// While the client connects again by itself it means to be on line: the
+// command is not checked and stays enabled (choosing it stops the
+// reconnecting); offline by choice it is checked.
+TEST(FrameCommandRules, WorkOfflineByConnectionState)
+{
+    struct Case {
+        KDSConnectionStatus status;
+        int check;
+    };
+    for (const Case& c : {Case{{KDSConnectionState::Reconnecting, 100}, 0},
+                          Case{{KDSConnectionState::OfflineByChoice, 100}, 1},
+                          Case{{KDSConnectionState::Disconnected, 100}, 1},
+                          Case{{KDSConnectionState::LoggedOn, 102}, 0}}) {
+        CmdUI ui(frame::ID_WORK_OFFLINE);
+        UpdateWorkOffline(ui, true, c.status);
+        EXPECT_EQ(ui.Check(), c.check) << ConnectionStateWord(c.status.state);
+        EXPECT_NE(ui.Enabled(), std::optional<bool>(false)) << ConnectionStateWord(c.status.state);
+    }
+}
+
 TEST(FrameCommandRules, HelpContextsOpenTheirNodes)
 {
     struct Case {

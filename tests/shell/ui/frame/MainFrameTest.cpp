@@ -306,6 +306,26 @@ TEST_F(MainFrameTest, StatusPanesWithoutABookAndWithAChart)
     EXPECT_EQ(PaneText(ID_PANE_ONLINE), "ONLINE");
 }
 
+// The on-line pane widens for a status text longer than its own string and
+// comes back to its own width after.
+TEST_F(MainFrameTest, TheOnlinePaneShowsItsWholeText)
+{
+    OpenFrame();
+    app->GetDataServer()->SetStatus(102);
+    frame->UpdateStatusPanes(QPoint(-5, -5));
+    const int own = PaneWidth(ID_PANE_ONLINE);
+    app->GetDataServer()->SetStatus(98);
+    frame->UpdateStatusPanes(QPoint(-5, -5));
+    ASSERT_EQ(PaneText(ID_PANE_ONLINE), "BAD User/Pass");
+    const QLabel* label = frame->StatusBar()->PaneLabel(frame->StatusBar()->CommandToIndex(ID_PANE_ONLINE));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(PaneWidth(ID_PANE_ONLINE), label->fontMetrics().horizontalAdvance("BAD User/Pass"));
+    EXPECT_GT(PaneWidth(ID_PANE_ONLINE), own);
+    app->GetDataServer()->SetStatus(102);
+    frame->UpdateStatusPanes(QPoint(-5, -5));
+    EXPECT_EQ(PaneWidth(ID_PANE_ONLINE), own);
+}
+
 TEST_F(MainFrameTest, ReadOutPanesAndMenuItemsSwitchTheQuoteMode)
 {
     OpenFrame();

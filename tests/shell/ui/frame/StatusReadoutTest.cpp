@@ -56,6 +56,20 @@ TEST(StatusReadout, OnlinePaneTextsByStatus)
     EXPECT_FALSE(OnlinePaneText(0).has_value());
 }
 
+// The pane shows the connection's state: while it connects again by itself
+// it says so; otherwise as its status.
+TEST(StatusReadout, OnlinePaneTextOfTheConnectionsState)
+{
+    const auto reconnecting = OnlinePaneText(KDSConnectionStatus{KDSConnectionState::Reconnecting, 100});
+    ASSERT_TRUE(reconnecting.has_value());
+    EXPECT_EQ(reconnecting->first, "RECONNECT");
+    EXPECT_EQ(reconnecting->second, "Online status indicator (RECONNECTING)\nClick to switch to OFFLINE mode.");
+    EXPECT_EQ(OnlinePaneText(KDSConnectionStatus{KDSConnectionState::OfflineByChoice, 100})->first, "OFFLINE");
+    EXPECT_EQ(OnlinePaneText(KDSConnectionStatus{KDSConnectionState::Disconnected, 95})->first, "DUPLICATE");
+    EXPECT_EQ(OnlinePaneText(KDSConnectionStatus{KDSConnectionState::LoggingOn, 101})->first, "CONNECT");
+    EXPECT_EQ(OnlinePaneText(KDSConnectionStatus{KDSConnectionState::LoggedOn, 103})->first, "ONLINE");
+}
+
 TEST(StatusReadout, TooltipsNameTheModeAndTheOtherMode)
 {
     EXPECT_EQ(ReadoutTooltip(frame::ID_PANE_DATE, kModeCurrent),
