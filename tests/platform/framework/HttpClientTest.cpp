@@ -62,6 +62,18 @@ protected:
         server.On("/headers", [](LocalHttpServer&, int s, const std::string& request) {
             LocalHttpServer::Send(s, LocalHttpServer::Answer(200, "OK", request));
         });
+        // 2,000 bytes every 250 ms (8,000 a second) for two and a half seconds.
+        server.On("/dribble", [](LocalHttpServer& srv, int s, const std::string&) {
+            const std::string body = Pattern(20'000);
+            std::string head = LocalHttpServer::Answer(200, "OK", body);
+            head.resize(head.size() - body.size());
+            if (!LocalHttpServer::Send(s, head))
+                return;
+            for (std::size_t at = 0; at < body.size(); at += 2000) {
+                if (!LocalHttpServer::Send(s, body.substr(at, 2000)) || srv.WaitForStop(250))
+                    return;
+            }
+        });
         server.On("/short", [](LocalHttpServer&, int s, const std::string&) {
             // Promises more than it sends, then closes.
             LocalHttpServer::Send(s, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nonly a little");
@@ -132,6 +144,26 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutWithinTheSetTime)
     EXPECT_EQ(r.attempts, 2);
     EXPECT_GE(took, 800ms);
     EXPECT_LT(took, 3s);
+}
+
+// Without a total time-out a transfer lives as long as it moves faster than
+// its low-speed limit, and is cut once it moves slower for the time allowed.
+TEST_F(HttpClientTest, ALowSpeedLimitCutsOnlyATransferSlowerThanIt)
+{
+    HttpRequest request = Request("/dribble");
+    request.totalTimeout = 0ms;
+    request.stallTimeout = 1s;
+    request.retries = 0;
+    request.lowSpeedBytesPerSecond = 2000;
+    const std::string target = dir.File("dribble.bin");
+    const HttpResponse moving = http.Download(request, target);
+    ASSERT_EQ(moving.status, HttpStatus::Ok) << moving.error;
+    EXPECT_EQ(qrn::test::ReadFileBytes(target), Pattern(20'000));
+
+    request.lowSpeedBytesPerSecond = 50'000;
+    const HttpResponse tooSlow = http.Download(request, dir.File("too-slow.bin"));
+    EXPECT_EQ(tooSlow.status, HttpStatus::Timeout) << tooSlow.error;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("too-slow.bin")));
 }
 
 TEST_F(HttpClientTest, RequestHeadersAreSentAndCacheIsBypassed)
