@@ -172,7 +172,9 @@ UpdateStepResult RunUpdate(const UpdateOffer& offer, const UpdateSetup& setup, Q
         return UpdateStepResult::Refused;
     }
     if (offer.version <= setup.runningVersion)
-        return Refuse(offer, "it is not newer than the running version " + UpdateVersionText(setup.runningVersion),
+        return Refuse(offer,
+                      "the offered version " + UpdateVersionText(offer.version) +
+                          " is not newer than the running version " + UpdateVersionText(setup.runningVersion),
                       parent);
     UpdateDialog question(offer.mandatory, offer.version, offer.sizeKb, offer.notes, parent);
     if (question.exec() != 1)

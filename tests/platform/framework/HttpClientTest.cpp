@@ -37,6 +37,20 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
+// Answers 200 with `body`, sent `piece` bytes at a time with a pause of
+// `pauseMs` after each.
+void SendInPieces(LocalHttpServer& srv, int s, const std::string& body, std::size_t piece, int pauseMs)
+{
+    std::string head = LocalHttpServer::Answer(200, "OK", body);
+    head.resize(head.size() - body.size());
+    if (!LocalHttpServer::Send(s, head))
+        return;
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+        if (!LocalHttpServer::Send(s, body.substr(at, piece)) || srv.WaitForStop(pauseMs))
+            return;
+    }
+}
+
 class HttpClientTest : public ::testing::Test {
 protected:
     HttpClientTest()
@@ -46,15 +60,7 @@ protected:
         });
         server.On("/stall", [](LocalHttpServer& srv, int, const std::string&) { srv.WaitForStop(30'000); });
         server.On("/slow", [](LocalHttpServer& srv, int s, const std::string&) {
-            const std::string body = Pattern(200'000);
-            std::string head = LocalHttpServer::Answer(200, "OK", body);
-            head.resize(head.size() - body.size());
-            if (!LocalHttpServer::Send(s, head))
-                return;
-            for (std::size_t at = 0; at < body.size(); at += 4000) {
-                if (!LocalHttpServer::Send(s, body.substr(at, 4000)) || srv.WaitForStop(10))
-                    return;
-            }
+            SendInPieces(srv, s, Pattern(200'000), 4000, 10);
         });
         server.On("/error", [](LocalHttpServer&, int s, const std::string&) {
             LocalHttpServer::Send(s, LocalHttpServer::Answer(500, "Internal Server Error", "oops"));
@@ -64,15 +70,7 @@ protected:
         });
         // 2,000 bytes every 250 ms (8,000 a second) for two and a half seconds.
         server.On("/dribble", [](LocalHttpServer& srv, int s, const std::string&) {
-            const std::string body = Pattern(20'000);
-            std::string head = LocalHttpServer::Answer(200, "OK", body);
-            head.resize(head.size() - body.size());
-            if (!LocalHttpServer::Send(s, head))
-                return;
-            for (std::size_t at = 0; at < body.size(); at += 2000) {
-                if (!LocalHttpServer::Send(s, body.substr(at, 2000)) || srv.WaitForStop(250))
-                    return;
-            }
+            SendInPieces(srv, s, Pattern(20'000), 2000, 250);
         });
         server.On("/short", [](LocalHttpServer&, int s, const std::string&) {
             // Promises more than it sends, then closes.

@@ -367,10 +367,13 @@ TEST_F(UpdateOfferTest, AnOlderSignedReleaseOfferedAsMandatoryIsRefusedAndNothin
     EXPECT_TRUE(UpdateFilesLeft().empty());
     EXPECT_EQ(ReadFileBytes(program), kOldProgram);
     const std::string log = ReadFileBytes(folder.File("logerror.txt"));
-    EXPECT_NE(log.find("Update 00.09.00.00 (offered as mandatory) refused: it is not newer than the running version "
-                       "01.00.00.00\n"),
+    EXPECT_NE(log.find("Update 00.09.00.00 (offered as mandatory) refused: the offered version 00.09.00.00 is not "
+                       "newer than the running version 01.00.00.00\n"),
               std::string::npos)
         << log;
+    EXPECT_NE(boxes.Shown()[0].text.find("00.09.00.00 is not newer than the running version 01.00.00.00"),
+              std::string::npos)
+        << boxes.Shown()[0].text;
 }
 
 TEST_F(UpdateOfferTest, AWrongChecksumKeepsNothing)
