@@ -111,10 +111,8 @@ UpdateFiles MakeUpdateFiles(const std::string& program, const std::string& fileN
     case UpdateSigning::Unsigned: break;
     case UpdateSigning::TamperedLater:
         files.signature = SignEd25519(files.manifest, kDemoUpdatePrivateKey);
-        // The same length, another byte: only the digest tells.
-        if (files.program.empty())
-            files.program = "#";
-        else
+        // The same length, another last byte: only the digest tells.
+        if (!files.program.empty())
             files.program.back() = files.program.back() == '#' ? '!' : '#';
         break;
     }

@@ -40,7 +40,7 @@ enum class UpdateSigning {
     Demo,            // its manifest signed with the demo key
     OtherKey,        // its manifest signed with a key nobody configured
     Unsigned,        // no manifest signature at all
-    TamperedLater,   // signed with the demo key, then a byte of the program changed (its MD5 made to match)
+    TamperedLater,   // signed with the demo key, then the program's last byte changed (its MD5 made to match)
     LengthMisstated, // the demo key signed a manifest that gives another length
 };
 
