@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 
+#include <cstdio>
+
 namespace {
 
 constexpr UINT kManagePipSpreads = 34160;
@@ -53,10 +55,18 @@ StartupHost::~StartupHost()
     QRNDoc::SetActiveDocument(nullptr);
 }
 
-void StartupHost::InstallUpdate()
+// The exit status says what happened; the reason, when the update was not
+// installed, is the one line on the standard output the update step reads.
+int StartupHost::InstallUpdate()
 {
-    InstallDownloadedUpdate(GetDataFolder(), QCoreApplication::applicationFilePath().toStdString(),
-                            UpdateTrust::FromSettings().publicKey);
+    std::string reason;
+    const InstallResult result = InstallDownloadedUpdate(
+        GetDataFolder(), QCoreApplication::applicationFilePath().toStdString(), UpdateTrust::FromSettings().publicKey,
+        reason);
+    if (!reason.empty())
+        std::printf("%s\n", reason.c_str());
+    std::fflush(stdout);
+    return static_cast<int>(result);
 }
 
 bool StartupHost::RunLicenceAgreement()

@@ -19,7 +19,7 @@ public:
     explicit StartupHost(QRNApp& app);
     ~StartupHost() override;
 
-    void InstallUpdate() override;
+    int InstallUpdate() override;
     bool RunLicenceAgreement() override;
     bool LogOn(std::optional<int> presetMode) override;
     void LoadPipSpreads() override;

@@ -1,11 +1,16 @@
 // MD5 message digest (RFC 1321) of a buffer, an open file or a named file,
-// returned as 32 lowercase hexadecimal digits.
+// returned as 32 lowercase hexadecimal digits. The digest is OpenSSL's; the
+// data server's logon sends it of the password, the program update checks a
+// download's companion file against it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+struct evp_md_ctx_st;
 
 class CMD5Checksum {
 public:
@@ -36,10 +41,9 @@ public:
     static std::string DigestToText(const std::uint8_t digest[16]);
 
 private:
-    void Transform(const std::uint8_t block[64]);
-    void TransformBlocks(const std::uint8_t* data, std::size_t blocks);
-
-    std::uint32_t m_state[4];
-    std::uint32_t m_count[2]; // bits processed, low then high half
-    std::uint8_t m_buffer[64];
+    struct ContextFree {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, ContextFree> m_context;
+    bool m_usable = false; // the digest could be set up and has not failed
 };

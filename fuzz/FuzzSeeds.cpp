@@ -338,6 +338,10 @@ void SeedSettings()
     values.append(reinterpret_cast<const char*>(&font), sizeof font);
     const char length[2] = {static_cast<char>(values.size()), 0};
     SeedRaw("FuzzSettings", "values", std::string(length, 2) + values + text);
+    // The file behind one byte-order mark, and behind two (the second is text).
+    const std::string mark = "\xEF\xBB\xBF";
+    SeedRaw("FuzzSettings", "mark", std::string(2, '\0') + mark + text);
+    SeedRaw("FuzzSettings", "two-marks", std::string(length, 2) + values + mark + mark + text);
     SeedRaw("FuzzSettings", "hand", std::string(2, '\0') +
                                         "; comment\r\n[DOUBLES]\r\n  key = 1.5 \r\n[INTS]\n[INTS]\nk=1\n=v\n[x\n");
     qrn::fuzz::UsePrivateDataFolder();

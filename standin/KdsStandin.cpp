@@ -473,9 +473,9 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
                 p.I16(rsp::serverTime + 2 * static_cast<std::size_t>(i), parts[i]);
             if (outcome == LogonOutcome::AcceptWithUpdate) {
                 p.I16(rsp::updateFlag, 1);
-                p.I32(rsp::updateVersion, (2 << 24) | (0 << 16) | (1 << 8));
+                p.I32(rsp::updateVersion, script.updateVersion);
                 p.F32(rsp::updateSizeKb, 2048.0f);
-                p.U8(rsp::updateMandatory, 0);
+                p.U8(rsp::updateMandatory, script.updateMandatory ? 1 : 0);
                 if (script.unterminatedTexts) {
                     p.Unterminated(rsp::updateUrl, rsp::updateUrlWidth);
                     p.Unterminated(rsp::updateText, rsp::updateTextWidth);

@@ -57,6 +57,8 @@ struct KdsScript {
     bool stall = false;           // reads requests and answers nothing
     int endlessHistoryRecords = 0;  // > 0: a daily history answer is this many records, all saying more follow
     std::string updateUrl = "http://127.0.0.1/update.bin";  // where an announced update lies
+    std::uint32_t updateVersion = 0x02000100;                // the announced version (2.0.1.0)
+    bool updateMandatory = false;                            // announced as mandatory
 };
 
 struct KdsRequestRecord {

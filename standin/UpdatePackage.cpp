@@ -3,6 +3,7 @@
 #include "standin/WebStandin.h"
 
 #include "foundation/DetachedSignature.h"
+#include "foundation/ReleaseManifest.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -94,17 +95,25 @@ std::string Md5Hex(std::string_view data)
     return hex;
 }
 
-UpdateFiles MakeUpdateFiles(const std::string& program, UpdateSigning signing)
+UpdateFiles MakeUpdateFiles(const std::string& program, const std::string& fileName, UpdateSigning signing,
+                            std::uint32_t version)
 {
     UpdateFiles files;
     files.program = program;
+    ReleaseManifest manifest = ReleaseManifest::Of(version, fileName, program);
+    if (signing == UpdateSigning::LengthMisstated)
+        manifest.length += 1;
+    files.manifest = manifest.Text();
     switch (signing) {
-    case UpdateSigning::Demo: files.signature = SignEd25519(program, kDemoUpdatePrivateKey); break;
-    case UpdateSigning::OtherKey: files.signature = SignEd25519(program, NewEd25519PrivateKey()); break;
+    case UpdateSigning::Demo:
+    case UpdateSigning::LengthMisstated: files.signature = SignEd25519(files.manifest, kDemoUpdatePrivateKey); break;
+    case UpdateSigning::OtherKey: files.signature = SignEd25519(files.manifest, NewEd25519PrivateKey()); break;
     case UpdateSigning::Unsigned: break;
     case UpdateSigning::TamperedLater:
-        files.signature = SignEd25519(program, kDemoUpdatePrivateKey);
-        files.program += "\n# and something of the attacker's";
+        files.signature = SignEd25519(files.manifest, kDemoUpdatePrivateKey);
+        // The same length, another last byte: only the digest tells.
+        if (!files.program.empty())
+            files.program.back() = files.program.back() == '#' ? '!' : '#';
         break;
     }
     files.checksum = Md5Hex(files.program) + "\n";
@@ -118,8 +127,9 @@ void PublishUpdate(WebStandin& web, const std::string& exePath, const UpdateFile
     if (checksumPath.size() >= 4 && checksumPath.compare(checksumPath.size() - 4, 4, ".exe") == 0)
         checksumPath.replace(checksumPath.size() - 4, 4, ".md5");
     web.Publish(checksumPath, files.checksum);
+    web.Publish(exePath + ".manifest", files.manifest);
     if (!files.signature.empty())
-        web.Publish(exePath + ".sig", files.signature);
+        web.Publish(exePath + ".manifest.sig", files.signature);
 }
 
 } // namespace standin

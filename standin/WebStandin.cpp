@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <sstream>
+#include <string_view>
 
 namespace standin {
 
@@ -270,18 +271,48 @@ void WebStandin::Serve(int fd)
         }
     }
     const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : status == 502 ? "Bad Gateway" : "Error";
-    std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                         "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\n\r\n" + body;
-    std::size_t sent = 0;
-    while (sent < answer.size()) {
-        const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += static_cast<std::size_t>(n);
-    }
+    const std::string statusHead = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                                   "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                                   std::to_string(body.size()) + "\r\n\r\n";
+    SendAnswer(fd, statusHead, body, step.bytesPerSecond);
     ::shutdown(fd, SHUT_WR);
     finish();
+}
+
+namespace {
+
+bool SendAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+bool WebStandin::SendAnswer(int fd, const std::string& head, const std::string& body, int bytesPerSecond) const
+{
+    if (bytesPerSecond <= 0)
+        return SendAll(fd, head + body);
+    if (!SendAll(fd, head))
+        return false;
+    // A tenth of a second's bytes ten times a second, on the clock, so the
+    // pace holds however long each send takes.
+    constexpr auto kTick = std::chrono::milliseconds(100);
+    const std::size_t piece = std::max<std::size_t>(1, static_cast<std::size_t>(bytesPerSecond) / 10);
+    auto next = std::chrono::steady_clock::now();
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+        if (m_stop || !SendAll(fd, std::string_view(body).substr(at, piece)))
+            return false;
+        next += kTick;
+        while (!m_stop && std::chrono::steady_clock::now() < next)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 void WebStandin::Script(const std::string& path, std::vector<WebStep> steps)

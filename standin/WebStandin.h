@@ -1,8 +1,8 @@
 // A stand-in for the web finance service: a plain HTTP/1.1 server on loopback
 // serving the chart, autocomplete and index-quote endpoints in the shapes the
 // web quote client reads, from the same sample market as the data-server
-// stand-in. Each path can be scripted (status sequences, slow answers,
-// closes without an answer); every request line and its headers are recorded.
+// stand-in. Each path can be scripted (status sequences, late or slowly
+// trickling answers, closes without an answer); every request line and its headers are recorded.
 #pragma once
 
 #include "standin/SampleMarket.h"
@@ -23,14 +23,17 @@
 namespace standin {
 
 struct WebStep {
-    WebStep(int status_ = 200, int delayMs_ = 0, bool closeSilently_ = false, std::string body_ = {})
-        : status(status_), delayMs(delayMs_), closeSilently(closeSilently_), body(std::move(body_))
+    WebStep(int status_ = 200, int delayMs_ = 0, bool closeSilently_ = false, std::string body_ = {},
+            int bytesPerSecond_ = 0)
+        : status(status_), delayMs(delayMs_), closeSilently(closeSilently_), body(std::move(body_)),
+          bytesPerSecond(bytesPerSecond_)
     {
     }
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
     std::string body;       // empty: the endpoint's own answer (for status 200)
+    int bytesPerSecond = 0; // > 0: the body trickles out at this pace (a slow line)
 };
 
 struct WebRequestRecord {
@@ -83,6 +86,8 @@ private:
     // Joins the connection threads that have ended (under m_lock).
     void JoinFinished();
     void Serve(int fd);
+    // Sends the answer, its body at the step's pace; false when the peer left.
+    bool SendAnswer(int fd, const std::string& head, const std::string& body, int bytesPerSecond) const;
     std::int64_t Now() const;
     std::optional<std::string> PublishedFile(const std::string& path) const;
     // Replaces the bars of today (New York) by the bar its minutes have formed.

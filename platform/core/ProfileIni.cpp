@@ -103,13 +103,22 @@ LineInfo ClassifyLine(std::string_view line)
     return info;
 }
 
-// Splits text into lines without their '\n' (a '\r' before it stays).
+// The UTF-8 byte-order mark. One at the start of a file marks its encoding
+// and is not part of the first line; a second one right after it is text of
+// that line (so "[S]" behind two marks is no section header).
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t ByteOrderMarkLength(const std::string& text)
+{
+    return text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
+}
+
+// Splits text after its byte-order mark into lines without their '\n' (a
+// '\r' before it stays).
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        start = 3;
+    std::size_t start = ByteOrderMarkLength(text);
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
@@ -138,7 +147,7 @@ std::shared_ptr<const ParsedIni> Parse(const std::string& text)
     ++g_parseCount;
     auto parsed = std::make_shared<ParsedIni>();
     ParsedSection* current = nullptr;
-    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::size_t start = ByteOrderMarkLength(text);
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
@@ -306,6 +315,7 @@ private:
 };
 
 struct Lines {
+    std::string byteOrderMark; // the file's leading mark, written back as it was
     std::vector<std::string> text;
     bool crlf = false; // new lines end in "\r\n" like the file's first line
 };
@@ -405,11 +415,12 @@ bool ModifyFile(const std::string& path, Edit edit)
         text.clear();
     }
     Lines lines;
+    lines.byteOrderMark = text.substr(0, ByteOrderMarkLength(text));
     lines.text = SplitLines(text);
     lines.crlf = !lines.text.empty() && !lines.text.front().empty() && lines.text.front().back() == '\r';
     if (!edit(lines))
         return true;
-    std::string out;
+    std::string out = lines.byteOrderMark;
     out.reserve(text.size() + 128);
     for (const auto& line : lines.text) {
         out += line;

@@ -5,6 +5,10 @@
 //   around names and values are not part of them. The first occurrence wins
 //   when a name repeats.
 // - A value is read back whole, however long.
+// - One UTF-8 byte-order mark at the start of the file marks its encoding: it
+//   is not part of the first line, and a write keeps it as it was. A further
+//   mark after it is text of the first line, so that line is never a section
+//   header.
 // - Lines that are neither a section header, a "key=value" pair, a comment
 //   (";" or "#") nor blank are skipped when reading and kept when writing.
 // - A write creates the file, the section or the key as needed, replaces a

@@ -1,6 +1,6 @@
 // HTTP GET requests and downloads to a file, run on the calling thread
 // (callers use worker threads). Every transfer has a connection time-out, a
-// total time-out and a stall time-out, a bounded number of retries for
+// total time-out (unless told to have none) and a low-speed time-out, a bounded number of retries for
 // failures that may pass (no connection, time-out, server errors 5xx), a cap
 // on the size of an answer kept in memory, and can be cancelled. Only http
 // and https addresses are followed, also on redirects. A download is written
@@ -42,9 +42,13 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds connectTimeout{10'000};
+    // 0: no limit on the whole transfer (a long download lives as long as it
+    // moves, see the low-speed limit).
     std::chrono::milliseconds totalTimeout{60'000};
-    // The transfer fails when no byte arrives for this long.
+    // The transfer fails when fewer than lowSpeedBytesPerSecond bytes a second
+    // arrive for stallTimeout (by default: no byte at all).
     std::chrono::milliseconds stallTimeout{20'000};
+    long lowSpeedBytesPerSecond = 1;
     int retries = 2; // further attempts after a failure that may pass
     std::chrono::milliseconds retryDelay{500};
     std::size_t maxBodyBytes = 64u << 20; // answers kept in memory only

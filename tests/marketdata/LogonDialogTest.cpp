@@ -177,6 +177,16 @@ TEST_F(LogonDialogTest, ANewlyTypedPasswordIsHashedAnewWithRememberOff)
     EXPECT_EQ(Setting("USERNAME"), "") << "remember off forgets the user";
 }
 
+// The logon sends the MD5 of the password's bytes as 32 lower-case digits,
+// exactly as the data server computes it.
+TEST(LogonCredentialsTest, ThePasswordDigestIsTheMd5OfItsBytes)
+{
+    EXPECT_EQ(LogonCredentials::DigestOf("secret"), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    EXPECT_EQ(LogonCredentials::DigestOf(standin::KdsStandin::kDemoPassword), "16d44e6be21374b44c6a1c43061ebf0d");
+    EXPECT_EQ(LogonCredentials::DigestOf("p\xc3\xa4ss w\xf6rd"), "667a083ee81dbfbe8fe0f34d91812ad6");
+    EXPECT_EQ(LogonCredentials::DigestOf(""), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
 TEST(LogonCredentialsTest, OfflineKeysAreHexAndRecordsAreSaltedSlowHashes)
 {
     EXPECT_EQ(LogonCredentials::OfflineKey("Trader7"), "USER:74726164657237");

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The most a manifest, its signature or a checksum file may hold.
+constexpr std::size_t kMaxReleaseFileBytes = 4096;
+
 std::string SupportRequest()
 {
     const WebSites& sites = GetWebSites();
@@ -85,9 +88,33 @@ void CQRN_AGENTDlg::StartAttempt()
     m_thread = std::thread([this] { Attempt(); });
 }
 
-// One attempt, on its own thread: the program file, its checksum file, then
-// its signature. A server that answers that there is no signature (an HTTP
-// error) leaves the update unsigned; a failed transfer fails the attempt.
+bool CQRN_AGENTDlg::FetchRelease(const HttpRequest& base, std::string& manifest,
+                                 std::optional<std::string>& signature, std::string& refusal)
+{
+    // An answer that there is no such file (an HTTP error) is nothing
+    // published; a failed transfer fails the attempt.
+    const auto fetch = [&base](const std::string& url, std::optional<std::string>& body) {
+        HttpRequest request = base;
+        request.url = url;
+        request.maxBodyBytes = kMaxReleaseFileBytes;
+        HttpResponse answer = Services::Http().Get(request);
+        if (answer.Ok())
+            body = std::move(answer.body);
+        return answer.Ok() || answer.status == HttpStatus::HttpError;
+    };
+    const std::string manifestUrl = ManifestCompanion(m_url);
+    std::optional<std::string> manifestText;
+    if (!fetch(manifestUrl, manifestText) || (manifestText && !fetch(SignatureCompanion(manifestUrl), signature)))
+        return false;
+    manifest = manifestText.value_or("");
+    if (!manifestText)
+        signature.reset();
+    refusal = m_releaseCheck(manifest, signature);
+    return true;
+}
+
+// One attempt, on its own thread: the release's signed manifest (when there
+// is a check), the program file, then its checksum file.
 void CQRN_AGENTDlg::Attempt()
 {
     const ProgressCallback progress = [this](std::uint64_t done, std::uint64_t total, TransferStage stage) {
@@ -102,36 +129,45 @@ void CQRN_AGENTDlg::Attempt()
     request.retries = 0;
     request.cancel = &m_cancel;
     request.httpsOnly = m_httpsOnly;
+    std::string manifest;
+    std::optional<std::string> signature;
+    std::string refusal;
+    bool ok = !m_releaseCheck || FetchRelease(request, manifest, signature, refusal);
+    if (ok && !refusal.empty()) {
+        QMetaObject::invokeMethod(this, [this, refusal] { OnRefused(refusal); }, Qt::QueuedConnection);
+        return;
+    }
+    // However long it takes, as long as it moves.
+    request.totalTimeout = std::chrono::milliseconds(0);
+    request.lowSpeedBytesPerSecond = m_speedLimit.bytesPerSecond;
+    request.stallTimeout = m_speedLimit.time;
     request.maxFileBytes = kMaxUpdateBytes;
-    bool ok = Services::Http().Download(request, m_destination, progress).Ok();
+    ok = ok && Services::Http().Download(request, m_destination, progress).Ok();
     std::string checksumFile;
     if (ok) {
         HttpRequest checksum = request;
         checksum.url = ChecksumCompanion(m_url);
-        checksum.maxFileBytes = 4096;
+        checksum.maxFileBytes = kMaxReleaseFileBytes;
         checksumFile = ChecksumCompanion(m_destination);
         ok = Services::Http().Download(checksum, checksumFile, {}).Ok();
     }
-    std::string signatureFile;
-    if (ok) {
-        HttpRequest signature = request;
-        signature.url = SignatureCompanion(m_url);
-        signature.maxFileBytes = 4096;
-        const HttpResponse answer = Services::Http().Download(signature, SignatureCompanion(m_destination), {});
-        if (answer.Ok())
-            signatureFile = SignatureCompanion(m_destination);
-        else if (answer.status != HttpStatus::HttpError)
-            ok = false;
-    }
     QMetaObject::invokeMethod(
         this,
-        [this, ok, checksumFile, signatureFile] {
+        [this, ok, checksumFile, manifest, signature] {
             m_downloadedFile = m_destination;
             m_checksumFile = checksumFile;
-            m_signatureFile = signatureFile;
+            m_manifest = manifest;
+            m_manifestSignature = signature;
             OnEndDownload(ok);
         },
         Qt::QueuedConnection);
+}
+
+void CQRN_AGENTDlg::OnRefused(const std::string& reason)
+{
+    JoinAttempt();
+    m_refusal = reason; // the update step says it, in the log and to the user
+    done(kRefused);
 }
 
 void CQRN_AGENTDlg::OnDisplayStatus(std::uint64_t done, std::uint64_t total, int stage, const std::string& name)
@@ -154,8 +190,6 @@ void CQRN_AGENTDlg::OnEndDownload(bool downloaded)
     }
     ++m_retries;
     std::remove(m_destination.c_str());
-    std::remove(SignatureCompanion(m_destination).c_str());
-    m_signatureFile.clear();
     QRN_LOG_ERROR("Update attempt %d failed (%s)\n", m_retries, downloaded ? "checksum" : "download");
     if (m_retries < kMaxAttempts) {
         StartAttempt();

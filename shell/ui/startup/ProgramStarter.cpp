@@ -15,15 +15,22 @@ QStringList ToList(const std::vector<std::string>& arguments)
 
 } // namespace
 
-bool QtProgramStarter::RunAndWait(const std::string& program, const std::vector<std::string>& arguments)
+ProgramRun QtProgramStarter::RunAndWait(const std::string& program, const std::vector<std::string>& arguments)
 {
+    ProgramRun run;
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Its standard output is read; its errors go on to this program's own.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QString::fromStdString(program), ToList(arguments));
     if (!process.waitForStarted())
-        return false;
+        return run;
+    run.started = true;
     process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit;
+    run.output = process.readAllStandardOutput().toStdString();
+    run.exited = process.exitStatus() == QProcess::NormalExit;
+    if (run.exited)
+        run.exitCode = process.exitCode();
+    return run;
 }
 
 bool QtProgramStarter::StartDetached(const std::string& program, const std::vector<std::string>& arguments)

@@ -1,6 +1,7 @@
 #include "shell/ui/startup/ProgramUpdateFiles.h"
 
 #include "foundation/MD5Checksum.h"
+#include "foundation/ReleaseManifest.h"
 #include "platform/core/FileUtil.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr std::size_t kDigestLength = 32;
-constexpr std::size_t kMaxChecksumFileBytes = 4096;
+constexpr std::size_t kMaxCompanionBytes = 4096;
 
 std::string Join(const std::string& folder, const std::string& name)
 {
@@ -30,8 +31,8 @@ bool IsProgressStage(int stage)
     return stage == 4 || stage == 5 || stage == 10;
 }
 
-// A missing signature file is no signature; one that cannot be read is an error.
-bool ReadSignatureFile(const std::string& path, std::optional<std::string>& bytes, std::string& error)
+// A missing file is nothing published (nullopt); one that cannot be read is an error.
+bool ReadCompanionFile(const std::string& path, std::optional<std::string>& bytes, std::string& error)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -39,10 +40,15 @@ bool ReadSignatureFile(const std::string& path, std::optional<std::string>& byte
         return true;
     }
     bytes.emplace();
-    if (qrn::ReadWholeFile(path, *bytes, error, kMaxChecksumFileBytes))
+    if (qrn::ReadWholeFile(path, *bytes, error, kMaxCompanionBytes))
         return true;
-    error = "The signature file cannot be read: " + error;
+    error = "The file " + path + " cannot be read: " + error;
     return false;
+}
+
+ReleaseVerdict Refusal(std::string reason)
+{
+    return {false, std::move(reason)};
 }
 
 } // namespace
@@ -84,34 +90,54 @@ std::string ChecksumCompanion(const std::string& pathOrUrl)
     return out;
 }
 
+std::string ManifestCompanion(const std::string& pathOrUrl)
+{
+    return pathOrUrl + ".manifest";
+}
+
 std::string SignatureCompanion(const std::string& pathOrUrl)
 {
     return pathOrUrl + ".sig";
 }
 
-UpdateSignatureVerdict CheckUpdateSignature(const std::string& programBytes,
-                                            const std::optional<std::string>& signatureBytes,
-                                            const std::string& publicKey)
+std::string UrlFileName(const std::string& url)
 {
-    if (!signatureBytes)
-        return {false, "the update carries no signature"};
-    const signature::Check check = signature::VerifyEd25519(programBytes, *signatureBytes, publicKey);
-    if (check == signature::Check::Genuine)
-        return {true, {}};
-    return {false, signature::CheckText(check)};
+    return AfterLastSlash(url.substr(0, url.find_first_of("?#")));
 }
 
-UpdateSignatureVerdict CheckUpdateSignatureOfFile(const std::string& programPath, const std::string& signaturePath,
-                                                  const std::string& publicKey)
+ReleaseVerdict JudgeRelease(const std::string& manifestText, const std::optional<std::string>& signatureBytes,
+                            const ReleaseRule& rule)
 {
-    std::string program;
+    if (!signatureBytes)
+        return Refusal("the release carries no signed manifest");
+    const signature::Check check = signature::VerifyEd25519(manifestText, *signatureBytes, rule.publicKey);
+    if (check == signature::Check::Forged)
+        return Refusal("its manifest is not signed with the publisher's key");
+    if (check != signature::Check::Genuine)
+        return Refusal(signature::CheckText(check));
     std::string error;
-    if (!qrn::ReadWholeFile(programPath, program, error, kMaxUpdateBytes))
-        return {false, "the update file cannot be read: " + error};
-    std::optional<std::string> signatureBytes;
-    if (!ReadSignatureFile(signaturePath, signatureBytes, error))
-        return {false, error};
-    return CheckUpdateSignature(program, signatureBytes, publicKey);
+    const std::optional<ReleaseManifest> manifest = ReleaseManifest::Parse(manifestText, &error);
+    if (!manifest)
+        return Refusal("its signed manifest cannot be read: " + error);
+    if (!rule.fileName.empty() && manifest->fileName != rule.fileName)
+        return Refusal("its manifest is signed for the file \"" + manifest->fileName + "\", not for \"" +
+                       rule.fileName + "\"");
+    if (manifest->version <= rule.runningVersion)
+        return Refusal("its signed version " + UpdateVersionText(manifest->version) +
+                       " is not newer than the running version " + UpdateVersionText(rule.runningVersion));
+    return {true, {}};
+}
+
+ReleaseVerdict JudgeReleaseFile(const std::string& manifestText, const std::optional<std::string>& signatureBytes,
+                                const std::string& programBytes, const ReleaseRule& rule)
+{
+    ReleaseVerdict verdict = JudgeRelease(manifestText, signatureBytes, rule);
+    if (!verdict.genuine)
+        return verdict;
+    std::string error;
+    if (!ReleaseManifest::Parse(manifestText)->Describes(programBytes, &error))
+        return Refusal(error);
+    return verdict;
 }
 
 bool ChecksumMatches(const std::string& fileDigest, const std::string& checksumFileBytes)
@@ -124,7 +150,7 @@ bool VerifyDownloadedFile(const std::string& filePath, const std::string& checks
 {
     std::string checksum;
     std::string error;
-    if (!qrn::ReadWholeFile(checksumPath, checksum, error, kMaxChecksumFileBytes))
+    if (!qrn::ReadWholeFile(checksumPath, checksum, error, kMaxCompanionBytes))
         return false;
     try {
         return ChecksumMatches(CMD5Checksum::GetMD5OfFile(filePath), checksum);
@@ -171,32 +197,32 @@ std::string UpdateStatusLine(int stage, const std::string& text)
     }
 }
 
-bool ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error)
+SwapResult ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error)
 {
     namespace fs = std::filesystem;
     std::string update;
     if (!qrn::ReadWholeFile(paths.update, update, error, kMaxUpdateBytes)) {
         error = "The update file cannot be read: " + error;
-        return false;
+        return SwapResult::Failed;
     }
-    if (CMD5Checksum::GetMD5OfBuffer(update) != paths.updateDigest) {
-        error = "The update file does not match the checked download; nothing was replaced.";
-        return false;
-    }
+    std::optional<std::string> manifest;
     std::optional<std::string> signatureBytes;
-    if (!ReadSignatureFile(paths.updateSignature, signatureBytes, error))
-        return false;
-    // Checked in memory: the bytes judged genuine are the bytes installed.
-    const UpdateSignatureVerdict verdict = CheckUpdateSignature(update, signatureBytes, paths.publicKey);
+    if (!ReadCompanionFile(paths.manifest, manifest, error) ||
+        !ReadCompanionFile(paths.manifestSignature, signatureBytes, error))
+        return SwapResult::Failed;
+    if (!manifest)
+        signatureBytes.reset(); // a signature of nothing signs nothing
+    // Checked in memory: the bytes judged are the bytes installed.
+    const ReleaseVerdict verdict = JudgeReleaseFile(manifest.value_or(""), signatureBytes, update, paths.rule);
     if (!verdict.genuine) {
-        error = "The update is not genuine (" + verdict.reason + "); nothing was replaced.";
-        return false;
+        error = verdict.reason;
+        return SwapResult::Refused;
     }
     std::error_code ec;
     fs::copy_file(paths.program, paths.backup, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         error = "Could not copy the program file to " + paths.backup + ": " + ec.message();
-        return false;
+        return SwapResult::Failed;
     }
     const fs::perms mode = fs::status(paths.program, ec).permissions();
     // The checked bytes go next to the program first (a rename across file
@@ -205,7 +231,7 @@ bool ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error)
     std::string writeError;
     if (!qrn::WriteFileAtomically(staged, update.data(), update.size(), writeError)) {
         error = "Could not replace the program file " + paths.program + ": " + writeError;
-        return false;
+        return SwapResult::Failed;
     }
     fs::permissions(staged, mode, ec);
     if (!ec)
@@ -214,9 +240,8 @@ bool ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error)
         std::error_code ignored;
         fs::remove(staged, ignored);
         error = "Could not replace the program file " + paths.program + ": " + ec.message();
-        return false;
+        return SwapResult::Failed;
     }
     qrn::SyncFolderOf(paths.program);
-    fs::remove(paths.update, ec);
-    return true;
+    return SwapResult::Replaced;
 }

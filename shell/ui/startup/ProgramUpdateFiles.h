@@ -22,22 +22,33 @@ std::string UpdateFilePath(const std::string& dataFolder);
 // A path or address with every ".exe" replaced by ".md5".
 std::string ChecksumCompanion(const std::string& pathOrUrl);
 
+// The signed release manifest beside a file or address: its name + ".manifest".
+std::string ManifestCompanion(const std::string& pathOrUrl);
 // The detached signature beside a file or address: its name + ".sig".
 std::string SignatureCompanion(const std::string& pathOrUrl);
+// The name of the file an address fetches: what follows its last "/", without
+// a query or fragment.
+std::string UrlFileName(const std::string& url);
 
-// Whether the program file's bytes carry a genuine signature by the key's
-// owner; no signature (nullopt) is never genuine.
-struct UpdateSignatureVerdict {
+// What a release must be to be installed: its manifest signed with the
+// trusted key, of a version newer than the running program's, and (when
+// given) published under the file name it is fetched by.
+struct ReleaseRule {
+    std::string publicKey;          // base64
+    std::uint32_t runningVersion = 0;
+    std::string fileName;           // empty: not checked (the kept update is renamed)
+};
+struct ReleaseVerdict {
     bool genuine = false;
     std::string reason; // why not, for the log and the message box
 };
-UpdateSignatureVerdict CheckUpdateSignature(const std::string& programBytes,
-                                            const std::optional<std::string>& signatureBytes,
-                                            const std::string& publicKey);
-// Reads the program file and its signature file (a missing signature file
-// counts as no signature) and checks them.
-UpdateSignatureVerdict CheckUpdateSignatureOfFile(const std::string& programPath, const std::string& signaturePath,
-                                                  const std::string& publicKey);
+// Judges the manifest and its signature (nullopt: none was published).
+ReleaseVerdict JudgeRelease(const std::string& manifestText, const std::optional<std::string>& signatureBytes,
+                            const ReleaseRule& rule);
+// Judges the manifest, then whether the program file's bytes are the ones it
+// describes (length and SHA-256).
+ReleaseVerdict JudgeReleaseFile(const std::string& manifestText, const std::optional<std::string>& signatureBytes,
+                                const std::string& programBytes, const ReleaseRule& rule);
 
 // The largest program file an update may bring.
 inline constexpr std::size_t kMaxUpdateBytes = 512u << 20;
@@ -59,18 +70,23 @@ std::string UpdateProgressLine(std::uint64_t done, std::uint64_t total, int stag
 std::string UpdateStatusLine(int stage, const std::string& text);
 
 // The program-file swap of "/copyupdate". The update file is read once; the
-// bytes read must match the digest recorded when it was downloaded and carry
-// a genuine signature by the trusted key, checked right here, just before
-// they replace the program. Then the program file is copied to the backup,
-// and those same bytes are written beside the program and renamed over it
-// (one rename: the program file is always whole, old or new). On any
-// failure the program file is left as it was, and `error` says why.
+// bytes read must be the ones its signed manifest describes, of a version
+// newer than the running program, checked right here, just before they
+// replace the program. Then the program file is copied to the backup, and
+// those same bytes are written beside the program and renamed over it (one
+// rename: the program file is always whole, old or new). On any failure the
+// program file is left as it was, and `error` says why.
 struct ProgramSwapPaths {
     std::string program;
     std::string backup;
     std::string update;
-    std::string updateDigest;    // the checked digest, written beside the update
-    std::string updateSignature; // path of the update's detached signature
-    std::string publicKey;       // the trusted key (base64)
+    std::string manifest;          // the update's signed release manifest
+    std::string manifestSignature; // the manifest's detached signature
+    ReleaseRule rule;              // the trusted key and the running version
 };
-bool ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error);
+enum class SwapResult {
+    Replaced, // the new program is in place, the old one in the backup
+    Refused,  // the update is not what its signed manifest describes, or not newer
+    Failed,   // the update could not be read or written in place
+};
+SwapResult ReplaceExecutable(const ProgramSwapPaths& paths, std::string& error);

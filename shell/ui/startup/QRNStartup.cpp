@@ -199,7 +199,7 @@ bool QRNStartup::InitInstance(const std::vector<std::string>& args, int& exitCod
     m_switches = ParseCommandLine(args);
     OpenLogs(args);
     if (m_switches.copyUpdate) {
-        m_host.InstallUpdate();
+        exitCode = m_host.InstallUpdate();
         return false;
     }
     m_host.SetForgetful(m_switches.forgetful);

@@ -21,8 +21,9 @@
 class IStartupHost {
 public:
     virtual ~IStartupHost() = default;
-    // "/copyupdate": installs the checked update; the process then ends.
-    virtual void InstallUpdate() = 0;
+    // "/copyupdate": installs the checked update; the process then ends with
+    // the status returned, which says what happened.
+    virtual int InstallUpdate() = 0;
     // The licence agreement in accept mode; true when accepted.
     virtual bool RunLicenceAgreement() = 0;
     // The logon dialog, offering only the preset mode when there is one; it

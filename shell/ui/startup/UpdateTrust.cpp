@@ -1,5 +1,7 @@
 #include "shell/ui/startup/UpdateTrust.h"
 
+#include "foundation/DetachedSignature.h"
+#include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/framework/HttpClient.h"
 
@@ -49,6 +51,14 @@ UpdateTrust UpdateTrust::FromSettings()
 {
     UpdateTrust trust;
     GetPrefString(kUpdatePublicKeyPref, trust.publicKey);
+    if (!trust.HasKey())
+        return trust;
+    trust.keyRefusal = signature::PublicKeyProblem(trust.publicKey);
+    if (!trust.keyRefusal.empty()) {
+        QRN_LOG_ERROR("The update key %s is refused: %s; no update will be trusted\n", kUpdatePublicKeyPref,
+                      trust.keyRefusal.c_str());
+        trust.publicKey.clear();
+    }
     return trust;
 }
 

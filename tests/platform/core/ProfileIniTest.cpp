@@ -230,6 +230,41 @@ TEST(ProfileIni, ValueTextRules)
     EXPECT_EQ(ReadProfileString(ini, "S", "a", std::string()), "x=y");
 }
 
+// A leading byte-order mark is kept by every write; a second one makes the
+// first line text, never a section header; a value written reads back.
+TEST(ProfileIni, ByteOrderMarksAreKeptAndAreNeverPartOfASectionName)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        int marks;
+        const char* oldValue; // what "k" of [S] reads before the write
+        std::string after;    // the file after k=new
+    } cases[] = {
+        {0, "old", "[S]\nk=new\n"},
+        {1, "old", mark + "[S]\nk=new\n"},
+        {2, "none", mark + mark + "[S]\nk=old\n[S]\nk=new\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string ini = dir.File("settings.ini");
+        std::string marks;
+        for (int i = 0; i < c.marks; ++i)
+            marks += mark;
+        WriteFileBytes(ini, marks + "[S]\nk=old\n");
+        EXPECT_EQ(ReadProfileString(ini, "S", "k", std::string("none")), c.oldValue) << c.marks;
+        EXPECT_EQ(ReadProfileString(ini, mark + "[S]", "k", std::string("none")), "none") << c.marks;
+        EXPECT_TRUE(ReadProfileSectionKeys(ini, mark + "S").empty()) << c.marks;
+        ASSERT_TRUE(WriteProfileString(ini, "S", "k", "new")) << c.marks;
+        EXPECT_EQ(ReadFileBytes(ini), c.after) << c.marks;
+        EXPECT_EQ(ReadProfileString(ini, "S", "k", std::string("none")), "new") << c.marks;
+        ASSERT_TRUE(WriteProfileString(ini, "T", "j", "1")) << c.marks;
+        EXPECT_EQ(ReadFileBytes(ini).substr(0, marks.size()), marks) << "kept by a second write, " << c.marks;
+        EXPECT_EQ(ReadProfileString(ini, "S", "k", std::string("none")), "new") << c.marks;
+        ASSERT_TRUE(DeleteProfileKey(ini, "T", "j")) << c.marks;
+        EXPECT_EQ(ReadFileBytes(ini), c.after + "[T]\n") << "and by a deletion, " << c.marks;
+    }
+}
+
 TEST(ProfileIni, ThreadsWritingDifferentKeysLoseNone)
 {
     TempDir dir;

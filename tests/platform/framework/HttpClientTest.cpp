@@ -37,6 +37,20 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
+// Answers 200 with `body`, sent `piece` bytes at a time with a pause of
+// `pauseMs` after each.
+void SendInPieces(LocalHttpServer& srv, int s, const std::string& body, std::size_t piece, int pauseMs)
+{
+    std::string head = LocalHttpServer::Answer(200, "OK", body);
+    head.resize(head.size() - body.size());
+    if (!LocalHttpServer::Send(s, head))
+        return;
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+        if (!LocalHttpServer::Send(s, body.substr(at, piece)) || srv.WaitForStop(pauseMs))
+            return;
+    }
+}
+
 class HttpClientTest : public ::testing::Test {
 protected:
     HttpClientTest()
@@ -46,21 +60,17 @@ protected:
         });
         server.On("/stall", [](LocalHttpServer& srv, int, const std::string&) { srv.WaitForStop(30'000); });
         server.On("/slow", [](LocalHttpServer& srv, int s, const std::string&) {
-            const std::string body = Pattern(200'000);
-            std::string head = LocalHttpServer::Answer(200, "OK", body);
-            head.resize(head.size() - body.size());
-            if (!LocalHttpServer::Send(s, head))
-                return;
-            for (std::size_t at = 0; at < body.size(); at += 4000) {
-                if (!LocalHttpServer::Send(s, body.substr(at, 4000)) || srv.WaitForStop(10))
-                    return;
-            }
+            SendInPieces(srv, s, Pattern(200'000), 4000, 10);
         });
         server.On("/error", [](LocalHttpServer&, int s, const std::string&) {
             LocalHttpServer::Send(s, LocalHttpServer::Answer(500, "Internal Server Error", "oops"));
         });
         server.On("/headers", [](LocalHttpServer&, int s, const std::string& request) {
             LocalHttpServer::Send(s, LocalHttpServer::Answer(200, "OK", request));
+        });
+        // 2,000 bytes every 250 ms (8,000 a second) for two and a half seconds.
+        server.On("/dribble", [](LocalHttpServer& srv, int s, const std::string&) {
+            SendInPieces(srv, s, Pattern(20'000), 2000, 250);
         });
         server.On("/short", [](LocalHttpServer&, int s, const std::string&) {
             // Promises more than it sends, then closes.
@@ -132,6 +142,26 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutWithinTheSetTime)
     EXPECT_EQ(r.attempts, 2);
     EXPECT_GE(took, 800ms);
     EXPECT_LT(took, 3s);
+}
+
+// Without a total time-out a transfer lives as long as it moves faster than
+// its low-speed limit, and is cut once it moves slower for the time allowed.
+TEST_F(HttpClientTest, ALowSpeedLimitCutsOnlyATransferSlowerThanIt)
+{
+    HttpRequest request = Request("/dribble");
+    request.totalTimeout = 0ms;
+    request.stallTimeout = 1s;
+    request.retries = 0;
+    request.lowSpeedBytesPerSecond = 2000;
+    const std::string target = dir.File("dribble.bin");
+    const HttpResponse moving = http.Download(request, target);
+    ASSERT_EQ(moving.status, HttpStatus::Ok) << moving.error;
+    EXPECT_EQ(qrn::test::ReadFileBytes(target), Pattern(20'000));
+
+    request.lowSpeedBytesPerSecond = 50'000;
+    const HttpResponse tooSlow = http.Download(request, dir.File("too-slow.bin"));
+    EXPECT_EQ(tooSlow.status, HttpStatus::Timeout) << tooSlow.error;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("too-slow.bin")));
 }
 
 TEST_F(HttpClientTest, RequestHeadersAreSentAndCacheIsBypassed)

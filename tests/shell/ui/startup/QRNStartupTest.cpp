@@ -27,7 +27,11 @@ using qrn::test::WriteFileBytes;
 
 class FakeHost : public IStartupHost {
 public:
-    void InstallUpdate() override { calls.push_back("update"); }
+    int InstallUpdate() override
+    {
+        calls.push_back("update");
+        return installStatus;
+    }
     bool RunLicenceAgreement() override
     {
         calls.push_back("eula");
@@ -62,6 +66,7 @@ public:
     void StopDataClients() override { calls.push_back("stop"); }
 
     bool acceptEula = true;
+    int installStatus = 0;
     std::optional<int> logOnMode = 0; // nullopt: the user cancels
     bool controlDown = false;
     std::optional<bool> forgetful;
@@ -174,10 +179,11 @@ TEST_F(StartupFixture, TheForexSettingsAreSeededOnceAndSwitchesAreWholeArguments
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("logdebug.txt"))) << "a path holding a switch's text";
 }
 
-TEST_F(StartupFixture, CopyUpdateDoesNothingElse)
+TEST_F(StartupFixture, CopyUpdateDoesNothingElseAndEndsWithTheInstallsStatus)
 {
+    m_host.installStatus = 3;
     EXPECT_FALSE(Start({"/copyupdate"}));
-    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(m_exitCode, 3) << "what the install says, not 0 whatever happened";
     EXPECT_EQ(m_host.calls, std::vector<std::string>{"update"});
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("logdebug.txt")));
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("logerror.txt")));
