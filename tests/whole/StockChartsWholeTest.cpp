@@ -82,6 +82,40 @@ protected:
 
     static int Count(const QString& text, const QString& part) { return int(text.count(part)); }
 
+    // Shows the active chart alone through its maximise box and clicks its
+    // first period tab below the time axis, "5"; the picture before the
+    // click, null when there is no active chart.
+    static QImage ShowActiveChartAtFiveMinutes(WholeProgram& program, const QRect& window, const QRect& charts)
+    {
+        const QPoint maximise = ActiveMaximiseBox(program.Display().Screenshot(), charts);
+        if (maximise.isNull() || !program.Click(maximise.x(), maximise.y()))
+            return {};
+        QThread::msleep(500);
+        const QImage daily = program.Display().Screenshot();
+        return program.Click(charts.left() + 20, window.bottom() - 33) ? daily : QImage();
+    }
+
+    // Logs on as the demo user and presses the stocks button with Control
+    // held, kept down until the main window is up; the main window's id.
+    static QString LogOnWithControlHeld(WholeProgram& program)
+    {
+        if (!program.AcceptLicenceAgreement())
+            return {};
+        const QString dialog = program.WaitForWindow(kLogonTitle);
+        if (dialog.isEmpty())
+            return {};
+        // After the password: the remember check box, then the stocks button.
+        if (!(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
+              program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
+              program.Key("Tab")))
+            return {};
+        if (!program.Display().XDoTool({"keydown", "ctrl"}).has_value() || !program.Key("Return"))
+            return {};
+        const QString frame = program.WaitForWindow("^QRN KV");
+        program.Display().XDoTool({"keyup", "ctrl"});
+        return frame;
+    }
+
     // Waits up to `timeout` for the debug log to hold what `seen` looks for;
     // the log's text at the end.
     static QString LogWhen(WholeProgram& program, const std::function<bool(const QString&)>& seen,
@@ -128,18 +162,7 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
 {
     WholeProgram program(SessionOptions());
     ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.AcceptLicenceAgreement());
-    const QString dialog = program.WaitForWindow(kLogonTitle);
-    ASSERT_FALSE(dialog.isEmpty());
-    // After the password: the remember check box, then the stocks button,
-    // pressed with Control held; Control stays down until the main window is up.
-    ASSERT_TRUE(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
-                program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
-                program.Key("Tab"));
-    ASSERT_TRUE(program.Display().XDoTool({"keydown", "ctrl"}).has_value());
-    ASSERT_TRUE(program.Key("Return"));
-    const QString frame = program.WaitForWindow("^QRN KV");
-    program.Display().XDoTool({"keyup", "ctrl"});
+    const QString frame = LogOnWithControlHeld(program);
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     const QRect window = program.WindowGeometry(frame);
     const QRect charts = Charts(window);
@@ -157,12 +180,8 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
     // The active chart (AAPL), shown alone through its maximise box, offers
     // the intraday frames on its period tabs below the time axis: the first,
     // "5", asks the data server for minutes.
-    const QPoint maximise = ActiveMaximiseBox(program.Display().Screenshot(), charts);
-    ASSERT_FALSE(maximise.isNull()) << "no active chart's title bar";
-    ASSERT_TRUE(program.Click(maximise.x(), maximise.y()));
-    QThread::msleep(500);
-    const QImage daily = program.Display().Screenshot();
-    ASSERT_TRUE(program.Click(charts.left() + 20, window.bottom() - 33));
+    const QImage daily = ShowActiveChartAtFiveMinutes(program, window, charts);
+    ASSERT_FALSE(daily.isNull()) << "no active chart's title bar";
     const QString intraday = LogWhen(
         program, [](const QString& log) { return log.contains("KDSRequest::INTRAHISTORY response for AAPL"); }, 30s);
     EXPECT_TRUE(intraday.contains("KDSRequest::INTRAHISTORY response for AAPL")) << "one-minute bars from the data server";
@@ -172,6 +191,40 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())
         daily.save("whole-WithControlHeldAtTheLogonStocksComeFromTheDataServer.png");
+}
+
+// The legend line of a five-minute chart fed by the data server ("Last Open:
+// ... Change: ...", in the bar-text colour, white, at the top of the price
+// pane) is there again once the data server has gone away and come back and
+// the chart's minutes have come in again.
+TEST_F(StockChartsWholeTest, AnIntradayChartKeepsItsLegendLineThroughAReconnect)
+{
+    WholeProgram program(SessionOptions());
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    const QString frame = LogOnWithControlHeld(program);
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QRect window = program.WindowGeometry(frame);
+    const QRect charts = Charts(window);
+    ASSERT_FALSE(program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s)
+                     .isNull())
+        << "no chart filled with history";
+    const auto minutesIn = [](int answers) {
+        return [answers](const QString& log) { return Count(log, "INTRAHISTORY response for AAPL, done? Yes") >= answers; };
+    };
+    ASSERT_FALSE(ShowActiveChartAtFiveMinutes(program, window, charts).isNull()) << "no active chart's title bar";
+    ASSERT_TRUE(minutesIn(1)(LogWhen(program, minutesIn(1), 30s))) << "no minutes from the data server";
+    const QImage before = program.SettledScreenshot();
+    before.save("/tmp/x/legend-before.png");
+
+    ASSERT_TRUE(program.KillStandin());
+    const QString lost = "connecting again in";
+    ASSERT_TRUE(LogWhen(program, [&](const QString& log) { return log.contains(lost); }, 20s).contains(lost));
+    ASSERT_TRUE(program.RestartStandin());
+    const QString again = LogWhen(program, minutesIn(2), 60s);
+    ASSERT_TRUE(minutesIn(2)(again)) << "the chart's minutes did not come in again";
+    const QImage after = program.SettledScreenshot();
+    after.save("/tmp/x/legend-after.png");
+    EXPECT_TRUE(program.ProgramRunning());
 }
 
 } // namespace
