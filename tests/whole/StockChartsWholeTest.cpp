@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -55,21 +56,36 @@ protected:
     }
 
 
-    // The maximise box of the active chart: the caption button second from the
-    // right end of the chart's title bar, the one bar drawn in the active blue.
-    static QPoint ActiveMaximiseBox(const QImage& shot, const QRect& charts)
+    static bool ActiveBlue(const QImage& shot, int x, int y)
     {
-        const auto activeBlue = [&](int x, int y) {
-            const QColor c = shot.pixelColor(x, y);
-            return c.blue() > 150 && c.red() < 60 && c.green() < 60;
-        };
+        const QColor c = shot.pixelColor(x, y);
+        return c.blue() > 150 && c.red() < 60 && c.green() < 60;
+    }
+
+    // The rows of the active chart's title bar, the one bar drawn in the
+    // active blue; empty when there is none.
+    static std::pair<int, int> ActiveTitleRows(const QImage& shot, const QRect& charts)
+    {
         const int x = charts.center().x();
         for (int y = charts.top(); y < charts.bottom(); ++y) {
-            if (!activeBlue(x, y))
+            if (!ActiveBlue(shot, x, y))
                 continue;
             int bottom = y;
-            while (bottom + 1 < charts.bottom() && activeBlue(x, bottom + 1))
+            while (bottom + 1 < charts.bottom() && ActiveBlue(shot, x, bottom + 1))
                 ++bottom;
+            return {y, bottom};
+        }
+        return {0, -1};
+    }
+
+    // The maximise box of the active chart: the caption button second from the
+    // right end of the chart's title bar.
+    static QPoint ActiveMaximiseBox(const QImage& shot, const QRect& charts)
+    {
+        const auto activeBlue = [&](int x, int y) { return ActiveBlue(shot, x, y); };
+        const int x = charts.center().x();
+        const auto [y, bottom] = ActiveTitleRows(shot, charts);
+        if (bottom >= y) {
             int right = x;
             while (right + 1 < shot.width() && (activeBlue(right + 1, y) || activeBlue(right + 2, y) ||
                                                 activeBlue(right + 8, y)))
@@ -81,6 +97,24 @@ protected:
     }
 
     static int Count(const QString& text, const QString& part) { return int(text.count(part)); }
+
+    // The pixels of the legend line's colour (the bar text's, white) in its
+    // row: the first row of the active chart's price pane, below its title
+    // bar, left of the price scale's buttons.
+    static int LegendLinePixels(const QImage& shot, const QRect& charts)
+    {
+        constexpr int kRowHeight = 14;
+        constexpr int kRowWidth = 400;
+        const auto [top, bottom] = ActiveTitleRows(shot, charts);
+        if (bottom < top)
+            return 0;
+        const QRect row(charts.left(), bottom + 1, kRowWidth, kRowHeight);
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                count += shot.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        return count;
+    }
 
     // Shows the active chart alone through its maximise box and clicks its
     // first period tab below the time axis, "5"; the picture before the
@@ -213,8 +247,10 @@ TEST_F(StockChartsWholeTest, AnIntradayChartKeepsItsLegendLineThroughAReconnect)
     };
     ASSERT_FALSE(ShowActiveChartAtFiveMinutes(program, window, charts).isNull()) << "no active chart's title bar";
     ASSERT_TRUE(minutesIn(1)(LogWhen(program, minutesIn(1), 30s))) << "no minutes from the data server";
-    const QImage before = program.SettledScreenshot();
-    before.save("/tmp/x/legend-before.png");
+    constexpr int kLegendLine = 100;  // pixels of text: "Last Open: ..." holds far more
+    const auto legendShown = [&](const QImage& shot) { return LegendLinePixels(shot, charts) > kLegendLine; };
+    const QImage before = program.ScreenshotWhen(legendShown, 20s);
+    ASSERT_FALSE(before.isNull()) << "no legend line on the five-minute chart";
 
     ASSERT_TRUE(program.KillStandin());
     const QString lost = "connecting again in";
@@ -222,9 +258,11 @@ TEST_F(StockChartsWholeTest, AnIntradayChartKeepsItsLegendLineThroughAReconnect)
     ASSERT_TRUE(program.RestartStandin());
     const QString again = LogWhen(program, minutesIn(2), 60s);
     ASSERT_TRUE(minutesIn(2)(again)) << "the chart's minutes did not come in again";
-    const QImage after = program.SettledScreenshot();
-    after.save("/tmp/x/legend-after.png");
+    const QImage after = program.ScreenshotWhen(legendShown, 20s);
+    EXPECT_FALSE(after.isNull()) << "the legend line is gone after the reconnect";
     EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure())
+        program.Display().Screenshot().save("whole-AnIntradayChartKeepsItsLegendLineThroughAReconnect.png");
 }
 
 } // namespace
