@@ -129,6 +129,30 @@ protected:
         return program.Click(charts.left() + 20, window.bottom() - 33) ? daily : QImage();
     }
 
+    // Starts the program in the session, logs on with Control held and waits
+    // for the charts to fill with history; the main window's place, empty
+    // when any step fails (the reason is an added failure).
+    static QRect StartWithStocksFromTheDataServer(WholeProgram& program)
+    {
+        if (!program.Start()) {
+            ADD_FAILURE() << program.Failure();
+            return {};
+        }
+        const QString frame = LogOnWithControlHeld(program);
+        if (frame.isEmpty()) {
+            ADD_FAILURE() << "no main window\n" << program.ProgramErrors().toStdString();
+            return {};
+        }
+        const QRect window = program.WindowGeometry(frame);
+        const QRect charts = Charts(window);
+        if (program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s)
+                .isNull()) {
+            ADD_FAILURE() << "no chart filled with history";
+            return {};
+        }
+        return window;
+    }
+
     // Logs on as the demo user and presses the stocks button with Control
     // held, kept down until the main window is up; the main window's id.
     static QString LogOnWithControlHeld(WholeProgram& program)
@@ -195,14 +219,9 @@ TEST_F(StockChartsWholeTest, EachQuotePollInTheSessionMovesTheChartsLastPrice)
 TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServer)
 {
     WholeProgram program(SessionOptions());
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    const QString frame = LogOnWithControlHeld(program);
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    const QRect window = program.WindowGeometry(frame);
+    const QRect window = StartWithStocksFromTheDataServer(program);
+    ASSERT_FALSE(window.isEmpty());
     const QRect charts = Charts(window);
-    const QImage filled =
-        program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
-    ASSERT_FALSE(filled.isNull()) << "no chart filled with history";
 
     const QString text = LogWhen(
         program, [](const QString& log) { return log.contains("KDSRequest::DAILYHISTORY response for MSFT"); }, 30s);
@@ -234,14 +253,9 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
 TEST_F(StockChartsWholeTest, AnIntradayChartKeepsItsLegendLineThroughAReconnect)
 {
     WholeProgram program(SessionOptions());
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    const QString frame = LogOnWithControlHeld(program);
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    const QRect window = program.WindowGeometry(frame);
+    const QRect window = StartWithStocksFromTheDataServer(program);
+    ASSERT_FALSE(window.isEmpty());
     const QRect charts = Charts(window);
-    ASSERT_FALSE(program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s)
-                     .isNull())
-        << "no chart filled with history";
     const auto minutesIn = [](int answers) {
         return [answers](const QString& log) { return Count(log, "INTRAHISTORY response for AAPL, done? Yes") >= answers; };
     };

@@ -196,10 +196,10 @@ LRESULT FrameMessages::OnDailyHistoryError(Message& message)
         return 0;
     const std::string symbol = chart->GetSymbolCopy();
     const std::string name = chart->GetSecurityNameCopy();
-    switch (chart->OnDailyHistoryError(code)) {
-    case HistoryErrorDecision::RemoveNoData: {
-        std::string text;
-        std::string caption;
+    const HistoryErrorDecision decision = chart->OnDailyHistoryError(code);
+    std::string text;
+    std::string caption;
+    if (decision == HistoryErrorDecision::RemoveNoData) {
         if (code == kNotFound) {
             text = std::string("This symbol is currently not a supported symbol. To request\nfuture support "
                                "please email the symbol and name of the company\nto ") +
@@ -216,27 +216,16 @@ LRESULT FrameMessages::OnDailyHistoryError(Message& message)
                    "later.\n\n";
             caption = Printf("Symbol [ %s ] Server Error", symbol);
         }
-        ShowBox(text, caption, MB_OK | MB_ICONINFORMATION);
-        DeleteChartLater(chart->GetChartId());
-        break;
+    } else if (decision == HistoryErrorDecision::UseCache) {
+        text = "Daily History for the requested symbol is not currently\navailable. This symbol has been opened "
+               "from your local cache.\nSwitching to offline mode and back to online mode (Clicking\nthe online "
+               "indicator in the status bar) will cause the symbol\nto be requested from the servers again.";
+        caption = Printf(code == kNotFound   ? "Symbol [ %s ] daily not found"
+                         : code == kTryLater ? "Symbol [ %s ] daily try later"
+                                             : "Symbol [ %s ] daily server error",
+                         symbol);
     }
-    case HistoryErrorDecision::UseCache: {
-        const char* format = code == kNotFound  ? "Symbol [ %s ] daily not found"
-                             : code == kTryLater ? "Symbol [ %s ] daily try later"
-                                                 : "Symbol [ %s ] daily server error";
-        ShowBox("Daily History for the requested symbol is not currently\navailable. This symbol has been opened "
-                "from your local cache.\nSwitching to offline mode and back to online mode (Clicking\nthe online "
-                "indicator in the status bar) will cause the symbol\nto be requested from the servers again.",
-                Printf(format, symbol), MB_OK | MB_ICONINFORMATION);
-        break;
-    }
-    case HistoryErrorDecision::Remove:
-        DeleteChartLater(chart->GetChartId());
-        break;
-    case HistoryErrorDecision::SwitchToDaily:
-    case HistoryErrorDecision::None:
-        break;
-    }
+    ShowDecision(*chart, decision, text, caption);
     return 0;
 }
 
@@ -250,33 +239,38 @@ LRESULT FrameMessages::OnIntradayHistoryError(Message& message)
     if (!chart)
         return 0;
     const std::string symbol = chart->GetSymbolCopy();
-    switch (chart->OnIntradayHistoryError(code)) {
-    case HistoryErrorDecision::UseCache:
-        ShowBox("Intraday History for the requested symbol is not currently\navailable. This symbol has been "
-                "opened from your local cache.\nSwitching to the daily chart type and back to an intraday\nchart "
-                "type will issue the request to the servers again.",
-                Printf("Symbol [ %s ] intraday working from cache", symbol), MB_OK | MB_ICONINFORMATION);
-        break;
-    case HistoryErrorDecision::RemoveNoData:
-        ShowBox("The requested symbol is not currently available, and\nno cache data exists for this symbol. This "
-                "error most\noften happens when you request data for a symbol for\nwhich there is no data. Please "
-                "check the symbol and try\nyour request again.\n\n",
-                Printf("Symbol [ %s ] Not Available", symbol), MB_OK | MB_ICONINFORMATION);
-        DeleteChartLater(chart->GetChartId());
-        break;
-    case HistoryErrorDecision::SwitchToDaily:
-        ShowBox("Intraday History for the requested symbol is not currently\navailable, and no cache data exists "
-                "for this symbol. Switching\nto Daily Chart Type.\n\nSelecting an intraday chart type will issue "
-                "the request to\nthe servers again.\n",
-                Printf("Symbol [ %s ] intraday unavailable.", symbol), MB_OK | MB_ICONINFORMATION);
-        break;
-    case HistoryErrorDecision::Remove:
-        DeleteChartLater(chart->GetChartId());
-        break;
-    case HistoryErrorDecision::None:
-        break;
+    const HistoryErrorDecision decision = chart->OnIntradayHistoryError(code);
+    std::string text;
+    std::string caption;
+    if (decision == HistoryErrorDecision::UseCache) {
+        text = "Intraday History for the requested symbol is not currently\navailable. This symbol has been "
+               "opened from your local cache.\nSwitching to the daily chart type and back to an intraday\nchart "
+               "type will issue the request to the servers again.";
+        caption = Printf("Symbol [ %s ] intraday working from cache", symbol);
+    } else if (decision == HistoryErrorDecision::RemoveNoData) {
+        text = "The requested symbol is not currently available, and\nno cache data exists for this symbol. This "
+               "error most\noften happens when you request data for a symbol for\nwhich there is no data. Please "
+               "check the symbol and try\nyour request again.\n\n";
+        caption = Printf("Symbol [ %s ] Not Available", symbol);
+    } else if (decision == HistoryErrorDecision::SwitchToDaily) {
+        text = "Intraday History for the requested symbol is not currently\navailable, and no cache data exists "
+               "for this symbol. Switching\nto Daily Chart Type.\n\nSelecting an intraday chart type will issue "
+               "the request to\nthe servers again.\n";
+        caption = Printf("Symbol [ %s ] intraday unavailable.", symbol);
     }
+    ShowDecision(*chart, decision, text, caption);
     return 0;
+}
+
+// Tells the user what the chart decided (no box without a text), then takes a
+// chart that gave up out of the book.
+void FrameMessages::ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
+                                 const std::string& caption)
+{
+    if (!text.empty())
+        ShowBox(text, caption, MB_OK | MB_ICONINFORMATION);
+    if (decision == HistoryErrorDecision::RemoveNoData || decision == HistoryErrorDecision::Remove)
+        DeleteChartLater(chart.GetChartId());
 }
 
 LRESULT FrameMessages::OnSymbolError(Message& message)

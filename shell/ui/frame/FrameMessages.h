@@ -11,6 +11,7 @@
 // session, which shares the main window's message target.
 #pragma once
 
+#include "chart/ChartDataOutcome.h"
 #include "platform/framework/Message.h"
 #include "platform/framework/MessageTarget.h"
 
@@ -70,6 +71,8 @@ private:
     std::shared_ptr<CChart> ChartOf(QRNDoc& doc, const Message& message, int& code) const;
     // The chart leaves the book once this message is handled.
     void DeleteChartLater(int chartId);
+    void ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
+                      const std::string& caption);
     void RequestAgain(QRNDoc& doc, CChart& chart);
 
     MessageTarget& m_target;
