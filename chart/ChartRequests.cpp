@@ -102,8 +102,8 @@ bool ChartDataFeed::RequestHistoryData()
             ask.from = daily.back().GetDate();
             ask.days = static_cast<int>((ask.now - ask.from).GetDays()) + 1;
             SetDaysRequested(ask.days);
-            const COleDateTime overlap =
-                DateOf(ask.from) - COleDateTimeSpan(static_cast<double>(MarketDataRequests::DailyHistory::kOverlapDays));
+            constexpr double kOverlapDays = MarketDataRequests::DailyHistory::kOverlapDays;
+            const COleDateTime overlap = DateOf(ask.from) - COleDateTimeSpan(kOverlapDays);
             const auto first = FirstAtOrAfter(daily, overlap.m_dt);
             ask.splitFactor = first == daily.begin() ? daily.front().GetSplitFactorValue()
                                                      : std::prev(first)->GetSplitFactorValue();

@@ -30,6 +30,16 @@ MarketDataRouter::MarketDataRouter(const QRNWorkerThreads& server, Services serv
 {
 }
 
+std::function<bool(int, std::unique_ptr<KDSRequest>)> MarketDataRouter::PostingTo(Sink sink)
+{
+    return [sink = std::move(sink)](int kind, std::unique_ptr<KDSRequest> request) {
+        if (!sink(kind, request.get()))
+            return false;
+        request.release();  // the sink owns it now
+        return true;
+    };
+}
+
 COleDateTime MarketDataRouter::MarketTime() const
 {
     const COleDateTime t = m_server.GetServerTime();
@@ -68,7 +78,8 @@ bool MarketDataRouter::RequestDailyHistory(const DailyHistory& ask)
 {
     if (!IsForex())
         return RequestStockDaily(ask);
-    QRN_LOG_DEBUG(ask.haveBars ? "FXCM request [ %s ] for data back to %s\n" : "FXCM request for [ %s ] data back to %s\n",
+    QRN_LOG_DEBUG(ask.haveBars ? "FXCM request [ %s ] for data back to %s\n"
+                               : "FXCM request for [ %s ] data back to %s\n",
                   ask.symbol.c_str(), TimeText(ask.from).c_str());
     return Post(KDS_REQUEST_DAILY, kds::ForexDailyHistoryRequest(ask.symbol, ask.from));
 }

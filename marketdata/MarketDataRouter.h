@@ -31,6 +31,11 @@ public:
     // The client is asked only for its status and its clock.
     MarketDataRouter(const QRNWorkerThreads& server, Services services);
 
+    // A poster over a sink that takes the record when it returns true and
+    // leaves it to the caller otherwise (the program's request sink).
+    using Sink = std::function<bool(int kind, KDSRequest* request)>;
+    static std::function<bool(int, std::unique_ptr<KDSRequest>)> PostingTo(Sink sink);
+
     COleDateTime MarketTime() const override;
     Service StockService() const override;
     bool RequestDailyHistory(const DailyHistory& ask) override;

@@ -16,12 +16,7 @@ std::atomic<int> QRNApp::s_appMode{0};
 QRNApp::QRNApp() : m_dataServer(std::make_unique<QRNWorkerThreads>())
 {
     MarketDataRouter::Services services;
-    services.post = [this](int kind, std::unique_ptr<KDSRequest> request) {
-        if (!PostKDSRequest(kind, request.get()))
-            return false;
-        request.release();  // the sink frees it
-        return true;
-    };
+    services.post = MarketDataRouter::PostingTo([this](int kind, KDSRequest* r) { return PostKDSRequest(kind, r); });
     services.appMode = [] { return GetAppMode(); };
     services.stocksViaDataServer = [this] { return m_bStocksViaKDS; };
     m_marketData = std::make_unique<MarketDataRouter>(*m_dataServer, std::move(services));

@@ -30,12 +30,8 @@ public:
     {
         SetAppModeSource([this] { return GetAppMode(); });
         MarketDataRouter::Services services;
-        services.post = [this](int kind, std::unique_ptr<KDSRequest> request) {
-            if (!PostKDSRequest(kind, request.get()))
-                return false;
-            request.release();  // the sink frees it
-            return true;
-        };
+        services.post =
+            MarketDataRouter::PostingTo([this](int kind, KDSRequest* r) { return PostKDSRequest(kind, r); });
         services.appMode = [this] { return GetAppMode(); };
         services.stocksViaDataServer = [this] { return m_bStocksViaKDS; };
         m_marketData = std::make_unique<MarketDataRouter>(*m_dataServer, std::move(services));

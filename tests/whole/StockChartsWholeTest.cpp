@@ -257,7 +257,9 @@ TEST_F(StockChartsWholeTest, AnIntradayChartKeepsItsLegendLineThroughAReconnect)
     ASSERT_FALSE(window.isEmpty());
     const QRect charts = Charts(window);
     const auto minutesIn = [](int answers) {
-        return [answers](const QString& log) { return Count(log, "INTRAHISTORY response for AAPL, done? Yes") >= answers; };
+        return [answers](const QString& log) {
+            return Count(log, "INTRAHISTORY response for AAPL, done? Yes") >= answers;
+        };
     };
     ASSERT_FALSE(ShowActiveChartAtFiveMinutes(program, window, charts).isNull()) << "no active chart's title bar";
     ASSERT_TRUE(minutesIn(1)(LogWhen(program, minutesIn(1), 30s))) << "no minutes from the data server";

@@ -115,6 +115,12 @@ std::shared_ptr<CChart> FrameMessages::ChartOf(QRNDoc& doc, const Message& messa
     return found;
 }
 
+std::shared_ptr<CChart> FrameMessages::ChartOfError(const Message& message, int& code) const
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    return doc ? ChartOf(*doc, message, code) : nullptr;
+}
+
 void FrameMessages::DeleteChartLater(int chartId)
 {
     PostMessage(m_target.Handle(), Id(RegisteredMessage::DeleteChart), static_cast<WPARAM>(chartId), 1);
@@ -187,11 +193,8 @@ LRESULT FrameMessages::OnKDSLogonResponse(Message& message)
 
 LRESULT FrameMessages::OnDailyHistoryError(Message& message)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
-    if (!doc)
-        return 0;
     int code = 0;
-    const std::shared_ptr<CChart> chart = ChartOf(*doc, message, code);
+    const std::shared_ptr<CChart> chart = ChartOfError(message, code);
     if (!chart)
         return 0;
     const std::string symbol = chart->GetSymbolCopy();
@@ -231,11 +234,8 @@ LRESULT FrameMessages::OnDailyHistoryError(Message& message)
 
 LRESULT FrameMessages::OnIntradayHistoryError(Message& message)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
-    if (!doc)
-        return 0;
     int code = 0;
-    const std::shared_ptr<CChart> chart = ChartOf(*doc, message, code);
+    const std::shared_ptr<CChart> chart = ChartOfError(message, code);
     if (!chart)
         return 0;
     const std::string symbol = chart->GetSymbolCopy();

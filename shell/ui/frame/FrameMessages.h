@@ -69,6 +69,8 @@ private:
     void Remove();
     int ShowBox(const std::string& text, const std::string& caption, UINT type);
     std::shared_ptr<CChart> ChartOf(QRNDoc& doc, const Message& message, int& code) const;
+    // The same in the open book; null without one.
+    std::shared_ptr<CChart> ChartOfError(const Message& message, int& code) const;
     // The chart leaves the book once this message is handled.
     void DeleteChartLater(int chartId);
     void ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
