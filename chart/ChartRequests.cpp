@@ -92,21 +92,20 @@ bool ChartDataFeed::RequestHistoryData()
     ask.now = market->MarketTime();
     {
         CSingleLock lock(&m_chart.m_dailyLock, TRUE);
-        const std::vector<PriceBar>& daily = m_chart.m_daily;
-        if (daily.empty()) {
+        if (m_chart.m_daily.empty()) {
             ask.from = FirstDayOfHistory(security, HasSymbolSpec());
             const long days = (ask.now - ask.from).GetDays();
             SetDaysRequested(static_cast<int>(days - kClosedDaysAYear * (days / kDaysAYear)));
         } else {
             ask.haveBars = true;
-            ask.from = daily.back().GetDate();
+            ask.from = m_chart.m_daily.back().GetDate();
             ask.days = static_cast<int>((ask.now - ask.from).GetDays()) + 1;
             SetDaysRequested(ask.days);
             constexpr double kOverlapDays = MarketDataRequests::DailyHistory::kOverlapDays;
             const COleDateTime overlap = DateOf(ask.from) - COleDateTimeSpan(kOverlapDays);
-            const auto first = FirstAtOrAfter(daily, overlap.m_dt);
-            ask.splitFactor = first == daily.begin() ? daily.front().GetSplitFactorValue()
-                                                     : std::prev(first)->GetSplitFactorValue();
+            const auto first = FirstAtOrAfter(m_chart.m_daily, overlap.m_dt);
+            ask.splitFactor = first == m_chart.m_daily.begin() ? m_chart.m_daily.front().GetSplitFactorValue()
+                                                               : std::prev(first)->GetSplitFactorValue();
         }
     }
     return market->RequestDailyHistory(ask);
