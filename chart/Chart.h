@@ -454,6 +454,9 @@ public:
     // ---- Time frames and rebuilding (first forms) ------------------------------
     void SetTimeFrame(int code);
     int RebuildBars(const COleDateTime& from);
+    // Every overlay and every study of the indicator windows computes again
+    // from the first bar.
+    void InvalidateStudies();
     // Every build of the displayed bars from a time, noted for readers of
     // the bars (the account's fill engine).
     const ChartRebuildLog& RebuildLog() const { return m_rebuildLog; }
@@ -752,6 +755,19 @@ public:
     bool RequestIntraData() { return m_feed.RequestIntraData(); }
     bool OnDailyDataReady(bool skip) { return m_feed.OnDailyDataReady(skip); }
     bool OnIntradayDataReady(bool skip) { return m_feed.OnIntradayDataReady(skip); }
+    // Merges the bars received so far into the history (the connection was
+    // lost or made again) and writes the cache; true when any were pending.
+    bool MergePendingBars() { return m_feed.MergePendingBars(); }
+    // The chart is about to ask again for the history of its time frame (a
+    // logon): that history counts as not loaded until the answer is in; an
+    // intraday chart keeps its daily history, which it does not ask for.
+    void AwaitHistoryAgain() { m_feed.AwaitHistoryAgain(); }
+    // An error answer to the chart's daily or one-minute history request:
+    // what the chart decided and did (see HistoryErrorDecision).
+    HistoryErrorDecision OnDailyHistoryError(int code) { return m_feed.OnDailyHistoryError(code); }
+    HistoryErrorDecision OnIntradayHistoryError(int code) { return m_feed.OnIntradayHistoryError(code); }
+    // Builds the live quotes' bars into the display (RWM_REBUILD_CHART).
+    LiveRebuildOutcome RebuildWithLiveUpdate() { return m_feed.RebuildWithLiveUpdate(); }
     void OnQuote(const QuoteRecord& quote) { m_feed.OnQuote(quote); }
     void OnLiveQuote(PriceBar bar) { m_feed.OnLiveQuote(bar); }
     void AddLiveMinute(PriceBar bar) { m_feed.AddLiveMinute(bar); }

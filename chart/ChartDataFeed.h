@@ -1,6 +1,7 @@
 // A chart's data feed: what it has asked the data sources for and what it has
 // received, the requests for the history it lacks, the adoption of the bars
-// delivered, quotes and live minutes, the intraday data file's download and
+// delivered and the decisions on error answers, quotes and live minutes and
+// their building into the display, the intraday data file's download and
 // the price cache file.
 //
 // Threads: the request state is atomic (the market-data response worker sets
@@ -10,6 +11,7 @@
 // of the chart goes.
 #pragma once
 
+#include "chart/ChartDataOutcome.h"
 #include "foundation/PriceBar.h"
 #include "marketdata/QuoteRecord.h"
 #include "platform/core/OleDateTime.h"
@@ -52,17 +54,22 @@ public:
     int GetMinutesRequested() const { return m_minutesRequested.load(); }
     void SetMinutesRequested(int v) { m_minutesRequested.store(v); }
 
-    // ---- History requests and the bars they deliver ---------------------------
+    // ---- History requests and the answers to them ------------------------------
     bool RequestHistoryData();
     bool RequestIntraData();
     bool OnDailyDataReady(bool skip);
     bool OnIntradayDataReady(bool skip);
+    bool MergePendingBars();
+    void AwaitHistoryAgain();
+    HistoryErrorDecision OnDailyHistoryError(int code);
+    HistoryErrorDecision OnIntradayHistoryError(int code);
     void StopWatching();
 
     // ---- Quotes and live minutes -----------------------------------------------
     void OnQuote(const QuoteRecord& quote);
     void OnLiveQuote(PriceBar bar);
     void AddLiveMinute(PriceBar bar);
+    LiveRebuildOutcome RebuildWithLiveUpdate();
 
     // ---- Intraday data file (see CChart::RequestIntraDownload) -----------------
     static void SetIntradayFileBaseUrl(const std::string& url);
@@ -84,6 +91,16 @@ public:
 
 private:
     bool PostIntradayRequest();
+    // The one road of received bars into the history: the pending bars
+    // replace those from their first time on, and the change is noted for
+    // the readers of the bars. True (the daily) or the bars merged (the
+    // one-minute) when anything was pending.
+    bool MergePendingDaily();
+    std::size_t MergePendingIntraday();
+    void AnnounceAdopted();
+    bool HasDailyBars() const;
+    bool HasIntradayBars() const;
+    int FollowingShift(int step) const;
     // Applies a whole cache read from the source, or nothing.
     bool ApplyCacheSource(CacheSource& source, std::string& error);
     // Adopts a pending daily bar after the last one: a bar without a split

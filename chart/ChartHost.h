@@ -1,6 +1,6 @@
 // What a chart asks of the book and the program around it: the clock, the
 // data mode, the book's account and charts, the tool in use, redraws and
-// view hints, the main window's messages and timers, and the sink its data
+// view hints, the main window's messages and timers, and the market data its
 // requests go to. The book document implements it; the chart sits below the
 // book and sees it only through this. The host of the active book is the
 // one every chart talks to; with none, the chart does nothing that needs one.
@@ -17,9 +17,8 @@
 class Account;
 class CChart;
 class DrawingTool;
-class KDSRequest;
+class MarketDataRequests;
 class MessageTarget;
-class QRNWorkerThreads;
 
 // The book's update hints: one bit per call of UpdateAllViews.
 enum UpdateHint : long {
@@ -65,6 +64,9 @@ public:
     virtual COleDateTime GetPlayToDate() const = 0;
     virtual void SetPlayToDate(const COleDateTime& date) = 0;
     virtual void PlayToLatestBar(const COleDateTime& date) = 0;
+    // The same with the account's step as the account takes it: 0 only when
+    // the clock moved, 2 even when it stood still.
+    virtual void PlayToLatestBar(const COleDateTime& date, int accountMode) = 0;
     virtual int GetPlaybackCommand() const = 0;
 
     // ---- The book's charts ----------------------------------------------------
@@ -108,13 +110,7 @@ public:
     virtual bool KillMainWndTimer(UINT_PTR id) = 0;
     // Pip spreads of the forex pairs; 0 for a symbol without an entry.
     virtual int GetPipSpread(const std::string& symbol) const = 0;
-    // The data-server client; null when none.
-    virtual QRNWorkerThreads* GetDataServer() const = 0;
-    // Stock requests go to the data server instead of the web client.
-    virtual bool GetStocksViaKDS() const = 0;
-    // Hands a request to the data server, which frees it; false (nothing
-    // posted, the caller keeps the record) when it cannot be posted.
-    virtual bool PostKDSRequest(int kind, KDSRequest* request) = 0;
-    // Hands a request for the symbol to the web client.
-    virtual bool RouteRequestToYahoo(int kind, const std::string& symbol) = 0;
+    // Where the chart's history and quote requests go: the market data,
+    // which knows the service of each symbol; null when there is none.
+    virtual MarketDataRequests* GetMarketData() const = 0;
 };

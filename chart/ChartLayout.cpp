@@ -4,6 +4,7 @@
 #include "chart/IndicatorWindow.h"
 #include "chart/ChartHost.h"
 #include "chart/ChartAreas.h"
+#include "marketdata/MarketDataRequests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,8 @@ bool CChart::IsForexAppMode()
 bool CChart::StocksFromDataServer()
 {
     const ChartHost* host = ChartHost::Active();
-    return host && host->GetStocksViaKDS();
+    const MarketDataRequests* market = host ? host->GetMarketData() : nullptr;
+    return market && market->StockService() == MarketDataRequests::Service::DataServer;
 }
 
 double CChart::GetPaneShare() const

@@ -1,13 +1,15 @@
 // The chart's data feed, quotes and live one-minute bars: the feed keeps the
-// chart's last quote, its recent ticks and its live tail, and asks the main
-// window to rebuild the chart.
+// chart's last quote, its recent ticks and its live tail, asks the main
+// window to rebuild the chart, and builds what came in into the display.
 #include "chart/BarTime.h"
 #include "chart/Chart.h"
+#include "chart/ChartAreas.h"
+#include "chart/ChartHost.h"
 #include "chart/ChartMessages.h"
 #include "foundation/Log.h"
-#include "chart/ChartHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace qrn::bartime;
@@ -96,4 +98,64 @@ void ChartDataFeed::AddLiveMinute(PriceBar bar)
         *it = bar;
     else
         m_chart.m_live.insert(it, bar);
+}
+
+namespace {
+
+constexpr int kRightMarginIndex = 2;
+// The account steps to the clock's new place even when the clock stands still.
+constexpr int kAccountStepAlways = 2;
+
+// Moves the chart's horizontal scroll offset by delta pixels.
+void ShiftScroll(CChart& chart, int delta)
+{
+    if (delta == -1)
+        chart.ScrollLeft(1);  // -1 would mean one bar spacing
+    else
+        chart.ScrollRight(delta);
+}
+
+} // namespace
+
+// Builds what the live quotes brought into the display. Bars added keep the
+// same bars in view; under Autofollow the book's clock goes to the newest bar
+// and the chart follows it up to its right margin.
+LiveRebuildOutcome ChartDataFeed::RebuildWithLiveUpdate()
+{
+    LiveRebuildOutcome outcome;
+    ChartHost* host = ChartHost::Active();
+    if (!host)
+        return outcome;
+    const COleDateTime latest = m_chart.GetLastLiveUpdate();
+    const std::size_t before = m_chart.GetDisplayedBarCount();
+    m_chart.RebuildBars(latest);
+    const std::size_t after = m_chart.GetDisplayedBarCount();
+    outcome.addedBars = static_cast<int>(after) - static_cast<int>(before);
+    outcome.active = host->GetActiveChartIndex() == m_chart.GetChartId();
+    outcome.followed = host->GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW && after != 0;
+    if (outcome.followed && outcome.active)
+        host->PlayToLatestBar(latest, kAccountStepAlways);
+    if (outcome.addedBars > 0) {
+        m_chart.InvalidateStudies();
+        const int step = outcome.addedBars * m_chart.GetTickWidth();
+        ShiftScroll(m_chart, outcome.followed ? FollowingShift(step) : step);
+    }
+    m_chart.RedrawViews();
+    return outcome;
+}
+
+// The scroll that keeps the newest bar at the right margin of the price pane
+// when `step` pixels of new bars came in.
+int ChartDataFeed::FollowingShift(int step) const
+{
+    const CRect pane = m_chart.GetArea(AREA_PRICE_PANE);
+    const int width = pane.Width();
+    const double margin = m_chart.Prefs().FLT_CHART_MARGINS[kRightMarginIndex];
+    const int target = width - static_cast<int>(std::trunc(width * margin / 100.0)) + pane.left;
+    const int edge = pane.right + m_chart.GetScroll().x + step;
+    if (edge > target)
+        return -(edge - target - step);
+    if (edge < width - target)
+        return -(edge - (width - target) - step);
+    return step;
 }

@@ -139,12 +139,7 @@ void CChart::SetTimeFrame(int code)
         SetIntradayLoaded(false);
     }
 
-    m_prefs.InvalidateOverlay(-1, true);
-    for (int w = 0; w < GetIndicatorWindowCount(); ++w) {
-        IndicatorWindow* window = m_indWindows[w].get();
-        for (int s = 0; s < window->GetIndicatorCount(); ++s)
-            window->GetIndicator(s)->InvalidateSeries(-1, true);
-    }
+    InvalidateStudies();
 
     // The source lock first, then the displayed series: the builders' order.
     bool haveBars = false;
@@ -176,6 +171,19 @@ void CChart::SetTimeFrame(int code)
     if (doc->GetMainWnd()) {
         for (long hint : {HINT_CHART_LIST, HINT_BARS_CHANGED, HINT_ACCOUNT_CHANGED})
             doc->PostToMainWnd(RWM_UDAV, 0, hint);
+    }
+}
+
+void CChart::InvalidateStudies()
+{
+    m_prefs.InvalidateOverlay(-1, true);
+    for (int w = 0; w < GetIndicatorWindowCount(); ++w) {
+        IndicatorWindow* window = m_indWindows[w].get();
+        if (!window)
+            continue;
+        for (int s = 0; s < window->GetIndicatorCount(); ++s)
+            if (CP_IndSettings* study = window->GetIndicator(s))
+                study->InvalidateSeries(-1, true);
     }
 }
 

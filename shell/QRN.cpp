@@ -3,8 +3,8 @@
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
 #include "marketdata/KDSRequest.h"
+#include "marketdata/MarketDataRouter.h"
 #include "marketdata/QRNWorkerThreads.h"
-#include "marketdata/YQ.h"
 #include "shell/PipSpreads.h"
 
 namespace {
@@ -15,6 +15,11 @@ std::atomic<int> QRNApp::s_appMode{0};
 
 QRNApp::QRNApp() : m_dataServer(std::make_unique<QRNWorkerThreads>())
 {
+    MarketDataRouter::Services services;
+    services.post = MarketDataRouter::PostingTo([this](int kind, KDSRequest* r) { return PostKDSRequest(kind, r); });
+    services.appMode = [] { return GetAppMode(); };
+    services.stocksViaDataServer = [this] { return m_bStocksViaKDS; };
+    m_marketData = std::make_unique<MarketDataRouter>(*m_dataServer, std::move(services));
     s_appMode.store(0);
     g_app.store(this);
     SetAppModeSource([] { return QRNApp::GetAppMode(); });
@@ -156,15 +161,14 @@ bool QRNApp::PostKDSRequest(int kind, KDSRequest* request)
     return sink && request ? sink(kind, request) : false;
 }
 
+MarketDataRequests& QRNApp::MarketData() const
+{
+    return *m_marketData;
+}
+
 void QRNApp::SetKDSRequestSink(KDSRequestSink sink)
 {
     std::lock_guard lock(m_sinkLock);
     m_kdsSink = std::move(sink);
 }
 
-bool QRNApp::RouteRequestToYahoo(int kind, const std::string& symbol)
-{
-    if (!m_dataServer || !m_dataServer->IsLoggedOn())
-        return false;
-    return api::YQ::Route(kind, symbol);
-}

@@ -14,6 +14,8 @@
 #include <utility>
 
 class KDSRequest;
+class MarketDataRequests;
+class MarketDataRouter;
 class QRNWorkerThreads;
 
 class QRNApp {
@@ -75,9 +77,10 @@ public:
     // test); the sink owns the record when it returns true.
     using KDSRequestSink = std::function<bool(int kind, KDSRequest* request)>;
     void SetKDSRequestSink(KDSRequestSink sink);
-    // Hands a quote (2), symbol-details (5) or look-up (6) request to the web
-    // client while the data server is logged on.
-    bool RouteRequestToYahoo(int kind, const std::string& symbol);
+    // The market data the charts, the book and the main window ask: it picks
+    // the service of each request (the data server through PostKDSRequest,
+    // or the web client) and writes the request.
+    MarketDataRequests& MarketData() const;
 
     // True only the first time it is asked: the first book of the program
     // (the application object lives as long as the process).
@@ -94,5 +97,6 @@ private:
     std::unique_ptr<QRNWorkerThreads> m_dataServer;
     std::mutex m_sinkLock;
     KDSRequestSink m_kdsSink;
+    std::unique_ptr<MarketDataRouter> m_marketData;
     bool m_firstBook = true;
 };

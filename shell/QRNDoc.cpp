@@ -137,20 +137,8 @@ QRNWorkerThreads* QRNDoc::GetDataServer() const
     return app ? app->GetDataServer() : nullptr;
 }
 
-bool QRNDoc::GetStocksViaKDS() const
-{
-    const QRNApp* app = QRNApp::Get();
-    return app && app->m_bStocksViaKDS;
-}
-
-bool QRNDoc::PostKDSRequest(int kind, KDSRequest* request)
+MarketDataRequests* QRNDoc::GetMarketData() const
 {
     QRNApp* app = QRNApp::Get();
-    return app && app->PostKDSRequest(kind, request);
-}
-
-bool QRNDoc::RouteRequestToYahoo(int kind, const std::string& symbol)
-{
-    QRNApp* app = QRNApp::Get();
-    return app && app->RouteRequestToYahoo(kind, symbol);
+    return app ? &app->MarketData() : nullptr;
 }

@@ -23,6 +23,7 @@ class DocAccountHost;
 class CChart;
 class DrawingTool;
 class QRNDocView;
+class QRNWorkerThreads;
 
 class QRNDoc : public ChartHost {
 public:
@@ -61,7 +62,7 @@ public:
     // chart (solo mode, Ctrl held, or asked), else of every chart.
     void CenterCharts(bool activeOnly) override;
     void SetPlayToDate(const COleDateTime& date, int accountMode);
-    void PlayToLatestBar(const COleDateTime& date, int accountMode);
+    void PlayToLatestBar(const COleDateTime& date, int accountMode) override;
     void PlaybackCommand(int command);
     void OnPlaybackTimer();
     void StepPlayback(int bars);
@@ -235,10 +236,9 @@ public:
     bool SetMainWndTimer(UINT_PTR id, UINT periodMs, TimerProc proc) override;
     bool KillMainWndTimer(UINT_PTR id) override;
     int GetPipSpread(const std::string& symbol) const override;
-    QRNWorkerThreads* GetDataServer() const override;
-    bool GetStocksViaKDS() const override;
-    bool PostKDSRequest(int kind, KDSRequest* request) override;
-    bool RouteRequestToYahoo(int kind, const std::string& symbol) override;
+    MarketDataRequests* GetMarketData() const override;
+    // The data-server client; null without an application object.
+    QRNWorkerThreads* GetDataServer() const;
 
 private:
     class ClockHost;

@@ -197,8 +197,6 @@ void QRNDoc::OfferToConnectOnce()
                                        101, "WORK_OFFLINE");
     if ((answer & 0xFFFF) != IDYES || !ReconnectDataServer())
         return;
-    for (const std::shared_ptr<CChart>& chart : GetCharts()) {
-        chart->SetDataLoaded(false);
-        chart->SetIntradayLoaded(false);
-    }
+    for (const std::shared_ptr<CChart>& chart : GetCharts())
+        chart->AwaitHistoryAgain();
 }

@@ -9,7 +9,7 @@
 #include "foundation/Log.h"
 #include "platform/core/CriticalSection.h"
 #include "foundation/PreferenceStore.h"
-#include "marketdata/KDSRequest.h"
+#include "marketdata/MarketDataRequests.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/WinMessages.h"
 #include "shell/BookQuestions.h"
@@ -25,7 +25,6 @@ constexpr int kHelpContextQuestions = 101;
 constexpr char kDeleteChartKey[] = "DELETE_CHART";
 constexpr char kWorkOfflineKey[] = "WORK_OFFLINE";
 constexpr UINT kQuestionType = MB_YESNO | MB_ICONQUESTION | kAskWithRememberedAnswer;
-constexpr int kSymbolSpecKind = 5;
 
 std::string StockOrForex(int mode) { return mode == 1 ? "FOREX" : "STOCK"; }
 
@@ -166,10 +165,8 @@ bool QRNDoc::OfferToConnect(CChart& chart)
                                        kWorkOfflineKey);
     TakeCachedDataAsLoaded(chart);
     if ((answer & 0xFFFF) == IDYES) {
-        if (ReconnectDataServer()) {
-            chart.SetDataLoaded(false);
-            chart.SetIntradayLoaded(false);
-        }
+        if (ReconnectDataServer())
+            chart.AwaitHistoryAgain();
         return true;
     }
     if (!chart.IsDataLoaded() && !chart.IsIntradayLoaded()) {
@@ -194,18 +191,7 @@ bool QRNDoc::RequestSymbolData(const std::string& symbol, CChart* chart)
             return true;
         return chart->GetTimeFrame() >= TIMEFRAME_DAILY ? chart->RequestHistoryData() : chart->RequestIntraData();
     }
-    if (!app)
-        return false;
-    if (app->m_bStocksViaKDS) {
-        auto request = std::make_unique<KDSRequest>();
-        request->SetSymbol(symbol.substr(0, KDSRequest::kMaxSymbolLength));
-        request->SetRequestType(KDSRequest::SYMBOLSPEC);
-        if (!app->PostKDSRequest(kSymbolSpecKind, request.get()))
-            return false;
-        request.release();  // the writer frees it
-        return true;
-    }
-    return app->RouteRequestToYahoo(kSymbolSpecKind, symbol);
+    return app && app->MarketData().RequestSymbolDetails(symbol);
 }
 
 // Deleting asks first (outside the charts lock, so the data threads never wait

@@ -6,6 +6,7 @@
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/client/KDSClientHost.h"
 #include "marketdata/KDSMessages.h"
+#include "marketdata/KDSRequestWriter.h"
 #include "chart/ChartInfoWords.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 #include <limits>
 
 namespace {
-
-constexpr int kWatchStart = 1;
 
 std::string Trimmed(const std::string& text)
 {
@@ -376,11 +375,8 @@ void KDSResponseDispatcher::HandleQuote(const KDSResponse& r, CChart& chart)
 
 void KDSResponseDispatcher::RequestLiveUpdates(CChart& chart)
 {
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(KDSRequest::WATCH);
-    request->SetSymbol(chart.GetSymbolCopy());
-    request->PutInt32(KDSRequest::kActionAt, kWatchStart);
-    request->PutInt16(KDSRequest::kRecordTypeAt, static_cast<std::int16_t>(chart.GetSecurity().m_recordType));
+    auto request = std::make_unique<KDSRequest>(
+        kds::QuotesRequest(chart.GetSymbolCopy(), kds::QuoteAction::Start, chart.GetSecurity().m_recordType));
     if (m_services.postRequest)
         m_services.postRequest(KDS_REQUEST_WATCH, std::move(request));
 }

@@ -6,7 +6,7 @@
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/CredentialVault.h"
 #include "marketdata/KDSMessages.h"
-#include "marketdata/KDSRequest.h"
+#include "marketdata/KDSRequestWriter.h"
 #include "marketdata/client/KDSChartFeed.h"
 #include "marketdata/client/KDSClientHost.h"
 #include "marketdata/ui/DLG_LoginStocks.h"
@@ -30,8 +30,6 @@ constexpr int kNoApp = -3;
 constexpr int kStocksViaServer = -9;
 constexpr int kRejected = -10;
 constexpr long kHintSymbolSpec = 0x10;
-constexpr int kKeepAliveKind = 5;
-constexpr int kUserInfoType = 17;
 
 COleDateTime SystemUtc()
 {
@@ -221,9 +219,8 @@ void MarketDataSession::OnKDSSymbolSpec(const Message& message)
 
 void MarketDataSession::OnPXONoop(const Message&)
 {
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(kUserInfoType);
-    if (m_app.PostKDSRequest(kKeepAliveKind, request.get()))
+    auto request = std::make_unique<KDSRequest>(kds::UserInfoRequest());
+    if (m_app.PostKDSRequest(KDS_REQUEST_SPEC, request.get()))
         request.release();  // the writer frees it
     QRN_LOG_DEBUG("Sent KDSRequest::USERINFO as NOOP to avoid TCP NAT timeout\n");
 }

@@ -143,7 +143,8 @@ public:
     // The keyword lookup dialog, searching for `keyword` at once when it is
     // not empty; the symbols chosen, none when cancelled.
     std::vector<std::string> RunSymbolLookup(QWidget* owner, const std::string& keyword);
-    static bool SendSymbolLookup(bool viaDataServer, const std::string& keyword);
+    // Sends a keyword look-up to the service that serves the stocks.
+    static bool SendSymbolLookup(const std::string& keyword);
 
     // The playback timer and the book's redraws while the program closes.
     bool CloseFrame();

@@ -1,5 +1,5 @@
-// History requests to the data server and the web client, and the adoption
-// of the bars they deliver.
+// History requests to the data server and the web client as a chart makes
+// them through the market data, and the adoption of the bars they deliver.
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "tests/chart/BarBuildTestSupport.h"
@@ -338,6 +338,17 @@ TEST_F(Requests, StopWatchingTellsTheSourceOfTheQuotes)
     EXPECT_EQ(r.GetSymbol(), "IBM");
     EXPECT_EQ(r.GetInt32(22), 2);
     EXPECT_EQ(r.GetInt16(26), 7);
+
+    // A forex pair's quotes come from the data server, which is told to stop.
+    app->m_bStocksViaKDS = false;
+    app->SetAppMode(1);
+    auto pair = NewChart("EURUSD");
+    pair->SetHasQuote(true);
+    pair->StopWatching();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].record.GetSymbol(), "EURUSD");
+    EXPECT_EQ(requests[1].record.GetInt32(22), 2);
+    EXPECT_EQ(routed.size(), 1u) << "nothing more for the web service";
 }
 
 TEST_F(Requests, RequestsAndAdoptionsAreLogged)

@@ -1,6 +1,9 @@
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "marketdata/KDSRequest.h"
+#include "marketdata/MarketDataRequests.h"
+#include "marketdata/QRNWorkerThreads.h"
+#include "marketdata/YQ.h"
 #include "platform/framework/MessageTarget.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
@@ -58,8 +61,20 @@ TEST(QRNApp, RequestsWaitForTheWriterThread)
 TEST(QRNApp, WebRequestsGoNowhereWhileTheDataServerIsOffLine)
 {
     QRNApp app;
-    for (const int kind : {2, 5, 6})
-        EXPECT_FALSE(app.RouteRequestToYahoo(kind, "IBM")) << kind;
+    std::vector<int> routed;
+    api::YQ::SetRouteHandler([&](int kind, const std::string&) {
+        routed.push_back(kind);
+        return true;
+    });
+    MarketDataRequests& market = app.MarketData();
+    EXPECT_FALSE(market.StopQuotes("IBM", 0));
+    EXPECT_FALSE(market.RequestSymbolDetails("IBM"));
+    EXPECT_FALSE(market.RequestLookup("IBM"));
+    EXPECT_TRUE(routed.empty());
+    app.GetDataServer()->SetStatus(KDS_STATUS_LOGGED_ON);
+    EXPECT_TRUE(market.RequestLookup("IBM"));
+    api::YQ::SetRouteHandler({});
+    EXPECT_EQ(routed, std::vector<int>{KDS_REQUEST_LOOKUP});
 }
 
 TEST(QRNApp, MessagesReachTheRegisteredMainWindow)

@@ -72,6 +72,13 @@ public:
         }
         SetPlayToDate(latest);
     }
+    void PlayToLatestBar(const COleDateTime& date, int accountMode) override
+    {
+        PlayToLatestBar(date);
+        m_accountModes.push_back(accountMode);
+    }
+    // The account modes of the moves to the latest bar that asked for one.
+    std::vector<int> m_accountModes;
     int GetPlaybackCommand() const override { return m_playbackCommand; }
     void SetPlaybackCommand(int command) { m_playbackCommand = command; }
 
@@ -194,13 +201,7 @@ public:
     }
     bool KillMainWndTimer(UINT_PTR id) override { return m_program.KillMainWndTimer(id); }
     int GetPipSpread(const std::string& symbol) const override { return m_program.GetPipSpread(symbol); }
-    QRNWorkerThreads* GetDataServer() const override { return m_program.GetDataServer(); }
-    bool GetStocksViaKDS() const override { return m_program.m_bStocksViaKDS; }
-    bool PostKDSRequest(int kind, KDSRequest* request) override { return m_program.PostKDSRequest(kind, request); }
-    bool RouteRequestToYahoo(int kind, const std::string& symbol) override
-    {
-        return m_program.RouteRequestToYahoo(kind, symbol);
-    }
+    MarketDataRequests* GetMarketData() const override { return m_program.MarketData(); }
 
 private:
     FakeProgram m_program;

@@ -1,13 +1,14 @@
 // A small stand-in for the program around a book, for the model tests: the
 // data mode, a main window that receives posted messages and timers, the pip
-// spreads, the data-server client and the sink its requests go to. It holds
+// spreads, the data-server client, the sink its requests go to and the
+// market data that writes them. It holds
 // all of it itself; no application object, window or book is made.
 #pragma once
 
 #include "foundation/DataFolder.h"
 #include "marketdata/KDSRequest.h"
+#include "marketdata/MarketDataRouter.h"
 #include "marketdata/QRNWorkerThreads.h"
-#include "marketdata/YQ.h"
 #include "platform/framework/MessageTarget.h"
 
 #include <atomic>
@@ -28,6 +29,12 @@ public:
     FakeProgram() : m_dataServer(std::make_unique<QRNWorkerThreads>())
     {
         SetAppModeSource([this] { return GetAppMode(); });
+        MarketDataRouter::Services services;
+        services.post =
+            MarketDataRouter::PostingTo([this](int kind, KDSRequest* r) { return PostKDSRequest(kind, r); });
+        services.appMode = [this] { return GetAppMode(); };
+        services.stocksViaDataServer = [this] { return m_bStocksViaKDS; };
+        m_marketData = std::make_unique<MarketDataRouter>(*m_dataServer, std::move(services));
     }
     ~FakeProgram()
     {
@@ -107,13 +114,9 @@ public:
         std::lock_guard lock(m_sinkLock);
         m_kdsSink = std::move(sink);
     }
-    // Hands the request to the web client while the data server is logged on.
-    bool RouteRequestToYahoo(int kind, const std::string& symbol)
-    {
-        if (!m_dataServer || !m_dataServer->IsLoggedOn())
-            return false;
-        return api::YQ::Route(kind, symbol);
-    }
+    // The market data the charts ask, as the program's: the data server's
+    // requests go to the sink, the web client's to its installed handlers.
+    MarketDataRequests* MarketData() const { return m_marketData.get(); }
 
 private:
     void OnTimerMessage(UINT_PTR id)
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<QRNWorkerThreads> m_dataServer;
     std::mutex m_sinkLock;
     KDSRequestSink m_kdsSink;
+    std::unique_ptr<MarketDataRouter> m_marketData;
 };
 
 } // namespace qrn::test

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -55,21 +56,36 @@ protected:
     }
 
 
-    // The maximise box of the active chart: the caption button second from the
-    // right end of the chart's title bar, the one bar drawn in the active blue.
-    static QPoint ActiveMaximiseBox(const QImage& shot, const QRect& charts)
+    static bool ActiveBlue(const QImage& shot, int x, int y)
     {
-        const auto activeBlue = [&](int x, int y) {
-            const QColor c = shot.pixelColor(x, y);
-            return c.blue() > 150 && c.red() < 60 && c.green() < 60;
-        };
+        const QColor c = shot.pixelColor(x, y);
+        return c.blue() > 150 && c.red() < 60 && c.green() < 60;
+    }
+
+    // The rows of the active chart's title bar, the one bar drawn in the
+    // active blue; empty when there is none.
+    static std::pair<int, int> ActiveTitleRows(const QImage& shot, const QRect& charts)
+    {
         const int x = charts.center().x();
         for (int y = charts.top(); y < charts.bottom(); ++y) {
-            if (!activeBlue(x, y))
+            if (!ActiveBlue(shot, x, y))
                 continue;
             int bottom = y;
-            while (bottom + 1 < charts.bottom() && activeBlue(x, bottom + 1))
+            while (bottom + 1 < charts.bottom() && ActiveBlue(shot, x, bottom + 1))
                 ++bottom;
+            return {y, bottom};
+        }
+        return {0, -1};
+    }
+
+    // The maximise box of the active chart: the caption button second from the
+    // right end of the chart's title bar.
+    static QPoint ActiveMaximiseBox(const QImage& shot, const QRect& charts)
+    {
+        const auto activeBlue = [&](int x, int y) { return ActiveBlue(shot, x, y); };
+        const int x = charts.center().x();
+        const auto [y, bottom] = ActiveTitleRows(shot, charts);
+        if (bottom >= y) {
             int right = x;
             while (right + 1 < shot.width() && (activeBlue(right + 1, y) || activeBlue(right + 2, y) ||
                                                 activeBlue(right + 8, y)))
@@ -81,6 +97,82 @@ protected:
     }
 
     static int Count(const QString& text, const QString& part) { return int(text.count(part)); }
+
+    // The pixels of the legend line's colour (the bar text's, white) in its
+    // row: the first row of the active chart's price pane, below its title
+    // bar, left of the price scale's buttons.
+    static int LegendLinePixels(const QImage& shot, const QRect& charts)
+    {
+        constexpr int kRowHeight = 14;
+        constexpr int kRowWidth = 400;
+        const auto [top, bottom] = ActiveTitleRows(shot, charts);
+        if (bottom < top)
+            return 0;
+        const QRect row(charts.left(), bottom + 1, kRowWidth, kRowHeight);
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                count += shot.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        return count;
+    }
+
+    // Shows the active chart alone through its maximise box and clicks its
+    // first period tab below the time axis, "5"; the picture before the
+    // click, null when there is no active chart.
+    static QImage ShowActiveChartAtFiveMinutes(WholeProgram& program, const QRect& window, const QRect& charts)
+    {
+        const QPoint maximise = ActiveMaximiseBox(program.Display().Screenshot(), charts);
+        if (maximise.isNull() || !program.Click(maximise.x(), maximise.y()))
+            return {};
+        QThread::msleep(500);
+        const QImage daily = program.Display().Screenshot();
+        return program.Click(charts.left() + 20, window.bottom() - 33) ? daily : QImage();
+    }
+
+    // Starts the program in the session, logs on with Control held and waits
+    // for the charts to fill with history; the main window's place, empty
+    // when any step fails (the reason is an added failure).
+    static QRect StartWithStocksFromTheDataServer(WholeProgram& program)
+    {
+        if (!program.Start()) {
+            ADD_FAILURE() << program.Failure();
+            return {};
+        }
+        const QString frame = LogOnWithControlHeld(program);
+        if (frame.isEmpty()) {
+            ADD_FAILURE() << "no main window\n" << program.ProgramErrors().toStdString();
+            return {};
+        }
+        const QRect window = program.WindowGeometry(frame);
+        const QRect charts = Charts(window);
+        if (program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s)
+                .isNull()) {
+            ADD_FAILURE() << "no chart filled with history";
+            return {};
+        }
+        return window;
+    }
+
+    // Logs on as the demo user and presses the stocks button with Control
+    // held, kept down until the main window is up; the main window's id.
+    static QString LogOnWithControlHeld(WholeProgram& program)
+    {
+        if (!program.AcceptLicenceAgreement())
+            return {};
+        const QString dialog = program.WaitForWindow(kLogonTitle);
+        if (dialog.isEmpty())
+            return {};
+        // After the password: the remember check box, then the stocks button.
+        if (!(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
+              program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
+              program.Key("Tab")))
+            return {};
+        if (!program.Display().XDoTool({"keydown", "ctrl"}).has_value() || !program.Key("Return"))
+            return {};
+        const QString frame = program.WaitForWindow("^QRN KV");
+        program.Display().XDoTool({"keyup", "ctrl"});
+        return frame;
+    }
 
     // Waits up to `timeout` for the debug log to hold what `seen` looks for;
     // the log's text at the end.
@@ -127,25 +219,9 @@ TEST_F(StockChartsWholeTest, EachQuotePollInTheSessionMovesTheChartsLastPrice)
 TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServer)
 {
     WholeProgram program(SessionOptions());
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.AcceptLicenceAgreement());
-    const QString dialog = program.WaitForWindow(kLogonTitle);
-    ASSERT_FALSE(dialog.isEmpty());
-    // After the password: the remember check box, then the stocks button,
-    // pressed with Control held; Control stays down until the main window is up.
-    ASSERT_TRUE(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
-                program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
-                program.Key("Tab"));
-    ASSERT_TRUE(program.Display().XDoTool({"keydown", "ctrl"}).has_value());
-    ASSERT_TRUE(program.Key("Return"));
-    const QString frame = program.WaitForWindow("^QRN KV");
-    program.Display().XDoTool({"keyup", "ctrl"});
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    const QRect window = program.WindowGeometry(frame);
+    const QRect window = StartWithStocksFromTheDataServer(program);
+    ASSERT_FALSE(window.isEmpty());
     const QRect charts = Charts(window);
-    const QImage filled =
-        program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
-    ASSERT_FALSE(filled.isNull()) << "no chart filled with history";
 
     const QString text = LogWhen(
         program, [](const QString& log) { return log.contains("KDSRequest::DAILYHISTORY response for MSFT"); }, 30s);
@@ -157,12 +233,8 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
     // The active chart (AAPL), shown alone through its maximise box, offers
     // the intraday frames on its period tabs below the time axis: the first,
     // "5", asks the data server for minutes.
-    const QPoint maximise = ActiveMaximiseBox(program.Display().Screenshot(), charts);
-    ASSERT_FALSE(maximise.isNull()) << "no active chart's title bar";
-    ASSERT_TRUE(program.Click(maximise.x(), maximise.y()));
-    QThread::msleep(500);
-    const QImage daily = program.Display().Screenshot();
-    ASSERT_TRUE(program.Click(charts.left() + 20, window.bottom() - 33));
+    const QImage daily = ShowActiveChartAtFiveMinutes(program, window, charts);
+    ASSERT_FALSE(daily.isNull()) << "no active chart's title bar";
     const QString intraday = LogWhen(
         program, [](const QString& log) { return log.contains("KDSRequest::INTRAHISTORY response for AAPL"); }, 30s);
     EXPECT_TRUE(intraday.contains("KDSRequest::INTRAHISTORY response for AAPL")) << "one-minute bars from the data server";
@@ -172,6 +244,41 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())
         daily.save("whole-WithControlHeldAtTheLogonStocksComeFromTheDataServer.png");
+}
+
+// The legend line of a five-minute chart fed by the data server ("Last Open:
+// ... Change: ...", in the bar-text colour, white, at the top of the price
+// pane) is there again once the data server has gone away and come back and
+// the chart's minutes have come in again.
+TEST_F(StockChartsWholeTest, AnIntradayChartKeepsItsLegendLineThroughAReconnect)
+{
+    WholeProgram program(SessionOptions());
+    const QRect window = StartWithStocksFromTheDataServer(program);
+    ASSERT_FALSE(window.isEmpty());
+    const QRect charts = Charts(window);
+    const auto minutesIn = [](int answers) {
+        return [answers](const QString& log) {
+            return Count(log, "INTRAHISTORY response for AAPL, done? Yes") >= answers;
+        };
+    };
+    ASSERT_FALSE(ShowActiveChartAtFiveMinutes(program, window, charts).isNull()) << "no active chart's title bar";
+    ASSERT_TRUE(minutesIn(1)(LogWhen(program, minutesIn(1), 30s))) << "no minutes from the data server";
+    constexpr int kLegendLine = 100;  // pixels of text: "Last Open: ..." holds far more
+    const auto legendShown = [&](const QImage& shot) { return LegendLinePixels(shot, charts) > kLegendLine; };
+    const QImage before = program.ScreenshotWhen(legendShown, 20s);
+    ASSERT_FALSE(before.isNull()) << "no legend line on the five-minute chart";
+
+    ASSERT_TRUE(program.KillStandin());
+    const QString lost = "connecting again in";
+    ASSERT_TRUE(LogWhen(program, [&](const QString& log) { return log.contains(lost); }, 20s).contains(lost));
+    ASSERT_TRUE(program.RestartStandin());
+    const QString again = LogWhen(program, minutesIn(2), 60s);
+    ASSERT_TRUE(minutesIn(2)(again)) << "the chart's minutes did not come in again";
+    const QImage after = program.ScreenshotWhen(legendShown, 20s);
+    EXPECT_FALSE(after.isNull()) << "the legend line is gone after the reconnect";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure())
+        program.Display().Screenshot().save("whole-AnIntradayChartKeepsItsLegendLineThroughAReconnect.png");
 }
 
 } // namespace

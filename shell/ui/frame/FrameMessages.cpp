@@ -3,7 +3,6 @@
 #include "account/Account.h"
 #include "chart/Chart.h"
 #include "chart/ChartMessages.h"
-#include "chart/IndicatorWindow.h"
 #include "controls/TemplateMessageBox.h"
 #include "foundation/Log.h"
 #include "marketdata/KDSMessages.h"
@@ -15,21 +14,16 @@
 #include "shell/QRNDoc.h"
 #include "shell/RegisteredMessages.h"
 #include "shell/ui/frame/FrameIds.h"
-#include "studies/IndSettings.h"
-#include "chart/ChartAreas.h"
 
 #include <atomic>
-#include <utility>
-#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr LRESULT kNoBook = -1;
 constexpr int kNotFound = 404;
 constexpr int kTryLater = 1;
-constexpr int kServerError = 500;
-constexpr int kRightMarginIndex = 2;
 constexpr long kHintChartList = 0x800;
 
 std::atomic<int> s_setChartTypeCount{0};
@@ -46,53 +40,6 @@ std::string Printf(const char* format, const std::string& a, const std::string& 
 UINT Id(RegisteredMessage message)
 {
     return RegisteredMessageId(message);
-}
-
-bool HasDailyBars(CChart& chart)
-{
-    const auto daily = chart.Daily();
-    return !daily->empty() || !chart.PendingDaily()->empty();
-}
-
-bool HasIntradayBars(CChart& chart)
-{
-    const auto intraday = chart.Intraday();
-    return !intraday->empty() || !chart.PendingIntraday()->empty();
-}
-
-// Appends the pending bars from the first stored bar at or after the earliest
-// pending time; true when there were any.
-bool MergeInto(std::vector<PriceBar>& series, std::map<DATE, PriceBar>& pending, std::size_t from)
-{
-    if (pending.empty())
-        return false;
-    series.erase(series.begin() + static_cast<std::ptrdiff_t>(std::min(from, series.size())), series.end());
-    for (const auto& [time, bar] : pending)
-        series.push_back(bar);
-    pending.clear();
-    return true;
-}
-
-void InvalidateStudies(CChart& chart)
-{
-    chart.MutablePrefs().InvalidateOverlay(-1, true);
-    for (int w = 0; w < chart.GetIndicatorWindowCount(); ++w) {
-        IndicatorWindow* window = chart.GetIndicatorWindow(w);
-        if (!window)
-            continue;
-        for (int s = 0; s < window->GetIndicatorCount(); ++s)
-            if (CP_IndSettings* study = window->GetIndicator(s))
-                study->InvalidateSeries(-1, true);
-    }
-}
-
-// Moves the chart's horizontal scroll offset by delta pixels.
-void ShiftScroll(CChart& chart, int delta)
-{
-    if (delta == -1)
-        chart.ScrollLeft(1);  // -1 would mean one bar spacing
-    else
-        chart.ScrollRight(delta);
 }
 
 } // namespace
@@ -168,32 +115,15 @@ std::shared_ptr<CChart> FrameMessages::ChartOf(QRNDoc& doc, const Message& messa
     return found;
 }
 
-void FrameMessages::DeleteChartLater(CChart& chart)
+std::shared_ptr<CChart> FrameMessages::ChartOfError(const Message& message, int& code) const
 {
-    chart.SetHistoryRequested(false);
-    PostMessage(m_target.Handle(), Id(RegisteredMessage::DeleteChart), static_cast<WPARAM>(chart.GetChartId()), 1);
+    QRNDoc* doc = GetSafeActiveDocument();
+    return doc ? ChartOf(*doc, message, code) : nullptr;
 }
 
-bool FrameMessages::MergePendingBars(CChart& chart)
+void FrameMessages::DeleteChartLater(int chartId)
 {
-    bool merged = false;
-    {
-        const auto daily = chart.Daily();
-        const auto pendingDaily = chart.PendingDaily();
-        if (!pendingDaily->empty()) {
-            const std::size_t from = chart.FindBarAtTime(SERIES_DAILY, COleDateTime(pendingDaily->begin()->first));
-            merged = MergeInto(*daily, *pendingDaily, from) || merged;
-        }
-        const auto intraday = chart.Intraday();
-        const auto pendingIntraday = chart.PendingIntraday();
-        if (!pendingIntraday->empty()) {
-            const std::size_t from = chart.FindBarAtTime(SERIES_INTRADAY, COleDateTime(pendingIntraday->begin()->first));
-            merged = MergeInto(*intraday, *pendingIntraday, from) || merged;
-        }
-    }
-    if (merged)
-        chart.WriteCacheFile();
-    return merged;
+    PostMessage(m_target.Handle(), Id(RegisteredMessage::DeleteChart), static_cast<WPARAM>(chartId), 1);
 }
 
 void FrameMessages::RequestAgain(QRNDoc& doc, CChart& chart)
@@ -236,7 +166,7 @@ LRESULT FrameMessages::OnKDSLogonResponse(Message& message)
     case ONLINE_NOT_CONNECTED:
         for (const std::shared_ptr<CChart>& chart : doc->GetCharts())
             if (chart)
-                MergePendingBars(*chart);
+                chart->MergePendingBars();
         if (std::exchange(m_logoffExpected, false) && status == ONLINE_NOT_CONNECTED)
             break;
         // The client connects again by itself; it announces when it gives up.
@@ -250,9 +180,8 @@ LRESULT FrameMessages::OnKDSLogonResponse(Message& message)
         for (const std::shared_ptr<CChart>& chart : doc->GetCharts()) {
             if (!chart)
                 continue;
-            MergePendingBars(*chart);
-            chart->SetDataLoaded(false);
-            chart->SetIntradayLoaded(false);
+            chart->MergePendingBars();
+            chart->AwaitHistoryAgain();
             RequestAgain(*doc, *chart);
         }
         break;
@@ -264,90 +193,84 @@ LRESULT FrameMessages::OnKDSLogonResponse(Message& message)
 
 LRESULT FrameMessages::OnDailyHistoryError(Message& message)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
-    if (!doc)
-        return 0;
     int code = 0;
-    const std::shared_ptr<CChart> chart = ChartOf(*doc, message, code);
+    const std::shared_ptr<CChart> chart = ChartOfError(message, code);
     if (!chart)
         return 0;
     const std::string symbol = chart->GetSymbolCopy();
     const std::string name = chart->GetSecurityNameCopy();
-    if (code == kTryLater || code == kNotFound || code == kServerError) {
-        if (!HasDailyBars(*chart)) {
-            std::string text;
-            std::string caption;
-            if (code == kNotFound) {
-                text = std::string("This symbol is currently not a supported symbol. To request\nfuture support "
-                                   "please email the symbol and name of the company\nto ") +
-                       kSupportMail + "\n\n";
-                caption = Printf("No data for %s: %s", symbol, name);
-            } else if (code == kTryLater) {
-                text = "The requested symbol is not currently available, and no\nlocal cache was found. This error "
-                       "most often happens when\nthe server can not process your request at this time.\nPlease try "
-                       "your request again later.\n\n";
-                caption = Printf("Symbol [ %s ] Try Later", symbol);
-            } else {
-                text = "The requested symbol is not currently available, and no\nlocal cache was found. This error "
-                       "most often happens when\nthe server encountered a problem. Please try your request\nagain "
-                       "later.\n\n";
-                caption = Printf("Symbol [ %s ] Server Error", symbol);
-            }
-            ShowBox(text, caption, MB_OK | MB_ICONINFORMATION);
-            DeleteChartLater(*chart);
+    const HistoryErrorDecision decision = chart->OnDailyHistoryError(code);
+    std::string text;
+    std::string caption;
+    if (decision == HistoryErrorDecision::RemoveNoData) {
+        if (code == kNotFound) {
+            text = std::string("This symbol is currently not a supported symbol. To request\nfuture support "
+                               "please email the symbol and name of the company\nto ") +
+                   kSupportMail + "\n\n";
+            caption = Printf("No data for %s: %s", symbol, name);
+        } else if (code == kTryLater) {
+            text = "The requested symbol is not currently available, and no\nlocal cache was found. This error "
+                   "most often happens when\nthe server can not process your request at this time.\nPlease try "
+                   "your request again later.\n\n";
+            caption = Printf("Symbol [ %s ] Try Later", symbol);
         } else {
-            const char* format = code == kNotFound  ? "Symbol [ %s ] daily not found"
-                                 : code == kTryLater ? "Symbol [ %s ] daily try later"
-                                                     : "Symbol [ %s ] daily server error";
-            chart->OnDailyDataReady(false);
-            chart->SetHistoryRequested(false);
-            ShowBox("Daily History for the requested symbol is not currently\navailable. This symbol has been opened "
-                    "from your local cache.\nSwitching to offline mode and back to online mode (Clicking\nthe online "
-                    "indicator in the status bar) will cause the symbol\nto be requested from the servers again.",
-                    Printf(format, symbol), MB_OK | MB_ICONINFORMATION);
+            text = "The requested symbol is not currently available, and no\nlocal cache was found. This error "
+                   "most often happens when\nthe server encountered a problem. Please try your request\nagain "
+                   "later.\n\n";
+            caption = Printf("Symbol [ %s ] Server Error", symbol);
         }
-    } else if (code == 2 || code == 3) {
-        DeleteChartLater(*chart);
+    } else if (decision == HistoryErrorDecision::UseCache) {
+        text = "Daily History for the requested symbol is not currently\navailable. This symbol has been opened "
+               "from your local cache.\nSwitching to offline mode and back to online mode (Clicking\nthe online "
+               "indicator in the status bar) will cause the symbol\nto be requested from the servers again.";
+        caption = Printf(code == kNotFound   ? "Symbol [ %s ] daily not found"
+                         : code == kTryLater ? "Symbol [ %s ] daily try later"
+                                             : "Symbol [ %s ] daily server error",
+                         symbol);
     }
+    ShowDecision(*chart, decision, text, caption);
     return 0;
 }
 
 LRESULT FrameMessages::OnIntradayHistoryError(Message& message)
 {
-    QRNDoc* doc = GetSafeActiveDocument();
-    if (!doc)
-        return 0;
     int code = 0;
-    const std::shared_ptr<CChart> chart = ChartOf(*doc, message, code);
+    const std::shared_ptr<CChart> chart = ChartOfError(message, code);
     if (!chart)
         return 0;
     const std::string symbol = chart->GetSymbolCopy();
-    if (code == kTryLater || code == kNotFound) {
-        if (HasIntradayBars(*chart)) {
-            chart->OnIntradayDataReady(false);
-            chart->SetHistoryRequested(false);
-            ShowBox("Intraday History for the requested symbol is not currently\navailable. This symbol has been "
-                    "opened from your local cache.\nSwitching to the daily chart type and back to an intraday\nchart "
-                    "type will issue the request to the servers again.",
-                    Printf("Symbol [ %s ] intraday working from cache", symbol), MB_OK | MB_ICONINFORMATION);
-        } else if (!HasDailyBars(*chart)) {
-            ShowBox("The requested symbol is not currently available, and\nno cache data exists for this symbol. This "
-                    "error most\noften happens when you request data for a symbol for\nwhich there is no data. Please "
-                    "check the symbol and try\nyour request again.\n\n",
-                    Printf("Symbol [ %s ] Not Available", symbol), MB_OK | MB_ICONINFORMATION);
-            DeleteChartLater(*chart);
-        } else {
-            chart->SetTimeFrame(TIMEFRAME_DAILY);
-            chart->SetHistoryRequested(false);
-            ShowBox("Intraday History for the requested symbol is not currently\navailable, and no cache data exists "
-                    "for this symbol. Switching\nto Daily Chart Type.\n\nSelecting an intraday chart type will issue "
-                    "the request to\nthe servers again.\n",
-                    Printf("Symbol [ %s ] intraday unavailable.", symbol), MB_OK | MB_ICONINFORMATION);
-        }
-    } else if (code == 2 || code == 3) {
-        DeleteChartLater(*chart);
+    const HistoryErrorDecision decision = chart->OnIntradayHistoryError(code);
+    std::string text;
+    std::string caption;
+    if (decision == HistoryErrorDecision::UseCache) {
+        text = "Intraday History for the requested symbol is not currently\navailable. This symbol has been "
+               "opened from your local cache.\nSwitching to the daily chart type and back to an intraday\nchart "
+               "type will issue the request to the servers again.";
+        caption = Printf("Symbol [ %s ] intraday working from cache", symbol);
+    } else if (decision == HistoryErrorDecision::RemoveNoData) {
+        text = "The requested symbol is not currently available, and\nno cache data exists for this symbol. This "
+               "error most\noften happens when you request data for a symbol for\nwhich there is no data. Please "
+               "check the symbol and try\nyour request again.\n\n";
+        caption = Printf("Symbol [ %s ] Not Available", symbol);
+    } else if (decision == HistoryErrorDecision::SwitchToDaily) {
+        text = "Intraday History for the requested symbol is not currently\navailable, and no cache data exists "
+               "for this symbol. Switching\nto Daily Chart Type.\n\nSelecting an intraday chart type will issue "
+               "the request to\nthe servers again.\n";
+        caption = Printf("Symbol [ %s ] intraday unavailable.", symbol);
     }
+    ShowDecision(*chart, decision, text, caption);
     return 0;
+}
+
+// Tells the user what the chart decided (no box without a text), then takes a
+// chart that gave up out of the book.
+void FrameMessages::ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
+                                 const std::string& caption)
+{
+    if (!text.empty())
+        ShowBox(text, caption, MB_OK | MB_ICONINFORMATION);
+    if (decision == HistoryErrorDecision::RemoveNoData || decision == HistoryErrorDecision::Remove)
+        DeleteChartLater(chart.GetChartId());
 }
 
 LRESULT FrameMessages::OnSymbolError(Message& message)
@@ -358,7 +281,8 @@ LRESULT FrameMessages::OnSymbolError(Message& message)
     std::string symbol = "(Unknown)";
     if (chart) {
         symbol = chart->GetSymbolCopy();
-        DeleteChartLater(*chart);
+        chart->SetHistoryRequested(false);
+        DeleteChartLater(chart->GetChartId());
     }
     if (code == kNotFound) {
         const int answer = ShowBox(Printf("The requested symbol \"%s\" appears to be invalid.\n\nWould you like to do "
@@ -421,56 +345,17 @@ LRESULT FrameMessages::OnDeleteChart(Message& message)
     return 0;
 }
 
+// The chart builds what its live quotes brought and keeps its bars in view;
+// the main window sounds the news for the active chart under Autofollow.
 LRESULT FrameMessages::OnRebuildChart(Message& message)
 {
     QRNDoc* doc = GetSafeActiveDocument();
     if (!doc)
         return kNoBook;
     if (const std::shared_ptr<CChart> chart = doc->GetChart(static_cast<int>(message.lParam))) {
-        const COleDateTime latest = chart->GetLastLiveUpdate();
-        std::size_t before = 0;
-        {
-            const auto bars = chart->Bars();
-            before = bars->size();
-        }
-        chart->RebuildBars(latest);
-        std::size_t after = 0;
-        {
-            const auto bars = chart->Bars();
-            after = bars->size();
-        }
-        const int added = static_cast<int>(after) - static_cast<int>(before);
-        const bool active = doc->GetActiveChart() == chart;
-        const int spacing = chart->GetTickWidth();
-        if (doc->GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD || after == 0) {
-            if (added > 0) {
-                InvalidateStudies(*chart);
-                ShiftScroll(*chart, added * spacing);
-            }
-        } else {
-            if (active)
-                doc->PlayToLatestBar(latest, 2);
-            if (added > 0) {
-                InvalidateStudies(*chart);
-                const CRect pane = chart->GetArea(AREA_PRICE_PANE);
-                const int width = pane.Width();
-                const double margin = chart->Prefs().FLT_CHART_MARGINS[kRightMarginIndex];
-                const int target = width - static_cast<int>(std::trunc(width * margin / 100.0)) + pane.left;
-                const int step = added * spacing;
-                const int edge = pane.right + chart->GetScroll().x + step;
-                if (edge > target)
-                    ShiftScroll(*chart, -(edge - target - step));
-                else if (edge < width - target)
-                    ShiftScroll(*chart, -(edge - (width - target) - step));
-                else
-                    ShiftScroll(*chart, step);
-                if (active)
-                    PlaySoundEvent("QRNKV_MarketNewPriceBar");
-            } else if (active) {
-                PlaySoundEvent("QRNKV_MarketUpdated");
-            }
-        }
-        chart->RedrawViews();
+        const LiveRebuildOutcome outcome = chart->RebuildWithLiveUpdate();
+        if (outcome.followed && outcome.active)
+            PlaySoundEvent(outcome.addedBars > 0 ? "QRNKV_MarketNewPriceBar" : "QRNKV_MarketUpdated");
     }
     doc->UpdateAllViews(nullptr, kHintChartList, nullptr);
     return 0;

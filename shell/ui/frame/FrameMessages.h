@@ -3,12 +3,15 @@
 // errors, chart rebuilds, time-frame changes, deletion, hint relays, the
 // minute timer, the hedging warning and a few shell notifications. Every
 // handler runs on the user-interface thread and works on the open book; a
-// record travelling with a message is freed on every path.
+// record travelling with a message is freed on every path. What a chart does
+// with its data (history errors, live rebuilds, the bars pending at a lost
+// connection) the chart decides; the handlers show it.
 //
 // The web client's and the symbol-details messages stay with the market-data
 // session, which shares the main window's message target.
 #pragma once
 
+#include "chart/ChartDataOutcome.h"
 #include "platform/framework/Message.h"
 #include "platform/framework/MessageTarget.h"
 
@@ -61,16 +64,17 @@ public:
     // RWM_SET_CHART_TYPE messages handled since the program started.
     static int SetChartTypeCount();
 
-    // Merges a chart's pending daily and intraday bars into its series (and
-    // writes its cache when anything was merged); true when it merged.
-    static bool MergePendingBars(CChart& chart);
-
 private:
     void Install();
     void Remove();
     int ShowBox(const std::string& text, const std::string& caption, UINT type);
     std::shared_ptr<CChart> ChartOf(QRNDoc& doc, const Message& message, int& code) const;
-    void DeleteChartLater(CChart& chart);
+    // The same in the open book; null without one.
+    std::shared_ptr<CChart> ChartOfError(const Message& message, int& code) const;
+    // The chart leaves the book once this message is handled.
+    void DeleteChartLater(int chartId);
+    void ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
+                      const std::string& caption);
     void RequestAgain(QRNDoc& doc, CChart& chart);
 
     MessageTarget& m_target;

@@ -4,7 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/SystemFunctions.h"
-#include "marketdata/KDSRequest.h"
+#include "marketdata/MarketDataRequests.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "account/ui/panel/DLG_ManagePipSpreads.h"
 #include "marketdata/ui/DLG_CacheManage.h"
@@ -40,7 +40,6 @@ constexpr int kAutofollowImage = 60;
 constexpr int kAutofollowOffImage = 59;
 constexpr int kWebShownImage = 66;
 constexpr int kChartShownImage = 67;
-constexpr int kLookupRouteKind = 6;
 
 QRNWorkerThreads* DataServer()
 {
@@ -85,32 +84,19 @@ void MainFrame::InstallMessageHandlers()
     });
 }
 
-// The keyword lookup goes to the data server when stock data comes from
-// there, else to the web client; the answers find the dialog through the
-// lookup window registered while it is open.
-bool MainFrame::SendSymbolLookup(bool viaDataServer, const std::string& keyword)
+// The keyword lookup goes to the service that serves the stocks; the answers
+// find the dialog through the lookup window registered while it is open.
+bool MainFrame::SendSymbolLookup(const std::string& keyword)
 {
     QRNApp* app = QRNApp::Get();
-    if (!app)
-        return false;
-    if (!viaDataServer)
-        return app->RouteRequestToYahoo(kLookupRouteKind, keyword);
-    QRNWorkerThreads* server = app->GetDataServer();
-    if (!server)
-        return false;
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(KDSRequest::LOOKUP);
-    request->SetSymbol(keyword);
-    return server->PostKDSRequest(KDS_REQUEST_LOOKUP, std::move(request));
+    return app && app->MarketData().RequestLookup(keyword);
 }
 
 std::vector<std::string> MainFrame::RunSymbolLookup(QWidget* owner, const std::string& keyword)
 {
     QRNApp* app = QRNApp::Get();
     const bool viaDataServer = app && app->m_bStocksViaKDS;
-    DLG_Lookup_Keyword dialog(viaDataServer, [viaDataServer](const std::string& word) {
-        return SendSymbolLookup(viaDataServer, word);
-    }, owner);
+    DLG_Lookup_Keyword dialog(viaDataServer, [](const std::string& word) { return SendSymbolLookup(word); }, owner);
     if (m_lookupWindowSink)
         m_lookupWindowSink(dialog.Handle());
     dialog.SetKeyword(keyword);

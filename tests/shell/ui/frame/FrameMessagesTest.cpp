@@ -1,3 +1,4 @@
+#include "account/Account.h"
 #include "chart/Chart.h"
 #include "chart/ChartMessages.h"
 #include "foundation/DataFolder.h"
@@ -15,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -231,8 +234,13 @@ TEST_F(FrameMessagesTest, LoggedOnMergesPendingBarsAndEveryChartAsksAgain)
         bar.SetDateTimeFields(2020, 1, 9, 0, 0, 0).SetClose(21);
         a->PendingDaily()[bar.GetTimeValue()] = bar;
     }
-    a->SetDataLoaded(true);
-    b->SetDataLoaded(true);
+    // A five-minute chart asks again for its minutes alone.
+    const auto minutes = AddChart("GBPUSD", 2, 3);
+    minutes->MutablePrefs().VAL_CHART_TYPE = 0;
+    for (const auto& chart : {a, b, minutes}) {
+        chart->SetDataLoaded(true);
+        chart->SetIntradayLoaded(true);
+    }
     Message m = Msg(RWM_KDS_RESPOND_LOGON, 102);
     target->Dispatch(m);
     {
@@ -243,6 +251,56 @@ TEST_F(FrameMessagesTest, LoggedOnMergesPendingBarsAndEveryChartAsksAgain)
     }
     EXPECT_FALSE(a->IsDataLoaded());
     EXPECT_FALSE(b->IsDataLoaded());
+    EXPECT_FALSE(minutes->IsIntradayLoaded());
+    EXPECT_TRUE(minutes->IsDataLoaded()) << "its daily bars stay loaded: the legend and the account read them";
+}
+
+// A history answer cut short by the lost connection resends bars the account
+// has tested already, one of them corrected: merged, the change reaches the
+// fill engine, and the order the corrected bar reaches fills there.
+TEST_F(FrameMessagesTest, ABarCorrectedInTheBarsPendingAtALostConnectionFillsTheOrderItReaches)
+{
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    const auto chart = AddChart("XYZ", 12);  // 2 to 13 January, lows at 9
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->SetDataLoaded(true);
+    Account& account = *doc->GetAccount();
+    account.AddDeposit(COleDateTime(2020, 1, 1, 0, 0, 0), 25000.0);
+    AccountOrder order;
+    order.SetId(1000);
+    order.SetPart(0);
+    order.SetSymbol("XYZ");
+    order.SetOrderType(ORDER_LMT);
+    order.SetBuy(true);
+    order.SetUnconfirmed(false);
+    order.SetGTC(true);
+    order.AddEvent(OrderEvent(COleDateTime(2020, 1, 1, 10, 0, 0), 8.5, 10, ORDER_EVENT_PLACEMENT));
+    ASSERT_TRUE(account.AddOrder(order));
+    const COleDateTime clock(2020, 1, 13, 12, 0, 0);
+    auto fill = [&] {
+        AccountOrder now;
+        now.SetSymbol("XYZ");
+        now.SetId(1000);
+        return account.GetOrder(now) ? now.GetFillEvent(true) : OrderEvent();
+    };
+    account.Update(clock, 1);
+    ASSERT_NE(fill().GetKind(), ORDER_EVENT_FILL) << "no bar reaches the limit yet";
+
+    {
+        const auto daily = chart->Daily();
+        std::vector<PriceBar> resent(daily->begin() + 3, daily->end());
+        resent[0].SetLow(8.0);  // 5 January
+        for (const PriceBar& bar : resent)
+            chart->PendingDaily()[bar.GetTimeValue()] = bar;
+    }
+    Message reconnecting = Msg(RWM_KDS_RESPOND_LOGON, 100, kStatusReconnecting);
+    target->Dispatch(reconnecting);
+    ASSERT_TRUE(chart->PendingDaily()->empty());
+    account.Update(clock, 1);
+    const OrderEvent filled = fill();
+    EXPECT_EQ(filled.GetKind(), ORDER_EVENT_FILL);
+    EXPECT_EQ(COleDateTime(std::floor(filled.GetDate().m_dt)), COleDateTime(2020, 1, 5, 0, 0, 0));
 }
 
 TEST_F(FrameMessagesTest, NoBookAnswersMinusOne)
