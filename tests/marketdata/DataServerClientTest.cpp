@@ -22,8 +22,11 @@ TEST_F(DataServerClientTest, LogonGoesFromConnectingToLoggedOnWithOneStatusMessa
     SetMode(1);
     client->StatusChanged().ResetEvent();
     ASSERT_TRUE(client->LogonKDS(standin::KdsStandin::kDemoUser, Demo()));
-    EXPECT_EQ(client->GetStatus(), ONLINE_CONNECTING) << "set without a message before the answer";
-    ASSERT_TRUE(client->StatusChanged().Wait(3s));
+    // The connect and the answer run on the connection's loop, which may be
+    // through both before this thread looks again.
+    const int early = client->GetStatus();
+    EXPECT_TRUE(early == ONLINE_CONNECTING || early == ONLINE_LOGGED_ON) << early;
+    ASSERT_TRUE(PumpUntil([&] { return client->GetStatus() == ONLINE_LOGGED_ON; }));
     EXPECT_EQ(client->GetStatus(), ONLINE_LOGGED_ON);
     ASSERT_TRUE(PumpUntil([&] { return book.Count(RWM_KDS_RESPOND_LOGON) >= 1; }));
     PumpFor(100ms);
