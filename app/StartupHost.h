@@ -3,7 +3,7 @@
 // for them and taken down at exit.
 #pragma once
 
-#include "shell/ui/startup/QRNStartup.h"
+#include "shell_ui/startup/QRNStartup.h"
 
 #include <functional>
 #include <memory>

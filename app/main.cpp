@@ -5,8 +5,8 @@
 #include "platform/widgets/QtServices.h"
 #include "shell/QRN.h"
 #include "shell/RegisteredMessages.h"
-#include "shell/ui/MainFrm.h"
-#include "shell/ui/startup/QRNStartup.h"
+#include "shell_ui/MainFrm.h"
+#include "shell_ui/startup/QRNStartup.h"
 
 #include <QApplication>
 #include <QDialog>

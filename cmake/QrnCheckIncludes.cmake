@@ -5,7 +5,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${FLOOR_FILE})
 
-# Longest folders first, so that shell/ui wins over shell.
+# Longest folders first, so that platform/widgets is found before any shorter folder it begins with.
 set(ordered "")
 foreach(folder IN LISTS FOLDERS)
   string(LENGTH "${folder}" n)

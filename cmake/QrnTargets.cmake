@@ -13,22 +13,16 @@
 # no cycle, and Qt Widgets, PrintSupport and Multimedia stay on the widget
 # floor and above.
 #
-# Sub-libraries: a folder inside another library's folder may be a library of
-# its own, e.g. qrn_library(shell_ui shell/ui shell controls) beside
-# qrn_library(shell shell ...): its files leave the parent's sources, whichever
-# of the two is declared first. Use it to put the windows of a model folder on
-# the widget floor (shell/ui, marketdata/ui, account/ui) while the folder
-# itself stays below.
+# One folder, one library: a library's folder never lies inside another
+# library's folder, so the tree shows the floors as the build keeps them (the
+# windows of a model library live in a folder of their own beside it, e.g.
+# shell_ui beside shell). Folders that only group libraries (platform/) hold
+# no library of their own.
 
 set(QRN_WARNINGS -Wall -Wextra)
 if(QRN_WARNINGS_AS_ERRORS)
   list(APPEND QRN_WARNINGS -Werror)
 endif()
-
-function(_qrn_folder_key folder out)
-  string(MAKE_C_IDENTIFIER "${folder}" key)
-  set(${out} "QRN_LIBRARY_OF_${key}" PARENT_SCOPE)
-endfunction()
 
 # qrn_library(<target> <folder> <link dependencies...>)
 function(qrn_library target folder)
@@ -39,11 +33,12 @@ function(qrn_library target folder)
   # A tool/ sub-folder holds the mains of programs built apart.
   list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/tool/")
   get_property(folders GLOBAL PROPERTY QRN_LIBRARY_FOLDERS)
-  # Sub-libraries declared before this one keep their files.
   foreach(other IN LISTS folders)
-    string(FIND "${other}/" "${folder}/" at)
-    if(at EQUAL 0 AND NOT other STREQUAL folder)
-      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${other}/")
+    string(FIND "${folder}/" "${other}/" inside)
+    string(FIND "${other}/" "${folder}/" around)
+    if(inside EQUAL 0 OR around EQUAL 0)
+      message(FATAL_ERROR "qrn_library(${target} ${folder}): the folder nests with the library folder ${other}; "
+                          "give each library a folder of its own")
     endif()
   endforeach()
   set(cpp ${sources})
@@ -58,22 +53,6 @@ function(qrn_library target folder)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARGN})
   endif()
-  # A parent library declared before this one gives up this folder's files.
-  foreach(other IN LISTS folders)
-    string(FIND "${folder}/" "${other}/" at)
-    if(at EQUAL 0 AND NOT other STREQUAL folder)
-      _qrn_folder_key("${other}" key)
-      get_property(parent GLOBAL PROPERTY ${key})
-      get_target_property(parent_type ${parent} TYPE)
-      if(parent_type STREQUAL "STATIC_LIBRARY")
-        get_target_property(parent_sources ${parent} SOURCES)
-        list(FILTER parent_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/")
-        set_property(TARGET ${parent} PROPERTY SOURCES ${parent_sources})
-      endif()
-    endif()
-  endforeach()
-  _qrn_folder_key("${folder}" key)
-  set_property(GLOBAL PROPERTY ${key} ${target})
   set_property(GLOBAL APPEND PROPERTY QRN_LIBRARY_FOLDERS ${folder})
   set_property(GLOBAL APPEND PROPERTY QRN_LIBRARIES ${target})
   set_property(TARGET ${target} PROPERTY QRN_FOLDER ${folder})

@@ -15,10 +15,10 @@
 #include "foundation/PreferenceStore.h"
 #include "fuzz/FuzzChartWorld.h"
 #include "marketdata/KDSRecordAssembler.h"
-#include "marketdata/client/KDSClientHost.h"
-#include "marketdata/client/KDSResponseDispatcher.h"
+#include "marketdata_client/KDSClientHost.h"
+#include "marketdata_client/KDSResponseDispatcher.h"
 #include "marketdata/connection/KDSRecordCheck.h"
-#include "marketdata/ui/DLG_Lookup_Keyword.h"
+#include "marketdata_ui/DLG_Lookup_Keyword.h"
 
 #include <QCoreApplication>
 

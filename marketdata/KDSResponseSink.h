@@ -2,7 +2,7 @@
 // symbol-detail, error and keep-alive messages, the symbol look-up dialog for
 // look-up answers, and the handler of data responses (history, intraday,
 // quotes, watch ticks, symbol details) that feeds the charts. The chart side
-// implements it above this library (marketdata/client/KDSChartFeed.h) and
+// implements it above this library (marketdata_client/KDSChartFeed.h) and
 // registers it with QRNWorkerThreads::SetHost; until then data responses wait
 // in the client's queue.
 #pragma once

@@ -1,9 +1,9 @@
 // The account window's tabs filled from an account of 5,000 orders over 100
 // symbols, the activity rows sorted again by date, and the window itself
 // taking a fill.
-#include "account/ui/AccountFormView.h"
-#include "account/ui/AccountViewModel.h"
-#include "tests/account/ui/FakeAccountBook.h"
+#include "account_ui/AccountFormView.h"
+#include "account_ui/AccountViewModel.h"
+#include "tests/account_ui/FakeAccountBook.h"
 
 #include <benchmark/benchmark.h>
 

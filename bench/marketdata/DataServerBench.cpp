@@ -3,8 +3,8 @@
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "foundation/MD5Checksum.h"
-#include "marketdata/client/KDSChartFeed.h"
-#include "marketdata/client/KDSClientHost.h"
+#include "marketdata_client/KDSChartFeed.h"
+#include "marketdata_client/KDSClientHost.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "standin/KdsStandin.h"
 

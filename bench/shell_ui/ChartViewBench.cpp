@@ -10,7 +10,7 @@
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
 #include "shell/QRNDoc.h"
-#include "shell/ui/ChartView.h"
+#include "shell_ui/ChartView.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
 #include "tools/ToolType.h"

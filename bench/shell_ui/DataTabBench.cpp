@@ -9,7 +9,7 @@
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
 #include "shell/QRNDoc.h"
-#include "shell/ui/panel/ControlTabData.h"
+#include "shell_ui/panel/ControlTabData.h"
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
 

@@ -5,7 +5,7 @@
 // status, and be logged on again soon after the server answers again.
 #include "foundation/Log.h"
 #include "marketdata/KDSMessages.h"
-#include "marketdata/client/KDSResponseDispatcher.h"
+#include "marketdata_client/KDSResponseDispatcher.h"
 #include "tests/marketdata/ClientTestSupport.h"
 
 #include <algorithm>

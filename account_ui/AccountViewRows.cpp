@@ -1,0 +1,244 @@
+#include "account_ui/AccountViewRows.h"
+
+#include "account/Account.h"
+#include "account/AccountHost.h"
+#include "account/AccountOrder.h"
+#include "account/AccountTransaction.h"
+#include "account/Money.h"
+
+#include <cmath>
+
+namespace {
+
+// Used margin per unit of a position on forex terms: mini lots and standard lots.
+constexpr int kMiniLotSize = 10000;
+constexpr double kMiniLotMargin = 50.0;
+constexpr double kStandardLotMargin = 1000.0;
+
+// A share of a divisor; 0 when the divisor is 0 (or the result is not a number).
+double Ratio(double value, double divisor)
+{
+    if (divisor == 0.0)
+        return 0.0;
+    const double r = value / divisor;
+    return std::isfinite(r) ? r : 0.0;
+}
+
+double MarginShare(int leverage)
+{
+    return leverage > 0 ? 100.0 / leverage / 100.0 : 0.0;
+}
+
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const std::string t(tail);
+    return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
+}
+
+} // namespace
+
+bool AccountViewContext::IsForexMode() const
+{
+    return host != nullptr && host->GetAppMode() == 1;
+}
+
+const char* ActivityKindText(int kind)
+{
+    switch (kind) {
+    case ACTIVITY_STOCK_BUY:
+    case ACTIVITY_FOREX_BUY:
+        return "Buy";
+    case ACTIVITY_STOCK_SELL:
+    case ACTIVITY_FOREX_SELL:
+        return "Sell";
+    case ACTIVITY_CREDIT:
+        return "Credit";
+    case ACTIVITY_DEBIT:
+        return "Debit";
+    case ACTIVITY_LOAN_CREDIT:
+        return "Loan Credit";
+    case ACTIVITY_LOAN_DEBIT:
+        return "Loan Debit";
+    default:
+        return " ";
+    }
+}
+
+bool IsOrderActivity(int kind)
+{
+    return kind == ACTIVITY_STOCK_BUY || kind == ACTIVITY_STOCK_SELL;
+}
+
+std::string RowSymbol(const std::string& symbol)
+{
+    return symbol.substr(0, std::min(symbol.size(), kRowSymbolChars));
+}
+
+namespace figures {
+
+double SpreadOf(const AccountHost& host, const std::string& symbol)
+{
+    const double pips = host.GetPipSpread(symbol);
+    return symbol.find("JPY") != std::string::npos ? pips / 100.0 : pips / 10000.0;
+}
+
+double AdjustForBasis(double close, int basis, bool buy, double spread)
+{
+    switch (basis) {
+    case FX_BASIS_ASK:
+        return buy ? close - spread : close;
+    case FX_BASIS_BID:
+        return buy ? close : close + spread;
+    default:
+        return buy ? close - spread / 2.0 : close + spread / 2.0;
+    }
+}
+
+double DailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time)
+{
+    const double factor = chart ? chart->GetDailyBarValue(ACCOUNT_BAR_SPLIT_FACTOR, time) : 0.0;
+    if (factor > 0.0 && std::isfinite(factor))
+        return factor;
+    return EndsWith(symbol, "USD") ? 1.0 : 0.0;
+}
+
+bool HasData(const AccountChart& chart)
+{
+    return chart.IsDataLoaded();
+}
+
+} // namespace figures
+
+void OrderRow::Fill(const AccountViewContext& context, const AccountOrder& order, int priceDigits,
+                    double currentPrice)
+{
+    orderId = order.GetId();
+    const OrderEvent working = order.GetEventAt(context.simulationTime);
+    date = working.GetDate();
+    price = working.GetPrice();
+    quantity = working.GetQuantity();
+    symbol = RowSymbol(order.Symbol());
+    isBuy = order.IsBuy();
+    digits = priceDigits;
+    current = currentPrice;
+    source = order.IsUnconfirmed() ? ORDER_SOURCE_UNCONFIRMED : order.IsLocal() ? ORDER_SOURCE_LOCAL
+                                                                                : ORDER_SOURCE_BROKER;
+}
+
+void PositionRow::Fill(const AccountViewContext& context, const AccountChart* chart, const AccountOrder& position,
+                       int priceDigits, int basis, double previous, double currentClose, bool hasQuote)
+{
+    orderId = position.GetId();
+    const OrderEvent adjusted = position.GetFillEvent();
+    const OrderEvent recorded = position.GetFillEvent(true);
+    date = recorded.GetDate();
+    symbol = RowSymbol(position.Symbol());
+    isBuy = position.IsBuy();
+    entry = adjusted.GetPrice();
+    quantity = adjusted.GetQuantity();
+    commission = position.GetCommission();
+    digits = priceDigits;
+
+    if (!context.HasBook() || !position.IsFilledAt(context.simulationTime))
+        return;
+    if (!hasQuote) {
+        cost = quantity * entry;
+        return;
+    }
+    current = currentClose;
+    change = currentClose - previous;
+    changePercent = Ratio(change, currentClose) * 100.0;
+    changeTotal = quantity * change;
+
+    double c = currentClose;
+    if (position.HasForexTerms() && context.IsForexMode()) {
+        const double spread = figures::SpreadOf(*context.host, position.Symbol());
+        c = figures::AdjustForBasis(c, basis, isBuy, spread);
+        current = c;
+    }
+    c = money::CutToDigits(c, digits);
+    current = money::CutToDigits(current, digits);
+
+    gain = (isBuy ? c - entry : entry - c) * quantity;
+    marketValue = quantity * c;
+
+    if (position.HasForexTerms()) {
+        const double size = position.GetAccountSize();
+        const double factor = figures::DailyFactor(chart, position.Symbol(), adjusted.GetDate());
+        changeTotal *= size;
+        if (context.IsForexMode())
+            marketValue *= size * factor;
+        gain *= size * factor;
+        changeTotal *= factor;
+        double margin = size * entry * MarginShare(position.GetLeverage());
+        changePercent = Ratio(size * change, margin) * 100.0;
+        margin *= quantity;
+        gain -= commission;
+        gainPercent = Ratio(gain, margin) * 100.0;
+        cost = quantity * (position.GetAccountSize() <= kMiniLotSize ? kMiniLotMargin : kStandardLotMargin);
+        return;
+    }
+    gain -= commission;
+    if (entry != 0.0 && quantity != 0)
+        gainPercent = Ratio(gain, quantity * entry) * 100.0;
+    cost = quantity * entry;
+}
+
+void ClosedTradeRow::Fill(const AccountViewContext& context, const AccountChart* chart, const AccountOrder& opening,
+                          const AccountOrder& closing, int priceDigits)
+{
+    openId = opening.GetId();
+    closeId = closing.GetId();
+    symbol = RowSymbol(opening.Symbol());
+    const OrderEvent openFill = opening.GetFillEvent();
+    quantity = openFill.GetQuantity();
+    openDate = opening.GetFillEvent(true).GetDate();
+    openPrice = openFill.GetPrice();
+    openAmount = quantity * openPrice;
+    isBuy = opening.IsBuy();
+    const OrderEvent closeFill = closing.GetFillEvent();
+    closeDate = closing.GetFillEvent(true).GetDate();
+    closePrice = closeFill.GetPrice();
+    closeAmount = quantity * closePrice;
+    fees = opening.GetCommission() + closing.GetCommission();
+    digits = priceDigits;
+    onForexChart = chart != nullptr && chart->IsForexSymbol();
+
+    if (!context.HasBook())
+        return;
+    const double factor = chart ? figures::DailyFactor(chart, opening.Symbol(), closeFill.GetDate()) : 1.0;
+    gain = isBuy ? closeAmount - openAmount : openAmount - closeAmount;
+    if (opening.HasForexTerms()) {
+        const double size = opening.GetAccountSize();
+        gain *= size * factor;
+        invested = 0.0;
+        const double margin = size * openPrice * MarginShare(opening.GetLeverage()) * quantity * factor;
+        gainPercent = Ratio(gain - fees, margin) * 100.0;
+        return;
+    }
+    invested = isBuy ? openAmount : closeAmount;
+    gainPercent = Ratio(gain - fees, invested) * 100.0;
+}
+
+void ActivityRow::FillFromTransaction(const AccountTransaction& record, bool isLoan)
+{
+    const double a = record.GetAmount();
+    symbol.clear();
+    if (isLoan)
+        kind = a > 0.0 ? ACTIVITY_LOAN_CREDIT : ACTIVITY_LOAN_DEBIT;
+    else
+        kind = a > 0.0 ? ACTIVITY_CREDIT : ACTIVITY_DEBIT;
+    date = record.GetDate();
+    quantity = 0;
+    price = std::fabs(a);
+    fees = debit = credit = 0.0;
+    if (a < 0.0)
+        debit = std::fabs(a);
+    else
+        credit = a;
+    net = credit - debit;
+    digits = 2;
+    orderId = 0;
+    holding = 0.0;
+    margin = 0.0;
+}

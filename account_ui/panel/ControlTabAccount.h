@@ -1,0 +1,137 @@
+// The Account tab of the control panel: the quote panel of the active chart,
+// the order placement panel that places a simulated order for the active
+// chart's symbol (or confirms and edits the account's selected order), and
+// the account overview list. The tab keeps no order state of its own: every
+// operation reads the active book, its active chart and account, and the
+// controls.
+#pragma once
+
+#include "account_ui/panel/MarketPricePair.h"
+#include "platform/core/WinTypes.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class Account;
+class CChart;
+class CDC;
+class CExtendedListCtrl;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QRNDoc;
+class QuotePanelView;
+class OverviewModel;
+
+class ControlTabAccount : public QWidget {
+    Q_OBJECT
+public:
+    explicit ControlTabAccount(QWidget* parent = nullptr);
+    ~ControlTabAccount() override;
+
+    // What the control panel calls on the book's update hints.
+    virtual void UpdateQuotes(int chartId);
+    virtual void InvalidatePanels();
+    virtual void OnSelectionChanged();
+    virtual void DrawQuotePanel(CDC& dc, const CRect& item);
+    virtual void RefreshOrderPanel();
+
+    // The handlers of the controls (the user's clicks and choices call them).
+    void OnBuy();
+    void OnSell();
+    void OnOrderTypeChange();
+    void OnTrailingStop();
+    void OnTrailKindChange();
+    void OnTrailAmountChange();
+    void OnConfirm();
+    void UpdateTrailPreview();
+    void ResetRateToMarket();
+    // The account settings dialog for the book's account; the figures
+    // follow what it changed.
+    void OnAccountSettings();
+
+    // The overview list's text of a row and column.
+    std::string OverviewText(int row, int column) const;
+
+    // The controls.
+    QWidget* QuotePanel() const;
+    QGroupBox* OrderGroup() const { return m_orderGroup; }
+    QRadioButton* BuyButton() const { return m_buy; }
+    QRadioButton* SellButton() const { return m_sell; }
+    QLineEdit* QuantityField() const { return m_quantity; }
+    QComboBox* OrderTypeList() const { return m_orderType; }
+    QLineEdit* RateField() const { return m_rate; }
+    QCheckBox* LocallyHeldBox() const { return m_local; }
+    QCheckBox* TrailingStopBox() const { return m_trailing; }
+    QComboBox* TrailKindList() const { return m_trailKind; }
+    QLineEdit* TrailAmountField() const { return m_trailAmount; }
+    QPushButton* ConfirmButton() const { return m_confirm; }
+    QPushButton* SettingsButton() const { return m_settings; }
+    QLabel* OverviewLabel() const { return m_overviewLabel; }
+    CExtendedListCtrl* OverviewList() const { return m_overview; }
+
+    // The buy and sell prices of a close of the chart, by the mode and the
+    // symbol's spread.
+    static MarketPricePair MarketPrices(const CChart& chart, double close);
+
+    // The least size that shows every control whole and the overview's
+    // first rows; a smaller pane scrolls the tab.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Book;
+    // The active book, its active chart and its account; false when there is no
+    // book or chart (and, when the account is needed, no account).
+    static bool ActiveBook(Book& book, bool needAccount);
+
+    void CreateControls();
+    void FillLists();
+    void PrepareOverviewList();
+    void OnSize(int cx, int cy);
+    // Places the order group's controls from its top at their own sizes;
+    // the group's height and the width its controls need.
+    int LayOutOrderGroup(int top, int width);
+    int OrderGroupWidth() const;
+    int OrderGroupHeight() const;
+    int OverviewRowHeight() const;
+    int OverviewListFloor() const;
+    int OverviewFieldWidth() const;
+    void ShowOrderType(int type);
+    void ShowTrailing(bool trailing, int kind, double amount);
+    int SelectedOrderType() const;
+    int SelectedTrailKind() const;
+    bool SelectTrailKind(int kind);
+    bool ConfirmTrailSide(bool opposite);
+    void SetRatePreview(double price, int digits);
+    bool PlaceOrder(const Book& book, int type, double rate);
+
+    int m_mode = 0;
+    QuotePanelView* m_quotePanel = nullptr;
+    QGroupBox* m_orderGroup = nullptr;
+    QRadioButton* m_buy = nullptr;
+    QRadioButton* m_sell = nullptr;
+    QLineEdit* m_quantity = nullptr;
+    QComboBox* m_orderType = nullptr;
+    QLineEdit* m_rate = nullptr;
+    QCheckBox* m_local = nullptr;
+    QCheckBox* m_trailing = nullptr;
+    QComboBox* m_trailKind = nullptr;
+    QLineEdit* m_trailAmount = nullptr;
+    QPushButton* m_confirm = nullptr;
+    QPushButton* m_settings = nullptr;
+    QLabel* m_qtyLabel = nullptr;
+    QLabel* m_typeLabel = nullptr;
+    QLabel* m_rateLabel = nullptr;
+    QLabel* m_overviewLabel = nullptr;
+    CExtendedListCtrl* m_overview = nullptr;
+    OverviewModel* m_overviewModel = nullptr;
+};

@@ -1,0 +1,16 @@
+// What one operation of the Account tab reads of the active book. Internal to
+// the tab's sources.
+#pragma once
+
+#include "account_ui/panel/ControlTabAccount.h"
+#include "platform/core/OleDateTime.h"
+
+struct ControlTabAccount::Book {
+    QRNDoc* doc = nullptr;
+    std::shared_ptr<CChart> chart;
+    Account* account = nullptr;
+    std::string symbol;
+    COleDateTime playTo;
+    COleDateTime simulationTime;
+    int digits = 2;
+};

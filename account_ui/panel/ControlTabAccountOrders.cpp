@@ -1,0 +1,441 @@
+// The order placement panel of the Account tab: the enabling rules, the
+// trailing-stop preview, the order shown, and Confirm/Place.
+#include "account_ui/panel/ControlTabAccount.h"
+
+#include "account/Account.h"
+#include "account/AccountOrder.h"
+#include "account_ui/panel/ControlTabAccountBook.h"
+#include "account_ui/panel/PanelOrderRules.h"
+#include "chart/Chart.h"
+#include "chart/ChartHost.h"
+#include "foundation/PreferenceStore.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/TextCodec.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kTrailWarningCaption[] = "Invalid Trail Price";
+constexpr char kTrailWarningText[] =
+    "WARNING:  You have placed your order on the opposite\nside of the selected auto-trailing stop system. This "
+    "order\nwill not begin automatically trailing until the trailing\nsystem changes sides of the market.\n\nWould "
+    "you like to continue?";
+constexpr char kIncorrectOrderCaption[] = "Incorrect Order";
+constexpr char kDefaultTrailAmount[] = "5";
+
+bool AmountFieldUsed(int kind)
+{
+    return kind != TRAIL_PSAR && kind != TRAIL_ZIGZAG && kind != TRAIL_BLUE_LIGHT;
+}
+
+std::string Text(const QLineEdit* field)
+{
+    return ToStdString(field->text());
+}
+
+int ComboValue(const QComboBox* list)
+{
+    const int index = list->currentIndex();
+    return index < 0 ? -1 : list->itemData(index).toInt();
+}
+
+bool SelectComboValue(QComboBox* list, int value)
+{
+    const int index = list->findData(value);
+    list->setCurrentIndex(index);
+    return index >= 0;
+}
+
+// The trail amount as the order panel writes it for the kind.
+std::string TrailAmountText(int kind, double amount)
+{
+    char text[64];
+    switch (kind) {
+    case TRAIL_PERCENT_BALANCE:
+    case TRAIL_DOLLARS:
+        std::snprintf(text, sizeof text, "%.2f", amount);
+        return text;
+    case TRAIL_BARS_BACK:
+    case TRAIL_PIPS:
+        std::snprintf(text, sizeof text, "%f", amount);
+        return text;
+    default:
+        return {};
+    }
+}
+
+// The close of the displayed series at the time, 0 when the series is empty.
+double DisplayedClose(const CChart& chart, const COleDateTime& at)
+{
+    const auto bars = chart.Bars();
+    if (bars->empty())
+        return 0.0;
+    return chart.GetBarValue(BAR_FIELD_CLOSE, at, false);
+}
+
+} // namespace
+
+int ControlTabAccount::SelectedOrderType() const
+{
+    return ComboValue(m_orderType);
+}
+
+int ControlTabAccount::SelectedTrailKind() const
+{
+    return ComboValue(m_trailKind);
+}
+
+bool ControlTabAccount::SelectTrailKind(int kind)
+{
+    return SelectComboValue(m_trailKind, kind);
+}
+
+void ControlTabAccount::OnBuy()
+{
+    if (m_trailing->isChecked())
+        UpdateTrailPreview();
+}
+
+void ControlTabAccount::OnSell()
+{
+    if (m_trailing->isChecked())
+        UpdateTrailPreview();
+}
+
+void ControlTabAccount::OnOrderTypeChange()
+{
+    const int type = SelectedOrderType();
+    if (type == ORDER_MKT) {
+        m_local->setChecked(true);
+        m_local->setEnabled(false);
+    } else if (type == ORDER_MIT || type == ORDER_LMT || type == ORDER_STP) {
+        m_local->setEnabled(false);
+    }
+    if (m_local->isChecked() && type != ORDER_MKT) {
+        m_trailing->setEnabled(true);
+        const bool trailing = m_trailing->isChecked();
+        m_trailKind->setEnabled(trailing);
+        m_trailAmount->setEnabled(trailing);
+        m_rate->setEnabled(true);
+    } else {
+        m_trailing->setEnabled(false);
+        m_trailKind->setEnabled(false);
+        m_trailAmount->setEnabled(false);
+        m_rate->setEnabled(false);
+    }
+}
+
+void ControlTabAccount::OnTrailingStop()
+{
+    if (!m_trailing->isChecked()) {
+        m_trailKind->setEnabled(false);
+        m_trailAmount->setEnabled(false);
+        m_rate->setEnabled(true);
+        ResetRateToMarket();
+        return;
+    }
+    m_trailKind->setEnabled(true);
+    m_rate->setEnabled(false);
+    if (m_trailKind->currentIndex() < 0) {
+        SelectTrailKind(TRAIL_DOLLARS);
+        m_trailAmount->setText(kDefaultTrailAmount);
+    }
+    Book book;
+    if (ActiveBook(book, false)) {
+        m_trailAmount->setEnabled(AmountFieldUsed(SelectedTrailKind()));
+        UpdateTrailPreview();
+    }
+}
+
+void ControlTabAccount::OnTrailKindChange()
+{
+    std::int32_t kind = SelectedTrailKind();
+    SetPref("VAL_ACCT_TRAIL_WHAT", &kind, sizeof kind, PREF_INT, -1);
+    if (kind >= 0)
+        m_trailAmount->setEnabled(AmountFieldUsed(kind));
+    UpdateTrailPreview();
+}
+
+void ControlTabAccount::OnTrailAmountChange()
+{
+    if (m_trailing->isChecked())
+        UpdateTrailPreview();
+}
+
+void ControlTabAccount::ResetRateToMarket()
+{
+    Book book;
+    if (!ActiveBook(book, false))
+        return;
+    {
+        const auto bars = book.chart->Bars();
+        if (bars->empty())
+            return;
+    }
+    const double close = book.chart->GetDailyBarValue(BAR_FIELD_CLOSE, book.playTo);
+    if (close < 0.0)
+        return;  // no daily bar before the play-to date
+    m_rate->setText(ToQString(FormatPrice(close, book.digits)));
+}
+
+void ControlTabAccount::SetRatePreview(double price, int digits)
+{
+    m_rate->setText(ToQString(FormatPrice(price, digits)));
+    m_rate->setEnabled(false);
+}
+
+// Asks whether to keep a trailing stop that starts on the wrong side of the
+// market; No puts the trailing choice back. False when the preview ends.
+bool ControlTabAccount::ConfirmTrailSide(bool opposite)
+{
+    if (!opposite)
+        return true;
+    if (MessageBox(kTrailWarningText, kTrailWarningCaption, MB_YESNO | MB_ICONEXCLAMATION, this) != IDNO)
+        return true;
+    SelectTrailKind(TRAIL_DOLLARS);
+    m_trailing->setChecked(false);
+    m_trailing->setEnabled(false);
+    m_trailAmount->setEnabled(false);
+    m_trailKind->setEnabled(false);
+    ResetRateToMarket();
+    return false;
+}
+
+void ControlTabAccount::UpdateTrailPreview()
+{
+    Book book;
+    if (!ActiveBook(book, false))
+        return;
+    const int kind = SelectedTrailKind();
+    const double amount = ReadPanelDecimal(Text(m_trailAmount));
+    const bool buy = m_buy->isChecked();
+    const double level = book.chart->GetTrailingStopPrice(book.symbol, book.playTo, kind, amount, buy);
+
+    double market = -1.0;
+    {
+        const auto bars = book.chart->Bars();
+        const std::size_t at = book.chart->FindBarAtTime(SERIES_DISPLAYED, book.playTo);
+        if (at < bars->size())
+            market = bars[at].GetCloseValue();
+    }
+    double working = -1.0;
+    if (book.account) {
+        AccountOrder selected;
+        selected.SetSymbol(book.symbol);
+        if (book.account->getSelectedOrd(selected))
+            working = selected.GetEventAt(book.simulationTime).GetPrice();
+    }
+
+    const double l = level;
+    const double m = market;
+    const double p = working;
+    if (buy) {
+        if (!ConfirmTrailSide(m > l))
+            return;
+        if (p > m && (l <= 0.0 || m > l || l > p))
+            SetRatePreview(p, book.digits);
+        else if (l > 0.0 && l > m)
+            SetRatePreview(l, book.digits);
+        else {
+            m_rate->clear();
+            m_rate->setEnabled(true);
+        }
+    } else {
+        if (!ConfirmTrailSide(l > m))
+            return;
+        if (m > p && p > 0.0 && (l > m || p > l))
+            SetRatePreview(p, book.digits);
+        else if (l > 0.0 && m > l)
+            SetRatePreview(l, book.digits);
+        else {
+            m_rate->clear();
+            m_rate->setEnabled(true);
+        }
+    }
+}
+
+void ControlTabAccount::ShowOrderType(int type)
+{
+    const bool forex = m_mode == 1;
+    switch (type) {
+    case ORDER_MKT:
+        SelectComboValue(m_orderType, type);
+        m_trailing->setEnabled(false);
+        m_rate->setEnabled(false);
+        break;
+    case ORDER_LMT:
+    case ORDER_STP:
+        SelectComboValue(m_orderType, type);
+        m_trailing->setEnabled(true);
+        break;
+    case ORDER_MIT:
+    case ORDER_MOO:
+    case ORDER_MOC:
+        if (!forex) {
+            SelectComboValue(m_orderType, type);
+            m_trailing->setEnabled(false);
+            break;
+        }
+        [[fallthrough]];
+    default:
+        m_orderType->setCurrentIndex(-1);
+        break;
+    }
+}
+
+void ControlTabAccount::ShowTrailing(bool trailing, int kind, double amount)
+{
+    SelectTrailKind(kind);
+    if (trailing) {
+        m_trailKind->setEnabled(true);
+        const bool used = AmountFieldUsed(kind);
+        m_trailAmount->setEnabled(used);
+        m_trailAmount->setText(ToQString(TrailAmountText(kind, amount)));
+    } else {
+        m_trailKind->setEnabled(false);
+        m_trailAmount->clear();
+        m_trailAmount->setEnabled(false);
+    }
+}
+
+void ControlTabAccount::RefreshOrderPanel()
+{
+    Book book;
+    if (!ActiveBook(book, true))
+        return;
+    AccountOrder order;
+    order.SetSymbol(book.symbol);
+    if (book.account->getSelectedOrd(order)) {
+        m_confirm->setText("Confirm");
+    } else {
+        m_quantity->setEnabled(true);
+        m_confirm->setText("Place");
+        double price = DisplayedClose(*book.chart, book.playTo);
+        if (m_mode == 1) {
+            const double daily = book.chart->GetDailyBarValue(BAR_FIELD_CLOSE, book.playTo);
+            price = MarketPriceForSide(MarketPrices(*book.chart, daily > 0.0 ? daily : 0.0), m_buy->isChecked());
+        }
+        order.SetBuy(true);
+        order.SetOrderType(ORDER_MKT);
+        order.AddEvent(OrderEvent(book.playTo, price, 1, ORDER_EVENT_PLACEMENT));
+    }
+
+    m_buy->setChecked(order.IsBuy());
+    m_sell->setChecked(!order.IsBuy());
+
+    OrderEvent shown;
+    if (order.IsFilledAt(book.playTo)) {
+        shown = order.GetFillEvent();
+        m_quantity->setEnabled(true);
+        m_rate->setEnabled(true);
+        m_orderType->setEnabled(false);
+        m_local->setEnabled(false);
+        m_trailing->setEnabled(false);
+        m_trailAmount->setEnabled(false);
+    } else {
+        shown = order.GetLastPlacement();
+        m_quantity->setEnabled(true);
+        m_orderType->setEnabled(true);
+        m_trailing->setEnabled(true);
+        m_trailAmount->setEnabled(true);
+        m_rate->setEnabled(true);
+        m_local->setEnabled(false);
+    }
+    m_quantity->setText(QString::number(shown.GetQuantity()));
+    m_rate->setText(ToQString(FormatPrice(shown.GetPrice(), book.digits)));
+
+    m_local->setChecked(order.IsLocal());
+    m_local->setEnabled(false);
+    m_trailing->setChecked(order.IsTrailingStop());
+    ShowOrderType(order.GetOrderType());
+    ShowTrailing(order.IsTrailingStop(), order.GetTrailKind(), order.GetTrailAmount());
+    m_confirm->setEnabled(true);
+}
+
+void ControlTabAccount::OnConfirm()
+{
+    Book book;
+    if (!ActiveBook(book, false))
+        return;
+
+    PanelOrderCheck check;
+    check.type = SelectedOrderType();
+    check.buy = m_buy->isChecked();
+    check.rate = ReadPanelDecimal(Text(m_rate));
+    check.market = MarketPrices(*book.chart, DisplayedClose(*book.chart, book.playTo));
+    check.priceDigits = book.digits;
+    check.quantity = ReadPanelInteger(Text(m_quantity));
+    check.trailing = m_trailing->isChecked();
+    check.trailKind = SelectedTrailKind();
+    check.trailAmountText = Text(m_trailAmount);
+    AccountOrder selected;
+    selected.SetSymbol(book.symbol);
+    if (book.account && book.account->getSelectedOrd(selected)) {
+        check.unconfirmed = selected.IsUnconfirmed();
+        check.filledAtPlayTo = selected.IsFilledAt(book.playTo);
+    }
+
+    const PanelOrderVerdict verdict = CheckPanelOrder(check);
+    bool placed = false;
+    if (verdict.accepted && book.account)
+        placed = PlaceOrder(book, check.type, verdict.rate);
+
+    book.doc->UpdateAllViews(HINT_ACCOUNT_CHANGED);
+    if (!verdict.accepted) {
+        MessageBox(verdict.message, kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
+    if (placed) {
+        m_confirm->setText("Place");
+        book.chart->RedrawViews();
+    }
+}
+
+bool ControlTabAccount::PlaceOrder(const Book& book, int type, double rate)
+{
+    std::int32_t quantity = ReadPanelInteger(Text(m_quantity));
+    SetPref("VAL_ACCT_QTY", &quantity, sizeof quantity, PREF_INT, -1);
+
+    Account& account = *book.account;
+    AccountOrder order;
+    order.SetSymbol(book.symbol);
+    if (!account.getSelectedOrd(order)) {
+        const int id = account.AddUnconfirmedOrder(book.symbol, book.playTo, rate, 0.0, quantity, true, ORDER_STP, true);
+        order.SetSymbol(book.symbol);
+        order.SetId(id);
+        account.SelectOrder(book.symbol, id);
+        if (!account.getSelectedOrd(order))
+            return false;
+    }
+    order.SetBuy(m_buy->isChecked());
+    order.SetOrderType(type);
+    if (order.IsFilledAt(book.playTo)) {
+        OrderEvent fill = order.GetFillEvent(true);
+        fill.SetQuantity(quantity);
+        fill.SetPrice(rate);
+        order.AddEvent(fill);
+    } else {
+        order.AddEvent(OrderEvent(book.playTo, rate, quantity, ORDER_EVENT_PLACEMENT));
+        order.SetUnconfirmed(false);
+        order.SetLocal(true);
+        order.SetTrailingStop(m_trailing->isChecked());
+        if (order.IsTrailingStop()) {
+            order.SetTrailAmount(ReadPanelDecimal(Text(m_trailAmount)));
+            order.SetTrailKind(SelectedTrailKind());
+        }
+    }
+    account.UpdateOrder(order);
+    account.ProcessOrders(book.playTo);
+    account.UpdateToTime(book.simulationTime, 1);
+    account.ClearSelection();
+    return true;
+}

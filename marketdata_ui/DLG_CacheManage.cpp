@@ -1,0 +1,91 @@
+#include "marketdata_ui/DLG_CacheManage.h"
+
+#include "controls/TemplateMessageBox.h"
+#include "platform/framework/MessageBoxService.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <set>
+
+DLG_CacheManage::DLG_CacheManage(int appMode, QWidget* parent) : QDialog(parent), m_appMode(appMode)
+{
+    setWindowTitle("Manage Cache");
+    auto* layout = new QHBoxLayout(this);
+    m_list = new QTableWidget(0, 3, this);
+    m_list->setHorizontalHeaderLabels({"Symbol", "Last Access", "File Size"});
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    QFont bold = m_list->horizontalHeader()->font();
+    bold.setBold(true);
+    m_list->horizontalHeader()->setFont(bold);
+    layout->addWidget(m_list);
+    m_delete = new QPushButton("Delete\nSelected", this);
+    layout->addWidget(m_delete, 0, Qt::AlignTop);
+    connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
+    FillList();
+}
+
+void DLG_CacheManage::FillList()
+{
+    m_items = ListCacheFiles(CacheFolderOf(m_appMode));
+    m_list->clearContents();
+    m_list->setRowCount(static_cast<int>(m_items.size()));
+    for (int row = 0; row < static_cast<int>(m_items.size()); ++row) {
+        const CacheManageItem& item = m_items[static_cast<std::size_t>(row)];
+        m_list->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(item.symbol)));
+        m_list->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(FormatCacheDate(item.time))));
+        m_list->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(FormatCacheSize(item.size))));
+    }
+}
+
+bool DLG_CacheManage::OnDelete()
+{
+    // Only what the user selected goes, and only after the question (the
+    // one-time wipe of every file belongs to setting up a book).
+    std::set<int> rows;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        rows.insert(index.row());
+    if (rows.empty()) {
+        FillList();
+        return false;
+    }
+    // "Don't ask me again" keeps the answer under CACHE_DELETE_OK until the
+    // questions are reset.
+    MsgBoxParams params;
+    params.settingsKey = kCacheDeleteOkKey;
+    const int answer = TemplateMessageBox(
+        this,
+        "Deleting the cache files completely removes them from your\ncomputer. Requesting the symbol again will "
+        "cause the entire\nhistory to be retrieved from the server, and the cache file\nto be re-created.\n\nAre "
+        "you sure you want to delete the selected cache files?",
+        "Confirm Delete", MB_YESNO | MB_ICONEXCLAMATION | MB_DONTASKAGAIN, &params);
+    if ((answer & 0xFFFF) == IDYES) {
+        std::vector<CacheManageItem> chosen;
+        for (int row : rows)
+            if (row >= 0 && row < static_cast<int>(m_items.size()))
+                chosen.push_back(m_items[static_cast<std::size_t>(row)]);
+        DeleteCacheFiles(chosen);
+    }
+    FillList();
+    return (answer & 0xFFFF) == IDYES;
+}
+
+void DLG_CacheManage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat()) {
+        OnDelete();
+        return;
+    }
+    if (event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier)) {
+        m_list->selectAll();
+        m_list->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,304 @@
+#include "marketdata_ui/MarketDataSession.h"
+
+#include "chart/Chart.h"
+#include "chart/ChartMessages.h"
+#include "foundation/Log.h"
+#include "foundation/TimeZoneConverter.h"
+#include "marketdata/CredentialVault.h"
+#include "marketdata/KDSMessages.h"
+#include "marketdata/KDSRequestWriter.h"
+#include "marketdata_client/KDSChartFeed.h"
+#include "marketdata_client/KDSClientHost.h"
+#include "marketdata_ui/DLG_LoginStocks.h"
+#include "platform/framework/MessageTarget.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+
+namespace {
+
+constexpr int kNotFound = 404;
+constexpr int kNoBook = -1;
+constexpr int kNoChart = -2;
+constexpr int kNoApp = -3;
+constexpr int kStocksViaServer = -9;
+constexpr int kRejected = -10;
+constexpr long kHintSymbolSpec = 0x10;
+
+COleDateTime SystemUtc()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+} // namespace
+
+COleDateTime MarketClockUtc(const QRNWorkerThreads& server)
+{
+    if (!server.IsLoggedOn())
+        return SystemUtc();
+    const COleDateTime utc = ConvertNewYorkToUtc(server.GetServerTime());
+    return utc.GetStatus() == COleDateTime::valid ? utc : SystemUtc();
+}
+
+// The book as the data-server client sees it. Called on the response
+// worker's thread: the recent-symbol list is changed on the user-interface
+// thread.
+class MarketDataSession::BookHost : public KDSClientHost {
+public:
+    explicit BookHost(QRNDoc& book) : m_book(book) {}
+
+    std::shared_ptr<CChart> FindChartForSymbol(const std::string& symbol) override
+    {
+        for (const std::shared_ptr<CChart>& chart : m_book.GetCharts())  // ascending chart id
+            if (chart && chart->GetSymbolCopy() == symbol)
+                return chart;
+        return nullptr;
+    }
+    TargetHandle MainWindow() override
+    {
+        QRNApp* app = QRNApp::Get();
+        return app ? app->GetMainWndHandle() : TargetHandle{};
+    }
+    TargetHandle LookupWindow() override { return TargetHandle{m_lookup.load()}; }
+    COleDateTime PlayToDate() override { return m_book.GetPlayToDate(); }
+    void AddRecentSymbol(const std::string& symbol) override
+    {
+        QMetaObject::invokeMethod(&m_context, [this, symbol] { AddRecent(m_book, symbol); }, Qt::QueuedConnection);
+    }
+
+    static void AddRecent(QRNDoc& book, const std::string& symbol)
+    {
+        auto& list = book.m_recentSymbols;
+        if (std::find(list.begin(), list.end(), symbol) != list.end())
+            return;
+        list.insert(list.begin(), symbol);
+        book.SaveRecentSymbols();
+    }
+
+    std::atomic<std::uint64_t> m_lookup{0};
+
+private:
+    QRNDoc& m_book;
+    QObject m_context;  // queued calls die with the host
+};
+
+MarketDataSession::Config MarketDataSession::Defaults()
+{
+    return Config{KDSClientConfig::FromSettings(), api::YQ::ClientConfig::FromSettings()};
+}
+
+MarketDataSession::MarketDataSession(QRNApp& app, QRNDoc& book, MessageTarget& mainWindow, Config config)
+    : m_app(app), m_book(book), m_main(mainWindow), m_host(std::make_unique<BookHost>(book))
+{
+    if (!config.server.appMode)
+        config.server.appMode = [] { return QRNApp::GetAppMode(); };
+    QRNWorkerThreads& server = DataServer();
+    server.SetConfig(config.server);
+    if (!config.web.nowUtc)
+        config.web.nowUtc = [&server] { return MarketClockUtc(server); };
+    m_feed = std::make_unique<KDSChartFeed>(server, *m_host);
+    // The charts post records they keep when refused; the writer frees what it takes.
+    m_app.SetKDSRequestSink([&server](int kind, KDSRequest* request) {
+        if (!server.PostKDSRequest(kind, std::make_unique<KDSRequest>(*request)))
+            return false;
+        delete request;
+        return true;
+    });
+    InstallHandlers();
+    server.StartRespondWorker();
+
+    m_web = std::make_unique<api::YQ::Client>(std::move(config.web));
+    m_web->SetMainWindow(m_main.Handle());
+    m_web->Start();
+    m_web->InstallHandlers();
+}
+
+MarketDataSession::~MarketDataSession()
+{
+    m_app.SetKDSRequestSink({});
+    m_web.reset();  // stops its threads and takes its handlers back
+    DataServer().Stop();
+    m_feed.reset();
+    RemoveHandlers();
+}
+
+QRNWorkerThreads& MarketDataSession::DataServer() const
+{
+    return *m_app.GetDataServer();
+}
+
+void MarketDataSession::SetLookupWindow(TargetHandle window)
+{
+    m_host->m_lookup.store(window.value);
+}
+
+bool MarketDataSession::LogOn(QWidget* parent, std::optional<int> presetMode)
+{
+    if (!m_vault)
+        m_vault = MakeDefaultCredentialVault();
+    DLG_LoginStocks dialog(DataServer(), *m_vault, [this](int mode) { m_app.SetAppMode(mode); }, parent);
+    if (presetMode)
+        dialog.SetInitialMode(*presetMode);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void MarketDataSession::InstallHandlers()
+{
+    auto on = [this](UINT id, auto handler) {
+        m_main.SetHandler(id, [this, handler](Message& m) -> LRESULT { return (this->*handler)(m); });
+    };
+    // The main frame answers the log-on status itself when it has a handler.
+    m_ownsLogonHandler = !m_main.HasHandler(RWM_KDS_RESPOND_LOGON);
+    if (m_ownsLogonHandler)
+        m_main.SetHandler(RWM_KDS_RESPOND_LOGON, [this](Message& m) -> LRESULT {
+            OnKDSLogonResponse(m);
+            return 0;
+        });
+    m_main.SetHandler(RWM_KDS_RESPOND_SYMBOLSPEC, [this](Message& m) -> LRESULT {
+        OnKDSSymbolSpec(m);
+        return 0;
+    });
+    m_main.SetHandler(RWM_PXO_NOOP, [this](Message& m) -> LRESULT {
+        OnPXONoop(m);
+        return 0;
+    });
+    on(UWM_YAHOO_DAILY_HIST_MSG, &MarketDataSession::OnYahooDailyHistory);
+    on(UWM_YAHOO_QUOTES_MSG, &MarketDataSession::OnYahooQuotes);
+    on(UWM_YAHOO_SYMBOL_SPECS_MSG, &MarketDataSession::OnYahooSymbolSpecs);
+    on(UWM_YAHOO_SYMBOL_LOOKUP_MSG, &MarketDataSession::OnYahooSymbolLookup);
+}
+
+void MarketDataSession::RemoveHandlers()
+{
+    if (m_ownsLogonHandler)
+        m_main.RemoveHandler(RWM_KDS_RESPOND_LOGON);
+    for (UINT id : {RWM_KDS_RESPOND_SYMBOLSPEC, RWM_PXO_NOOP, UWM_YAHOO_DAILY_HIST_MSG,
+                    UWM_YAHOO_QUOTES_MSG, UWM_YAHOO_SYMBOL_SPECS_MSG, UWM_YAHOO_SYMBOL_LOOKUP_MSG})
+        m_main.RemoveHandler(id);
+}
+
+// Logged on (102): every chart of the book asks again for what it lacks.
+void MarketDataSession::OnKDSLogonResponse(const Message& message)
+{
+    const int status = static_cast<int>(message.wParam & 0xFFFF);
+    QRN_LOG_DEBUG("Data server status %d\n", status);
+    if (status == KDS_STATUS_LOGGED_ON)
+        RequestEveryChart();
+}
+
+void MarketDataSession::RequestEveryChart()
+{
+    for (const std::shared_ptr<CChart>& chart : m_book.GetCharts())
+        if (chart)
+            m_book.RequestSymbolData(chart->GetSymbolCopy(), chart.get());
+}
+
+// The chart's symbol details are in: it asks for its history.
+void MarketDataSession::OnKDSSymbolSpec(const Message& message)
+{
+    const int chartId = static_cast<int>(message.lParam & 0xFFFF);
+    std::shared_ptr<CChart> chart = m_book.GetChart(chartId);
+    if (!chart)
+        return;
+    int hint = -999;
+    m_book.UpdateAllViews(nullptr, kHintSymbolSpec, &hint);
+    if (chart->GetTimeFrame() < TIMEFRAME_DAILY)
+        chart->RequestIntraData();
+    else
+        chart->RequestHistoryData();
+}
+
+void MarketDataSession::OnPXONoop(const Message&)
+{
+    auto request = std::make_unique<KDSRequest>(kds::UserInfoRequest());
+    if (m_app.PostKDSRequest(KDS_REQUEST_SPEC, request.get()))
+        request.release();  // the writer frees it
+    QRN_LOG_DEBUG("Sent KDSRequest::USERINFO as NOOP to avoid TCP NAT timeout\n");
+}
+
+int MarketDataSession::OnYahooDailyHistory(Message& message)
+{
+    std::unique_ptr<api::YQ::YQHistoryResult> result = message.payload.Take<api::YQ::YQHistoryResult>();
+    if (!result)
+        return kNoBook;
+    std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(result->symbol);
+    if (!chart)
+        return kNoChart;
+    if (result->bars.empty()) {
+        PostMessage(m_main.Handle(), RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
+        QRN_LOG_ERROR("  *** YQ Returned No Records ***\n");
+        return kRejected;
+    }
+    if (m_app.m_bStocksViaKDS)
+        return 0;
+    {
+        const auto daily = chart->Daily();
+        for (auto bar = result->bars.rbegin(); bar != result->bars.rend(); ++bar)
+            chart->PendingDaily()[bar->GetTimeValue()] = *bar;
+    }
+    chart->OnDailyDataReady(false);
+    return 0;
+}
+
+int MarketDataSession::OnYahooQuotes(Message& message)
+{
+    std::unique_ptr<api::YQ::QuoteBatch> batch = message.payload.Take<api::YQ::QuoteBatch>();
+    if (!batch || batch->subscriptions.size() != batch->quotes.size())
+        return kNoApp;
+    for (std::size_t i = 0; i < batch->quotes.size(); ++i) {
+        std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(batch->subscriptions[i].symbol);
+        if (!chart || m_app.m_bStocksViaKDS)
+            continue;
+        chart->SetHasQuote(true);
+        chart->OnQuote(batch->quotes[i]);
+    }
+    return 0;
+}
+
+int MarketDataSession::OnYahooSymbolSpecs(Message& message)
+{
+    std::unique_ptr<SecurityInfo> info = message.payload.Take<SecurityInfo>();
+    if (!info)
+        return kNoBook;
+    std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(info->m_symbol);
+    if (!chart)
+        return kNoChart;
+    if (m_app.m_bStocksViaKDS)
+        return kStocksViaServer;
+    if (!info->m_specValid) {
+        PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
+        QRN_LOG_ERROR("  *** YQ Returned Invalid Symbol Spec ***\n");
+        return kRejected;
+    }
+    SecurityInfo merged = *info;
+    const SecurityInfo own = chart->GetSecurity();
+    std::copy(std::begin(own.m_sicNames), std::end(own.m_sicNames), std::begin(merged.m_sicNames));
+    std::fill(std::begin(merged.m_startDate), std::end(merged.m_startDate), 0);
+    std::fill(std::begin(merged.m_startTime), std::end(merged.m_startTime), 0);
+    chart->SetSecurity(merged);
+    chart->SetHasSymbolSpec(true);
+    if (!chart->IsForexSymbol())
+        BookHost::AddRecent(m_book, chart->GetSymbolCopy());
+    int hint = -999;
+    m_book.UpdateAllViews(nullptr, kHintSymbolSpec, &hint);
+    chart->RequestHistoryData();
+    return 0;
+}
+
+int MarketDataSession::OnYahooSymbolLookup(Message& message)
+{
+    const TargetHandle lookup = m_host->LookupWindow();
+    if (m_app.m_bStocksViaKDS || !lookup)
+        return 0;  // the payload frees the results
+    PostMessage(lookup, UWM_YAHOO_SYMBOL_LOOKUP_MSG, message.wParam, 0, std::move(message.payload));
+    return 0;
+}

@@ -1,0 +1,402 @@
+#include "shell_ui/frame/FrameMessages.h"
+
+#include "account/Account.h"
+#include "chart/Chart.h"
+#include "chart/ChartMessages.h"
+#include "controls/TemplateMessageBox.h"
+#include "foundation/Log.h"
+#include "marketdata/KDSMessages.h"
+#include "marketdata/KDSStatus.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/SoundService.h"
+#include "shell/PlaybackClock.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/RegisteredMessages.h"
+#include "shell_ui/frame/FrameIds.h"
+
+#include <atomic>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr LRESULT kNoBook = -1;
+constexpr int kNotFound = 404;
+constexpr int kTryLater = 1;
+constexpr long kHintChartList = 0x800;
+
+std::atomic<int> s_setChartTypeCount{0};
+
+const char* const kSupportMail = "support@vamor.example";
+
+std::string Printf(const char* format, const std::string& a, const std::string& b = {})
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+    return text;
+}
+
+UINT Id(RegisteredMessage message)
+{
+    return RegisteredMessageId(message);
+}
+
+} // namespace
+
+FrameMessages::FrameMessages(MessageTarget& target) : FrameMessages(target, Hooks()) {}
+
+FrameMessages::FrameMessages(MessageTarget& target, Hooks hooks) : m_target(target), m_hooks(std::move(hooks))
+{
+    Install();
+}
+
+FrameMessages::~FrameMessages()
+{
+    Remove();
+}
+
+int FrameMessages::SetChartTypeCount()
+{
+    return s_setChartTypeCount.load();
+}
+
+void FrameMessages::Install()
+{
+    auto on = [this](UINT id, LRESULT (FrameMessages::*handler)(Message&)) {
+        m_target.SetHandler(id, [this, handler](Message& m) { return (this->*handler)(m); });
+        m_installed.push_back(id);
+    };
+    on(RWM_KDS_RESPOND_LOGON, &FrameMessages::OnKDSLogonResponse);
+    on(RWM_DAILY_HIST_ERROR_MSG, &FrameMessages::OnDailyHistoryError);
+    on(RWM_INTRA_HIST_ERROR_MSG, &FrameMessages::OnIntradayHistoryError);
+    on(RWM_SYMBOL_ERROR, &FrameMessages::OnSymbolError);
+    on(RWM_UDAV, &FrameMessages::OnUpdateAllViewsMessage);
+    on(RWM_SET_CHART_TYPE, &FrameMessages::OnSetChartType);
+    on(Id(RegisteredMessage::DeleteChart), &FrameMessages::OnDeleteChart);
+    on(RWM_REBUILD_CHART, &FrameMessages::OnRebuildChart);
+    on(Id(RegisteredMessage::MinuteTimer), &FrameMessages::OnMinuteTimer);
+    on(Id(RegisteredMessage::HedgeWarn), &FrameMessages::OnHedgeWarning);
+    on(Id(RegisteredMessage::VideoHelpClosed), &FrameMessages::OnVideoHelpClosed);
+    on(Id(RegisteredMessage::CheckRememberLastBook), &FrameMessages::OnCheckRememberLastBook);
+}
+
+void FrameMessages::Remove()
+{
+    for (UINT id : m_installed)
+        m_target.RemoveHandler(id);
+    m_installed.clear();
+}
+
+int FrameMessages::ShowBox(const std::string& text, const std::string& caption, UINT type)
+{
+    return MessageBox(text, caption, type, m_hooks.owner);
+}
+
+// The chart a message addresses: the whole id of a ChartErrorRecord when one
+// travels with it, else the packed id's low 16 bits, taken only when exactly
+// one chart of the book has them (a wrong chart is never acted on).
+std::shared_ptr<CChart> FrameMessages::ChartOf(QRNDoc& doc, const Message& message, int& code) const
+{
+    if (const ChartErrorRecord* record = message.payload.Get<ChartErrorRecord>()) {
+        code = record->code;
+        return doc.GetChart(record->chartId);
+    }
+    code = PackedErrorCode(message.wParam);
+    const int lowBits = PackedChartId(message.wParam);
+    std::shared_ptr<CChart> found;
+    for (const std::shared_ptr<CChart>& chart : doc.GetCharts()) {
+        if (chart && (chart->GetChartId() & 0xFFFF) == lowBits) {
+            if (found)
+                return nullptr;
+            found = chart;
+        }
+    }
+    return found;
+}
+
+std::shared_ptr<CChart> FrameMessages::ChartOfError(const Message& message, int& code) const
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    return doc ? ChartOf(*doc, message, code) : nullptr;
+}
+
+void FrameMessages::DeleteChartLater(int chartId)
+{
+    PostMessage(m_target.Handle(), Id(RegisteredMessage::DeleteChart), static_cast<WPARAM>(chartId), 1);
+}
+
+void FrameMessages::RequestAgain(QRNDoc& doc, CChart& chart)
+{
+    doc.RequestSymbolData(chart.GetSymbolCopy(), &chart);
+}
+
+LRESULT FrameMessages::OnKDSLogonResponse(Message& message)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return kNoBook;
+    const int status = static_cast<int>(message.wParam & 0xFFFF);
+    QRN_LOG_DEBUG("Data server status %d\n", status);
+    auto reconnectOnYes = [this](int answer) {
+        if (answer == IDYES)
+            PostMessage(m_target.Handle(), WM_COMMAND, frame::ID_PANE_ONLINE, 0);
+    };
+    switch (status) {
+    case ONLINE_DUPLICATE:
+        reconnectOnYes(ShowBox("You have been logged off the Vamor Server.\n\nYou (or someone using your username) "
+                               "logged into the\nservice from another location. Duplicate login is not\nallowed. If "
+                               "you feel you should not have received this\nmessage, you may need to change your "
+                               "password (from the\nhelp menu, choose Account Manager).\n\nWould you like to "
+                               "reconnect now?",
+                               "Duplicate Login Prohibited", MB_YESNO | MB_ICONINFORMATION));
+        break;
+    case ONLINE_DISABLED:
+        ShowBox(std::string("You have been logged off the Vamor Server.\n\nYou're account has been disabled by Vamor "
+                            "Software, Inc.") +
+                    "Please contact our technical support department (Monday to Friday, 9 am to 5 pm Eastern "
+                    "time) by e-mail at " + kSupportMail + ".",
+                "Account Disabled", MB_OK | MB_ICONINFORMATION);
+        break;
+    case ONLINE_BAD_LOGIN:
+        ShowBox("You have been logged off the Vamor Server.\n\nYour username or password seems to be invalid.",
+                "Bad Credentials", MB_OK | MB_ICONINFORMATION);
+        break;
+    case ONLINE_LATER:
+    case ONLINE_NOT_CONNECTED:
+        for (const std::shared_ptr<CChart>& chart : doc->GetCharts())
+            if (chart)
+                chart->MergePendingBars();
+        if (std::exchange(m_logoffExpected, false) && status == ONLINE_NOT_CONNECTED)
+            break;
+        // The client connects again by itself; it announces when it gives up.
+        if (status == ONLINE_NOT_CONNECTED && message.lParam == kStatusReconnecting)
+            break;
+        reconnectOnYes(ShowBox("You are currently not logged in.\n\nWould you like to reconnect now?",
+                               "Lost Connection", MB_YESNO | MB_ICONINFORMATION));
+        break;
+    case ONLINE_LOGGED_ON:
+    case ONLINE_UPDATE_AVAILABLE:
+        for (const std::shared_ptr<CChart>& chart : doc->GetCharts()) {
+            if (!chart)
+                continue;
+            chart->MergePendingBars();
+            chart->AwaitHistoryAgain();
+            RequestAgain(*doc, *chart);
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT FrameMessages::OnDailyHistoryError(Message& message)
+{
+    int code = 0;
+    const std::shared_ptr<CChart> chart = ChartOfError(message, code);
+    if (!chart)
+        return 0;
+    const std::string symbol = chart->GetSymbolCopy();
+    const std::string name = chart->GetSecurityNameCopy();
+    const HistoryErrorDecision decision = chart->OnDailyHistoryError(code);
+    std::string text;
+    std::string caption;
+    if (decision == HistoryErrorDecision::RemoveNoData) {
+        if (code == kNotFound) {
+            text = std::string("This symbol is currently not a supported symbol. To request\nfuture support "
+                               "please email the symbol and name of the company\nto ") +
+                   kSupportMail + "\n\n";
+            caption = Printf("No data for %s: %s", symbol, name);
+        } else if (code == kTryLater) {
+            text = "The requested symbol is not currently available, and no\nlocal cache was found. This error "
+                   "most often happens when\nthe server can not process your request at this time.\nPlease try "
+                   "your request again later.\n\n";
+            caption = Printf("Symbol [ %s ] Try Later", symbol);
+        } else {
+            text = "The requested symbol is not currently available, and no\nlocal cache was found. This error "
+                   "most often happens when\nthe server encountered a problem. Please try your request\nagain "
+                   "later.\n\n";
+            caption = Printf("Symbol [ %s ] Server Error", symbol);
+        }
+    } else if (decision == HistoryErrorDecision::UseCache) {
+        text = "Daily History for the requested symbol is not currently\navailable. This symbol has been opened "
+               "from your local cache.\nSwitching to offline mode and back to online mode (Clicking\nthe online "
+               "indicator in the status bar) will cause the symbol\nto be requested from the servers again.";
+        caption = Printf(code == kNotFound   ? "Symbol [ %s ] daily not found"
+                         : code == kTryLater ? "Symbol [ %s ] daily try later"
+                                             : "Symbol [ %s ] daily server error",
+                         symbol);
+    }
+    ShowDecision(*chart, decision, text, caption);
+    return 0;
+}
+
+LRESULT FrameMessages::OnIntradayHistoryError(Message& message)
+{
+    int code = 0;
+    const std::shared_ptr<CChart> chart = ChartOfError(message, code);
+    if (!chart)
+        return 0;
+    const std::string symbol = chart->GetSymbolCopy();
+    const HistoryErrorDecision decision = chart->OnIntradayHistoryError(code);
+    std::string text;
+    std::string caption;
+    if (decision == HistoryErrorDecision::UseCache) {
+        text = "Intraday History for the requested symbol is not currently\navailable. This symbol has been "
+               "opened from your local cache.\nSwitching to the daily chart type and back to an intraday\nchart "
+               "type will issue the request to the servers again.";
+        caption = Printf("Symbol [ %s ] intraday working from cache", symbol);
+    } else if (decision == HistoryErrorDecision::RemoveNoData) {
+        text = "The requested symbol is not currently available, and\nno cache data exists for this symbol. This "
+               "error most\noften happens when you request data for a symbol for\nwhich there is no data. Please "
+               "check the symbol and try\nyour request again.\n\n";
+        caption = Printf("Symbol [ %s ] Not Available", symbol);
+    } else if (decision == HistoryErrorDecision::SwitchToDaily) {
+        text = "Intraday History for the requested symbol is not currently\navailable, and no cache data exists "
+               "for this symbol. Switching\nto Daily Chart Type.\n\nSelecting an intraday chart type will issue "
+               "the request to\nthe servers again.\n";
+        caption = Printf("Symbol [ %s ] intraday unavailable.", symbol);
+    }
+    ShowDecision(*chart, decision, text, caption);
+    return 0;
+}
+
+// Tells the user what the chart decided (no box without a text), then takes a
+// chart that gave up out of the book.
+void FrameMessages::ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
+                                 const std::string& caption)
+{
+    if (!text.empty())
+        ShowBox(text, caption, MB_OK | MB_ICONINFORMATION);
+    if (decision == HistoryErrorDecision::RemoveNoData || decision == HistoryErrorDecision::Remove)
+        DeleteChartLater(chart.GetChartId());
+}
+
+LRESULT FrameMessages::OnSymbolError(Message& message)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    int code = PackedErrorCode(message.wParam);
+    std::shared_ptr<CChart> chart = doc ? ChartOf(*doc, message, code) : nullptr;
+    std::string symbol = "(Unknown)";
+    if (chart) {
+        symbol = chart->GetSymbolCopy();
+        chart->SetHistoryRequested(false);
+        DeleteChartLater(chart->GetChartId());
+    }
+    if (code == kNotFound) {
+        const int answer = ShowBox(Printf("The requested symbol \"%s\" appears to be invalid.\n\nWould you like to do "
+                                          "a search on this symbol?",
+                                          symbol),
+                                   "Invalid Symbol", MB_YESNO | MB_ICONEXCLAMATION);
+        if (answer == IDYES && m_hooks.lookupSymbols) {
+            const std::vector<std::string> chosen = m_hooks.lookupSymbols(symbol);
+            if (QRNDoc* book = GetSafeActiveDocument())
+                for (const std::string& pick : chosen)
+                    book->openSymbol(pick, false, true);
+        }
+    } else {
+        char text[1024];
+        std::snprintf(text, sizeof text,
+                      "An unknown error has occurred and your request cannot be\ncompleted at this time. Please "
+                      "report SymbolSpec Errorcode\n%d to Vamor Software, Inc. by selecting Report a Problem\nfrom "
+                      "the help menu. Please tell us what symbol you were\ntrying to open when you got this error [ "
+                      "%s ].",
+                      code, symbol.c_str());
+        ShowBox(text, "Request Failed", MB_OK | MB_ICONINFORMATION);
+    }
+    return 0;
+}
+
+LRESULT FrameMessages::OnUpdateAllViewsMessage(Message& message)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return kNoBook;
+    doc->UpdateAllViews(nullptr, static_cast<long>(message.lParam), nullptr);
+    return 0;
+}
+
+LRESULT FrameMessages::OnSetChartType(Message& message)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return kNoBook;
+    const std::shared_ptr<CChart> chart = doc->GetChart(static_cast<int>(message.lParam));
+    if (!chart)
+        return kNoBook;
+    chart->SetTimeFrame(static_cast<int>(message.wParam));
+    const int handled = ++s_setChartTypeCount;
+    int waiting = 0;
+    for (const std::shared_ptr<CChart>& each : doc->GetCharts())
+        if (each && !each->IsDataLoaded())
+            ++waiting;
+    if (Account* account = doc->GetAccount(); account && handled == waiting)
+        account->Update(doc->GetPlayToDate(), true);
+    return 0;
+}
+
+LRESULT FrameMessages::OnDeleteChart(Message& message)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return kNoBook;
+    doc->DeleteChart(static_cast<int>(message.wParam), message.lParam != 0 ? 1 : 0);
+    return 0;
+}
+
+// The chart builds what its live quotes brought and keeps its bars in view;
+// the main window sounds the news for the active chart under Autofollow.
+LRESULT FrameMessages::OnRebuildChart(Message& message)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return kNoBook;
+    if (const std::shared_ptr<CChart> chart = doc->GetChart(static_cast<int>(message.lParam))) {
+        const LiveRebuildOutcome outcome = chart->RebuildWithLiveUpdate();
+        if (outcome.followed && outcome.active)
+            PlaySoundEvent(outcome.addedBars > 0 ? "QRNKV_MarketNewPriceBar" : "QRNKV_MarketUpdated");
+    }
+    doc->UpdateAllViews(nullptr, kHintChartList, nullptr);
+    return 0;
+}
+
+LRESULT FrameMessages::OnMinuteTimer(Message&)
+{
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc)
+        return 0;
+    doc->Clock().OnMinuteTimer();
+    return 0;
+}
+
+LRESULT FrameMessages::OnHedgeWarning(Message&)
+{
+    MsgBoxParams params;
+    params.settingsKey = "FXCM_HEDGE_WARNING";
+    TemplateMessageBox(nullptr,
+                       "The hedging option is enabled on your FXCM account.\n\nThis means that an order to sell will "
+                       "not close the position\ngenerated by an order to buy. In order to close open positions\nyou "
+                       "will need to use the \"Close Position\" or \"Reverse Position\"\ncommand on the order right "
+                       "click menu.\n\nIf you would like to have opposing orders close positions, the\nhedging option "
+                       "will need to be turned off on your account. You\nwill need to call FXCM and ask them to turn "
+                       "the hedging feature\noff on your account. Customers in the United States can reach FXCM at "
+                       "the telephone number on FXCM's web site; customers in other countries, please see FXCM's web "
+                       "site.",
+                       "Hedge Warning", 0x30 | MB_DONTASKAGAIN, &params);
+    return 0;
+}
+
+LRESULT FrameMessages::OnVideoHelpClosed(Message&)
+{
+    if (GetSafeActiveDocument() && m_hooks.videoHelpClosed)
+        m_hooks.videoHelpClosed();
+    return 0;
+}
+
+LRESULT FrameMessages::OnCheckRememberLastBook(Message&)
+{
+    if (m_hooks.reopenLastBook)
+        m_hooks.reopenLastBook();
+    return 0;
+}

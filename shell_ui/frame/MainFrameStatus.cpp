@@ -1,0 +1,75 @@
+// The main frame's status panes: the quote read-out and the data server's state.
+#include "controls/CStatusBarACT.h"
+#include "marketdata/QRNWorkerThreads.h"
+#include "platform/framework/StringTable.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell_ui/ChartView.h"
+#include "shell_ui/MainFrm.h"
+#include "shell_ui/frame/FrameIds.h"
+#include "shell_ui/frame/StatusReadout.h"
+
+#include <QCursor>
+#include <QLabel>
+
+#include <algorithm>
+
+using namespace frame;
+
+namespace {
+
+// A pane keeps its set width unless its text would be cut: fonts wider than
+// the set width was made for (and the on-line pane's longer states) widen the
+// pane to fit the text.
+int PaneFit(CStatusBarACT& bar, int index, int width)
+{
+    const QLabel* label = bar.PaneLabel(index);
+    if (!label)
+        return width;
+    constexpr int kMargin = 8;
+    return std::max(width, label->fontMetrics().horizontalAdvance(label->text()) + kMargin);
+}
+
+}  // namespace
+
+void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
+{
+    CStatusBarACT& bar = *m_statusBar;
+    auto set = [&bar](UINT pane, const std::string& text) { bar.SetPaneText(bar.CommandToIndex(pane), text); };
+    const int dateIndex = bar.CommandToIndex(ID_PANE_DATE);
+    QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc) {
+        for (UINT pane : {ID_PANE_DATE, ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE, ID_PANE_INDICATOR})
+            set(pane, {});
+        bar.SetPaneWidth(dateIndex, readout::DatePaneWidth(readout::DateKind::Other, Dpi()));
+    } else {
+        readout::Quote quote;
+        bool hasView = GetChartPaneView() == m_chartView;
+        if (hasView) {
+            const QPoint point = chartPanePoint.value_or(m_chartView->mapFromGlobal(QCursor::pos()));
+            quote = readout::FindQuote(*doc, CPoint(point.x(), point.y()), m_quoteMode);
+        }
+        set(ID_PANE_DATE, hasView ? readout::DatePaneText(quote) : std::string());
+        for (UINT pane : {ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE})
+            set(pane, readout::PricePaneText(pane, quote));
+        set(ID_PANE_INDICATOR, readout::IndicatorPaneText(quote));
+        bar.SetPaneWidth(dateIndex,
+                         PaneFit(bar, dateIndex, readout::DatePaneWidth(readout::DatePaneKind(quote), Dpi())));
+    }
+    QRNApp* app = QRNApp::Get();
+    QRNWorkerThreads* server = app ? app->GetDataServer() : nullptr;
+    if (!server)
+        return;
+    if (const auto online = readout::OnlinePaneText(server->GetConnectionStatus())) {
+        set(ID_PANE_ONLINE, online->first);
+        bar.SetPaneTooltipByID(ID_PANE_ONLINE, online->second);
+        // The width the pane's own string asks for, as the bar first gave it.
+        const int onlineIndex = bar.CommandToIndex(ID_PANE_ONLINE);
+        const int own = bar.fontMetrics().horizontalAdvance(
+            QString::fromStdString(SplitPaneText(LoadString(ID_PANE_ONLINE)).first));
+        bar.SetPaneWidth(onlineIndex, PaneFit(bar, onlineIndex, own));
+    }
+    // The client reports no busy flags of its worker and reader: both panes stay empty.
+    set(ID_PANE_WORKER, {});
+    set(ID_PANE_READER, {});
+}

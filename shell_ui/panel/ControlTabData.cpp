@@ -1,0 +1,144 @@
+#include "shell_ui/panel/ControlTabData.h"
+
+#include "chart/Chart.h"
+#include "foundation/Log.h"
+#include "platform/core/FileUtil.h"
+#include "platform/framework/DisplayMetrics.h"
+#include "platform/framework/FileDialogService.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/Services.h"
+#include "shell/QRNDoc.h"
+#include "shell_ui/PrinterSetup.h"
+#include "shell_ui/panel/DataListCtrl.h"
+#include "shell_ui/panel/DataPrint.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+// Column widths grow by whole steps of 96 dots per inch.
+int ScreenFactor()
+{
+    return std::max(Services::Display().LogPixelsY() / 96, 1);
+}
+
+} // namespace
+
+ControlTabData::ControlTabData(QWidget* parent)
+    : CScrollDialog(parent),
+      m_grid(new DataListCtrl(m_table, this)),
+      m_export(new QPushButton(QStringLiteral("Export Data"), this)),
+      m_print(new QPushButton(QStringLiteral("Print Data"), this)),
+      m_precision(new QCheckBox(QStringLiteral("4 digit precision"), this))
+{
+    setWindowFlags(Qt::Widget);
+    m_export->setGeometry(6, 6, 90, 24);
+    m_print->setGeometry(102, 6, 90, 24);
+    m_precision->setGeometry(202, 6, 140, 24);
+    m_grid->setGeometry(0, 36, 360, 300);
+    resize(365, 341);
+    ApplyColumnWidths();
+    connect(m_export, &QPushButton::clicked, this, [this] { OnExportData(); });
+    connect(m_print, &QPushButton::clicked, this, [this] { OnPrintData(); });
+    connect(m_precision, &QCheckBox::clicked, this, &ControlTabData::OnFourDigitPrecision);
+    QRN_LOG_DEBUG("ControlTabData::OnInitDialog() returning TRUE\n");
+}
+
+ControlTabData::~ControlTabData() = default;
+
+void ControlTabData::SetDocument(QRNDoc* doc)
+{
+    m_table.SetDocument(doc);
+    m_stale = true;
+}
+
+void ControlTabData::ApplyColumnWidths()
+{
+    const int f = ScreenFactor();
+    const auto& columns = m_table.Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        m_grid->setColumnWidth(static_cast<int>(i), columns[i].width * f);
+}
+
+void ControlTabData::RefreshData()
+{
+    if (!m_table.Rebuild())
+        return;
+    m_grid->Model()->Reset();
+    ApplyColumnWidths();
+    m_stale = false;
+    const std::shared_ptr<CChart> chart = m_table.Document()->GetActiveChart();
+    m_precision->setChecked(chart && chart->GetPriceDigits() >= 3);
+    m_grid->viewport()->update();
+}
+
+void ControlTabData::OnFourDigitPrecision()
+{
+    QRNDoc* doc = m_table.Document();
+    const std::shared_ptr<CChart> chart = doc && doc->GetActiveChartIndex() >= 0 ? doc->GetActiveChart() : nullptr;
+    if (!chart)
+        return;
+    chart->SetPriceDigits(m_precision->isChecked() ? 4 : 2);
+    chart->RedrawViews();
+    m_grid->viewport()->update();
+}
+
+bool ControlTabData::ExportTo(const std::string& path, std::string& error) const
+{
+    const std::string text = m_table.CsvText();
+    return qrn::WriteFileAtomically(path, text.data(), text.size(), error);
+}
+
+bool ControlTabData::OnExportData()
+{
+    QRNDoc* doc = m_table.Document();
+    const std::shared_ptr<CChart> chart = doc && doc->GetActiveChartIndex() >= 0 ? doc->GetActiveChart() : nullptr;
+    if (!chart)
+        return false;
+    const std::string symbol = chart->GetSymbolCopy();
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Save \"" + symbol + "\" to file - ";
+    request.initialPath = symbol + " Exported Data";
+    request.filter = "Comma Seperated Values (*.csv)|*.csv||";
+    request.defaultExtension = "csv";
+    request.promptOverwrite = true;
+    request.owner = this;
+    const std::optional<std::string> path = Services::FileDialog().Choose(request);
+    if (!path)
+        return false;
+    std::string error;
+    if (ExportTo(ApplyDefaultExtension(*path, "csv"), error))
+        return true;
+    QRN_LOG_ERROR("Export Data failed [ %s ]: %s\n", path->c_str(), error.c_str());
+    MessageBoxRequest box;
+    box.text = "The data could not be written to\n" + *path + "\n" + error;
+    box.caption = "Export Data";
+    box.type = MB_OK | MB_ICONWARNING;
+    box.owner = this;
+    Services::MessageBox().Show(box);
+    return false;
+}
+
+bool ControlTabData::OnPrintData(QPrinter* printer)
+{
+    std::unique_ptr<QPrinter> own;
+    if (!printer) {
+        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ApplyPrinterSetup(*own);
+        printer = own.get();
+    }
+    return panel::PrintList(*m_grid, kPrintTitle, *printer, m_grid->SelectedRows());
+}
+
+void ControlTabData::OnSize(int type, int width, int height)
+{
+    CScrollDialog::OnSize(type, width, height);
+    const QRect at = m_grid->geometry();
+    const int right = width - 5;
+    const int bottom = std::max(height - 5, at.top() + kMinimumGridHeight);
+    m_grid->setGeometry(at.left(), at.top(), std::max(right - at.left(), 1), bottom - at.top());
+}

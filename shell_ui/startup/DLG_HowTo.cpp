@@ -1,0 +1,115 @@
+#include "shell_ui/startup/DLG_HowTo.h"
+
+#include "controls/CColorStatic.h"
+#include "foundation/PreferenceStore.h"
+#include "platform/framework/UrlOpener.h"
+#include "shell_ui/startup/WebSites.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kLabelTenths = 140;
+constexpr int kContactTenths = 120;
+
+CColorStatic* Label(const QString& text, int tenths, QWidget* parent)
+{
+    auto* label = new CColorStatic(text, parent);
+    LOGFONT font{};
+    font.lfHeight = tenths;
+    font.lfWeight = 400;
+    const QByteArray face = parent->font().family().toLatin1().left(31);
+    std::copy(face.begin(), face.end(), font.lfFaceName);
+    label->SetLogFont(font);
+    label->CtlColor();
+    return label;
+}
+
+} // namespace
+
+DLG_HowTo::DLG_HowTo(QWidget* parent, std::function<void()> onClosed)
+    : QDialog(parent),
+      m_dontShow(new QCheckBox(tr("Don't Show Again (Also available through the help menu.)"))),
+      m_video(new QPushButton(tr("Click Here"))),
+      m_manual(new QPushButton(tr("Click Here"))),
+      m_onClosed(std::move(onClosed))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(tr("Ostrel KV: Videos, Manuals, and Support"));
+    m_dontShow->setObjectName("1719");
+    m_video->setObjectName("1844");
+    m_manual->setObjectName("1309");
+    const WebSites& sites = GetWebSites();
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Label(tr("How-To Video Links:"), kLabelTenths, this), 0, 0);
+    layout->addWidget(m_video, 0, 1);
+    layout->addWidget(Label(tr("Online Manual:"), kLabelTenths, this), 1, 0);
+    layout->addWidget(m_manual, 1, 1);
+    layout->addWidget(Label(tr("Help Desk Support:"), kLabelTenths, this), 2, 0);
+    layout->addWidget(Label(QString::fromStdString(sites.helpDeskMail + "\n" + sites.helpDeskPhone), kContactTenths, this),
+                      2, 1);
+    layout->addWidget(m_dontShow, 3, 0, 1, 2);
+    auto* close = new QPushButton(tr("Close"));
+    close->setObjectName("1");
+    close->setDefault(true);
+    layout->addWidget(close, 4, 1, Qt::AlignRight);
+    close->setFocus(); // Enter closes; the check box is one Shift+Tab away
+    connect(close, &QPushButton::clicked, this, [this] { OnClose(); });
+    connect(m_video, &QPushButton::clicked, this, [this] { OnVideoLink(); });
+    connect(m_manual, &QPushButton::clicked, this, [this] { OnManualLink(); });
+    OnInitDialog();
+}
+
+DLG_HowTo::~DLG_HowTo()
+{
+    if (m_onClosed)
+        m_onClosed();
+}
+
+void DLG_HowTo::SetLinkColour(QPushButton* button, COLORREF colour)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    button->setPalette(palette);
+}
+
+void DLG_HowTo::OnInitDialog()
+{
+    for (QPushButton* link : {m_video, m_manual}) {
+        QFont font = link->font();
+        font.setPixelSize(20);
+        font.setWeight(QFont::Normal);
+        link->setFont(font);
+        SetLinkColour(link, kHowToLinkColour);
+    }
+    bool show = true;
+    GetPrefBool(show, "SHOW_HOWTO_VIDEO");
+    m_dontShow->setChecked(!show);
+    if (QWidget* owner = parentWidget()) {
+        adjustSize();
+        move(owner->frameGeometry().center() - rect().center());
+    }
+}
+
+void DLG_HowTo::OnVideoLink()
+{
+    OpenUrlInBrowser(GetWebSites().VideoPage());
+    SetLinkColour(m_video, kHowToVisitedColour);
+}
+
+void DLG_HowTo::OnManualLink()
+{
+    OpenUrlInBrowser(GetWebSites().ManualPage());
+    SetLinkColour(m_manual, kHowToVisitedColour);
+}
+
+void DLG_HowTo::OnClose()
+{
+    const bool show = !m_dontShow->isChecked();
+    SetPrefBool(show, "SHOW_HOWTO_VIDEO");
+    QDialog::done(Rejected); // closes, and the window deletes itself
+
+}

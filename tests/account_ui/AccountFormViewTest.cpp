@@ -1,0 +1,586 @@
+#include "account_ui/AccountDlgTransaction.h"
+#include "account_ui/AccountFormView.h"
+#include "controls/CListCtrlEX.h"
+#include "platform/framework/ScriptedMessageBox.h"
+#include "platform/framework/Services.h"
+#include "tests/account_ui/FakeAccountBook.h"
+
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using fakes::At;
+
+namespace {
+
+const COleDateTime kNow = At(2024, 3, 20, 16);
+
+struct ViewBook : fakes::FakeAccountBook {
+    ViewBook()
+    {
+        host.now = kNow;
+        account.Reset(false);
+    }
+};
+
+// The order ticket as the rows open it: records the order it was opened for
+// and answers with the entries given (cancels without).
+struct TicketScript {
+    std::vector<int> openedFor;
+    std::optional<TicketEntries> answer;
+};
+
+class ScriptedTicket : public TicketPrompt {
+public:
+    explicit ScriptedTicket(TicketScript& script) : m_script(script) {}
+    bool Run(TicketEntries& entries) override
+    {
+        if (!m_script.answer)
+            return false;
+        entries = *m_script.answer;
+        m_script.answer.reset();
+        return true;
+    }
+
+private:
+    TicketScript& m_script;
+};
+
+struct Window {
+    AccountFormView view;
+    TicketScript tickets;
+    explicit Window(ViewBook& book, int width = 2000, int height = 300)
+    {
+        book.view = &view;
+        view.m_makeTicket = [this](const AccountOrder& order) {
+            tickets.openedFor.push_back(order.GetId());
+            return std::make_unique<ScriptedTicket>(tickets);
+        };
+        view.resize(width, height);
+        view.show();
+    }
+};
+
+std::vector<int> Widths(QHeaderView* header)
+{
+    std::vector<int> widths;
+    for (int i = 0; i < header->count(); ++i)
+        widths.push_back(header->sectionSize(i));
+    return widths;
+}
+
+std::vector<std::string> MenuTexts(QMenu* menu)
+{
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions()) {
+        std::string text = action->isChecked() ? "*" : "";
+        texts.push_back(text.append(action->text().toStdString()));
+    }
+    return texts;
+}
+
+std::string BandText(QHeaderView* band, int item)
+{
+    return band->model()->headerData(item, Qt::Horizontal).toString().toStdString();
+}
+
+} // namespace
+
+TEST(AccountFormView, ClosedOrdersColumnsAndTotalsByMode)
+{
+    for (int mode : {0, 1}) {
+        ViewBook book;
+        book.host.mode = mode;
+        Window window(book);
+        window.view.TabButton(TAB_CLOSED_ORDERS)->click();
+        ASSERT_EQ(window.view.Model().Tab(), TAB_CLOSED_ORDERS);
+        const int columns = window.view.List()->model()->columnCount();
+        EXPECT_EQ(columns, mode == 0 ? 13 : 11);
+        QHeaderView* totals = window.view.TotalsBand();
+        ASSERT_EQ(totals->count(), 5);
+        const std::vector<int> widths = Widths(window.view.List()->horizontalHeader());
+        const int first = mode == 0 ? 9 : 7;
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(totals->sectionSize(i), widths[static_cast<std::size_t>(first + i - 1)]);
+        EXPECT_EQ(BandText(window.view.GroupBand(), 1), "Opening Transaction");
+    }
+}
+
+TEST(AccountFormView, GroupDragSharesTheWidth)
+{
+    ViewBook book;
+    Window window(book);
+    window.view.TabButton(TAB_OPEN_ORDERS)->click();
+    EXPECT_EQ(BandText(window.view.GroupBand(), 0), "Filter: Showing All");
+    EXPECT_EQ(BandText(window.view.GroupBand(), 2), "Period Change");
+    window.view.OnGroupBeginTrack();
+    window.view.GroupBand()->resizeSection(2, 301);
+    window.view.OnGroupEndTrack();
+    EXPECT_EQ(window.view.TrackingHeader(), 0);
+    const std::vector<int> widths = Widths(window.view.List()->horizontalHeader());
+    EXPECT_EQ(widths[6], 100);
+    EXPECT_EQ(widths[7], 100);
+    EXPECT_EQ(widths[8], 101);
+    EXPECT_EQ(window.view.GroupBand()->sectionSize(2), 301);
+    // The totals under the group follow.
+    EXPECT_EQ(window.view.TotalsBand()->sectionSize(1), 100);
+    EXPECT_EQ(window.view.TotalsBand()->sectionSize(2), 101);
+}
+
+TEST(AccountFormView, ColumnDragIsClampedAndResizeRestoresPercentages)
+{
+    ViewBook book;
+    Window window(book, 1000, 300);
+    QHeaderView* header = window.view.List()->horizontalHeader();
+    const std::vector<int> initial = Widths(header);
+    window.view.OnListBeginTrack();
+    header->resizeSection(1, 5000);
+    window.view.OnListEndTrack();
+    int total = 0;
+    for (int w : Widths(header))
+        total += w;
+    EXPECT_EQ(total, window.view.List()->width());
+    EXPECT_EQ(window.view.GroupBand()->sectionSize(0), total);
+
+    window.view.resize(1001, 300);
+    window.view.resize(1000, 300);
+    EXPECT_EQ(Widths(header), initial);
+    EXPECT_EQ(window.view.ColumnPercents().size(), 8u);
+}
+
+TEST(AccountFormView, TotalsBandCannotBeDragged)
+{
+    ViewBook book;
+    Window window(book);
+    EXPECT_EQ(window.view.OnTotalsBeginTrack(), 1);
+    for (int i = 0; i < window.view.TotalsBand()->count(); ++i)
+        EXPECT_EQ(window.view.TotalsBand()->sectionResizeMode(i), QHeaderView::Fixed);
+}
+
+TEST(AccountFormView, CellsComeFromTheRows)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
+    Window window(book);
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    QAbstractItemModel* model = window.view.List()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 4).data().toString(), "$ 48.00");
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), "P/L Potential");
+    // Hints of other kinds leave the rows alone.
+    book.account.DeleteOrder("IBM", 1002);
+    window.view.OnUpdate(nullptr, HINT_SELECTION, nullptr);
+    EXPECT_EQ(model->rowCount(), 1);
+    window.view.OnUpdate(nullptr, HINT_ORDERS_EDITED, nullptr);
+    EXPECT_EQ(model->rowCount(), 0);
+}
+
+TEST(AccountFormView, OrderMenuPerTabAndCancelToggles)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
+    book.Add(fakes::FilledOrder(1003, "IBM", true, 45.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)));
+    Window window(book);
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    ASSERT_EQ(window.view.Model().RowCount(), 1);
+    EXPECT_EQ(window.view.BuildOrderMenu(1, 0), nullptr);
+
+    auto menu = window.view.BuildOrderMenu(0, 3);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuTexts(menu.get()),
+              (std::vector<std::string>{"Edit Order", "Cancel Order", "Delete Order", "Preferences", "*Show Text"}));
+    window.view.OnCancelOrder();
+    EXPECT_EQ(window.view.ClickedRow(), -1);
+    EXPECT_EQ(book.redrawn, std::vector<std::string>{"IBM"});
+    menu = window.view.BuildOrderMenu(0, 3);
+    EXPECT_EQ(MenuTexts(menu.get())[1], "*Cancel Order");
+    window.view.OnCancelOrder();
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(1002);
+    ASSERT_TRUE(book.account.GetOrder(order));
+    EXPECT_FALSE(order.IsCancelled());
+
+    window.view.TabButton(TAB_OPEN_ORDERS)->click();
+    ASSERT_EQ(window.view.Model().RowCount(), 1);
+    menu = window.view.BuildOrderMenu(0, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuTexts(menu.get()),
+              (std::vector<std::string>{"Edit Order", "Delete Order", "Preferences", "*Show Text"}));
+    window.view.OnShowOrderText();
+    order.SetId(1003);
+    ASSERT_TRUE(book.account.GetOrder(order));
+    EXPECT_EQ(order.style.flags & ORDER_STYLE_TEXT, 0u);
+    EXPECT_EQ(book.modified, 1);
+    EXPECT_EQ(book.hints.back(), std::make_pair(long(HINT_SELECTION), 30));
+}
+
+TEST(AccountFormView, DeleteOrderRefillsThroughTheDocument)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
+    Window window(book);
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    ASSERT_NE(window.view.BuildOrderMenu(0, 0), nullptr);
+    window.view.OnDeleteOrder();
+    EXPECT_EQ(book.hints.back(), std::make_pair(long(HINT_ACCOUNT_VIEW), -1));
+    EXPECT_EQ(window.view.Model().RowCount(), 0);
+}
+
+TEST(AccountFormView, RowClicksSelectAndOpen)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
+    Window window(book);
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    window.view.OnListClick(0, 2);
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(1002);
+    ASSERT_TRUE(book.account.GetOrder(order));
+    EXPECT_TRUE(order.IsSelected());
+    EXPECT_EQ(book.repainted, std::vector<std::string>{"IBM"});
+    window.view.OnListDblClick(0, 5);
+    EXPECT_EQ(book.opened, std::vector<std::string>{"IBM"});
+    window.view.OnListDblClick(-1, 0);
+    EXPECT_EQ(book.opened.size(), 1u);
+}
+
+TEST(AccountFormView, AnOrderRowOpensItsTicketByDoubleClickAndMenu)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
+    Window window(book);
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(1002);
+
+    // Double click: the chart comes forward and the ticket opens; cancelled, nothing changes.
+    window.view.OnListDblClick(0, 2);
+    EXPECT_EQ(book.opened, std::vector<std::string>{"IBM"});
+    EXPECT_EQ(window.tickets.openedFor, std::vector<int>{1002});
+    ASSERT_TRUE(book.account.GetOrder(order));
+    EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), 48.0);
+
+    // The menu's "Edit Order", answered with a new price, moves the order.
+    TicketEntries entries;
+    entries.orderType = ORDER_LMT;
+    entries.isBuy = true;
+    entries.quantity = 300;
+    entries.price = 47.5;
+    entries.date = kNow;
+    window.tickets.answer = entries;
+    auto menu = window.view.BuildOrderMenu(0, 2);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions()[0]->text().toStdString(), "Edit Order");
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(window.tickets.openedFor, (std::vector<int>{1002, 1002}));
+    ASSERT_TRUE(book.account.GetOrder(order));
+    EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), 47.5);
+    EXPECT_FALSE(book.hints.empty());
+}
+
+TEST(AccountFormView, ActivityRowsWithoutOrdersCannotBeEdited)
+{
+    ViewBook book;
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.AnswerCaption("Working on it", IDOK);
+    Window window(book);
+    window.view.TabButton(TAB_ACCOUNT_ACTIVITY)->click();
+    ASSERT_EQ(window.view.Model().RowCount(), 1);
+    window.view.OnListDblClick(0, 0);
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Cannot edit deposits or loan yet.. Sorry.");
+    EXPECT_EQ(window.view.BuildOrderMenu(0, 0), nullptr);
+    EXPECT_TRUE(book.opened.empty());
+}
+
+TEST(AccountFormView, ClosedTradeOutsideTheTransactionsHasNoMenu)
+{
+    ViewBook book;
+    book.Chart("IBM", 10.0);
+    book.Add(fakes::FilledOrder(1000, "IBM", true, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)));
+    book.Add(fakes::FilledOrder(1001, "IBM", false, 11.0, 100, At(2024, 3, 3), At(2024, 3, 4, 10)));
+    Window window(book);
+    window.view.TabButton(TAB_CLOSED_ORDERS)->click();
+    ASSERT_EQ(window.view.Model().RowCount(), 1);
+    EXPECT_EQ(window.view.BuildOrderMenu(0, 0), nullptr);
+    EXPECT_EQ(window.view.BuildOrderMenu(0, 9), nullptr);
+    auto menu = window.view.BuildOrderMenu(0, 6);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuTexts(menu.get())[1], "Delete Order");
+    // A double click anywhere opens the chart.
+    window.view.OnListDblClick(0, 1);
+    EXPECT_EQ(book.opened, std::vector<std::string>{"IBM"});
+}
+
+TEST(AccountFormView, FilterCommands)
+{
+    ViewBook book;
+    book.gridSymbols = "IBM,MSFT,";
+    Window window(book);
+    auto menu = window.view.BuildFilterMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuTexts(menu.get()),
+              (std::vector<std::string>{"*Filter: View All", "Filter: Selected Chart Only"}));
+    window.view.OnFilterSelectedChart();
+    EXPECT_EQ(window.view.Model().FilterMode(), FILTER_SHOWING_ALL);
+    book.activeSymbol = "MSFT";
+    window.view.OnFilterSelectedChart();
+    EXPECT_EQ(window.view.Model().FilterMode(), FILTER_SELECTED_CHART);
+    EXPECT_EQ(window.view.Model().FilterSymbols(), "MSFT,");
+    EXPECT_EQ(BandText(window.view.GroupBand(), 0), "Filter: Selected Chart Only");
+    window.view.OnFilterViewAll();
+    EXPECT_EQ(window.view.Model().FilterSymbols(), "IBM,MSFT,");
+
+    // A reload on the Closed Orders tab leaves the filter.
+    window.view.TabButton(TAB_CLOSED_ORDERS)->click();
+    EXPECT_EQ(window.view.BuildFilterMenu(), nullptr);
+    book.gridSymbols = "AAPL,";
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_RELOAD, nullptr);
+    EXPECT_EQ(window.view.Model().FilterSymbols(), "IBM,MSFT,");
+    window.view.TabButton(TAB_WORKING_ORDERS)->click();
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_RELOAD, nullptr);
+    EXPECT_EQ(window.view.Model().FilterSymbols(), "AAPL,");
+}
+
+// A chart opened after the last reload (a new chart is made active before it
+// has its cell in the grid): "Showing All" lists the grid's charts as they are
+// when the list is filled, so its position is listed.
+TEST(AccountFormView, ShowingAllListsTheGridAsItIsWhenTheListIsFilled)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.Chart("MSFT", 30.0);
+    book.Add(fakes::FilledOrder(1000, "MSFT", true, 29.0, 10, At(2024, 3, 1), At(2024, 3, 2, 10)));
+    Window window(book);
+    book.gridSymbols = "IBM,";
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_RELOAD, nullptr);
+    book.gridSymbols = "IBM,MSFT,";
+    window.view.TabButton(TAB_OPEN_ORDERS)->click();
+    ASSERT_EQ(window.view.Model().RowCount(), 1);
+    EXPECT_EQ(window.view.Model().PositionRows()[0].symbol, "MSFT");
+    EXPECT_EQ(window.view.Model().FilterSymbols(), "IBM,MSFT,");
+
+    // The chart's deletion takes its rows off at the next fill.
+    book.gridSymbols = "IBM,";
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_CHANGED, nullptr);
+    EXPECT_EQ(window.view.Model().RowCount(), 0);
+}
+
+// ---- Deposit and Withdraw ---------------------------------------------------------------------
+
+namespace {
+
+// The dialog's answer: OK or Cancel with an amount, optionally on another day.
+auto Answer(int result, double amount, std::optional<COleDateTime> day = std::nullopt)
+{
+    return [=](AccountDlgTransaction& dialog) {
+        dialog.OnInitDialog();
+        if (day)
+            dialog.Calendar()->setSelectedDate(QDate(day->GetYear(), day->GetMonth(), day->GetDay()));
+        dialog.AmountEdit()->setText(QString::number(amount));
+        if (result == IDOK)
+            dialog.accept();
+        return result;
+    };
+}
+
+} // namespace
+
+TEST(AccountFormView, DepositOfNothingRecordsNothing)
+{
+    ViewBook book;
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    Window window(book);
+    const int before = book.account.GetCashRecordCount();
+    window.view.m_runTransaction = Answer(IDOK, 0.0);
+    window.view.OnDeposit();
+    window.view.m_runTransaction = Answer(IDCANCEL, 500.0);
+    window.view.OnDeposit();
+    EXPECT_EQ(book.account.GetCashRecordCount(), before);
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+
+    window.view.m_runTransaction = Answer(IDOK, 500.0);
+    window.view.OnDeposit();
+    ASSERT_EQ(book.account.GetCashRecordCount(), before + 1);
+    AccountTransaction record;
+    ASSERT_TRUE(book.account.GetCashRecord(before, record));
+    EXPECT_DOUBLE_EQ(record.GetAmount(), 500.0);
+    EXPECT_EQ(record.GetDate(), At(2024, 3, 20));
+}
+
+// Before the first playback step the book's clock has no usable time: the
+// dialog starts on the active chart's last bar, or on today without a chart,
+// and the deposit is stored on a real day.
+TEST(AccountFormView, DepositBeforeTheClockHasATimeIsDatedOnARealDay)
+{
+    const COleDateTime invalid = [] {
+        COleDateTime t;
+        t.SetStatus(COleDateTime::invalid);
+        return t;
+    }();
+    struct Case {
+        const char* what;
+        COleDateTime now;
+        bool chart;
+    };
+    const Case cases[] = {
+        {"invalid time, active chart", invalid, true},
+        {"zero time, active chart", COleDateTime(0.0), true},
+        {"invalid time, no chart", invalid, false},
+    };
+    for (const Case& c : cases) {
+        ViewBook book;
+        book.host.now = c.now;
+        if (c.chart)
+            book.Chart("QRNB", 10.0);
+        Window window(book);
+        QDate shown;
+        window.view.m_runTransaction = [&shown](AccountDlgTransaction& dialog) {
+            dialog.OnInitDialog();
+            shown = dialog.Calendar()->selectedDate();
+            dialog.AmountEdit()->setText("500");
+            dialog.accept();
+            return IDOK;
+        };
+        const int before = book.account.GetCashRecordCount();
+        window.view.OnDeposit();
+        const QDate today = QDate::currentDate();
+        const QDate expected = c.chart ? QDate(2024, 3, 19) : today;
+        EXPECT_TRUE(shown == expected || (!c.chart && shown == today.addDays(-1)))
+            << c.what << ": " << shown.toString().toStdString();
+        ASSERT_EQ(book.account.GetCashRecordCount(), before + 1) << c.what;
+        AccountTransaction record;
+        ASSERT_TRUE(book.account.GetCashRecord(before, record));
+        EXPECT_TRUE(IsTransactionDate(record.GetDate())) << c.what;
+        EXPECT_EQ(record.GetDate().GetYear(), shown.year()) << c.what;
+        EXPECT_EQ(record.GetDate().GetDayOfYear(), shown.dayOfYear()) << c.what;
+    }
+}
+
+TEST(AccountDlgTransaction, ADateNoTransactionCanHaveShowsToday)
+{
+    ViewBook book;
+    AccountDlgTransaction dialog;
+    dialog.m_date.SetStatus(COleDateTime::invalid);
+    dialog.OnInitDialog();
+    EXPECT_TRUE(dialog.Calendar()->selectedDate().isValid());
+    EXPECT_GE(dialog.Calendar()->selectedDate(), QDate::currentDate().addDays(-1));
+    dialog.accept();
+    EXPECT_TRUE(IsTransactionDate(dialog.m_date));
+    EXPECT_FALSE(IsTransactionDate(COleDateTime(1899, 12, 30, 0, 0, 0)));
+    EXPECT_TRUE(IsTransactionDate(COleDateTime(1900, 1, 1, 0, 0, 0)));
+}
+
+TEST(AccountFormView, WithdrawalRules)
+{
+    struct Case {
+        const char* what;
+        COleDateTime deposit;
+        double amount;
+        int result;
+        const char* notice; // null: recorded
+    };
+    const Case cases[] = {
+        {"before the first deposit", At(2024, 3, 21), 100.0, IDOK,
+         "The withdrawal date is before the account's first deposit.\nThis transaction is canceled."},
+        {"on the day of the first deposit", At(2024, 3, 20), 100.0, IDOK, nullptr},
+        {"beyond the balance", At(2024, 3, 1), 2000.0, IDOK,
+         "The withdrawal amount is greater than your\ncurrent balance. This transaction is canceled."},
+        {"cancelled", At(2024, 3, 1), 100.0, IDCANCEL, ""},
+    };
+    for (const Case& c : cases) {
+        ViewBook book;
+        book.account.Reset(true);
+        book.account.AddDeposit(c.deposit, 1000.0);
+        ScriptedMessageBox boxes;
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
+        if (c.notice && *c.notice)
+            boxes.AnswerCaption("Withdrawal Notice", IDOK);
+        Window window(book);
+        window.view.m_runTransaction = Answer(c.result, c.amount);
+        window.view.OnWithdraw();
+        const bool recorded = c.notice == nullptr;
+        EXPECT_EQ(book.account.GetCashRecordCount(), recorded ? 2 : 1) << c.what;
+        if (c.notice && *c.notice) {
+            ASSERT_EQ(boxes.ShownCount(), 1u) << c.what;
+            EXPECT_EQ(boxes.Shown()[0].text, c.notice);
+        } else {
+            EXPECT_EQ(boxes.ShownCount(), 0u) << c.what;
+        }
+        if (recorded) {
+            AccountTransaction record;
+            ASSERT_TRUE(book.account.GetCashRecord(1, record));
+            EXPECT_DOUBLE_EQ(record.GetAmount(), -100.0);
+        }
+    }
+}
+
+TEST(AccountFormView, WithdrawalWithoutDepositAlwaysNotifies)
+{
+    ViewBook book;
+    book.account.Reset(true);
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.AnswerCaption("Withdrawal Notice", IDOK);
+    Window window(book);
+    window.view.m_runTransaction = Answer(IDCANCEL, 0.0);
+    window.view.OnWithdraw();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(book.account.GetCashRecordCount(), 0);
+}
+
+TEST(AccountDlgTransaction, ReturnsTheDayAtMidnight)
+{
+    ViewBook book;
+    AccountDlgTransaction dialog;
+    dialog.m_isDeposit = false;
+    dialog.m_date = COleDateTime(2020, 3, 10, 14, 30, 0);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.windowTitle(), "Withdraw");
+    EXPECT_EQ(dialog.AmountLabel()->text(), "Withdraw Amount");
+    dialog.accept();
+    EXPECT_EQ(dialog.m_date, COleDateTime(2020, 3, 10, 0, 0, 0));
+}
+
+TEST(AccountDlgTransaction, ChoosingADayStepsTheAccount)
+{
+    ViewBook book;
+    book.account.AddDeposit(At(2020, 3, 12), 1000.0);
+    AccountDlgTransaction dialog;
+    dialog.m_date = At(2020, 3, 10);
+    dialog.m_balance = 50000.0;
+    dialog.m_amount = 1234.5;
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.windowTitle(), "Deposit");
+    EXPECT_EQ(dialog.AmountEdit()->text(), "1234.50");
+    EXPECT_EQ(dialog.BalanceText()->text(), "50000.00");
+    dialog.Calendar()->setSelectedDate(QDate(2020, 3, 15));
+    EXPECT_EQ(dialog.BalanceText()->text(), "51000.00");
+    EXPECT_EQ(dialog.m_date, At(2020, 3, 15));
+    dialog.reject();
+    // The account stays where the last chosen day took it.
+    EXPECT_EQ(book.account.GetStatistics().updated, At(2020, 3, 15));
+    dialog.AmountEdit()->setText("250");
+    EXPECT_DOUBLE_EQ(dialog.m_amount, 250.0);
+    dialog.AmountEdit()->setText("");
+    EXPECT_DOUBLE_EQ(dialog.m_amount, 0.0);
+}

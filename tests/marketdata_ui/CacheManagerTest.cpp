@@ -1,0 +1,152 @@
+// The cache manager's listing, texts and deletion, in a private data folder.
+#include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
+#include "marketdata/CacheFiles.h"
+#include "marketdata_ui/DLG_CacheManage.h"
+#include "controls/TemplateMessageBox.h"
+#include "tests/support/TestData.h"
+
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qrn::test::TempDir;
+using qrn::test::WriteFileBytes;
+
+// Answers the delete question as scripted and keeps what each box asked.
+class ScriptedQuestions {
+public:
+    ScriptedQuestions()
+    {
+        m_previous = SetTemplateMessageBoxAnswerer([this](const CXDialogTemplate& box) {
+            asked.push_back(box.Caption());
+            keys.push_back(box.Params().settingsKey);
+            withCheckBox = withCheckBox && (box.Type() & MB_DONTASKAGAIN) != 0;
+            return answer;
+        });
+    }
+    ~ScriptedQuestions() { SetTemplateMessageBoxAnswerer(m_previous); }
+
+    int answer = IDNO;
+    std::vector<std::string> asked;
+    std::vector<std::string> keys;
+    bool withCheckBox = true;
+
+private:
+    TemplateMessageBoxAnswerer m_previous;
+};
+
+class CacheManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolderOverride(folder.Path());
+        std::filesystem::create_directories(CacheFolderOf(0) + "/sub");
+        std::filesystem::create_directories(CacheFolderOf(1));
+        WriteFileBytes(CacheFolderOf(0) + "/MSFT.tch", std::string(999, 'x'));
+        WriteFileBytes(CacheFolderOf(0) + "/BRK.B.tch", std::string(10, 'x'));
+        WriteFileBytes(CacheFolderOf(0) + "/notes.txt", "keep");
+        WriteFileBytes(CacheFolderOf(1) + "/EURUSD.tch", "fx");
+    }
+    void TearDown() override { SetDataFolderOverride({}); }
+
+    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+    TempDir folder;
+};
+
+TEST(CacheTextTest, SymbolsSizesAndDates)
+{
+    EXPECT_EQ(CacheSymbolOf("MSFT.tch"), "MSFT");
+    EXPECT_EQ(CacheSymbolOf("BRK.B.tch"), "BRK.B");
+    EXPECT_EQ(CacheSymbolOf("ABCDEFGHIJKL.tch"), "ABCDEFGHI");
+    EXPECT_EQ(CacheSymbolOf("NODOT"), "");
+    EXPECT_EQ(FormatCacheSize(999), "1.00 K");
+    EXPECT_EQ(FormatCacheSize(1'500'000), "1.50 M");
+    EXPECT_EQ(FormatCacheSize(1'000'000), "1000.00 K");
+    EXPECT_EQ(FormatCacheSize(2'500'000'000ULL), "2.50 G");
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(FormatCacheDate(1583798400), "Tue, Mar 10, 2020");
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(CacheManagerTest, ListsOnlyTheModesCacheFiles)
+{
+    const auto items = ListCacheFiles(CacheFolderOf(0));
+    ASSERT_EQ(items.size(), 2u) << "neither the text file nor the subfolder";
+    for (const auto& item : items)
+        EXPECT_TRUE(item.symbol == "MSFT" || item.symbol == "BRK.B") << item.symbol;
+}
+
+TEST_F(CacheManagerTest, DeleteRemovesOnlyTheSelectedRowsAfterTheQuestion)
+{
+    ScriptedQuestions boxes;
+    DLG_CacheManage dialog(0);
+    ASSERT_EQ(dialog.List()->rowCount(), 2);
+    const int brk = dialog.Items()[0].symbol == "BRK.B" ? 0 : 1;
+    EXPECT_EQ(dialog.List()->item(1 - brk, 2)->text(), "1.00 K");
+    dialog.List()->selectRow(brk);
+    boxes.answer = IDNO;
+    EXPECT_FALSE(dialog.OnDelete());
+    EXPECT_TRUE(Exists(CacheFolderOf(0) + "/BRK.B.tch"));
+    dialog.List()->selectRow(brk);
+    boxes.answer = IDYES;
+    EXPECT_TRUE(dialog.OnDelete());
+    EXPECT_EQ(boxes.asked, (std::vector<std::string>{"Confirm Delete", "Confirm Delete"}));
+    EXPECT_FALSE(Exists(CacheFolderOf(0) + "/BRK.B.tch"));
+    EXPECT_TRUE(Exists(CacheFolderOf(0) + "/MSFT.tch")) << "the first delete takes only the selection";
+    EXPECT_TRUE(Exists(CacheFolderOf(0) + "/notes.txt"));
+    EXPECT_TRUE(Exists(CacheFolderOf(1) + "/EURUSD.tch"));
+    EXPECT_EQ(dialog.List()->rowCount(), 1);
+}
+
+TEST_F(CacheManagerTest, ARememberedAnswerIsUsedUntilTheQuestionsAreReset)
+{
+    ScriptedQuestions boxes;
+    DLG_CacheManage dialog(0);
+    auto deleteRow = [&](const std::string& symbol) {
+        for (int row = 0; row < dialog.List()->rowCount(); ++row)
+            if (dialog.Items()[static_cast<std::size_t>(row)].symbol == symbol)
+                dialog.List()->selectRow(row);
+        return dialog.OnDelete();
+    };
+    boxes.answer = IDYES | MB_ANSWER_REMEMBERED;  // "Don't ask me again" ticked
+    EXPECT_TRUE(deleteRow("BRK.B"));
+    EXPECT_TRUE(boxes.withCheckBox);
+    EXPECT_EQ(boxes.keys, std::vector<std::string>{"CACHE_DELETE_OK"});
+    std::string stored;
+    GetPrefString("CACHE_DELETE_OK", stored);
+    EXPECT_EQ(stored, "01000006");
+
+    EXPECT_TRUE(deleteRow("MSFT")) << "the remembered Yes";
+    EXPECT_EQ(boxes.asked.size(), 1u) << "not asked again";
+    EXPECT_FALSE(Exists(CacheFolderOf(0) + "/MSFT.tch"));
+
+    SetPrefString("CACHE_DELETE_OK", "0");  // what Reset Questions writes
+    WriteFileBytes(CacheFolderOf(0) + "/IBM.tch", "x");
+    dialog.FillList();
+    boxes.answer = IDNO;
+    EXPECT_FALSE(deleteRow("IBM"));
+    EXPECT_EQ(boxes.asked.size(), 2u) << "asked again after the reset";
+    EXPECT_TRUE(Exists(CacheFolderOf(0) + "/IBM.tch"));
+}
+
+TEST_F(CacheManagerTest, TheOneTimeWipeRunsOncePerSettingsFile)
+{
+    EXPECT_TRUE(RunOneTimeCacheWipe(0));
+    EXPECT_FALSE(Exists(CacheFolderOf(0) + "/MSFT.tch"));
+    EXPECT_TRUE(Exists(CacheFolderOf(0) + "/notes.txt")) << "only cache files";
+    EXPECT_TRUE(Exists(CacheFolderOf(1) + "/EURUSD.tch"));
+    WriteFileBytes(CacheFolderOf(0) + "/IBM.tch", "new");
+    EXPECT_FALSE(RunOneTimeCacheWipe(0));
+    EXPECT_TRUE(Exists(CacheFolderOf(0) + "/IBM.tch"));
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// The logon dialog against the stand-in server, offscreen, with scripted
+// message boxes and keyboard.
+#include "foundation/PreferenceStore.h"
+#include "marketdata/CredentialVault.h"
+#include "marketdata/LogonCredentials.h"
+#include "marketdata_ui/DLG_LoginStocks.h"
+#include "platform/framework/KeyboardState.h"
+#include "platform/framework/ScriptedMessageBox.h"
+#include "platform/framework/Services.h"
+#include "tests/marketdata/ClientTestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+class LogonDialogTest : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        vault = std::make_unique<FileCredentialVault>(folder.File("credentials"));
+    }
+
+    std::unique_ptr<DLG_LoginStocks> Dialog()
+    {
+        auto dialog = std::make_unique<DLG_LoginStocks>(*client, *vault, [this](int mode) { app->SetAppMode(mode); });
+        dialog->show();
+        return dialog;
+    }
+
+    static void Type(DLG_LoginStocks& d, const std::string& user, const std::string& password)
+    {
+        d.UserEdit()->setText(QString::fromStdString(user));
+        d.PasswordEdit()->clear();
+        d.PasswordEdit()->insert(QString::fromStdString(password));  // as typed: marks the field edited
+    }
+
+    static bool Closed(DLG_LoginStocks& d) { return !d.isVisible(); }
+
+    std::string Setting(const char* key)
+    {
+        std::string value;
+        GetPrefString(key, value);
+        return value;
+    }
+
+    std::unique_ptr<FileCredentialVault> vault;
+    ScriptedMessageBox boxes;
+    ScopedService<IMessageBox> boxService{boxes};
+    ManualKeyboardState keys;
+    ScopedService<IKeyboardState> keyService{keys};
+};
+
+TEST_F(LogonDialogTest, StocksLogonClosesWithOkAndRemembersTheUser)
+{
+    auto d = Dialog();
+    Type(*d, "Demo@QRNKV.example", standin::KdsStandin::kDemoPassword);
+    d->StocksButton()->click();
+    ASSERT_TRUE(PumpUntil([&] { return Closed(*d); }));
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->ProgramState(), -1);
+    EXPECT_EQ(QRNApp::GetAppMode(), 0);
+    EXPECT_EQ(server->Requests().front().ident, "QRNKV-S");
+    EXPECT_EQ(Setting("USERNAME"), "demo@qrnkv.example");
+    EXPECT_EQ(Setting("MD5PASS"), "") << "the digest never goes to the settings file";
+    EXPECT_EQ(vault->Load("MD5PASS"), LogonCredentials::DigestOf(standin::KdsStandin::kDemoPassword));
+    int state = -5;
+    GetPref("PROGRAM_STATE", &state, sizeof state, PREF_INT, -1);
+    EXPECT_EQ(state, 0);
+    LogonCredentials credentials(*vault);
+    EXPECT_TRUE(credentials.CheckOffline("demo@qrnkv.example",
+                                         LogonCredentials::DigestOf(standin::KdsStandin::kDemoPassword)));
+    struct stat st {};
+    ASSERT_EQ(::stat(GetIniFilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(vault->Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadFileBytes(GetIniFilePath()).find(LogonCredentials::DigestOf(standin::KdsStandin::kDemoPassword)),
+              std::string::npos);
+}
+
+TEST_F(LogonDialogTest, WrongPasswordShowsItsTextAndClearsTheStoredCredentials)
+{
+    LogonCredentials(*vault).Save("demo@qrnkv.example", LogonCredentials::DigestOf("old"), 3, true);
+    auto d = Dialog();
+    EXPECT_EQ(d->PasswordEdit()->text(), "XXX");
+    Type(*d, "demo@qrnkv.example", "wrong");
+    boxes.AnswerCaption("Unable to log in", IDOK);
+    d->ForexButton()->click();
+    ASSERT_TRUE(PumpUntil([&] { return boxes.ShownCount() == 1; }));
+    EXPECT_NE(boxes.Shown()[0].text.find("does not match\nour records"), std::string::npos);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->StocksButton()->isEnabled());
+    EXPECT_EQ(Setting("USERNAME"), "");
+    EXPECT_FALSE(vault->Load("MD5PASS").has_value());
+}
+
+TEST_F(LogonDialogTest, OfflineLogonOnlyForAUserWhoLoggedOnBefore)
+{
+    LogonCredentials credentials(*vault);
+    ASSERT_TRUE(credentials.WriteOfflineRecord("known@x.example", LogonCredentials::DigestOf("pw")));
+    server->Stop();
+    struct Case {
+        std::string user;
+        std::string password;
+        bool ok;
+    } cases[] = {{"new@x.example", "pw", false}, {"KNOWN@x.example", "bad", false}, {"known@x.example", "pw", true}};
+    for (const Case& k : cases) {
+        auto d = Dialog();
+        Type(*d, k.user, k.password);
+        boxes.AnswerCaption("Server Not Found, Go Offline?", IDYES);
+        if (!k.ok)
+            boxes.AnswerCaption("Offline Login Failure", IDOK);
+        d->StocksButton()->click();
+        PumpUntil([&] { return boxes.AnswersLeft() == 0 && (Closed(*d) || d->StocksButton()->isEnabled()); });
+        EXPECT_EQ(Closed(*d), k.ok) << k.user;
+        EXPECT_EQ(boxes.AnswersLeft(), 0u) << k.user;
+    }
+    EXPECT_EQ(client->GetUserName(), "known@x.example") << "kept for a later reconnect";
+}
+
+TEST_F(LogonDialogTest, ShiftWithoutCtrlLogsOnOfflineWithoutTheServer)
+{
+    LogonCredentials(*vault).WriteOfflineRecord("known@x.example", LogonCredentials::DigestOf("pw"));
+    keys.SetDown(VK_SHIFT, true);
+    auto d = Dialog();
+    Type(*d, "known@x.example", "pw");
+    d->StocksButton()->click();
+    EXPECT_TRUE(Closed(*d));
+    EXPECT_EQ(server->AcceptedConnections(), 0);
+    EXPECT_EQ(QRNApp::GetAppMode(), 0);
+}
+
+TEST_F(LogonDialogTest, CancelDuringAnAttemptClosesAtOnceAndALaterAnswerPostsNothing)
+{
+    standin::KdsScript script;
+    script.logon = standin::LogonOutcome::NeverAnswer;
+    server->SetScript(script);
+    auto d = Dialog();
+    Type(*d, standin::KdsStandin::kDemoUser, standin::KdsStandin::kDemoPassword);
+    d->StocksButton()->click();
+    ASSERT_TRUE(d->IsAttemptRunning());
+    const auto before = std::chrono::steady_clock::now();
+    d->reject();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    client->SetOnlineStatus(ONLINE_LOGGED_ON);
+    PumpFor(200ms);
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    EXPECT_EQ(Setting("USERNAME"), "");
+}
+
+TEST_F(LogonDialogTest, ANewlyTypedPasswordIsHashedAnewWithRememberOff)
+{
+    LogonCredentials(*vault).Save("demo@qrnkv.example", LogonCredentials::DigestOf("stale"), 5, true);
+    auto d = Dialog();
+    d->RememberBox()->setChecked(false);
+    // Five X's typed by hand are a password, not the placeholder.
+    for (const std::string& typed : {std::string("XXXXX"), std::string(standin::KdsStandin::kDemoPassword)}) {
+        Type(*d, "demo@qrnkv.example", typed);
+        if (typed == "XXXXX")
+            boxes.AnswerCaption("Unable to log in", IDOK);
+        d->StocksButton()->click();
+        PumpUntil([&] { return Closed(*d) || (boxes.AnswersLeft() == 0 && d->StocksButton()->isEnabled()); });
+    }
+    EXPECT_TRUE(Closed(*d));
+    const auto logons = server->Requests();
+    ASSERT_EQ(logons.size(), 2u);
+    EXPECT_EQ(std::string(logons[0].bytes.begin() + 150, logons[0].bytes.begin() + 182), LogonCredentials::DigestOf("XXXXX"));
+    EXPECT_EQ(Setting("USERNAME"), "") << "remember off forgets the user";
+}
+
+// The logon sends the MD5 of the password's bytes as 32 lower-case digits,
+// exactly as the data server computes it.
+TEST(LogonCredentialsTest, ThePasswordDigestIsTheMd5OfItsBytes)
+{
+    EXPECT_EQ(LogonCredentials::DigestOf("secret"), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    EXPECT_EQ(LogonCredentials::DigestOf(standin::KdsStandin::kDemoPassword), "16d44e6be21374b44c6a1c43061ebf0d");
+    EXPECT_EQ(LogonCredentials::DigestOf("p\xc3\xa4ss w\xf6rd"), "667a083ee81dbfbe8fe0f34d91812ad6");
+    EXPECT_EQ(LogonCredentials::DigestOf(""), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST(LogonCredentialsTest, OfflineKeysAreHexAndRecordsAreSaltedSlowHashes)
+{
+    EXPECT_EQ(LogonCredentials::OfflineKey("Trader7"), "USER:74726164657237");
+    EXPECT_EQ(LogonCredentials::OfflineKey("a=b]\n"), "USER:613d625d0a");
+    EXPECT_EQ(LogonCredentials::NormalUser(std::string(200, 'A')).size(), 127u);
+    const std::string digest = LogonCredentials::DigestOf("secret");
+    std::array<std::uint8_t, 16> salt{};
+    const auto a = LogonCredentials::MakeOfflineRecord(digest, salt);
+    salt[0] = 1;
+    const auto b = LogonCredentials::MakeOfflineRecord(digest, salt);
+    EXPECT_NE(a, b) << "the salt changes the record";
+    const std::string bytes(a.begin(), a.end());
+    EXPECT_EQ(bytes.find(digest.substr(0, 8)), std::string::npos) << "the wire digest is not in the record";
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The program's market-data wiring end to end against both stand-ins: a
+// book's chart opened the user's way is filled through the real clients.
+#include "marketdata/KDSMessages.h"
+#include "marketdata/KDSRequest.h"
+#include "marketdata_ui/DLG_Lookup_Keyword.h"
+#include "marketdata_ui/MarketDataSession.h"
+#include "platform/framework/HttpClient.h"
+#include "shell/QRNDoc.h"
+#include "standin/WebStandin.h"
+#include "tests/marketdata/ClientTestSupport.h"
+
+#include <QTableWidget>
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+class MarketDataSessionTest : public KdsStandinFixture {
+protected:
+    void SetUp() override
+    {
+        KdsStandinFixture::SetUp();
+        ASSERT_TRUE(web.Start());
+        SetDataFolderOverride(folder.Path());
+        app = std::make_unique<QRNApp>();
+        book = std::make_unique<QRNDoc>();
+        QRNDoc::SetActiveDocument(book.get());
+        app->SetMainWnd(&main);
+        MakeSession();
+    }
+    void MakeSession()
+    {
+        MarketDataSession::Config config;
+        config.server.host = "127.0.0.1";
+        config.server.stocksPorts.clear();
+        for (int p : server->StocksPorts())
+            config.server.stocksPorts.push_back(static_cast<std::uint16_t>(p));
+        config.server.forexPort = static_cast<std::uint16_t>(server->ForexPort());
+        config.web.host = "127.0.0.1:" + std::to_string(web.Port());
+        config.web.http = &http;
+        session = std::make_unique<MarketDataSession>(*app, *book, main, config);
+    }
+    void TearDown() override
+    {
+        session.reset();
+        app->SetMainWnd(nullptr);
+        QRNDoc::SetActiveDocument(nullptr);
+        book.reset();
+        app.reset();
+        SetDataFolderOverride({});
+        KdsStandinFixture::TearDown();
+    }
+
+    bool LogOnDemo(int mode)
+    {
+        app->SetAppMode(mode);
+        const bool connected = session->DataServer().LogonKDS(
+            standin::KdsStandin::kDemoUser, CMD5Checksum::GetMD5OfBuffer(std::string(standin::KdsStandin::kDemoPassword)));
+        return connected && PumpUntil([&] { return session->DataServer().IsLoggedOn(); });
+    }
+
+    static std::size_t DailyBars(CChart& chart)
+    {
+        const auto daily = chart.Daily();
+        return daily->size();
+    }
+
+    TempDir folder;
+    standin::WebStandin web{{}, Market()};
+    CurlHttpClient http;
+    MessageTarget main;
+    std::unique_ptr<QRNApp> app;
+    std::unique_ptr<QRNDoc> book;
+    std::unique_ptr<MarketDataSession> session;
+};
+
+TEST_F(MarketDataSessionTest, ForexChartOpenedInTheBookGetsItsDailyBarsFromTheDataServer)
+{
+    ASSERT_TRUE(LogOnDemo(1));
+    std::shared_ptr<CChart> chart = book->OpenChart("EURUSD", false, false);
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && DailyBars(*chart) > 0; }, 10s));
+    EXPECT_GE(server->CountRequests(KDSRequest::DAILYHISTORY_FX), 1);
+    EXPECT_GT(DailyBars(*chart), 100u);
+}
+
+TEST_F(MarketDataSessionTest, StockChartGetsItsDetailsAndDailyBarsFromTheWebServiceThenAQuote)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    std::shared_ptr<CChart> chart = book->OpenChart("IBM", false, false);
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(PumpUntil([&] { return chart->HasSymbolSpec(); }, 10s));
+    EXPECT_EQ(chart->GetSecurityNameCopy().empty(), false);
+    ASSERT_TRUE(PumpUntil([&] { return DailyBars(*chart) > 200 && chart->HasQuote(); }, 10s));
+    EXPECT_TRUE(chart->IsDataLoaded());
+    ASSERT_FALSE(book->m_recentSymbols.empty());
+    EXPECT_EQ(book->m_recentSymbols.front(), "IBM");
+}
+
+// Control held at the logon: the stock's details, daily bars and, in an
+// intraday frame, one-minute bars all come from the data server; the web
+// service is asked nothing.
+TEST_F(MarketDataSessionTest, InTheSpecialStateAStockChartTakesEverythingFromTheDataServer)
+{
+    app->m_bStocksViaKDS = true;
+    ASSERT_TRUE(LogOnDemo(0));
+    std::shared_ptr<CChart> chart = book->OpenChart("IBM", false, false);
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && DailyBars(*chart) > 200; }, 10s));
+    EXPECT_TRUE(chart->HasSymbolSpec());
+    EXPECT_GE(server->CountRequests(KDSRequest::SYMBOLSPEC), 1);
+    EXPECT_GE(server->CountRequests(KDSRequest::DAILYHISTORY), 1);
+    for (int frame = 0; frame <= TIMEFRAME_INTRADAY_LAST; ++frame)
+        EXPECT_TRUE(chart->GetShowTypes()[frame]) << "intraday frame " << frame << " offered";
+
+    chart->SetTimeFrame(0);
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsIntradayLoaded() && chart->Intraday()->size() > 100; }, 10s));
+    EXPECT_GE(server->CountRequests(KDSRequest::INTRAHISTORY), 1);
+    {
+        // One-minute bars: within a session each bar follows the one before by a minute.
+        const auto minutes = chart->Intraday();
+        std::size_t oneMinuteSteps = 0;
+        for (std::size_t i = 1; i < minutes->size(); ++i) {
+            const double step = ((*minutes)[i].GetTimeValue() - (*minutes)[i - 1].GetTimeValue()) * 1440.0;
+            oneMinuteSteps += std::lround(step) == 1 ? 1 : 0;
+        }
+        EXPECT_GT(oneMinuteSteps, minutes->size() * 9 / 10);
+    }
+    EXPECT_EQ(chart->GetTimeFrame(), 0);
+    EXPECT_TRUE(web.Requests().empty()) << "nothing asked of the web service";
+}
+
+// An unknown stock in the special state: the data server's details answer
+// 404 reaches the main window as a symbol error, and the look-up that the
+// question leads to goes to the data server as well.
+TEST_F(MarketDataSessionTest, InTheSpecialStateAnUnknownStockTakesTheDataServersRoad)
+{
+    app->m_bStocksViaKDS = true;
+    ASSERT_TRUE(LogOnDemo(0));
+    std::vector<WPARAM> errors;
+    main.SetHandler(RWM_SYMBOL_ERROR, [&](Message& message) -> LRESULT {
+        errors.push_back(message.wParam);
+        return 0;
+    });
+    std::shared_ptr<CChart> chart = book->OpenChart("ZZQQX", false, false);
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }, 10s));
+    EXPECT_EQ(errors.front() & 0xFFFF, 404u);
+    EXPECT_EQ((errors.front() >> 16) & 0xFFFF, static_cast<WPARAM>(chart->GetChartId() & 0xFFFF));
+    EXPECT_GE(server->CountRequests(KDSRequest::SYMBOLSPEC), 1);
+
+    DLG_Lookup_Keyword lookup(app->m_bStocksViaKDS, [&](const std::string& keyword) {
+        auto request = std::make_unique<KDSRequest>();
+        request->SetRequestType(KDSRequest::LOOKUP);
+        request->SetSymbol(keyword);
+        return session->DataServer().PostKDSRequest(KDS_REQUEST_LOOKUP, std::move(request));
+    });
+    session->SetLookupWindow(lookup.Handle());
+    lookup.SetKeyword("INTERNATIONAL");
+    lookup.OnSearch();
+    ASSERT_TRUE(PumpUntil([&] { return lookup.List()->rowCount() > 0; }, 10s));
+    EXPECT_EQ(lookup.List()->item(0, 0)->text().toStdString().rfind("IBM", 0), 0u);
+    session->SetLookupWindow(TargetHandle{});
+    EXPECT_GE(server->CountRequests(KDSRequest::LOOKUP), 1);
+    EXPECT_TRUE(web.Requests().empty()) << "nothing asked of the web service";
+}
+
+// Whether an exchange session is open the web quote poll judges by the
+// market's clock: the data server's once logged on, else the system's.
+TEST_F(MarketDataSessionTest, TheMarketClockIsTheDataServersOnceLoggedOn)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    const COleDateTime system(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    EXPECT_LT(std::abs(MarketClockUtc(session->DataServer()).m_dt - system.m_dt) * 1440.0, 2.0) << "not logged on";
+
+    session.reset();
+    standin::KdsStandin::Config config;
+    config.clock = [] { return standin::Stamp::Of(2026, 3, 4, 3, 0); };  // 03:00 New York (EST)
+    StartServer(config);
+    MakeSession();
+    ASSERT_TRUE(LogOnDemo(0));
+    EXPECT_EQ(MarketClockUtc(session->DataServer()).Format("%Y-%m-%d %H:%M"), "2026-03-04 08:00");
+}
+
+TEST_F(MarketDataSessionTest, LoggingOnAsksForTheHistoryOfEveryOpenChart)
+{
+    app->SetAppMode(1);
+    std::vector<std::shared_ptr<CChart>> charts;
+    for (const char* symbol : {"EURUSD", "GBPUSD", "USDJPY"}) {
+        auto chart = std::make_shared<CChart>();
+        chart->SetSymbol(symbol);
+        book->AddChart(chart);
+        charts.push_back(chart);
+    }
+    ASSERT_TRUE(LogOnDemo(1));
+    for (const auto& chart : charts)
+        EXPECT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && DailyBars(*chart) > 0; }, 10s))
+            << chart->GetSymbolCopy();
+}
+
+TEST_F(MarketDataSessionTest, EndingTheSessionReturnsWithinASecondWhileTheServerStreams)
+{
+    ASSERT_TRUE(LogOnDemo(1));
+    std::shared_ptr<CChart> chart = book->OpenChart("EURUSD", false, false);
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded(); }, 10s));
+    const auto before = std::chrono::steady_clock::now();
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    auto request = std::make_unique<KDSRequest>();
+    EXPECT_FALSE(app->PostKDSRequest(KDS_REQUEST_DAILY, request.get())) << "no route after the session";
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "shell_ui/frame/FrameLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(FrameLayout, F6CyclesTheFourStatesAndShiftF6GoesBack)
+{
+    FrameLayout layout;
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i) {
+        layout.Next();
+        seen.push_back(layout.State());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 1}));
+    layout.Previous();
+    EXPECT_EQ(layout.State(), 0);
+    layout.Previous();
+    EXPECT_EQ(layout.State(), 3);
+    EXPECT_EQ(layout.PreviousState(), 0);
+}
+
+TEST(FrameLayout, AltF6TwiceReturnsToTheStateBeforeTheFirstPress)
+{
+    FrameLayout layout;
+    layout.Next();
+    layout.Next();  // state 2
+    layout.ToggleFirst();
+    EXPECT_EQ(layout.State(), 0);
+    layout.ToggleFirst();
+    EXPECT_EQ(layout.State(), 2);
+}
+
+TEST(FrameLayout, CtrlF6FromStateOneReturnsToThePreviousState)
+{
+    FrameLayout layout;
+    layout.Next();
+    layout.Next();
+    layout.Next();  // state 3
+    layout.ToggleSecond();
+    EXPECT_EQ(layout.State(), 1);
+    layout.ToggleSecond();
+    EXPECT_EQ(layout.State(), 3);
+}
+
+TEST(FrameLayout, PanelWidthsAndAccountingHeightFollowTheResolution)
+{
+    struct Case {
+        int dpi;
+        int creation;
+        int layout;
+        int accounting;
+    };
+    for (const Case& c : {Case{96, 450, 290, 270}, Case{120, 563, 326, 338}, Case{144, 675, 362, 405}}) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(FrameLayout::CreationPanelWidth(c.dpi), c.creation);
+        EXPECT_EQ(FrameLayout::LayoutPanelWidth(c.dpi), c.layout);
+        EXPECT_EQ(FrameLayout::DefaultAccountingHeight(c.dpi), c.accounting);
+    }
+}
+
+TEST(FrameLayout, EachStateGivesItsSplitterSizes)
+{
+    // A 1000 x 800 client, a 290-pixel panel, a 270-pixel accounting view.
+    struct Case {
+        int state;
+        int panel;
+        int top;
+        bool open;
+    };
+    for (const Case& c : {Case{0, 290, 530, true}, Case{1, 0, 800, false}, Case{2, 1000, 800, false},
+                          Case{3, 0, 530, true}}) {
+        SCOPED_TRACE(c.state);
+        const FrameLayout::Sizes sizes = FrameLayout::Apply(c.state, 290, 1000, 800, 270, 600);
+        EXPECT_EQ(sizes.panelWidth, c.panel);
+        EXPECT_EQ(sizes.topHeight, c.top);
+        EXPECT_EQ(sizes.accountingOpen, c.open);
+    }
+}
+
+TEST(FrameLayout, AClientLowerThanTheAccountingViewKeepsTheUpperRow)
+{
+    EXPECT_FALSE(FrameLayout::AccountingTopHeight(true, 200, 270).has_value());
+    EXPECT_EQ(FrameLayout::Apply(0, 290, 1000, 200, 270, 150).topHeight, 150);
+    // State 3 first sets the row to 0, and the view cannot open over it.
+    EXPECT_EQ(FrameLayout::Apply(3, 290, 1000, 200, 270, 150).topHeight, 0);
+    EXPECT_EQ(FrameLayout::AccountingTopHeight(false, 200, 270), 200);
+}

@@ -1,0 +1,392 @@
+#include "account/Account.h"
+#include "chart/Chart.h"
+#include "chart/ChartMessages.h"
+#include "foundation/DataFolder.h"
+#include "marketdata/KDSMessages.h"
+#include "marketdata/KDSStatus.h"
+#include "platform/framework/ScriptedMessageBox.h"
+#include "platform/framework/Services.h"
+#include "shell/PlaybackClock.h"
+#include "shell/QRN.h"
+#include "shell/QRNDoc.h"
+#include "shell/RegisteredMessages.h"
+#include "shell_ui/frame/FrameIds.h"
+#include "shell_ui/frame/FrameMessages.h"
+#include "tests/support/TestData.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class FrameMessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataFolderOverride(m_dir.Path());
+        app = std::make_unique<QRNApp>();
+        target = std::make_unique<MessageTarget>();
+        app->SetMainWnd(target.get());
+        doc = std::make_unique<QRNDoc>();
+        QRNDoc::SetActiveDocument(doc.get());
+        // Commands posted back to the frame are recorded.
+        target->SetHandler(WM_COMMAND, [this](Message& m) -> LRESULT {
+            commands.push_back(static_cast<UINT>(m.wParam));
+            return 0;
+        });
+        FrameMessages::Hooks hooks;
+        hooks.lookupSymbols = [this](const std::string& keyword) {
+            lookedUp.push_back(keyword);
+            return std::vector<std::string>{};
+        };
+        handlers = std::make_unique<FrameMessages>(*target, hooks);
+    }
+    void TearDown() override
+    {
+        handlers.reset();
+        QRNDoc::SetActiveDocument(nullptr);
+        doc.reset();
+        app->SetMainWnd(nullptr);
+        target.reset();
+        app.reset();
+        SetDataFolderOverride("");
+    }
+
+    std::shared_ptr<CChart> AddChart(const std::string& symbol, int dailyBars, int intradayBars = 0)
+    {
+        auto chart = std::make_shared<CChart>();
+        chart->SetSymbol(symbol);
+        chart->SetSecurityName(symbol + " Corp");
+        for (int i = 0; i < dailyBars; ++i) {
+            PriceBar bar;
+            bar.SetDateTimeFields(2020, 1, 2 + i, 0, 0, 0).SetOpen(10).SetHigh(11).SetLow(9).SetClose(10.5);
+            const auto heldDaily = chart->Daily();
+            heldDaily->push_back(bar);
+        }
+        for (int i = 0; i < intradayBars; ++i) {
+            PriceBar bar;
+            bar.SetDateTimeFields(2020, 1, 2, 10, i, 0).SetOpen(10).SetHigh(11).SetLow(9).SetClose(10.5);
+            const auto heldIntraday = chart->Intraday();
+            heldIntraday->push_back(bar);
+        }
+        doc->AddChart(chart);
+        doc->AddChartToGrid(chart->GetChartId());
+        return chart;
+    }
+
+    static Message Msg(UINT id, WPARAM w, LPARAM l = 0) { return Message{id, w, l, {}}; }
+    static void Drain()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    qrn::test::TempDir m_dir;
+    std::unique_ptr<QRNApp> app;
+    std::unique_ptr<MessageTarget> target;
+    std::unique_ptr<QRNDoc> doc;
+    std::unique_ptr<FrameMessages> handlers;
+    std::vector<UINT> commands;
+    std::vector<std::string> lookedUp;
+};
+
+} // namespace
+
+TEST_F(FrameMessagesTest, DailyNotFoundWithCachedBarsKeepsTheChart)
+{
+    const auto chart = AddChart("XYZ", 3);
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.Answer(IDOK);
+    Message m = Msg(RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId(), 404));
+    EXPECT_EQ(target->Dispatch(m), 0);
+    Drain();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Symbol [ XYZ ] daily not found");
+    EXPECT_NE(doc->GetChart(chart->GetChartId()), nullptr);
+}
+
+TEST_F(FrameMessagesTest, DailyErrorsWithoutBarsShowTheirTextsAndDeleteTheChart)
+{
+    struct Case {
+        int code;
+        const char* caption;
+    };
+    for (const Case& c : {Case{404, "No data for XYZ: XYZ Corp"}, Case{1, "Symbol [ XYZ ] Try Later"},
+                          Case{500, "Symbol [ XYZ ] Server Error"}}) {
+        SCOPED_TRACE(c.code);
+        const auto chart = AddChart("XYZ", 0);
+        ScriptedMessageBox boxes;
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
+        boxes.Answer(IDOK);
+        Message m = Msg(RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId(), c.code));
+        target->Dispatch(m);
+        Drain();
+        ASSERT_EQ(boxes.ShownCount(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
+        EXPECT_EQ(doc->GetChart(chart->GetChartId()), nullptr);
+    }
+}
+
+TEST_F(FrameMessagesTest, IntradayErrorsByCodeAndCache)
+{
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    // 500 changes nothing.
+    const auto untouched = AddChart("AAA", 0);
+    Message m500 = Msg(RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(untouched->GetChartId(), 500));
+    target->Dispatch(m500);
+    Drain();
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    EXPECT_NE(doc->GetChart(untouched->GetChartId()), nullptr);
+    // Neither intraday nor daily bars: deleted once.
+    boxes.Answer(IDOK);
+    Message gone = Msg(RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(untouched->GetChartId(), 404));
+    target->Dispatch(gone);
+    Drain();
+    EXPECT_EQ(boxes.Shown().back().caption, "Symbol [ AAA ] Not Available");
+    EXPECT_EQ(doc->GetChart(untouched->GetChartId()), nullptr);
+    // Daily bars only: the chart turns daily.
+    const auto daily = AddChart("BBB", 2);
+    daily->MutablePrefs().VAL_CHART_TYPE = 2;
+    boxes.Answer(IDOK);
+    Message toDaily = Msg(RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(daily->GetChartId(), 1));
+    target->Dispatch(toDaily);
+    EXPECT_EQ(boxes.Shown().back().caption, "Symbol [ BBB ] intraday unavailable.");
+    EXPECT_EQ(daily->GetTimeFrame(), TIMEFRAME_DAILY);
+    // Intraday bars: working from the cache.
+    const auto cached = AddChart("CCC", 2, 3);
+    boxes.Answer(IDOK);
+    Message fromCache = Msg(RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(cached->GetChartId(), 404));
+    target->Dispatch(fromCache);
+    EXPECT_EQ(boxes.Shown().back().caption, "Symbol [ CCC ] intraday working from cache");
+    Drain();
+    EXPECT_NE(doc->GetChart(cached->GetChartId()), nullptr);
+}
+
+TEST_F(FrameMessagesTest, SymbolNotFoundDeletesTheChartBeforeAskingToSearch)
+{
+    const auto chart = AddChart("QQQX", 1);
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.AnswerCaption("Invalid Symbol", IDYES);
+    Message m = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), 404));
+    target->Dispatch(m);
+    EXPECT_EQ(lookedUp, std::vector<std::string>{"QQQX"});
+    Drain();
+    EXPECT_EQ(doc->GetChart(chart->GetChartId()), nullptr);
+    // Another code for a chart that is gone: "(Unknown)".
+    boxes.AnswerCaption("Request Failed", IDOK);
+    Message other = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(999, 7));
+    target->Dispatch(other);
+    EXPECT_NE(boxes.Shown().back().text.find("Errorcode\n7 to"), std::string::npos);
+    EXPECT_NE(boxes.Shown().back().text.find("[ (Unknown) ]"), std::string::npos);
+}
+
+TEST_F(FrameMessagesTest, AWholeChartIdTravelsInTheRecord)
+{
+    const auto chart = AddChart("XYZ", 0);
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.Answer(IDOK);
+    Message m = Msg(RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId() + 65536, 7));
+    m.payload = MessagePayload::Make<ChartErrorRecord>(ChartErrorRecord{chart->GetChartId(), 404});
+    target->Dispatch(m);
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "No data for XYZ: XYZ Corp");
+}
+
+TEST_F(FrameMessagesTest, LogOnStatusBoxesAndReconnect)
+{
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    for (int quiet : {101, 103}) {
+        Message m = Msg(RWM_KDS_RESPOND_LOGON, static_cast<WPARAM>(quiet));
+        EXPECT_EQ(target->Dispatch(m), 0);
+    }
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    boxes.AnswerCaption("Duplicate Login Prohibited", IDYES);
+    Message duplicate = Msg(RWM_KDS_RESPOND_LOGON, 95);
+    target->Dispatch(duplicate);
+    boxes.AnswerCaption("Lost Connection", IDNO);
+    Message lost = Msg(RWM_KDS_RESPOND_LOGON, 100);
+    target->Dispatch(lost);
+    boxes.AnswerCaption("Bad Credentials", IDOK);
+    Message bad = Msg(RWM_KDS_RESPOND_LOGON, 98);
+    target->Dispatch(bad);
+    Drain();
+    EXPECT_EQ(commands, std::vector<UINT>{frame::ID_PANE_ONLINE});
+    EXPECT_EQ(boxes.AnswersLeft(), 0u);
+}
+
+TEST_F(FrameMessagesTest, LoggedOnMergesPendingBarsAndEveryChartAsksAgain)
+{
+    app->SetAppMode(1);
+    const auto a = AddChart("EURUSD", 2);
+    const auto b = AddChart("USDJPY", 2);
+    {
+        const auto daily = a->Daily();
+        PriceBar bar;
+        bar.SetDateTimeFields(2020, 1, 3, 0, 0, 0).SetClose(20);
+        a->PendingDaily()[bar.GetTimeValue()] = bar;
+        bar.SetDateTimeFields(2020, 1, 9, 0, 0, 0).SetClose(21);
+        a->PendingDaily()[bar.GetTimeValue()] = bar;
+    }
+    // A five-minute chart asks again for its minutes alone.
+    const auto minutes = AddChart("GBPUSD", 2, 3);
+    minutes->MutablePrefs().VAL_CHART_TYPE = 0;
+    for (const auto& chart : {a, b, minutes}) {
+        chart->SetDataLoaded(true);
+        chart->SetIntradayLoaded(true);
+    }
+    Message m = Msg(RWM_KDS_RESPOND_LOGON, 102);
+    target->Dispatch(m);
+    {
+        const auto daily = a->Daily();
+        ASSERT_EQ(daily->size(), 3u);  // 2 Jan kept, 3 Jan replaced, 9 Jan appended
+        EXPECT_EQ(daily[1].GetCloseValue(), 20);
+        EXPECT_TRUE(a->PendingDaily()->empty());
+    }
+    EXPECT_FALSE(a->IsDataLoaded());
+    EXPECT_FALSE(b->IsDataLoaded());
+    EXPECT_FALSE(minutes->IsIntradayLoaded());
+    EXPECT_TRUE(minutes->IsDataLoaded()) << "its daily bars stay loaded: the legend and the account read them";
+}
+
+// A history answer cut short by the lost connection resends bars the account
+// has tested already, one of them corrected: merged, the change reaches the
+// fill engine, and the order the corrected bar reaches fills there.
+TEST_F(FrameMessagesTest, ABarCorrectedInTheBarsPendingAtALostConnectionFillsTheOrderItReaches)
+{
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    const auto chart = AddChart("XYZ", 12);  // 2 to 13 January, lows at 9
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->SetDataLoaded(true);
+    Account& account = *doc->GetAccount();
+    account.AddDeposit(COleDateTime(2020, 1, 1, 0, 0, 0), 25000.0);
+    AccountOrder order;
+    order.SetId(1000);
+    order.SetPart(0);
+    order.SetSymbol("XYZ");
+    order.SetOrderType(ORDER_LMT);
+    order.SetBuy(true);
+    order.SetUnconfirmed(false);
+    order.SetGTC(true);
+    order.AddEvent(OrderEvent(COleDateTime(2020, 1, 1, 10, 0, 0), 8.5, 10, ORDER_EVENT_PLACEMENT));
+    ASSERT_TRUE(account.AddOrder(order));
+    const COleDateTime clock(2020, 1, 13, 12, 0, 0);
+    auto fill = [&] {
+        AccountOrder now;
+        now.SetSymbol("XYZ");
+        now.SetId(1000);
+        return account.GetOrder(now) ? now.GetFillEvent(true) : OrderEvent();
+    };
+    account.Update(clock, 1);
+    ASSERT_NE(fill().GetKind(), ORDER_EVENT_FILL) << "no bar reaches the limit yet";
+
+    {
+        const auto daily = chart->Daily();
+        std::vector<PriceBar> resent(daily->begin() + 3, daily->end());
+        resent[0].SetLow(8.0);  // 5 January
+        for (const PriceBar& bar : resent)
+            chart->PendingDaily()[bar.GetTimeValue()] = bar;
+    }
+    Message reconnecting = Msg(RWM_KDS_RESPOND_LOGON, 100, kStatusReconnecting);
+    target->Dispatch(reconnecting);
+    ASSERT_TRUE(chart->PendingDaily()->empty());
+    account.Update(clock, 1);
+    const OrderEvent filled = fill();
+    EXPECT_EQ(filled.GetKind(), ORDER_EVENT_FILL);
+    EXPECT_EQ(COleDateTime(std::floor(filled.GetDate().m_dt)), COleDateTime(2020, 1, 5, 0, 0, 0));
+}
+
+TEST_F(FrameMessagesTest, NoBookAnswersMinusOne)
+{
+    QRNDoc::SetActiveDocument(nullptr);
+    for (UINT id : {RWM_UDAV, RWM_SET_CHART_TYPE, RWM_REBUILD_CHART, RWM_KDS_RESPOND_LOGON,
+                    RegisteredMessageId(RegisteredMessage::DeleteChart)}) {
+        Message m = Msg(id, 0, 1);
+        EXPECT_EQ(target->Dispatch(m), -1) << id;
+    }
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
+TEST_F(FrameMessagesTest, TwoChartTypeMessagesForOneChartRaiseTheCounterTwice)
+{
+    const auto chart = AddChart("XYZ", 2);
+    const int before = FrameMessages::SetChartTypeCount();
+    for (int i = 0; i < 2; ++i) {
+        Message m = Msg(RWM_SET_CHART_TYPE, TIMEFRAME_WEEKLY, chart->GetChartId());
+        EXPECT_EQ(target->Dispatch(m), 0);
+    }
+    EXPECT_EQ(FrameMessages::SetChartTypeCount(), before + 2);
+    EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
+    Message missing = Msg(RWM_SET_CHART_TYPE, TIMEFRAME_DAILY, 99999);
+    EXPECT_EQ(target->Dispatch(missing), -1);
+}
+
+TEST_F(FrameMessagesTest, NewBarsKeepTheSameBarsInView)
+{
+    const auto chart = AddChart("GOOG", 20);
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    chart->SetDataLoaded(true);
+    const COleDateTime first = chart->Daily()->front().GetDate();
+    chart->RebuildBars(first);
+    doc->SetPlaybackCommand(ID_PLAYBACK_STOP);
+    chart->SetLastLiveUpdate(first);
+    {
+        const auto daily = chart->Daily();
+        for (int i = 0; i < 2; ++i) {
+            PriceBar bar = daily->back();
+            bar.SetDateTimeFields(2021 + i, 1, 4, 0, 0, 0);
+            daily->push_back(bar);
+        }
+    }
+    const int before = chart->GetScroll().x;
+    Message m = Msg(RWM_REBUILD_CHART, 0, chart->GetChartId());
+    EXPECT_EQ(target->Dispatch(m), 0);
+    EXPECT_EQ(chart->GetScroll().x, before + 2 * chart->GetTickWidth());
+    Message again = Msg(RWM_REBUILD_CHART, 0, chart->GetChartId());
+    target->Dispatch(again);
+    EXPECT_EQ(chart->GetScroll().x, before + 2 * chart->GetTickWidth());
+}
+
+TEST_F(FrameMessagesTest, TheUsersOwnLogoffAsksNothing)
+{
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    handlers->ExpectLogoff();
+    Message own = Msg(RWM_KDS_RESPOND_LOGON, 100);
+    target->Dispatch(own);
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    // The next loss of the connection asks again.
+    boxes.AnswerCaption("Lost Connection", IDNO);
+    Message lost = Msg(RWM_KDS_RESPOND_LOGON, 100);
+    target->Dispatch(lost);
+    EXPECT_EQ(boxes.ShownCount(), 1u);
+}
+
+TEST_F(FrameMessagesTest, ALossTheClientMendsByItselfAsksNothingButMergesThePendingBars)
+{
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    const auto chart = AddChart("EURUSD", 2);
+    {
+        const auto daily = chart->Daily();
+        PriceBar bar;
+        bar.SetDateTimeFields(2020, 1, 9, 0, 0, 0).SetClose(21);
+        chart->PendingDaily()[bar.GetTimeValue()] = bar;
+    }
+    Message reconnecting = Msg(RWM_KDS_RESPOND_LOGON, 100, kStatusReconnecting);
+    EXPECT_EQ(target->Dispatch(reconnecting), 0);
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+    EXPECT_TRUE(chart->PendingDaily()->empty());
+    // When the client gives up, the user is asked.
+    boxes.AnswerCaption("Lost Connection", IDNO);
+    Message gaveUp = Msg(RWM_KDS_RESPOND_LOGON, 100);
+    target->Dispatch(gaveUp);
+    EXPECT_EQ(boxes.ShownCount(), 1u);
+}

@@ -1,0 +1,298 @@
+#include "tests/shell_ui/panel/PanelFixture.h"
+
+#include "account/Account.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/Services.h"
+#include "controls/CListCtrlEX.h"
+#include "shell_ui/panel/ChartList.h"
+#include "shell_ui/panel/ControlTabCharts.h"
+#include "shell_ui/panel/SymbolDropBox.h"
+#include "shell_ui/panel/TrendCellDelegate.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QCoreApplication>
+#include <QRadioButton>
+
+#include <cstdio>
+
+namespace qrn::test {
+namespace {
+
+class YesBoxes : public IMessageBox {
+public:
+    int Show(const MessageBoxRequest& request) override
+    {
+        captions.push_back(request.caption);
+        return IDYES;
+    }
+    std::vector<std::string> captions;
+};
+
+class ChartsTabTest : public PanelFixture {
+protected:
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        installed = std::make_unique<ScopedService<IMessageBox>>(boxes);
+    }
+    void TearDown() override
+    {
+        installed.reset();
+        PanelFixture::TearDown();
+    }
+    YesBoxes boxes;
+    std::unique_ptr<ScopedService<IMessageBox>> installed;
+};
+
+std::string Price(double value, int digits)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
+}
+
+TEST_F(ChartsTabTest, ForexColumnsShowBuyBelowAndSellAboveTheClose)
+{
+    app->SetAppMode(1);
+    app->SetPipSpread("EURUSD", 3);
+    auto chart = AddSymbolChart("EURUSD", 40, 0.01);
+    chart->SetPriceDigits(4);
+    const double close = chart->GetBarValue(BAR_FIELD_CLOSE, doc->GetSimulationTime(), false);
+    EXPECT_EQ(panel::ChartCellText(*doc, *chart, 1, panel::FX_BUY), Price(close - 0.00015, 4));
+    EXPECT_EQ(panel::ChartCellText(*doc, *chart, 1, panel::FX_SELL), Price(close + 0.00015, 4));
+    EXPECT_EQ(panel::ChartCellText(*doc, *chart, 1, panel::FX_CHANGE), "");
+    EXPECT_EQ(panel::ChartCellText(*doc, *chart, 1, panel::FX_POSITION), "");
+
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    ASSERT_EQ(tab.List()->model()->columnCount(), 6);
+    EXPECT_EQ(tab.List()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Buy");
+    EXPECT_EQ(tab.List()->model()->headerData(5, Qt::Horizontal).toString().toStdString(), "Quote Time");
+    app->SetAppMode(0);
+}
+
+TEST_F(ChartsTabTest, TrendSortsBullishFirstAndExchangeAsText)
+{
+    auto a = AddSymbolChart("AAA", 30, 1.0);
+    auto b = AddSymbolChart("BBB", 30, 1.0);
+    SecurityInfo info = a->GetSecurity();
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    tab.OnHeaderClick(panel::STOCK_SYMBOL);  // key 0 was the symbol already: now descending
+    EXPECT_EQ(doc->GetChartSortKey(0), std::make_pair(0, -1));
+    EXPECT_EQ(tab.Rows(), (std::vector<int>{b->GetChartId(), a->GetChartId()}));
+    tab.OnHeaderClick(panel::STOCK_EXCHANGE);
+    EXPECT_EQ(doc->GetChartSortKey(0), std::make_pair(int(panel::STOCK_EXCHANGE), 1));
+    EXPECT_EQ(doc->GetChartSortKey(1).first, -1);
+    // Equal exchanges keep the previous order.
+    EXPECT_EQ(tab.Rows(), (std::vector<int>{b->GetChartId(), a->GetChartId()}));
+    (void)info;
+}
+
+// The Trend cell: the glyph in the trend's colour at the left edge, the text
+// after it in the list's text colour.
+// Stocks Position sorts by the quantities as texts ("100" before "20"), and
+// rows with equal quantities by their symbols.
+TEST_F(ChartsTabTest, PositionSortsAsTextAndEqualQuantitiesBySymbol)
+{
+    const std::pair<const char*, int> held[] = {{"CCC", 100}, {"AAA", 20}, {"BBB", 100}, {"DDD", 0}};
+    auto account = std::make_unique<Account>();
+    int id = 1;
+    for (const auto& [symbol, quantity] : held) {
+        AddSymbolChart(symbol, 30, 1.0);
+        if (quantity == 0)
+            continue;
+        AccountOrder order;
+        order.SetId(id++);
+        order.SetSymbol(symbol);
+        order.SetOrderType(ORDER_MKT);
+        order.SetBuy(true);
+        order.SetUnconfirmed(false);
+        order.AddEvent(OrderEvent(COleDateTime(1990, 1, 2, 0, 0, 0), 10.0, quantity, ORDER_EVENT_PLACEMENT));
+        order.AddEvent(OrderEvent(COleDateTime(1990, 1, 3, 0, 0, 0), 10.0, quantity, ORDER_EVENT_FILL));
+        account->AddOrder(order);
+        account->RebuildPositions(symbol);
+    }
+    doc->SetAccount(std::move(account));
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    tab.OnHeaderClick(panel::STOCK_POSITION);
+    std::vector<std::string> order;
+    for (int row : tab.Rows())
+        order.push_back(doc->GetChart(row)->GetSymbolCopy());
+    EXPECT_EQ(order, (std::vector<std::string>{"DDD", "BBB", "CCC", "AAA"}));  // "0" < "100" < "20"
+}
+
+TEST_F(ChartsTabTest, TrendCellDrawsTheGlyphInTheTrendColourBeforeTheText)
+{
+    auto chart = AddSymbolChart("AAA", 30, 1.0);
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    QAbstractItemModel* model = tab.List()->model();
+    const QModelIndex cell = model->index(0, panel::STOCK_TREND);
+    const int trend = model->data(cell, panel::kTrendRole).toInt();
+    EXPECT_EQ(trend, panel::ChartTrend(*chart));
+    auto* delegate = qobject_cast<TrendCellDelegate*>(tab.List()->itemDelegateForColumn(panel::STOCK_TREND));
+    ASSERT_NE(delegate, nullptr);
+
+    const QRect rect(0, 0, 90, 18);
+    QImage picture(rect.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        QStyleOptionViewItem option;
+        option.rect = rect;
+        option.font = tab.List()->font();
+        option.palette = tab.List()->palette();
+        option.state = QStyle::State_Enabled;
+        delegate->paint(&painter, option, cell);
+    }
+    const QRgb colour = panel::TrendColour(trend).rgb();
+    const int glyphWidth = panel::TrendGlyphWidth(rect.height());
+    int inGlyph = 0, pastGlyph = 0, textPixels = 0;
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (pixel == colour)
+                ++(x < glyphWidth ? inGlyph : pastGlyph);
+            else if (x >= glyphWidth + 4 && pixel != qRgb(255, 255, 255))
+                ++textPixels;
+        }
+    EXPECT_GT(inGlyph, 20) << "no glyph in the trend's colour";
+    EXPECT_EQ(pastGlyph, 0) << "the text is not in the trend's colour";
+    EXPECT_GT(textPixels, 10) << "no text after the glyph";
+
+    // Forex lists have no Trend column: column 4 is the position.
+    app->SetAppMode(1);
+    ControlTabCharts forex;
+    EXPECT_EQ(forex.List()->itemDelegateForColumn(panel::STOCK_TREND), nullptr);
+    app->SetAppMode(0);
+}
+
+TEST(TrendCellText, ShortenedWithDotsOnlyWhenTooWide)
+{
+    const auto width = [](const QString& t) { return int(t.size()) * 6; };  // 6 pixels a character
+    struct Case {
+        const char* text;
+        int room;
+        const char* shown;
+    } cases[] = {
+        {"Bullish", 44, "Bullish"},  // 42 + the 2-pixel margin fits
+        {"Bullish", 43, "Bul..."},
+        {"Bullish", 38, "Bul..."},
+        {"Bullish", 37, "Bu..."},
+        {"Neutral", 10, "..."},
+        {"", 2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(panel::ShortenToWidth(c.text, c.room, width).toStdString(), c.shown) << c.text << " in " << c.room;
+}
+
+TEST_F(ChartsTabTest, SelectingARowMakesItsChartActive)
+{
+    auto a = AddSymbolChart("AAA", 30, 1.0);
+    auto b = AddSymbolChart("BBB", 30, 2.0);
+    doc->SetActiveChart(a->GetChartId(), 1);
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    hints.hints.clear();
+    tab.OnRowSelected(1);
+    EXPECT_EQ(doc->GetActiveChartIndex(), b->GetChartId());
+    EXPECT_TRUE(hints.Has(HINT_BARS_CHANGED, HintRecorder::kNoArgument));
+    EXPECT_TRUE(hints.Has(HINT_SELECTION, -999));
+}
+
+TEST_F(ChartsTabTest, DoubleClickShowsTheChartAlone)
+{
+    auto a = AddSymbolChart("AAA", 30, 1.0);
+    auto b = AddSymbolChart("BBB", 30, 2.0);
+    doc->RemoveChartFromGrid(b->GetChartId());
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    tab.OnDoubleClick(1);
+    EXPECT_TRUE(doc->IsChartInGrid(b->GetChartId()));
+    EXPECT_EQ(doc->GetSoloChartId(), b->GetChartId());
+    EXPECT_EQ(doc->GetActiveChartIndex(), b->GetChartId());
+    EXPECT_TRUE(hints.Has(HINT_CHART_LIST, HintRecorder::kNoArgument));
+    (void)a;
+}
+
+TEST_F(ChartsTabTest, DeleteFromTheRowMenuAsksAndRemovesTheChart)
+{
+    auto a = AddSymbolChart("AAA", 30, 1.0);
+    auto b = AddSymbolChart("BBB", 30, 2.0);
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    tab.resize(400, 400);
+    tab.show();
+    QCoreApplication::processEvents();
+    std::unique_ptr<QMenu> menu = tab.BuildRowMenu(QPoint(5, 5));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(tab.ContextChartId(), a->GetChartId());
+    tab.OnDeleteChart();
+    EXPECT_EQ(doc->GetChart(a->GetChartId()), nullptr);
+    EXPECT_EQ(tab.ContextChartId(), -1);
+    EXPECT_FALSE(boxes.captions.empty());
+    (void)b;
+}
+
+TEST_F(ChartsTabTest, SwitchAllPutsEveryChartOnWeeklyBars)
+{
+    auto a = AddSymbolChart("AAA", 200, 1.0);
+    auto b = AddSymbolChart("BBB", 200, 2.0);
+    doc->SetActiveChart(a->GetChartId(), 1);
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    tab.List()->model()->index(0, 0).data();  // a cell text request enables the buttons
+    tab.RefreshList();
+    EXPECT_TRUE(tab.SwitchButton(TIMEFRAME_WEEKLY)->isEnabled());
+    tab.OnSwitchAll(TIMEFRAME_WEEKLY);
+    EXPECT_TRUE(tab.SwitchButton(TIMEFRAME_WEEKLY)->isChecked());
+    EXPECT_FALSE(tab.SwitchButton(TIMEFRAME_DAILY)->isChecked());
+    for (const auto& chart : {a, b}) {
+        EXPECT_EQ(chart->GetTimeFrame(), TIMEFRAME_WEEKLY);
+        const auto bars = chart->Bars();
+        EXPECT_LT(bars->size(), 60u);
+        EXPECT_GT(bars->size(), 30u);
+    }
+    EXPECT_TRUE(tab.SwitchButton(TIMEFRAME_DAILY)->isEnabled());
+    EXPECT_TRUE(hints.Has(HINT_ACCOUNT_CHANGED, HintRecorder::kNoArgument));
+}
+
+TEST_F(ChartsTabTest, EnterInTheSymbolBoxOpensTheTypedSymbol)
+{
+    auto a = AddSymbolChart("AAA", 50, 1.0);
+    auto b = AddSymbolChart("BBB", 50, 2.0);
+    doc->SetActiveChart(a->GetChartId(), 1);
+    // The tab sits inside the control panel, not in a window of its own.
+    QWidget panel;
+    auto* owned = new ControlTabCharts(&panel);
+    ControlTabCharts& tab = *owned;
+    tab.SetDocument(doc.get());
+    panel.show();
+    QLineEdit* edit = tab.SymbolBox()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "BBB");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(doc->GetActiveChart().get(), b.get());
+    EXPECT_TRUE(tab.SymbolBox()->currentText().isEmpty());
+}
+
+TEST_F(ChartsTabTest, QuoteTimeLabelOfAStockChart)
+{
+    EXPECT_EQ(panel::QuoteTimeLabel(*doc), "");
+    auto a = AddSymbolChart("AAA", 30, 1.0);
+    doc->SetActiveChart(a->GetChartId(), 1);
+    doc->SetPlayToDate(COleDateTime(2008, 9, 5, 0, 0, 0));
+    EXPECT_EQ(panel::QuoteTimeLabel(*doc), "September 05, 2008  12:00 AM (Delayed 20 minutes)");
+}
+
+} // namespace
+} // namespace qrn::test
