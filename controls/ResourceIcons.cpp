@@ -1,5 +1,7 @@
 #include "controls/ResourceIcons.h"
 
+#include "platform/gdi/ProgramFaces.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +20,7 @@ QPixmap LetterPicture(QChar letter, int id)
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("Times New Roman"));
+    QFont font(gdi::ProgramFamily(QStringLiteral("Times New Roman")));
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(13);
     font.setBold(id == ICON_FONT_BOLD);
@@ -89,7 +91,7 @@ void DrawAccountPicture(QPainter& painter)
     painter.setPen(QColor(150, 110, 0));
     painter.setBrush(QColor(240, 200, 40));
     painter.drawEllipse(QRectF(0.5, 1.5, 13, 13));
-    QFont font(QStringLiteral("Arial"));
+    QFont font(gdi::ProgramFamily(QStringLiteral("Arial")));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     font.setBold(true);

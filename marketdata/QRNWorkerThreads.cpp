@@ -486,7 +486,7 @@ bool QRNWorkerThreads::Connect(const std::string& userName, const std::string& p
     if (fd < 0) {
         SetStatus(ONLINE_NOT_CONNECTED);
         QRN_LOG_ERROR("QRNWorkerThreads::LogonKDS() Unable to complete login process.\n");
-        QRN_LOG_ERROR("Setting online status [ %s ]\n", OnlineStatusWord(ONLINE_NOT_CONNECTED));
+        QRN_LOG_DEBUG("Setting online status [ %s ]\n", OnlineStatusWord(ONLINE_NOT_CONNECTED));
         return false;
     }
     timeval tv{};
@@ -830,12 +830,15 @@ QRNWorkerThreads::ReaderEnd QRNWorkerThreads::ReadUntilEnd(Connection& c)
         if (c.readerStop)
             return ReaderEnd::Stopped;
         if (n <= 0) {
-            const int error = n < 0 ? errno : 0;
-            if (n == 0)
+            // A server that closes the connection is no error; the reconnect
+            // reports what follows.
+            if (n == 0) {
                 QRN_LOG_DEBUG("Server connection lost.\n");
-            else
+            } else {
+                const int error = errno;
                 QRN_LOG_ERROR("Server Error recv from server.\n");
-            QRN_LOG_ERROR("%s\n", GetWinsockErrorText(WinsockCodeOfErrno(error)).c_str());
+                QRN_LOG_ERROR("%s\n", GetWinsockErrorText(WinsockCodeOfErrno(error)).c_str());
+            }
             return ReaderEnd::Lost;
         }
         const std::size_t heldBefore = assembler.Held();
