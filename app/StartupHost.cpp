@@ -11,6 +11,7 @@
 #include "shell/QRNDoc.h"
 #include "shell_ui/ChartView.h"
 #include "shell_ui/MainFrm.h"
+#include "shell_ui/panel/SymbolDropBox.h"
 #include "shell_ui/startup/ApplicationCommands.h"
 #include "shell_ui/startup/DLG_EULA.h"
 #include "shell_ui/startup/ProgramUpdate.h"
@@ -141,6 +142,11 @@ void StartupHost::SetForgetful(bool forgetful)
 void StartupHost::SetSpecialState(bool special)
 {
     m_app.m_bStocksViaKDS = special;
+    // The symbol boxes were made with the main window, before the logon
+    // fixed the state their text limit follows.
+    if (m_frame)
+        for (SymbolDropBox* box : m_frame->findChildren<SymbolDropBox*>())
+            box->FollowLogonState();
 }
 
 bool StartupHost::CreateMainWindow(const std::string& bookPath)

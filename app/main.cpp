@@ -2,6 +2,7 @@
 #include "foundation/DataFolder.h"
 #include "platform/core/FileUtil.h"
 #include "platform/framework/MessageTarget.h"
+#include "platform/gdi/ProgramFaces.h"
 #include "platform/widgets/QtServices.h"
 #include "shell/QRN.h"
 #include "shell/RegisteredMessages.h"
@@ -62,6 +63,8 @@ void QuitOnSignals(QApplication& app)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's own face, whatever the desktop's default.
+    QApplication::setFont(gdi::ProgramUiFont());
     // Saves killed part-way leave their temporary files; the files they were
     // replacing are whole, so the leftovers go.
     qrn::RemoveLeftoverTemporaryFiles(GetDataFolder());

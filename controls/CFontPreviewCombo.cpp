@@ -3,6 +3,7 @@
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/StringTable.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/gdi/ProgramFaces.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
@@ -77,7 +78,7 @@ std::vector<FontFace> InstalledFontFaces()
 std::optional<FontFace> SubstituteFontFace(const std::string& name)
 {
     static const QString fallback = QFontInfo(QFont(QStringLiteral("qrn-no-such-face"))).family();
-    const QString family = QFontInfo(QFont(ToQString(name))).family();
+    const QString family = QFontInfo(QFont(gdi::ProgramFamily(ToQString(name)))).family();
     if (family.isEmpty() || family == fallback || !QFontDatabase::hasFamily(family))
         return std::nullopt;
     return FontFace{ToStdString(family), QFontDatabase::isScalable(family)};

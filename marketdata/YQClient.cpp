@@ -94,6 +94,8 @@ ClientConfig ClientConfig::FromSettings()
     std::string period;
     if (GetPrefString(kPollPeriodKey, period))
         config.pollPeriod = PollPeriodFromText(period);
+    else if (const char* env = std::getenv(kPollPeriodVariable); env && *env)
+        config.pollPeriod = PollPeriodFromText(env);
     return config;
 }
 

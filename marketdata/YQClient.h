@@ -63,11 +63,13 @@ struct ClientConfig {
 
     // The host named by the settings ("YQ_SERVER_HOST"), else the environment
     // (QRN_YQ_HOST), else the local stand-in; the quote poll's period from
-    // "YQ_QUOTE_POLL_MS" when set (two minutes otherwise).
+    // the setting "YQ_QUOTE_POLL_MS", else the environment
+    // (QRN_YQ_QUOTE_POLL_MS), else two minutes.
     static ClientConfig FromSettings();
 };
 
 inline constexpr char kPollPeriodKey[] = "YQ_QUOTE_POLL_MS";
+inline constexpr char kPollPeriodVariable[] = "QRN_YQ_QUOTE_POLL_MS";
 // The poll period a setting's text names, in milliseconds, kept between one
 // second and one hour; two minutes for a text that is no whole number.
 std::chrono::milliseconds PollPeriodFromText(const std::string& text);

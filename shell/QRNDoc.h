@@ -131,6 +131,9 @@ public:
     // Told the path of each book read or saved, as the recent-file list
     // learns of it (widget floor; unset: nobody).
     std::function<void(const std::string&)> m_onPathNamed;
+    // The folder Save As starts in for a book without a path (the main
+    // window gives the user's books folder); empty: the dialog's own.
+    std::function<std::string()> m_bookFolder;
     // The first book of the program with its main window up: the how-to
     // video window (widget floor; unset: none).
     std::function<void()> m_showHowToVideo;

@@ -107,7 +107,12 @@ bool QRNDoc::OnFileSaveAs()
 {
     if (RefusedWhileBusy("OnFileSaveAs"))
         return false;
-    const std::string proposed = m_pathName.empty() ? std::string(kUntitled) + "." + kBookExtension : m_pathName;
+    std::string proposed = m_pathName;
+    if (proposed.empty()) {
+        proposed = std::string(kUntitled) + "." + kBookExtension;
+        if (const std::string folder = m_bookFolder ? m_bookFolder() : std::string(); !folder.empty())
+            proposed = folder + "/" + proposed;
+    }
     const std::optional<std::string> path = Services::FileDialog().Choose(BookDialog(true, proposed));
     if (!path)
         return false;

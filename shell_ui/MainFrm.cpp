@@ -336,12 +336,17 @@ void MainFrame::SetDocument(QRNDoc* doc)
     auto* accounting = dynamic_cast<QRNDocView*>(m_accountingView.data());
     if (m_doc && accounting)
         m_doc->RemoveView(accounting);
-    if (m_doc)
+    if (m_doc) {
         m_doc->m_onPathNamed = nullptr;
+        m_doc->m_bookFolder = nullptr;
+    }
     m_doc = doc;
-    // Every book read or saved goes first into the recent-file list.
-    if (m_doc)
+    // Every book read or saved goes first into the recent-file list; a new
+    // book is first saved where the last one was, or in the books folder.
+    if (m_doc) {
         m_doc->m_onPathNamed = [](const std::string& path) { AddToRecentFileList(RecentFileListPath(), path); };
+        m_doc->m_bookFolder = [] { return BookFolder(RecentFileListPath(), GetDataFolder()); };
+    }
     m_chartView->SetDocument(doc);
     if (m_doc && accounting)
         m_doc->AddView(accounting);

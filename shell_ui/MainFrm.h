@@ -118,6 +118,10 @@ public:
     // context in the browser, nothing without an open book. While the frame
     // lives, the help service's topics are these pages.
     void HtmlHelp(DWORD contextId);
+    // A page of the Help menu's commands in the system's browser; where the
+    // system cannot open it (no browser), a message says so and shows the
+    // address.
+    void OpenPage(const std::string& address);
     void OnHideClosedOrders();
     void OnRememberLastBook();
     // The File menu's recent books, read from the settings when the menu

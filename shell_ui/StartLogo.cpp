@@ -1,6 +1,7 @@
 #include "shell_ui/StartLogo.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ProgramFaces.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -54,13 +55,13 @@ QImage DrawLogo(int appMode)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(trend);
 
-    QFont title("Arial");
+    QFont title(gdi::ProgramFamily(QStringLiteral("Arial")));
     title.setPixelSize(72);
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 290, kLogoWidth, 90), Qt::AlignCenter, "QRN KV");
-    QFont subtitle("Arial");
+    QFont subtitle(gdi::ProgramFamily(QStringLiteral("Arial")));
     subtitle.setPixelSize(24);
     painter.setFont(subtitle);
     painter.setPen(accent);

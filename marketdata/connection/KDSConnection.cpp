@@ -251,7 +251,7 @@ void KDSConnection::AttemptFailed(const std::string& why)
         ScheduleAttempt(false);
         return;
     }
-    QRN_LOG_ERROR("Setting online status [ %s ]\n", OnlineStatusWord(ONLINE_NOT_CONNECTED));
+    QRN_LOG_DEBUG("Setting online status [ %s ]\n", OnlineStatusWord(ONLINE_NOT_CONNECTED));
     Enter(KDSConnectionState::Disconnected, ONLINE_NOT_CONNECTED, Announce::Settle);
 }
 
@@ -292,13 +292,14 @@ void KDSConnection::OnLinkLost(int winsockCode, bool sending)
 {
     if (m_link != Link::Up)
         return;
-    if (sending)
-        QRN_LOG_ERROR("Unable to send a request to the server.\n");
-    else if (winsockCode == 0)
+    // A server that closes the connection is no error; the reconnect reports
+    // what follows.
+    if (!sending && winsockCode == 0) {
         QRN_LOG_DEBUG("Server connection lost.\n");
-    else
-        QRN_LOG_ERROR("Server Error recv from server.\n");
-    QRN_LOG_ERROR("%s\n", GetWinsockErrorText(winsockCode).c_str());
+    } else {
+        QRN_LOG_ERROR(sending ? "Unable to send a request to the server.\n" : "Server Error recv from server.\n");
+        QRN_LOG_ERROR("%s\n", GetWinsockErrorText(winsockCode).c_str());
+    }
     LinkBroke(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiImpl.h"
+#include "platform/gdi/ProgramFaces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +47,7 @@ int CellHeight(const QFont& font)
 
 QFont ToQFont(const LOGFONT& lf)
 {
-    QFont f(FaceName(lf));
+    QFont f(ProgramFamily(FaceName(lf)));
     f.setStyleHint(StyleHintOf(lf.lfPitchAndFamily));
     const bool smooth = lf.lfQuality == ANTIALIASED_QUALITY || lf.lfQuality == CLEARTYPE_QUALITY;
     f.setStyleStrategy(smooth ? QFont::PreferDefault : QFont::NoAntialias);

@@ -67,6 +67,8 @@ std::unique_ptr<QMessageBox> QtMessageBox::Build(const MessageBoxRequest& reques
     box->setWindowTitle(ToQString(MessageBoxCaption(request.caption)));
     box->setText(ToQString(request.text));
     box->setTextFormat(Qt::PlainText);
+    // A text can be selected and copied (an address to open by hand).
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setIcon(IconOf(request.type));
     box->setWindowModality(Qt::ApplicationModal);
     const auto buttons = ButtonsOf(request.type);

@@ -49,6 +49,8 @@ std::string VideoTutorialsUrl();
 std::string AccountManagerUrl();
 // The problem report with the product number and the program's version.
 std::string BugReportUrl(const std::string& version);
+// What the user is told when the system cannot open a page: its address.
+std::string UnopenedPageText(const std::string& address);
 // The fixed product number the problem report sends.
 constexpr int kProductNumber = 12;
 

@@ -182,19 +182,19 @@ void MainFrame::RegisterCommands()
         DLG_CacheManage dialog(QRNApp::GetAppMode(), this);
         dialog.exec();
     });
-    map.On(ID_ACCOUNT_MANAGER, [] {
+    map.On(ID_ACCOUNT_MANAGER, [this] {
         // The page asks for the log-in itself: no user name or digest in the address.
         if (DataServer())
-            OpenUrlInBrowser(framecmd::AccountManagerUrl());
+            OpenPage(framecmd::AccountManagerUrl());
     });
     map.On(ID_BUG_REPORT, [this] {
         if (QRNApp::Get() && Book()) {
             QRN_LOG_DEBUG("MainFrame::OnBugReport() posting message\n");
-            OpenUrlInBrowser(framecmd::BugReportUrl(GetMyVersionString()));
+            OpenPage(framecmd::BugReportUrl(GetMyVersionString()));
         }
         UpdateViewToggleButton();
     });
-    map.On(ID_VIDEO_TUTORIALS, [] { OpenUrlInBrowser(framecmd::VideoTutorialsUrl()); });
+    map.On(ID_VIDEO_TUTORIALS, [this] { OpenPage(framecmd::VideoTutorialsUrl()); });
     map.On(ID_HELP_INDEX, [this] { HtmlHelp(0); });
     map.On(ID_HIDE_CLOSED_ORDERS, [this] { OnHideClosedOrders(); });
     map.On(ID_REMEMBER_LAST_BOOK, [this] { OnRememberLastBook(); });
@@ -485,7 +485,13 @@ void MainFrame::HtmlHelp(DWORD contextId)
 {
     if (!Book())
         return;
-    OpenUrlInBrowser(framecmd::HelpNodeUrl(contextId));
+    OpenPage(framecmd::HelpNodeUrl(contextId));
+}
+
+void MainFrame::OpenPage(const std::string& address)
+{
+    if (!OpenUrlInBrowser(address))
+        MessageBox(framecmd::UnopenedPageText(address), "Cannot Open Page", MB_OK | MB_ICONINFORMATION, this);
 }
 
 void MainFrame::OnResetQuestions()

@@ -119,7 +119,7 @@ bool ControlFrm::Create()
     m_created = true;
     SetDocument(m_doc);
     ShowTab(TAB_CHARTS);
-    QRN_LOG_ERROR("ControlFrm::Create returning 1\n");
+    QRN_LOG_DEBUG("ControlFrm::Create returning 1\n");
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/framework/PrintDialogService.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/gdi/ProgramFaces.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -63,7 +64,7 @@ bool PrintList(ReportList& list, const std::string& title, QPrinter& printer, co
     const int linesPerPage = std::max(page.height() / std::max(lineHeight, 1), kFirstRowLine + 1);
 
     QFont bold = list.font();
-    bold.setFamily(QStringLiteral("Arial"));
+    bold.setFamily(gdi::ProgramFamily(QStringLiteral("Arial")));
     bold.setPointSizeF(bold.pointSizeF() > 0 ? bold.pointSizeF() : 8.0);
     bold.setWeight(QFont::Bold);
     QFont normal = bold;

@@ -32,6 +32,11 @@ SymbolDropBox::SymbolDropBox(QWidget* parent) : QComboBox(parent)
         }
     });
     connect(this, QOverload<int>::of(&QComboBox::activated), this, &SymbolDropBox::OnSelChange);
+    FollowLogonState();
+}
+
+void SymbolDropBox::FollowLogonState()
+{
     const QRNApp* app = QRNApp::Get();
     SetTextLimit(panel::SymbolBoxTextLimit(app != nullptr, app && app->m_bStocksViaKDS));
 }

@@ -35,6 +35,11 @@ public:
 
     std::string Text() const;
     void SetTextLimit(int characters);
+    // The text limit of the state the user logged on in: 14 characters (the
+    // data server's symbol field) with stocks over the data server or without
+    // an application, else 20. Applied when the box is made and again once
+    // the logon has fixed the state.
+    void FollowLogonState();
 
     void showPopup() override;
 

@@ -90,6 +90,21 @@ std::string RecentFileListPath()
     return GetDataFolder() + "/QRNKV.INI";
 }
 
+std::string BookFolder(const std::string& stocksIniPath, const std::string& dataFolder)
+{
+    const std::vector<std::string> recent = ReadRecentFileList(stocksIniPath);
+    if (!recent.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(recent.front()).parent_path();
+        std::error_code error;
+        if (folder.is_absolute() && std::filesystem::is_directory(folder, error))
+            return folder.string();
+    }
+    const std::string books = dataFolder + "/Books";
+    std::error_code error;
+    std::filesystem::create_directories(books, error);
+    return books;
+}
+
 QRNStartup::QRNStartup(IStartupHost& host, std::string dataFolder) : m_host(host), m_dataFolder(std::move(dataFolder))
 {
 }

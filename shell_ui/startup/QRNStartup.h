@@ -61,6 +61,10 @@ bool AddToRecentFileList(const std::string& stocksIniPath, const std::string& pa
 bool RemoveFromRecentFileList(const std::string& stocksIniPath, const std::string& path);
 // The stocks settings file of the data folder, where the list lives.
 std::string RecentFileListPath();
+// The folder a book without a path is first saved in: the folder of the last
+// book read or saved (the first entry of the recent-file list) while that
+// folder is there, else "Books" in the data folder, made when missing.
+std::string BookFolder(const std::string& stocksIniPath, const std::string& dataFolder);
 
 inline constexpr char kShowEulaKey[] = "SHOW_EULA";
 inline constexpr char kRememberLastBookKey[] = "BOOL_REMEMBER_LAST_BOOK";

@@ -316,9 +316,11 @@ TEST(CColorStatic, DefaultHeadingIsBoldTenPointArial)
     label.show();
     EXPECT_EQ(label.font().pixelSize(), 13);
     EXPECT_EQ(label.font().weight(), QFont::Bold);
-    EXPECT_EQ(label.font().family(), "Arial");
+    // "Arial", drawn with the program's face for it.
+    EXPECT_EQ(label.font().family(), "Liberation Sans");
     LOGFONT lf{};
     label.GetLogFont(&lf);
+    EXPECT_STREQ(lf.lfFaceName, "Arial");
     lf.lfHeight = 140;
     label.SetLogFont(lf);
     EXPECT_EQ(label.font().pixelSize(), 19); // 14 points at 96 dpi

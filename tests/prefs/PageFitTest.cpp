@@ -1,23 +1,29 @@
 // Every settings page the host can show, in the control panel's pane at its
-// design size and in a tall pane, in both data modes: the page keeps its
-// controls whole, inside what holds them and apart, fits the pane's width and
-// scrolls when it is taller than the pane; it never squeezes its controls or
-// lays them over each other.
+// design size and in a tall pane, in both data modes, with the program's face
+// and with the face it falls back to where its own is missing (Liberation
+// Sans, the narrower face a system may give as its default): the page keeps
+// its controls whole, inside what holds them and apart, fits the pane's width
+// and scrolls when it is taller than the pane; it never squeezes its controls
+// or lays them over each other, whatever the face's widths.
 //
 // QRN_PAGE_SHOTS=<folder> writes a picture of every page checked there.
+#include "platform/gdi/ProgramFaces.h"
 #include "prefs/ControlTabPrefs.h"
 #include "prefs/pages/chart/DataMode.h"
 #include "prefs/pages/overlays/ControlTabPrefsOverlays.h"
 #include "prefs/pages/studies/StudyPageRows.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/FaceCheck.h"
 #include "tests/support/WidgetName.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -143,14 +149,46 @@ struct Pane {
 };
 constexpr Pane kPanes[] = {{440, 380}, {440, 760}};
 
-class PageFitTest : public PrefsFixture, public ::testing::WithParamInterface<std::tuple<bool, int>> {
+// The face of the windows: the program's own, or the one it falls back to
+// where its own is not installed.
+enum class Face { Program, Fallback };
+
+class PageFitTest : public PrefsFixture, public ::testing::WithParamInterface<std::tuple<bool, int, Face>> {
 protected:
+    void SetUp() override
+    {
+        PrefsFixture::SetUp();
+        m_font = QApplication::font();
+        if (Fallback()) {
+            // As the program chooses when its own face is not installed.
+            QFont font(gdi::UiFamily([](const QString& face) {
+                return face != QLatin1String(gdi::kUiFace) && QFontDatabase::hasFamily(face);
+            }));
+            font.setPointSize(gdi::kUiPointSize);
+            QApplication::setFont(font);
+        }
+        // Made with these faces: where this machine gives others, one line says so.
+        const std::string faces = Fallback() ? FaceMismatch(gdi::kUiFallbackFace) : ProgramFacesMismatch();
+        if (!faces.empty())
+            GTEST_FAIL() << faces;
+    }
+    void TearDown() override
+    {
+        QApplication::setFont(m_font);
+        PrefsFixture::TearDown();
+    }
+
     bool Forex() const { return std::get<0>(GetParam()); }
     Pane PaneSize() const { return kPanes[std::get<1>(GetParam())]; }
+    bool Fallback() const { return std::get<2>(GetParam()) == Face::Fallback; }
     std::string Tag() const
     {
-        return std::string(Forex() ? "forex" : "stocks") + "_" + std::to_string(PaneSize().height);
+        return std::string(Forex() ? "forex" : "stocks") + "_" + std::to_string(PaneSize().height) +
+               (Fallback() ? "_fallback" : "");
     }
+
+private:
+    QFont m_font;
 };
 
 TEST_P(PageFitTest, EveryHostPageFitsItsPane)
@@ -246,11 +284,13 @@ TEST_P(PageFitTest, EveryStudyPageFitsItsPane)
     EXPECT_GT(pages, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(ModesAndPanes, PageFitTest,
-                         ::testing::Combine(::testing::Values(false, true), ::testing::Values(0, 1)),
+INSTANTIATE_TEST_SUITE_P(ModesPanesAndFaces, PageFitTest,
+                         ::testing::Combine(::testing::Values(false, true), ::testing::Values(0, 1),
+                                            ::testing::Values(Face::Program, Face::Fallback)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "Forex" : "Stocks") +
-                                    (std::get<1>(info.param) == 0 ? "DesignPane" : "TallPane");
+                                    (std::get<1>(info.param) == 0 ? "DesignPane" : "TallPane") +
+                                    (std::get<2>(info.param) == Face::Program ? "ProgramFace" : "FallbackFace");
                          });
 
 } // namespace

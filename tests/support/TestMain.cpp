@@ -1,6 +1,6 @@
 // One main for every test executable: a Qt application on the offscreen
-// platform at 96 DPI, so painting (and, above the widget floor, widget) tests
-// need no display.
+// platform at 96 DPI with the program's own face, so painting (and, above the
+// widget floor, widget) tests need no display and see what the program shows.
 #ifdef QRN_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -8,6 +8,8 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+#include "platform/gdi/ProgramFaces.h"
+
 #include <QFont>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+    TestApplication::setFont(gdi::ProgramUiFont());
     std::setlocale(LC_ALL, "C");
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The whole program when its data server goes away and comes back: it says
 // it is not connected, asks the user nothing while it connects again by
-// itself, and is logged on again soon after the server answers.
+// itself, and is logged on again soon after the server answers. Its error log
+// holds errors only: no news of a window made or of a connection closed.
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST(ReconnectWholeTest, AServerThatGoesAwayAndComesBackIsLoggedOnAgainWithoutAQ
 {
     if (!WholeProgramToolsPresent())
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
-    WholeProgram program(WholeProgram::Options{{"/logdebug"}});
+    WholeProgram program(WholeProgram::Options{{"/logdebug", "/logerror"}});
     ASSERT_TRUE(program.Start()) << program.Failure();
     ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
     ASSERT_FALSE(program.WaitForWindow("^QRN KV").isEmpty()) << program.ProgramErrors().toStdString();
@@ -38,6 +39,11 @@ TEST(ReconnectWholeTest, AServerThatGoesAwayAndComesBackIsLoggedOnAgainWithoutAQ
         << "not logged on again within 10 s of the server answering\n"
         << log().substr(lostAt);
     EXPECT_TRUE(program.ProgramRunning());
+
+    const std::string errors = ReadFileBytes(program.DataFolder() + "/logerror.txt");
+    ASSERT_NE(errors.find("=== ERROR ==="), std::string::npos) << "no error log";
+    for (const char* noError : {"ControlFrm::Create returning 1", "No error.", "Setting online status"})
+        EXPECT_EQ(errors.find(noError), std::string::npos) << "not an error: " << noError << "\n" << errors;
 }
 
 } // namespace

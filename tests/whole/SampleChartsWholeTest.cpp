@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -51,26 +52,31 @@ int ChartsInView(const QImage& image, const QRect& area)
     return std::max(Bands(image, area, kMarkBlue, true), Bands(image, area, kMarkBlue, false));
 }
 
-// Another program's listener on a port, when the port is free; one already
-// there is just as foreign.
+// Another program's listener: on the port asked for, or, where something
+// else already holds that one, on a free port the system picks. Port() is
+// the port it holds (0 when it holds none).
 class ForeignListener {
 public:
     explicit ForeignListener(std::uint16_t port)
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_fd, 8) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
+        for (const std::uint16_t wanted : {port, std::uint16_t(0)}) {
+            m_fd = Listen(wanted);
+            if (m_fd >= 0)
+                break;
         }
     }
     ~ForeignListener()
     {
         if (m_fd >= 0)
             ::close(m_fd);
+    }
+    std::uint16_t Port() const
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return 0;
+        return ntohs(address.sin_port);
     }
     // Someone knocked on our listener.
     bool Called() const
@@ -80,6 +86,22 @@ public:
     }
 
 private:
+    static int Listen(std::uint16_t port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
     int m_fd = -1;
 };
 
@@ -138,15 +160,26 @@ TEST_F(SampleChartsWholeTest, TheSampleBooksTwoChartsAreBothInTheGrid)
 
 TEST_F(SampleChartsWholeTest, AForeignListenerOnTheUsualPortLeavesTheChartsToTheProgramsOwnStandin)
 {
-    const ForeignListener foreign(60185);
+    constexpr std::uint16_t kUsualPort = 60185;
+    const ForeignListener foreign(kUsualPort);
+    const std::uint16_t held = foreign.Port();
+    ASSERT_NE(held, 0) << "no port could be held for the foreign listener";
     WholeProgram::Options options;
     options.standinOnUsualPorts = true;
+    if (held != kUsualPort) {
+        // Another program already holds the usual port: ours holds the port
+        // the stand-in is told to try first instead, which it must leave
+        // just the same.
+        std::cout << "port " << kUsualPort << " is busy (another program listens there); the foreign listener holds "
+                  << held << ", the stand-in's first stocks port for this run\n";
+        options.standinArguments = {"--stocks-ports", QString("%1,60187,60188").arg(held)};
+    }
     WholeProgram program(options);
     std::string why;
     EXPECT_FALSE(BothChartsFilled(program, why).isNull()) << why;
     const QStringList stocks = program.StandinSetting("QRN_KDS_STOCKS_PORTS").split(',');
     EXPECT_EQ(stocks.size(), 3);
-    EXPECT_FALSE(stocks.contains("60185"));
+    EXPECT_FALSE(stocks.contains(QString::number(held)));
     EXPECT_FALSE(foreign.Called()) << "the program called on the foreign listener";
     EXPECT_TRUE(program.ProgramRunning());
 }

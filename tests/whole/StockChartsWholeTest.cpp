@@ -1,9 +1,11 @@
 // Stock charts as a new user sees them after the logon in stocks mode, with
 // the stand-ins' market clock in a weekday's New York session:
 // - through the web service, each quote poll brings the day's forming bar, so
-//   the charts' last prices move (the poll is shortened by its setting);
+//   the charts' last prices move (the poll shortened as the README says, by
+//   the environment variable QRN_YQ_QUOTE_POLL_MS);
 // - with Control held at the logon, the stock data comes from the data server
-//   and a stock chart offers the intraday frames, built from its minutes.
+//   and a stock chart offers the intraday frames, built from its minutes; the
+//   symbol boxes then take the data server's 14 characters.
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,9 @@ using namespace qrn::test;
 using namespace std::chrono_literals;
 
 constexpr const char* kLogonTitle = "^Ostrel Kalvenor (Stocks|Forex)$";
+// The quote poll's period the tests set: far below the two minutes of the
+// program's default.
+constexpr auto kPollPeriod = 2000ms;
 
 // 11:00 New York time on a weekday a week back: inside the session and
 // inside the stand-in's generated history.
@@ -44,8 +49,28 @@ protected:
         WholeProgram::Options options;
         options.programArguments = {"/logdebug"};
         options.standinArguments = {"--start-at", SessionMoment()};
-        options.stringSettings = {{"YQ_QUOTE_POLL_MS", "2000"}};
+        options.environment = {{"QRN_YQ_QUOTE_POLL_MS", QString::number(kPollPeriod.count())}};
         return options;
+    }
+
+    // Logs on as the demo user with Control held when the logon ends (after
+    // the password: the remember check box, then the stocks button, pressed
+    // with Control held; Control stays down until the main window is up).
+    // The main window's id, or empty.
+    static QString LogOnWithControlHeld(WholeProgram& program)
+    {
+        if (!program.AcceptLicenceAgreement())
+            return {};
+        const QString dialog = program.WaitForWindow(kLogonTitle);
+        if (dialog.isEmpty() ||
+            !(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
+              program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
+              program.Key("Tab")) ||
+            !program.Display().XDoTool({"keydown", "ctrl"}).has_value() || !program.Key("Return"))
+            return {};
+        const QString frame = program.WaitForWindow("^QRN KV");
+        program.Display().XDoTool({"keyup", "ctrl"});
+        return frame;
     }
 
     // The chart view: right of the control panel, between toolbars and status bar.
@@ -153,27 +178,6 @@ protected:
         return window;
     }
 
-    // Logs on as the demo user and presses the stocks button with Control
-    // held, kept down until the main window is up; the main window's id.
-    static QString LogOnWithControlHeld(WholeProgram& program)
-    {
-        if (!program.AcceptLicenceAgreement())
-            return {};
-        const QString dialog = program.WaitForWindow(kLogonTitle);
-        if (dialog.isEmpty())
-            return {};
-        // After the password: the remember check box, then the stocks button.
-        if (!(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
-              program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
-              program.Key("Tab")))
-            return {};
-        if (!program.Display().XDoTool({"keydown", "ctrl"}).has_value() || !program.Key("Return"))
-            return {};
-        const QString frame = program.WaitForWindow("^QRN KV");
-        program.Display().XDoTool({"keyup", "ctrl"});
-        return frame;
-    }
-
     // Waits up to `timeout` for the debug log to hold what `seen` looks for;
     // the log's text at the end.
     static QString LogWhen(WholeProgram& program, const std::function<bool(const QString&)>& seen,
@@ -207,10 +211,13 @@ TEST_F(StockChartsWholeTest, EachQuotePollInTheSessionMovesTheChartsLastPrice)
     const QString polled =
         LogWhen(program, [](const QString& text) { return Count(text, "Quotes request received") >= 2; }, 30s);
     ASSERT_GE(Count(polled, "Quotes request received"), 2) << "the quote thread does not poll in the session";
+    // Within a few periods (far less than the default two minutes) the next
+    // poll moves a last price.
     const QImage before = program.Display().Screenshot();
-    const QImage moved =
-        program.ScreenshotWhen([&](const QImage& shot) { return CountChangedPixels(shot, before, charts) > 0; }, 60s);
-    EXPECT_FALSE(moved.isNull()) << "the charts' last prices did not move with the polls";
+    const QImage moved = program.ScreenshotWhen(
+        [&](const QImage& shot) { return CountChangedPixels(shot, before, charts) > 0; }, 6 * kPollPeriod);
+    EXPECT_FALSE(moved.isNull()) << "the charts' last prices did not move within " << 6 * kPollPeriod.count()
+                                 << " ms with QRN_YQ_QUOTE_POLL_MS=" << kPollPeriod.count();
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())
         before.save("whole-EachQuotePollInTheSessionMovesTheChartsLastPrice.png");
@@ -279,6 +286,29 @@ TEST_F(StockChartsWholeTest, AnIntradayChartKeepsItsLegendLineThroughAReconnect)
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())
         program.Display().Screenshot().save("whole-AnIntradayChartKeepsItsLegendLineThroughAReconnect.png");
+}
+
+// The Open Chart bar's symbol box is made with the main window, before the
+// logon; with stocks over the data server it still takes only the 14
+// characters of the data server's symbol field.
+TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonTheSymbolBoxTakesFourteenCharacters)
+{
+    WholeProgram program(SessionOptions());
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    const QString frame = LogOnWithControlHeld(program);
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const auto special = [](const QString& log) { return log.contains("In Special State"); };
+    ASSERT_TRUE(special(LogWhen(program, special, 30s))) << "not logged on with stocks over the data server";
+    ASSERT_TRUE(program.Focus(frame));
+    // Escape puts the caret in the Open Chart bar's symbol box.
+    ASSERT_TRUE(program.Key("Escape"));
+    ASSERT_TRUE(program.Type("ABCDEFGHIJKLMNOPQRST"));
+    ASSERT_TRUE(program.Key("Return"));
+    const QString opened = "Set ABCDEFGHIJKLMN";
+    const QString log = LogWhen(program, [&](const QString& text) { return text.contains(opened); }, 30s);
+    EXPECT_TRUE(log.contains(opened + " has daily data to false")) << "the chart of the first 14 characters was not opened";
+    EXPECT_FALSE(log.contains("ABCDEFGHIJKLMNO")) << "the symbol box took more than 14 characters";
+    EXPECT_TRUE(program.ProgramRunning());
 }
 
 } // namespace

@@ -399,6 +399,8 @@ bool WholeProgram::StartProgram()
                              "XDG_DESKTOP_DIR", "QRN_DATA_FOLDER", "DBUS_SESSION_BUS_ADDRESS",
                              "WAYLAND_DISPLAY"})
         environment.remove(name);
+    for (const auto& [name, value] : m_options.environment)
+        environment.insert(name, value);
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(QString::fromStdString(Home()));
     m_program.start(QRN_PROGRAM, m_options.programArguments);

@@ -77,8 +77,11 @@ public:
         // start-up; off, so that it covers no other test's window.
         bool showHowToVideo = false;
         // Text settings (section STRINGS of the stocks settings file) written
-        // before the first start, e.g. a shorter quote poll.
+        // before the first start.
         std::vector<std::pair<std::string, std::string>> stringSettings{};
+        // More of the program's environment, as a user sets it before
+        // ./run.sh (e.g. QRN_YQ_QUOTE_POLL_MS, a shorter quote poll).
+        std::vector<std::pair<QString, QString>> environment{};
         // The stand-in started as ./run.sh starts it: on its usual ports
         // (free ones where another program holds one), the program pointed
         // at the ports it names in its ports file.

@@ -6,6 +6,7 @@
 #include "platform/framework/HelpService.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
+#include "platform/gdi/ProgramFaces.h"
 #include "studies/IndSettings.h"
 
 #include <QGroupBox>
@@ -65,7 +66,7 @@ bool ControlTabPrefsIndicator::Create(int, QWidget* parent)
         m_caption->setObjectName(QStringLiteral("ctl_%1").arg(kCaptionId));
         const int frameTop = std::max(DluY(13), m_help->geometry().bottom());
         m_caption->setGeometry(DluX(3), frameTop, DluX(199), DluY(176) - frameTop);
-        QFont font(QStringLiteral("MS Shell Dlg 2"));
+        QFont font(gdi::ProgramFamily(QStringLiteral("MS Shell Dlg 2")));
         font.setPointSize(9);
         font.setBold(true);
         m_caption->setFont(font);

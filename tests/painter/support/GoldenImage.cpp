@@ -1,5 +1,7 @@
 #include "tests/painter/support/GoldenImage.h"
 
+#include "tests/support/FaceCheck.h"
+
 #include <QColor>
 #include <QDir>
 
@@ -62,6 +64,10 @@ int CountDifferentPixels(const QImage& actual, const QImage& expected, int chann
 
 ::testing::AssertionResult MatchesGolden(const QImage& actual, const std::string& name, GoldenTolerance tolerance)
 {
+    // Pictures drawn with other faces than the goldens' differ in every text:
+    // that is said once, not counted in pixels (and no golden is written).
+    if (const std::string faces = ProgramFacesMismatch(); !faces.empty())
+        return ::testing::AssertionFailure() << name << ": " << faces;
     const QString golden = QString::fromStdString(GoldenDirectory() + "/" + name + ".png");
     if (UpdatingGoldens()) {
         QDir().mkpath(QString::fromStdString(GoldenDirectory()));

@@ -13,6 +13,11 @@
 //
 // With QRN_UPDATE_GOLDENS=1 each comparison writes the actual picture as the
 // golden and passes.
+//
+// The goldens are drawn with the program's faces (platform/gdi/ProgramFaces.h);
+// where this machine gives another face for one of them, every comparison
+// fails with one line naming the face asked for, the face given and the
+// package to install (tests/support/FaceCheck.h).
 #pragma once
 
 #include <gtest/gtest.h>

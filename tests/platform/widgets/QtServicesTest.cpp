@@ -4,14 +4,19 @@
 #include "platform/widgets/QtFileDialog.h"
 #include "platform/widgets/QtKeyboardState.h"
 #include "platform/widgets/QtSound.h"
+#include "platform/widgets/QtUrlOpener.h"
 #include "platform/widgets/QtWavePlayer.h"
 #include "tests/support/TestData.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +40,49 @@ TEST(QtFileDialog, FiltersAndOptionsComeFromTheRequest)
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir.Path());
     EXPECT_EQ(dialog->nameFilters(), QStringList{"PNG (*.png)"});
+}
+
+// A desktop's xdg-open in front of the search path: it ends at once with the
+// given status (a desktop without a program for the address fails with 3),
+// or runs on as a browser started in its place does.
+class FakeXdgOpen {
+public:
+    explicit FakeXdgOpen(const std::string& body)
+    {
+        const std::string script = m_dir.Path() + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\necho \"$1\" > '" << m_dir.Path() << "/asked'\n" << body << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        m_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (m_dir.Path() + ":" + m_path).c_str(), 1);
+    }
+    ~FakeXdgOpen() { setenv("PATH", m_path.c_str(), 1); }
+    std::string Asked() const { return qrn::test::ReadFileBytes(m_dir.Path() + "/asked"); }
+
+private:
+    qrn::test::TempDir m_dir;
+    std::string m_path;
+};
+
+TEST(QtUrlOpener, AnAddressNoProgramCanOpenIsReportedNotOpened)
+{
+    struct Case {
+        const char* body;
+        bool opened;
+    };
+    const Case cases[] = {{"exit 0", true}, {"exit 3", false}, {"exit 4", false}, {"sleep 2", true}};
+    for (const Case& c : cases) {
+        const FakeXdgOpen opener(c.body);
+        QtUrlOpener urls;
+        EXPECT_EQ(urls.OpenUrl("https://example.test/node/1620"), c.opened) << c.body;
+        EXPECT_EQ(opener.Asked(), "https://example.test/node/1620\n") << "the address as one argument";
+    }
+    // The opener still running ends, and its process object goes with it.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(QtDisplayMetrics, TestsRunAt96DotsPerInch)

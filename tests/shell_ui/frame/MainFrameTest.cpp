@@ -6,6 +6,7 @@
 #include "foundation/PreferenceStore.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/DisplayMetrics.h"
+#include "platform/framework/FileDialogService.h"
 #include "platform/framework/HelpService.h"
 #include "platform/framework/PrintDialogService.h"
 #include "platform/framework/ScriptedMessageBox.h"
@@ -420,6 +421,26 @@ TEST_F(MainFrameTest, HelpOpensTheNodeOfItsContextOnlyWithABook)
     QRNDoc::SetActiveDocument(doc.get());
 }
 
+// A desktop without a browser: nothing can open an address.
+class NoBrowser : public IUrlOpener {
+public:
+    bool OpenUrl(const std::string&) override { return false; }
+    bool OpenFile(const std::string&) override { return false; }
+};
+
+TEST_F(MainFrameTest, AHelpPageNoBrowserCanOpenIsToldWithItsAddress)
+{
+    OpenFrame();
+    NoBrowser none;
+    ScopedService<IUrlOpener> noBrowser(none);
+    boxes.Answer(IDOK);
+    frame->Router().Dispatch(ID_HELP_INDEX);
+    ASSERT_EQ(boxes.ShownCount(), 1u) << "the user is told";
+    const std::string address = framecmd::SiteAddress(framecmd::Site::Education) + "node/1620";
+    EXPECT_NE(boxes.Shown()[0].text.find(address), std::string::npos) << boxes.Shown()[0].text;
+    EXPECT_EQ(boxes.Shown()[0].text, framecmd::UnopenedPageText(address));
+}
+
 TEST_F(MainFrameTest, AfterAFactoryResetClosingWritesNoToolbarState)
 {
     OpenFrame();
@@ -733,6 +754,33 @@ TEST_F(MainFrameTest, ARecentBookNoLongerThereLeavesTheListWithAMessage)
     EXPECT_EQ(doc->GetPathName(), gone) << "the open book stays";
     EXPECT_EQ(ReadRecentFileList(m_dir.Path() + "/QRNKV.INI"), (std::vector<std::string>{kept}));
     EXPECT_EQ(RecentEntries(*frame), (std::vector<QString>{recentmenu::EntryText(0, kept)}));
+}
+
+// Save As of a book without a path starts in the user's books folder: "Books"
+// in the data folder, then the folder the last book was read from or saved in
+// while it is there; never the folder the program was started from.
+TEST_F(MainFrameTest, SaveAsOfANewBookStartsInTheBooksFolderOrWhereTheLastBookWent)
+{
+    OpenFrame();
+    ScriptedFileDialog files;
+    ScopedService<IFileDialog> installedFiles(files);
+    const auto saveAsStartsIn = [&] {
+        files.Answer(std::nullopt);
+        frame->Router().Dispatch(ID_FILE_SAVE_AS);
+        return files.Requests().empty() ? std::string() : files.Requests().back().initialPath;
+    };
+    EXPECT_EQ(saveAsStartsIn(), m_dir.Path() + "/Books/Untitled.QRNKV");
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.Path() + "/Books")) << "the books folder is made";
+
+    const std::string elsewhere = m_dir.Path() + "/elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    ASSERT_TRUE(doc->SaveBook(elsewhere + "/mine.QRNKV"));
+    EXPECT_EQ(saveAsStartsIn(), elsewhere + "/mine.QRNKV") << "a book with a path proposes its path";
+    doc->OnNewDocument();
+    EXPECT_EQ(saveAsStartsIn(), elsewhere + "/Untitled.QRNKV");
+
+    std::filesystem::remove_all(elsewhere);
+    EXPECT_EQ(saveAsStartsIn(), m_dir.Path() + "/Books/Untitled.QRNKV") << "a folder no longer there";
 }
 
 TEST(RecentFileMenu, EntriesAreNumberedAndLongPathsShortened)
