@@ -593,7 +593,7 @@ void TablePage::OnChange(const ControlSpec& spec)
         if (!slot || !StoreControl(spec, *slot))
             return;
     }
-    if (spec.custom || KeyInBook(spec.field))
+    if (spec.custom || target->InBook(spec.field))
         target->MarkModified();
     for (int id : spec.effect.drop)
         target->Drop(id);
