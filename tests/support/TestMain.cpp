@@ -1,6 +1,8 @@
 // One main for every test executable: a Qt application on the offscreen
 // platform at 96 DPI, so painting (and, above the widget floor, widget) tests
-// need no display.
+// need no display. The tests keep the locale they are started in, which the
+// application takes as the program does: a test that needs a fixed locale
+// sets it itself (tests/support/ScopedLocale.h).
 #ifdef QRN_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -11,7 +13,6 @@ using TestApplication = QGuiApplication;
 #include <QFont>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -21,6 +22,5 @@ int main(int argc, char** argv)
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
-    std::setlocale(LC_ALL, "C");
     return RUN_ALL_TESTS();
 }

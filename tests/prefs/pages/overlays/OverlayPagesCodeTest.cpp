@@ -7,10 +7,12 @@
 #include "prefs/pages/overlays/OverlayPageClasses.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/pages/overlays/OverlayTestSupport.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace prefs {
 namespace {
@@ -161,7 +163,7 @@ TEST_F(OverlayCode, CandlestickFamiliesRecomputeAndTextOnlyRepaints)
 {
     SetReal("VAL_PAT_3WS3BC_LBMM", 2.0);
     OverlayPage& page = Show(OVERLAY_PAT);
-    EXPECT_EQ(page.Ctl<QLineEdit>(1758)->text(), QStringLiteral("2.0"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1758)->text(), UserText("2.0"));
     MarkAllComputed();
     Click(page.Ctl<QCheckBox>(1778));
     EXPECT_EQ(Int("BOOL_PAT_SHOW_ENGULF"), page.Ctl<QCheckBox>(1778)->isChecked() ? 1 : 0);
@@ -209,7 +211,7 @@ TEST_F(OverlayCode, ZigZagShowingStoresNothing)
     MarkAllComputed();
     const ChartPrefsData before = chart->Prefs();
     OverlayPage& page = Show(OVERLAY_ZIGZAG);
-    EXPECT_EQ(page.Ctl<QLineEdit>(1305)->text(), QStringLiteral("5.13"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1305)->text(), UserText("5.13"));
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_CHANGE"), 5.126);
     EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->Prefs()), &before, sizeof before), 0);
     EXPECT_TRUE(chart->Prefs().computed.all());
@@ -230,7 +232,7 @@ TEST_F(OverlayCode, ZigZagSliderSetsTheSensitivity)
     DragTo(page.Ctl<TrackBar>(1560), 650);
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_CHANGE"), 6.5);
     auto* value = page.Ctl<QLineEdit>(1305);
-    EXPECT_EQ(value->text(), QStringLiteral("6.50"));
+    EXPECT_EQ(value->text(), UserText("6.50"));
     EXPECT_FALSE(Computed(6));
     for (auto bar : chart->ChartBars())
         EXPECT_FALSE(bar.HasSignal(0x20000));
@@ -252,11 +254,11 @@ TEST_F(OverlayCode, ZigZagEndsHoldTheSensitivity)
     EXPECT_EQ(slider->Position(), 400);
 
     TypeText(page.Ctl<QLineEdit>(1561), QStringLiteral("1"));
-    EXPECT_EQ(page.Ctl<QLineEdit>(1561)->text(), QStringLiteral("2.00"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1561)->text(), UserText("2.00"));
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_UPPER"), 2.0);
 
     TypeText(page.Ctl<QLineEdit>(1562), QStringLiteral("-1"));
-    EXPECT_EQ(page.Ctl<QLineEdit>(1562)->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1562)->text(), UserText("0.00"));
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_LOWER"), 0.0);
 }
 
