@@ -320,6 +320,77 @@ TEST_F(OverlayCode, LightRulesTieTheFilters)
     EXPECT_EQ(Int("BOOL_RLGL_FILTER_1"), 1);
 }
 
+// Opening the page stores what the filter and formula rules force, so that
+// "Inside Days" never shows the opposite of its setting; the lights computed
+// with the old values go, and the book is told of the change. A page opened
+// on settings that agree stores nothing.
+TEST_F(OverlayCode, LightOpeningStoresTheValuesItsRulesForce)
+{
+    SetInt("BOOL_RLGL_FILTER_3", 1);
+    SetInt("BOOL_RLGL_FILTER_1", 0);
+    SetInt("VAL_OVERLAY_RLGL_FORMULA", 0);
+    SetInt("BOOL_OVERLAY_RLGL_BARSBEFORE", 1);
+    MarkAllComputed();
+    OverlayPage& page = Show(OVERLAY_RLGL);
+    EXPECT_EQ(Int("BOOL_RLGL_FILTER_1"), 1);
+    EXPECT_TRUE(page.Ctl<QCheckBox>(1639)->isChecked());
+    EXPECT_FALSE(page.Control(1639)->isEnabled());
+    EXPECT_EQ(Int("BOOL_OVERLAY_RLGL_BARSBEFORE"), 0);
+    EXPECT_FALSE(page.Ctl<QCheckBox>(1088)->isChecked());
+    EXPECT_FALSE(Computed(9));
+    EXPECT_EQ(book.modified, 1);
+
+    // Turning the third filter off leaves "Inside Days" as stored: on.
+    Click(page.Ctl<QCheckBox>(1641));
+    EXPECT_EQ(Int("BOOL_RLGL_FILTER_3"), 0);
+    EXPECT_TRUE(page.Ctl<QCheckBox>(1639)->isChecked());
+    EXPECT_EQ(Int("BOOL_RLGL_FILTER_1"), 1);
+
+    book.modified = 0;
+    MarkAllComputed();
+    Show(OVERLAY_RLGL);
+    EXPECT_TRUE(Computed(9));
+    EXPECT_EQ(book.modified, 0);
+}
+
+// An up-down control follows its edit's rule: while the Keltner rule closes
+// the ATR period (the original band calculation), its arrows change nothing;
+// the bar count's arrows follow the bands rule as its edit does.
+TEST_F(OverlayCode, LightSpinsFollowTheRulesOfTheirEdits)
+{
+    SetInt("VAL_OVERLAY_RLGL_FORMULA", 4);
+    SetInt("VAL_OVERLAY_RLGL_KLT_WHICH", 0);
+    SetInt("VAL_OVERLAY_RLGL_KLT_PERIODATR", 14);
+    SetInt("BOOL_OVERLAY_RLGL_BARSBEFORE", 0);
+    OverlayPage& page = Show(OVERLAY_RLGL);
+    auto* atrSpin = page.findChild<QWidget*>(QStringLiteral("ctl_1751"));
+    auto* barsSpin = page.findChild<QWidget*>(QStringLiteral("ctl_1749"));
+    ASSERT_NE(atrSpin, nullptr);
+    ASSERT_NE(barsSpin, nullptr);
+    // A click on the upper arrow.
+    auto up = [](QWidget* spin) { Click(spin->findChildren<QToolButton*>().front()); };
+
+    EXPECT_FALSE(page.Control(1417)->isEnabled());
+    EXPECT_FALSE(atrSpin->isEnabled());
+    up(atrSpin);
+    EXPECT_EQ(Int("VAL_OVERLAY_RLGL_KLT_PERIODATR"), 14);
+    EXPECT_EQ(page.Ctl<QLineEdit>(1417)->text(), QStringLiteral("14"));
+
+    Click(page.Ctl<QRadioButton>(1531));  // ATR bands: n and x open
+    EXPECT_TRUE(atrSpin->isEnabled());
+    up(atrSpin);
+    EXPECT_EQ(Int("VAL_OVERLAY_RLGL_KLT_PERIODATR"), 15);
+    Click(page.Ctl<QRadioButton>(1530));
+    EXPECT_FALSE(atrSpin->isEnabled());
+
+    // "Bars above/below bands" opens the bar count and its arrows together.
+    EXPECT_FALSE(page.Control(1746)->isEnabled());
+    EXPECT_FALSE(barsSpin->isEnabled());
+    Click(page.Ctl<QCheckBox>(1088));
+    EXPECT_TRUE(page.Control(1746)->isEnabled());
+    EXPECT_TRUE(barsSpin->isEnabled());
+}
+
 TEST_F(OverlayCode, LightBlueLightAndShownBars)
 {
     OverlayPage& page = Show(OVERLAY_RLGL);
