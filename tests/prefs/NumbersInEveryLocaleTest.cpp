@@ -16,6 +16,7 @@
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/UserDecimals.h"
 #include "tools/ToolType.h"
 
 #include <QComboBox>
@@ -28,9 +29,6 @@ namespace prefs {
 namespace {
 
 using namespace qrn::test;
-
-// A number written with a point as the locale writes it ("0,75" in German).
-QString Local(const std::string& classic) { return QString::fromStdString(qrn::ToUserDecimal(classic)); }
 
 class NumbersInEveryLocale : public PrefsFixture, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -78,15 +76,15 @@ TEST_P(NumbersInEveryLocale, TheKeltnerMultiplierTakesAFractionWithEitherSeparat
     OverlayPage& page = ShowOverlay(OVERLAY_KLT);
     auto* edit = page.Ctl<QLineEdit>(1418);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text(), Local("2.500000"));
-    for (const QString& typed : {QStringLiteral("0.75"), Local("0.75")}) {
+    EXPECT_EQ(edit->text(), UserText("2.500000"));
+    for (const QString& typed : {QStringLiteral("0.75"), UserText("0.75")}) {
         TypeText(edit, QStringLiteral("3"));
         TypeText(edit, typed);
         EXPECT_EQ(Real("VAL_OVERLAY_KLT_MULT"), 0.75) << typed.toStdString();
     }
     EXPECT_EQ(Beeps(), 0u);
     ShowOverlay(OVERLAY_KLT);
-    EXPECT_EQ(edit->text(), Local("0.750000"));
+    EXPECT_EQ(edit->text(), UserText("0.750000"));
     EXPECT_EQ(Real("VAL_OVERLAY_KLT_MULT"), 0.75);
 }
 
@@ -95,16 +93,16 @@ TEST_P(NumbersInEveryLocale, TheZigZagSliderAndItsEndsKeepTheirHundredths)
     OverlayPage& page = ShowOverlay(OVERLAY_ZIGZAG);
     DragTo(page.Ctl<TrackBar>(1560), 650);
     EXPECT_EQ(Real("VAL_OVERLAY_ZZ_CHANGE"), 6.5);
-    EXPECT_EQ(page.Ctl<QLineEdit>(1305)->text(), Local("6.50"));
-    TypeText(page.Ctl<QLineEdit>(1561), Local("7.25"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1305)->text(), UserText("6.50"));
+    TypeText(page.Ctl<QLineEdit>(1561), UserText("7.25"));
     TypeText(page.Ctl<QLineEdit>(1562), QStringLiteral("1.75"));
     EXPECT_EQ(Real("VAL_OVERLAY_ZZ_UPPER"), 7.25);
     EXPECT_EQ(Real("VAL_OVERLAY_ZZ_LOWER"), 1.75);
     EXPECT_EQ(Real("VAL_OVERLAY_ZZ_CHANGE"), 6.5);
     // Shown again, the three read back as they are.
     ShowOverlay(OVERLAY_ZIGZAG);
-    EXPECT_EQ(page.Ctl<QLineEdit>(1561)->text(), Local("7.25"));
-    EXPECT_EQ(page.Ctl<QLineEdit>(1562)->text(), Local("1.75"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1561)->text(), UserText("7.25"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1562)->text(), UserText("1.75"));
     EXPECT_EQ(page.Ctl<TrackBar>(1560)->Position(), 650);
     EXPECT_EQ(Real("VAL_OVERLAY_ZZ_CHANGE"), 6.5);
     EXPECT_EQ(Real("VAL_OVERLAY_ZZ_UPPER"), 7.25);
@@ -117,15 +115,15 @@ TEST_P(NumbersInEveryLocale, TheCandlestickRatioKeepsItsTenth)
     OverlayPage& page = ShowOverlay(OVERLAY_PAT);
     auto* edit = page.Ctl<QLineEdit>(1758);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text(), Local("2.1"));
-    TypeText(edit, Local("2.3"));
+    EXPECT_EQ(edit->text(), UserText("2.1"));
+    TypeText(edit, UserText("2.3"));
     EXPECT_EQ(Real("VAL_PAT_3WS3BC_LBMM"), 2.3);
     TypeText(edit, QStringLiteral("2.1"));
     EXPECT_EQ(Real("VAL_PAT_3WS3BC_LBMM"), 2.1);
     auto* spin = page.findChild<CNumSpinCtrl*>(QStringLiteral("ctl_1759"));
     ASSERT_NE(spin, nullptr);
     spin->stepBy(1);
-    EXPECT_EQ(edit->text(), Local("2.2"));
+    EXPECT_EQ(edit->text(), UserText("2.2"));
     EXPECT_EQ(Real("VAL_PAT_3WS3BC_LBMM"), 2.2);
     spin->stepBy(-2);
     EXPECT_EQ(Real("VAL_PAT_3WS3BC_LBMM"), 2.0);
@@ -143,13 +141,13 @@ TEST_P(NumbersInEveryLocale, TheChartPagesPriceStepKeepsItsDecimals)
     host.Page(PREFS_CHART)->LoadSettings(0);
     auto* step = host.Page(PREFS_CHART)->Window()->findChild<QLineEdit*>(QStringLiteral("ctl_1322"));
     ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->text(), Local("0.0005"));
-    TypeText(step, Local("0.25"));
+    EXPECT_EQ(step->text(), UserText("0.0005"));
+    TypeText(step, UserText("0.25"));
     EXPECT_EQ(chart->Prefs().VAL_CHART_VERT_RULING[frame], 0.25);
     TypeText(step, QStringLiteral("0.125"));
     EXPECT_EQ(chart->Prefs().VAL_CHART_VERT_RULING[frame], 0.125);
     host.Page(PREFS_CHART)->LoadSettings(0);
-    EXPECT_EQ(step->text(), Local("0.125"));
+    EXPECT_EQ(step->text(), UserText("0.125"));
     EXPECT_EQ(Beeps(), 0u);
 }
 
@@ -177,11 +175,12 @@ void CheckPageNumbers(TablePage& page, Tried& tried)
             // A half: exact in every number of decimals a page shows.
             const double value = bounds && bounds->low > 0 ? bounds->low + 0.5 : 0.5;
             const std::string classic = qrn::ClassicFormat("%.1f", value);
-            for (const QString& typed : {Local(classic), QString::fromStdString(classic)}) {
+            for (const QString& typed : {UserText(classic.c_str()), QString::fromStdString(classic)}) {
                 TypeText(edit, QStringLiteral("5"));
                 TypeText(edit, typed);
                 const auto slot = stored(spec.field);
-                EXPECT_EQ(slot ? ReadReal(*slot) : 0.0, value) << where << " " << spec.id << " typed " << typed.toStdString();
+                EXPECT_EQ(slot ? ReadReal(*slot) : 0.0, value)
+                    << where << " " << spec.id << " typed " << typed.toStdString();
             }
             page.LoadSettings();
             EXPECT_TRUE(edit->text().contains(QString::fromStdString(qrn::UserDecimalPoint())))
@@ -193,7 +192,7 @@ void CheckPageNumbers(TablePage& page, Tried& tried)
             if (!size || !size->isEnabled() || !stored(spec.field))
                 continue;
             ++tried.fonts;
-            for (const QString& typed : {Local("8.5"), QStringLiteral("8.5")}) {
+            for (const QString& typed : {UserText("8.5"), QStringLiteral("8.5")}) {
                 size->lineEdit()->clear();
                 size->lineEdit()->insert(typed);
                 const auto slot = stored(spec.field);
@@ -201,9 +200,9 @@ void CheckPageNumbers(TablePage& page, Tried& tried)
                                                                     << typed.toStdString();
             }
             page.LoadSettings();
-            EXPECT_EQ(size->currentText(), Local("8.5")) << where << " " << spec.id;
+            EXPECT_EQ(size->currentText(), UserText("8.5")) << where << " " << spec.id;
             // The list offers the size as the edit shows it.
-            EXPECT_GE(size->findText(Local("8.5")), 0) << where << " " << spec.id;
+            EXPECT_GE(size->findText(UserText("8.5")), 0) << where << " " << spec.id;
         }
     }
 }
