@@ -6,6 +6,7 @@
 #include "account/AccountTransaction.h"
 #include "account/Money.h"
 #include "foundation/NumberText.h"
+#include "platform/core/ClassicNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -675,7 +676,7 @@ std::string AccountViewModel::PositionCell(const PositionRow& row, int column) c
     case 11: return MoneyText(row.gain, 2);
     case 12: {
         char text[64];
-        std::snprintf(text, sizeof text, "%.*f%%", 2, row.gainPercent);
+        qrn::ClassicSnprintf(text, sizeof text, "%.*f%%", 2, row.gainPercent);
         return text;
     }
     case 13: return MoneyText(row.marketValue, 2);

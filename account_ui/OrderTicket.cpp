@@ -4,8 +4,10 @@
 #include "account/AccountHost.h"
 #include "account_ui/AccountBook.h"
 #include "account_ui/OrderTicketRules.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/framework/UserNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,9 +50,11 @@ int LeadingInteger(const std::string& text)
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-// The number at the start of the text (blanks skipped); 0 when none.
-double LeadingNumber(const std::string& text)
+// The number at the start of the text (blanks skipped), typed with the
+// user's decimal separator or a point; 0 when none.
+double LeadingNumber(const std::string& typed)
 {
+    const std::string text = qrn::FromUserDecimal(typed);
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
@@ -70,7 +74,7 @@ std::string Text(const QLineEdit* edit)
 std::string Printf(const char* format, double value, int digits)
 {
     char text[128];
-    std::snprintf(text, sizeof text, format, digits, value);
+    qrn::ClassicSnprintf(text, sizeof text, format, digits, value);
     return text;
 }
 
@@ -274,9 +278,9 @@ bool OrderTicket::OnInitDialog()
     isGTC = order.IsGTC();
 
     const int digits = reference ? reference->GetPriceDigits() : 2;
-    m_commission->setText(ToQString(Printf("%.*f", commission, 2)));
+    m_commission->setText(ToQString(qrn::ToUserDecimal(Printf("%.*f", commission, 2))));
     m_quantity->setText(QString::number(quantity));
-    m_price->setText(ToQString(Printf("%.*f", price, digits)));
+    m_price->setText(ToQString(qrn::ToUserDecimal(Printf("%.*f", price, digits))));
     m_symbol->setText(ToQString(symbol));
 
     m_type->clear();
@@ -303,7 +307,7 @@ bool OrderTicket::OnInitDialog()
     SelectCode(m_trailKind, trailKind);
     m_trailing->setChecked(isTrailingStop);
     const double amount = trailAmount;
-    m_trailAmount->setText(ToQString(ticket::TrailAmountText(trailKind, amount)));
+    m_trailAmount->setText(ToQString(qrn::ToUserDecimal(ticket::TrailAmountText(trailKind, amount))));
     trailAmount = amount;
     EnableTrailControls();
 

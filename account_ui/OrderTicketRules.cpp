@@ -4,6 +4,7 @@
 #include "account/AccountOrder.h"
 #include "account/AccountTransaction.h"
 #include "account_ui/AccountViewRows.h"
+#include "platform/core/ClassicNumbers.h"
 
 #include <climits>
 #include <cmath>
@@ -105,7 +106,7 @@ std::string TrailAmountText(int kind, double amount)
         return {};
     char text[64];
     if (kind == TRAIL_DOLLARS) {
-        std::snprintf(text, sizeof text, "%.2f", amount);
+        qrn::ClassicSnprintf(text, sizeof text, "%.2f", amount);
         return text;
     }
     // "%.d": the integer part, nothing for 0.
@@ -219,8 +220,8 @@ Affordability ComputeAffordability(int mode, const AccountStatistics& statistics
 std::string AffordabilityText(const Affordability& affordability)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "You can afford %d qty with $%.2f balance", affordability.count,
-                  affordability.balance);
+    qrn::ClassicSnprintf(text, sizeof text, "You can afford %d qty with $%.2f balance", affordability.count,
+                         affordability.balance);
     return text;
 }
 

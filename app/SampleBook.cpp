@@ -1,13 +1,25 @@
 #include "app/SampleBook.h"
 
 #include "chart/Chart.h"
+#include "platform/core/ClassicNumbers.h"
 #include "shell/QRNDoc.h"
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
+
+// A price of the file, read the same in every locale.
+double Price(const std::string& text)
+{
+    char* end = nullptr;
+    const double value = qrn::ClassicStrtod(text.c_str(), &end);
+    if (end == text.c_str())
+        throw std::invalid_argument("not a price: " + text);
+    return value;
+}
 
 // Date,Open,High,Low,Close,Volume rows, oldest first.
 std::vector<PriceBar> ReadSampleHistory(const std::string& path)
@@ -24,8 +36,8 @@ std::vector<PriceBar> ReadSampleHistory(const std::string& path)
             continue;
         try {
             PriceBar bar;
-            bar.SetDateFromText(date).SetOpen(std::stod(open)).SetHigh(std::stod(high)).SetLow(std::stod(low));
-            bar.SetClose(std::stod(close)).SetVolume(std::stoll(volume)).SetSplitFactor(10000);
+            bar.SetDateFromText(date).SetOpen(Price(open)).SetHigh(Price(high)).SetLow(Price(low));
+            bar.SetClose(Price(close)).SetVolume(std::stoll(volume)).SetSplitFactor(10000);
             bars.push_back(bar);
         } catch (const std::exception&) {
         }

@@ -210,7 +210,8 @@ endfunction()
 function(qrn_add_test_suites name)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   # "|" stands for the list separator on the command line.
-  set(environment "QT_QPA_PLATFORM=offscreen|LC_ALL=C.UTF-8|QRN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  # The locale is the caller's: the tests run under it as the program would.
+  set(environment "QT_QPA_PLATFORM=offscreen|QRN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DOUT=${list_file} -DNAME=${name}
             -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} "-DENVIRONMENT=${environment}" -DTIMEOUT=900

@@ -1,10 +1,11 @@
 #include "controls/CNumSpinCtrl.h"
 
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/framework/UserNumbers.h"
 
 #include <QLineEdit>
 
-#include <clocale>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,7 @@ constexpr double kTolerance = 1e-9;
 std::string Printf(const char* format, double value)
 {
     char text[512];
-    std::snprintf(text, sizeof text, format, value);
+    qrn::ClassicSnprintf(text, sizeof text, format, value);
     return text;
 }
 
@@ -113,8 +114,6 @@ int SpinIntPosition(double value, double minimum, double maximum, int steps)
 
 CNumSpinCtrl::CNumSpinCtrl(QWidget* parent) : QAbstractSpinBox(parent)
 {
-    const lconv* conv = std::localeconv();
-    m_separator = conv && conv->decimal_point && conv->decimal_point[0] ? conv->decimal_point[0] : '.';
     InitSpinCtrl();
 }
 
@@ -145,8 +144,8 @@ void CNumSpinCtrl::GetRangeAndDelta(double& minimum, double& maximum, double& de
 
 double CNumSpinCtrl::GetPos() const
 {
-    const std::string text = ToStdString(lineEdit()->text());
-    return std::strtod(text.c_str(), nullptr);
+    const std::string text = qrn::FromUserDecimal(ToStdString(lineEdit()->text()));
+    return qrn::ClassicStrtod(text.c_str(), nullptr);
 }
 
 void CNumSpinCtrl::SetPos(double value)
@@ -164,13 +163,13 @@ void CNumSpinCtrl::SetIntPos(double value)
 
 std::string CNumSpinCtrl::FormatValue(double value) const
 {
-    return FormatSpinValue(value, m_places, m_trim, m_separator);
+    return qrn::ToUserDecimal(FormatSpinValue(value, m_places, m_trim, '.'));
 }
 
 void CNumSpinCtrl::SetValueForBuddy(double value)
 {
     const bool ownFormat = m_format && IsSingleDoubleFormat(*m_format);
-    const std::string text = ownFormat ? Printf(m_format->c_str(), value) : FormatValue(value);
+    const std::string text = ownFormat ? qrn::ToUserDecimal(Printf(m_format->c_str(), value)) : FormatValue(value);
     lineEdit()->setText(ToQString(text));
 }
 

@@ -1,7 +1,8 @@
 // A spinner for real numbers: the value lives as text in the edit field;
 // each step adds or subtracts a real delta, keeps the value within the range
-// (or wraps when wrapping is on) and writes it back in the chosen format.
-// The integer position only mirrors the value.
+// (or wraps when wrapping is on) and writes it back in the chosen format,
+// with the decimal separator of the user's locale (read back with it or with
+// a point). The integer position only mirrors the value.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -70,7 +71,6 @@ private:
     int m_places = -1;
     std::optional<std::string> m_format;
     bool m_trim = true;
-    char m_separator;
     int m_intPos = 0;
     int m_intMin = 0;
     int m_intMax = 100;

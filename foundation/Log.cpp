@@ -1,5 +1,7 @@
 #include "foundation/Log.h"
 
+#include "platform/core/ClassicNumbers.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -206,11 +208,11 @@ std::string LogStreams::FormatLine(LogLevel level, long long seconds, const char
                                    std::string_view message)
 {
     char head[64];
-    std::snprintf(head, sizeof head, "%lld ", seconds);
+    qrn::ClassicSnprintf(head, sizeof head, "%lld ", seconds);
     std::string text = kLevelWords[Index(level)];
     text += head;
     text += LogSourceBaseName(sourceFile);
-    std::snprintf(head, sizeof head, " %d: ", line);
+    qrn::ClassicSnprintf(head, sizeof head, " %d: ", line);
     text += head;
     if (!message.empty() && message.back() == '\n') {
         message.remove_suffix(1);
@@ -237,12 +239,12 @@ void LogStreams::WriteF(LogLevel level, const char* sourceFile, int line, const 
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    const int needed = qrn::ClassicVsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string message;
     if (needed > 0) {
         message.resize(static_cast<size_t>(needed) + 1);
-        std::vsnprintf(message.data(), message.size(), format, args);
+        qrn::ClassicVsnprintf(message.data(), message.size(), format, args);
         message.resize(static_cast<size_t>(needed));
     }
     va_end(args);

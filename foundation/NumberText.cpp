@@ -1,6 +1,7 @@
 #include "foundation/NumberText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -34,6 +35,21 @@ std::string GroupDigits(const std::string& digits, const NumberFormat& format)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::atomic<const NumberFormat*> g_userReplacement{nullptr};
+
+// Whether a point at pos is the decimal point a user typed in a locale that
+// groups digits with points ("1234.50" in German): one not followed by
+// exactly three digits cannot stand between digit groups.
+bool TypedDecimalPoint(const std::string& text, std::size_t pos, const NumberFormat& format)
+{
+    if (pos >= text.size() || text[pos] != '.' || format.decimalPoint == ".")
+        return false;
+    std::size_t digits = 0;
+    while (pos + 1 + digits < text.size() && IsDigit(text[pos + 1 + digits]))
+        ++digits;
+    return format.thousandsSeparator != "." || digits != 3;
+}
+
 bool StartsWithAt(const std::string& text, std::size_t pos, const std::string& part)
 {
     return !part.empty() && text.compare(pos, part.size(), part) == 0;
@@ -62,9 +78,13 @@ NumberFormat NumberFormat::FromLocale(const char* name)
 
 const NumberFormat& NumberFormat::User()
 {
+    if (const NumberFormat* replacement = g_userReplacement.load())
+        return *replacement;
     static const NumberFormat user = FromLocale("");
     return user;
 }
+
+void NumberFormat::ReplaceUser(const NumberFormat* format) { g_userReplacement.store(format); }
 
 std::string FormatRomanNumeral(int n)
 {
@@ -133,14 +153,18 @@ double ParseNumberText(const std::string& text, const NumberFormat& format)
             ++digitCount;
         } else if (digitCount > 0 && StartsWithAt(text, pos, format.thousandsSeparator) && !format.grouping.empty()
                    && pos + format.thousandsSeparator.size() < text.size()
-                   && IsDigit(text[pos + format.thousandsSeparator.size()])) {
+                   && IsDigit(text[pos + format.thousandsSeparator.size()]) && !TypedDecimalPoint(text, pos, format)) {
             pos += format.thousandsSeparator.size();
         } else {
             break;
         }
     }
-    if (StartsWithAt(text, pos, format.decimalPoint)) {
-        std::size_t p = pos + format.decimalPoint.size();
+    // The format's decimal separator, or a point typed in its place.
+    const std::size_t point = StartsWithAt(text, pos, format.decimalPoint) ? format.decimalPoint.size()
+                              : TypedDecimalPoint(text, pos, format)      ? 1
+                                                                          : 0;
+    if (point > 0) {
+        std::size_t p = pos + point;
         std::string fraction;
         while (p < text.size() && IsDigit(text[p]))
             fraction += text[p++];

@@ -15,6 +15,9 @@ struct NumberFormat {
     // The user's regional settings (the locale of the empty name), read once
     // on first use and kept until the program ends.
     static const NumberFormat& User();
+    // Puts a format in the place of the user's (a test's fixed one; it must
+    // outlive its use); null gives the user's back.
+    static void ReplaceUser(const NumberFormat* format);
     // The format of a named locale; the plain "C" format when it does not exist.
     static NumberFormat FromLocale(const char* name);
 };
@@ -28,8 +31,9 @@ std::string FormatFixed(double value, int digits);
 std::string FormatFixed(double value, int digits, const NumberFormat& format);
 
 // The number at the start of the text (leading blanks skipped, the format's
-// decimal separator and digit groups accepted, the rest of the text ignored);
-// 0 when the text does not begin with a number.
+// decimal separator and digit groups accepted, and a point typed in place of
+// a decimal comma: "1234.50" and "1.234,50" alike in German; the rest of the
+// text ignored); 0 when the text does not begin with a number.
 double ParseNumberText(const std::string& text);
 double ParseNumberText(const std::string& text, const NumberFormat& format);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
+#include "platform/core/ClassicNumbers.h"
 
 #include <sys/stat.h>
 
@@ -41,7 +42,7 @@ std::string FormatCacheSize(std::uint64_t bytes)
         }
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f %s", v, unit);
+    qrn::ClassicSnprintf(text, sizeof text, "%.2f %s", v, unit);
     return text;
 }
 
@@ -54,8 +55,8 @@ std::string FormatCacheDate(std::time_t time)
     if (!localtime_r(&time, &tm))
         return {};
     char text[64];
-    std::snprintf(text, sizeof text, "%s, %s %02d, %d", days[tm.tm_wday], months[tm.tm_mon], tm.tm_mday,
-                  tm.tm_year + 1900);
+    qrn::ClassicSnprintf(text, sizeof text, "%s, %s %02d, %d", days[tm.tm_wday], months[tm.tm_mon], tm.tm_mday,
+                         tm.tm_year + 1900);
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQ.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/RegisteredMessage.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ COleDateTime LocalNow()
 
 double LeadingNumber(const std::string& token)
 {
-    return std::strtod(token.c_str(), nullptr);
+    return qrn::ClassicStrtod(token.c_str(), nullptr);
 }
 
 } // namespace

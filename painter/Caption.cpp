@@ -6,6 +6,7 @@
 #include "painter/PaintSteps.h"
 #include "painter/PainterBitmaps.h"
 #include "painter/PainterHost.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/DC.h"
 #include "chart/ChartAreas.h"
 
@@ -48,7 +49,7 @@ std::string PeriodText(const CChart& chart, int frame)
 {
     if (frame >= 0 && frame <= TIMEFRAME_INTRADAY_LAST) {
         char text[32];
-        std::snprintf(text, sizeof text, "%d MIN", chart.GetCustomMinutes()[frame]);
+        qrn::ClassicSnprintf(text, sizeof text, "%d MIN", chart.GetCustomMinutes()[frame]);
         return text;
     }
     switch (frame) {
@@ -62,7 +63,7 @@ std::string PeriodText(const CChart& chart, int frame)
 std::string ReadoutText(double change, double percent)
 {
     char text[64];
-    std::snprintf(text, sizeof text, change > 0.0 ? "+%0.2f%%" : "%0.2f%% ", percent);
+    qrn::ClassicSnprintf(text, sizeof text, change > 0.0 ? "+%0.2f%%" : "%0.2f%% ", percent);
     return text;
 }
 

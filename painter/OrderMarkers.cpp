@@ -13,6 +13,7 @@
 #include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
 #include "painter/PainterHost.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/DC.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ std::string OrderMarkerText(const AccountOrder& order, const OrderMarkerEvents& 
     }
     char part[64];
     if (flags & ORDER_STYLE_QUANTITY) {
-        std::snprintf(part, sizeof part, "(%d) ", events.price.GetQuantity());
+        qrn::ClassicSnprintf(part, sizeof part, "(%d) ", events.price.GetQuantity());
         text += part;
     }
     if (flags & ORDER_STYLE_TYPE) {
@@ -73,7 +74,7 @@ std::string OrderMarkerText(const AccountOrder& order, const OrderMarkerEvents& 
         text += ' ';
     }
     if (flags & ORDER_STYLE_PRICE) {
-        std::snprintf(part, sizeof part, "@ %.*f", std::clamp(priceDigits, 0, 10), events.price.GetPrice());
+        qrn::ClassicSnprintf(part, sizeof part, "@ %.*f", std::clamp(priceDigits, 0, 10), events.price.GetPrice());
         text += part;
     }
     if (flags & ORDER_STYLE_STATUS)

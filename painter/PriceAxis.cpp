@@ -8,6 +8,7 @@
 #include "painter/PaintSteps.h"
 #include "painter/PainterHost.h"
 #include "painter/PixelMath.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/KeyboardState.h"
 #include "chart/ChartAreas.h"
 
@@ -59,7 +60,7 @@ PriceAxis::PriceAxis(PaintContext& context) : m_context(context), m_dc(context.d
 std::string PriceAxis::PriceLabel(double value, int digits)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%s %.*f", "$", digits, painter::TruncateToDigits(value, digits));
+    qrn::ClassicSnprintf(text, sizeof text, "%s %.*f", "$", digits, painter::TruncateToDigits(value, digits));
     return text;
 }
 

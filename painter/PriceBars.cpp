@@ -5,6 +5,7 @@
 #include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
 #include "painter/PainterHost.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/KeyboardState.h"
 
 #include <cfloat>
@@ -103,9 +104,9 @@ void PriceBars::DrawSplitMarker(PaintContext& context, int x, double ratio)
     const int y = static_cast<int>(std::trunc(context.geometry.pricePaneRect.bottom - 1.5 * h));
     char text[64];
     if (ratio > 0.0 && ratio < 1.0)
-        std::snprintf(text, sizeof text, "Split 1:%.0f", 1.0 / ratio);
+        qrn::ClassicSnprintf(text, sizeof text, "Split 1:%.0f", 1.0 / ratio);
     else
-        std::snprintf(text, sizeof text, "Split %.0f:1", ratio);
+        qrn::ClassicSnprintf(text, sizeof text, "Split %.0f:1", ratio);
     const std::string label = text;
     if (label.find("1:1") != std::string::npos || label.find("0:1") != std::string::npos)
         return;

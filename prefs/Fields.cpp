@@ -7,6 +7,7 @@
 #include "tools/DrawingTool.h"
 #include "tools/ToolStyle.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace prefs {
@@ -88,6 +89,34 @@ std::optional<FieldType> PageType(settings::FieldType type)
     return std::nullopt;
 }
 
+// Settings of the chart preferences that have no preference key, by the
+// names the pages give them; their rows (found by the field) say whether the
+// book keeps them.
+struct KeylessName {
+    const char* name;
+    std::size_t offset;  // of the field in ChartPrefsData
+};
+constexpr KeylessName kKeylessNames[] = {
+    {"BOOL_OVERLAY_SHOW_ZZ_TARGET", offsetof(ChartPrefsData, showZigZagRetraceTarget)},
+    {"BOOL_OVERLAY_SHOW_PVT_INTRADAY", offsetof(ChartPrefsData, showPivotsIntraday)},
+};
+
+const settings::SettingRow* ChartPrefsRowOf(const std::string& key)
+{
+    if (const settings::SettingRow* row = chartprefs::FindSettingField(key.c_str()))
+        return row;
+    for (const KeylessName& keyless : kKeylessNames) {
+        if (key != keyless.name)
+            continue;
+        for (const settings::SettingRow& row : chartprefs::SettingRows()) {
+            const bool setting = !row.HasKey() && PageType(row.type) && !(row.flags & settings::kBookCopy);
+            if (setting && row.offset == keyless.offset)
+                return &row;
+        }
+    }
+    return nullptr;
+}
+
 const settings::SettingRow* StudyRowOf(const std::string& key)
 {
     for (int kind = 0; kind <= 25; ++kind) {
@@ -106,7 +135,7 @@ const settings::SettingRow* RowOf(const FieldRef& ref)
 {
     const settings::SettingRow* row = nullptr;
     switch (ref.domain) {
-    case KeyDomain::ChartPrefs: row = chartprefs::FindSettingField(ref.key.c_str()); break;
+    case KeyDomain::ChartPrefs: row = ChartPrefsRowOf(ref.key); break;
     case KeyDomain::Study: row = ref.key.empty() ? nullptr : StudyRowOf(ref.key); break;
     case KeyDomain::Tool:
         row = FindToolStyleRow(ref.key.c_str());
@@ -253,9 +282,8 @@ bool KeyInBook(const FieldRef& ref)
 {
     if (ref.domain != KeyDomain::ChartPrefs && ref.domain != KeyDomain::Study)
         return ref.IsSet();
-    // A key no row names is one of the few fields only the book keeps.
     const settings::SettingRow* row = RowOf(ref);
-    return !row || row->InBook();
+    return row && row->InBook();
 }
 
 int KeyStoreType(const FieldRef& ref)

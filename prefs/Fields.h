@@ -88,7 +88,9 @@ struct Bounds {
 // The bounds of a key's row; nullopt for a key whose row declares none.
 std::optional<Bounds> KeyBounds(const FieldRef& ref);
 // Whether the book keeps the key's setting (as opposed to the settings file
-// only). Keys of a drawing tool, an order or a session are the book's.
+// only, or nothing at all): a chart or study key as its row says, and a name
+// no row declares not; keys of a drawing tool, an order or a session are the
+// book's (a page's own key that is not says so through its target).
 bool KeyInBook(const FieldRef& ref);
 
 // The slot of a chart-preferences key in a chart's preferences.

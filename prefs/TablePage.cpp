@@ -9,6 +9,7 @@
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/framework/UserNumbers.h"
 #include "prefs/adapt/FieldText.h"
 #include "prefs/adapt/Notify.h"
 #include "prefs/adapt/TrackBar.h"
@@ -289,7 +290,7 @@ QWidget* TablePage::MakeControl(const ControlSpec& spec)
         combo->setInsertPolicy(QComboBox::NoInsert);
         const auto& items = FontSizeItems();
         for (int i = 0; i < static_cast<int>(items.size()); ++i)
-            combo->insertItem(i, QString::fromStdString(items[static_cast<std::size_t>(i)]));
+            combo->insertItem(i, ToQString(qrn::ToUserDecimal(items[static_cast<std::size_t>(i)])));
         widget = combo;
         break;
     }
@@ -593,7 +594,7 @@ void TablePage::OnChange(const ControlSpec& spec)
         if (!slot || !StoreControl(spec, *slot))
             return;
     }
-    if (spec.custom || KeyInBook(spec.field))
+    if (spec.custom || target->InBook(spec.field))
         target->MarkModified();
     for (int id : spec.effect.drop)
         target->Drop(id);

@@ -29,6 +29,10 @@ public:
     // Tells the book that a setting it keeps has changed, so that it offers
     // to save it.
     virtual void MarkModified() {}
+    // Whether the book keeps the setting, so that a change of it is one to
+    // mark: the key's row says so (KeyInBook); a target that resolves keys of
+    // its own says so for those.
+    virtual bool InBook(const FieldRef& ref) const { return KeyInBook(ref); }
 };
 
 class TargetPolicy {

@@ -23,7 +23,6 @@ fi
 cmake --build "$build" --target chart test_threads -j "${QRN_JOBS:-$(nproc)}"
 
 export QT_QPA_PLATFORM=offscreen
-export LC_ALL=C.UTF-8
 export QRN_TEST_DATA="$PWD/tests/data"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
 mkdir -p "$build/tests/threads"

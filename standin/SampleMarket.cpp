@@ -2,6 +2,7 @@
 
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/CivilDate.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/core/OleDateTime.h"
 
 #include <algorithm>
@@ -148,7 +149,8 @@ void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
         int y, m, d;
         double o, h, l, c, adj;
         long long v;
-        if (std::sscanf(line.c_str(), "%d-%d-%d,%lf,%lf,%lf,%lf,%lld,%lf", &y, &m, &d, &o, &h, &l, &c, &v, &adj) != 9)
+        if (qrn::ClassicSscanf(line.c_str(), "%d-%d-%d,%lf,%lf,%lf,%lf,%lld,%lf", &y, &m, &d, &o, &h, &l, &c, &v,
+                               &adj) != 9)
             continue;  // the header and any damaged line
         Bar bar;
         bar.time = Stamp::Of(y, m, d);

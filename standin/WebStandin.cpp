@@ -1,6 +1,7 @@
 #include "standin/WebStandin.h"
 
 #include "foundation/TimeZoneConverter.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/core/OleDateTime.h"
 
 #include <arpa/inet.h>
@@ -43,7 +44,7 @@ std::string Decode(const std::string& s)
 std::string Number(double v)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6g", v);
+    qrn::ClassicSnprintf(text, sizeof text, "%.6g", v);
     return text;
 }
 
@@ -464,11 +465,11 @@ std::string WebStandin::DowPage() const
         std::copy(std::begin(m_dow), std::end(m_dow), d);
     }
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "<div id=\"yfi_broker_buttons\"></div><span>DJI</span><span>%.2f</span><span>Open:</span>"
-                  "<span>%.2f</span><span>Day&apos;s Range:</span><span>%.2f</span><span>-</span><span>%.2f</span>"
-                  "<span>4:00PM EST</span>",
-                  d[0], d[1], d[2], d[3]);
+    qrn::ClassicSnprintf(line, sizeof line,
+                         "<div id=\"yfi_broker_buttons\"></div><span>DJI</span><span>%.2f</span>"
+                         "<span>Open:</span><span>%.2f</span><span>Day&apos;s Range:</span><span>%.2f</span>"
+                         "<span>-</span><span>%.2f</span><span>4:00PM EST</span>",
+                         d[0], d[1], d[2], d[3]);
     return std::string("<html><body>\n") + line + "\n</body></html>\n";
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/SettingRows.h"
 #include "foundation/TextForms.h"
 #include "platform/core/Archive.h"
+#include "platform/core/ClassicNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +52,10 @@ std::string ClosingTag(const std::string& tag)
 std::string FormatNumber(double a)
 {
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%f", a);
-    if (std::strtod(buf, nullptr) == a)
+    qrn::ClassicSnprintf(buf, sizeof buf, "%f", a);
+    if (qrn::ClassicStrtod(buf, nullptr) == a)
         return buf;
-    std::snprintf(buf, sizeof buf, "%.17g", a);
+    qrn::ClassicSnprintf(buf, sizeof buf, "%.17g", a);
     return buf;
 }
 
@@ -75,7 +76,7 @@ bool ParseDouble(const std::string& text, double& out)
     if (text.empty() || text == kTaggedValueError)
         return false;
     char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
+    const double v = qrn::ClassicStrtod(text.c_str(), &end);
     if (end == text.c_str() || !std::isfinite(v))
         return false;
     out = v;
@@ -102,7 +103,7 @@ std::string StyleValueText(const ToolStyle& style, const settings::SettingRow& r
         COLORREF color = 0;
         std::memcpy(&color, at, sizeof color);
         char hex[16];
-        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(color));
+        qrn::ClassicSnprintf(hex, sizeof hex, "%X", static_cast<unsigned>(color));
         return hex;
     }
     default: {

@@ -1,6 +1,7 @@
 #include "account_ui/panel/AccountOverview.h"
 
 #include "foundation/NumberText.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/DC.h"
 
 #include <cstdio>
@@ -114,14 +115,14 @@ std::string OverviewFieldText(int mode, bool stocksViaKDS, int row)
 std::string MoneyCell(double amount)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "~$+~%.2f", amount);
+    qrn::ClassicSnprintf(text, sizeof text, "~$+~%.2f", amount);
     return text;
 }
 
 std::string ThreeOrNone(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", value >= 0.001 ? 3 : 0, value);
+    qrn::ClassicSnprintf(text, sizeof text, "%.*f", value >= 0.001 ? 3 : 0, value);
     return text;
 }
 
@@ -130,7 +131,7 @@ std::string ClockTime(const COleDateTime& time)
     if (time.GetStatus() != COleDateTime::valid)
         return {};
     char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", time.GetHour(), time.GetMinute());
+    qrn::ClassicSnprintf(text, sizeof text, "%d:%02d", time.GetHour(), time.GetMinute());
     return text;
 }
 

@@ -10,7 +10,9 @@
 #include "chart/ChartHost.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/framework/MessageBoxService.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/framework/UserNumbers.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 
@@ -62,12 +64,12 @@ std::string TrailAmountText(int kind, double amount)
     switch (kind) {
     case TRAIL_PERCENT_BALANCE:
     case TRAIL_DOLLARS:
-        std::snprintf(text, sizeof text, "%.2f", amount);
-        return text;
+        qrn::ClassicSnprintf(text, sizeof text, "%.2f", amount);
+        return qrn::ToUserDecimal(text);
     case TRAIL_BARS_BACK:
     case TRAIL_PIPS:
-        std::snprintf(text, sizeof text, "%f", amount);
-        return text;
+        qrn::ClassicSnprintf(text, sizeof text, "%f", amount);
+        return qrn::ToUserDecimal(text);
     default:
         return {};
     }
@@ -184,12 +186,12 @@ void ControlTabAccount::ResetRateToMarket()
     const double close = book.chart->GetDailyBarValue(BAR_FIELD_CLOSE, book.playTo);
     if (close < 0.0)
         return;  // no daily bar before the play-to date
-    m_rate->setText(ToQString(FormatPrice(close, book.digits)));
+    m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(close, book.digits))));
 }
 
 void ControlTabAccount::SetRatePreview(double price, int digits)
 {
-    m_rate->setText(ToQString(FormatPrice(price, digits)));
+    m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(price, digits))));
     m_rate->setEnabled(false);
 }
 
@@ -351,7 +353,7 @@ void ControlTabAccount::RefreshOrderPanel()
         m_local->setEnabled(false);
     }
     m_quantity->setText(QString::number(shown.GetQuantity()));
-    m_rate->setText(ToQString(FormatPrice(shown.GetPrice(), book.digits)));
+    m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(shown.GetPrice(), book.digits))));
 
     m_local->setChecked(order.IsLocal());
     m_local->setEnabled(false);

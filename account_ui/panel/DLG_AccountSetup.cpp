@@ -2,7 +2,9 @@
 
 #include "account/Account.h"
 #include "account_ui/panel/MarginPercent.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/MessageBoxService.h"
+#include "platform/framework/UserNumbers.h"
 #include "shell/QRN.h"
 
 #include <QCheckBox>
@@ -141,8 +143,8 @@ void DLG_AccountSetup::InitStocks()
     m_cashOrMargin = m_marginAccount ? 1 : 0;
     (m_cashOrMargin == 0 ? m_cash : m_margin)->setChecked(true);
     char percent[64];
-    std::snprintf(percent, sizeof percent, "%.2f", m_marginRequirement);
-    m_marginField->setText(percent);
+    qrn::ClassicSnprintf(percent, sizeof percent, "%.2f", m_marginRequirement);
+    m_marginField->setText(QString::fromStdString(qrn::ToUserDecimal(percent)));
     m_forex->hide();
     adjustSize();
 }

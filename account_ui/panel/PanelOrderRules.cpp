@@ -2,6 +2,8 @@
 
 #include "account/AccountOrder.h"
 #include "account_ui/OrderTicketRules.h"
+#include "platform/core/ClassicNumbers.h"
+#include "platform/framework/UserNumbers.h"
 
 #include <charconv>
 #include <climits>
@@ -28,11 +30,11 @@ int ShownDigits(int digits)
 
 std::string Printf(const char* format, auto... args)
 {
-    const int n = std::snprintf(nullptr, 0, format, args...);
+    const int n = qrn::ClassicSnprintf(nullptr, 0, format, args...);
     if (n <= 0)
         return {};
     std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
-    std::snprintf(buffer.data(), buffer.size(), format, args...);
+    qrn::ClassicSnprintf(buffer.data(), buffer.size(), format, args...);
     return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
@@ -56,8 +58,9 @@ std::string FormatPrice(double value, int digits)
     return Printf("%.*f", ShownDigits(digits), value);
 }
 
-double ReadPanelDecimal(const std::string& text)
+double ReadPanelDecimal(const std::string& typed)
 {
+    const std::string text = qrn::FromUserDecimal(typed);
     const char* end = text.data() + text.size();
     const char* p = SkipBlanks(text.data(), end);
     if (p < end && *p == '+')

@@ -1,6 +1,7 @@
 #include "account_ui/panel/QuotePanelPainter.h"
 
 #include "account_ui/panel/PanelOrderRules.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/core/GdiDefs.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
@@ -57,7 +58,7 @@ void DrawQuotes(CDC& dc, const QuotePanelLayout& areas, CSize label, const Quote
         dc.LineTo(QuoteX(plot.Width(), k), scale.ToY(data.prices[count - 1 - k], plot));
 
     char title[160];
-    std::snprintf(title, sizeof title, "%s -- Last %d quotes", data.symbol.c_str(), count);
+    qrn::ClassicSnprintf(title, sizeof title, "%s -- Last %d quotes", data.symbol.c_str(), count);
     dc.SetTextColor(kQuotePanelTitle);
     CRect titleArea = areas.title;
     dc.DrawText(title, &titleArea, kLineText);
@@ -66,8 +67,8 @@ void DrawQuotes(CDC& dc, const QuotePanelLayout& areas, CSize label, const Quote
 void DrawChange(CDC& dc, const QuotePanelLayout& areas, const QuotePanelData& data)
 {
     char value[96];
-    std::snprintf(value, sizeof value, "%.*f (%.2f%%)", std::clamp(data.priceDigits, 0, 15), data.change,
-                  data.percentChange);
+    qrn::ClassicSnprintf(value, sizeof value, "%.*f (%.2f%%)", std::clamp(data.priceDigits, 0, 15), data.change,
+                         data.percentChange);
     CRect box = areas.bottom;
     box.left = box.right - dc.GetTextExtent(kChangeSample).cx;
     dc.SetTextColor(kQuotePanelTitle);
@@ -146,7 +147,7 @@ void PaintQuotePanel(CDC& dc, const CRect& item, const QuotePanelData& data)
         DrawChange(dc, areas, data);
     } else {
         char title[160];
-        std::snprintf(title, sizeof title, "%s -- Streaming Quotes Not Available", data.symbol.c_str());
+        qrn::ClassicSnprintf(title, sizeof title, "%s -- Streaming Quotes Not Available", data.symbol.c_str());
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(kQuotePanelTitle);
         CRect titleArea = areas.title;

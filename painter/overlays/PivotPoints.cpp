@@ -6,6 +6,7 @@
 #include "chart/Chart.h"
 #include "painter/overlays/OverlayDrawers.h"
 #include "painter/overlays/OverlayScheme.h"
+#include "platform/core/ClassicNumbers.h"
 
 #include <cstdio>
 #include <vector>
@@ -133,7 +134,7 @@ private:
             if (!y)
                 return;
             char text[64];
-            std::snprintf(text, sizeof text, formats[k], digits, v);
+            qrn::ClassicSnprintf(text, sizeof text, formats[k], digits, v);
             const CSize size = dc.GetTextExtent(text);
             const int left = pane.right - size.cx - kLabelGap;
             const int right = left + size.cx;

@@ -10,6 +10,7 @@
 #include "painter/PixelMath.h"
 #include "painter/overlays/OverlayScheme.h"
 #include "painter/overlays/PivotPoints.h"
+#include "platform/core/ClassicNumbers.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -79,7 +80,7 @@ std::string PriceLegend::F(const char* format, ...) const
     char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    qrn::ClassicVsnprintf(text, sizeof text, format, args);
     va_end(args);
     return text;
 }

@@ -5,6 +5,7 @@
 #include "painter/PixelMath.h"
 #include "painter/overlays/OverlayDrawers.h"
 #include "painter/overlays/OverlayScheme.h"
+#include "platform/core/ClassicNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +128,7 @@ private:
         if (!y)
             return;
         char text[64];
-        std::snprintf(text, sizeof text, "%4.*f", digits, m_context.values.zigZagValue);
+        qrn::ClassicSnprintf(text, sizeof text, "%4.*f", digits, m_context.values.zigZagValue);
         const CSize size = dc.GetTextExtent(text);
         const CRect& pane = m_context.geometry.pricePaneRect;
         const int left = pane.right - size.cx - kTargetLabelGap;
@@ -191,9 +192,9 @@ private:
         const double ratio = divisor != 0.0 ? std::fabs(p0.value - p1.value) / divisor : 0.0;
         char text[64];
         if (m_prefs.BOOL_OVERLAY_SHOW_ZZ_PERC)
-            std::snprintf(text, sizeof text, "%0.0f%%", ratio * 100.0);
+            qrn::ClassicSnprintf(text, sizeof text, "%0.0f%%", ratio * 100.0);
         else
-            std::snprintf(text, sizeof text, "%0.3f", ratio);
+            qrn::ClassicSnprintf(text, sizeof text, "%0.3f", ratio);
         const long left = p2.x + (p0.x - p2.x) / 2;
         const int top = p2.y + (p0.y - p2.y) / 2;
         const CRect& pane = m_context.geometry.pricePaneRect;

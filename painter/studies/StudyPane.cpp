@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "painter/PixelMath.h"
+#include "platform/core/ClassicNumbers.h"
 #include "studies/IndSettings.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::string FormatText(const char* format, ...)
     char buffer[128];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    const int n = qrn::ClassicVsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (n < 0)
         return std::string();
@@ -33,7 +34,7 @@ std::string FormatText(const char* format, ...)
         return std::string(buffer, static_cast<size_t>(n));
     std::string text(static_cast<size_t>(n) + 1, '\0');
     va_start(args, format);
-    std::vsnprintf(text.data(), text.size(), format, args);
+    qrn::ClassicVsnprintf(text.data(), text.size(), format, args);
     va_end(args);
     text.resize(static_cast<size_t>(n));
     return text;

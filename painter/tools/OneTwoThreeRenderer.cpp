@@ -4,6 +4,7 @@
 #include "painter/tools/ToolPainter.h"
 #include "painter/tools/ToolRenderers.h"
 #include "painter/tools/ToolText.h"
+#include "platform/core/ClassicNumbers.h"
 #include "tools/DrawingTool_MultiLine.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void ForEachUserLevel(const std::string& list, Mark mark)
         const size_t comma = rest.find(',');
         const std::string token = comma == std::string::npos ? std::string() : rest.substr(0, comma);
         char* end = nullptr;
-        double value = std::strtod(token.c_str(), &end);
+        double value = qrn::ClassicStrtod(token.c_str(), &end);
         if (end == token.c_str() || !std::isfinite(value))
             value = 0.0;
         mark(value / 100.0, token + "%");

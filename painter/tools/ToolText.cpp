@@ -1,5 +1,7 @@
 #include "painter/tools/ToolText.h"
 
+#include "platform/core/ClassicNumbers.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -36,7 +38,7 @@ std::string FormatToolText(const char* format, ...)
     char buffer[256];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    const int n = qrn::ClassicVsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (n < 0)
         return {};
@@ -44,7 +46,7 @@ std::string FormatToolText(const char* format, ...)
         return WithoutNegativeZeros(std::string(buffer, static_cast<size_t>(n)));
     std::string text(static_cast<size_t>(n) + 1, '\0');
     va_start(args, format);
-    std::vsnprintf(text.data(), text.size(), format, args);
+    qrn::ClassicVsnprintf(text.data(), text.size(), format, args);
     va_end(args);
     text.resize(static_cast<size_t>(n));
     return WithoutNegativeZeros(text);

@@ -1,5 +1,8 @@
 #include "prefs/adapt/FieldText.h"
 
+#include "platform/core/ClassicNumbers.h"
+#include "platform/framework/UserNumbers.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -89,11 +92,11 @@ int LeadingInt(std::string_view text)
 
 double LeadingReal(std::string_view text)
 {
-    const std::string span = NumberSpan(text);
+    const std::string span = NumberSpan(qrn::FromUserDecimal(text));
     if (span.empty())
         return 0.0;
     errno = 0;
-    const double value = std::strtod(span.c_str(), nullptr);
+    const double value = qrn::ClassicStrtod(span.c_str(), nullptr);
     return std::isfinite(value) ? value : 0.0;
 }
 
@@ -107,25 +110,22 @@ std::string IntText(int value)
 std::string RealText(double value)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
+    qrn::ClassicSnprintf(buffer, sizeof buffer, "%f", value);
+    return qrn::ToUserDecimal(buffer);
 }
 
 std::string FixedText(double value, int decimals)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    qrn::ClassicSnprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return qrn::ToUserDecimal(buffer);
 }
 
 std::string FontSizeText(int tenths)
 {
-    char buffer[48];
     if (tenths % 10 != 0)
-        std::snprintf(buffer, sizeof buffer, "%.1f", tenths / 10.0);
-    else
-        std::snprintf(buffer, sizeof buffer, "%d", tenths / 10);
-    return buffer;
+        return FixedText(tenths / 10.0, 1);
+    return IntText(tenths / 10);
 }
 
 int FontHeightFromText(std::string_view text)

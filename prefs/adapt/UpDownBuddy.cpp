@@ -2,6 +2,7 @@
 
 #include "prefs/adapt/FieldText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -24,6 +25,17 @@ UpDownBuddy::UpDownBuddy(QLineEdit* buddy, int minimum, int maximum, QWidget* pa
     layout->addWidget(down);
     connect(up, &QToolButton::clicked, this, [this] { StepUp(); });
     connect(down, &QToolButton::clicked, this, [this] { StepDown(); });
+    if (m_buddy) {
+        setEnabled(m_buddy->isEnabled());
+        m_buddy->installEventFilter(this);
+    }
+}
+
+bool UpDownBuddy::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_buddy && event->type() == QEvent::EnabledChange)
+        setEnabled(m_buddy->isEnabled());
+    return QWidget::eventFilter(watched, event);
 }
 
 void UpDownBuddy::SetRange(int minimum, int maximum)
@@ -34,7 +46,7 @@ void UpDownBuddy::SetRange(int minimum, int maximum)
 
 void UpDownBuddy::Step(int delta)
 {
-    if (!m_buddy)
+    if (!m_buddy || !isEnabled())
         return;
     const long long current = LeadingInt(m_buddy->text().toStdString());
     const long long next = std::clamp<long long>(current + delta, m_min, m_max);

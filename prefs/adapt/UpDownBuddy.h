@@ -1,6 +1,8 @@
 // An up-down control bound to an edit, as the Windows buddy pair: each step
 // writes the new number into the edit, which then raises the edit's own change
-// notification; the control itself notifies nobody.
+// notification; the control itself notifies nobody. It follows the edit's
+// enabling: while the edit is disabled (by a page's rule) the arrows are too,
+// so no step changes a number the page does not offer.
 #pragma once
 
 #include <QWidget>
@@ -19,6 +21,9 @@ public:
     void StepDown() { Step(-1); }
     int Minimum() const { return m_min; }
     int Maximum() const { return m_max; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Step(int delta);

@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/LocaleTexts.h"
 #include "shell/QRNDoc.h"
 #include "shell_ui/frame/FrameIds.h"
@@ -21,7 +22,7 @@ constexpr int kFirstKindWithoutText = 23;
 std::string Format(const char* format, double value)
 {
     char text[128];
-    std::snprintf(text, sizeof text, format, value);
+    qrn::ClassicSnprintf(text, sizeof text, format, value);
     return text;
 }
 
@@ -140,7 +141,7 @@ std::string PricePaneText(UINT paneId, const Quote& quote)
     default: return {};
     }
     char text[128];
-    std::snprintf(text, sizeof text, "%s%4.*f", prefix, quote.chart->GetPriceDigits(), value);
+    qrn::ClassicSnprintf(text, sizeof text, "%s%4.*f", prefix, quote.chart->GetPriceDigits(), value);
     return text;
 }
 
@@ -228,10 +229,10 @@ std::string ReadoutTooltip(UINT paneId, int mode)
     }
     const bool current = mode == kModeCurrent;
     char sentence[128];
-    std::snprintf(sentence, sizeof sentence, "Now displaying %s quote. Click to switch to %s quote.",
-                  current ? "current" : "last", current ? "last" : "current");
+    qrn::ClassicSnprintf(sentence, sizeof sentence, "Now displaying %s quote. Click to switch to %s quote.",
+                         current ? "current" : "last", current ? "last" : "current");
     char text[512];
-    std::snprintf(text, sizeof text, format, sentence);
+    qrn::ClassicSnprintf(text, sizeof text, format, sentence);
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "account/Account.h"
 #include "chart/Chart.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/LocaleTexts.h"
 #include "shell/QRNDoc.h"
 
@@ -25,14 +26,14 @@ constexpr ChartListColumn kForexColumns[] = {
 std::string Printf(const char* format, double value)
 {
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, value);
+    qrn::ClassicSnprintf(buffer, sizeof buffer, format, value);
     return buffer;
 }
 
 std::string PriceText(double value, int digits)
 {
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(digits, 0, 17), std::isfinite(value) ? value : 0.0);
+    qrn::ClassicSnprintf(buffer, sizeof buffer, "%.*f", std::clamp(digits, 0, 17), std::isfinite(value) ? value : 0.0);
     return buffer;
 }
 

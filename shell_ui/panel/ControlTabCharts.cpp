@@ -6,6 +6,7 @@
 #include "controls/CListCtrlEX.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/TextCodec.h"
@@ -167,7 +168,7 @@ QVariant ChartListModel::data(const QModelIndex& index, int role) const
         } else if (m_mode == 0 && column == panel::STOCK_PRICE) {
             icon = PositionIcon(*m_doc, *chart);
         } else if (m_mode == 0 && column == panel::STOCK_CHANGE) {
-            icon = ChangeIcon(std::atof(panel::ChartCellText(*m_doc, *chart, m_mode, column).c_str()));
+            icon = ChangeIcon(qrn::ClassicAtof(panel::ChartCellText(*m_doc, *chart, m_mode, column).c_str()));
         } else if (m_mode == 1 && column == panel::FX_CHANGE) {
             double change = 0.0;
             double percent = 0.0;

@@ -46,14 +46,28 @@ constexpr std::size_t kCsvRowReserve = 96;
 
 } // namespace
 
-std::string BarDateText(const PriceBar& bar, bool intraday)
+namespace {
+
+std::string DateText(const gdi::LocaleTexts& texts, const PriceBar& bar, bool intraday)
 {
     const COleDateTime t(bar.GetTimeValue());
-    const auto texts = gdi::GetLocaleTexts();
-    std::string text = texts->FormatShortDate(t.GetYear(), t.GetMonth(), t.GetDay());
+    std::string text = texts.FormatShortDate(t.GetYear(), t.GetMonth(), t.GetDay());
     if (intraday)
-        text.append(1, ' ').append(texts->FormatTime(t.GetHour(), t.GetMinute(), t.GetSecond(), false));
+        text.append(1, ' ').append(texts.FormatTime(t.GetHour(), t.GetMinute(), t.GetSecond(), false));
     return text;
+}
+
+} // namespace
+
+std::string BarDateText(const PriceBar& bar, bool intraday)
+{
+    return DateText(*gdi::GetLocaleTexts(), bar, intraday);
+}
+
+std::string CsvDateText(const PriceBar& bar, bool intraday)
+{
+    static const gdi::EnglishLocaleTexts kExportTexts;
+    return DateText(kExportTexts, bar, intraday);
 }
 
 double StoredPriceOf(const CChart& chart, const PriceBar& stored, double shown, bool dailySeries)
@@ -179,7 +193,7 @@ std::string DataTable::CsvText() const
         const int index = n - 1 - row;
         if (index >= 0 && index < n && bars[static_cast<std::size_t>(index)].GetTimeValue() <= playTo) {
             const PriceBar& bar = bars[static_cast<std::size_t>(index)];
-            text += BarDateText(bar, intraday);
+            text += CsvDateText(bar, intraday);
             text += ',';
             text += FixedText(bar.GetOpenValue(), digits);
             text += ',';

@@ -48,7 +48,8 @@ public:
     // The text of a cell as the grid shows it; empty outside the table.
     std::string CellText(int row, int column) const;
 
-    // The CSV export of every row: LF line ends, numbers without digit groups.
+    // The CSV export of every row: LF line ends, numbers without digit groups
+    // and with a decimal point, dates in one form, whatever the locale.
     std::string CsvText() const;
     // The rows (ascending, whatever order they come in) as tab-separated lines
     // ending in CR LF.
@@ -73,6 +74,10 @@ private:
 // The Date cell of a bar: the user's short date, with the time without
 // seconds on intraday charts.
 std::string BarDateText(const PriceBar& bar, bool intraday);
+// The date of a bar in the CSV export: the same fields in one form in every
+// locale (month/day/year and the time with AM or PM, as US English writes
+// them), so that an export reads the same wherever it was written.
+std::string CsvDateText(const PriceBar& bar, bool intraday);
 
 // The chart price of a shown value as the stored series keeps it (the forex
 // display shift and the split rescaling undone).

@@ -1,5 +1,7 @@
 #include "shell_ui/panel/NumberTexts.h"
 
+#include "platform/framework/UserNumbers.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -37,7 +39,7 @@ std::string Trimmed(const std::string& text)
 
 std::optional<double> ReadDecimal(const std::string& text)
 {
-    std::string t = Trimmed(text);
+    std::string t = Trimmed(qrn::FromUserDecimal(text));
     if (!t.empty() && t.front() == '+')
         t.erase(0, 1);
     if (t.empty())
@@ -55,16 +57,26 @@ std::optional<std::int64_t> ReadWhole(const std::string& text, const std::string
     std::string t = Trimmed(text);
     if (!groupSeparator.empty()) {
         std::string plain;
+        std::size_t group = 0;  // digits since the last separator
+        bool grouped = false;
         for (std::size_t i = 0; i < t.size();) {
             if (t.compare(i, groupSeparator.size(), groupSeparator) == 0) {
-                // A separator stands between digits only.
-                if (plain.empty() || i + groupSeparator.size() >= t.size())
+                // A separator stands between digits only, after a group of
+                // two or three ("1.234", "12,34,567"), never inside a number
+                // written with a decimal ("12.5").
+                if (plain.empty() || i + groupSeparator.size() >= t.size() || (grouped && group != 2 && group != 3))
                     return std::nullopt;
                 i += groupSeparator.size();
+                grouped = true;
+                group = 0;
                 continue;
             }
             plain += t[i++];
+            ++group;
         }
+        // The last group has three digits.
+        if (grouped && group != 3)
+            return std::nullopt;
         t = plain;
     }
     if (!t.empty() && t.front() == '+')

@@ -15,11 +15,13 @@ std::string FixedText(double value, int digits);
 // The whole number without digit groups.
 std::string WholeText(std::int64_t value);
 
-// The whole text as a decimal number (blanks around it allowed); nullopt when
-// anything else is in it or the value is not finite.
+// The whole text as a decimal number (blanks around it allowed), typed with a
+// point or with the user's decimal separator; nullopt when anything else is
+// in it or the value is not finite.
 std::optional<double> ReadDecimal(const std::string& text);
 // The whole text as a whole number; the separator, when not empty, may group
-// the digits. nullopt for anything else.
+// the digits (groups of two or three after the first, the last of three).
+// nullopt for anything else.
 std::optional<std::int64_t> ReadWhole(const std::string& text, const std::string& groupSeparator);
 
 // The text without blanks (spaces, tabs, line ends) at either end.

@@ -2,6 +2,7 @@
 
 #include "foundation/MD5Checksum.h"
 #include "foundation/ReleaseManifest.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/core/FileUtil.h"
 
 #include <cstdio>
@@ -56,24 +57,24 @@ ReleaseVerdict Refusal(std::string reason)
 std::string UpdateVersionText(std::uint32_t version)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%2.2u.%2.2u.%2.2u.%2.2u", version >> 24, (version >> 16) & 0xFF,
-                  (version >> 8) & 0xFF, version & 0xFF);
+    qrn::ClassicSnprintf(text, sizeof text, "%2.2u.%2.2u.%2.2u.%2.2u", version >> 24, (version >> 16) & 0xFF,
+                         (version >> 8) & 0xFF, version & 0xFF);
     return text;
 }
 
 std::string UpdateSizeText(float kilobytes)
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%.1fK", static_cast<double>(kilobytes));
+    qrn::ClassicSnprintf(text, sizeof text, "%.1fK", static_cast<double>(kilobytes));
     return text;
 }
 
 std::string UpdateDownloadTarget(const std::string& dataFolder, std::uint32_t version)
 {
     char name[48];
-    std::snprintf(name, sizeof name, "update-%2d.%2d.%2d.%2d.exe", static_cast<int>(version >> 24),
-                  static_cast<int>((version >> 16) & 0xFF), static_cast<int>((version >> 8) & 0xFF),
-                  static_cast<int>(version & 0xFF));
+    qrn::ClassicSnprintf(name, sizeof name, "update-%2d.%2d.%2d.%2d.exe", static_cast<int>(version >> 24),
+                         static_cast<int>((version >> 16) & 0xFF), static_cast<int>((version >> 8) & 0xFF),
+                         static_cast<int>(version & 0xFF));
     return Join(dataFolder, name);
 }
 
@@ -173,10 +174,10 @@ std::string UpdateProgressLine(std::uint64_t done, std::uint64_t total, int stag
         return {};
     char line[96];
     if (total == 0)
-        std::snprintf(line, sizeof line, "%4.3f Kb", static_cast<double>(done) / 1024.0);
+        qrn::ClassicSnprintf(line, sizeof line, "%4.3f Kb", static_cast<double>(done) / 1024.0);
     else
-        std::snprintf(line, sizeof line, "%2d%% (%4.3f of %4.3f Kb)", UpdateProgressPercent(done, total, stage),
-                      static_cast<double>(done) / 1024.0, static_cast<double>(total) / 1024.0);
+        qrn::ClassicSnprintf(line, sizeof line, "%2d%% (%4.3f of %4.3f Kb)", UpdateProgressPercent(done, total, stage),
+                             static_cast<double>(done) / 1024.0, static_cast<double>(total) / 1024.0);
     return line;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "tests/account_ui/FakeAccountBook.h"
+#include "tests/support/PlainUserNumbers.h"
 
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -167,6 +168,8 @@ TEST(AccountFormView, TotalsBandCannotBeDragged)
 
 TEST(AccountFormView, CellsComeFromTheRows)
 {
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
     ViewBook book;
     book.Chart("IBM", 49.0);
     book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
@@ -563,6 +566,8 @@ TEST(AccountDlgTransaction, ReturnsTheDayAtMidnight)
 
 TEST(AccountDlgTransaction, ChoosingADayStepsTheAccount)
 {
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
     ViewBook book;
     book.account.AddDeposit(At(2020, 3, 12), 1000.0);
     AccountDlgTransaction dialog;

@@ -1,6 +1,7 @@
 #include "account/Account.h"
 #include "account_ui/AccountViewModel.h"
 #include "tests/account/AccountFakes.h"
+#include "tests/support/PlainUserNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ AccountOrder ForexFill(int id, bool buy, double price, int quantity)
 
 TEST(AccountViewModel, WorkingBuyTakesPotentialFromTheLaterSellFirst)
 {
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
     Book book;
     book.Chart("IBM", 49.0);
     book.Add(fakes::FilledOrder(1000, "IBM", false, 50.0, 200, At(2024, 3, 1), At(2024, 3, 2, 10)));
@@ -134,6 +137,8 @@ TEST(AccountViewModel, SpreadOfYenPairsIsInHundredths)
 
 TEST(AccountViewModel, CurrentPriceIsCutToTheChartDigits)
 {
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
     Book book;
     book.Chart("EURUSD", 1.234567, 5);
     book.Add(fakes::FilledOrder(1000, "EURUSD", true, 1.2, 10, At(2024, 3, 1), At(2024, 3, 2, 10)));
@@ -152,6 +157,8 @@ TEST(AccountViewModel, CurrentPriceIsCutToTheChartDigits)
 
 TEST(AccountViewModel, StockPositionFiguresAndTotals)
 {
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
     Book book;
     fakes::FakeChart& chart = book.Chart("IBM", 0);
     chart.SetDaily({{At(2024, 3, 18, 9, 30), 20, 20, 20, 20}, {At(2024, 3, 19, 9, 30), 25, 25, 25, 25}});
@@ -227,6 +234,8 @@ TEST(AccountViewModel, MissingDailyFactorNeverTurnsFiguresAround)
 
 TEST(AccountViewModel, ClosedTradesAverageIsAPlainMean)
 {
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
     Book book;
     book.Chart("IBM", 10.0);
     book.Add(fakes::FilledOrder(1000, "IBM", true, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)));
@@ -279,6 +288,8 @@ TEST(AccountViewModel, ClosedTradeCellsAddressTheirTransaction)
 
 TEST(AccountViewModel, ActivityRowsAreSortedAndTheOpeningDepositHasNoDate)
 {
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
     Book book;
     book.account.Reset(false);
     book.Chart("IBM", 12.0);

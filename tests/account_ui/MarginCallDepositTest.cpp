@@ -3,6 +3,7 @@
 #include "account_ui/MarginCallDeposit.h"
 #include "platform/framework/MessageBoxService.h"
 #include "shell/DocAccountHost.h"
+#include "tests/support/PlainUserNumbers.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 
 TEST(MarginCallDeposit, ProposesTheMissingAmountOnAFixedDay)
 {
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
     double amount = 1234.5;
     bool calendarEnabled = true;
     QString shown;

@@ -4,6 +4,7 @@
 #include "platform/framework/Services.h"
 #include "tests/account_ui/FakeAccountBook.h"
 #include "tests/foundation/SettingsFolder.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,7 +174,7 @@ TEST(OrderTicket, FilledOrderShowsItsHistoryAndLocksTypeAndSide)
     EXPECT_FALSE(ticket.SellButton()->isEnabled());
     // The date is the fill's own, the price and quantity are split-adjusted.
     EXPECT_EQ(ticket.date, At(2024, 3, 2, 10));
-    EXPECT_EQ(ticket.PriceEdit()->text(), "10.00");
+    EXPECT_EQ(ticket.PriceEdit()->text(), qrn::test::UserText("10.00"));
     EXPECT_EQ(ticket.QuantityEdit()->text(), "200");
     ASSERT_EQ(ticket.HistoryList()->rowCount(), 3);
     EXPECT_EQ(ticket.HistoryList()->item(0, 0)->text(), "Placed on");

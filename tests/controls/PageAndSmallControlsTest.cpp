@@ -8,6 +8,7 @@
 #include "platform/framework/MessageTarget.h"
 #include "platform/framework/RegisteredMessage.h"
 #include "platform/framework/Services.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -219,11 +220,11 @@ TEST(CNumSpinCtrl, FormatStringsAndAZeroStep)
     EXPECT_EQ(spin.IntSteps(), 32767);
     spin.SetFormatString(std::string("%.3f kg"));
     spin.SetPos(1.5);
-    EXPECT_EQ(spin.Buddy()->text(), "1.500 kg");
+    EXPECT_EQ(spin.Buddy()->text(), qrn::test::UserText("1.500 kg"));
     EXPECT_DOUBLE_EQ(spin.GetPos(), 1.5);
     spin.SetFormatString(std::string("%s %n"));
     spin.SetPos(2.25);
-    EXPECT_EQ(spin.Buddy()->text(), "2.25");
+    EXPECT_EQ(spin.Buddy()->text(), qrn::test::UserText("2.25"));
     spin.Buddy()->setText("abc");
     EXPECT_DOUBLE_EQ(spin.GetPos(), 0);
 }

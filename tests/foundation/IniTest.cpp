@@ -2,12 +2,12 @@
 
 #include "foundation/DataFolder.h"
 #include "platform/core/ProfileIni.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
 
 namespace {
@@ -48,13 +48,12 @@ TEST(IniTextForms, ParsingFollowsAtoiAndAtof)
 
 TEST(IniTextForms, DecimalPointDoesNotFollowTheLocale)
 {
-    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!set) {
-        set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    for (const char* name : qrn::test::kNumberLocales) {
+        qrn::test::ScopedLocale locale(name);
+        ASSERT_TRUE(locale.Ok()) << name << " is not installed (scripts/setup.sh --tests generates it)";
+        EXPECT_EQ(CIni::FormatDouble(2.5), "2.5") << name;
+        EXPECT_DOUBLE_EQ(CIni::ParseDouble("2.5"), 2.5) << name;
     }
-    EXPECT_EQ(CIni::FormatDouble(2.5), "2.5");
-    EXPECT_DOUBLE_EQ(CIni::ParseDouble("2.5"), 2.5);
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(IniFile, ColourReadsFillOnlyTheComponentsFound)

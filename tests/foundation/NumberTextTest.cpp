@@ -106,6 +106,12 @@ TEST(NumberText, ParseAcceptsTheFormatsDecimalSeparator)
 {
     EXPECT_DOUBLE_EQ(ParseNumberText("12,5", German()), 12.5);
     EXPECT_DOUBLE_EQ(ParseNumberText("1.234,5", German()), 1234.5);
+    // A point typed as the decimal separator, where it cannot group digits.
+    EXPECT_DOUBLE_EQ(ParseNumberText("1234.50", German()), 1234.5);
+    EXPECT_DOUBLE_EQ(ParseNumberText("0.75", German()), 0.75);
+    EXPECT_DOUBLE_EQ(ParseNumberText("1.234", German()), 1234.0);
+    EXPECT_DOUBLE_EQ(ParseNumberText("1.234.567", German()), 1234567.0);
+    EXPECT_DOUBLE_EQ(ParseNumberText("12.5 EUR", German()), 12.5);
     EXPECT_DOUBLE_EQ(ParseNumberText("12.5", NumberFormat{}), 12.5);
     EXPECT_DOUBLE_EQ(ParseNumberText("1,234", NumberFormat{}), 1.0);
 }

@@ -1,5 +1,6 @@
 #include "chart/Chart.h"
 #include "painter/PriceAxis.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/ShellColors.h"
 #include "tests/painter/support/PaintFixture.h"
 
@@ -103,7 +104,7 @@ TEST_F(PriceAxisTest, BidAndAskStandHalfTheSpreadAroundTheClose)
     for (const std::string& text : surface.Dc().Texts()) {
         if (text.rfind("$ ", 0) != 0)
             continue;
-        const double v = std::stod(text.substr(2));
+        const double v = qrn::ClassicAtof(text.substr(2).c_str());
         buyLabel = buyLabel || std::fabs(v - (close + 0.00015)) < 1.1e-5;
         sellLabel = sellLabel || std::fabs(v - (close - 0.00015)) < 1.1e-5;
     }

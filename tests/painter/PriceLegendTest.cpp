@@ -2,6 +2,7 @@
 #include "chart/Chart.h"
 #include "foundation/NumberText.h"
 #include "painter/overlays/PriceLegend.h"
+#include "platform/core/ClassicNumbers.h"
 #include "tests/painter/support/OverlayFixture.h"
 #include "tests/support/SeriesCopies.h"
 
@@ -44,7 +45,7 @@ protected:
 std::string Price(double v)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
+    qrn::ClassicSnprintf(text, sizeof text, "%.2f", v);
     return text;
 }
 

@@ -1,5 +1,6 @@
 // The Windows notification behaviour the pages rely on, mapped onto Qt once.
 #include "prefs/adapt/FieldText.h"
+#include "platform/framework/UserNumbers.h"
 #include "prefs/adapt/Notify.h"
 #include "prefs/adapt/TrackBar.h"
 #include "prefs/adapt/UpDownBuddy.h"
@@ -114,7 +115,7 @@ TEST(FieldText, LeadingRealsAndTheirText)
     EXPECT_DOUBLE_EQ(LeadingReal("inf"), 0.0);
     EXPECT_DOUBLE_EQ(LeadingReal("1e999"), 0.0);
     EXPECT_DOUBLE_EQ(LeadingReal("."), 0.0);
-    EXPECT_EQ(RealText(2.5), "2.500000");
+    EXPECT_EQ(RealText(2.5), qrn::ToUserDecimal("2.500000"));
 }
 
 struct FontCase {
@@ -126,7 +127,7 @@ TEST(FieldText, FontSizesBothWays)
 {
     const FontCase shown[] = {{85, "8.5"}, {80, "8"}, {120, "12"}, {127, "12.7"}, {0, "0"}};
     for (const FontCase& c : shown)
-        EXPECT_EQ(FontSizeText(c.tenths), c.text);
+        EXPECT_EQ(FontSizeText(c.tenths), qrn::ToUserDecimal(c.text));
     const FontCase read[] = {{127, "12.75"}, {120, "12"}, {10, "1"}, {0, "abc"}, {-80, "-8"}, {INT_MAX, "1e300"}};
     for (const FontCase& c : read)
         EXPECT_EQ(FontHeightFromText(c.text), c.tenths) << c.text;

@@ -7,12 +7,15 @@
 #include "prefs/ControlTabPrefs.h"
 #include "prefs/Fields.h"
 #include "prefs/TablePage.h"
+#include "prefs/pages/chart/DataMode.h"
 #include "prefs/pages/overlays/ControlTabPrefsOverlays.h"
+#include "prefs/pages/session/ControlTabPrefsTZone.h"
 #include "prefs/pages/studies/ControlTabPrefsIndicator.h"
 #include "prefs/pages/studies/StudyPageRows.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -208,10 +211,50 @@ TEST_F(BookModifiedTest, TheChartPagesPriceBarTypeAndTheHostsButtonsMarkIt)
     EXPECT_GT(book.modified, before);
 }
 
+// Only a change of what the book keeps marks it: the session a page shows is
+// the page's choice, and the intraday pivots are kept by neither the book nor
+// the settings file; their neighbours (a session's colour, the daily pivots)
+// are the book's.
+TEST_F(BookModifiedTest, ThePagesOwnChoicesAndTheIntradayPivotsLeaveItUnmarked)
+{
+    ScopedDataMode forex(true);  // "Show Intra Day" is a forex box
+    FakeBook book;
+    std::shared_ptr<CChart> chart = book.AddChart(1);
+    chart->MutablePrefs().VAL_CHART_TYPE = 2;  // an intraday chart: the box is open
+
+    ControlTabPrefsTZone sessions(book.Source());
+    ASSERT_TRUE(sessions.Create(ControlTabPrefsTZone::kTemplateId, nullptr));
+    sessions.LoadSettings(0);
+    Choose(sessions.Ctl<QComboBox>(ControlTabPrefsTZone::kSelector), 2);
+    EXPECT_EQ(book.modified, 0) << "picking a session";
+    auto* colour = sessions.Ctl<QComboBox>(1217);
+    Choose(colour, colour->findText(colour->currentText() == "Red" ? "Blue" : "Red"));
+    EXPECT_EQ(book.modified, 1) << "the session's colour";
+
+    ControlTabPrefsOverlays list(book.Source());
+    ASSERT_TRUE(list.Create(ControlTabPrefsOverlays::kTemplateId, nullptr));
+    list.LoadSettings(OVERLAY_PVT);
+    auto* intraday = list.Page(OVERLAY_PVT)->Ctl<QAbstractButton>(1292);
+    ASSERT_TRUE(intraday->isEnabled());
+    Click(intraday);
+    EXPECT_TRUE(chart->Prefs().showPivotsIntraday);
+    EXPECT_EQ(book.modified, 1) << "Show Intra Day";
+    Click(list.Page(OVERLAY_PVT)->Ctl<QAbstractButton>(1289));
+    EXPECT_EQ(book.modified, 2) << "Show Daily";
+
+    // The zig-zag's retracement target has no key either, but the book keeps it.
+    list.LoadSettings(OVERLAY_ZIGZAG);
+    Click(list.Page(OVERLAY_ZIGZAG)->Ctl<QAbstractButton>(1512));
+    EXPECT_EQ(book.modified, 3) << "Show Retracement Target";
+}
+
 // A setting only the settings file keeps changes nothing the book saves.
 TEST_F(BookModifiedTest, KeysOfTheSettingsFileOnlyAreNotTheBooks)
 {
     EXPECT_FALSE(KeyInBook(Key("BOOL_CHART_SHOW_BUY_SELL")));
+    EXPECT_FALSE(KeyInBook(Key("BOOL_OVERLAY_SHOW_PVT_INTRADAY")));
+    EXPECT_FALSE(KeyInBook(Key("NO_SUCH_KEY")));
+    EXPECT_TRUE(KeyInBook(Key("BOOL_OVERLAY_SHOW_ZZ_TARGET")));
     EXPECT_TRUE(KeyInBook(Key("VAL_OVERLAY_BB_PERIOD")));
     EXPECT_TRUE(KeyInBook(Key("VAL_CHART_TIC_TYPE", 5)));
 }

@@ -5,6 +5,7 @@
 #include "prefs/ToolPages.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/UserDecimals.h"
 #include "tools/ToolType.h"
 
 #include <QCheckBox>
@@ -156,14 +157,14 @@ TEST_F(FontGroupTest, SizeItemsKeepTheirOrder)
     QStringList items;
     for (int i = 0; i < Size()->count(); ++i)
         items << Size()->itemText(i);
-    EXPECT_EQ(items, QStringList({"7", "8", "8.5", "9", "10", "11", "12", "14", "16", "18", "20", "24"}));
+    EXPECT_EQ(items, QStringList({"7", "8", UserText("8.5"), "9", "10", "11", "12", "14", "16", "18", "20", "24"}));
 }
 
 TEST_F(FontGroupTest, SizesShownAndTyped)
 {
     SetFont(85, 400, "Arial");
     page->LoadSettings();
-    EXPECT_EQ(Size()->currentText(), "8.5");
+    EXPECT_EQ(Size()->currentText(), UserText("8.5"));
     SetFont(80, 400, "Arial");
     page->LoadSettings();
     EXPECT_EQ(Size()->currentText(), "8");

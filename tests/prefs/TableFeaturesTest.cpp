@@ -7,6 +7,7 @@
 #include "prefs/adapt/FieldText.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QLineEdit>
 
@@ -76,12 +77,12 @@ protected:
 
 TEST_F(TableFeaturesTest, FixedDecimalsAndTheSecondItemForAnyNonZeroValue)
 {
-    EXPECT_EQ(FixedText(12.3456, 2), "12.35");
-    EXPECT_EQ(FixedText(2, 2), "2.00");
+    EXPECT_EQ(FixedText(12.3456, 2), qrn::ToUserDecimal("12.35"));
+    EXPECT_EQ(FixedText(2, 2), qrn::ToUserDecimal("2.00"));
     study->m_settings.VAL_INDICATOR_THRESH_CCI[0] = 12.3456;
     study->m_settings.VAL_INDICATOR_PorV_THRESH_CCI[0] = 5;
     page->LoadSettings();
-    EXPECT_EQ(page->Ctl<QLineEdit>(kLevel)->text(), "12.35");
+    EXPECT_EQ(page->Ctl<QLineEdit>(kLevel)->text(), UserText("12.35"));
     EXPECT_DOUBLE_EQ(study->m_settings.VAL_INDICATOR_THRESH_CCI[0], 12.3456);
     EXPECT_EQ(page->Ctl<QComboBox>(kUnit)->currentIndex(), 1);
     study->m_settings.VAL_INDICATOR_PorV_THRESH_CCI[0] = 0;

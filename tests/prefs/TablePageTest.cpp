@@ -4,6 +4,7 @@
 #include "prefs/ChartOverlayPolicy.h"
 #include "prefs/TablePage.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -151,7 +152,7 @@ TEST_F(TablePageTest, LoadFillsEveryControlAndStoresDropsAndRedrawsNothing)
     EXPECT_EQ(page->Ctl<QLineEdit>(kPeriod)->text(), "33");
     EXPECT_EQ(page->Ctl<QComboBox>(kType)->currentIndex(), 2);
     EXPECT_TRUE(page->Ctl<QCheckBox>(kShow)->isChecked());
-    EXPECT_EQ(page->Ctl<QLineEdit>(kMult)->text(), "2.500000");
+    EXPECT_EQ(page->Ctl<QLineEdit>(kMult)->text(), UserText("2.500000"));
     EXPECT_FALSE(page->Ctl<QRadioButton>(kRadioAtr)->isChecked());
     EXPECT_TRUE(page->Ctl<QRadioButton>(kRadioRange)->isChecked());
     EXPECT_EQ(page->Ctl<ColorPickerCB>(kUpperColor)->GetSelectedColor(), RGB(255, 0, 0));

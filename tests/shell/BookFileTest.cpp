@@ -8,6 +8,7 @@
 #include "platform/core/Cp1252.h"
 #include "platform/core/FileUtil.h"
 #include "tests/support/KillDuringWrites.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <algorithm>
 #include <csignal>
@@ -129,6 +130,49 @@ TEST_F(BookFile, TwoChartBookReopensEqualAndSavesIdentically)
     again.activeChartId = book.charts[1].chart->GetChartId();
     again.account = book.account.get();
     EXPECT_EQ(BuildBookBytes(again), saved);
+}
+
+// A book holds the same bytes whichever locale wrote it, and one written in
+// German reads back whole in the plain locale and the reverse: fractional
+// settings, a tool's anchors and the notes alike.
+TEST_F(BookFile, ABookWrittenInOneLocaleReadsTheSameInAnother)
+{
+    auto ibm = MakeDrawnChart("IBM");
+    ibm->MutablePrefs().VAL_OVERLAY_KLT_MULT = 0.75;
+    ibm->MutablePrefs().VAL_OVERLAY_ZZ_CHANGE = 6.5;
+    const FakeBookAccount account({"IBM"});
+    const BookContents contents = Contents(0, {ibm}, &account);
+    Bytes plain;
+    {
+        ScopedLocale locale("C");
+        plain = BuildBookBytes(contents);
+    }
+    const struct {
+        const char* writer;
+        const char* reader;
+    } cases[] = {{"de_DE.UTF-8", "C"}, {"C", "de_DE.UTF-8"}, {"fr_FR.UTF-8", "de_DE.UTF-8"}};
+    for (const auto& c : cases) {
+        Bytes saved;
+        {
+            ScopedLocale locale(c.writer);
+            ASSERT_TRUE(locale.Ok()) << c.writer << " is not installed (scripts/setup.sh --tests generates it)";
+            saved = BuildBookBytes(contents);
+        }
+        EXPECT_EQ(saved, plain) << "written under " << c.writer;
+        ScopedLocale locale(c.reader);
+        ASSERT_TRUE(locale.Ok()) << c.reader << " is not installed (scripts/setup.sh --tests generates it)";
+        BookReadResult read = ReadBook(saved, 0);
+        ASSERT_TRUE(read.ok()) << read.error;
+        ASSERT_EQ(read.book->charts.size(), 1u);
+        const CChart& chart = *read.book->charts[0].chart;
+        EXPECT_EQ(chart.Prefs().VAL_OVERLAY_KLT_MULT, 0.75);
+        EXPECT_EQ(chart.Prefs().VAL_OVERLAY_ZZ_CHANGE, 6.5);
+        ASSERT_EQ(chart.GetTools().size(), 1u);
+        EXPECT_EQ(chart.GetNotes(), ibm->GetNotes());
+        // Saved again where it was read: the same bytes.
+        BookContents again = Contents(0, {read.book->charts[0].chart}, read.book->account.get());
+        EXPECT_EQ(BuildBookBytes(again), saved) << c.writer << " to " << c.reader;
+    }
 }
 
 TEST_F(BookFile, SaveAndReadThroughTheFile)

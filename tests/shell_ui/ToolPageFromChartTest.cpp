@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include <clocale>
 #include "tests/support/SeriesCopies.h"
 
 namespace prefs {
@@ -73,7 +72,6 @@ protected:
     void SetUp() override
     {
         PrefsFixture::SetUp();
-        std::setlocale(LC_ALL, "C");
         gdi::SetScreenDpi(96);
         gdi::SetLocaleTexts(std::make_shared<gdi::EnglishLocaleTexts>());
         app = std::make_unique<QRNApp>();

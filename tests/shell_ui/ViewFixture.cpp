@@ -1,18 +1,24 @@
 #include "tests/shell_ui/ViewFixture.h"
 
 #include "foundation/DataFolder.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/LocaleTexts.h"
 
-#include <clocale>
 #include <fstream>
 #include <sstream>
 
 namespace qrn::test {
 
+namespace {
+
+// A price of the file, read the same in every locale.
+double Price(const std::string& text) { return qrn::ClassicAtof(text.c_str()); }
+
+} // namespace
+
 void ViewFixture::SetUp()
 {
-    std::setlocale(LC_ALL, "C");
     gdi::SetScreenDpi(96);
     gdi::SetLocaleTexts(std::make_shared<gdi::EnglishLocaleTexts>());
     SetDataFolderOverride(m_dir.Path());
@@ -57,8 +63,8 @@ std::vector<PriceBar> ViewFixture::History(int count) const
         std::getline(row, close, ',');
         std::getline(row, volume, ',');
         PriceBar bar;
-        bar.SetDateFromText(date).SetOpen(std::stod(open)).SetHigh(std::stod(high)).SetLow(std::stod(low));
-        bar.SetClose(std::stod(close)).SetVolume(std::stoll(volume)).SetSplitFactor(10000);
+        bar.SetDateFromText(date).SetOpen(Price(open)).SetHigh(Price(high)).SetLow(Price(low));
+        bar.SetClose(Price(close)).SetVolume(std::stoll(volume)).SetSplitFactor(10000);
         bars.push_back(bar);
     }
     if (count > 0 && static_cast<int>(bars.size()) > count)

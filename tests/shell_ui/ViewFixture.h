@@ -9,6 +9,7 @@
 #include "shell/QRNDoc.h"
 #include "shell/QRNDocView.h"
 #include "shell_ui/ChartView.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ protected:
     std::vector<PriceBar> History(int bars) const;
 
     TempDir m_dir;
+    // Dates as the plain locale writes them, as the tests read them.
+    ScopedLocale m_plainDates{"C", LC_TIME};
     std::unique_ptr<QRNApp> app;
     std::unique_ptr<MessageTarget> mainWnd;
     std::unique_ptr<QRNDoc> doc;

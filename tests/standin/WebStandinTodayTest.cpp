@@ -3,6 +3,7 @@
 // that two polls two minutes apart see different last prices; outside the
 // session it ends with the last finished bar.
 #include "standin/WebStandin.h"
+#include "platform/core/ClassicNumbers.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ std::vector<double> ArrayOf(const std::string& answer, const std::string& key)
         std::size_t comma = answer.find(',', from);
         if (comma == std::string::npos || comma > end)
             comma = end;
-        values.push_back(std::strtod(answer.substr(from, comma - from).c_str(), nullptr));
+        values.push_back(qrn::ClassicStrtod(answer.substr(from, comma - from).c_str(), nullptr));
         from = comma + 1;
     }
     return values;

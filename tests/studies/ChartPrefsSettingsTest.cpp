@@ -2,6 +2,9 @@
 #include "tests/studies/ChartPrefsTestSupport.h"
 
 #include "foundation/PreferenceStore.h"
+#include "tests/support/ScopedLocale.h"
+
+#include <cstdio>
 
 #include <set>
 
@@ -209,6 +212,36 @@ TEST_F(Settings, SavedDefaultsComeBackInANewChart)
     ChartPreferences loaded;
     for (const SettingField& f : SettingFields())
         EXPECT_EQ(std::memcmp(FieldAddress(loaded, f), FieldAddress(saved, f), f.size), 0) << f.key;
+}
+
+// The settings file holds the same bytes whichever locale wrote it, and reads
+// back the same values in any locale: decimal fractions keep their point.
+TEST_F(Settings, TheSettingsFileIsTheSameInEveryLocale)
+{
+    g_mode = 1;
+    ChartPreferences saved;
+    FillDistinct(saved, 42);
+    std::string first;
+    for (const char* writer : qrn::test::kNumberLocales) {
+        std::remove(IniPath().c_str());
+        {
+            qrn::test::ScopedLocale locale(writer);
+            ASSERT_TRUE(locale.Ok()) << writer << " is not installed (scripts/setup.sh --tests generates it)";
+            ASSERT_TRUE(saved.SaveSettings(0, false)) << writer;
+        }
+        const std::string bytes = qrn::test::ReadFileBytes(IniPath());
+        ASSERT_FALSE(bytes.empty());
+        if (first.empty())
+            first = bytes;
+        EXPECT_EQ(bytes, first) << "written under " << writer;
+        for (const char* reader : qrn::test::kNumberLocales) {
+            qrn::test::ScopedLocale locale(reader);
+            ChartPreferences loaded;
+            for (const SettingField& f : SettingFields())
+                EXPECT_EQ(std::memcmp(FieldAddress(loaded, f), FieldAddress(saved, f), f.size), 0)
+                    << f.key << " written under " << writer << ", read under " << reader;
+        }
+    }
 }
 
 TEST_F(Settings, ShowFlagsAreNeitherSavedNorReadWhenKept)

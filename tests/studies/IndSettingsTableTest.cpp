@@ -1,4 +1,5 @@
 #include "studies/IndSettings.h"
+#include "platform/core/ClassicNumbers.h"
 #include "studies/IndSettingsTable.h"
 
 #include <gtest/gtest.h>
@@ -238,7 +239,7 @@ std::string FieldText(const IndSettingsFields& s, const IndField& f)
     case IndFieldType::Double4:
         for (int i = 0; i < 4; ++i) {
             char number[32];
-            std::snprintf(number, sizeof number, "%g", static_cast<const double*>(p)[i]);
+            qrn::ClassicSnprintf(number, sizeof number, "%g", static_cast<const double*>(p)[i]);
             join(number);
         }
         return text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/PriceBar.h"
+#include "platform/core/ClassicNumbers.h"
 #include "tests/support/TestData.h"
 
 #include <cstddef>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace qrn::test {
+
+// A number of the file, read the same in every locale.
+inline double HistoryNumber(const std::string& text) { return qrn::ClassicAtof(text.c_str()); }
 
 struct DailyHistoryRow {
     std::string date; // YYYY-MM-DD
@@ -33,7 +37,7 @@ inline std::vector<DailyHistoryRow> ReadDailyHistoryRows(std::size_t maxRows = s
         if (!std::getline(fields, date, ',') || !std::getline(fields, open, ',') || !std::getline(fields, high, ',') ||
             !std::getline(fields, low, ',') || !std::getline(fields, close, ',') || !std::getline(fields, volume, ','))
             continue;
-        rows.push_back({date, std::stod(open), std::stod(high), std::stod(low), std::stod(close), std::stoll(volume)});
+        rows.push_back({date, HistoryNumber(open), HistoryNumber(high), HistoryNumber(low), HistoryNumber(close), std::stoll(volume)});
     }
     return rows;
 }

@@ -1,6 +1,9 @@
 // One main for every test executable: a Qt application on the offscreen
 // platform at 96 DPI with the program's own face, so painting (and, above the
 // widget floor, widget) tests need no display and see what the program shows.
+// The tests keep the locale they are started in, which the application takes
+// as the program does: a test that needs a fixed locale sets it itself
+// (tests/support/ScopedLocale.h).
 #ifdef QRN_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -13,7 +16,6 @@ using TestApplication = QGuiApplication;
 #include <QFont>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -24,6 +26,5 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     TestApplication::setFont(gdi::ProgramUiFont());
-    std::setlocale(LC_ALL, "C");
     return RUN_ALL_TESTS();
 }

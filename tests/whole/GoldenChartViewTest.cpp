@@ -10,6 +10,7 @@
 //     QRN_UPDATE_GOLDENS=1 ./build/test/tests/test_whole --gtest_filter='GoldenChartView*'
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
+#include "platform/core/ClassicNumbers.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "tests/painter/support/GoldenImage.h"
@@ -40,11 +41,11 @@ std::string MirroredLine(const std::string& line)
     int y = 0, m = 0, d = 0;
     double o = 0, h = 0, l = 0, c = 0, adj = 0;
     long long v = 0;
-    if (std::sscanf(line.c_str(), "%d-%d-%d,%lf,%lf,%lf,%lf,%lld,%lf", &y, &m, &d, &o, &h, &l, &c, &v, &adj) != 9 ||
+    if (qrn::ClassicSscanf(line.c_str(), "%d-%d-%d,%lf,%lf,%lf,%lf,%lld,%lf", &y, &m, &d, &o, &h, &l, &c, &v, &adj) != 9 ||
         o <= 0 || h <= 0 || l <= 0 || c <= 0)
         return {};
     char text[160];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d,%.2f,%.2f,%.2f,%.2f,%lld,%.2f", y, m, d, 1e4 / o, 1e4 / l,
+    qrn::ClassicSnprintf(text, sizeof text, "%04d-%02d-%02d,%.2f,%.2f,%.2f,%.2f,%lld,%.2f", y, m, d, 1e4 / o, 1e4 / l,
                   1e4 / h, 1e4 / c, v, 1e4 / c);
     return text;
 }
@@ -172,6 +173,7 @@ TEST_F(GoldenChartView, TwoChartsClickedDraggedAndScrolledMatchTheGolden)
     WholeProgram::Options options;
     options.programArguments = {QString::fromStdString(book)};
     options.tickMs = kNoTicks;
+    options.plainLocale = true;
     options.standinData = history.Path();
     WholeProgram program(options);
     ASSERT_TRUE(program.Start()) << program.Failure();

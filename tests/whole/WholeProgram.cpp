@@ -84,6 +84,29 @@ QString PortList(const std::vector<std::uint16_t>& ports, std::size_t from, std:
     return items.join(',');
 }
 
+// The program's environment: the caller's, the locale included, except the
+// date texts, which the tests read as the plain locale writes them; or the
+// plain locale throughout.
+QProcessEnvironment ProgramEnvironment(bool plainLocale)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (plainLocale) {
+        environment.insert("LC_ALL", "C.UTF-8");
+        return environment;
+    }
+    const QString all = environment.value("LC_ALL");
+    if (!all.isEmpty()) {
+        // LC_ALL would overrule LC_TIME: its choice goes to every other part.
+        environment.remove("LC_ALL");
+        environment.insert("LANG", all);
+        for (const char* part : {"LC_CTYPE", "LC_NUMERIC", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER",
+                                 "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+            environment.insert(part, all);
+    }
+    environment.insert("LC_TIME", "C.UTF-8");
+    return environment;
+}
+
 std::uint32_t ReadCard32(const uchar* at)
 {
     return (std::uint32_t(at[0]) << 24) | (std::uint32_t(at[1]) << 16) | (std::uint32_t(at[2]) << 8) | at[3];
@@ -296,7 +319,7 @@ bool WholeProgram::StartStandin()
         m_failure = "the stand-in data server did not start";
         return false;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = ProgramEnvironment(m_options.plainLocale);
     environment.insert("QRN_KDS_HOST", "127.0.0.1");
     environment.insert("QRN_KDS_STOCKS_PORTS", PortList(ports, 0, 3));
     environment.insert("QRN_KDS_FOREX_PORT", QString::number(ports[3]));
@@ -338,7 +361,7 @@ bool WholeProgram::StartStandinOnUsualPorts(const QString& data)
         m_failure = "the stand-in data server did not start";
         return false;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = ProgramEnvironment(m_options.plainLocale);
     environment.insert("QRN_KDS_HOST", "127.0.0.1");
     for (const QString& line : ReadFileText(portsFile.toStdString()).split('\n', Qt::SkipEmptyParts)) {
         const qsizetype equals = line.indexOf('=');

@@ -86,6 +86,11 @@ public:
         // (free ones where another program holds one), the program pointed
         // at the ports it names in its ports file.
         bool standinOnUsualPorts = false;
+        // The program in the plain locale, as the goldens of whole screens
+        // were made: grouped numbers and dates as it writes them. Otherwise the
+        // program keeps the caller's locale, but for its dates, which are
+        // always the plain locale's.
+        bool plainLocale = false;
     };
 
     // The program's data folder in its private home (settings, logs, caches).

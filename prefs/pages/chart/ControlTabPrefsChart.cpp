@@ -301,10 +301,10 @@ std::string ControlTabPrefsChart::PriceGridText(double value, bool fixedLines)
         return IntText(static_cast<int>(std::trunc(value)));
     // A price step keeps every decimal it has (up to ten): a step of 0.0005
     // must not show, and be read back, as 0.00.
-    char text[64];
+    std::string text;
     for (int decimals = 2; decimals <= 10; ++decimals) {
-        std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        if (std::strtod(text, nullptr) == value)
+        text = FixedText(value, decimals);
+        if (LeadingReal(text) == value)
             break;
     }
     return text;

@@ -1,8 +1,10 @@
 #include "prefs/pages/overlays/OverlayPageClasses.h"
 
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/framework/UserNumbers.h"
 #include "prefs/adapt/FieldText.h"
 
 #include <QLineEdit>
@@ -105,10 +107,11 @@ struct PeriodAndOffset {
 PeriodAndOffset ParsePeriodAndOffset(const std::string& text)
 {
     PeriodAndOffset result;
-    const char* start = text.c_str();
+    const std::string classic = qrn::FromUserDecimal(text);
+    const char* start = classic.c_str();
     char* end = nullptr;
     errno = 0;
-    const double number = std::strtod(start, &end);
+    const double number = qrn::ClassicStrtod(start, &end);
     if (end == start || !std::isfinite(number))
         return result;
     result.period = static_cast<int>(std::clamp(std::trunc(number), -2147483648.0, 2147483647.0));

@@ -1,13 +1,12 @@
 #include "prefs/pages/overlays/OverlayPageClasses.h"
 
 #include "controls/CNumSpinCtrl.h"
+#include "prefs/adapt/FieldText.h"
 #include "prefs/adapt/UpDownBuddy.h"
 #include "prefs/pages/chart/PageLayout.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
-
-#include <cstdio>
 
 namespace prefs {
 
@@ -174,11 +173,8 @@ void ControlTabPrefsOverlay_PAT::AfterLoad(Target& target)
         for (const Limit& limit : kLimits) {
             if (limit.edit != id)
                 continue;
-            if (const auto slot = target.Slot(Key(limit.key))) {
-                char text[64];
-                std::snprintf(text, sizeof text, "%.1f", ReadReal(*slot));
-                Ctl<QLineEdit>(id)->setText(QString::fromLatin1(text));
-            }
+            if (const auto slot = target.Slot(Key(limit.key)))
+                Ctl<QLineEdit>(id)->setText(QString::fromStdString(FixedText(ReadReal(*slot), 1)));
         }
     }
 }

@@ -119,10 +119,14 @@ std::int64_t IntOf(Target& target, const char* key)
     return slot ? ReadInteger(*slot) : 0;
 }
 
-void SetInt(Target& target, const char* key, std::int64_t value)
+// Stores the value; true when it changed what was stored.
+bool SetInt(Target& target, const char* key, std::int64_t value)
 {
-    if (const auto slot = target.Slot(Key(key)))
-        WriteInteger(*slot, value);
+    const auto slot = target.Slot(Key(key));
+    if (!slot || ReadInteger(*slot) == value)
+        return false;
+    WriteInteger(*slot, value);
+    return true;
 }
 
 } // namespace
@@ -134,8 +138,9 @@ ControlTabPrefsOverlay_RLGL::ControlTabPrefsOverlay_RLGL(BookSource book)
 {
     // History rule: the bar count applies only without the full history.
     AddEnableRule(EnableRule{{kBars}, Key("BOOL_OVERLAY_RLGL_HIST"), 0, true, {kHistory}});
-    // Keltner rule: n and x belong to the ATR calculation.
-    AddEnableRule(EnableRule{{1417, 1418, 1736, 1737, 1751}, Key("VAL_OVERLAY_RLGL_KLT_WHICH"), 0, false, {1530, 1531}});
+    // Keltner rule: n and x belong to the ATR calculation (the spin of n
+    // follows its edit).
+    AddEnableRule(EnableRule{{1417, 1418, 1736, 1737}, Key("VAL_OVERLAY_RLGL_KLT_WHICH"), 0, false, {1530, 1531}});
     // Band-pen rule.
     AddEnableRule(EnableRule{{1743, 1744, 1745}, Key("BOOL_OVERLAY_RLGL_SHOWBANDS"), 0, false, {1742}});
 }
@@ -164,43 +169,45 @@ void ControlTabPrefsOverlay_RLGL::AfterLoad(Target& target)
     const int position = 100 - static_cast<int>(IntOf(target, kPeriod));
     Ctl<TrackBar>(kSlider)->SetPosition(position);
     Ctl<QLabel>(kSliderText)->setText(QString::number(position));
-    // Showing the page stores nothing: the tied settings only show as the
-    // rules have them.
-    ApplyFilterRule(target, false);
-    ApplyFormulaRule(target, false);
+    // The tied settings are stored as the rules force them, so that a box
+    // never shows the opposite of its setting; the overlay computed with the
+    // old values goes.
+    const bool filterForced = ApplyFilterRule(target);
+    if (ApplyFormulaRule(target) || filterForced) {
+        target.Drop(kSeries);
+        target.MarkModified();
+    }
     ArrangeFormulaControls();
 }
 
-void ControlTabPrefsOverlay_RLGL::ApplyFilterRule(Target& target, bool store)
+bool ControlTabPrefsOverlay_RLGL::ApplyFilterRule(Target& target)
 {
     auto* insideDays = Ctl<QCheckBox>(kInsideDays);
-    if (IntOf(target, kFilter3) != 0) {
-        if (store)
-            SetInt(target, kFilter1, 1);
-        insideDays->setChecked(true);
-        insideDays->setEnabled(false);
-    } else {
+    if (IntOf(target, kFilter3) == 0) {
         insideDays->setEnabled(true);
+        return false;
     }
+    const bool forced = SetInt(target, kFilter1, 1);
+    insideDays->setChecked(true);
+    insideDays->setEnabled(false);
+    return forced;
 }
 
-void ControlTabPrefsOverlay_RLGL::ApplyFormulaRule(Target& target, bool store)
+bool ControlTabPrefsOverlay_RLGL::ApplyFormulaRule(Target& target)
 {
     const std::int64_t formula = IntOf(target, kFormulaKey);
     auto* beyond = Ctl<QCheckBox>(kBarsBeyond);
     if (formula >= 0 && formula <= 2) {
-        if (store)
-            SetInt(target, kBarsBefore, 0);
+        const bool forced = SetInt(target, kBarsBefore, 0);
         beyond->setChecked(false);
         beyond->setEnabled(false);
         Control(kBarsBeyondCount)->setEnabled(false);
-        Spin(kBarsBeyondSpin)->setEnabled(false);
         Control(kAllChanges)->setEnabled(true);
-        return;
+        return forced;
     }
     beyond->setEnabled(true);
-    Spin(kBarsBeyondSpin)->setEnabled(true);
     ApplyBandsRule(target);
+    return false;
 }
 
 void ControlTabPrefsOverlay_RLGL::ApplyBandsRule(Target& target)
@@ -214,7 +221,7 @@ void ControlTabPrefsOverlay_RLGL::AfterStore(int id, Target& target)
 {
     switch (id) {
     case kFormula:
-        ApplyFormulaRule(target, true);
+        ApplyFormulaRule(target);
         target.Redraw(Redraw::ChartViews);
         ArrangeFormulaControls();
         break;
@@ -226,7 +233,7 @@ void ControlTabPrefsOverlay_RLGL::AfterStore(int id, Target& target)
     case kInsideDays:
     case kHigherHigh:
         // The forced first filter is stored before the overlay is computed again.
-        ApplyFilterRule(target, true);
+        ApplyFilterRule(target);
         target.Drop(kSeries);
         target.Redraw(Redraw::ChartViews);
         break;

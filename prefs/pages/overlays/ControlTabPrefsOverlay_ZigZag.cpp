@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace prefs {
 
@@ -74,12 +73,7 @@ ControlList ZigZagControls()
           ColorCombo(1487, Key("COLOR_OVERLAY_ZZ_ARROW"), repaint)}});
 }
 
-QString TwoDecimals(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return QString::fromLatin1(text);
-}
+QString TwoDecimals(double value) { return QString::fromStdString(FixedText(value, 2)); }
 
 int Hundredths(double value) { return static_cast<int>(std::clamp(value * 100.0, -2.0e9, 2.0e9)); }
 
@@ -207,7 +201,7 @@ void ControlTabPrefsOverlay_ZigZag::OnLowerEnd()
     const double lower = LeadingReal(ToStdString(Ctl<QLineEdit>(kLower)->text()));
     const double upper = Setting(kUpperKey);
     if (lower < 0.0 || lower > upper) {
-        Ctl<QLineEdit>(kLower)->setText(lower < 0.0 ? QStringLiteral("0.00") : TwoDecimals(upper));
+        Ctl<QLineEdit>(kLower)->setText(TwoDecimals(lower < 0.0 ? 0.0 : upper));
         return;
     }
     if (lower > Setting(kChange))

@@ -117,8 +117,10 @@ protected:
     void AfterStore(int id, Target& target) override;
 
 private:
-    void ApplyFilterRule(Target& target, bool store);
-    void ApplyFormulaRule(Target& target, bool store);
+    // The rules that tie one setting to another store the value they force;
+    // true when that changed a stored value.
+    bool ApplyFilterRule(Target& target);
+    bool ApplyFormulaRule(Target& target);
     void ApplyBandsRule(Target& target);
     void OnSlider();
 

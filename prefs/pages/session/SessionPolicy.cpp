@@ -42,6 +42,11 @@ public:
             m_book.RedrawViews(*m_chart);
     }
     void MarkModified() override { m_book.SetModified(); }
+    // The session the page shows is the page's choice, not a setting.
+    bool InBook(const FieldRef& ref) const override
+    {
+        return !(ref.domain == KeyDomain::Page && ref.key == "SESSION_INDEX") && Target::InBook(ref);
+    }
 
 private:
     std::shared_ptr<CChart> m_chart;

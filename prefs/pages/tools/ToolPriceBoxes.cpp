@@ -1,6 +1,7 @@
 #include "prefs/pages/tools/ToolPriceBoxes.h"
 
 #include "chart/Chart.h"
+#include "prefs/adapt/FieldText.h"
 #include "tools/DrawingTool_Line.h"
 
 #include <QString>
@@ -51,7 +52,7 @@ double StoredPrice(const DrawingTool_Line& line, int price)
 
 QString PriceText(double price, int digits)
 {
-    return QString::asprintf("%.*f", std::clamp(digits, 0, 10), price);
+    return QString::fromStdString(FixedText(price, std::clamp(digits, 0, 10)));
 }
 
 std::optional<FieldSlot> PriceBoxSlot(const BookSource& book, DrawingTool& tool, const PriceBox& box)

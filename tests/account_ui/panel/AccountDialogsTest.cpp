@@ -6,6 +6,7 @@
 #include "controls/CListCtrlEX.h"
 #include "foundation/PreferenceStore.h"
 #include "shell/PipSpreads.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,7 +50,7 @@ TEST_F(AccountDialogs, StocksMarginOpensAsAPercentageAndReturnsAFraction)
 {
     StartBook(0);
     DLG_AccountSetup dialog(true, true, 0.5, 100000, 100);
-    EXPECT_EQ(dialog.MarginField()->text(), "50.00");
+    EXPECT_EQ(dialog.MarginField()->text(), UserText("50.00"));
     EXPECT_TRUE(dialog.MarginButton()->isChecked());
     EXPECT_TRUE(dialog.TenCentBox()->isChecked());
     EXPECT_TRUE(dialog.ForexGroup()->isHidden());

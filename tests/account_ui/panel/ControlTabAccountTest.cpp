@@ -7,6 +7,7 @@
 #include "account_ui/panel/QuotePanelPainter.h"
 #include "platform/gdi/DC.h"
 #include "shell/PlaybackClock.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -118,7 +119,7 @@ TEST_F(StockTab, UncheckingTrailingStopPutsTheDailyCloseInTheRate)
     tab->TrailingStopBox()->setChecked(false);
     tab->OnTrailingStop();
     // The daily bar of the play-to date closed at 50.
-    EXPECT_EQ(tab->RateField()->text(), "50.00");
+    EXPECT_EQ(tab->RateField()->text(), UserText("50.00"));
     EXPECT_TRUE(tab->RateField()->isEnabled());
     EXPECT_FALSE(tab->TrailKindList()->isEnabled());
 }
@@ -129,7 +130,7 @@ TEST_F(StockTab, DefaultOrderIsABuyAtTheMarket)
     EXPECT_EQ(tab->ConfirmButton()->text(), "Place");
     EXPECT_TRUE(tab->BuyButton()->isChecked());
     EXPECT_EQ(tab->QuantityField()->text(), "1");
-    EXPECT_EQ(tab->RateField()->text(), "50.00");
+    EXPECT_EQ(tab->RateField()->text(), UserText("50.00"));
     EXPECT_EQ(tab->OrderTypeList()->currentText(), "Market");
     EXPECT_FALSE(tab->RateField()->isEnabled());
     EXPECT_FALSE(tab->TrailingStopBox()->isEnabled());
@@ -228,16 +229,16 @@ TEST_F(StockTab, SelectedOrderIsShownForConfirmation)
     EXPECT_EQ(tab->ConfirmButton()->text(), "Confirm");
     EXPECT_TRUE(tab->SellButton()->isChecked());
     EXPECT_EQ(tab->QuantityField()->text(), "30");
-    EXPECT_EQ(tab->RateField()->text(), "47.25");
+    EXPECT_EQ(tab->RateField()->text(), UserText("47.25"));
     EXPECT_EQ(tab->OrderTypeList()->currentText(), "Stop");
     EXPECT_TRUE(tab->TrailingStopBox()->isChecked());
     EXPECT_EQ(tab->TrailKindList()->currentText(), "Price Bars Back");
-    EXPECT_EQ(tab->TrailAmountField()->text(), "5.000000");
+    EXPECT_EQ(tab->TrailAmountField()->text(), UserText("5.000000"));
 
     order.SetTrailKind(TRAIL_DOLLARS);
     ASSERT_TRUE(account.UpdateOrder(order));
     tab->RefreshOrderPanel();
-    EXPECT_EQ(tab->TrailAmountField()->text(), "5.00");
+    EXPECT_EQ(tab->TrailAmountField()->text(), UserText("5.00"));
 }
 
 TEST_F(StockTab, NarrowTabKeepsTheGroupAndListEdges)
@@ -284,11 +285,11 @@ TEST_F(ForexTab, DefaultOrderTakesTheBuyPriceOfTheDailyClose)
     tab->BuyButton()->setChecked(true);
     tab->RefreshOrderPanel();
     // The daily bar of the play-to date closed at 1.1020; a buy pays one pip more.
-    EXPECT_EQ(tab->RateField()->text(), "1.10210");
+    EXPECT_EQ(tab->RateField()->text(), UserText("1.10210"));
     // The side is the one the Buy button showed before the refresh.
     tab->SellButton()->setChecked(true);
     tab->RefreshOrderPanel();
-    EXPECT_EQ(tab->RateField()->text(), "1.10190");
+    EXPECT_EQ(tab->RateField()->text(), UserText("1.10190"));
     EXPECT_TRUE(tab->BuyButton()->isChecked());
 }
 
@@ -321,7 +322,7 @@ TEST_F(StockTab, AnsweringNoToTheTrailWarningPutsTheTrailingChoiceBack)
     tab->OnTrailingStop();
     EXPECT_EQ(boxes.ShownCount(), 0u);
     // Five dollars above the close of 50 for a buy.
-    EXPECT_EQ(tab->RateField()->text(), "55.00");
+    EXPECT_EQ(tab->RateField()->text(), UserText("55.00"));
     EXPECT_FALSE(tab->RateField()->isEnabled());
 
     // The PSAR has no value on this chart: a buy's level lies below the market.
@@ -333,7 +334,7 @@ TEST_F(StockTab, AnsweringNoToTheTrailWarningPutsTheTrailingChoiceBack)
     EXPECT_FALSE(tab->TrailingStopBox()->isChecked());
     EXPECT_FALSE(tab->TrailingStopBox()->isEnabled());
     EXPECT_EQ(tab->TrailKindList()->currentText(), "Dollars Back");
-    EXPECT_EQ(tab->RateField()->text(), "50.00");
+    EXPECT_EQ(tab->RateField()->text(), UserText("50.00"));
     std::int32_t stored = -1;
     GetPref("VAL_ACCT_TRAIL_WHAT", &stored, sizeof stored, PREF_INT, -1);
     EXPECT_EQ(stored, TRAIL_PSAR);
@@ -359,7 +360,7 @@ TEST_F(StockTab, EditingAFilledOrderChangesItsFill)
     tab->RefreshOrderPanel();
     EXPECT_EQ(tab->ConfirmButton()->text(), "Confirm");
     EXPECT_EQ(tab->QuantityField()->text(), "10");
-    EXPECT_EQ(tab->RateField()->text(), "49.00");
+    EXPECT_EQ(tab->RateField()->text(), UserText("49.00"));
     EXPECT_TRUE(tab->RateField()->isEnabled());
     EXPECT_FALSE(tab->OrderTypeList()->isEnabled());
     EXPECT_EQ(tab->OrderTypeList()->currentText(), "Limit");

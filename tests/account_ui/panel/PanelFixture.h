@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <clocale>
 #include <memory>
 #include <vector>
 
@@ -48,7 +47,6 @@ protected:
     // mode: 0 stocks, 1 forex.
     void StartBook(int mode)
     {
-        std::setlocale(LC_ALL, "C");
         gdi::SetScreenDpi(96);
         SetDataFolderOverride(m_dir.Path());
         app = std::make_unique<QRNApp>();

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
 
 namespace {
@@ -267,7 +266,6 @@ TEST(AccountOverview, ForexFiguresUnderMarginCall)
 
 TEST(AccountOverview, StockValues)
 {
-    std::setlocale(LC_ALL, "C");
     StockOverviewSource s;
     s.security.m_name = "Procter & Gamble";
     s.security.m_eps = -1.5;

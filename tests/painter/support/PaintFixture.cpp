@@ -9,7 +9,6 @@
 #include "tests/support/DailyHistory.h"
 #include "tools/ToolFactory.h"
 
-#include <clocale>
 #include <cmath>
 #include "tests/support/SeriesCopies.h"
 
@@ -97,7 +96,6 @@ std::vector<PriceBar> SyntheticIntradayBars(int count, int minutes)
 
 void PaintFixture::SetUp()
 {
-    std::setlocale(LC_ALL, "C");
     gdi::SetScreenDpi(PaintSurface::kDpi);
     gdi::SetLocaleTexts(std::make_shared<gdi::EnglishLocaleTexts>());
     SetDataFolderOverride(m_dir.Path());

@@ -1,7 +1,8 @@
 // The paint tests' world: a private data folder, an application object and
 // an active book (the chart reads its clock), a painter host over them with
 // settable key state, data-server clock and tool renderer, the fixed English
-// locale texts, and daily and intraday chart fixtures.
+// locale texts with dates and grouped numbers as the plain locale writes them
+// (the scenes' pictures were made so), and daily and intraday chart fixtures.
 #pragma once
 
 #include "chart/Chart.h"
@@ -12,6 +13,8 @@
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "tools/DrawingTool.h"
+#include "tests/support/PlainUserNumbers.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,8 @@ protected:
                          int width = 1);
 
     TempDir m_dir;
+    ScopedLocale m_plainDates{"C", LC_TIME};
+    PlainUserNumbers m_plainNumbers;
     std::unique_ptr<QRNApp> app;
     std::unique_ptr<MessageTarget> mainWnd;
     std::unique_ptr<QRNDoc> doc;

@@ -1,6 +1,7 @@
 #include "tests/shell_ui/panel/PanelFixture.h"
 
 #include "account/Account.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 #include "controls/CListCtrlEX.h"
@@ -53,7 +54,7 @@ protected:
 std::string Price(double value, int digits)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    qrn::ClassicSnprintf(text, sizeof text, "%.*f", digits, value);
     return text;
 }
 

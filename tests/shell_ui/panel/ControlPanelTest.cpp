@@ -1,6 +1,7 @@
 #include "tests/shell_ui/panel/PanelFixture.h"
 
 #include "foundation/PreferenceStore.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
@@ -243,7 +244,7 @@ TEST_F(ControlPanelTest, CellTextsOfTheStockColumns)
     chart->SetSecurityName("Middle Corp");
     const std::vector<PriceBar> history = History(30);
     char price[32];
-    std::snprintf(price, sizeof price, "$%4.2f", history.back().GetCloseValue() * 2.0);
+    qrn::ClassicSnprintf(price, sizeof price, "$%4.2f", history.back().GetCloseValue() * 2.0);
     EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_SYMBOL), "MID");
     EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_NAME), "Middle Corp");
     EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_PRICE), price);

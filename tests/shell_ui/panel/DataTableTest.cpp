@@ -1,13 +1,16 @@
 #include "tests/shell_ui/panel/PanelFixture.h"
 
 #include "chart/IndicatorWindow.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "shell_ui/panel/DataColumns.h"
 #include "shell_ui/panel/DataPrint.h"
 #include "shell_ui/panel/DataTable.h"
 #include "shell_ui/panel/NumberTexts.h"
+#include "platform/gdi/LocaleTexts.h"
 #include "studies/StudyId.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <QFile>
 
@@ -150,12 +153,37 @@ TEST_F(DataTableTest, CsvOfTheSampleHistoryReadsBackToTheSameNumbers)
         const COleDateTime d = bar.GetDate();
         EXPECT_EQ(f[0], std::to_string(d.GetMonth()) + "/" + std::to_string(d.GetDay()) + "/"
                             + std::to_string(d.GetYear()));
-        EXPECT_DOUBLE_EQ(std::stod(f[1]), bar.GetOpenValue());
-        EXPECT_DOUBLE_EQ(std::stod(f[2]), bar.GetHighValue());
-        EXPECT_DOUBLE_EQ(std::stod(f[3]), bar.GetLowValue());
-        EXPECT_DOUBLE_EQ(std::stod(f[4]), bar.GetCloseValue());
+        EXPECT_DOUBLE_EQ(qrn::ClassicAtof(f[1].c_str()), bar.GetOpenValue());
+        EXPECT_DOUBLE_EQ(qrn::ClassicAtof(f[2].c_str()), bar.GetHighValue());
+        EXPECT_DOUBLE_EQ(qrn::ClassicAtof(f[3].c_str()), bar.GetLowValue());
+        EXPECT_DOUBLE_EQ(qrn::ClassicAtof(f[4].c_str()), bar.GetCloseValue());
         EXPECT_EQ(std::stoll(f[5]), bar.GetVolumeValue());
     }
+}
+
+// The export is the same bytes in every locale: the grid shows the dates as
+// the user's locale writes them, the file in one form; every number keeps its
+// point.
+TEST_F(DataTableTest, CsvIsTheSameInEveryLocale)
+{
+    ASSERT_TRUE(chart->AddIndicatorWindow(Study(STUDY_SSTO)));
+    ASSERT_TRUE(table.Rebuild());
+    const std::string plain = table.CsvText();
+    class GermanDates : public gdi::EnglishLocaleTexts {
+    public:
+        std::string ShortDatePicture() const override { return "dd.MM.yyyy"; }
+        std::string TimePicture() const override { return "HH:mm:ss"; }
+    };
+    gdi::SetLocaleTexts(std::make_shared<GermanDates>());
+    for (const char* name : kNumberLocales) {
+        ScopedLocale locale(name);
+        ASSERT_TRUE(locale.Ok()) << name << " is not installed (scripts/setup.sh --tests generates it)";
+        EXPECT_EQ(table.CsvText(), plain) << name;
+    }
+    const std::vector<std::string> lines = SplitText(plain, '\n');
+    const std::string shown = table.CellText(0, 1);
+    EXPECT_NE(shown.find('.'), std::string::npos) << shown;
+    EXPECT_EQ(lines[2].substr(0, lines[2].find(',')).find('.'), std::string::npos) << lines[2];
 }
 
 TEST_F(DataTableTest, EachSlowStochasticAddsTwoValues)
@@ -197,7 +225,7 @@ TEST_F(DataTableTest, EditableOnlyOnDailyAndOneMinuteCharts)
 TEST_F(DataTableTest, InvalidEditIsRefusedAndChangesNothing)
 {
     const std::string before = table.CellText(0, 5);
-    for (const char* text : {"abc", "12x", "", "-3", "0", "1e999", "1,5"}) {
+    for (const char* text : {"abc", "12x", "", "-3", "0", "1e999", "1,234,5"}) {
         const panel::BarEditResult result = table.Edit(0, 5, text);
         if (std::string(text).empty()) {
             EXPECT_EQ(result.status, panel::BarEditResult::Refused) << text;
@@ -276,6 +304,12 @@ TEST(PanelNumberTexts, StrictReading)
     EXPECT_EQ(panel::ReadWhole("12,", ","), std::nullopt);
     EXPECT_EQ(panel::ReadWhole("1,234", ""), std::nullopt);
     EXPECT_EQ(panel::ReadWhole("12.0", ","), std::nullopt);
+    // A point that groups digits in German, but not one that writes a decimal.
+    EXPECT_EQ(panel::ReadWhole("1.234.567", "."), 1234567);
+    EXPECT_EQ(panel::ReadWhole("12,34,567", ","), 1234567);
+    EXPECT_EQ(panel::ReadWhole("12.5", "."), std::nullopt);
+    EXPECT_EQ(panel::ReadWhole("1.2345", "."), std::nullopt);
+    EXPECT_EQ(panel::ReadWhole("1.2.345", "."), std::nullopt);
     EXPECT_EQ(panel::FixedText(1234567.891, 2), "1234567.89");
     EXPECT_EQ(panel::FixedText(0.5, 0), "0");
     EXPECT_EQ(panel::WholeText(22351900), "22351900");

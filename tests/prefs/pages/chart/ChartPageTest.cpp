@@ -8,6 +8,7 @@
 #include "prefs/pages/chart/ControlTabPrefsChart.h"
 #include "prefs/pages/chart/DataMode.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -156,7 +157,7 @@ TEST_F(ChartPage, ValuesShowAsTheUserReadsThem)
     EXPECT_EQ(Text(1383), QStringLiteral("1:30"));
     EXPECT_EQ(Text(1384), QStringLiteral("60"));
     EXPECT_EQ(Ctl<QComboBox>(1025)->itemText(0), QStringLiteral("90 MIN"));
-    EXPECT_EQ(Ctl<QComboBox>(1029)->currentText(), QStringLiteral("8.5"));
+    EXPECT_EQ(Ctl<QComboBox>(1029)->currentText(), UserText("8.5"));
     EXPECT_EQ(Ctl<QComboBox>(1158)->currentText(), QStringLiteral("9"));
     EXPECT_EQ(Ctl<QComboBox>(1215)->currentText(), QStringLiteral("None"));
     EXPECT_EQ(Ctl<TrackBar>(1470)->Position(), 1);
@@ -194,7 +195,7 @@ TEST_F(ChartPage, LoadingStoresNothing)
     chart->MutablePrefs().BOOL_CHART_H_SCALE_AUTO[5] = 0;
     const ChartPrefsData before = chart->Prefs();
     Load();
-    EXPECT_EQ(Text(1322), QStringLiteral("0.0005"));
+    EXPECT_EQ(Text(1322), UserText("0.0005"));
     EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->Prefs()), &before, sizeof before), 0);
     EXPECT_TRUE(book.redraws.empty());
     EXPECT_TRUE(host->frames.empty());
@@ -209,7 +210,7 @@ TEST_F(ChartPage, PriceGridShowsAsItsModeCounts)
     EXPECT_EQ(Text(1322), QStringLiteral("12"));
     chart->MutablePrefs().BOOL_CHART_H_SCALE_AUTO[5] = 0;
     Load();
-    EXPECT_EQ(Text(1322), QStringLiteral("12.50"));
+    EXPECT_EQ(Text(1322), UserText("12.50"));
 }
 
 TEST_F(ChartPage, PriceGridRefusesNothingness)
@@ -242,7 +243,7 @@ TEST_F(ChartPage, FixedLinesRewritesTheGrid)
     chart->MutablePrefs().VAL_CHART_VERT_RULING[5] = 5.0;
     Click(Ctl<QAbstractButton>(1321));
     EXPECT_EQ(chart->Prefs().BOOL_CHART_H_SCALE_AUTO[5], 0);
-    EXPECT_EQ(Text(1322), QStringLiteral("5.00"));
+    EXPECT_EQ(Text(1322), UserText("5.00"));
 }
 
 TEST_F(ChartPage, PeriodsAreAtLeastOneWithoutABeep)
@@ -456,8 +457,8 @@ TEST(ChartPageTexts, Forms)
     EXPECT_EQ(ControlTabPrefsChart::MinutesFromText("1:30"), 90);
     EXPECT_EQ(ControlTabPrefsChart::MinutesFromText("0"), 1);
     EXPECT_EQ(ControlTabPrefsChart::MinutesFromText("15x"), 15);
-    EXPECT_EQ(ControlTabPrefsChart::PriceGridText(12.5, false), "12.50");
-    EXPECT_EQ(ControlTabPrefsChart::PriceGridText(0.0005, false), "0.0005");
+    EXPECT_EQ(ControlTabPrefsChart::PriceGridText(12.5, false), qrn::ToUserDecimal("12.50"));
+    EXPECT_EQ(ControlTabPrefsChart::PriceGridText(0.0005, false), qrn::ToUserDecimal("0.0005"));
     EXPECT_EQ(ControlTabPrefsChart::PriceGridText(12.9, true), "12");
     EXPECT_EQ(ControlTabPrefsChart::TimeframeCaption(2, 15), "Settings for 15 MIN Charts");
     EXPECT_EQ(ControlTabPrefsChart::TimeframeCaption(7, 0), "Settings for Monthly Charts");

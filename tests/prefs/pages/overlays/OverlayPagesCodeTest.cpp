@@ -7,10 +7,12 @@
 #include "prefs/pages/overlays/OverlayPageClasses.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/pages/overlays/OverlayTestSupport.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace prefs {
 namespace {
@@ -161,7 +163,7 @@ TEST_F(OverlayCode, CandlestickFamiliesRecomputeAndTextOnlyRepaints)
 {
     SetReal("VAL_PAT_3WS3BC_LBMM", 2.0);
     OverlayPage& page = Show(OVERLAY_PAT);
-    EXPECT_EQ(page.Ctl<QLineEdit>(1758)->text(), QStringLiteral("2.0"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1758)->text(), UserText("2.0"));
     MarkAllComputed();
     Click(page.Ctl<QCheckBox>(1778));
     EXPECT_EQ(Int("BOOL_PAT_SHOW_ENGULF"), page.Ctl<QCheckBox>(1778)->isChecked() ? 1 : 0);
@@ -209,7 +211,7 @@ TEST_F(OverlayCode, ZigZagShowingStoresNothing)
     MarkAllComputed();
     const ChartPrefsData before = chart->Prefs();
     OverlayPage& page = Show(OVERLAY_ZIGZAG);
-    EXPECT_EQ(page.Ctl<QLineEdit>(1305)->text(), QStringLiteral("5.13"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1305)->text(), UserText("5.13"));
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_CHANGE"), 5.126);
     EXPECT_EQ(std::memcmp(static_cast<const ChartPrefsData*>(&chart->Prefs()), &before, sizeof before), 0);
     EXPECT_TRUE(chart->Prefs().computed.all());
@@ -230,7 +232,7 @@ TEST_F(OverlayCode, ZigZagSliderSetsTheSensitivity)
     DragTo(page.Ctl<TrackBar>(1560), 650);
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_CHANGE"), 6.5);
     auto* value = page.Ctl<QLineEdit>(1305);
-    EXPECT_EQ(value->text(), QStringLiteral("6.50"));
+    EXPECT_EQ(value->text(), UserText("6.50"));
     EXPECT_FALSE(Computed(6));
     for (auto bar : chart->ChartBars())
         EXPECT_FALSE(bar.HasSignal(0x20000));
@@ -252,11 +254,11 @@ TEST_F(OverlayCode, ZigZagEndsHoldTheSensitivity)
     EXPECT_EQ(slider->Position(), 400);
 
     TypeText(page.Ctl<QLineEdit>(1561), QStringLiteral("1"));
-    EXPECT_EQ(page.Ctl<QLineEdit>(1561)->text(), QStringLiteral("2.00"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1561)->text(), UserText("2.00"));
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_UPPER"), 2.0);
 
     TypeText(page.Ctl<QLineEdit>(1562), QStringLiteral("-1"));
-    EXPECT_EQ(page.Ctl<QLineEdit>(1562)->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1562)->text(), UserText("0.00"));
     EXPECT_DOUBLE_EQ(Real("VAL_OVERLAY_ZZ_LOWER"), 0.0);
 }
 
@@ -316,6 +318,77 @@ TEST_F(OverlayCode, LightRulesTieTheFilters)
     Click(page.Ctl<QCheckBox>(1641));
     EXPECT_TRUE(page.Control(1639)->isEnabled());
     EXPECT_EQ(Int("BOOL_RLGL_FILTER_1"), 1);
+}
+
+// Opening the page stores what the filter and formula rules force, so that
+// "Inside Days" never shows the opposite of its setting; the lights computed
+// with the old values go, and the book is told of the change. A page opened
+// on settings that agree stores nothing.
+TEST_F(OverlayCode, LightOpeningStoresTheValuesItsRulesForce)
+{
+    SetInt("BOOL_RLGL_FILTER_3", 1);
+    SetInt("BOOL_RLGL_FILTER_1", 0);
+    SetInt("VAL_OVERLAY_RLGL_FORMULA", 0);
+    SetInt("BOOL_OVERLAY_RLGL_BARSBEFORE", 1);
+    MarkAllComputed();
+    OverlayPage& page = Show(OVERLAY_RLGL);
+    EXPECT_EQ(Int("BOOL_RLGL_FILTER_1"), 1);
+    EXPECT_TRUE(page.Ctl<QCheckBox>(1639)->isChecked());
+    EXPECT_FALSE(page.Control(1639)->isEnabled());
+    EXPECT_EQ(Int("BOOL_OVERLAY_RLGL_BARSBEFORE"), 0);
+    EXPECT_FALSE(page.Ctl<QCheckBox>(1088)->isChecked());
+    EXPECT_FALSE(Computed(9));
+    EXPECT_EQ(book.modified, 1);
+
+    // Turning the third filter off leaves "Inside Days" as stored: on.
+    Click(page.Ctl<QCheckBox>(1641));
+    EXPECT_EQ(Int("BOOL_RLGL_FILTER_3"), 0);
+    EXPECT_TRUE(page.Ctl<QCheckBox>(1639)->isChecked());
+    EXPECT_EQ(Int("BOOL_RLGL_FILTER_1"), 1);
+
+    book.modified = 0;
+    MarkAllComputed();
+    Show(OVERLAY_RLGL);
+    EXPECT_TRUE(Computed(9));
+    EXPECT_EQ(book.modified, 0);
+}
+
+// An up-down control follows its edit's rule: while the Keltner rule closes
+// the ATR period (the original band calculation), its arrows change nothing;
+// the bar count's arrows follow the bands rule as its edit does.
+TEST_F(OverlayCode, LightSpinsFollowTheRulesOfTheirEdits)
+{
+    SetInt("VAL_OVERLAY_RLGL_FORMULA", 4);
+    SetInt("VAL_OVERLAY_RLGL_KLT_WHICH", 0);
+    SetInt("VAL_OVERLAY_RLGL_KLT_PERIODATR", 14);
+    SetInt("BOOL_OVERLAY_RLGL_BARSBEFORE", 0);
+    OverlayPage& page = Show(OVERLAY_RLGL);
+    auto* atrSpin = page.findChild<QWidget*>(QStringLiteral("ctl_1751"));
+    auto* barsSpin = page.findChild<QWidget*>(QStringLiteral("ctl_1749"));
+    ASSERT_NE(atrSpin, nullptr);
+    ASSERT_NE(barsSpin, nullptr);
+    // A click on the upper arrow.
+    auto up = [](QWidget* spin) { Click(spin->findChildren<QToolButton*>().front()); };
+
+    EXPECT_FALSE(page.Control(1417)->isEnabled());
+    EXPECT_FALSE(atrSpin->isEnabled());
+    up(atrSpin);
+    EXPECT_EQ(Int("VAL_OVERLAY_RLGL_KLT_PERIODATR"), 14);
+    EXPECT_EQ(page.Ctl<QLineEdit>(1417)->text(), QStringLiteral("14"));
+
+    Click(page.Ctl<QRadioButton>(1531));  // ATR bands: n and x open
+    EXPECT_TRUE(atrSpin->isEnabled());
+    up(atrSpin);
+    EXPECT_EQ(Int("VAL_OVERLAY_RLGL_KLT_PERIODATR"), 15);
+    Click(page.Ctl<QRadioButton>(1530));
+    EXPECT_FALSE(atrSpin->isEnabled());
+
+    // "Bars above/below bands" opens the bar count and its arrows together.
+    EXPECT_FALSE(page.Control(1746)->isEnabled());
+    EXPECT_FALSE(barsSpin->isEnabled());
+    Click(page.Ctl<QCheckBox>(1088));
+    EXPECT_TRUE(page.Control(1746)->isEnabled());
+    EXPECT_TRUE(barsSpin->isEnabled());
 }
 
 TEST_F(OverlayCode, LightBlueLightAndShownBars)

@@ -6,6 +6,7 @@
 #include "prefs/pages/chart/DataMode.h"
 #include "prefs/pages/overlays/OverlayPageClasses.h"
 #include "tests/prefs/pages/overlays/OverlayTestSupport.h"
+#include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -137,7 +138,7 @@ TEST_F(OverlayPageRules, KeltnerLoadsTheMultiplierAsTypedAndStoresNothing)
     SetInt("VAL_OVERLAY_KLT_WHICH", 1);
     MarkAllComputed();
     OverlayPage& page = Show(OVERLAY_KLT);
-    EXPECT_EQ(page.Ctl<QLineEdit>(1418)->text(), QStringLiteral("2.500000"));
+    EXPECT_EQ(page.Ctl<QLineEdit>(1418)->text(), UserText("2.500000"));
     EXPECT_FALSE(page.Ctl<QRadioButton>(1530)->isChecked());
     EXPECT_TRUE(page.Ctl<QRadioButton>(1531)->isChecked());
     EXPECT_TRUE(chart->Prefs().computed.all());

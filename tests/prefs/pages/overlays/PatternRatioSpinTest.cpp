@@ -2,6 +2,7 @@
 // spinner: 0 to 10 in steps of 0.1, each step stored through the ratio's edit.
 #include "controls/CNumSpinCtrl.h"
 #include "tests/prefs/pages/overlays/OverlayTestSupport.h"
+#include "tests/support/UserDecimals.h"
 
 namespace prefs {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(PatternRatioSpinTest, EachRatioStepsByATenthWithinZeroToTen)
         EXPECT_DOUBLE_EQ(delta, 0.1);
         // The spinner's text is the ratio's own edit.
         EXPECT_EQ(spin->Buddy(), page.Ctl<QLineEdit>(r.edit));
-        EXPECT_EQ(spin->Buddy()->text(), QStringLiteral("9.9"));
+        EXPECT_EQ(spin->Buddy()->text(), UserText("9.9"));
 
         MarkAllComputed();
         spin->stepBy(1);

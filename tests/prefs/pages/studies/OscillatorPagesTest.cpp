@@ -1,5 +1,6 @@
 // RSI, CCI, MFI, Williams' %R and the ultimate oscillator: every control over
 // a table, then the behaviours beyond it.
+#include "platform/core/ClassicNumbers.h"
 #include "tests/prefs/pages/studies/StudyPageCases.h"
 
 namespace prefs::studytest {
@@ -91,7 +92,7 @@ TEST_F(StudyPagesTest, LevelsAreStoredAsTypedWithoutABeep)
     Open(9);
     for (const char* text : {"80", "0", "-20", "abc"}) {
         TypeText(page->Ctl<QLineEdit>(1043), text);
-        EXPECT_DOUBLE_EQ(study->m_settings.VAL_INDICATOR_THRESH_MFI[0], std::atof(text)) << text;
+        EXPECT_DOUBLE_EQ(study->m_settings.VAL_INDICATOR_THRESH_MFI[0], qrn::ClassicAtof(text)) << text;
     }
     EXPECT_EQ(Beeps(), 0u);
 }

@@ -9,6 +9,7 @@
 #include "controls/ColorPickerCB.h"
 #include "prefs/Fields.h"
 #include "prefs/TablePage.h"
+#include "platform/framework/UserNumbers.h"
 #include "prefs/pages/studies/ControlTabPrefsIndicator.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
@@ -201,11 +202,13 @@ protected:
             WriteInteger(slot, static_cast<std::int64_t>(value));
     }
 
+    // A number edit's text as written with a point, whatever the locale's
+    // decimal separator.
     std::string Shown(int id) const
     {
         QWidget* widget = page->Control(id);
         if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            return edit->text().toStdString();
+            return qrn::FromUserDecimal(edit->text().toStdString());
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             return combo->currentText().toStdString();
         if (auto* button = qobject_cast<QAbstractButton*>(widget))

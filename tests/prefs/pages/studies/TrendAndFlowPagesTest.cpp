@@ -1,6 +1,7 @@
 // Know Sure Thing, accumulation/distribution, money flow, directional
 // movement and the gator oscillator.
 #include "tests/prefs/pages/studies/StudyPageCases.h"
+#include "tests/support/UserDecimals.h"
 
 namespace prefs::studytest {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(StudyPagesTest, AdPercentLevelsAreKeptAsAHundredMinusTheNumberTyped)
     s.VAL_INDICATOR_PorV_THRESH_AD[0] = 0;
     s.VAL_INDICATOR_THRESH_AD[0] = 0;
     list->LoadSettings(0);
-    EXPECT_EQ(page->Ctl<QLineEdit>(1043)->text(), "100.00");
+    EXPECT_EQ(page->Ctl<QLineEdit>(1043)->text(), qrn::test::UserText("100.00"));
     EXPECT_EQ(page->Ctl<QComboBox>(1048)->currentText(), "%");
 
     MarkAllComputed();
@@ -127,7 +128,7 @@ TEST_F(StudyPagesTest, AdPercentLevelsAreKeptAsAHundredMinusTheNumberTyped)
     TypeText(page->Ctl<QLineEdit>(1043), "80");
     EXPECT_DOUBLE_EQ(s.VAL_INDICATOR_THRESH_AD[0], 20);
     list->LoadSettings(0);
-    EXPECT_EQ(page->Ctl<QLineEdit>(1043)->text(), "80.00");
+    EXPECT_EQ(page->Ctl<QLineEdit>(1043)->text(), qrn::test::UserText("80.00"));
 
     Choose(page->Ctl<QComboBox>(1048), 1);  // "Value": the same number, as typed
     EXPECT_EQ(s.VAL_INDICATOR_PorV_THRESH_AD[0], 1);

@@ -8,6 +8,7 @@
 #include "prefs/pages/tools/ControlTabPrefsRisk.h"
 #include "tests/chart/ChartInteractionSupport.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/UserDecimals.h"
 #include "tools/DrawingTool_Line.h"
 #include "tools/ToolFactory.h"
 
@@ -92,8 +93,8 @@ TEST_F(CalculatorPages, LoadingShowsPricesWithTheChartsDigitsAndStoresNothing)
     tool->SetOptional(0);
     const CPoint anchor = Screen(*tool, 0);
     page->LoadSettings();
-    EXPECT_EQ(Edit(*page, 1443)->text(), "1.23");
-    EXPECT_EQ(Edit(*page, 1444)->text(), "0.50");
+    EXPECT_EQ(Edit(*page, 1443)->text(), UserText("1.23"));
+    EXPECT_EQ(Edit(*page, 1444)->text(), UserText("0.50"));
     EXPECT_EQ(Edit(*page, 1203)->text(), "0");
     EXPECT_EQ(tool->GetPrice1(), 1.234567);
     EXPECT_EQ(tool->GetPrice2(), 0.5);
@@ -194,7 +195,7 @@ TEST_F(CalculatorPages, RiskPricesBelongToTheirAnchorsAndBelowOneIsAPrice)
 
     tool->SetPrice3(0.85);
     page->LoadSettings();
-    EXPECT_EQ(Edit(*page, 1445)->text(), "0.85");
+    EXPECT_EQ(Edit(*page, 1445)->text(), UserText("0.85"));
     EXPECT_EQ(tool->GetPrice3(), 0.85);
 }
 

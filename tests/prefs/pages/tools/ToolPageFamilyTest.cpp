@@ -8,6 +8,7 @@
 #include "prefs/ToolPages.h"
 #include "prefs/pages/tools/ToolPageFactory.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/UserDecimals.h"
 #include "tools/ToolType.h"
 
 #include <QCheckBox>
@@ -187,7 +188,7 @@ TEST_P(ToolPageFamily, TheFontGroupEditsTheToolsFont)
     tool->SetFont(font);
     page->LoadSettings();
     auto* size = page->Ctl<QComboBox>(c.fontSize);
-    EXPECT_EQ(size->currentText(), "8.5");
+    EXPECT_EQ(size->currentText(), UserText("8.5"));
     size->lineEdit()->clear();
     size->lineEdit()->insert("12.75");
     EXPECT_EQ(tool->GetFont().lfHeight, 127);
