@@ -1,5 +1,8 @@
 #include "chart/ChartHost.h"
 
+#include "account/AccountHost.h"
+#include "platform/framework/MessageBoxService.h"
+
 #include <atomic>
 
 namespace {
@@ -14,6 +17,12 @@ ChartHost* ChartHost::Active()
 void ChartHost::SetActive(ChartHost* host)
 {
     g_activeHost.store(host);
+}
+
+int ChartHost::AskUser(const std::string& text, const std::string& caption, UINT type,
+                       const std::string& /*rememberKey*/)
+{
+    return MessageBox(text, caption, type & ~kMbDontAskAgain);
 }
 
 int ChartHost::DataMode()

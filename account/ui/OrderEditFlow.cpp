@@ -1,14 +1,11 @@
 #include "account/ui/OrderEditFlow.h"
 
 #include "account/Account.h"
-#include "account/Money.h"
 #include "account/ui/AccountBook.h"
 #include "account/ui/OrderTicket.h"
 #include "chart/ChartHost.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/framework/MessageBoxService.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -58,38 +55,23 @@ private:
     bool m_shown = false;
 };
 
-std::string CashAccountText(int selling, int held)
+// The ticket's entries as the account takes them: every value the ticket shows.
+OrderEntries ToOrderEntries(const TicketEntries& ticket)
 {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "You are attempting to sell %d quantity.\nYou currently have %d quantity.\nWhen using a cash "
-                  "account, you are not\nallowed to sell what you have not bought.",
-                  selling, held);
-    return text;
-}
-
-void Apply(AccountOrder& order, const TicketEntries& entries, const COleDateTime& now)
-{
-    order.SetOrderType(entries.orderType);
-    order.SetBuy(entries.isBuy);
-    order.SetCommission(entries.commission);
-    order.SetGTC(entries.isGTC);
-    if (order.HasForexTerms())
-        order.SetForexTerms(entries.accountSize, entries.leverage);
-    if (order.IsFilledAt(now)) {
-        const OrderEvent fill = order.GetFillEvent();
-        // The fill in whole cents, as the ticket showed it.
-        const double cents = money::CutToDigits(fill.GetPrice() + 0.005, 2);
-        if (entries.price != cents || entries.quantity != fill.GetQuantity())
-            order.AddEvent(OrderEvent(order.GetFillEvent(true).GetDate(), entries.price, entries.quantity,
-                                      ORDER_EVENT_FILL));
-    } else {
-        order.AddEvent(OrderEvent(entries.date, entries.price, entries.quantity, ORDER_EVENT_PLACEMENT));
-    }
-    order.SetUnconfirmed(false);
-    order.SetTrailingStop(entries.isTrailingStop);
-    order.SetTrailKind(entries.trailKind);
-    order.SetTrailAmount(entries.trailAmount);
+    OrderEntries entries;
+    entries.type = ticket.orderType;
+    entries.buy = ticket.isBuy;
+    entries.quantity = ticket.quantity;
+    entries.price = ticket.price;
+    entries.date = ticket.date;
+    entries.commission = ticket.commission;
+    entries.gtc = ticket.isGTC;
+    entries.trailing = ticket.isTrailingStop;
+    entries.trailKind = ticket.trailKind;
+    entries.trailAmount = ticket.trailAmount;
+    entries.accountSize = ticket.accountSize;
+    entries.leverage = ticket.leverage;
+    return entries;
 }
 
 void RememberEntries(const TicketEntries& entries)
@@ -111,21 +93,25 @@ std::unique_ptr<TicketPrompt> MakeOrderTicketPrompt(const AccountOrder& order)
 bool EditOrder(AccountBook& book, const std::string& symbol, int id, const TicketFactory& makeTicket)
 {
     Account* account = book.GetAccount();
-    OrderLists* lists = account ? account->FindLists(symbol) : nullptr;
-    if (!lists)
+    if (!account)
         return false;
-    if (id < 0) {
-        id = lists->GetSelectedId();
-        if (id == -1)
-            return false;
-    }
     AccountOrder order;
     order.SetSymbol(symbol);
+    if (id < 0) {
+        // The symbol's selected order.
+        if (!account->getSelectedOrd(order))
+            return false;
+        id = order.GetId();
+    }
     order.SetId(id);
     if (!account->GetOrder(order))
         return false;
     std::unique_ptr<TicketPrompt> ticket = makeTicket(order);
-    const COleDateTime now = book.GetSimulationTime();
+    OrderChange change;
+    change.kind = OrderChangeKind::Edit;
+    change.symbol = symbol;
+    change.id = id;
+    change.clock = {book.GetPlayToDate(), book.GetSimulationTime()};
     TicketEntries entries;
     for (;;) {
         if (!ticket->Run(entries)) {
@@ -133,19 +119,15 @@ bool EditOrder(AccountBook& book, const std::string& symbol, int id, const Ticke
                 account->DeleteOrder(symbol, id);
             return false;
         }
-        if (!account->IsMarginAccount() && !entries.isBuy) {
-            const int held = lists->GetNetQuantity(now);
-            if (held < entries.quantity) {
-                ::MessageBox(CashAccountText(entries.quantity, held), "Cash Account Restriction", MB_OK);
-                continue;
-            }
-        }
-        break;
+        change.entries = ToOrderEntries(entries);
+        const OrderChangeAnswer answer = account->ChangeOrder(change);
+        if (answer.Applied())
+            break;
+        // Refused: the reason, and the ticket again with the user's entries.
+        if (answer.text.empty())
+            return false;
+        ::MessageBox(answer.text, answer.caption, answer.boxType);
     }
-    Apply(order, entries, now);
-    account->UpdateOrder(order);
-    lists->ProcessOrders(now);
-    lists->RebuildPositions();
     book.UpdateAllViews(HINT_SELECTION, kOrderPreferencePage);
     RememberEntries(entries);
     book.RedrawActiveChartOrAll();
