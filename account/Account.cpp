@@ -312,25 +312,25 @@ OrderChangeAnswer Account::ChangeStoredOrder(const OrderChange& change, OrderLis
     const std::shared_ptr<AccountChart> chart = host ? host->FindChart(change.symbol) : nullptr;
     OrderChangeAnswer answer = Applied(change.id);
     switch (change.kind) {
-    case OrderChangeKind::Edit: {
-        const OrderEntries& e = change.entries;
-        if (auto refusal = order_rules::CashAccountRefusal(m_marginAccount, e.buy, e.quantity,
-                                                           order_rules::HeldWithout(lists, change.id, now)))
-            return *refusal;
-        order_rules::ApplyEntries(order, e, now, chart ? chart->GetPriceDigits() : kDigitsWithoutChart);
-        lists.UpdateOrder(order);
-        StepAfterChange(change.clock, answer);
-        return answer;
-    }
+    case OrderChangeKind::Edit:
     case OrderChangeKind::Confirm: {
-        if (order.IsCancelled() || order.IsFilledAt(playTo))
+        // The chart confirms an order as it stands; the entries of the
+        // ticket or the Account tab give it a new side and quantity.
+        const bool edit = change.kind == OrderChangeKind::Edit;
+        if (!edit && (order.IsCancelled() || order.IsFilledAt(playTo)))
             return Refused(change.id);
-        const int quantity = order.GetEventAt(now).GetQuantity();
-        if (auto refusal = order_rules::CashAccountRefusal(m_marginAccount, order.IsBuy(), quantity,
+        const bool buy = edit ? change.entries.buy : order.IsBuy();
+        const int quantity = edit ? change.entries.quantity : order.GetEventAt(now).GetQuantity();
+        if (auto refusal = order_rules::CashAccountRefusal(m_marginAccount, buy, quantity,
                                                            order_rules::HeldWithout(lists, change.id, now)))
             return *refusal;
-        order.SetUnconfirmed(false);
-        order.SetLocal(true);
+        if (edit) {
+            order_rules::ApplyEntries(order, change.entries, now,
+                                      chart ? chart->GetPriceDigits() : kDigitsWithoutChart);
+        } else {
+            order.SetUnconfirmed(false);
+            order.SetLocal(true);
+        }
         lists.UpdateOrder(order);
         StepAfterChange(change.clock, answer);
         return answer;

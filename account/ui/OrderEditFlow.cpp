@@ -24,7 +24,7 @@ public:
         }
     }
 
-    bool Run(TicketEntries& entries) override
+    bool Run(OrderEntries& entries) override
     {
         int result;
         if (m_shown) {
@@ -35,14 +35,14 @@ public:
         }
         if (result != IDOK)
             return false;
-        entries.orderType = m_ticket.orderType;
-        entries.isBuy = m_ticket.isBuy;
+        entries.type = m_ticket.orderType;
+        entries.buy = m_ticket.isBuy;
         entries.quantity = m_ticket.quantity;
         entries.price = m_ticket.price;
         entries.date = m_ticket.date;
         entries.commission = m_ticket.commission;
-        entries.isGTC = m_ticket.isGTC;
-        entries.isTrailingStop = m_ticket.isTrailingStop;
+        entries.gtc = m_ticket.isGTC;
+        entries.trailing = m_ticket.isTrailingStop;
         entries.trailKind = m_ticket.trailKind;
         entries.trailAmount = m_ticket.trailAmount;
         entries.accountSize = m_ticket.accountSize;
@@ -55,32 +55,14 @@ private:
     bool m_shown = false;
 };
 
-// The ticket's entries as the account takes them: every value the ticket shows.
-OrderEntries ToOrderEntries(const TicketEntries& ticket)
+// The ticket's values as the defaults of the next order.
+void RememberEntries(const OrderEntries& entries)
 {
-    OrderEntries entries;
-    entries.type = ticket.orderType;
-    entries.buy = ticket.isBuy;
-    entries.quantity = ticket.quantity;
-    entries.price = ticket.price;
-    entries.date = ticket.date;
-    entries.commission = ticket.commission;
-    entries.gtc = ticket.isGTC;
-    entries.trailing = ticket.isTrailingStop;
-    entries.trailKind = ticket.trailKind;
-    entries.trailAmount = ticket.trailAmount;
-    entries.accountSize = ticket.accountSize;
-    entries.leverage = ticket.leverage;
-    return entries;
-}
-
-void RememberEntries(const TicketEntries& entries)
-{
-    const double commission = entries.commission;
+    const double commission = entries.commission.value_or(0.0);
     SetPref("VAL_ACCT_COMMISSION", &commission, sizeof commission, PREF_DOUBLE, -1);
     const int quantity = entries.quantity;
     SetPref("VAL_ACCT_QTY", &quantity, sizeof quantity, PREF_INT, -1);
-    SetPrefBool(entries.isGTC, "VAL_ACCT_GTC");
+    SetPrefBool(entries.gtc.value_or(true), "VAL_ACCT_GTC");
 }
 
 } // namespace
@@ -112,14 +94,12 @@ bool EditOrder(AccountBook& book, const std::string& symbol, int id, const Ticke
     change.symbol = symbol;
     change.id = id;
     change.clock = {book.GetPlayToDate(), book.GetSimulationTime()};
-    TicketEntries entries;
     for (;;) {
-        if (!ticket->Run(entries)) {
+        if (!ticket->Run(change.entries)) {
             if (order.IsUnconfirmed())
                 account->DeleteOrder(symbol, id);
             return false;
         }
-        change.entries = ToOrderEntries(entries);
         const OrderChangeAnswer answer = account->ChangeOrder(change);
         if (answer.Applied())
             break;
@@ -129,7 +109,7 @@ bool EditOrder(AccountBook& book, const std::string& symbol, int id, const Ticke
         ::MessageBox(answer.text, answer.caption, answer.boxType);
     }
     book.UpdateAllViews(HINT_SELECTION, kOrderPreferencePage);
-    RememberEntries(entries);
+    RememberEntries(change.entries);
     book.RedrawActiveChartOrAll();
     return true;
 }

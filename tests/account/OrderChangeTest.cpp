@@ -110,6 +110,19 @@ public:
     OrderClock clock;
 };
 
+// The orders the changes work on.
+int WorkingBuyLimit(Book& b)
+{
+    b.account.AddOrder(MakeOrder(1000, "IBM", ORDER_LMT, true, 18.0, 10, At(2024, 3, 2)));
+    return 1000;
+}
+
+int FilledBuy(Book& b, double price, int quantity)
+{
+    b.account.AddOrder(FilledOrder(1000, "IBM", true, price, quantity, At(2024, 3, 1), At(2024, 3, 2, 9, 30)));
+    return 1000;
+}
+
 struct ChangeCase {
     const char* name;
     // Makes the orders the change works on; the id of the order it changes.
@@ -164,10 +177,7 @@ const ChangeCase kCases[] = {
          }
      }},
     {"move a working buy limit above the market",
-     [](Book& b) {
-         b.account.AddOrder(MakeOrder(1000, "IBM", ORDER_LMT, true, 18.0, 10, At(2024, 3, 2)));
-         return 1000;
-     },
+     WorkingBuyLimit,
      [](Book& b, int id) {
          OrderChange move = b.Change(OrderChangeKind::Move, id);
          move.price = 40.0;
@@ -226,10 +236,7 @@ const ChangeCase kCases[] = {
          EXPECT_TRUE(b.Order(id).IsUnconfirmed());
      }},
     {"cancel a working order, then restore it",
-     [](Book& b) {
-         b.account.AddOrder(MakeOrder(1000, "IBM", ORDER_LMT, true, 18.0, 10, At(2024, 3, 2)));
-         return 1000;
-     },
+     WorkingBuyLimit,
      [](Book& b, int id) { return b.Change(OrderChangeKind::Cancel, id); },
      [](Book& b, int id, const OrderChangeAnswer& answer) {
          ASSERT_TRUE(answer.Applied());
@@ -239,20 +246,14 @@ const ChangeCase kCases[] = {
          EXPECT_FALSE(b.Order(id).IsCancelled());
      }},
     {"cancel a filled order",
-     [](Book& b) {
-         b.account.AddOrder(FilledOrder(1000, "IBM", true, 20.0, 10, At(2024, 3, 1), At(2024, 3, 2, 9, 30)));
-         return 1000;
-     },
+     [](Book& b) { return FilledBuy(b, 20.0, 10); },
      [](Book& b, int id) { return b.Change(OrderChangeKind::Cancel, id); },
      [](Book& b, int id, const OrderChangeAnswer& answer) {
          EXPECT_EQ(answer.result, OrderChangeResult::Refused);
          EXPECT_FALSE(b.Order(id).IsCancelled());
      }},
     {"correct a fill",
-     [](Book& b) {
-         b.account.AddOrder(FilledOrder(1000, "IBM", true, 20.004, 100, At(2024, 3, 1), At(2024, 3, 2, 9, 30)));
-         return 1000;
-     },
+     [](Book& b) { return FilledBuy(b, 20.004, 100); },
      [](Book& b, int id) { return b.WithEntries(OrderChangeKind::Edit, id, ORDER_MKT, true, 100, 19.50); },
      [](Book& b, int id, const OrderChangeAnswer& answer) {
          ASSERT_TRUE(answer.Applied());
@@ -264,10 +265,7 @@ const ChangeCase kCases[] = {
          EXPECT_NEAR(b.account.GetStatistics().cashBalance, 50000.0 - 1950.0, 1e-6);
      }},
     {"a fill corrected to the price it shows stays as it was",
-     [](Book& b) {
-         b.account.AddOrder(FilledOrder(1000, "IBM", true, 20.004, 100, At(2024, 3, 1), At(2024, 3, 2, 9, 30)));
-         return 1000;
-     },
+     [](Book& b) { return FilledBuy(b, 20.004, 100); },
      [](Book& b, int id) { return b.WithEntries(OrderChangeKind::Edit, id, ORDER_MKT, true, 100, 20.00); },
      [](Book& b, int id, const OrderChangeAnswer& answer) {
          ASSERT_TRUE(answer.Applied());
