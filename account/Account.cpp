@@ -505,15 +505,16 @@ int Account::ProcessOrders(const COleDateTime& time)
 {
     // The engines are handed each symbol's chart and terms for the pass.
     AccountHost* host = GetAccountHost();
-    FillMarket market;
-    market.forexMode = host && host->GetAppMode() == 1;
-    market.cashBalance = m_statistics.cashBalance;
+    const bool forexMode = host && host->GetAppMode() == 1;
     int fills = 0;
     for (auto& [symbol, lists] : m_symbols) {
         std::shared_ptr<AccountChart> chart;
+        FillMarket market;
+        market.forexMode = forexMode;
+        market.cashBalance = m_statistics.cashBalance;
         if (host && lists->GetOrderCount() > 0) {
             chart = host->FindChart(symbol);
-            market.pipSpread = market.forexMode ? host->GetPipSpread(symbol) : 0;
+            market.pipSpread = forexMode ? host->GetPipSpread(symbol) : 0;
         }
         market.chart = chart.get();
         fills += m_engines[symbol].ProcessOrders(*lists, market, time);

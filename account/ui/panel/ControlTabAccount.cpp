@@ -362,10 +362,16 @@ void ControlTabAccount::LayOutTab()
     overview->addWidget(m_settings);
     m_layout->addLayout(overview);
 
-    m_overview->setMinimumHeight(m_overview->horizontalHeader()->sizeHint().height() +
-                                 kOverviewRowsAtLeast * m_overview->verticalHeader()->defaultSectionSize() +
-                                 2 * m_overview->frameWidth() + 2);
+    m_overview->setMinimumHeight(OverviewListFloor());
     m_layout->addWidget(m_overview, 1);
+}
+
+// The overview list's least height: its header and its first rows.
+int ControlTabAccount::OverviewListFloor() const
+{
+    return m_overview->horizontalHeader()->sizeHint().height() +
+           kOverviewRowsAtLeast * m_overview->verticalHeader()->defaultSectionSize() + 2 * m_overview->frameWidth() +
+           2;
 }
 
 // The layout spans the pane, or, in a pane narrower than its least width,
@@ -374,6 +380,7 @@ void ControlTabAccount::OnSize(int cx, int cy)
 {
     if (!m_layout)
         return;
+    m_overview->setMinimumHeight(OverviewListFloor());
     const int laidOut = std::max(cx, minimumSizeHint().width());
     m_layout->setGeometry(QRect(0, 0, laidOut, cy));
     if (laidOut > cx) {

@@ -102,6 +102,7 @@ private:
     void LayOutOrderGroup();
     void LayOutTab();
     void OnSize(int cx, int cy);
+    int OverviewListFloor() const;
     int OverviewFieldWidth() const;
     void ShowOrderType(int type);
     void ShowTrailing(bool trailing, int kind, double amount);
