@@ -88,15 +88,13 @@ public:
 };
 
 // The bits of the message boxes the account's questions and notices show
-// (the values of the platform's message boxes), and the answer Yes.
+// (the values of the platform's message boxes).
 constexpr UINT kMbOk = 0x00000000;
 constexpr UINT kMbYesNo = 0x00000004;
 constexpr UINT kMbIconQuestion = 0x00000020;
-constexpr UINT kMbIconExclamation = 0x00000030;
 constexpr UINT kMbHelp = 0x00004000;
 // The "Don't ask me again" check box.
 constexpr UINT kMbDontAskAgain = 0x01000000;
-constexpr int kIdYes = 6;
 
 // Playback commands the account reads or gives.
 constexpr int kPlaybackAutofollow = 32881;

@@ -19,6 +19,9 @@ void ChartHost::SetActive(ChartHost* host)
     g_activeHost.store(host);
 }
 
+// The account names its boxes in the platform's own bits.
+static_assert(kMbOk == MB_OK && kMbYesNo == MB_YESNO && kMbIconQuestion == MB_ICONQUESTION && kMbHelp == MB_HELP);
+
 int ChartHost::AskUser(const std::string& text, const std::string& caption, UINT type,
                        const std::string& /*rememberKey*/)
 {
