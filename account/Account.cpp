@@ -1,6 +1,7 @@
 #include "account/Account.h"
 
 #include "account/AccountHost.h"
+#include "account/OrderChangeRules.h"
 #include "foundation/ForexPairs.h"
 #include "foundation/PreferenceStore.h"
 
@@ -220,6 +221,12 @@ const OrderLists* Account::FindLists(const std::string& symbol) const
     return it == m_symbols.end() ? nullptr : it->second.get();
 }
 
+const FillEngine* Account::FindFillEngine(const std::string& symbol) const
+{
+    auto it = m_engines.find(symbol);
+    return it == m_engines.end() ? nullptr : &it->second;
+}
+
 bool Account::UpdateOrder(const AccountOrder& order)
 {
     std::lock_guard lock(m_mutex);
@@ -234,20 +241,145 @@ bool Account::MoveOrder(const std::string& symbol, int id, const COleDateTime& d
     return lists && lists->MoveOrder(id, date, price, quantity, referenceClose, kind, m_tenCentRule, commission);
 }
 
-bool Account::MoveOrder(AccountOrder& order, int id, const COleDateTime& time, double price, int quantity,
-                        double commission, int /*bar*/)
+// ---- Order changes ----------------------------------------------------------------------
+
+namespace {
+
+OrderChangeAnswer Applied(int id)
 {
+    OrderChangeAnswer answer;
+    answer.result = OrderChangeResult::Applied;
+    answer.id = id;
+    return answer;
+}
+
+// Refused without a word: the order is gone or the change does not apply to it now.
+OrderChangeAnswer Refused(int id)
+{
+    OrderChangeAnswer answer;
+    answer.id = id;
+    return answer;
+}
+
+constexpr int kDigitsWithoutChart = 2;
+
+} // namespace
+
+OrderChangeAnswer Account::ChangeOrder(const OrderChange& change)
+{
+    std::lock_guard update(m_updateLock);
     std::lock_guard lock(m_mutex);
-    order.SetId(id);
-    OrderLists* lists = FindLists(order.Symbol());
-    if (!lists || !lists->GetOrder(order) || order.IsCancelled() || order.IsFilledAt(time))
-        return false;
+    switch (change.kind) {
+    case OrderChangeKind::Drop: {
+        const bool buy = order_rules::DropBuys(change.type, change.price, change.market);
+        return Applied(AddUnconfirmedOrder(change.symbol, change.time, change.price, change.commission,
+                                           change.quantity, true, change.type, buy));
+    }
+    case OrderChangeKind::Place:
+        return PlaceFromEntries(change);
+    default:
+        break;
+    }
+    OrderLists* lists = FindLists(change.symbol);
+    AccountOrder order;
+    order.SetId(change.id);
+    if (!lists || !lists->GetOrder(order))
+        return Refused(change.id);
+    return ChangeStoredOrder(change, *lists, order);
+}
+
+OrderChangeAnswer Account::PlaceFromEntries(const OrderChange& change)
+{
+    const OrderEntries& e = change.entries;
+    const COleDateTime& now = change.clock.simulationTime;
+    const OrderLists* held = FindLists(change.symbol);
+    if (auto refusal = order_rules::CashAccountRefusal(m_marginAccount, e.buy, e.quantity,
+                                                       held ? held->GetNetQuantity(now) : 0))
+        return *refusal;
+    const int id = AddUnconfirmedOrder(change.symbol, e.date, e.price, e.commission.value_or(0.0), e.quantity,
+                                       e.gtc.value_or(true), ORDER_STP, true);
+    OrderChange edit = change;
+    edit.kind = OrderChangeKind::Edit;
+    edit.id = id;
+    return ChangeOrder(edit);
+}
+
+OrderChangeAnswer Account::ChangeStoredOrder(const OrderChange& change, OrderLists& lists, AccountOrder& order)
+{
+    const COleDateTime& playTo = change.clock.playTo;
+    const COleDateTime& now = change.clock.simulationTime;
     AccountHost* host = GetAccountHost();
-    std::shared_ptr<AccountChart> chart = host ? host->FindChart(order.Symbol()) : nullptr;
-    const double close = chart ? chart->GetBarValue(ACCOUNT_BAR_CLOSE, time, false) : price;
-    if (!lists->MoveOrder(id, time, price, quantity, close, ORDER_EVENT_PLACEMENT, m_tenCentRule, commission))
-        return false;
-    return lists->GetOrder(order);
+    const std::shared_ptr<AccountChart> chart = host ? host->FindChart(change.symbol) : nullptr;
+    OrderChangeAnswer answer = Applied(change.id);
+    switch (change.kind) {
+    case OrderChangeKind::Edit:
+    case OrderChangeKind::Confirm: {
+        // The chart confirms an order as it stands; the entries of the
+        // ticket or the Account tab give it a new side and quantity.
+        const bool edit = change.kind == OrderChangeKind::Edit;
+        if (!edit && (order.IsCancelled() || order.IsFilledAt(playTo)))
+            return Refused(change.id);
+        const bool buy = edit ? change.entries.buy : order.IsBuy();
+        const int quantity = edit ? change.entries.quantity : order.GetEventAt(now).GetQuantity();
+        if (auto refusal = order_rules::CashAccountRefusal(m_marginAccount, buy, quantity,
+                                                           order_rules::HeldWithout(lists, change.id, now)))
+            return *refusal;
+        if (edit) {
+            order_rules::ApplyEntries(order, change.entries, now,
+                                      chart ? chart->GetPriceDigits() : kDigitsWithoutChart);
+        } else {
+            order.SetUnconfirmed(false);
+            order.SetLocal(true);
+        }
+        lists.UpdateOrder(order);
+        StepAfterChange(change.clock, answer);
+        return answer;
+    }
+    case OrderChangeKind::Move: {
+        if (order.IsCancelled() || order.IsFilledAt(playTo))
+            return Refused(change.id);
+        if (!order.IsUnconfirmed()) {
+            // A working order keeps its distance from the market's close.
+            if (!chart)
+                return Refused(change.id);
+            if (order.GetOrderType() == ORDER_STP && order.IsTrailingStop())
+                return order_rules::TrailingStopQuestion(change.id);
+        }
+        const double close = chart ? chart->GetBarValue(ACCOUNT_BAR_CLOSE, playTo, false) : change.price;
+        const int quantity = order.GetEventAt(now).GetQuantity();
+        if (!lists.MoveOrder(change.id, playTo, change.price, quantity, close, ORDER_EVENT_PLACEMENT, m_tenCentRule,
+                             -1.0))
+            return Refused(change.id);
+        return answer;
+    }
+    case OrderChangeKind::Cancel:
+        if (order.IsFilledAt(now))
+            return Refused(change.id);
+        order.SetCancelled(!order.IsCancelled());
+        order.SetCancelDate(now);
+        lists.UpdateOrder(order);
+        lists.RebuildPositions();
+        return answer;
+    case OrderChangeKind::StopTrailing:
+        order.SetTrailingStop(false);
+        lists.UpdateOrder(order);
+        return answer;
+    case OrderChangeKind::ToggleText:
+        order.style.flags ^= ORDER_STYLE_TEXT;
+        lists.UpdateOrder(order);
+        lists.RebuildPositions();
+        return answer;
+    default:
+        return Refused(change.id);
+    }
+}
+
+// A change that confirms or edits an order: the orders processed at the
+// play-to date, the account brought to the simulation time.
+void Account::StepAfterChange(const OrderClock& clock, OrderChangeAnswer& answer)
+{
+    answer.fills = ProcessOrders(clock.playTo);
+    UpdateToTime(clock.simulationTime, 1);
 }
 
 bool Account::SelectOrder(const std::string& symbol, int id)
@@ -371,9 +503,22 @@ bool Account::AdjustForSplit(const std::string& symbol, const COleDateTime& date
 
 int Account::ProcessOrders(const COleDateTime& time)
 {
+    // The engines are handed each symbol's chart and terms for the pass.
+    AccountHost* host = GetAccountHost();
+    const bool forexMode = host && host->GetAppMode() == 1;
     int fills = 0;
-    for (auto& [symbol, lists] : m_symbols)
-        fills += lists->ProcessOrders(time);
+    for (auto& [symbol, lists] : m_symbols) {
+        std::shared_ptr<AccountChart> chart;
+        FillMarket market;
+        market.forexMode = forexMode;
+        market.cashBalance = m_statistics.cashBalance;
+        if (host && lists->GetOrderCount() > 0) {
+            chart = host->FindChart(symbol);
+            market.pipSpread = forexMode ? host->GetPipSpread(symbol) : 0;
+        }
+        market.chart = chart.get();
+        fills += m_engines[symbol].ProcessOrders(*lists, market, time);
+    }
     return fills;
 }
 
@@ -478,6 +623,7 @@ void Account::Reset(bool keep)
         m_statistics.cashBalance = kOpeningDeposit;
     }
     m_symbols.clear();
+    m_engines.clear();
 }
 
 // ---- Settings -------------------------------------------------------------------------------

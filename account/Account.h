@@ -4,6 +4,8 @@
 
 #include "account/AccountOrder.h"
 #include "account/AccountTransaction.h"
+#include "account/FillEngine.h"
+#include "account/OrderChange.h"
 #include "account/OrderLists.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
@@ -53,11 +55,13 @@ public:
     bool UpdateOrder(const AccountOrder& order);
     bool MoveOrder(const std::string& symbol, int id, const COleDateTime& date, double price, int quantity,
                    double referenceClose, int kind, double commission);
-    // The chart's move of a grabbed order: the order (symbol set by the
-    // caller) with the id to the price at the time, at the bar's close;
-    // false when it is gone, cancelled or filled by then.
-    virtual bool MoveOrder(AccountOrder& order, int id, const COleDateTime& time, double price, int quantity,
-                   double commission, int bar);
+    // One change to one order as a window asks for it (Drop and Place make
+    // a new order), with every rule the change obeys, under the account's
+    // locks. Place, Edit and Confirm then process the orders at the play-to
+    // date and bring the account to the simulation time. The answer says
+    // whether the change was applied, refused (and why) or waits for the
+    // user's answer to a question.
+    OrderChangeAnswer ChangeOrder(const OrderChange& change);
     bool SelectOrder(const std::string& symbol, int id);
     bool ClearSelection();
     bool DeleteOrder(const std::string& symbol, int id);
@@ -79,6 +83,8 @@ public:
     // Symbols.
     OrderLists* FindLists(const std::string& symbol);
     const OrderLists* FindLists(const std::string& symbol) const;
+    // The fill engine of the symbol's orders; none before their first pass.
+    const FillEngine* FindFillEngine(const std::string& symbol) const;
     void GetSymbols(std::vector<std::string>& symbols) const;
     std::string GetSymbolList() const;
     const std::map<std::string, std::unique_ptr<OrderLists>>& SymbolMap() const { return m_symbols; }
@@ -119,6 +125,9 @@ public:
     double GetBalance() const { return m_statistics.cashBalance; }
     void Update(const COleDateTime& time, int force);
     virtual void UpdateToTime(const COleDateTime& time, int force);
+    // The account brought to the time (a step, under the update lock) and
+    // its figures there, for a window that shows them.
+    AccountStatistics StatisticsAt(const COleDateTime& time);
     bool ChargeInterest(const COleDateTime& time);
     // A step of the clock goes on from where the last one left off when
     // nothing before it changed (on unless switched off; the figures are the
@@ -191,6 +200,9 @@ private:
     };
 
     OrderLists& ListsFor(const std::string& symbol);
+    OrderChangeAnswer PlaceFromEntries(const OrderChange& change);
+    OrderChangeAnswer ChangeStoredOrder(const OrderChange& change, OrderLists& lists, AccountOrder& order);
+    void StepAfterChange(const OrderClock& clock, OrderChangeAnswer& answer);
     void Touch() { ++m_revision; }
     void ReadSection(CArchive& ar, int version);
     void CommitFrom(Account& staged);
@@ -212,6 +224,8 @@ private:
     std::vector<AccountTransaction> m_cash;
     std::vector<AccountTransaction> m_loans;
     std::map<std::string, std::unique_ptr<OrderLists>> m_symbols;
+    // The fill engine beside each symbol's lists.
+    std::map<std::string, FillEngine> m_engines;
     int m_nextOrderId = kFirstOrderId;
 
     // Cached open profit, closed profit and market value: the second of the

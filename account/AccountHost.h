@@ -87,7 +87,13 @@ public:
     virtual int GetLabelTextAscent(const LOGFONT& font) = 0;
 };
 
-// Message-box bit of the "Don't ask me again" check box.
+// The bits of the message boxes the account's questions and notices show
+// (the values of the platform's message boxes).
+constexpr UINT kMbOk = 0x00000000;
+constexpr UINT kMbYesNo = 0x00000004;
+constexpr UINT kMbIconQuestion = 0x00000020;
+constexpr UINT kMbHelp = 0x00004000;
+// The "Don't ask me again" check box.
 constexpr UINT kMbDontAskAgain = 0x01000000;
 
 // Playback commands the account reads or gives.

@@ -80,6 +80,13 @@ void Account::Update(const COleDateTime& time, int force)
     UpdateToTime(time, force);
 }
 
+AccountStatistics Account::StatisticsAt(const COleDateTime& time)
+{
+    std::lock_guard lock(m_updateLock);
+    UpdateToTime(time, 1);
+    return m_statistics;
+}
+
 void Account::UpdateToTime(const COleDateTime& time, int force)
 {
     // A step asked for while one runs (from a question it put to the user)

@@ -4,14 +4,16 @@
 #include "account/AccountHost.h"
 #include "account/OrderMarker.h"
 #include "platform/core/Archive.h"
-#include "platform/framework/MessageBoxService.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 constexpr double kTenCents = 0.10;
+
+std::atomic<std::uint64_t> g_listsInstances{0};
 
 double Sign(bool buy)
 {
@@ -19,6 +21,8 @@ double Sign(bool buy)
 }
 
 } // namespace
+
+OrderLists::OrderLists(const Account* account) : m_account(account), m_instance(++g_listsInstances) {}
 
 double OrderLists::MarginRequirement() const
 {
@@ -294,7 +298,7 @@ void OrderLists::DeleteOrder(int id)
 {
     if (m_orders.empty()) {
         if (AccountHost* host = GetAccountHost())
-            host->ShowMessage("Only locally held orders can be deleted.", "Cannot delete order", MB_OK);
+            host->ShowMessage("Only locally held orders can be deleted.", "Cannot delete order", kMbOk);
         return;
     }
     const auto it = std::find_if(m_orders.begin(), m_orders.end(), [&](const AccountOrder& o) { return o.GetId() == id; });
@@ -331,14 +335,10 @@ bool OrderLists::MoveOrder(int id, const COleDateTime& date, double price, int q
             price = order.IsBuy() ? std::min(price, referenceClose - buffer) : std::max(price, referenceClose + buffer);
             break;
         case ORDER_STP:
-            if (order.IsTrailingStop()) {
-                const int answer = host->ShowMessage(
-                    "Moving this stop will disable the auto-trailing function.\n\nDo you want to continue?",
-                    "Moving Trailing Stop", MB_YESNO | MB_ICONQUESTION | MB_HELP | kMbDontAskAgain, "MOVE_TRAIL_STOP");
-                if ((answer & 0xFFFF) == IDYES)
-                    order.SetTrailingStop(false);
+            // A trailing stop is not moved by hand: the user first turns its
+            // trailing off (the account asks, Account::ChangeOrder).
+            if (order.IsTrailingStop())
                 return false;
-            }
             if (order.HasForexTerms())
                 buffer = spreadPrice;
             price = order.IsBuy() ? std::max(price, referenceClose + buffer) : std::min(price, referenceClose - buffer);

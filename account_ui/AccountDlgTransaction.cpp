@@ -90,8 +90,7 @@ void AccountDlgTransaction::OnDateSelect()
     Account* account = book ? book->GetAccount() : nullptr;
     if (!account)
         return;
-    account->UpdateToTime(m_date, 1);
-    m_balance = account->GetStatistics().cashBalance;
+    m_balance = account->StatisticsAt(m_date).cashBalance;
     m_balanceText->setText(ToQString(FormatFixed(m_balance, 2)));
 }
 

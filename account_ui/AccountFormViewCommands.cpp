@@ -213,6 +213,20 @@ bool AccountFormView::ResolveClicked(AccountOrderRef& ref) const
     return ref.id >= 0;
 }
 
+namespace {
+
+OrderChange ChangeOfRow(const AccountBook& book, OrderChangeKind kind, const AccountOrderRef& ref)
+{
+    OrderChange change;
+    change.kind = kind;
+    change.symbol = ref.symbol;
+    change.id = ref.id;
+    change.clock = {book.GetPlayToDate(), book.GetSimulationTime()};
+    return change;
+}
+
+} // namespace
+
 void AccountFormView::OnCancelOrder()
 {
     AccountBook* book = Book();
@@ -221,17 +235,9 @@ void AccountFormView::OnCancelOrder()
     AccountOrderRef ref;
     if (account && (tab == TAB_WORKING_ORDERS || tab == TAB_ACCOUNT_ACTIVITY) && ResolveClicked(ref) &&
         book->HasChart(ref.symbol)) {
-        AccountOrder order;
-        order.SetSymbol(ref.symbol);
-        order.SetId(ref.id);
-        const COleDateTime now = book->GetSimulationTime();
-        if (account->GetOrder(order) && !order.IsFilledAt(now)) {
-            // The command toggles: a cancelled order is restored.
-            order.SetCancelled(!order.IsCancelled());
-            order.SetCancelDate(now);
-            account->UpdateOrder(order);
+        // The command toggles: a cancelled order is restored.
+        if (account->ChangeOrder(ChangeOfRow(*book, OrderChangeKind::Cancel, ref)).Applied())
             book->RedrawChart(ref.symbol);
-        }
     }
     m_clickedRow = -1;
 }
@@ -267,14 +273,8 @@ void AccountFormView::OnShowOrderText()
     AccountOrderRef ref;
     if (!account || !ResolveClicked(ref))
         return;
-    AccountOrder order;
-    order.SetSymbol(ref.symbol);
-    order.SetId(ref.id);
-    if (account->GetOrder(order)) {
-        order.style.flags ^= kShowTextFlag;
-        account->UpdateOrder(order);
+    if (account->ChangeOrder(ChangeOfRow(*book, OrderChangeKind::ToggleText, ref)).Applied())
         book->SetModifiedFlag();
-    }
     book->UpdateAllViews(HINT_SELECTION, kOrderPreferencePage);
     book->RedrawChart(ref.symbol);
 }
@@ -316,12 +316,12 @@ void AccountFormView::OnDeposit()
     if (!account)
         return;
     const COleDateTime t = TransactionStart(*book);
-    account->UpdateToTime(t, 1);
+    const double balance = account->StatisticsAt(t).cashBalance;
     AccountDlgTransaction dialog(this);
     dialog.SetBook(book);
     dialog.m_isDeposit = true;
     dialog.m_date = t;
-    dialog.m_balance = account->GetStatistics().cashBalance;
+    dialog.m_balance = balance;
     dialog.m_amount = 0.0;
     if (RunTransaction(m_runTransaction, dialog) != IDOK || !(dialog.m_amount > 0.0) ||
         !std::isfinite(dialog.m_amount) || !IsTransactionDate(dialog.m_date))
@@ -345,12 +345,12 @@ void AccountFormView::OnWithdraw()
     const AccountTransaction first = account->GetFirstDeposit();
     const bool noDeposit = first.Date().GetStatus() != COleDateTime::valid;
     const COleDateTime t = TransactionStart(*book);
-    account->UpdateToTime(t, 1);
+    const double balance = account->StatisticsAt(t).cashBalance;
     AccountDlgTransaction dialog(this);
     dialog.SetBook(book);
     dialog.m_isDeposit = false;
     dialog.m_date = t;
-    dialog.m_balance = account->GetStatistics().cashBalance;
+    dialog.m_balance = balance;
     dialog.m_amount = 0.0;
     const bool confirmed = RunTransaction(m_runTransaction, dialog) == IDOK;
     const double amount = dialog.m_amount;

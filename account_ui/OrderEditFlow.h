@@ -1,10 +1,10 @@
 // Editing one order of the account: the ticket is shown on a copy of the
-// order, its entries are checked against the account (a cash account cannot
-// sell what it does not hold; the ticket opens again with the user's entries)
-// and applied to the stored order, which is then processed at the book's time.
+// order and its entries go to the account as an edit of the order; when the
+// account refuses them (a cash account cannot sell what it does not hold)
+// the reason is shown and the ticket opens again with the user's entries.
 #pragma once
 
-#include "platform/core/OleDateTime.h"
+#include "account/OrderChange.h"
 
 #include <functional>
 #include <memory>
@@ -13,28 +13,13 @@
 class AccountBook;
 class AccountOrder;
 
-// What the ticket hands back after OK.
-struct TicketEntries {
-    int orderType = 0;
-    bool isBuy = true;
-    int quantity = 1;
-    double price = 0.0;
-    COleDateTime date;
-    double commission = 0.0;
-    bool isGTC = true;
-    bool isTrailingStop = false;
-    int trailKind = 1;
-    double trailAmount = 0.0;
-    int accountSize = 0;
-    int leverage = 0;
-};
-
 // One ticket for one edit; Run shows it (again, keeping the user's entries
-// after the first time) and gives true and the entries on OK.
+// after the first time) and gives true and the entries on OK: every value
+// the ticket shows.
 class TicketPrompt {
 public:
     virtual ~TicketPrompt() = default;
-    virtual bool Run(TicketEntries& entries) = 0;
+    virtual bool Run(OrderEntries& entries) = 0;
 };
 
 // Makes the ticket for the order, its commission and its forex terms.

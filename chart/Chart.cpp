@@ -649,8 +649,12 @@ void CChart::ClearTrailingStops()
         order.SetSymbol(symbol);
         order.SetId(pair.id);
         if (account->GetOrder(order) && order.IsTrailingStop()) {
-            order.SetTrailingStop(false);
-            account->UpdateOrder(order);
+            OrderChange change;
+            change.kind = OrderChangeKind::StopTrailing;
+            change.symbol = symbol;
+            change.id = pair.id;
+            change.clock = {doc->GetPlayToDate(), doc->GetSimulationTime()};
+            account->ChangeOrder(change);
         }
     }
 }

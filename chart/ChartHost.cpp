@@ -1,5 +1,8 @@
 #include "chart/ChartHost.h"
 
+#include "account/AccountHost.h"
+#include "platform/framework/MessageBoxService.h"
+
 #include <atomic>
 
 namespace {
@@ -14,6 +17,15 @@ ChartHost* ChartHost::Active()
 void ChartHost::SetActive(ChartHost* host)
 {
     g_activeHost.store(host);
+}
+
+// The account names its boxes in the platform's own bits.
+static_assert(kMbOk == MB_OK && kMbYesNo == MB_YESNO && kMbIconQuestion == MB_ICONQUESTION && kMbHelp == MB_HELP);
+
+int ChartHost::AskUser(const std::string& text, const std::string& caption, UINT type,
+                       const std::string& /*rememberKey*/)
+{
+    return MessageBox(text, caption, type & ~kMbDontAskAgain);
 }
 
 int ChartHost::DataMode()

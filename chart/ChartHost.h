@@ -87,6 +87,11 @@ public:
     // ---- Account and tools --------------------------------------------------
     // The book's account (the orders of each symbol); null when none.
     virtual Account* GetAccount() const = 0;
+    // A message box for what the account answered an order change: a notice,
+    // or a question whose answer may be remembered under the settings key
+    // (then given again without showing anything). The button pressed.
+    virtual int AskUser(const std::string& text, const std::string& caption, UINT type,
+                        const std::string& rememberKey);
     virtual int GetToolCommand() const = 0;
     virtual void SetToolCommand(int command) = 0;
     // A tool made ahead of its first click (the host owns it until taken).

@@ -4,6 +4,7 @@
 // messages to it; it works on the chart it was made for.
 #pragma once
 
+#include "account/OrderChange.h"
 #include "chart/ChartMouseState.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
@@ -47,6 +48,8 @@ public:
     // The drag and button state.
     ChartMouseState& Mouse() { return m_mouse; }
     const ChartMouseState& Mouse() const { return m_mouse; }
+    // The order with the id follows the mouse until the next release.
+    void GrabOrder(int id);
 
 private:
     // Presses in the areas of the chart.
@@ -63,6 +66,8 @@ private:
     void ConfirmGrabbedOrder(ChartHost* doc);
     void MoveGrabbedOrder(ChartHost* doc, int x, int y);
     double TruncatedPrice(int x, int y);
+    OrderChange OrderChangeFor(ChartHost* doc, OrderChangeKind kind, int id) const;
+    bool ShowOrderAnswer(ChartHost* doc, const OrderChange& change, const OrderChangeAnswer& answer);
     void ClearAccountSelection(ChartHost* doc) const;
     // The tool under construction: further clicks, its completion by a click
     // or a release, and its discarding.

@@ -8,8 +8,10 @@
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "chart/ChartHost.h"
+#include "platform/framework/MessageBoxService.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -38,17 +40,15 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     const double price = TruncatedPrice(x, y);
     const COleDateTime playTo = doc->GetPlayToDate();
 
-    bool buy = true;
-    bool atLastBar = false;
+    // The market the order's side is taken from: the last close, when the
+    // clock stands at the last bar.
+    std::optional<double> market;
     {
         CSingleLock lock(&m_chart.m_barsLock, TRUE);
-        if (!m_chart.m_bars.empty() && !(playTo < m_chart.m_bars.back().GetDate())) {
-            atLastBar = true;
-            const double lastClose = m_chart.m_bars.back().GetCloseValue();
-            // A stop above the market buys; a limit below the market buys.
-            buy = leftButton ? lastClose < price : lastClose > price;
-        }
+        if (!m_chart.m_bars.empty() && !(playTo < m_chart.m_bars.back().GetDate()))
+            market = m_chart.m_bars.back().GetCloseValue();
     }
+    const bool atLastBar = market.has_value();
 
     COleDateTime time = playTo;
     if (!leftButton && ChartHost::DataMode() == 0 && atLastBar) {
@@ -80,29 +80,60 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     GetPref("VAL_ACCT_COMMISSION", &commission, sizeof commission, PREF_DOUBLE, 1);
     GetPref("VAL_ACCT_QTY", &quantity, sizeof quantity, PREF_INT, 1);
 
-    const std::string symbol = m_chart.GetSymbolCopy();
-    const int id = account->AddUnconfirmedOrder(symbol, time, price, commission, quantity, true,
-                                                leftButton ? ORDER_STP : ORDER_LMT, buy);
-    if (id >= 0 && account->SelectOrder(symbol, id))
-        m_mouse.orderGrabbed = true;
+    OrderChange drop = OrderChangeFor(doc, OrderChangeKind::Drop, -1);
+    drop.time = time;
+    drop.price = price;
+    drop.type = leftButton ? ORDER_STP : ORDER_LMT;
+    drop.quantity = quantity;
+    drop.commission = commission;
+    drop.market = market;
+    const int id = account->ChangeOrder(drop).id;
+    if (id >= 0 && account->SelectOrder(drop.symbol, id))
+        GrabOrder(id);
+}
+
+void ChartInteraction::GrabOrder(int id)
+{
+    m_mouse.orderGrabbed = true;
+    m_mouse.grabbedOrderId = id;
+}
+
+OrderChange ChartInteraction::OrderChangeFor(ChartHost* doc, OrderChangeKind kind, int id) const
+{
+    OrderChange change;
+    change.kind = kind;
+    change.symbol = m_chart.GetSymbolCopy();
+    change.id = id;
+    change.clock = {doc->GetPlayToDate(), doc->GetSimulationTime()};
+    return change;
+}
+
+// Shows what the account answered: the reason it refused, or its question,
+// whose Yes goes back to it as the change the answer names. True when the
+// change was applied.
+bool ChartInteraction::ShowOrderAnswer(ChartHost* doc, const OrderChange& change, const OrderChangeAnswer& answer)
+{
+    if (answer.Applied())
+        return true;
+    if (answer.text.empty())
+        return false;
+    const int reply = doc->AskUser(answer.text, answer.caption, answer.boxType, answer.rememberKey);
+    if (answer.result == OrderChangeResult::NeedsConfirmation && (reply & 0xFFFF) == IDYES) {
+        OrderChange yes = change;
+        yes.kind = answer.onYes;
+        doc->GetAccount()->ChangeOrder(yes);
+    }
+    return false;
 }
 
 // The release after placing or grabbing an order confirms it.
 void ChartInteraction::ConfirmGrabbedOrder(ChartHost* doc)
 {
     Account* account = doc->GetAccount();
-    if (!account)
+    if (!account || m_mouse.grabbedOrderId < 0)
         return;
-    const COleDateTime playTo = doc->GetPlayToDate();
-    AccountOrder order;
-    order.SetSymbol(m_chart.GetSymbolCopy());
-    if (!account->getSelectedOrd(order) || order.IsCancelled() || order.IsFilledAt(playTo))
-        return;
-    order.SetUnconfirmed(false);
-    order.SetLocal(true);
-    account->UpdateOrder(order);
-    account->ProcessOrders(playTo);
-    account->UpdateToTime(doc->GetSimulationTime(), 1);
+    const OrderChange confirm = OrderChangeFor(doc, OrderChangeKind::Confirm, m_mouse.grabbedOrderId);
+    ShowOrderAnswer(doc, confirm, account->ChangeOrder(confirm));
 }
 
 void ChartInteraction::MoveGrabbedOrder(ChartHost* doc, int x, int y)
@@ -110,19 +141,14 @@ void ChartInteraction::MoveGrabbedOrder(ChartHost* doc, int x, int y)
     Account* account = doc->GetAccount();
     if (!account)
         return;
-    const double price = TruncatedPrice(x, y);
+    OrderChange move = OrderChangeFor(doc, OrderChangeKind::Move, m_mouse.grabbedOrderId);
     AccountOrder order;
-    order.SetSymbol(m_chart.GetSymbolCopy());
-    if (!account->getSelectedOrd(order) || order.IsCancelled())
+    order.SetSymbol(move.symbol);
+    order.SetId(move.id);
+    if (!account->GetOrder(order) || order.IsCancelled())
         return;
-    const COleDateTime playTo = doc->GetPlayToDate();
-    const int quantity = order.GetEventAt(doc->GetSimulationTime()).GetQuantity();
-    int bar = 0;
-    {
-        CSingleLock lock(&m_chart.m_barsLock, TRUE);
-        bar = static_cast<int>(m_chart.FindDisplayedBarAt(playTo));
-    }
-    m_mouse.orderGrabbed = account->MoveOrder(order, order.GetId(), playTo, price, quantity, order.GetCommission(), bar);
+    move.price = TruncatedPrice(x, y);
+    m_mouse.orderGrabbed = ShowOrderAnswer(doc, move, account->ChangeOrder(move));
     doc->SetModifiedFlag();
     CChart::SendHint(doc, HINT_ACCOUNT_CHANGED);
     CChart::SendHint(doc, HINT_ORDER_ENTRY);

@@ -79,7 +79,7 @@ void CChart::SelectToolAt(int x, int y)
         order.SetId(id);
         if (id >= 0 && account->SelectOrder(symbol, id) && account->GetOrder(order)) {
             if (!order.IsFilledAt(now))
-                m_interaction.Mouse().orderGrabbed = true;
+                m_interaction.GrabOrder(id);
             DeselectAllTools();
             SendHint(doc, HINT_SELECTION, kSelectorOrder);
             return;

@@ -29,10 +29,12 @@ struct ChartMouseState {
     bool minimizePressed = false;
     bool maximizePressed = false;
 
-    // A study legend pressed (and the slot it names), an order picked up.
+    // A study legend pressed (and the slot it names), an order picked up
+    // (and its id).
     bool legendPressed = false;
     int selSlot = -1;
     bool orderGrabbed = false;
+    int grabbedOrderId = -1;
 
     // The view shows the four-way pan cursor over the chart.
     bool sizeAllCursor = false;

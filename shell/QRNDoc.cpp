@@ -58,6 +58,11 @@ void QRNDoc::SetAccount(std::unique_ptr<Account> account)
     m_account = std::move(account);
 }
 
+int QRNDoc::AskUser(const std::string& text, const std::string& caption, UINT type, const std::string& rememberKey)
+{
+    return m_accountHost->ShowMessage(text, caption, type, rememberKey);
+}
+
 // Until the account keeps its own reset, a fresh account stands for one.
 // The same account object stays (the views hold it): emptied, and started
 // afresh with its opening deposit unless kept.

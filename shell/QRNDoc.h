@@ -197,6 +197,9 @@ public:
 
     // ---- Account and tools --------------------------------------------------
     Account* GetAccount() const override { return m_account.get(); }
+    // Asked as the account's own questions are (DocAccountHost::ShowMessage).
+    int AskUser(const std::string& text, const std::string& caption, UINT type,
+                const std::string& rememberKey) override;
     // Replaces the book's account (null: none).
     void SetAccount(std::unique_ptr<Account> account);
     int m_toolCommand = ID_TOOL_POINTER;

@@ -593,6 +593,10 @@ void ChartView::OnOrderCommand(UINT id)
     order.SetSymbol(symbol);
     order.SetId(m_menuOrderId);
     const bool found = chart && account && account->GetOrder(order);
+    OrderChange change;
+    change.symbol = symbol;
+    change.id = m_menuOrderId;
+    change.clock = {m_doc->GetPlayToDate(), m_doc->GetSimulationTime()};
     switch (id) {
     case ID_ORDER_EDIT:
         if (account) {
@@ -600,17 +604,11 @@ void ChartView::OnOrderCommand(UINT id)
             HintAlone(HINT_ORDER_ENTRY);
         }
         break;
-    case ID_ORDER_CANCEL: {
-        const COleDateTime now = m_doc->GetSimulationTime();
-        if (found && !order.IsFilledAt(now)) {
-            order.SetCancelled(!order.IsCancelled());
-            order.SetCancelDate(now);
-            account->UpdateOrder(order);
-            account->RebuildPositions(symbol);
+    case ID_ORDER_CANCEL:
+        change.kind = OrderChangeKind::Cancel;
+        if (found && account->ChangeOrder(change).Applied())
             Modified();
-        }
         break;
-    }
     case ID_ORDER_DELETE:
         if (chart && !account)
             break;
@@ -620,12 +618,9 @@ void ChartView::OnOrderCommand(UINT id)
         Modified();
         break;
     case ID_ORDER_SHOW_TEXT:
-        if (found) {
-            order.style.flags ^= kOrderShowTextFlag;
-            account->UpdateOrder(order);
-            account->RebuildPositions(symbol);
+        change.kind = OrderChangeKind::ToggleText;
+        if (found && account->ChangeOrder(change).Applied())
             Modified();
-        }
         Hint(HINT_SELECTION, kOrderPage);
         break;
     default: Hint(HINT_SELECTION, kOrderPage); break;

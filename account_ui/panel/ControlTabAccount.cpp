@@ -17,8 +17,10 @@
 #include "shell/QRNDoc.h"
 
 #include <QAbstractTableModel>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QFontMetrics>
@@ -47,26 +49,36 @@ QRect Dlu(int x, int y, int width, int height)
     return QRect(left, top, MulDiv(x + width, kBaseUnitX, 4) - left, MulDiv(y + height, kBaseUnitY, 8) - top);
 }
 
-// Places a control at edges in the GDI sense (right and bottom exclusive).
-void SetEdges(QWidget* w, int left, int top, int right, int bottom)
-{
-    w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
-}
-
 constexpr int kMinLayoutWidth = 225;
-// Pixels of the fitted layout: the tab's edge, the space between controls,
-// the order group's inner margin, the indent of the trailing kind under its
-// box, a field's frame and padding on each side, the quote panel's least
-// height and the overview rows the list shows at least.
+// Pixels of the layout: the tab's edge, the order group's extra inset from
+// the tab's left and right edge, the space between controls, the order
+// group's inner margin, the space between a field's name and the field, the
+// indent of the trailing kind under its box, a field's frame and padding on
+// each side, the quote panel's least height and the overview rows the list
+// shows at least.
 constexpr int kEdge = 2;
+constexpr int kGroupLeft = 1;
+constexpr int kGroupRight = 2;
 constexpr int kGap = 4;
 constexpr int kGroupInset = 6;
+constexpr int kLabelGap = 1;
 constexpr int kTrailIndent = 20;
 constexpr int kFieldPadding = 6;
 constexpr int kMinQuotePanelHeight = 90;
 constexpr int kOverviewRowsAtLeast = 6;
 constexpr int kOverviewColumnWidth = 100;
 constexpr int kWideFieldColumn = 110;
+// The order group's grid: Buy and Sell, then the quantity, the order type and
+// the rate, each under its name; the trailing stop, its kind and amount;
+// Confirm/Place at the right.
+enum OrderGroupColumn { kSideColumn, kQuantityColumn, kTypeColumn, kRateColumn, kColumnCount };
+enum OrderGroupRow { kNameRow, kFieldRow, kTrailingRow, kTrailKindRow, kConfirmRow };
+
+// A field wide enough for the sample text in its font, with its frame.
+int FieldWidth(const QLineEdit* field, const char* sample)
+{
+    return field->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 2 * kFieldPadding;
+}
 
 // The book's title as the overview shows it: the book file's name, "Untitled" before it has one.
 std::string DocumentTitle(const QRNDoc& doc)
@@ -94,6 +106,8 @@ public:
         setObjectName("quotePanel");
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    // The panel's design size; a short pane takes height from it.
+    QSize sizeHint() const override { return Dlu(0, 0, 150, 82).size(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -151,10 +165,12 @@ private:
 ControlTabAccount::ControlTabAccount(QWidget* parent) : QWidget(parent)
 {
     m_mode = QRNApp::GetAppMode();
-    resize(Dlu(0, 0, 150, 261).size());
     CreateControls();
     FillLists();
     PrepareOverviewList();
+    LayOutOrderGroup();
+    LayOutTab();
+    resize(Dlu(0, 0, 150, 261).size());
     m_local->setEnabled(false);
     m_local->hide();
 }
@@ -169,62 +185,36 @@ QWidget* ControlTabAccount::QuotePanel() const
 void ControlTabAccount::CreateControls()
 {
     m_quotePanel = new QuotePanelView(this, this);
-    m_quotePanel->setGeometry(Dlu(0, 0, 150, 82));
+    m_quotePanel->setMinimumHeight(kMinQuotePanelHeight);
 
     m_orderGroup = new QGroupBox("Order Placement", this);
-    m_orderGroup->setGeometry(Dlu(3, 83, 147, 86));
-
-    m_buy = new QRadioButton("Buy", this);
-    m_buy->setGeometry(Dlu(6, 99, 28, 10));
-    m_sell = new QRadioButton("Sell", this);
-    m_sell->setGeometry(Dlu(6, 109, 27, 10));
-
-    auto label = [this](const char* text, int x, int y) {
-        auto* l = new QLabel(text, this);
-        l->move(Dlu(x, y, 1, 1).topLeft());
-        l->adjustSize();
-        return l;
-    };
-    m_qtyLabel = label("Qty.", 42, 92);
-    m_quantity = new QLineEdit(this);
+    m_buy = new QRadioButton("Buy", m_orderGroup);
+    m_sell = new QRadioButton("Sell", m_orderGroup);
+    m_qtyLabel = new QLabel("Qty.", m_orderGroup);
+    m_quantity = new QLineEdit(m_orderGroup);
     m_quantity->setObjectName("quantity");
     m_quantity->setAlignment(Qt::AlignRight);
-    m_quantity->setGeometry(Dlu(35, 103, 28, 12));
-
-    m_typeLabel = label("Order Type", 65, 92);
-    m_orderType = new QComboBox(this);
+    m_typeLabel = new QLabel("Order Type", m_orderGroup);
+    m_orderType = new QComboBox(m_orderGroup);
     m_orderType->setObjectName("orderType");
-    m_orderType->setGeometry(Dlu(64, 103, 43, 12));
-
-    m_rateLabel = label("Rate", 114, 92);
-    m_rate = new QLineEdit(this);
+    m_rateLabel = new QLabel("Rate", m_orderGroup);
+    m_rate = new QLineEdit(m_orderGroup);
     m_rate->setObjectName("rate");
     m_rate->setAlignment(Qt::AlignRight);
-    m_rate->setGeometry(Dlu(108, 103, 32, 12));
-
-    m_local = new QCheckBox("Locally Held Order", this);
-    m_local->setGeometry(Dlu(6, 118, 132, 11));
-    m_trailing = new QCheckBox("Trailing Stop", this);
-    m_trailing->setGeometry(Dlu(6, 128, 55, 10));
-    m_trailKind = new QComboBox(this);
+    m_local = new QCheckBox("Locally Held Order", m_orderGroup);
+    m_trailing = new QCheckBox("Trailing Stop", m_orderGroup);
+    m_trailKind = new QComboBox(m_orderGroup);
     m_trailKind->setObjectName("trailKind");
-    m_trailKind->setGeometry(Dlu(19, 138, 87, 12));
-    m_trailAmount = new QLineEdit(this);
+    m_trailAmount = new QLineEdit(m_orderGroup);
     m_trailAmount->setObjectName("trailAmount");
     m_trailAmount->setAlignment(Qt::AlignRight);
-    m_trailAmount->setGeometry(Dlu(109, 138, 32, 12));
+    m_confirm = new QPushButton("Confirm", m_orderGroup);
 
-    m_confirm = new QPushButton("Confirm", this);
-    m_confirm->setGeometry(Dlu(92, 153, 50, 14));
-
-    m_overviewLabel = label("Account overview:", 0, 174);
+    m_overviewLabel = new QLabel("Account overview:", this);
     m_settings = new QPushButton("Account Settings...", this);
     m_settings->setObjectName("accountSettings");
-    m_settings->adjustSize();
-    m_settings->move(Dlu(150, 172, 1, 1).left() - m_settings->width(), Dlu(0, 172, 1, 1).top());
     m_overview = new CExtendedListCtrl(this);
     m_overview->setObjectName("overview");
-    m_overview->setGeometry(Dlu(0, 188, 150, 72));
 
     // Only the user's own clicks, choices and typing reach the handlers.
     connect(m_buy, &QRadioButton::clicked, this, [this] { OnBuy(); });
@@ -286,33 +276,117 @@ void ControlTabAccount::resizeEvent(QResizeEvent* event)
     OnSize(event->size().width(), event->size().height());
 }
 
-// Every control gets at least the size its text asks for in the tab's font
-// and style; the quote panel gives up height down to a floor, and the
-// overview list takes the rest of the tab.
+bool ControlTabAccount::event(QEvent* event)
+{
+    // A control that asks for another size lays the tab out again.
+    if (event->type() == QEvent::LayoutRequest) {
+        m_layout->invalidate();
+        OnSize(width(), height());
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+// The order group's controls in a grid: every control gets at least the
+// size its text asks for in the tab's font and style; the rate field, the
+// trailing amount and Confirm/Place keep to the group's right edge.
+void ControlTabAccount::LayOutOrderGroup()
+{
+    // The controls keep the group's inner margin and start under its title,
+    // whatever of that the style's own frame already gives.
+    const QMargins frame = m_orderGroup->contentsMargins();
+    const int titleHeight = m_orderGroup->fontMetrics().height() + 2;
+    auto* grid = new QGridLayout(m_orderGroup);
+    grid->setContentsMargins(std::max(0, kGroupInset - frame.left()), std::max(0, titleHeight - frame.top()),
+                             std::max(0, kGroupInset - frame.right()), std::max(0, kGap - frame.bottom()));
+    grid->setHorizontalSpacing(kGap);
+    grid->setVerticalSpacing(kLabelGap);
+    grid->setColumnStretch(kRateColumn, 1);
+
+    // Buy and Sell beside the names and the fields under them.
+    auto* sides = new QVBoxLayout;
+    sides->setSpacing(0);
+    sides->addWidget(m_buy);
+    sides->addWidget(m_sell);
+    sides->addStretch(1);
+    grid->addLayout(sides, kNameRow, kSideColumn, 2, 1);
+    grid->addWidget(m_qtyLabel, kNameRow, kQuantityColumn);
+    grid->addWidget(m_typeLabel, kNameRow, kTypeColumn);
+    grid->addWidget(m_rateLabel, kNameRow, kRateColumn);
+    // The quantity as wide as six digits, the rate taking the rest of the row.
+    m_quantity->setFixedWidth(std::max(m_qtyLabel->sizeHint().width(), FieldWidth(m_quantity, "000000")));
+    m_rate->setMinimumWidth(FieldWidth(m_rate, "00000.0000"));
+    m_rate->setSizePolicy(QSizePolicy::Ignored, m_rate->sizePolicy().verticalPolicy());
+    grid->addWidget(m_quantity, kFieldRow, kQuantityColumn);
+    grid->addWidget(m_orderType, kFieldRow, kTypeColumn);
+    grid->addWidget(m_rate, kFieldRow, kRateColumn);
+
+    // The locally held box is never shown; it keeps the trailing box's place.
+    grid->setRowMinimumHeight(kTrailingRow, m_trailing->sizeHint().height() + kGap);
+    grid->addWidget(m_local, kTrailingRow, kSideColumn, 1, kColumnCount, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(m_trailing, kTrailingRow, kSideColumn, 1, kColumnCount, Qt::AlignLeft | Qt::AlignBottom);
+    auto* trail = new QHBoxLayout;
+    trail->setContentsMargins(kTrailIndent, 0, 0, 0);
+    trail->setSpacing(kGap);
+    m_trailAmount->setMinimumWidth(FieldWidth(m_trailAmount, "00000.00"));
+    m_trailAmount->setSizePolicy(QSizePolicy::Ignored, m_trailAmount->sizePolicy().verticalPolicy());
+    trail->addWidget(m_trailKind);
+    trail->addWidget(m_trailAmount, 1);
+    grid->addLayout(trail, kTrailKindRow, kSideColumn, 1, kColumnCount);
+
+    m_confirm->setMinimumWidth(Dlu(0, 0, 50, 1).width());
+    grid->setRowMinimumHeight(kConfirmRow, m_confirm->sizeHint().height() + kGap);
+    grid->addWidget(m_confirm, kConfirmRow, kSideColumn, 1, kColumnCount, Qt::AlignRight | Qt::AlignBottom);
+    m_orderGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+// The tab from top to bottom: the quote panel, which gives up height down to
+// a floor when the pane is short, the order group, the overview's caption
+// with the settings button, and the overview list, which takes the rest.
+void ControlTabAccount::LayOutTab()
+{
+    m_layout = std::make_unique<QVBoxLayout>();
+    m_layout->setContentsMargins(kEdge, 0, kEdge, kEdge);
+    m_layout->setSpacing(kGap);
+    m_layout->addWidget(m_quotePanel);
+
+    auto* group = new QHBoxLayout;
+    group->setContentsMargins(kGroupLeft, 0, kGroupRight, 0);
+    group->addWidget(m_orderGroup);
+    m_layout->addLayout(group);
+
+    auto* overview = new QHBoxLayout;
+    overview->setSpacing(kGap);
+    overview->addWidget(m_overviewLabel);
+    overview->addStretch(1);
+    overview->addWidget(m_settings);
+    m_layout->addLayout(overview);
+
+    m_overview->setMinimumHeight(OverviewListFloor());
+    m_layout->addWidget(m_overview, 1);
+}
+
+// The overview list's least height: its header and its first rows.
+int ControlTabAccount::OverviewListFloor() const
+{
+    return m_overview->horizontalHeader()->sizeHint().height() +
+           kOverviewRowsAtLeast * m_overview->verticalHeader()->defaultSectionSize() + 2 * m_overview->frameWidth() +
+           2;
+}
+
+// The layout spans the pane, or, in a pane narrower than its least width,
+// keeps that width (the quote panel alone follows the pane).
 void ControlTabAccount::OnSize(int cx, int cy)
 {
-    const int paneWidth = cx;
-    cx = std::max({cx, kMinLayoutWidth, OrderGroupWidth() + 2 * kEdge});
-    const int rowHeight = OverviewRowHeight();
-    const int groupHeight = OrderGroupHeight();
-    const int listFloor = OverviewListFloor();
-    const int quoteHeight =
-        std::clamp(cy - kEdge - groupHeight - rowHeight - listFloor - 3 * kGap, kMinQuotePanelHeight,
-                   Dlu(0, 0, 1, 82).height());
-    SetEdges(m_quotePanel, 2, 0, paneWidth - 2, quoteHeight);
-
-    const int groupTop = quoteHeight + kGap;
-    LayOutOrderGroup(groupTop, cx);
-
-    const int rowTop = groupTop + groupHeight + kGap;
-    const QSize labelSize = m_overviewLabel->sizeHint();
-    m_overviewLabel->setGeometry(2, rowTop + (rowHeight - labelSize.height()) / 2, labelSize.width(),
-                                 labelSize.height());
-    const QSize buttonSize = m_settings->sizeHint();
-    m_settings->setGeometry(cx - 2 - buttonSize.width(), rowTop, buttonSize.width(), rowHeight);
-
-    const int listTop = rowTop + rowHeight + kGap;
-    SetEdges(m_overview, 2, listTop, cx - 2, std::max(cy - 2, listTop + listFloor));
+    if (!m_layout)
+        return;
+    m_overview->setMinimumHeight(OverviewListFloor());
+    const int laidOut = std::max(cx, minimumSizeHint().width());
+    m_layout->setGeometry(QRect(0, 0, laidOut, cy));
+    if (laidOut > cx) {
+        const QRect quote = m_quotePanel->geometry();
+        m_quotePanel->resize(std::max(0, cx - 2 * kEdge), quote.height());
+    }
 
     const int width = m_overview->width();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -329,29 +403,6 @@ void ControlTabAccount::OnSize(int cx, int cy)
     }
 }
 
-namespace {
-
-// A field wide enough for the sample text in its font, with its frame.
-int FieldWidth(const QLineEdit* field, const char* sample)
-{
-    return field->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 2 * kFieldPadding;
-}
-
-} // namespace
-
-int ControlTabAccount::OrderGroupWidth() const
-{
-    const int side = std::max(m_buy->sizeHint().width(), m_sell->sizeHint().width());
-    const int qty = std::max(m_qtyLabel->sizeHint().width(), FieldWidth(m_quantity, "000000"));
-    const int type = std::max(m_typeLabel->sizeHint().width(), m_orderType->sizeHint().width());
-    const int rate = std::max(m_rateLabel->sizeHint().width(), FieldWidth(m_rate, "00000.0000"));
-    const int fields = 2 * kGroupInset + side + qty + type + rate + 3 * kGap;
-    const int trail = 2 * kGroupInset + kTrailIndent + m_trailKind->sizeHint().width() + kGap +
-                      FieldWidth(m_trailAmount, "00000.00");
-    const int title = m_orderGroup->fontMetrics().horizontalAdvance(m_orderGroup->title()) + 4 * kGroupInset;
-    return std::max({fields, trail, title, m_trailing->sizeHint().width() + 2 * kGroupInset});
-}
-
 int ControlTabAccount::OverviewFieldWidth() const
 {
     const QRNApp* app = QRNApp::Get();
@@ -363,86 +414,12 @@ int ControlTabAccount::OverviewFieldWidth() const
     return widest + 2 * kFieldPadding;
 }
 
-int ControlTabAccount::OrderGroupHeight() const
-{
-    const int titleHeight = m_orderGroup->fontMetrics().height() + 2;
-    const int labelHeight = m_qtyLabel->sizeHint().height();
-    const int fieldHeight = std::max({m_quantity->sizeHint().height(), m_orderType->sizeHint().height(),
-                                      m_rate->sizeHint().height()});
-    const int sides = m_buy->sizeHint().height() + m_sell->sizeHint().height();
-    const int kindHeight = std::max(m_trailKind->sizeHint().height(), m_trailAmount->sizeHint().height());
-    return titleHeight + std::max(labelHeight + 1 + fieldHeight, sides) + kGap + m_trailing->sizeHint().height() + 1 +
-           kindHeight + kGap + m_confirm->sizeHint().height() + kGap;
-}
-
-int ControlTabAccount::OverviewRowHeight() const
-{
-    return std::max(m_overviewLabel->sizeHint().height(), m_settings->sizeHint().height());
-}
-
-int ControlTabAccount::OverviewListFloor() const
-{
-    return m_overview->horizontalHeader()->sizeHint().height() +
-           kOverviewRowsAtLeast * m_overview->verticalHeader()->defaultSectionSize() + 2 * m_overview->frameWidth() +
-           2;
-}
-
 QSize ControlTabAccount::minimumSizeHint() const
 {
-    return QSize(std::max(kMinLayoutWidth, OrderGroupWidth() + 2 * kEdge),
-                 kMinQuotePanelHeight + OrderGroupHeight() + OverviewRowHeight() + OverviewListFloor() + 3 * kGap +
-                     2);
-}
-
-int ControlTabAccount::LayOutOrderGroup(int top, int width)
-{
-    const int left = 3;
-    const int right = width - 4;
-    const int inner = left + kGroupInset;
-    const int titleHeight = m_orderGroup->fontMetrics().height() + 2;
-    int y = top + titleHeight;
-
-    // Column labels over the fields; Buy and Sell beside them.
-    const int labelHeight = m_qtyLabel->sizeHint().height();
-    const int fieldHeight = std::max({m_quantity->sizeHint().height(), m_orderType->sizeHint().height(),
-                                      m_rate->sizeHint().height()});
-    const int side = std::max(m_buy->sizeHint().width(), m_sell->sizeHint().width());
-    const int qty = std::max(m_qtyLabel->sizeHint().width(), FieldWidth(m_quantity, "000000"));
-    const int type = std::max(m_typeLabel->sizeHint().width(), m_orderType->sizeHint().width());
-    const int qtyLeft = inner + side + kGap;
-    const int typeLeft = qtyLeft + qty + kGap;
-    const int rateLeft = typeLeft + type + kGap;
-    const int rateRight = std::max(right - kGroupInset, rateLeft + FieldWidth(m_rate, "00000.0000"));
-    m_qtyLabel->setGeometry(qtyLeft, y, m_qtyLabel->sizeHint().width(), labelHeight);
-    m_typeLabel->setGeometry(typeLeft, y, m_typeLabel->sizeHint().width(), labelHeight);
-    m_rateLabel->setGeometry(rateLeft, y, m_rateLabel->sizeHint().width(), labelHeight);
-    const int fieldTop = y + labelHeight + 1;
-    m_quantity->setGeometry(qtyLeft, fieldTop, qty, fieldHeight);
-    m_orderType->setGeometry(typeLeft, fieldTop, type, fieldHeight);
-    m_rate->setGeometry(rateLeft, fieldTop, rateRight - rateLeft, fieldHeight);
-    const int buyHeight = m_buy->sizeHint().height();
-    m_buy->setGeometry(inner, y, side, buyHeight);
-    m_sell->setGeometry(inner, y + buyHeight, side, m_sell->sizeHint().height());
-    y = std::max(fieldTop + fieldHeight, m_sell->geometry().bottom() + 1) + kGap;
-
-    // The locally held box is never shown; it keeps the trailing box's place.
-    m_local->setGeometry(inner, y, m_local->sizeHint().width(), m_local->sizeHint().height());
-    m_trailing->setGeometry(inner, y, m_trailing->sizeHint().width(), m_trailing->sizeHint().height());
-    y += m_trailing->sizeHint().height() + 1;
-    const int kindHeight = std::max(m_trailKind->sizeHint().height(), m_trailAmount->sizeHint().height());
-    const int kindLeft = inner + kTrailIndent;
-    const int kindWidth = m_trailKind->sizeHint().width();
-    m_trailKind->setGeometry(kindLeft, y, kindWidth, kindHeight);
-    const int amountLeft = kindLeft + kindWidth + kGap;
-    m_trailAmount->setGeometry(amountLeft, y, std::max(rateRight, amountLeft + FieldWidth(m_trailAmount, "00000.00")) -
-                                                  amountLeft, kindHeight);
-    y += kindHeight + kGap;
-
-    const QSize confirm = m_confirm->sizeHint().expandedTo(QSize(Dlu(0, 0, 50, 1).width(), 0));
-    m_confirm->setGeometry(rateRight - confirm.width(), y, confirm.width(), confirm.height());
-    y += confirm.height() + kGap;
-    SetEdges(m_orderGroup, left, top, right, y);
-    return y - top;
+    if (!m_layout)
+        return QWidget::minimumSizeHint();
+    const QSize least = m_layout->minimumSize();
+    return QSize(std::max(kMinLayoutWidth, least.width()), least.height());
 }
 
 bool ControlTabAccount::ActiveBook(Book& book, bool needAccount)

@@ -6,6 +6,7 @@
 // controls.
 #pragma once
 
+#include "account/OrderChange.h"
 #include "account_ui/panel/MarketPricePair.h"
 #include "platform/core/WinTypes.h"
 
@@ -26,6 +27,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QRNDoc;
+class QVBoxLayout;
 class QuotePanelView;
 class OverviewModel;
 
@@ -86,6 +88,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Book;
@@ -96,13 +99,9 @@ private:
     void CreateControls();
     void FillLists();
     void PrepareOverviewList();
+    void LayOutOrderGroup();
+    void LayOutTab();
     void OnSize(int cx, int cy);
-    // Places the order group's controls from its top at their own sizes;
-    // the group's height and the width its controls need.
-    int LayOutOrderGroup(int top, int width);
-    int OrderGroupWidth() const;
-    int OrderGroupHeight() const;
-    int OverviewRowHeight() const;
     int OverviewListFloor() const;
     int OverviewFieldWidth() const;
     void ShowOrderType(int type);
@@ -112,9 +111,11 @@ private:
     bool SelectTrailKind(int kind);
     bool ConfirmTrailSide(bool opposite);
     void SetRatePreview(double price, int digits);
-    bool PlaceOrder(const Book& book, int type, double rate);
+    OrderChangeAnswer PlaceOrder(const Book& book, int type, double rate);
 
     int m_mode = 0;
+    // The tab's layout, set over the tab by OnSize (never narrower than its least width).
+    std::unique_ptr<QVBoxLayout> m_layout;
     QuotePanelView* m_quotePanel = nullptr;
     QGroupBox* m_orderGroup = nullptr;
     QRadioButton* m_buy = nullptr;

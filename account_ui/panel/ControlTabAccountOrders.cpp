@@ -387,57 +387,55 @@ void ControlTabAccount::OnConfirm()
     }
 
     const PanelOrderVerdict verdict = CheckPanelOrder(check);
-    bool placed = false;
+    OrderChangeAnswer answer;
     if (verdict.accepted && book.account)
-        placed = PlaceOrder(book, check.type, verdict.rate);
+        answer = PlaceOrder(book, check.type, verdict.rate);
 
     book.doc->UpdateAllViews(HINT_ACCOUNT_CHANGED);
     if (!verdict.accepted) {
         MessageBox(verdict.message, kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
-    if (placed) {
-        m_confirm->setText("Place");
-        book.chart->RedrawViews();
+    if (!answer.Applied()) {
+        if (!answer.text.empty())
+            MessageBox(answer.text, answer.caption, answer.boxType, this);
+        return;
     }
+    m_confirm->setText("Place");
+    book.chart->RedrawViews();
 }
 
-bool ControlTabAccount::PlaceOrder(const Book& book, int type, double rate)
+// The panel's order handed to the account: the selected order confirmed or
+// edited with the panel's values, or a new order placed with them.
+OrderChangeAnswer ControlTabAccount::PlaceOrder(const Book& book, int type, double rate)
 {
     std::int32_t quantity = ReadPanelInteger(Text(m_quantity));
     SetPref("VAL_ACCT_QTY", &quantity, sizeof quantity, PREF_INT, -1);
 
     Account& account = *book.account;
-    AccountOrder order;
-    order.SetSymbol(book.symbol);
-    if (!account.getSelectedOrd(order)) {
-        const int id = account.AddUnconfirmedOrder(book.symbol, book.playTo, rate, 0.0, quantity, true, ORDER_STP, true);
-        order.SetSymbol(book.symbol);
-        order.SetId(id);
-        account.SelectOrder(book.symbol, id);
-        if (!account.getSelectedOrd(order))
-            return false;
+    OrderChange change;
+    change.kind = OrderChangeKind::Place;
+    change.symbol = book.symbol;
+    change.clock = {book.playTo, book.simulationTime};
+    AccountOrder selected;
+    selected.SetSymbol(book.symbol);
+    if (account.getSelectedOrd(selected)) {
+        change.kind = OrderChangeKind::Edit;
+        change.id = selected.GetId();
     }
-    order.SetBuy(m_buy->isChecked());
-    order.SetOrderType(type);
-    if (order.IsFilledAt(book.playTo)) {
-        OrderEvent fill = order.GetFillEvent(true);
-        fill.SetQuantity(quantity);
-        fill.SetPrice(rate);
-        order.AddEvent(fill);
-    } else {
-        order.AddEvent(OrderEvent(book.playTo, rate, quantity, ORDER_EVENT_PLACEMENT));
-        order.SetUnconfirmed(false);
-        order.SetLocal(true);
-        order.SetTrailingStop(m_trailing->isChecked());
-        if (order.IsTrailingStop()) {
-            order.SetTrailAmount(ReadPanelDecimal(Text(m_trailAmount)));
-            order.SetTrailKind(SelectedTrailKind());
-        }
+    OrderEntries& entries = change.entries;
+    entries.type = type;
+    entries.buy = m_buy->isChecked();
+    entries.quantity = quantity;
+    entries.price = rate;
+    entries.date = book.playTo;
+    entries.trailing = m_trailing->isChecked();
+    if (entries.trailing) {
+        entries.trailAmount = ReadPanelDecimal(Text(m_trailAmount));
+        entries.trailKind = SelectedTrailKind();
     }
-    account.UpdateOrder(order);
-    account.ProcessOrders(book.playTo);
-    account.UpdateToTime(book.simulationTime, 1);
-    account.ClearSelection();
-    return true;
+    const OrderChangeAnswer answer = account.ChangeOrder(change);
+    if (answer.Applied())
+        account.ClearSelection();
+    return answer;
 }

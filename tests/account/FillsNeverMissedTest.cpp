@@ -115,9 +115,9 @@ std::vector<ChangeCase> ChangeCases()
 
 TEST(FillsNeverMissed, ABarThatChangedSinceItWasTestedIsTestedAgain)
 {
-    const RestoreOnExit restore([] { OrderLists::SetSharedWalk(true); });
+    const RestoreOnExit restore([] { FillEngine::SetSharedWalk(true); });
     for (const bool shared : {true, false}) {
-        OrderLists::SetSharedWalk(shared);
+        FillEngine::SetSharedWalk(shared);
         for (const ChangeCase& c : ChangeCases()) {
             SCOPED_TRACE(std::string(c.name) + (shared ? " (shared walk)" : " (order by order)"));
             FakeHost host;
@@ -151,9 +151,9 @@ TEST(FillsNeverMissed, ABarThatChangedSinceItWasTestedIsTestedAgain)
 
 TEST(FillsNeverMissed, PlaybackSteppedBackAndForwardFillsOnceAndNeverAhead)
 {
-    const RestoreOnExit restore([] { OrderLists::SetSharedWalk(true); });
+    const RestoreOnExit restore([] { FillEngine::SetSharedWalk(true); });
     for (const bool shared : {true, false}) {
-        OrderLists::SetSharedWalk(shared);
+        FillEngine::SetSharedWalk(shared);
         SCOPED_TRACE(shared ? "shared walk" : "order by order");
         FakeHost host;
         FakeChart& chart = host.AddChart("IBM");

@@ -206,7 +206,9 @@ TEST(OrderLists, UnconfirmedStopDraggedBelowTheCloseSells)
     EXPECT_FALSE(order.IsBuy());
 }
 
-TEST(OrderLists, TrailingStopAsksBeforeItIsMoved)
+// The question before it is moved is the account's answer to the change
+// (OrderChangeTest); the lists themselves never ask.
+TEST(OrderLists, TrailingStopIsNotMovedUntilItStopsTrailing)
 {
     FakeHost host;
     host.AddChart("IBM");
@@ -214,14 +216,15 @@ TEST(OrderLists, TrailingStopAsksBeforeItIsMoved)
     AccountOrder order = MakeOrder(1, "IBM", ORDER_STP, false, 45.0, 1, Day(1));
     order.SetTrailingStop(true);
     lists.AddOrder(order);
-    host.answers = {IDYES};
     EXPECT_FALSE(lists.MoveOrder(1, Day(2), 46.0, 1, 50.0, ORDER_EVENT_PLACEMENT, true, -1.0));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].caption, "Moving Trailing Stop");
-    EXPECT_EQ(host.messages[0].key, "MOVE_TRAIL_STOP");
+    EXPECT_TRUE(host.messages.empty());
     lists.GetOrder(order);
-    EXPECT_FALSE(order.IsTrailingStop());
+    EXPECT_DOUBLE_EQ(order.GetEventAt(Day(3)).GetPrice(), 45.0);
+    order.SetTrailingStop(false);
+    lists.UpdateOrder(order);
     EXPECT_TRUE(lists.MoveOrder(1, Day(2), 46.0, 1, 50.0, ORDER_EVENT_PLACEMENT, true, -1.0));
+    lists.GetOrder(order);
+    EXPECT_DOUBLE_EQ(order.GetEventAt(Day(3)).GetPrice(), 46.0);
 }
 
 TEST(OrderLists, DeleteAndSelect)

@@ -75,7 +75,7 @@ AccountOrder RandomOrder(int id, const WalkCase& c, Sequence& random, const Fake
 
 TEST(SharedWalk, MatchesOrderByOrderWalks)
 {
-    const RestoreOnExit restore([] { OrderLists::SetSharedWalk(true); });
+    const RestoreOnExit restore([] { FillEngine::SetSharedWalk(true); });
     for (const WalkCase& c : kWalkCases) {
         FakeHost host;
         host.mode = c.forex ? 1 : 0;
@@ -111,11 +111,11 @@ TEST(SharedWalk, MatchesOrderByOrderWalks)
                 host.now.m_dt += c.clockHour / 24.0;
             else if (random.Below(2) == 0)
                 host.now.m_dt += 2.0 / 1440.0;
-            OrderLists::SetSharedWalk(true);
+            FillEngine::SetSharedWalk(true);
             const int sharedFills = shared.ProcessOrders(host.now);
-            if (shared.FindLists("EURUSD") && shared.FindLists("EURUSD")->LastPassShared())
+            if (shared.FindFillEngine("EURUSD") && shared.FindFillEngine("EURUSD")->LastPassShared())
                 ++sharedPasses;
-            OrderLists::SetSharedWalk(false);
+            FillEngine::SetSharedWalk(false);
             const int singleFills = single.ProcessOrders(host.now);
             ASSERT_EQ(sharedFills, singleFills) << c.name << " at bar " << bar;
             if (shared.FindLists("EURUSD"))

@@ -36,13 +36,13 @@ struct ViewBook : fakes::FakeAccountBook {
 // and answers with the entries given (cancels without).
 struct TicketScript {
     std::vector<int> openedFor;
-    std::optional<TicketEntries> answer;
+    std::optional<OrderEntries> answer;
 };
 
 class ScriptedTicket : public TicketPrompt {
 public:
     explicit ScriptedTicket(TicketScript& script) : m_script(script) {}
-    bool Run(TicketEntries& entries) override
+    bool Run(OrderEntries& entries) override
     {
         if (!m_script.answer)
             return false;
@@ -280,9 +280,9 @@ TEST(AccountFormView, AnOrderRowOpensItsTicketByDoubleClickAndMenu)
     EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), 48.0);
 
     // The menu's "Edit Order", answered with a new price, moves the order.
-    TicketEntries entries;
-    entries.orderType = ORDER_LMT;
-    entries.isBuy = true;
+    OrderEntries entries;
+    entries.type = ORDER_LMT;
+    entries.buy = true;
     entries.quantity = 300;
     entries.price = 47.5;
     entries.date = kNow;

@@ -282,9 +282,9 @@ namespace {
 
 class ScriptedTicket : public TicketPrompt {
 public:
-    explicit ScriptedTicket(std::vector<std::optional<TicketEntries>> answers, int* runs)
+    explicit ScriptedTicket(std::vector<std::optional<OrderEntries>> answers, int* runs)
         : m_answers(std::move(answers)), m_runs(runs) {}
-    bool Run(TicketEntries& entries) override
+    bool Run(OrderEntries& entries) override
     {
         ++*m_runs;
         if (m_answers.empty() || !m_answers.front())
@@ -295,15 +295,15 @@ public:
     }
 
 private:
-    std::vector<std::optional<TicketEntries>> m_answers;
+    std::vector<std::optional<OrderEntries>> m_answers;
     int* m_runs;
 };
 
-TicketEntries Entries(bool buy, int quantity, double price)
+OrderEntries Entries(bool buy, int quantity, double price)
 {
-    TicketEntries e;
-    e.orderType = ORDER_LMT;
-    e.isBuy = buy;
+    OrderEntries e;
+    e.type = ORDER_LMT;
+    e.buy = buy;
     e.quantity = quantity;
     e.price = price;
     e.date = kNow;
@@ -319,7 +319,7 @@ TEST(OrderEditFlow, CancelledTicketDropsAnUnconfirmedOrder)
     const int id = book.account.AddUnconfirmedOrder("IBM", kNow, 24.0, 0, 100, true, ORDER_LMT, true);
     int runs = 0;
     EXPECT_FALSE(EditOrder(book, "IBM", -1, [&](const AccountOrder&) {
-        return std::make_unique<ScriptedTicket>(std::vector<std::optional<TicketEntries>>{std::nullopt}, &runs);
+        return std::make_unique<ScriptedTicket>(std::vector<std::optional<OrderEntries>>{std::nullopt}, &runs);
     }));
     AccountOrder order;
     order.SetSymbol("IBM");
@@ -339,7 +339,7 @@ TEST(OrderEditFlow, CashAccountCannotSellWhatItDoesNotHold)
     int runs = 0;
     EXPECT_TRUE(EditOrder(book, "IBM", id, [&](const AccountOrder&) {
         return std::make_unique<ScriptedTicket>(
-            std::vector<std::optional<TicketEntries>>{Entries(false, 10, 26.0), Entries(true, 10, 24.0)}, &runs);
+            std::vector<std::optional<OrderEntries>>{Entries(false, 10, 26.0), Entries(true, 10, 24.0)}, &runs);
     }));
     EXPECT_EQ(runs, 2);
     ASSERT_EQ(boxes.ShownCount(), 1u);
@@ -370,10 +370,10 @@ TEST(OrderEditFlow, EditedFillPriceReplacesTheFill)
     book.Add(fakes::FilledOrder(1000, "IBM", true, 20.004, 100, At(2024, 3, 1), At(2024, 3, 2, 10)));
     int runs = 0;
     auto edit = [&](double price) {
-        TicketEntries e = Entries(true, 100, price);
-        e.orderType = ORDER_MKT;
+        OrderEntries e = Entries(true, 100, price);
+        e.type = ORDER_MKT;
         return EditOrder(book, "IBM", 1000, [&](const AccountOrder&) {
-            return std::make_unique<ScriptedTicket>(std::vector<std::optional<TicketEntries>>{e}, &runs);
+            return std::make_unique<ScriptedTicket>(std::vector<std::optional<OrderEntries>>{e}, &runs);
         });
     };
     AccountOrder order;

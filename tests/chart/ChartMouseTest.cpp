@@ -1,5 +1,6 @@
 #include "account/Account.h"
 #include "foundation/Log.h"
+#include "tests/account/AccountFakes.h"
 #include "platform/framework/WinMessages.h"
 #include "tests/chart/ChartInteractionSupport.h"
 
@@ -475,6 +476,89 @@ TEST_F(ChartMouse, PointerClickOnAnOrderLineGrabsTheOrder)
     EXPECT_TRUE(hints.Has(HINT_SELECTION, 30));
     chart->OnMouseMove(0, 300, 153);
     EXPECT_DOUBLE_EQ(OrderPrice(SelectedOrder()), std::trunc(100.0 * (100.0 - 100.0 / 3.0)) / 100.0);
+}
+
+// A confirmed trailing stop on the order line: the account's book knows the
+// IBM chart and its close, as the document's host would.
+class ChartMouseTrailingStop : public ChartMouse {
+protected:
+    void SetUp() override
+    {
+        ChartMouse::SetUp();
+        accountHost = std::make_unique<fakes::FakeHost>();
+        const COleDateTime playTo = doc->GetPlayToDate();
+        accountHost->AddChart("IBM").SetDaily({{playTo - COleDateTimeSpan(1, 0, 0, 0), 60, 60, 60, 60}});
+        accountHost->now = playTo;
+        // The chart's book keeps the clock.
+        FakeChartHost::SetActiveDocument(doc.get());
+        auto owned = std::make_unique<AccountWithOrderLine>();
+        account = owned.get();
+        doc->SetAccount(std::move(owned));
+        AccountOrder stop = fakes::MakeOrder(1000, "IBM", ORDER_STP, false, 50.0, 1,
+                                             playTo - COleDateTimeSpan(2, 0, 0, 0));
+        stop.SetTrailingStop(true);
+        account->AddOrder(stop);
+        account->id = 1000;
+        account->lineY = 143;
+    }
+    void TearDown() override
+    {
+        accountHost.reset();
+        FakeChartHost::SetActiveDocument(doc.get());
+        ChartMouse::TearDown();
+    }
+    AccountOrder Stop()
+    {
+        AccountOrder order;
+        order.SetSymbol("IBM");
+        order.SetId(1000);
+        EXPECT_TRUE(account->GetOrder(order));
+        return order;
+    }
+
+    std::unique_ptr<fakes::FakeHost> accountHost;
+    AccountWithOrderLine* account = nullptr;
+};
+
+TEST_F(ChartMouseTrailingStop, DraggingItAsksBeforeTheTrailingStops)
+{
+    for (const int reply : {IDNO, IDYES}) {
+        box.AnswerCaption("Moving Trailing Stop", reply);
+        chart->OnLButtonDown(0, 300, 143);
+        ASSERT_TRUE(chart->IsOrderGrabbed());
+        chart->OnMouseMove(0, 300, 153);
+        EXPECT_FALSE(chart->IsOrderGrabbed()) << "the stop lets go of the mouse";
+        EXPECT_DOUBLE_EQ(Stop().GetEventAt(doc->GetPlayToDate()).GetPrice(), 50.0) << "and stays where it was";
+        EXPECT_EQ(Stop().IsTrailingStop(), reply == IDNO);
+        chart->OnLButtonUp(0, 300, 153);
+    }
+    ASSERT_EQ(box.ShownCount(), 2u);
+    EXPECT_EQ(box.Shown()[0].text, "Moving this stop will disable the auto-trailing function.\n\nDo you want to continue?");
+    EXPECT_EQ(box.Shown()[0].type & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(box.Shown()[0].type & MB_ICONMASK, MB_ICONQUESTION);
+
+    // No longer trailing, the next drag moves it, ten cents below the close at most.
+    chart->OnLButtonDown(0, 300, 143);
+    chart->OnMouseMove(0, 300, 153);
+    EXPECT_TRUE(chart->IsOrderGrabbed());
+    EXPECT_NEAR(Stop().GetEventAt(doc->GetPlayToDate()).GetPrice(), 59.90, 1e-9);
+    EXPECT_EQ(box.ShownCount(), 2u);
+}
+
+TEST_F(ChartMouse, ReleasingASaleACashAccountDoesNotHoldShowsWhyAndKeepsItUnconfirmed)
+{
+    doc->GetAccount()->SetMarginTerms(false, 0.5);
+    doc->m_toolCommand = ID_TOOL_ORDER;
+    const int belowY = PaneTop() + 3 * 70;
+    chart->OnLButtonDown(0, 300, belowY);
+    ASSERT_FALSE(SelectedOrder().IsBuy());
+    box.AnswerCaption("Cash Account Restriction", IDOK);
+    chart->OnLButtonUp(0, 300, belowY);
+    ASSERT_EQ(box.ShownCount(), 1u);
+    EXPECT_EQ(box.Shown()[0].text.rfind("You are attempting to sell 1 quantity.\nYou currently have 0 quantity.", 0), 0u)
+        << box.Shown()[0].text;
+    EXPECT_TRUE(SelectedOrder().IsUnconfirmed());
+    EXPECT_FALSE(chart->IsOrderGrabbed());
 }
 
 // ---- Without a book --------------------------------------------------------------------

@@ -22,15 +22,28 @@ using namespace qrn::test;
 
 namespace {
 
+// The controls shown on the page, those inside its group boxes included.
 std::vector<QWidget*> ShownControls(QWidget* page)
 {
     std::vector<QWidget*> controls;
     for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!w->isVisibleTo(page) || qobject_cast<QGroupBox*>(w))
+        if (!w->isVisibleTo(page))
             continue;
+        if (qobject_cast<QGroupBox*>(w)) {
+            for (QWidget* inside : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (inside->isVisibleTo(page))
+                    controls.push_back(inside);
+            continue;
+        }
         controls.push_back(w);
     }
     return controls;
+}
+
+// Where a control lies on the page.
+QRect OnPage(QWidget* page, QWidget* w)
+{
+    return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
 }
 
 // What a control needs to show its text whole: its size hint's width (a
@@ -52,12 +65,12 @@ std::vector<std::string> FitFaults(ControlTabAccount& tab)
         if (!ShowsTextWhole(w))
             faults.push_back(WidgetName(w) + " cut: " + std::to_string(w->width()) + " of " +
                              std::to_string(w->sizeHint().width()));
-        if (!inside.contains(w->geometry()))
+        if (!inside.contains(OnPage(&tab, w)))
             faults.push_back(WidgetName(w) + " outside the tab");
     }
     for (std::size_t a = 0; a < controls.size(); ++a)
         for (std::size_t b = a + 1; b < controls.size(); ++b)
-            if (controls[a]->geometry().intersects(controls[b]->geometry()))
+            if (OnPage(&tab, controls[a]).intersects(OnPage(&tab, controls[b])))
                 faults.push_back(WidgetName(controls[a]) + " over " + WidgetName(controls[b]));
     // Every control of the order group lies inside its box.
     const QRect group = tab.OrderGroup()->geometry();
@@ -66,7 +79,7 @@ std::vector<std::string> FitFaults(ControlTabAccount& tab)
                        static_cast<QWidget*>(tab.RateField()), static_cast<QWidget*>(tab.TrailingStopBox()),
                        static_cast<QWidget*>(tab.TrailKindList()), static_cast<QWidget*>(tab.TrailAmountField()),
                        static_cast<QWidget*>(tab.ConfirmButton())})
-        if (!group.contains(w->geometry()))
+        if (!group.contains(OnPage(&tab, w)))
             faults.push_back(WidgetName(w) + " outside the order group");
     // Every field name shows whole when the tab is wide enough for it.
     if (tab.width() >= 300) {

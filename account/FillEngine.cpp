@@ -1,6 +1,7 @@
 // The fill engine: when and at which price the working orders of a symbol
 // fill against the bars of its chart.
-#include "account/Account.h"
+#include "account/FillEngine.h"
+
 #include "account/AccountHost.h"
 #include "account/Money.h"
 #include "account/OrderLists.h"
@@ -9,8 +10,9 @@
 #include <atomic>
 #include <cmath>
 
-struct OrderLists::FillContext {
+struct FillEngine::BarContext {
     AccountChart* chart = nullptr;
+    double cashBalance = 0.0;
     COleDateTime target;
     bool daily = false;
     int openHour = 0;
@@ -71,29 +73,33 @@ COleDateTime DayOf(const COleDateTime& t)
 
 } // namespace
 
-int OrderLists::ProcessOrders(const COleDateTime& t)
+int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const COleDateTime& t)
 {
-    std::shared_ptr<AccountChart> chart;
-    if (AccountHost* host = GetAccountHost(); host && !m_orders.empty())
-        chart = host->FindChart(m_orders.front().Symbol());
-    ForgetChangedBars(chart.get());
+    if (m_listsInstance != lists.Instance()) {
+        // Other lists than the last pass's: nothing kept applies to them.
+        m_listsInstance = lists.Instance();
+        m_walk = SharedWalk();
+        m_seen = SeenBars();
+    }
+    AccountChart* chart = lists.m_orders.empty() ? nullptr : market.chart;
+    ForgetChangedBars(lists, chart);
 
     int fills = 0;
     bool changed = false;
-    const bool shared = ProcessSharedWalk(t, chart.get(), fills, changed);
+    const bool shared = ProcessSharedWalk(lists, market, t, fills, changed);
     m_lastPassShared = shared;
     if (!shared) {
-        SettleSharedProgress();
-        for (std::size_t i = 0; i < m_orders.size(); ++i)
-            ProcessOrder(i, t, fills, changed);
+        SettleSharedProgress(lists);
+        for (std::size_t i = 0; i < lists.m_orders.size(); ++i)
+            ProcessOrder(lists, i, market, t, fills, changed);
     }
     if (changed) {
-        ++m_revision;
-        RebuildPositions();
+        ++lists.m_revision;
+        lists.RebuildPositions();
     }
     if (!shared || changed || !m_walk.valid)
-        PrepareSharedWalk(t);
-    RememberSeenBars(chart.get(), t);
+        PrepareSharedWalk(lists, market, t);
+    RememberSeenBars(chart, t);
     return fills;
 }
 
@@ -101,14 +107,14 @@ int OrderLists::ProcessOrders(const COleDateTime& t)
 // they were: a rebuild of the chart's bars from a time behind the last bar
 // tested, a bar arriving ahead of that bar (it moves along), and that bar
 // itself changing (the forming bar) each send the orders back over them.
-void OrderLists::ForgetChangedBars(AccountChart* chart)
+void FillEngine::ForgetChangedBars(OrderLists& lists, AccountChart* chart)
 {
     if (!chart)
         return;
     const int timeFrame = chart->GetTimeFrame();
     const std::uint64_t stamp = chart->GetRebuildStamp();
     if (!m_seen.valid || timeFrame != m_seen.timeFrame) {
-        ForgetTestedBars(nullptr, timeFrame);
+        ForgetTestedBars(lists, nullptr, timeFrame);
         m_seen.stamp = stamp;
         return;
     }
@@ -133,16 +139,16 @@ void OrderLists::ForgetChangedBars(AccountChart* chart)
         }
     }
     if (all)
-        ForgetTestedBars(nullptr, timeFrame);
+        ForgetTestedBars(lists, nullptr, timeFrame);
     else if (have)
-        ForgetTestedBars(&from, timeFrame);
+        ForgetTestedBars(lists, &from, timeFrame);
     m_seen.stamp = stamp;
 }
 
 // Without a time, every bar is forgotten.
-void OrderLists::ForgetTestedBars(const COleDateTime* from, int timeFrame)
+void FillEngine::ForgetTestedBars(OrderLists& lists, const COleDateTime* from, int timeFrame)
 {
-    SettleSharedProgress();
+    SettleSharedProgress(lists);
     m_walk.valid = false;
     COleDateTime cut;
     if (from) {
@@ -151,7 +157,7 @@ void OrderLists::ForgetTestedBars(const COleDateTime* from, int timeFrame)
         // Just before it: bar times are whole seconds.
         cut.m_dt -= 0.5 / 86400.0;
     }
-    for (AccountOrder& order : m_orders) {
+    for (AccountOrder& order : lists.m_orders) {
         AccountOrder::FillProgress& p = order.Progress();
         if (!p.valid)
             continue;
@@ -162,7 +168,7 @@ void OrderLists::ForgetTestedBars(const COleDateTime* from, int timeFrame)
     }
 }
 
-void OrderLists::RememberSeenBars(AccountChart* chart, const COleDateTime& t)
+void FillEngine::RememberSeenBars(AccountChart* chart, const COleDateTime& t)
 {
     if (!chart) {
         m_seen.valid = false;
@@ -199,15 +205,16 @@ void OrderLists::RememberSeenBars(AccountChart* chart, const COleDateTime& t)
         m_seen.bar = bar;
 }
 
-void OrderLists::ProcessOrder(std::size_t i, const COleDateTime& t, int& fills, bool& changed)
+void FillEngine::ProcessOrder(OrderLists& lists, std::size_t i, const FillMarket& market, const COleDateTime& t,
+                              int& fills, bool& changed)
 {
-    AccountOrder& order = m_orders[i];
+    AccountOrder& order = lists.m_orders[i];
     const bool tried = !order.IsUnconfirmed() && t > order.GetLastPlacement().GetDate() && !order.IsFilledAt(t) &&
                        !order.IsCancelled();
     if (tried) {
         const int events = order.GetEventCount();
         const bool cancelled = order.IsCancelled();
-        if (TryFill(i, t)) {
+        if (TryFill(lists, i, market, t)) {
             ++fills;
             changed = true;
         } else if (order.GetEventCount() != events || order.IsCancelled() != cancelled) {
@@ -219,7 +226,7 @@ void OrderLists::ProcessOrder(std::size_t i, const COleDateTime& t, int& fills, 
     }
 }
 
-void OrderLists::SetSharedWalk(bool on)
+void FillEngine::SetSharedWalk(bool on)
 {
     g_sharedWalk = on;
 }
@@ -227,21 +234,19 @@ void OrderLists::SetSharedWalk(bool on)
 // Quiet orders are compared with the extremes of the bars since the shared
 // last tested one; an order that may fill there, or a day order whose day is
 // over, takes the order-by-order walk, which decides exactly as before.
-bool OrderLists::ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, int& fills, bool& changed)
+bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, const COleDateTime& t, int& fills,
+                                   bool& changed)
 {
     SharedWalk& w = m_walk;
-    if (!g_sharedWalk || !w.valid || w.revision != m_revision || !(t > w.time))
+    if (!g_sharedWalk || !w.valid || w.revision != lists.m_revision || !(t > w.time))
         return false;
     if (w.quiet.empty()) {
         for (std::size_t i : w.others)
-            ProcessOrder(i, t, fills, changed);
+            ProcessOrder(lists, i, market, t, fills, changed);
         w.time = t;
         return true;
     }
-    AccountHost* host = GetAccountHost();
-    if (!host)
-        return false;
-    const AccountOrder& first = m_orders[w.quiet.front().index];
+    AccountChart* chart = market.chart;
     if (!chart || chart->GetTimeFrame() != w.timeFrame)
         return false;
     PriceBar bar;
@@ -303,9 +308,9 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, i
     double lowSell = low;
     double highBuy = high;
     double highSell = high;
-    if (any && chart->IsForexSymbol() && host->GetAppMode() == 1) {
+    if (any && chart->IsForexSymbol() && market.forexMode) {
         const double pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
-        const long long half = static_cast<long long>(host->GetPipSpread(first.Symbol()) / 2.0);
+        const long long half = static_cast<long long>(market.pipSpread / 2.0);
         auto adjusted = [pipFactor](double price, long long units) {
             return static_cast<double>(money::WholeUnits(price, pipFactor) + units) / pipFactor;
         };
@@ -333,14 +338,14 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, i
     }
     bool stale = false;
     for (std::size_t i : own) {
-        SettleSharedProgress(m_orders[i]);
-        ProcessOrder(i, t, fills, changed);
+        SettleSharedProgress(lists.m_orders[i]);
+        ProcessOrder(lists, i, market, t, fills, changed);
         // An order that took its own walk and stayed waiting must have
         // tested the same bars; else the sharing starts afresh.
-        stale = stale || m_orders[i].Progress().testedThrough != lastTested;
+        stale = stale || lists.m_orders[i].Progress().testedThrough != lastTested;
     }
     for (std::size_t i : w.others)
-        ProcessOrder(i, t, fills, changed);
+        ProcessOrder(lists, i, market, t, fills, changed);
 
     w.time = t;
     w.testedThrough = lastTested;
@@ -351,7 +356,7 @@ bool OrderLists::ProcessSharedWalk(const COleDateTime& t, AccountChart* chart, i
 }
 
 // An order the shared walk stands for gets its own last tested bar back.
-void OrderLists::SettleSharedProgress(AccountOrder& order) const
+void FillEngine::SettleSharedProgress(AccountOrder& order) const
 {
     AccountOrder::FillProgress& p = order.Progress();
     if (p.sharedWalk != 0 && p.sharedWalk == m_walk.id)
@@ -359,30 +364,30 @@ void OrderLists::SettleSharedProgress(AccountOrder& order) const
     p.sharedWalk = 0;
 }
 
-void OrderLists::SettleSharedProgress()
+void FillEngine::SettleSharedProgress(OrderLists& lists)
 {
     if (m_walk.id == 0)
         return;
-    for (AccountOrder& order : m_orders)
+    for (AccountOrder& order : lists.m_orders)
         SettleSharedProgress(order);
     m_walk.id = 0;
 }
 
-void OrderLists::PrepareSharedWalk(const COleDateTime& t)
+void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, const COleDateTime& t)
 {
     SharedWalk& w = m_walk;
-    SettleSharedProgress();
+    SettleSharedProgress(lists);
     w.valid = false;
     w.dayOrders = false;
     w.quiet.clear();
     w.others.clear();
-    AccountHost* host = GetAccountHost();
-    if (!g_sharedWalk || !host || m_orders.empty())
+    const std::vector<AccountOrder>& orders = lists.m_orders;
+    if (!g_sharedWalk || orders.empty())
         return;
     const std::string* symbol = nullptr;
     bool haveTested = false;
-    for (std::size_t i = 0; i < m_orders.size(); ++i) {
-        const AccountOrder& order = m_orders[i];
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        const AccountOrder& order = orders[i];
         const AccountOrder::FillProgress& p = order.Progress();
         const int type = order.GetOrderType();
         bool quiet = !order.IsUnconfirmed() && !order.IsCancelled() && !order.IsTrailingStop() &&
@@ -428,11 +433,11 @@ void OrderLists::PrepareSharedWalk(const COleDateTime& t)
     if (w.quiet.empty()) {
         // Only orders tried one by one, or none at all.
         w.time = t;
-        w.revision = m_revision;
+        w.revision = lists.m_revision;
         w.valid = true;
         return;
     }
-    std::shared_ptr<AccountChart> chart = host->FindChart(*symbol);
+    AccountChart* chart = market.chart;
     if (!chart)
         return;
     // Where the single walk would resume after the shared bar.
@@ -446,38 +451,36 @@ void OrderLists::PrepareSharedWalk(const COleDateTime& t)
     w.bar = bar;
     w.timeFrame = chart->GetTimeFrame();
     w.time = t;
-    w.revision = m_revision;
+    w.revision = lists.m_revision;
     w.id = ++g_sharedWalkIds;
     for (const QuietOrder& q : w.quiet)
-        m_orders[q.index].Progress().sharedWalk = w.id;
+        orders[q.index].Progress().sharedWalk = w.id;
     w.valid = true;
 }
 
-bool OrderLists::TryFill(std::size_t position, const COleDateTime& t)
+bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t)
 {
-    if (position >= m_orders.size())
+    if (position >= lists.m_orders.size())
         return false;
-    AccountHost* host = GetAccountHost();
-    if (!host)
-        return false;
-    AccountOrder& order = m_orders[position];
-    std::shared_ptr<AccountChart> chart = host->FindChart(order.Symbol());
+    AccountOrder& order = lists.m_orders[position];
+    AccountChart* chart = market.chart;
     if (!chart || order.HasFillEvent())
         return false;
 
     OrderEvent working = order.GetEventAt(t);
 
-    FillContext context;
-    context.chart = chart.get();
+    BarContext context;
+    context.chart = chart;
+    context.cashBalance = market.cashBalance;
     context.target = t;
     context.daily = chart->GetTimeFrame() >= 5;
     const COleDateTime open = chart->GetMarketOpenTime();
     context.openHour = std::max(open.GetHour(), 0);
     context.openMinute = std::max(open.GetMinute(), 0);
-    if (chart->IsForexSymbol() && host->GetAppMode() == 1) {
+    if (chart->IsForexSymbol() && market.forexMode) {
         context.spread = true;
         context.pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
-        const double half = host->GetPipSpread(order.Symbol()) / 2.0;
+        const double half = market.pipSpread / 2.0;
         context.adjust = static_cast<long long>(order.IsBuy() ? half : -half);
     }
 
@@ -524,7 +527,7 @@ bool OrderLists::TryFill(std::size_t position, const COleDateTime& t)
     if (last >= 0 && chart->WalkBar(last, bar)) {
         const COleDateTime barTime = TimeOf(bar);
         if (barTime > working.GetDate() && barTime <= t && IsTrailingStopOrder(order)) {
-            const OrderEvent moved = TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue());
+            const OrderEvent moved = TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue(), market.cashBalance);
             if (!moved.IsEmpty())
                 working = moved;
         }
@@ -539,8 +542,8 @@ bool OrderLists::TryFill(std::size_t position, const COleDateTime& t)
     return false;
 }
 
-OrderLists::BarTest OrderLists::TestBar(AccountOrder& order, const FillContext& context, const PriceBar& bar,
-                                        OrderEvent& working)
+FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar,
+                                        OrderEvent& working) const
 {
     double o = bar.GetOpenValue();
     double h = bar.GetHighValue();
@@ -598,21 +601,21 @@ OrderLists::BarTest OrderLists::TestBar(AccountOrder& order, const FillContext& 
         return BarTest::Filled;
     }
     if (IsTrailingStopOrder(order)) {
-        const OrderEvent moved = TrailingStopPrice(order, t, working, *context.chart, c);
+        const OrderEvent moved = TrailingStopPrice(order, t, working, *context.chart, c, context.cashBalance);
         if (!moved.IsEmpty())
             working = moved;
     }
     return BarTest::NotFilled;
 }
 
-OrderEvent OrderLists::TrailingStopPrice(AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
-                                         AccountChart& chart, double close)
+OrderEvent FillEngine::TrailingStopPrice(AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
+                                         AccountChart& chart, double close, double cashBalance) const
 {
-    if (!GetAccountHost() || chart.GetDisplayedCount() == 0)
+    if (chart.GetDisplayedCount() == 0)
         return OrderEvent();
     const std::size_t i = chart.FindDisplayedBar(t);
     bool moves = true;
-    double target = TrailingTarget(order, t, working, chart, i, close, moves);
+    double target = TrailingTarget(order, t, working, chart, i, close, cashBalance, moves);
     if (!moves || !std::isfinite(target))
         return OrderEvent();
     target = money::CutToDigits(target, chart.GetPriceDigits());
@@ -626,8 +629,9 @@ OrderEvent OrderLists::TrailingStopPrice(AccountOrder& order, const COleDateTime
     return moved;
 }
 
-double OrderLists::TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
-                                  AccountChart& chart, std::size_t i, double close, bool& moves) const
+double FillEngine::TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
+                                  AccountChart& chart, std::size_t i, double close, double cashBalance,
+                                  bool& moves) const
 {
     const double a = order.GetTrailAmount();
     const bool buy = order.IsBuy();
@@ -636,7 +640,7 @@ double OrderLists::TrailingTarget(const AccountOrder& order, const COleDateTime&
     case TRAIL_DOLLARS: {
         double amount = a;
         if (order.GetTrailKind() == TRAIL_PERCENT_BALANCE)
-            amount = a / 100.0 * (m_account ? m_account->GetStatistics().cashBalance : 0.0);
+            amount = a / 100.0 * cashBalance;
         if (working.GetQuantity() <= 0) {
             moves = false;
             return 0.0;
