@@ -346,6 +346,11 @@ TEST(ConnectionMachineTest, AHundredClientsLosingOneServerComeBackSpread)
     Scene s;
     for (int i = 0; i < kClients; ++i)
         ASSERT_TRUE(s.LogOn(s.NewClient()));
+    // The opens each client made before the loss: its first attempt after it
+    // is the next one, whenever it falls (a full-jitter delay may be zero).
+    std::vector<std::size_t> opensBefore;
+    for (const auto& c : s.clients)
+        opensBefore.push_back(c->transport.openTimes.size());
     const TimePoint lost = s.world.Now();
     s.server.CloseAll();
     s.server.accepting = false;
@@ -353,11 +358,10 @@ TEST(ConnectionMachineTest, AHundredClientsLosingOneServerComeBackSpread)
     s.world.RunFor(2min);
 
     std::vector<Clock::duration> firstDelay;
-    for (const auto& c : s.clients) {
-        const auto again = std::find_if(c->transport.openTimes.begin(), c->transport.openTimes.end(),
-                                        [&](TimePoint t) { return t > lost; });
-        ASSERT_NE(again, c->transport.openTimes.end());
-        firstDelay.push_back(*again - lost);
+    for (std::size_t i = 0; i < s.clients.size(); ++i) {
+        const auto& c = s.clients[i];
+        ASSERT_GT(c->transport.openTimes.size(), opensBefore[i]);
+        firstDelay.push_back(c->transport.openTimes[opensBefore[i]] - lost);
         ExpectUserSeesTheState(*c, State::LoggedOn);
     }
     std::sort(firstDelay.begin(), firstDelay.end());
