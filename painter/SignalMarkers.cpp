@@ -84,6 +84,13 @@ public:
         : m_context(context), m_chart(context.chart), m_prefs(context.chart.Prefs()),
           m_bars(std::as_const(context.chart).Bars()), m_overlays(OverlaysOf(m_prefs))
     {
+        // The price pane less the texts written on it: an arrow never covers a legend item or an order's label.
+        m_clip.CreateRectRgnIndirect(&context.geometry.pricePaneRect);
+        for (const CRect& text : context.values.paneTexts) {
+            CRgn box;
+            box.CreateRectRgnIndirect(&text);
+            m_clip.CombineRgn(&m_clip, &box, RGN_DIFF);
+        }
     }
 
     void Draw();
@@ -106,6 +113,7 @@ private:
     const ChartPrefsData& m_prefs;
     const LockedSeries<const CChart::BarSeries> m_bars;
     std::array<OverlayArrows, 4> m_overlays;
+    CRgn m_clip;
 };
 
 bool SignalMarkers::HasSources() const
@@ -213,7 +221,7 @@ void SignalMarkers::DrawMarker(long bar, int x, int stack, bool up, int row, int
     CPen pen(PS_SOLID, proportional ? PriceBars::BarPenWidth(tick) : 1, color);
     CBrush brush(color);
     SavedDC saved(dc);
-    ClipTo(dc, m_context.geometry.pricePaneRect);
+    dc.SelectClipRgn(&m_clip);
     dc.SelectObject(&pen);
     dc.SelectObject(&brush);
 
