@@ -77,8 +77,9 @@ double DailyCloseBefore(const CChart& chart, double day)
 }
 
 // On an intraday chart, the day's change in per cent: the close of the bar at
-// the book's time against the last close of the day before (the day's bars
-// before it, else the daily series); 0 when it cannot be computed.
+// the book's time against the close of the day before (the daily series',
+// else the last bar of that day among the chart's own bars); 0 when it
+// cannot be computed.
 double DayPercentChange(const QRNDoc& doc, const CChart& chart)
 {
     double close = 0.0, prior = 0.0, day = 0.0;
@@ -96,8 +97,9 @@ double DayPercentChange(const QRNDoc& doc, const CChart& chart)
         if (std::floor(bars[i].GetTimeValue()) < day)
             prior = bars[i].GetCloseValue();
     }
-    if (prior == 0.0)
-        prior = DailyCloseBefore(chart, day);  // the displayed series' lock is released first
+    // The displayed series' lock is released before the daily series' is taken.
+    if (const double daily = DailyCloseBefore(chart, day); daily != 0.0)
+        prior = daily;
     return prior != 0.0 ? (close - prior) / prior * 100.0 : 0.0;
 }
 

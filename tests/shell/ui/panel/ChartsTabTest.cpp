@@ -329,8 +329,9 @@ TEST_F(ChartsTabTest, StockPriceShowsTheChartsDigits)
 }
 
 // On an intraday chart the Change column shows the day's change: the close
-// at the book's time against the last close of the day before, not the
-// change of the last bar of minutes.
+// at the book's time against the close of the day before (from the daily
+// bars when the chart has them, else its last bar of minutes that day), not
+// the change of the last bar of minutes.
 TEST_F(ChartsTabTest, IntradayChangeIsTheDaysChange)
 {
     auto chart = std::make_shared<CChart>();
@@ -363,6 +364,16 @@ TEST_F(ChartsTabTest, IntradayChangeIsTheDaysChange)
     // At the first bar of the day, its own change against yesterday's close.
     doc->SetPlayToDate(bars[2].GetDate());
     EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE), "1.00%");
+    // The daily bars' close of the day before is the day's reference.
+    {
+        PriceBar day;
+        day.SetDateTime(COleDateTime(2011, 1, 4, 0, 0, 0)).SetOpen(98.0).SetHigh(101.0).SetLow(97.0);
+        day.SetClose(98.0).SetVolume(1000);
+        const auto daily = chart->Daily();
+        daily->push_back(day);
+    }
+    doc->SetPlayToDate(bars.back().GetDate());
+    EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE), "4.08%");
 }
 
 } // namespace
