@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QThread>
 
 #include <functional>
@@ -17,18 +16,6 @@ namespace {
 
 using namespace qrn::test;
 using namespace std::chrono_literals;
-
-constexpr const char* kLogonTitle = "^Ostrel Kalvenor (Stocks|Forex)$";
-
-// 11:00 New York time on a weekday a week back: inside the session and
-// inside the stand-in's generated history.
-QString SessionMoment()
-{
-    QDate day = QDate::currentDate().addDays(-7);
-    while (day.dayOfWeek() > 5)
-        day = day.addDays(-1);
-    return day.toString("yyyy-MM-dd") + " 11:00";
-}
 
 class StockChartsWholeTest : public ::testing::Test {
 protected:
@@ -42,7 +29,7 @@ protected:
     {
         WholeProgram::Options options;
         options.programArguments = {"/logdebug"};
-        options.standinArguments = {"--start-at", SessionMoment()};
+        options.standinArguments = {"--start-at", SessionMomentAWeekBack()};
         options.stringSettings = {{"YQ_QUOTE_POLL_MS", "2000"}};
         return options;
     }
@@ -128,18 +115,8 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonStocksComeFromTheDataServe
 {
     WholeProgram program(SessionOptions());
     ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.AcceptLicenceAgreement());
-    const QString dialog = program.WaitForWindow(kLogonTitle);
-    ASSERT_FALSE(dialog.isEmpty());
-    // After the password: the remember check box, then the stocks button,
-    // pressed with Control held; Control stays down until the main window is up.
-    ASSERT_TRUE(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
-                program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
-                program.Key("Tab"));
-    ASSERT_TRUE(program.Display().XDoTool({"keydown", "ctrl"}).has_value());
-    ASSERT_TRUE(program.Key("Return"));
-    const QString frame = program.WaitForWindow("^QRN KV");
-    program.Display().XDoTool({"keyup", "ctrl"});
+    // The stocks button pressed with Control held; Control stays down until the main window is up.
+    const QString frame = program.LogOnAsDemoUserHoldingControl();
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     const QRect window = program.WindowGeometry(frame);
     const QRect charts = Charts(window);
