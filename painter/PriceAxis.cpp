@@ -330,10 +330,6 @@ std::vector<PriceAxis::Word> PriceAxis::PlaceWords() const
     if (!prices || !m_context.hasBook)
         return words;
     const PaintGeometry& g = m_context.geometry;
-    SavedDC saved(m_dc);
-    CPen pen;
-    PaintObjects::StoredPen(pen, m_context.chart.Prefs().PEN_CHART_BIDASK_LINE);
-    m_dc.SelectObject(&pen);
     std::vector<painter::LabelSpan> spans;
     for (const auto& [text, price] : {std::pair<const char*, double>{"Buy", prices->buy}, {"Sell", prices->sell}}) {
         const auto y = g.PriceRow(price);

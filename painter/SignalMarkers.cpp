@@ -13,6 +13,7 @@
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -84,13 +85,7 @@ public:
         : m_context(context), m_chart(context.chart), m_prefs(context.chart.Prefs()),
           m_bars(std::as_const(context.chart).Bars()), m_overlays(OverlaysOf(m_prefs))
     {
-        // The price pane less the texts written on it: an arrow never covers a legend item or an order's label.
-        m_clip.CreateRectRgnIndirect(&context.geometry.pricePaneRect);
-        for (const CRect& text : context.values.paneTexts) {
-            CRgn box;
-            box.CreateRectRgnIndirect(&text);
-            m_clip.CombineRgn(&m_clip, &box, RGN_DIFF);
-        }
+        m_pane.CreateRectRgnIndirect(&context.geometry.pricePaneRect);
     }
 
     void Draw();
@@ -112,9 +107,31 @@ private:
     CChart& m_chart;
     const ChartPrefsData& m_prefs;
     const LockedSeries<const CChart::BarSeries> m_bars;
+    // The clip of an arrow: the price pane, less the texts written on it
+    // where the arrow would cover one (a legend item, an order's label).
+    CRgn* ClipFor(const CRect& arrow);
+
     std::array<OverlayArrows, 4> m_overlays;
-    CRgn m_clip;
+    CRgn m_pane;
+    CRgn m_paneLessTexts;  // made when an arrow first meets a text
 };
+
+CRgn* SignalMarkers::ClipFor(const CRect& arrow)
+{
+    const std::vector<CRect>& texts = m_context.values.paneTexts;
+    CRect common;
+    if (std::none_of(texts.begin(), texts.end(), [&](const CRect& text) { return common.IntersectRect(arrow, text); }))
+        return &m_pane;
+    if (!m_paneLessTexts.GetSafeHandle()) {
+        m_paneLessTexts.CreateRectRgnIndirect(&m_context.geometry.pricePaneRect);
+        for (const CRect& text : texts) {
+            CRgn box;
+            box.CreateRectRgnIndirect(&text);
+            m_paneLessTexts.CombineRgn(&m_paneLessTexts, &box, RGN_DIFF);
+        }
+    }
+    return &m_paneLessTexts;
+}
 
 bool SignalMarkers::HasSources() const
 {
@@ -218,13 +235,7 @@ void SignalMarkers::DrawMarker(long bar, int x, int stack, bool up, int row, int
     const int tick = m_chart.GetTickWidth();
     const int timeFrame = m_context.geometry.timeFrame;
     const bool proportional = timeFrame >= 0 && timeFrame < 8 && m_prefs.BOOL_CHART_PROP_WIDTH[timeFrame];
-    CPen pen(PS_SOLID, proportional ? PriceBars::BarPenWidth(tick) : 1, color);
-    CBrush brush(color);
-    SavedDC saved(dc);
-    dc.SelectClipRgn(&m_clip);
-    dc.SelectObject(&pen);
-    dc.SelectObject(&brush);
-
+    const int penWidth = proportional ? PriceBars::BarPenWidth(tick) : 1;
     const int cx = x - tick / 2;
     const double diagonal = 2.0 * tick / std::sqrt(2.0);
     const int step = static_cast<int>(std::trunc(2.0 * diagonal));
@@ -242,6 +253,15 @@ void SignalMarkers::DrawMarker(long bar, int x, int stack, bool up, int row, int
         {cx - tick, row0 + dir * tick},
         {cx, row0},
     };
+    const int reach = penWidth / 2 + 1;
+    const CRect box(cx - tick - reach, std::min(row0, row0 + dir * (tick + shaft)) - reach, cx + tick + reach + 1,
+                    std::max(row0, row0 + dir * (tick + shaft)) + reach + 1);
+    CPen pen(PS_SOLID, penWidth, color);
+    CBrush brush(color);
+    SavedDC saved(dc);
+    dc.SelectClipRgn(ClipFor(box));
+    dc.SelectObject(&pen);
+    dc.SelectObject(&brush);
     dc.Polygon(arrow, 8);
 }
 

@@ -51,7 +51,8 @@ std::string VolumeItemText(double volume, const NumberFormat& format)
 class PriceLegend::Row {
 public:
     Row(PaintContext& context, int x, int y, int height)
-        : m_row(context, x, y, height, context.geometry.pricePaneRect.right - kRightRoom, true)
+        : m_row(context, x, y, height, context.geometry.pricePaneRect.right - kRightRoom,
+                painter::LegendRow::Place::PricePane)
     {
     }
 

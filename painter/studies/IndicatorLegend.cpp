@@ -36,7 +36,8 @@ void DrawReadoutRows(PaintContext& context, const IndicatorWindow& window, long 
             continue;
         const int y = fromTop ? r.top + row * lineHeight : r.bottom - (row + 1) * lineHeight;
         ++row;
-        LegendRow line(context, r.left + kRowIndent, y, lineHeight, r.right - kRightRoom, false);
+        LegendRow line(context, r.left + kRowIndent, y, lineHeight, r.right - kRightRoom,
+                       LegendRow::Place::IndicatorWindow);
         for (const ReadoutItem& item : ReadoutRow(context, *study, bar))
             line.Item(item.text, item.color, item.gap);
     }

@@ -177,7 +177,8 @@ struct CDC::Private {
         if (s.hasClip) {
             // Qt's raster painter ignores a region of several rectangles set
             // while clipping is off: clipping goes on first.
-            painter.setClipping(true);
+            if (!painter.hasClipping())
+                painter.setClipping(true);
             painter.setClipRegion(s.clip, Qt::ReplaceClip);
         } else
             painter.setClipping(false);

@@ -258,8 +258,7 @@ TEST_F(PriceLegendTest, ChangeHasTwoDecimalsOnAFiveDigitChart)
 }
 
 // In a narrow pane a row ends where the pane ends: the item that reaches the
-// edge is cut with "...", later items are left out, and every item stands on
-// the chart's background so that no bar under it crosses its text.
+// edge is cut with "...", later items are left out.
 TEST_F(PriceLegendTest, ARowIsCutWithAnEllipsisAtThePanesRightEdge)
 {
     auto chart = LegendChart();
@@ -277,11 +276,4 @@ TEST_F(PriceLegendTest, ARowIsCutWithAnEllipsisAtThePanesRightEdge)
     for (const DcRecord* item : row) {
         EXPECT_LE(item->points.front().x + surface.Dc().GetTextExtent(item->text).cx, pane.right) << item->text;
     }
-    // The background under the row, from its first item to its last.
-    const int right = last.points.front().x + surface.Dc().GetTextExtent(last.text).cx;
-    bool covered = false;
-    for (const DcRecord& r : surface.Dc().RecordsOf("FillSolidRect"))
-        covered = covered || (r.color == chart->Prefs().COLOR_CHART_BACKGROUND && r.rect.top == pane.top &&
-                              r.rect.right == right);
-    EXPECT_TRUE(covered);
 }
