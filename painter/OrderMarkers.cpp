@@ -185,9 +185,10 @@ void DrawOrder(PaintContext& context, const AccountOrder& order)
         dc.LineTo(pane.right, apex.y);
     }
     if ((order.style.flags & ORDER_STYLE_TEXT) || order.IsCancelled()) {
-        const CPoint origin = LabelOrigin(context, g, dc.GetTextExtent(text));
+        const CSize size = dc.GetTextExtent(text);
+        const CPoint origin = LabelOrigin(context, g, size);
         dc.TextOut(origin.x, origin.y, text);
-        context.values.paneTexts.push_back(CRect(origin, dc.GetTextExtent(text)));
+        context.values.paneTexts.push_back(CRect(origin, size));
     }
     if (order.IsSelected()) {
         dc.SelectStockObject(HOLLOW_BRUSH);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace painter {
 
@@ -77,6 +78,29 @@ std::array<OverlayArrows, 4> OverlaysOf(const ChartPrefsData& p)
     }};
 }
 
+// The rectangles less one rectangle, as rectangles (each split into the up
+// to four parts around it).
+std::vector<CRect> SubtractRect(const std::vector<CRect>& rects, const CRect& cut)
+{
+    std::vector<CRect> out;
+    for (const CRect& r : rects) {
+        CRect common;
+        if (!common.IntersectRect(r, cut)) {
+            out.push_back(r);
+            continue;
+        }
+        if (r.top < common.top)
+            out.emplace_back(r.left, r.top, r.right, common.top);
+        if (common.bottom < r.bottom)
+            out.emplace_back(r.left, common.bottom, r.right, r.bottom);
+        if (r.left < common.left)
+            out.emplace_back(r.left, common.top, common.left, common.bottom);
+        if (common.right < r.right)
+            out.emplace_back(common.right, common.top, r.right, common.bottom);
+    }
+    return out;
+}
+
 class SignalMarkers {
 public:
     // Holds the displayed series for the whole pass (the paint holds it
@@ -107,30 +131,26 @@ private:
     CChart& m_chart;
     const ChartPrefsData& m_prefs;
     const LockedSeries<const CChart::BarSeries> m_bars;
-    // The clip of an arrow: the price pane, less the texts written on it
-    // where the arrow would cover one (a legend item, an order's label).
-    CRgn* ClipFor(const CRect& arrow);
+    // The parts of the price pane an arrow in that box may ink: the pane, or
+    // where the arrow would cover a text written on it (a legend item, an
+    // order's label), the box less those texts, in rectangles.
+    std::vector<CRect> ClipsFor(const CRect& arrow) const;
 
     std::array<OverlayArrows, 4> m_overlays;
     CRgn m_pane;
-    CRgn m_paneLessTexts;  // made when an arrow first meets a text
 };
 
-CRgn* SignalMarkers::ClipFor(const CRect& arrow)
+std::vector<CRect> SignalMarkers::ClipsFor(const CRect& arrow) const
 {
-    const std::vector<CRect>& texts = m_context.values.paneTexts;
-    CRect common;
-    if (std::none_of(texts.begin(), texts.end(), [&](const CRect& text) { return common.IntersectRect(arrow, text); }))
-        return &m_pane;
-    if (!m_paneLessTexts.GetSafeHandle()) {
-        m_paneLessTexts.CreateRectRgnIndirect(&m_context.geometry.pricePaneRect);
-        for (const CRect& text : texts) {
-            CRgn box;
-            box.CreateRectRgnIndirect(&text);
-            m_paneLessTexts.CombineRgn(&m_paneLessTexts, &box, RGN_DIFF);
-        }
-    }
-    return &m_paneLessTexts;
+    const CRect& pane = m_context.geometry.pricePaneRect;
+    std::vector<CRect> parts;
+    CRect inside;
+    if (!inside.IntersectRect(arrow, pane))
+        return parts;
+    parts.push_back(inside);
+    for (const CRect& text : m_context.values.paneTexts)
+        parts = SubtractRect(parts, text);
+    return parts;
 }
 
 bool SignalMarkers::HasSources() const
@@ -259,10 +279,20 @@ void SignalMarkers::DrawMarker(long bar, int x, int stack, bool up, int row, int
     CPen pen(PS_SOLID, penWidth, color);
     CBrush brush(color);
     SavedDC saved(dc);
-    dc.SelectClipRgn(ClipFor(box));
     dc.SelectObject(&pen);
     dc.SelectObject(&brush);
-    dc.Polygon(arrow, 8);
+    const std::vector<CRect>& texts = m_context.values.paneTexts;
+    CRect common;
+    if (std::none_of(texts.begin(), texts.end(), [&](const CRect& text) { return common.IntersectRect(box, text); })) {
+        dc.SelectClipRgn(&m_pane);
+        dc.Polygon(arrow, 8);
+        return;
+    }
+    // Rectangle by rectangle: a clip of one rectangle costs little, one of many a great deal.
+    for (const CRect& part : ClipsFor(box)) {
+        ClipTo(dc, part);
+        dc.Polygon(arrow, 8);
+    }
 }
 
 } // namespace

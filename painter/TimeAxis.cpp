@@ -199,7 +199,10 @@ void TimeAxis::DrawList(const std::vector<Mark>& list, const CRect& row, bool ti
         if (box.Width() <= 0 || (minWidth > 0 && box.Width() <= minWidth))
             continue;
         box.DeflateRect(kLabelInset, 0);
-        const std::string label = painter::FitText(m_dc, text(m_context, list[i].key), box.Width());
+        std::string label = text(m_context, list[i].key);
+        // A box as wide as the label's characters at their widest holds it whole without measuring.
+        if (static_cast<int>(label.size()) * m_widestCharacter > box.Width())
+            label = painter::FitText(m_dc, label, box.Width());
         if (!label.empty())
             m_dc.DrawText(label, box, 0);
     }
@@ -244,6 +247,9 @@ void TimeAxis::Draw()
     CFont font;
     PaintObjects::PointFont(font, prefs.FONT_RULER_FG, m_dc);
     m_dc.SelectObject(&font);
+    TEXTMETRIC metrics{};
+    m_dc.GetTextMetrics(&metrics);
+    m_widestCharacter = std::max(1, static_cast<int>(metrics.tmMaxCharWidth));
     m_dc.SetTextColor(prefs.COLOR_RULER_FG);
     m_dc.SelectObject(&m_gridPen);
     const Marks marks = CollectMarks();

@@ -107,7 +107,7 @@ void DrawMAX(PaintContext& context, long currentBar)
     const ChartPrefsData& p = context.chart.Prefs();
     OverlayScope scope(context);
     DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), p.VAL_OVERLAY_MAX_PERIOD,
-                      {{p.LOGPEN_OVERLAY_MAX, [&context](long j) { return Value(context, kMaxSeries, j); }}});
+                      {{p.LOGPEN_OVERLAY_MAX, kMaxSeries}});
 }
 
 } // namespace painter::overlays

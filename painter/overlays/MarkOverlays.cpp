@@ -167,10 +167,8 @@ void DrawRLGL(PaintContext& context, long currentBar)
 
         if (p.VAL_OVERLAY_RLGL_FORMULA > kLastSimpleFormula && p.BOOL_OVERLAY_RLGL_SHOWBANDS) {
             // At each bar the first band's segment, then the second's.
-            DrawLinesBarByBar(
-                context, FirstVisibleBar(context, currentBar), 0,
-                {{p.PEN_OVERLAY_RLGL_BANDS, [&context](long j) { return Value(context, kBandSeries1, j); }},
-                 {p.PEN_OVERLAY_RLGL_BANDS, [&context](long j) { return Value(context, kBandSeries2, j); }}});
+            DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), 0,
+                              {{p.PEN_OVERLAY_RLGL_BANDS, kBandSeries1}, {p.PEN_OVERLAY_RLGL_BANDS, kBandSeries2}});
         }
     }
     if (p.BOOL_OVERLAY_RLGL_SHOWBLUE == 0 || p.BOOL_OVERLAY_RLGL_SHOWBLUE == 1) {

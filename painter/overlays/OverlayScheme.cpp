@@ -62,6 +62,12 @@ void SeriesSegment(PaintContext& context, int id, long bar, long x)
     Segment(context, x, Value(context, id, bar - 1), Value(context, id, bar));
 }
 
+double BarLine::ValueAt(PaintContext& context, long j) const
+{
+    const long d = std::max(0L, offset);  // never a bar after j
+    return Value(context, series, j >= d ? j - d : j);
+}
+
 void DrawLinesBarByBar(PaintContext& context, long start, long threshold, const std::vector<BarLine>& lines)
 {
     if (lines.empty())
@@ -88,8 +94,8 @@ void DrawLinesBarByBar(PaintContext& context, long start, long threshold, const 
             // From the centre of bar i - 1 to the centre of bar i, as Segment draws it.
             const LONG centre = static_cast<LONG>(x - t / 2);
             for (size_t n = 0; n < lines.size(); ++n) {
-                const std::optional<int> y1 = rightBar == i ? right[n] : Row(context, lines[n].value(i));
-                const std::optional<int> y0 = Row(context, lines[n].value(i - 1));
+                const std::optional<int> y1 = rightBar == i ? right[n] : Row(context, lines[n].ValueAt(context, i));
+                const std::optional<int> y0 = Row(context, lines[n].ValueAt(context, i - 1));
                 if (y0 && y1)
                     bar[n] = BarSegments::Segment{POINT{static_cast<LONG>(centre - t), *y0}, POINT{centre, *y1}};
                 else

@@ -8,7 +8,6 @@
 #include "painter/PaintObjects.h"
 #include "platform/gdi/DC.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,16 +60,21 @@ void SeriesSegment(PaintContext& context, int id, long bar, long x);
 // Draws the points collected so far as one polyline and starts a new run.
 void DrawRun(CDC& dc, std::vector<POINT>& points);
 
-// One line of a set drawn bar by bar: its pen and its value at a bar.
+// One line of a set drawn bar by bar: its pen and its overlay series,
+// displaced `offset` bars to the right (the value drawn at bar j is the
+// series' value at j - offset, or at j itself while j < offset).
 struct BarLine {
     LOGPEN pen;
-    std::function<double(long)> value;
+    int series;
+    long offset = 0;
+
+    double ValueAt(PaintContext& context, long j) const;
 };
 
 // The lines' segments, bar by bar from `start` leftwards as the walk visits
 // the bars, every bar i > threshold getting the segment of each line in
-// turn, from the centre of bar i - 1 at value(i - 1) to the centre of bar i
-// at value(i) (none where a value maps to no row): the picture MoveTo and
+// turn, from the centre of bar i - 1 at its value there to the centre of bar
+// i at its value there (none where a value maps to no row): the picture MoveTo and
 // LineTo leave when they draw the segments one by one in that order, so
 // where two lines meet, the one drawn later at that bar lies on top.
 void DrawLinesBarByBar(PaintContext& context, long start, long threshold, const std::vector<BarLine>& lines);

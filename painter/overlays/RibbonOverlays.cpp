@@ -51,7 +51,7 @@ void DrawRibbonOverlay(PaintContext& context, long currentBar)
         pen.lopnColor =
             InterpolateColor(k, kRibbonLines, p.LOGPEN_OVERLAY_RBN_FAST.lopnColor, p.LOGPEN_OVERLAY_RBN_SLOW.lopnColor);
         const int series = k == 0 ? kRibbonFirstSeries : kRibbonOtherSeries + k;
-        lines.push_back({pen, [&context, series](long j) { return Value(context, series, j); }});
+        lines.push_back({pen, series});
     }
     DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), 0, lines);
 }
@@ -76,8 +76,7 @@ void DrawAdvantageLines(PaintContext& context, long currentBar)
     OverlayScope scope(context);
     const long threshold = std::max(p.BOOL_OVERLAY_ADV_PERIOD, p.BOOL_OVERLAY_ADV_PERIOD2);
     DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), threshold,
-                      {{p.LOGPEN_OVERLAY_ADV_1, [&context](long j) { return Value(context, kAdvantageSeries1, j); }},
-                       {p.LOGPEN_OVERLAY_ADV_2, [&context](long j) { return Value(context, kAdvantageSeries2, j); }}});
+                      {{p.LOGPEN_OVERLAY_ADV_1, kAdvantageSeries1}, {p.LOGPEN_OVERLAY_ADV_2, kAdvantageSeries2}});
 
     // The projection one bar ahead of the current bar.
     const std::vector<PriceBar>& bars = *context.chart.Bars();
