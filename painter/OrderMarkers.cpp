@@ -28,6 +28,7 @@ namespace {
 constexpr int kStocksMode = 0;
 constexpr int kForexMode = 1;
 constexpr int kLeftButton = 0x01;  // VK_LBUTTON
+constexpr int kLabelRoom = 3;      // between a label and the marker or the pane's edge
 
 const char* const kOrderTypeNames[] = {"MKT", "MOO", "MOC", "MIT", "LMT", "STP"};
 
@@ -103,6 +104,42 @@ void DrawMarkerFillAndCross(CDC& dc, const OrderMarkerGeometry& g, const Account
     }
 }
 
+// Where an order's text goes: beside its marker, whole inside the price pane.
+// It starts right of the marker, or ends left of it where the pane has no
+// room on the right; a price above or below the pane's range keeps its text
+// at the pane's top or foot; and the text moves off the legend's items
+// (down from a legend at the top, up from one at the foot).
+CPoint LabelOrigin(const PaintContext& context, const OrderMarkerGeometry& g, CSize size)
+{
+    const CRect& pane = context.geometry.pricePaneRect;
+    int x = g.textOrigin.x;
+    if (x + size.cx > pane.right - kLabelRoom) {
+        x = g.box.left - kLabelRoom - size.cx;
+        if (x < pane.left + kLabelRoom)
+            x = std::max(static_cast<int>(pane.left) + kLabelRoom, static_cast<int>(pane.right) - kLabelRoom - size.cx);
+    }
+    const int highest = pane.top;
+    const int lowest = std::max(highest, static_cast<int>(pane.bottom) - size.cy);
+    int y = std::clamp(static_cast<int>(g.textOrigin.y), highest, lowest);
+    const bool legendAtTop = context.chart.Prefs().legendAtTop;
+    for (bool moved = true; moved;) {
+        moved = false;
+        const CRect label(x, y, x + size.cx, y + size.cy);
+        for (const CRect& text : context.values.paneTexts) {
+            CRect common;
+            if (!common.IntersectRect(label, text))
+                continue;
+            const int next = legendAtTop ? text.bottom : text.top - size.cy;
+            if (next < highest || next > lowest)
+                break;
+            y = next;
+            moved = true;
+            break;
+        }
+    }
+    return CPoint(x, y);
+}
+
 bool IsDragged(const PaintContext& context, const AccountOrder& order, const OrderMarkerEvents& events)
 {
     return context.host.IsKeyDown(kLeftButton) && !events.filled && !order.IsCancelled() &&
@@ -148,8 +185,12 @@ void DrawOrder(PaintContext& context, const AccountOrder& order)
         dc.MoveTo(pane.left, apex.y);
         dc.LineTo(pane.right, apex.y);
     }
-    if ((order.style.flags & ORDER_STYLE_TEXT) || order.IsCancelled())
-        dc.TextOut(g.textOrigin.x, g.textOrigin.y, text);
+    if ((order.style.flags & ORDER_STYLE_TEXT) || order.IsCancelled()) {
+        const CSize size = dc.GetTextExtent(text);
+        const CPoint origin = LabelOrigin(context, g, size);
+        dc.TextOut(origin.x, origin.y, text);
+        context.values.paneTexts.push_back(CRect(origin, size));
+    }
     if (order.IsSelected()) {
         dc.SelectStockObject(HOLLOW_BRUSH);
         dc.Rectangle(g.box);

@@ -1,8 +1,11 @@
 // Values one step of a paint hands to later steps of the same paint.
 #pragma once
 
+#include "platform/core/WinTypes.h"
+
 #include <array>
 #include <string>
+#include <vector>
 
 struct PaintValues {
     static constexpr int kLabelCount = 51;
@@ -10,6 +13,9 @@ struct PaintValues {
     std::array<std::string, kLabelCount> labels;
     // The zig-zag stop value, written by the zig-zag overlay, shown by the price legend.
     double zigZagValue = 0.0;
+    // The boxes of the texts written on the price pane so far (the legend's
+    // items, the orders' labels): later marks leave them readable.
+    std::vector<CRect> paneTexts;
     // Which axis is drawing its zoom and scroll buttons (selects the glyph strip).
     bool priceAxisButtons = false;
     bool timeAxisButtons = false;

@@ -3,6 +3,7 @@
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
 #include "painter/studies/StudyDrawers.h"
+#include "painter/LabelSpread.h"
 #include "painter/PaintContext.h"
 #include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
@@ -180,12 +181,14 @@ void PriceAxis::DrawLabels()
     m_dc.GetTextMetrics(&metrics);
     const int inkFromTop = std::max(0, static_cast<int>(metrics.tmInternalLeading));
     const int inkFromBottom = std::max(0, static_cast<int>(metrics.tmDescent) / 2);
-    const std::vector<std::pair<int, int>> tags = TagBands();
+    std::vector<std::pair<int, int>> covered = TagBands();
+    const std::array<std::pair<int, int>, 2> buttons = ButtonBands();
+    covered.insert(covered.end(), buttons.begin(), buttons.end());
     const auto underTag = [&](int top, int bottom) {
         top += inkFromTop;
         bottom -= inkFromBottom;
-        return std::any_of(tags.begin(), tags.end(),
-                           [&](const std::pair<int, int>& tag) { return top < tag.second && bottom > tag.first; });
+        return std::any_of(covered.begin(), covered.end(),
+                           [&](const std::pair<int, int>& band) { return top < band.second && bottom > band.first; });
     };
     bool first = true;
     int previousBottom = 0;
@@ -199,7 +202,7 @@ void PriceAxis::DrawLabels()
         const int bottom = *yr + h / 2;
         m_dc.MoveTo(g.priceAxisRect.left + kTickLength, *yr);
         m_dc.LineTo(g.priceAxisRect.left, *yr);
-        // A label the last-price or bid/ask box would cut is left out; its tick stays.
+        // A label the last-price or bid/ask box or an axis button would cut is left out; its tick stays.
         if (underTag(bottom - h, bottom))
             continue;
         const std::string label = PriceLabel(r);
@@ -209,26 +212,6 @@ void PriceAxis::DrawLabels()
         first = false;
         previousBottom = bottom;
     }
-}
-
-void PriceAxis::DrawLineAndBox(const LOGPEN& stored, int y, int boxTop, int boxBottom, bool line,
-                               const std::string& label)
-{
-    const PaintGeometry& g = m_context.geometry;
-    SavedDC saved(m_dc);
-    CPen pen;
-    PaintObjects::StoredPen(pen, stored);
-    m_dc.SelectObject(&pen);
-    if (line) {
-        m_dc.MoveTo(g.pricePaneRect.left, y);
-        m_dc.LineTo(g.priceAxisRect.left, y);
-    }
-    const CRect box(g.priceAxisRect.left, boxTop, g.priceAxisRect.right, boxBottom);
-    m_dc.FillSolidRect(box, stored.lopnColor);
-    m_dc.SetBkMode(OPAQUE);
-    CRect text = box;
-    text.left += kLabelIndent;
-    m_dc.DrawText(label, text, DT_SINGLELINE | DT_VCENTER);
 }
 
 std::optional<PriceAxis::BidAsk> PriceAxis::BidAskPrices() const
@@ -266,77 +249,161 @@ std::optional<double> PriceAxis::LastPrice() const
     return m_context.bars.At(m_context.currentBar).GetCloseValue();
 }
 
-// The rows the last-price, buy and sell boxes cover on the axis (top
-// inclusive, bottom exclusive), as their drawing places them.
-std::vector<std::pair<int, int>> PriceAxis::TagBands() const
+// The boxes of the buy, last and sell prices (those shown), each wanted
+// where its price row puts it (buy above its row, sell below, last centred),
+// set apart where they would overlap and kept inside the axis.
+std::vector<PriceAxis::Tag> PriceAxis::PlaceTags() const
 {
-    std::vector<std::pair<int, int>> bands;
+    std::vector<Tag> tags;
     if (!m_context.hasBook)
-        return bands;
+        return tags;
     const PaintGeometry& g = m_context.geometry;
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
     const int h = m_textHeight;
+    const int digits = std::clamp(m_context.chart.GetPriceDigits(), 0, 10);
     if (const std::optional<BidAsk> prices = BidAskPrices()) {
         if (const auto y = g.PriceRow(prices->buy))
-            bands.emplace_back(*y - h, *y);
+            tags.push_back({prefs.PEN_CHART_BIDASK_LINE, *y, *y - h, *y - h, PriceLabel(prices->buy, digits)});
         if (const auto y = g.PriceRow(prices->sell))
-            bands.emplace_back(*y, *y + h);
+            tags.push_back({prefs.PEN_CHART_BIDASK_LINE, *y, *y, *y, PriceLabel(prices->sell, digits)});
     }
     if (const std::optional<double> last = LastPrice()) {
         if (const auto y = g.PriceRow(*last))
-            bands.emplace_back(*y - h / 2, *y + h - h / 2);
+            tags.push_back({prefs.PEN_CHART_LAST_LINE, *y, *y - h / 2, *y - h / 2, PriceLabel(*last, digits)});
     }
+    std::vector<painter::LabelSpan> spans;
+    for (const Tag& tag : tags)
+        spans.push_back({tag.wantedTop, h});
+    const std::vector<int> tops = painter::SpreadLabels(spans, g.priceAxisRect.top, g.pricePaneRect.bottom);
+    for (size_t i = 0; i < tags.size(); ++i)
+        tags[i].top = tops[i];
+    return tags;
+}
+
+// The rows the last-price, buy and sell boxes cover on the axis (top
+// inclusive, bottom exclusive), as they are placed.
+std::vector<std::pair<int, int>> PriceAxis::TagBands() const
+{
+    std::vector<std::pair<int, int>> bands;
+    for (const Tag& tag : m_tags)
+        bands.emplace_back(tag.top, tag.top + m_textHeight);
     return bands;
 }
 
-void PriceAxis::DrawBidAsk()
+// The rows the axis buttons and their captions take at the top and the foot of the axis.
+std::array<std::pair<int, int>, 2> PriceAxis::ButtonBands() const
 {
-    const std::optional<BidAsk> prices = BidAskPrices();
-    if (!prices)
-        return;
-    const ChartPrefsData& prefs = m_context.chart.Prefs();
-    const int setting = prefs.VAL_CHART_SHOW_BIDASK_LINE;
     const PaintGeometry& g = m_context.geometry;
-    const int h = m_textHeight;
-    struct Side {
-        const char* word;
-        double price;
-        bool above;
-    };
-    for (const Side& side : {Side{"Buy", prices->buy, true}, Side{"Sell", prices->sell, false}}) {
-        const auto y = g.PriceRow(side.price);
-        if (!y)
-            continue;
-        SavedDC saved(m_dc);
-        CPen pen;
-        PaintObjects::StoredPen(pen, prefs.PEN_CHART_BIDASK_LINE);
-        m_dc.SelectObject(&pen);
-        const CSize size = m_dc.GetTextExtent(side.word);
-        const int wordLeft = g.pricePaneRect.right - size.cx - 4;
-        m_dc.TextOut(wordLeft, *y - size.cy / 2, side.word);
-        if (setting == kLineAndBox) {
-            m_dc.MoveTo(g.pricePaneRect.left, *y);
-            m_dc.LineTo(wordLeft - 1, *y);
-            m_dc.MoveTo(wordLeft + size.cx, *y);
-            m_dc.LineTo(g.priceAxisRect.left, *y);
+    const int top = std::max({g.priceUpButtonRect.bottom, g.priceTallButtonRect.bottom, g.priceUpLabelRect.bottom,
+                              g.priceTallLabelRect.bottom});
+    const int foot = std::min({g.priceDownButtonRect.top - m_textHeight, g.priceShortButtonRect.top - m_textHeight,
+                               g.priceDownLabelRect.top, g.priceShortLabelRect.top});
+    return {std::pair<int, int>{g.priceAxisRect.top, top}, std::pair<int, int>{foot, g.pricePaneRect.bottom}};
+}
+
+// The bid and ask lines across the pane, each broken around its word where the word stands on it.
+void PriceAxis::DrawBidAskLines(const std::vector<Word>& words)
+{
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
+    if (prefs.VAL_CHART_SHOW_BIDASK_LINE != kLineAndBox)
+        return;
+    const PaintGeometry& g = m_context.geometry;
+    SavedDC saved(m_dc);
+    CPen pen;
+    PaintObjects::StoredPen(pen, prefs.PEN_CHART_BIDASK_LINE);
+    m_dc.SelectObject(&pen);
+    for (const Word& word : words) {
+        m_dc.MoveTo(g.pricePaneRect.left, word.y);
+        if (word.top <= word.y && word.y < word.top + word.size.cy) {
+            m_dc.LineTo(word.left - 1, word.y);
+            m_dc.MoveTo(word.left + word.size.cx, word.y);
         }
-        const int top = side.above ? *y - h : *y;
-        DrawLineAndBox(prefs.PEN_CHART_BIDASK_LINE, *y, top, top + h, false,
-                       PriceAxis::PriceLabel(side.price, prices->digits));
+        m_dc.LineTo(g.priceAxisRect.left, word.y);
     }
 }
 
-void PriceAxis::DrawLastPrice()
+// The words "Buy" and "Sell" at the right end of the pane, each centred on its
+// line where the other leaves room, on the chart's background so no line crosses them.
+std::vector<PriceAxis::Word> PriceAxis::PlaceWords() const
 {
-    const std::optional<double> v = LastPrice();
-    if (!v)
+    std::vector<Word> words;
+    const std::optional<BidAsk> prices = BidAskPrices();
+    if (!prices || !m_context.hasBook)
+        return words;
+    const PaintGeometry& g = m_context.geometry;
+    std::vector<painter::LabelSpan> spans;
+    for (const auto& [text, price] : {std::pair<const char*, double>{"Buy", prices->buy}, {"Sell", prices->sell}}) {
+        const auto y = g.PriceRow(price);
+        if (!y)
+            continue;
+        Word word{text, *y, m_dc.GetTextExtent(text)};
+        word.left = g.pricePaneRect.right - word.size.cx - 4;
+        word.top = *y - word.size.cy / 2;
+        spans.push_back({word.top, word.size.cy});
+        words.push_back(word);
+    }
+    const std::vector<int> tops = painter::SpreadLabels(spans, g.pricePaneRect.top, g.pricePaneRect.bottom);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i].top = tops[i];
+    return words;
+}
+
+void PriceAxis::DrawWords(const std::vector<Word>& words)
+{
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
+    SavedDC saved(m_dc);
+    CPen pen;
+    PaintObjects::StoredPen(pen, prefs.PEN_CHART_BIDASK_LINE);
+    m_dc.SelectObject(&pen);
+    m_dc.SetBkMode(OPAQUE);
+    m_dc.SetBkColor(prefs.COLOR_CHART_BACKGROUND);
+    for (const Word& word : words)
+        m_dc.TextOut(word.left, word.top, word.text);
+}
+
+void PriceAxis::DrawLastLine()
+{
+    const ChartPrefsData& prefs = m_context.chart.Prefs();
+    if (prefs.VAL_CHART_SHOW_LAST_LINE != kLineAndBox)
         return;
-    const auto y = m_context.geometry.PriceRow(*v);
+    const std::optional<double> v = LastPrice();
+    const auto y = v ? m_context.geometry.PriceRow(*v) : std::nullopt;
     if (!y)
         return;
-    const ChartPrefsData& prefs = m_context.chart.Prefs();
+    const PaintGeometry& g = m_context.geometry;
+    SavedDC saved(m_dc);
+    CPen pen;
+    PaintObjects::StoredPen(pen, prefs.PEN_CHART_LAST_LINE);
+    m_dc.SelectObject(&pen);
+    m_dc.MoveTo(g.pricePaneRect.left, *y);
+    m_dc.LineTo(g.priceAxisRect.left, *y);
+}
+
+// The boxes, over everything else on the axis. A box set apart from its
+// price row reaches back to that row at the axis's edge.
+void PriceAxis::DrawTagBoxes()
+{
+    const PaintGeometry& g = m_context.geometry;
     const int h = m_textHeight;
-    DrawLineAndBox(prefs.PEN_CHART_LAST_LINE, *y, *y - h / 2, *y + h - h / 2,
-                   prefs.VAL_CHART_SHOW_LAST_LINE == kLineAndBox, PriceLabel(*v));
+    for (const Tag& tag : m_tags) {
+        SavedDC saved(m_dc);
+        const COLORREF color = tag.pen.lopnColor;
+        CRect box(g.priceAxisRect.left, tag.top, g.priceAxisRect.right, tag.top + h);
+        if (tag.top != tag.wantedTop) {
+            box.left += kTickLength;
+            CPen outline(PS_SOLID, 1, color);
+            CBrush fill(color);
+            m_dc.SelectObject(&outline);
+            m_dc.SelectObject(&fill);
+            const POINT pointer[] = {{g.priceAxisRect.left, tag.row}, {box.left, box.top}, {box.left, box.bottom - 1}};
+            m_dc.Polygon(pointer, 3);
+        }
+        m_dc.FillSolidRect(box, color);
+        m_dc.SetBkMode(OPAQUE);
+        CRect text = box;
+        text.left = std::max(g.priceAxisRect.left + kLabelIndent, box.left + 2);
+        m_dc.DrawText(tag.text, text, DT_SINGLELINE | DT_VCENTER);
+    }
 }
 
 void PriceAxis::DrawCursor()
@@ -402,10 +469,14 @@ void PriceAxis::DrawAxis()
     m_dc.SetBkMode(TRANSPARENT);
     m_textHeight = PaintObjects::TextHeight(m_dc);
 
+    m_tags = PlaceTags();
     DrawLabels();
     if (m_context.hasBook) {
-        DrawBidAsk();
-        DrawLastPrice();
+        // Lines first, then the buttons and tags of the axis, then the words
+        // and price boxes over them all, so that nothing covers a price.
+        const std::vector<Word> words = PlaceWords();
+        DrawBidAskLines(words);
+        DrawLastLine();
         m_context.values.priceAxisButtons = true;
         painter::DrawZoomButtons(m_context);
         painter::DrawOverlayTags(m_context);
@@ -416,6 +487,9 @@ void PriceAxis::DrawAxis()
         m_context.values.priceAxisButtons = false;
         m_dc.SetBkMode(TRANSPARENT);
         DrawMarginHandles(g.pricePaneRect.top, true);
+        DrawWords(words);
+        DrawTagBoxes();
+        m_dc.SetBkMode(TRANSPARENT);
         DrawCursor();
     }
     if (prefs.BOOL_CHART_SHOW_BOARDER) {

@@ -1,10 +1,12 @@
 // Paint steps 5 and 11: the price grid under everything, and the price axis
 // with its labels, last-price and bid/ask lines, buttons, margin handles and
-// the cursor's price box.
+// the cursor's price box. The last-price and bid/ask boxes lie over the
+// buttons, set apart where they would cover one another.
 #pragma once
 
 #include "platform/gdi/DC.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,18 +35,40 @@ private:
         double sell = 0.0;
         int digits = 0;
     };
+    // A price box on the axis: its pen (its colour fills the box), its price
+    // row, the top its row asks for and the top it is given.
+    struct Tag {
+        LOGPEN pen;
+        int row;
+        int wantedTop;
+        int top;
+        std::string text;
+    };
+    // "Buy" or "Sell" at the right end of the pane, on its line's row.
+    struct Word {
+        const char* text;
+        int y;
+        CSize size;
+        int left = 0;
+        int top = 0;
+    };
     std::optional<BidAsk> BidAskPrices() const;
     std::optional<double> LastPrice() const;
+    std::vector<Tag> PlaceTags() const;
     std::vector<std::pair<int, int>> TagBands() const;
+    std::array<std::pair<int, int>, 2> ButtonBands() const;
+    std::vector<Word> PlaceWords() const;
     void DrawMarginHandles(int top, bool fromPane);
     void DrawLabels();
-    void DrawBidAsk();
-    void DrawLastPrice();
+    void DrawBidAskLines(const std::vector<Word>& words);
+    void DrawLastLine();
+    void DrawWords(const std::vector<Word>& words);
+    void DrawTagBoxes();
     void DrawCursor();
-    void DrawLineAndBox(const LOGPEN& stored, int y, int boxTop, int boxBottom, bool line, const std::string& label);
     double PricePerPixel() const;
 
     PaintContext& m_context;
     CDC& m_dc;
     int m_textHeight = 0;
+    std::vector<Tag> m_tags;
 };

@@ -13,8 +13,10 @@
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace painter {
 
@@ -76,6 +78,29 @@ std::array<OverlayArrows, 4> OverlaysOf(const ChartPrefsData& p)
     }};
 }
 
+// The rectangles less one rectangle, as rectangles (each split into the up
+// to four parts around it).
+std::vector<CRect> SubtractRect(const std::vector<CRect>& rects, const CRect& cut)
+{
+    std::vector<CRect> out;
+    for (const CRect& r : rects) {
+        CRect common;
+        if (!common.IntersectRect(r, cut)) {
+            out.push_back(r);
+            continue;
+        }
+        if (r.top < common.top)
+            out.emplace_back(r.left, r.top, r.right, common.top);
+        if (common.bottom < r.bottom)
+            out.emplace_back(r.left, common.bottom, r.right, r.bottom);
+        if (r.left < common.left)
+            out.emplace_back(r.left, common.top, common.left, common.bottom);
+        if (common.right < r.right)
+            out.emplace_back(common.right, common.top, r.right, common.bottom);
+    }
+    return out;
+}
+
 class SignalMarkers {
 public:
     // Holds the displayed series for the whole pass (the paint holds it
@@ -84,6 +109,7 @@ public:
         : m_context(context), m_chart(context.chart), m_prefs(context.chart.Prefs()),
           m_bars(std::as_const(context.chart).Bars()), m_overlays(OverlaysOf(m_prefs))
     {
+        m_pane.CreateRectRgnIndirect(&context.geometry.pricePaneRect);
     }
 
     void Draw();
@@ -105,8 +131,27 @@ private:
     CChart& m_chart;
     const ChartPrefsData& m_prefs;
     const LockedSeries<const CChart::BarSeries> m_bars;
+    // The parts of the price pane an arrow in that box may ink: the pane, or
+    // where the arrow would cover a text written on it (a legend item, an
+    // order's label), the box less those texts, in rectangles.
+    std::vector<CRect> ClipsFor(const CRect& arrow) const;
+
     std::array<OverlayArrows, 4> m_overlays;
+    CRgn m_pane;
 };
+
+std::vector<CRect> SignalMarkers::ClipsFor(const CRect& arrow) const
+{
+    const CRect& pane = m_context.geometry.pricePaneRect;
+    std::vector<CRect> parts;
+    CRect inside;
+    if (!inside.IntersectRect(arrow, pane))
+        return parts;
+    parts.push_back(inside);
+    for (const CRect& text : m_context.values.paneTexts)
+        parts = SubtractRect(parts, text);
+    return parts;
+}
 
 bool SignalMarkers::HasSources() const
 {
@@ -210,13 +255,7 @@ void SignalMarkers::DrawMarker(long bar, int x, int stack, bool up, int row, int
     const int tick = m_chart.GetTickWidth();
     const int timeFrame = m_context.geometry.timeFrame;
     const bool proportional = timeFrame >= 0 && timeFrame < 8 && m_prefs.BOOL_CHART_PROP_WIDTH[timeFrame];
-    CPen pen(PS_SOLID, proportional ? PriceBars::BarPenWidth(tick) : 1, color);
-    CBrush brush(color);
-    SavedDC saved(dc);
-    ClipTo(dc, m_context.geometry.pricePaneRect);
-    dc.SelectObject(&pen);
-    dc.SelectObject(&brush);
-
+    const int penWidth = proportional ? PriceBars::BarPenWidth(tick) : 1;
     const int cx = x - tick / 2;
     const double diagonal = 2.0 * tick / std::sqrt(2.0);
     const int step = static_cast<int>(std::trunc(2.0 * diagonal));
@@ -234,7 +273,26 @@ void SignalMarkers::DrawMarker(long bar, int x, int stack, bool up, int row, int
         {cx - tick, row0 + dir * tick},
         {cx, row0},
     };
-    dc.Polygon(arrow, 8);
+    const int reach = penWidth / 2 + 1;
+    const CRect box(cx - tick - reach, std::min(row0, row0 + dir * (tick + shaft)) - reach, cx + tick + reach + 1,
+                    std::max(row0, row0 + dir * (tick + shaft)) + reach + 1);
+    CPen pen(PS_SOLID, penWidth, color);
+    CBrush brush(color);
+    SavedDC saved(dc);
+    dc.SelectObject(&pen);
+    dc.SelectObject(&brush);
+    const std::vector<CRect>& texts = m_context.values.paneTexts;
+    CRect common;
+    if (std::none_of(texts.begin(), texts.end(), [&](const CRect& text) { return common.IntersectRect(box, text); })) {
+        dc.SelectClipRgn(&m_pane);
+        dc.Polygon(arrow, 8);
+        return;
+    }
+    // Rectangle by rectangle: a clip of one rectangle costs little, one of many a great deal.
+    for (const CRect& part : ClipsFor(box)) {
+        ClipTo(dc, part);
+        dc.Polygon(arrow, 8);
+    }
 }
 
 } // namespace

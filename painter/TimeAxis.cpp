@@ -4,8 +4,10 @@
 #include "painter/PaintContext.h"
 #include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
+#include "painter/TextFit.h"
 #include "platform/gdi/LocaleTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kHandleSize = 4;
 constexpr int kLabelInset = 2;
+constexpr int kCaptionFillReach = 2;  // a caption's fill reaches 2 px beyond its box towards the labels
 
 bool IsLoaded(const PaintContext& context)
 {
@@ -188,13 +191,20 @@ void TimeAxis::DrawList(const std::vector<Mark>& list, const CRect& row, bool ti
             m_dc.MoveTo(x, g.pricePaneRect.top);
             m_dc.LineTo(x, g.pricePaneRect.bottom);
         }
-        CRect box(x, row.top, next, row.bottom);
         if (!text)
             continue;
-        if (minWidth > 0 && box.Width() <= minWidth)
+        // The label runs to the next mark, inside the part of its row the captions leave free.
+        CRect box(std::max(x, static_cast<int>(row.left)), row.top, std::min(next, static_cast<int>(row.right)),
+                  row.bottom);
+        if (box.Width() <= 0 || (minWidth > 0 && box.Width() <= minWidth))
             continue;
         box.DeflateRect(kLabelInset, 0);
-        m_dc.DrawText(text(m_context, list[i].key), box, 0);
+        std::string label = text(m_context, list[i].key);
+        // A box as wide as the label's characters at their widest holds it whole without measuring.
+        if (static_cast<int>(label.size()) * m_widestCharacter > box.Width())
+            label = painter::FitText(m_dc, label, box.Width());
+        if (!label.empty())
+            m_dc.DrawText(label, box, 0);
     }
 }
 
@@ -202,19 +212,24 @@ void TimeAxis::DrawMarks(const Marks& marks)
 {
     const PaintGeometry& g = m_context.geometry;
     const bool intraday = m_context.IsIntraday();
+    // Each row between the fills of its captions ("Left" and "Right" above, "Zoom out" and "Zoom in" below).
+    CRect upper = g.timeAxisUpperRowRect;
+    upper.left = std::max(upper.left, g.scrollLeftLabelRect.right + kCaptionFillReach);
+    upper.right = std::min(upper.right, g.scrollRightLabelRect.left - kCaptionFillReach);
+    CRect lower = g.timeAxisLowerRowRect;
+    lower.left = std::max(lower.left, g.zoomOutLabelRect.right + kCaptionFillReach);
+    lower.right = std::min(lower.right, g.zoomInLabelRect.left - kCaptionFillReach);
     if (!intraday || m_mode == kMonthly)
-        DrawList(marks.months, g.timeAxisLowerRowRect, !intraday, m_mode == kMonthly, 0,
-                 intraday ? nullptr : MonthText);
+        DrawList(marks.months, lower, !intraday, m_mode == kMonthly, 0, intraday ? nullptr : MonthText);
     const int w = m_dc.GetTextExtent("88").cx;
     if (m_mode == kWeekly)
-        DrawList(marks.weeks, g.timeAxisUpperRowRect, true, true, w, NumberText);
+        DrawList(marks.weeks, upper, true, true, w, NumberText);
     if (m_mode == kDaily || intraday)
-        DrawList(marks.days, intraday ? g.timeAxisLowerRowRect : g.timeAxisUpperRowRect, true, m_mode == kDaily, 0,
-                 DayText);
+        DrawList(marks.days, intraday ? lower : upper, true, m_mode == kDaily, 0, DayText);
     if (m_mode == kPeriodic)
-        DrawList(marks.periods, g.timeAxisUpperRowRect, true, true, 0, PeriodText);
+        DrawList(marks.periods, upper, true, true, 0, PeriodText);
     if (intraday && m_mode == kHourly)
-        DrawList(marks.hours, g.timeAxisUpperRowRect, true, true, 0, HourText);
+        DrawList(marks.hours, upper, true, true, 0, HourText);
 }
 
 void TimeAxis::Draw()
@@ -232,6 +247,9 @@ void TimeAxis::Draw()
     CFont font;
     PaintObjects::PointFont(font, prefs.FONT_RULER_FG, m_dc);
     m_dc.SelectObject(&font);
+    TEXTMETRIC metrics{};
+    m_dc.GetTextMetrics(&metrics);
+    m_widestCharacter = std::max(1, static_cast<int>(metrics.tmMaxCharWidth));
     m_dc.SetTextColor(prefs.COLOR_RULER_FG);
     m_dc.SelectObject(&m_gridPen);
     const Marks marks = CollectMarks();

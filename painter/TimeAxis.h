@@ -42,4 +42,5 @@ private:
     CPen m_rulerPen;
     int m_mode = 0;
     int m_parameter = 0;
+    int m_widestCharacter = 1;  // of the axis font
 };

@@ -121,6 +121,11 @@ void QRNDoc::SetActiveChart(int chartId, int quiet)
         if (found) {
             if (GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD)
                 SetPlayToDate(barTime, 0);
+            // The caption of the chart that lost the focus turns grey at once, the new one blue.
+            if (previous != chartId) {
+                RedrawChart(previous);
+                RedrawChart(chartId);
+            }
         } else {
             RedrawChart(previous);
             RedrawChart(chartId);

@@ -106,11 +106,8 @@ void DrawMAX(PaintContext& context, long currentBar)
         return;
     const ChartPrefsData& p = context.chart.Prefs();
     OverlayScope scope(context);
-    CPen pen;
-    PaintObjects::StoredPen(pen, p.LOGPEN_OVERLAY_MAX);
-    context.dc.SelectObject(&pen);
-    SegmentLine(context, FirstVisibleBar(context, currentBar), p.VAL_OVERLAY_MAX_PERIOD,
-                [&](long j) { return Value(context, kMaxSeries, j); });
+    DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), p.VAL_OVERLAY_MAX_PERIOD,
+                      {{p.LOGPEN_OVERLAY_MAX, kMaxSeries}});
 }
 
 } // namespace painter::overlays

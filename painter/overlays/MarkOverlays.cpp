@@ -166,13 +166,9 @@ void DrawRLGL(PaintContext& context, long currentBar)
         }
 
         if (p.VAL_OVERLAY_RLGL_FORMULA > kLastSimpleFormula && p.BOOL_OVERLAY_RLGL_SHOWBANDS) {
-            CPen bandPen;
-            PaintObjects::StoredPen(bandPen, p.PEN_OVERLAY_RLGL_BANDS);
-            dc.SelectObject(&bandPen);
-            const long start = FirstVisibleBar(context, currentBar);
-            SegmentLine(context, start, 0, [&](long j) { return Value(context, kBandSeries1, j); });
-            SegmentLine(context, start, 0, [&](long j) { return Value(context, kBandSeries2, j); });
-            dc.SelectObject(&pens[2]);
+            // At each bar the first band's segment, then the second's.
+            DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), 0,
+                              {{p.PEN_OVERLAY_RLGL_BANDS, kBandSeries1}, {p.PEN_OVERLAY_RLGL_BANDS, kBandSeries2}});
         }
     }
     if (p.BOOL_OVERLAY_RLGL_SHOWBLUE == 0 || p.BOOL_OVERLAY_RLGL_SHOWBLUE == 1) {

@@ -1,6 +1,7 @@
 #include "painter/overlays/OverlayScheme.h"
 
 #include "chart/Chart.h"
+#include "painter/overlays/BarSegments.h"
 
 #include <algorithm>
 
@@ -59,6 +60,53 @@ void DrawRun(CDC& dc, std::vector<POINT>& points)
 void SeriesSegment(PaintContext& context, int id, long bar, long x)
 {
     Segment(context, x, Value(context, id, bar - 1), Value(context, id, bar));
+}
+
+double BarLine::ValueAt(PaintContext& context, long j) const
+{
+    const long d = std::max(0L, offset);  // never a bar after j
+    return Value(context, series, j >= d ? j - d : j);
+}
+
+void DrawLinesBarByBar(PaintContext& context, long start, long threshold, const std::vector<BarLine>& lines)
+{
+    if (lines.empty())
+        return;
+    std::vector<CPen> pens(lines.size());
+    std::vector<int> reach;
+    reach.reserve(lines.size());
+    for (size_t n = 0; n < lines.size(); ++n) {
+        PaintObjects::StoredPen(pens[n], lines[n].pen);
+        reach.push_back(BarSegments::Reach(static_cast<int>(lines[n].pen.lopnWidth.x)));
+    }
+    CDC& dc = context.dc;
+    CPen* old = dc.SelectObject(&pens[0]);
+    {
+        BarSegments segments(dc, pens, std::move(reach));
+        // Each line's row at the bar visited last: the right end of the next segment.
+        std::vector<std::optional<int>> right(lines.size());
+        std::vector<std::optional<BarSegments::Segment>> bar(lines.size());
+        const long t = context.geometry.tickWidth;
+        long rightBar = -1;
+        WalkBars(context, start, [&](long i, long x) {
+            if (i <= threshold)
+                return;
+            // From the centre of bar i - 1 to the centre of bar i, as Segment draws it.
+            const LONG centre = static_cast<LONG>(x - t / 2);
+            for (size_t n = 0; n < lines.size(); ++n) {
+                const std::optional<int> y1 = rightBar == i ? right[n] : Row(context, lines[n].ValueAt(context, i));
+                const std::optional<int> y0 = Row(context, lines[n].ValueAt(context, i - 1));
+                if (y0 && y1)
+                    bar[n] = BarSegments::Segment{POINT{static_cast<LONG>(centre - t), *y0}, POINT{centre, *y1}};
+                else
+                    bar[n].reset();
+                right[n] = y0;
+            }
+            rightBar = i - 1;
+            segments.AddBar(bar);
+        });
+    }
+    dc.SelectObject(old);
 }
 
 } // namespace painter::overlays

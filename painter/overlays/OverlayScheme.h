@@ -57,40 +57,26 @@ void Segment(PaintContext& context, long x, double previous, double value);
 // The segment of series id at bar i (values at i - 1 and i).
 void SeriesSegment(PaintContext& context, int id, long bar, long x);
 
-// The segments of every bar i the walk from `start` visits with i > threshold
-// (from the centre of bar i - 1 at value(i - 1) to the centre of bar i at
-// value(i)), drawn as polylines with the selected pen: the same pixels as the
-// segments one by one, broken where a value maps to no row.
-template <class ValueAt>
-void SegmentLine(PaintContext& context, long start, long threshold, ValueAt&& valueAt);
-
 // Draws the points collected so far as one polyline and starts a new run.
 void DrawRun(CDC& dc, std::vector<POINT>& points);
 
-template <class ValueAt>
-void SegmentLine(PaintContext& context, long start, long threshold, ValueAt&& valueAt)
-{
-    const PaintGeometry& g = context.geometry;
-    const long t = g.tickWidth;
-    std::vector<POINT> points;
-    long x = g.SlotRight(start);
-    long i = start;
-    auto add = [&](long bar, long right) {
-        const auto y = Row(context, valueAt(bar));
-        if (!y) {
-            DrawRun(context.dc, points);
-            return;
-        }
-        points.push_back(POINT{static_cast<LONG>(right - t / 2), *y});
-    };
-    bool visited = false;
-    for (; x > g.pricePaneRect.left && i > 0 && i > threshold; --i, x -= t) {
-        add(i, x);
-        visited = true;
-    }
-    if (visited)
-        add(i, x);  // the left end of the oldest segment
-    DrawRun(context.dc, points);
-}
+// One line of a set drawn bar by bar: its pen and its overlay series,
+// displaced `offset` bars to the right (the value drawn at bar j is the
+// series' value at j - offset, or at j itself while j < offset).
+struct BarLine {
+    LOGPEN pen;
+    int series;
+    long offset = 0;
+
+    double ValueAt(PaintContext& context, long j) const;
+};
+
+// The lines' segments, bar by bar from `start` leftwards as the walk visits
+// the bars, every bar i > threshold getting the segment of each line in
+// turn, from the centre of bar i - 1 at its value there to the centre of bar
+// i at its value there (none where a value maps to no row): the picture MoveTo and
+// LineTo leave when they draw the segments one by one in that order, so
+// where two lines meet, the one drawn later at that bar lies on top.
+void DrawLinesBarByBar(PaintContext& context, long start, long threshold, const std::vector<BarLine>& lines);
 
 } // namespace painter::overlays

@@ -8,6 +8,7 @@
 #include "painter/PaintSteps.h"
 #include "painter/PainterHost.h"
 #include "painter/PixelMath.h"
+#include "painter/LegendRow.h"
 #include "painter/overlays/OverlayScheme.h"
 #include "painter/overlays/PivotPoints.h"
 #include "platform/core/ClassicNumbers.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr int kIndent = 10;
 constexpr int kGap = 3;
 constexpr int kWideGap = 5;
+constexpr int kRightRoom = 2;  // left free at the pane's right end
 constexpr COLORREF kAutoTradingColor = RGB(255, 0, 0);
 enum AutoTradeSystem { kAdvantageSystem = 0, kRlglSystem = 1, kZigZagSystem = 2, kPsarSystem = 4 };
 
@@ -49,23 +51,16 @@ std::string VolumeItemText(double volume, const NumberFormat& format)
 
 class PriceLegend::Row {
 public:
-    Row(CDC& dc, int x, int y) : m_dc(dc), m_x(x), m_y(y) {}
-
-    void Item(const std::string& text, COLORREF color, int gap = kGap)
+    Row(PaintContext& context, int x, int y, int height)
+        : m_row(context, x, y, height, context.geometry.pricePaneRect.right - kRightRoom,
+                painter::LegendRow::Place::PricePane)
     {
-        const int x = m_first ? m_x : m_end + gap;
-        m_dc.SetTextColor(color);
-        m_dc.TextOut(x, m_y, text);
-        m_end = x + m_dc.GetTextExtent(text).cx;
-        m_first = false;
     }
 
+    void Item(const std::string& text, COLORREF color, int gap = kGap) { m_row.Item(text, color, gap); }
+
 private:
-    CDC& m_dc;
-    int m_x;
-    int m_y;
-    int m_end = 0;
-    bool m_first = true;
+    painter::LegendRow m_row;
 };
 
 PriceLegend::PriceLegend(PaintContext& context) : m_context(context) {}
@@ -90,7 +85,7 @@ PriceLegend::Row PriceLegend::NextRow()
     const CRect& pane = m_context.geometry.pricePaneRect;
     const int r = m_rows++;
     const int y = m_context.chart.Prefs().legendAtTop ? pane.top + r * m_height : pane.bottom - (r + 1) * m_height;
-    return Row(m_context.dc, pane.left + kIndent, y);
+    return Row(m_context, pane.left + kIndent, y, m_height);
 }
 
 void PriceLegend::Draw()
@@ -157,7 +152,7 @@ void PriceLegend::BarReadout()
         row.Item(VolumeItemText(static_cast<double>(bar.GetVolumeValue()), NumberFormat::User()), color);
     const long x = atClock ? g.SlotRight(m_context.currentBar) : mouse.x;
     const int column = static_cast<int>(std::clamp(x, static_cast<long>(-kPixelLimit), static_cast<long>(kPixelLimit)));
-    row.Item(F("Change: %.*f%%", d, chart.GetPercentChangeAt(column)), color);
+    row.Item(F("Change: %.2f%%", chart.GetPercentChangeAt(column)), color);
 }
 
 void PriceLegend::OverlayRows()

@@ -43,19 +43,17 @@ void DrawRibbonOverlay(PaintContext& context, long currentBar)
         return;
     const ChartPrefsData& p = context.chart.Prefs();
     OverlayScope scope(context);
-    CPen pens[kRibbonLines];
+    // Line 1 first at each bar, so line 8 lies on top where the lines cross.
+    std::vector<BarLine> lines;
+    lines.reserve(kRibbonLines);
     for (int k = 0; k < kRibbonLines; ++k) {
-        LOGPEN stored = p.LOGPEN_OVERLAY_RBN_FAST;
-        stored.lopnColor =
+        LOGPEN pen = p.LOGPEN_OVERLAY_RBN_FAST;
+        pen.lopnColor =
             InterpolateColor(k, kRibbonLines, p.LOGPEN_OVERLAY_RBN_FAST.lopnColor, p.LOGPEN_OVERLAY_RBN_SLOW.lopnColor);
-        PaintObjects::StoredPen(pens[k], stored);
-    }
-    const long start = FirstVisibleBar(context, currentBar);
-    for (int k = 0; k < kRibbonLines; ++k) {  // the slowest line on top
         const int series = k == 0 ? kRibbonFirstSeries : kRibbonOtherSeries + k;
-        context.dc.SelectObject(&pens[k]);
-        SegmentLine(context, start, 0, [&](long j) { return Value(context, series, j); });
+        lines.push_back({pen, series});
     }
+    DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), 0, lines);
 }
 
 double AdvantageProjection(const std::vector<PriceBar>& bars, long a, long period, int field)
@@ -76,15 +74,9 @@ void DrawAdvantageLines(PaintContext& context, long currentBar)
     const ChartPrefsData& p = context.chart.Prefs();
     CDC& dc = context.dc;
     OverlayScope scope(context);
-    CPen first, second;
-    PaintObjects::StoredPen(first, p.LOGPEN_OVERLAY_ADV_1);
-    PaintObjects::StoredPen(second, p.LOGPEN_OVERLAY_ADV_2);
     const long threshold = std::max(p.BOOL_OVERLAY_ADV_PERIOD, p.BOOL_OVERLAY_ADV_PERIOD2);
-    const long start = FirstVisibleBar(context, currentBar);
-    dc.SelectObject(&first);
-    SegmentLine(context, start, threshold, [&](long j) { return Value(context, kAdvantageSeries1, j); });
-    dc.SelectObject(&second);
-    SegmentLine(context, start, threshold, [&](long j) { return Value(context, kAdvantageSeries2, j); });
+    DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), threshold,
+                      {{p.LOGPEN_OVERLAY_ADV_1, kAdvantageSeries1}, {p.LOGPEN_OVERLAY_ADV_2, kAdvantageSeries2}});
 
     // The projection one bar ahead of the current bar.
     const std::vector<PriceBar>& bars = *context.chart.Bars();
@@ -98,10 +90,14 @@ void DrawAdvantageLines(PaintContext& context, long currentBar)
     const double g = AdvantageProjection(bars, a, p.BOOL_OVERLAY_ADV_PERIOD2, up ? 1 : 2);
     const long t = context.geometry.tickWidth;
     const long x = context.geometry.SlotRight(a) + t;  // the slot after the current bar's
-    dc.SelectObject(&first);
+    CPen first, second;
+    PaintObjects::StoredPen(first, p.LOGPEN_OVERLAY_ADV_1);
+    PaintObjects::StoredPen(second, p.LOGPEN_OVERLAY_ADV_2);
+    CPen* old = dc.SelectObject(&first);
     Segment(context, x, line1, f);
     dc.SelectObject(&second);
     Segment(context, x, line2, g);
+    dc.SelectObject(old);
 }
 
 } // namespace painter::overlays

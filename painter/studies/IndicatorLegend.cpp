@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
+#include "painter/LegendRow.h"
 #include "painter/PaintContext.h"
 #include "painter/PaintObjects.h"
 #include "painter/PainterHost.h"
@@ -17,6 +18,7 @@ namespace painter {
 namespace {
 
 constexpr int kRowIndent = 10;
+constexpr int kRightRoom = 2;  // left free at the window's right end
 constexpr int kSelectedShade = 24;
 constexpr int kPressedShade = 30;
 constexpr int kDraggedShade = 72;
@@ -25,7 +27,6 @@ constexpr int kKindsWithRows = 26;
 // Writes the readout rows over the window; returns nothing.
 void DrawReadoutRows(PaintContext& context, const IndicatorWindow& window, long bar, int lineHeight)
 {
-    CDC& dc = context.dc;
     const CRect& r = window.m_rect;
     const bool fromTop = context.chart.Prefs().legendAtTop;
     int row = 0;
@@ -35,17 +36,10 @@ void DrawReadoutRows(PaintContext& context, const IndicatorWindow& window, long 
             continue;
         const int y = fromTop ? r.top + row * lineHeight : r.bottom - (row + 1) * lineHeight;
         ++row;
-        int x = r.left + kRowIndent;
-        int previousEnd = x;
-        bool firstItem = true;
-        for (const ReadoutItem& item : ReadoutRow(context, *study, bar)) {
-            if (!firstItem)
-                x = previousEnd + item.gap;
-            firstItem = false;
-            dc.SetTextColor(item.color);
-            dc.TextOut(x, y, item.text);
-            previousEnd = x + dc.GetTextExtent(item.text).cx;
-        }
+        LegendRow line(context, r.left + kRowIndent, y, lineHeight, r.right - kRightRoom,
+                       LegendRow::Place::IndicatorWindow);
+        for (const ReadoutItem& item : ReadoutRow(context, *study, bar))
+            line.Item(item.text, item.color, item.gap);
     }
 }
 

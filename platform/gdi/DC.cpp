@@ -174,9 +174,13 @@ struct CDC::Private {
     {
         if (!painter.isActive())
             return;
-        if (s.hasClip)
+        if (s.hasClip) {
+            // Qt's raster painter ignores a region of several rectangles set
+            // while clipping is off: clipping goes on first.
+            if (!painter.hasClipping())
+                painter.setClipping(true);
             painter.setClipRegion(s.clip, Qt::ReplaceClip);
-        else
+        } else
             painter.setClipping(false);
     }
 

@@ -37,6 +37,14 @@ std::string PriceText(double value, int digits)
     return buffer;
 }
 
+// A stock's price: "$" and the chart's digits.
+std::string DollarText(double value, int digits)
+{
+    std::string text(1, '$');
+    text += PriceText(value, digits);
+    return text;
+}
+
 int PositionOf(const QRNDoc& doc, const CChart& chart)
 {
     const Account* account = doc.GetAccount();
@@ -59,8 +67,50 @@ double ForexClose(const QRNDoc& doc, const CChart& chart)
     return chart.GetBarValue(BAR_FIELD_CLOSE, doc.GetSimulationTime(), false);
 }
 
-double PercentChange(const CChart& chart)
+// The close of the last daily bar before the day, from the chart's daily series; 0 when there is none.
+double DailyCloseBefore(const CChart& chart, double day)
 {
+    const auto daily = chart.Daily();
+    for (auto it = daily->rbegin(); it != daily->rend(); ++it)
+        if (std::floor(it->GetTimeValue()) < day)
+            return it->GetCloseValue();
+    return 0.0;
+}
+
+// On an intraday chart, the day's change in per cent: the close of the bar at
+// the book's time against the close of the day before (the daily series',
+// else the last bar of that day among the chart's own bars); 0 when it
+// cannot be computed.
+double DayPercentChange(const QRNDoc& doc, const CChart& chart)
+{
+    double close = 0.0, prior = 0.0, day = 0.0;
+    {
+        const auto bars = chart.Bars();
+        if (bars->empty())
+            return 0.0;
+        std::size_t i = chart.FindBarAtTime(SERIES_DISPLAYED, doc.GetPlayToDate());
+        if (i >= bars->size())
+            i = bars->size() - 1;
+        close = bars[i].GetCloseValue();
+        day = std::floor(bars[i].GetTimeValue());
+        while (i > 0 && std::floor(bars[i].GetTimeValue()) >= day)
+            --i;
+        if (std::floor(bars[i].GetTimeValue()) < day)
+            prior = bars[i].GetCloseValue();
+    }
+    // The displayed series' lock is released before the daily series' is taken.
+    if (const double daily = DailyCloseBefore(chart, day); daily != 0.0)
+        prior = daily;
+    return prior != 0.0 ? (close - prior) / prior * 100.0 : 0.0;
+}
+
+// The Change column's figure: the day's change on an intraday chart (a bar of
+// minutes is no day), else the change of the bar at the book's time against
+// the bar before it (the week's or the month's on those charts).
+double PercentChange(const QRNDoc& doc, const CChart& chart)
+{
+    if (chart.IsIntradayTimeFrame())
+        return DayPercentChange(doc, chart);
     double change = 0.0;
     double percent = 0.0;
     chart.GetCurrentAndPriorClose(change, percent);
@@ -87,7 +137,7 @@ void SortTexts(QRNDoc& doc, int mode, CChart& a, CChart& b, int column, std::str
         case STOCK_SYMBOL: symbols(); return;
         case STOCK_NAME: ta = a.GetSecurityNameCopy(); tb = b.GetSecurityNameCopy(); return;
         case STOCK_PRICE: NumberKeys(CloseAtSimulationTime(doc, a), CloseAtSimulationTime(doc, b), ta, tb); return;
-        case STOCK_CHANGE: NumberKeys(PercentChange(a), PercentChange(b), ta, tb); return;
+        case STOCK_CHANGE: NumberKeys(PercentChange(doc, a), PercentChange(doc, b), ta, tb); return;
         case STOCK_TREND: {
             auto letter = [](int trend) { return std::string(trend == 1 ? "A" : (trend == 0 ? "C" : "B")); };
             ta = letter(ChartTrend(a));
@@ -180,9 +230,9 @@ std::string ChartCellText(QRNDoc& doc, CChart& chart, int mode, int column)
         switch (column) {
         case STOCK_SYMBOL: return chart.GetSymbolCopy();
         case STOCK_NAME: return chart.GetSecurityNameCopy();
-        case STOCK_PRICE: return Printf("$%4.2f", CloseAtSimulationTime(doc, chart));
+        case STOCK_PRICE: return DollarText(CloseAtSimulationTime(doc, chart), chart.GetPriceDigits());
         case STOCK_CHANGE: {
-            std::string text = Printf("%4.2f%%", PercentChange(chart));
+            std::string text = Printf("%4.2f%%", PercentChange(doc, chart));
             if (chart.GetTimeFrame() == TIMEFRAME_WEEKLY)
                 text += " (W)";
             else if (chart.GetTimeFrame() == TIMEFRAME_MONTHLY)

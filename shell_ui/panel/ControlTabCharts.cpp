@@ -103,6 +103,12 @@ int PositionIcon(const QRNDoc& doc, const CChart& chart)
     return profit >= 0.0 ? 5 : 7;
 }
 
+// The list's columns by the data mode: 1 forex, 0 stocks.
+int ListMode()
+{
+    return QRNApp::GetAppMode() == 1 ? 1 : 0;
+}
+
 int ChangeIcon(double value)
 {
     return value > 0.0 ? 2 : (value < 0.0 ? 3 : -1);
@@ -277,7 +283,7 @@ QRadioButton* ControlTabCharts::SwitchButton(int timeFrame) const
 
 void ControlTabCharts::InitColumns()
 {
-    const int mode = QRNApp::GetAppMode() == 1 ? 1 : 0;
+    const int mode = ListMode();
     m_selecting = true;
     m_model->SetMode(mode);
     m_selecting = false;
@@ -377,6 +383,9 @@ void ControlTabCharts::RefreshList()
 {
     if (!m_doc)
         return;
+    // The tab is made before the logon fixes the data mode: the columns follow the mode of the session.
+    if (m_model->Mode() != ListMode())
+        InitColumns();
     m_quoteTime->setText(ToQString(panel::QuoteTimeLabel(*m_doc)));
     std::vector<int> rows;
     for (const std::shared_ptr<CChart>& chart : m_doc->GetCharts()) {

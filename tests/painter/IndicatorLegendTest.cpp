@@ -170,3 +170,41 @@ TEST_F(IndicatorLegend, HitTestAgreesWithTheDrawnBoxes)
     }
     EXPECT_GT(hits, 20);
 }
+
+// The volume readout stands on the window's background over the volume
+// bars: every item of the row is written where the background was filled
+// after the bars, so no bar crosses its text.
+TEST_F(IndicatorLegend, VolumeReadoutStandsOnTheBackgroundOverTheBars)
+{
+    auto chart = ChartWithWindows({{STUDY_VOL}});
+    chart->MutablePrefs().BOOL_CHART_SHOW_HUD = true;
+    chart->MutablePrefs().legendAtTop = true;
+    CP_IndSettings& volume = Study(*chart, 0, 0);
+    volume.m_settings.BOOL_INDICATOR_SHOW_TWOCOLOR = true;
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const CRect window = WindowRect(*chart, 0);
+    const COLORREF background = chart->Prefs().COLOR_CHART_BACKGROUND;
+    const auto records = surface.Dc().Records();
+    int items = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const DcRecord& text = records[i];
+        if (text.op != "TextOut" || !window.PtInRect(text.points.front()) || text.points.front().y != window.top)
+            continue;
+        ++items;
+        CFont font;
+        font.CreateFontIndirect(&text.font);
+        surface.Dc().SelectObject(&font);
+        const CRect box(text.points.front(), surface.Dc().GetTextExtent(text.text));
+        bool filled = false;
+        for (size_t j = 0; j < i; ++j) {
+            const DcRecord& fill = records[j];
+            CRect common;
+            filled = filled || (fill.op == "FillSolidRect" && fill.color == background && fill.rect != window &&
+                                common.IntersectRect(fill.rect, box) && common == box);
+        }
+        EXPECT_TRUE(filled) << text.text;
+    }
+    EXPECT_GE(items, 3);  // "VOL:  ", the comparison and the volume
+    EXPECT_NE(surface.Dc().FindText("[ Previous Close ]"), nullptr);
+}

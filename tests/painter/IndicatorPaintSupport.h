@@ -10,6 +10,7 @@
 #include "tests/painter/support/PaintFixture.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace qrn::test {
@@ -65,6 +66,7 @@ protected:
     }
     // The histogram bars drawn inside a window, newest first: each is its
     // outline ring's fill, followed by the fill inside it when there is room.
+    // Fills in the window's own background (under the legend's texts) are none.
     struct Bar {
         CRect rect;
         COLORREF outline = 0;
@@ -73,10 +75,13 @@ protected:
     {
         std::vector<Bar> bars;
         const auto fills = dc.RecordsOf("FillSolidRect");
+        std::optional<COLORREF> background;
         for (size_t i = 0; i < fills.size(); ++i) {
             const CRect& r = fills[i].rect;
+            if (r == window)
+                background = fills[i].color;
             if (r == window || r.left < window.left || r.right > window.right || r.top < window.top ||
-                r.bottom > window.bottom)
+                r.bottom > window.bottom || fills[i].color == background)
                 continue;
             bars.push_back({r, fills[i].color});
             const CRect inner(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);

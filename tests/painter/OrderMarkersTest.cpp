@@ -8,6 +8,7 @@
 #include "shell/QRNDoc.h"
 #include "tests/painter/support/PaintFixture.h"
 
+#include <optional>
 #include <random>
 
 using namespace qrn::test;
@@ -258,3 +259,70 @@ TEST_F(OrderMarkersTest, EveryMarkerPixelLiesInsideTheHitTestBox)
 }
 
 } // namespace
+
+namespace {
+
+// The box a TextOut record's text covers, measured in its own font.
+CRect TextBox(PaintSurface& surface, const DcRecord& r)
+{
+    CFont font;
+    font.CreateFontIndirect(&r.font);
+    CFont* old = surface.Dc().SelectObject(&font);
+    const CSize size = surface.Dc().GetTextExtent(r.text);
+    surface.Dc().SelectObject(old);
+    return CRect(r.points.front(), size);
+}
+
+} // namespace
+
+// Every order's text stands whole inside the price pane and on no other
+// text: beside its marker, left of it where the pane ends on the right, and
+// at the pane's top or foot for a price beyond the pane's range.
+TEST_F(OrderMarkersTest, EveryOrderTextStandsWholeInsideThePaneAndOnNoOtherText)
+{
+    struct Case {
+        const char* what;
+        double price;
+        int bar;
+        int type;
+    };
+    const Case cases[] = {
+        {"a stop order at the newest bar, next to the axis", 175.0, 79, ORDER_STP},
+        {"a limit order below the pane's range", 20.0, 70, ORDER_LMT},
+        {"a limit order above the pane's range", 900.0, 70, ORDER_LMT},
+        {"a limit order just below the pane's foot", 0.0, 79, ORDER_LMT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->GetAccount()->DeleteOrder("AAPL", 1);
+        double price = c.price;
+        if (price == 0.0) {
+            // A row or two under the pane's last row: the marker is cut, the text must not be.
+            PaintSurface probe(600, 400);
+            Paint(*chart, probe);
+            price = chart->PointToPrice(10, chart->GetArea(5).bottom + 2);
+        }
+        Add(Order(1, true, price, c.bar, c.type));
+        PaintSurface surface(600, 400);
+        Paint(*chart, surface);
+        const CRect pane = chart->GetArea(5);
+        std::optional<CRect> label;
+        std::vector<CRect> others;
+        for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
+            if (r.text.rfind("Buy (100) ", 0) == 0)
+                label = TextBox(surface, r);
+            else if (pane.PtInRect(r.points.front()))
+                others.push_back(TextBox(surface, r));
+        }
+        ASSERT_TRUE(label.has_value());
+        const CRect box = *label;
+        EXPECT_GE(box.left, pane.left);
+        EXPECT_LE(box.right, pane.right);
+        EXPECT_GE(box.top, pane.top);
+        EXPECT_LE(box.bottom, pane.bottom);
+        for (const CRect& other : others) {
+            CRect common;
+            EXPECT_FALSE(common.IntersectRect(box, other)) << "over a text at " << other.left << "," << other.top;
+        }
+    }
+}

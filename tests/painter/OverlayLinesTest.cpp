@@ -75,15 +75,15 @@ TEST_F(OverlayLines, MovingAverageSwitchGovernsTheMaxLineToo)
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
         EXPECT_EQ(!WithPen(surface, "Polyline", kMa1).empty(), c.lines) << c.ma << c.max;
-        const auto lines = WithPen(surface, "Polyline", kMax);
+        const auto lines = WithPen(surface, "LineTo", kMax);
         EXPECT_EQ(!lines.empty(), c.maxSegments) << c.ma << c.max;
         if (c.maxSegments) {
-            // Segments from bar 10 to 11 (the first bar above the period) up to the current bar.
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(lines[0].points.size(), 110u);
+            // Segments from bar 10 to 11 (the first bar above the period) up to the current bar, newest first.
+            ASSERT_EQ(lines.size(), 109u);
             const int t = chart->GetTickWidth();
-            EXPECT_EQ(lines[0].points.front().x, SlotRight(*chart, 119) - t / 2);
-            EXPECT_EQ(lines[0].points.back().x, SlotRight(*chart, 10) - t / 2);
+            EXPECT_EQ(lines.front().points.back().x, SlotRight(*chart, 119) - t / 2);
+            EXPECT_EQ(lines.back().points.front().x, SlotRight(*chart, 10) - t / 2);
+            EXPECT_EQ(lines.back().points.back().x, SlotRight(*chart, 11) - t / 2);
         }
     }
 }

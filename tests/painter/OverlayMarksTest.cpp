@@ -5,6 +5,8 @@
 #include "tests/painter/support/OverlayFixture.h"
 #include "tests/support/SeriesCopies.h"
 
+#include <algorithm>
+
 using namespace qrn::test;
 
 namespace {
@@ -176,10 +178,19 @@ TEST_F(OverlayMarks, RlglBandsOnlyForBandFormulas)
         SetSeries(*chart, 56, std::vector<double>(120, 90.0));
         PaintSurface surface(900, 500);
         Paint(*chart, surface);
-        const auto lines = WithPen(surface, "Polyline", kBands);
-        ASSERT_EQ(lines.size(), formula == 2 ? 0u : 2u) << formula;
-        for (const DcRecord& r : lines)
-            EXPECT_EQ(r.points.size(), 120u);  // bars 119 down to 0
+        const auto lines = WithPen(surface, "LineTo", kBands);
+        // Each band one segment a bar, from bar 119 down to bar 1: two segments end at each bar's centre.
+        ASSERT_EQ(lines.size(), formula == 2 ? 0u : 2u * 119u) << formula;
+        const int t = chart->GetTickWidth();
+        for (long bar = 1; bar < 120 && formula != 2; ++bar) {
+            const int centre = SlotRight(*chart, bar) - t / 2;
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const DcRecord& r) {
+                                        return r.points.back().x == centre && r.points.front().x == centre - t;
+                                    }),
+                      2)
+                << bar;
+        }
     }
 }
 
@@ -197,11 +208,10 @@ TEST_F(OverlayMarks, RibbonShadesFromFastToSlowFromBarOne)
     Paint(*chart, surface);
     for (int k = 0; k < 8; ++k) {
         const COLORREF c = InterpolateColor(k, 8, RGB(255, 0, 0), RGB(0, 0, 255));
-        const auto lines = WithPen(surface, "Polyline", c);
-        ASSERT_EQ(lines.size(), 1u) << k;
-        EXPECT_EQ(lines[0].points.size(), 120u);  // from bar 1's segment on
-        EXPECT_EQ(lines[0].pen.lopnWidth.x, 2);
-        EXPECT_EQ(lines[0].points.back().x, SlotRight(*chart, 0) - 2);
+        const auto lines = WithPen(surface, "LineTo", c);
+        ASSERT_EQ(lines.size(), 119u) << k;  // one segment a bar, from bar 1's on
+        EXPECT_EQ(lines.front().pen.lopnWidth.x, 2);
+        EXPECT_EQ(lines.back().points.front().x, SlotRight(*chart, 0) - 2);
     }
     EXPECT_EQ(InterpolateColor(7, 8, RGB(0, 0, 0), RGB(255, 255, 255)), RGB(255, 255, 255));
 }
@@ -234,12 +244,11 @@ TEST_F(OverlayMarks, AdvantageProjectionAveragesTheClosesAndAProjectedClose)
     PaintSurface surface(900, 500);
     Paint(*chart, surface);
     const int t = chart->GetTickWidth();
-    const auto line = WithPen(surface, "Polyline", kFirst);
-    ASSERT_EQ(line.size(), 1u);
-    EXPECT_EQ(line[0].points.size(), 60u - 5u);  // after the larger period: bars 59 down to 5
-    EXPECT_EQ(line[0].points.back().x, SlotRight(*chart, 5) - t / 2);
-    const auto projection = WithPen(surface, "LineTo", kFirst);
-    ASSERT_EQ(projection.size(), 1u);
-    EXPECT_EQ(projection[0].points.back(), CPoint(SlotRight(*chart, 59) - t / 2 + t, Row(*chart, expected)));
-    EXPECT_EQ(projection[0].points.front(), CPoint(SlotRight(*chart, 59) - t / 2, Row(*chart, 12.0)));
+    // After the larger period: one segment a bar from bar 6's (joining 5 and 6) to bar 59's, then the projection.
+    const auto segments = WithPen(surface, "LineTo", kFirst);
+    ASSERT_EQ(segments.size(), 54u + 1u);
+    EXPECT_EQ(segments[53].points.front().x, SlotRight(*chart, 5) - t / 2);
+    const DcRecord& projection = segments.back();
+    EXPECT_EQ(projection.points.back(), CPoint(SlotRight(*chart, 59) - t / 2 + t, Row(*chart, expected)));
+    EXPECT_EQ(projection.points.front(), CPoint(SlotRight(*chart, 59) - t / 2, Row(*chart, 12.0)));
 }

@@ -286,3 +286,148 @@ TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
         }
     }
 }
+
+// The last-price box at the foot of the axis, where the "Down" and "Short"
+// buttons stand: the box lies over them whole, holding nothing but its
+// colour and its text.
+TEST_F(PriceAxisTest, LastPriceBoxLiesWholeOverTheAxisButtons)
+{
+    constexpr COLORREF kLast = RGB(250, 120, 0);
+    for (const double close : {100.0, 100.5, 110.0}) {
+        SCOPED_TRACE(close);
+        auto chart = RangeChart();
+        ChartPrefsData& p = chart->MutablePrefs();
+        p.VAL_CHART_SHOW_LAST_LINE = 1;
+        p.PEN_CHART_LAST_LINE = LOGPEN{PS_SOLID, {1, 0}, kLast};
+        {
+            const auto daily = chart->Daily();
+            daily->back().SetClose(close);
+        }
+        chart->RebuildBars(qrn::test::FirstDailyBar(*chart).GetDate());
+        PaintSurface surface(800, 260);  // a short pane: its margins are thinner than the buttons
+        Paint(*chart, surface);
+        const CRect axis = chart->GetArea(11);
+        std::optional<CRect> box;
+        for (const DcRecord& r : surface.Dc().RecordsOf("FillSolidRect"))
+            if (r.color == kLast && r.rect.right == axis.right)
+                box = r.rect;
+        ASSERT_TRUE(box.has_value());
+        const int row = chart->PriceToPoint(close);
+        EXPECT_TRUE(box->top <= row && row < box->bottom) << "the box stands on its price";
+        int text = 0;
+        for (int y = box->top; y < box->bottom; ++y)
+            for (int x = box->left; x < box->right; ++x) {
+                const COLORREF c = surface.Pixel(x, y);
+                ASSERT_TRUE(c == kLast || c == p.COLOR_RULER_FG) << "at " << x << "," << y;
+                text += c == p.COLOR_RULER_FG ? 1 : 0;
+            }
+        EXPECT_GT(text, 20) << "the price is written in the box";
+    }
+}
+
+// Grid labels that a button or its caption would cut are left out.
+TEST_F(PriceAxisTest, GridLabelsKeepClearOfTheAxisButtons)
+{
+    auto chart = RangeChart();
+    chart->MutablePrefs().VAL_CHART_VERT_RULING[TIMEFRAME_DAILY] = 0.25;
+    PaintSurface surface(800, 300);
+    Paint(*chart, surface);
+    const CRect axis = chart->GetArea(11);
+    const int top = std::max({chart->GetArea(22).bottom, chart->GetArea(18).bottom, chart->GetArea(27).bottom,
+                              chart->GetArea(29).bottom});
+    const int foot = std::min(chart->GetArea(28).top, chart->GetArea(30).top);
+    int labels = 0;
+    for (const DcRecord& r : surface.Dc().RecordsOf("DrawText")) {
+        if (r.text.rfind("$ ", 0) != 0 || r.rect.left != axis.left + 5)
+            continue;
+        ++labels;
+        EXPECT_GE(r.rect.top + r.rect.Height() / 4, top) << r.text << " under the upper buttons";
+        EXPECT_LE(r.rect.bottom - r.rect.Height() / 4, foot) << r.text << " under the lower buttons";
+    }
+    EXPECT_GT(labels, 3);
+}
+
+// Forex: the buy, last and sell boxes that would cover one another stand
+// apart, in the order of their prices; a box moved off its price reaches
+// back to its price row at the axis's edge.
+TEST_F(PriceAxisTest, ForexPriceBoxesStandApartEachPointingAtItsPrice)
+{
+    constexpr COLORREF kLast = RGB(220, 20, 60);
+    constexpr COLORREF kBidAsk = RGB(190, 180, 110);
+    SetAppMode(1);
+    app->SetPipSpread("EURUSD", 1);  // half a pip either side of the close: a few pixels
+    auto chart = AddIntradayChart(SyntheticIntradayBars(80, 15), 5, "EURUSD");
+    chart->SetPriceDigits(5);
+    ChartPrefsData& p = chart->MutablePrefs();
+    p.VAL_CHART_SHOW_BIDASK_LINE = 1;
+    p.VAL_CHART_SHOW_LAST_LINE = 1;
+    p.VAL_CHART_FXDISP_AS = 0;
+    p.PEN_CHART_LAST_LINE = LOGPEN{PS_DOT, {1, 0}, kLast};
+    p.PEN_CHART_BIDASK_LINE = LOGPEN{PS_DOT, {1, 0}, kBidAsk};
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const CRect axis = chart->GetArea(11);
+    struct Box {
+        CRect rect;
+        std::string text;
+    };
+    std::vector<Box> boxes;
+    for (const DcRecord& r : surface.Dc().RecordsOf("FillSolidRect"))
+        if ((r.color == kLast || r.color == kBidAsk) && r.rect.right == axis.right)
+            boxes.push_back({r.rect, {}});
+    for (const DcRecord& r : surface.Dc().RecordsOf("DrawText"))
+        for (Box& box : boxes)
+            if (r.text.rfind("$ ", 0) == 0 && r.rect.top == box.rect.top && r.rect.right == axis.right)
+                box.text = r.text;
+    ASSERT_EQ(boxes.size(), 3u);
+    const auto pointers = surface.Dc().RecordsOf("Polygon");
+    int moved = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        ASSERT_FALSE(boxes[i].text.empty());
+        const int row = chart->PriceToPoint(std::stod(boxes[i].text.substr(2)));
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = boxes[i].rect.bottom <= boxes[j].rect.top || boxes[j].rect.bottom <= boxes[i].rect.top;
+            EXPECT_TRUE(apart) << boxes[i].text << " and " << boxes[j].text;
+        }
+        if (boxes[i].rect.left == axis.left)
+            continue;  // in its own place
+        ++moved;
+        // (The text shows the price cut to its digits: its row may lie a pixel off the price's.)
+        const bool pointed = std::any_of(pointers.begin(), pointers.end(), [&](const DcRecord& r) {
+            return !r.points.empty() && r.points.front().x == axis.left && std::abs(r.points.front().y - row) <= 1;
+        });
+        EXPECT_TRUE(pointed) << boxes[i].text << " points at row " << row;
+    }
+    EXPECT_GT(moved, 0) << "the three boxes crowd one another in this scene";
+    // Higher prices stand higher.
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.rect.top < b.rect.top; });
+    EXPECT_GT(std::stod(boxes[0].text.substr(2)), std::stod(boxes[2].text.substr(2)));
+}
+
+// The words "Buy" and "Sell" at the pane's right end stand apart, each on
+// the chart's background, so neither they nor a line across them hide the other.
+TEST_F(PriceAxisTest, BuyAndSellWordsStandApartOnTheBackground)
+{
+    SetAppMode(1);
+    app->SetPipSpread("EURUSD", 3);
+    auto chart = AddIntradayChart(SyntheticIntradayBars(80, 15), 5, "EURUSD");
+    chart->SetPriceDigits(5);
+    ChartPrefsData& p = chart->MutablePrefs();
+    p.VAL_CHART_SHOW_BIDASK_LINE = 1;
+    p.VAL_CHART_SHOW_LAST_LINE = 1;
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const DcRecord* buy = surface.Dc().FindText("Buy");
+    const DcRecord* sell = surface.Dc().FindText("Sell");
+    ASSERT_NE(buy, nullptr);
+    ASSERT_NE(sell, nullptr);
+    for (const DcRecord* word : {buy, sell}) {
+        EXPECT_EQ(word->bkMode, OPAQUE) << word->text;
+        EXPECT_EQ(word->bkColor, p.COLOR_CHART_BACKGROUND) << word->text;
+    }
+    CFont font;
+    font.CreateFontIndirect(&buy->font);
+    surface.Dc().SelectObject(&font);
+    const int height = surface.Dc().GetTextExtent("Buy").cy;
+    EXPECT_LE(buy->points.front().y + height, sell->points.front().y) << "Buy above Sell, not over it";
+}

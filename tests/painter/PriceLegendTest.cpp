@@ -239,3 +239,42 @@ TEST_F(PriceLegendTest, PivotRowShowsTheNewestBarWithLevels)
     ASSERT_NE(title, nullptr);
     EXPECT_NE(surface.Dc().FindText("[WPP: 157.00] "), nullptr);
 }
+
+// A per cent always has two decimals, whatever the chart's price digits.
+TEST_F(PriceLegendTest, ChangeHasTwoDecimalsOnAFiveDigitChart)
+{
+    auto bars = SyntheticDailyBars(60);
+    bars[58].SetClose(1.02);
+    bars[59].SetClose(1.0143);
+    auto chart = LegendChart();
+    chart->SetPriceDigits(5);
+    {
+        const auto heldBars = chart->Bars();
+        *heldBars = bars;
+    }
+    PaintSurface surface(900, 500);
+    Paint(*chart, surface);
+    EXPECT_NE(surface.Dc().FindText("Close: 1.01430 "), nullptr) << "prices keep the chart's digits";
+    EXPECT_NE(surface.Dc().FindText("Change: -0.56%"), nullptr);
+}
+
+// In a narrow pane a row ends where the pane ends: the item that reaches the
+// edge is cut with "...", later items are left out.
+TEST_F(PriceLegendTest, ARowIsCutWithAnEllipsisAtThePanesRightEdge)
+{
+    auto chart = LegendChart();
+    PaintSurface surface(360, 300);
+    Paint(*chart, surface);
+    const CRect pane = chart->GetArea(5);
+    const auto row = Row(surface, pane.top);
+    ASSERT_GE(row.size(), 2u);
+    const DcRecord& last = *row.back();
+    EXPECT_EQ(last.text.substr(last.text.size() - 3), "...") << last.text;
+    EXPECT_EQ(StartingWith(surface, "Change: "), nullptr) << "the items past the edge are left out";
+    CFont font;  // the legend's font, as the row's texts were written in it
+    font.CreateFontIndirect(&last.font);
+    surface.Dc().SelectObject(&font);
+    for (const DcRecord* item : row) {
+        EXPECT_LE(item->points.front().x + surface.Dc().GetTextExtent(item->text).cx, pane.right) << item->text;
+    }
+}

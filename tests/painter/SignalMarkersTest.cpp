@@ -46,18 +46,22 @@ protected:
 
     // Lays the chart out with one whole paint, marks the bars, then runs the
     // arrows' step alone (the studies' and overlays' own steps mark the bars afresh).
-    std::vector<DcRecord> Arrows(const std::function<void(SignalStore&)>& mark, long currentBar = -1)
+    // `texts`: boxes of texts already written on the price pane.
+    std::vector<DcRecord> Arrows(const std::function<void(SignalStore&)>& mark, long currentBar = -1,
+                                 const std::vector<CRect>& texts = {}, PaintSurface* shown = nullptr)
     {
         PaintSurface layout(600, 400);
         Paint(*chart, layout);
         mark(chart->MutableChartBars());
-        PaintSurface surface(600, 400);
+        PaintSurface own(600, 400);
+        PaintSurface& surface = shown ? *shown : own;
         PaintContext context(surface.Dc(), *chart, host);
         {
             const auto displayed = chart->Bars();
             context.geometry = PaintGeometry::Read(*chart);
             context.hasBook = true;
             context.currentBar = currentBar < 0 ? static_cast<long>(bars.size()) - 1 : currentBar;
+            context.values.paneTexts = texts;
             painter::DrawSignalMarkers(context);
         }
         return surface.Dc().RecordsOf("Polygon");
@@ -151,3 +155,24 @@ TEST_F(SignalMarkersTest, ProportionalWidthFollowsTheBarSpacing)
 }
 
 } // namespace
+
+// An arrow whose place a legend item or an order's label takes is drawn
+// around the text: not one of the text's pixels changes.
+TEST_F(SignalMarkersTest, ArrowsLeaveTheTextsOnThePaneReadable)
+{
+    AddStudy(kRsi, true);
+    const auto mark = [&](SignalStore& marks) { marks[70].SetUp(Bit(kRsi), 0, 0); };
+    PaintSurface free(600, 400);
+    const auto arrows = Arrows(mark, -1, {}, &free);
+    ASSERT_EQ(arrows.size(), 1u);
+    // A text box over the arrow's upper half.
+    const CPoint tip = arrows[0].points.at(0);
+    const CRect text(tip.x - 30, tip.y - 2, tip.x + 30, tip.y + 8);
+    const COLORREF arrow = arrows[0].brush.lbColor;
+    ASSERT_GT(free.CountPixels(text, arrow), 10) << "the arrow lies under the text's box";
+    PaintSurface covered(600, 400);
+    Arrows(mark, -1, {text}, &covered);
+    EXPECT_EQ(covered.CountPixels(text, arrow), 0);
+    const CRect below(text.left, text.bottom, text.right, text.bottom + 20);
+    EXPECT_GT(covered.CountPixels(below, arrow), 10) << "the rest of the arrow is drawn";
+}

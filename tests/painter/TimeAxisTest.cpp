@@ -204,3 +204,76 @@ TEST_F(TimeAxisTest, ProductMarkOnlyOnceLoaded)
     Paint(*chart, waiting);
     EXPECT_EQ(waiting.CountPixels(corner, RGB(250, 250, 240)), 0);
 }
+
+namespace {
+
+// Stock-like five-minute bars: 09:30 to 16:00 on each of `days` weekdays from 2011-01-04 (the
+// 16:00 bar is the hour mark that the next morning's 9:30 follows at once).
+std::vector<PriceBar> SessionBars(int days)
+{
+    std::vector<PriceBar> bars;
+    for (int d = 0; d < days; ++d) {
+        for (int m = 9 * 60 + 30; m <= 16 * 60; m += 5) {
+            const double price = 100.0 + 0.01 * static_cast<double>(bars.size() % 50);
+            PriceBar bar;
+            bar.SetDateTime(COleDateTime(2011, 1, 4 + d, m / 60, m % 60, 0))
+                .SetOpen(price)
+                .SetHigh(price + 0.05)
+                .SetLow(price - 0.05)
+                .SetClose(price + 0.01)
+                .SetVolume(1000);
+            bars.push_back(bar);
+        }
+    }
+    return bars;
+}
+
+} // namespace
+
+// Every label of the time axis is whole between the captions of its row: a
+// label whose mark lies under a caption starts after it, one too long for
+// the room to the next mark is cut with "..." or left out, and none reaches
+// under "Zoom out", "Zoom in", "Left" or "Right".
+TEST_F(TimeAxisTest, LabelsAreWholeBetweenTheCaptionsOfTheirRow)
+{
+    struct Scene {
+        const char* what;
+        std::shared_ptr<CChart> chart;
+        int mode, parameter;
+    };
+    const Scene scenes[] = {
+        {"daily, monthly", AddDailyChart(SyntheticDailyBars(260), 3), TimeAxis::kMonthly, 0},
+        {"five minutes, hourly, with the nights between sessions", AddIntradayChart(SessionBars(3), 4, "AAPL"),
+         TimeAxis::kHourly, 1},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        Configure(*scene.chart, scene.mode, scene.parameter);
+        PaintSurface surface(700, 400);
+        Paint(*scene.chart, surface);
+        const CChart& chart = *scene.chart;
+        const CRect upper(chart.GetArea(24).right + 2, chart.GetArea(7).top, chart.GetArea(23).left - 2,
+                          chart.GetArea(7).bottom);
+        const CRect lower(chart.GetArea(26).right + 2, chart.GetArea(10).top, chart.GetArea(25).left - 2,
+                          chart.GetArea(10).bottom);
+        int labels = 0;
+        for (const DcRecord& r : surface.Dc().RecordsOf("DrawText")) {
+            const bool inUpper = r.rect.top == upper.top && r.rect.bottom == upper.bottom;
+            const bool inLower = r.rect.top == lower.top && r.rect.bottom == lower.bottom;
+            if (!inUpper && !inLower)
+                continue;
+            if (r.text == "Zoom out" || r.text == "Zoom in" || r.text == "Left" || r.text == "Right")
+                continue;
+            ++labels;
+            const CRect& row = inUpper ? upper : lower;
+            EXPECT_GE(r.rect.left, row.left) << r.text;
+            EXPECT_LE(r.rect.right, row.right) << r.text;
+            CFont font;
+            font.CreateFontIndirect(&r.font);
+            surface.Dc().SelectObject(&font);
+            EXPECT_LE(surface.Dc().GetTextExtent(r.text).cx, r.rect.Width()) << r.text << " is cut by its box";
+            EXPECT_GT(r.text.size(), 3u) << "no label is dots alone";
+        }
+        EXPECT_GT(labels, 3);
+    }
+}

@@ -5,6 +5,8 @@
 #include "platform/framework/Services.h"
 #include "shell/PlaybackClock.h"
 
+#include <algorithm>
+
 namespace qrn::test {
 namespace {
 
@@ -44,6 +46,25 @@ TEST_F(ChartViewInputTest, ALeftPressActivatesTheChartUnderItAndTellsThePanels)
     view->OnLButtonUp(0, point);
     EXPECT_FALSE(second->IsLeftDown());
     EXPECT_FALSE(view->HasCapture());
+}
+
+// While the playback follows the incoming data (the clock does not move),
+// a press on another chart repaints both charts at once: the one that lost
+// the focus shows its grey caption without waiting for the next data.
+TEST_F(ChartViewInputTest, APressOnAnotherChartRepaintsTheChartThatLostTheFocus)
+{
+    TwoCharts();
+    if (doc->GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD)
+        doc->PlaybackCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);  // the command toggles it
+    ASSERT_EQ(doc->GetPlaybackCommand(), ID_PLAYBACK_AUTOFOLLOW_CMD);
+    doc->SetActiveChart(first->GetChartId(), 1);
+    view->DrawChart(-1);
+    hints.drawn.clear();
+    view->OnLButtonDown(MK_LBUTTON, CentreOfPricePane(*second));
+    const auto drew = [&](int id) { return std::find(hints.drawn.begin(), hints.drawn.end(), id) != hints.drawn.end(); };
+    EXPECT_TRUE(drew(first->GetChartId())) << "the chart that lost the focus";
+    EXPECT_TRUE(drew(second->GetChartId()));
+    view->OnLButtonUp(0, CentreOfPricePane(*second));
 }
 
 TEST_F(ChartViewInputTest, APressOnNoChartCapturesButReachesNoChart)

@@ -30,9 +30,10 @@ constexpr QPoint kWorkingButton(28, 525);
 constexpr QPoint kChartsTab(40, 67);
 constexpr QPoint kOrderRow(600, 557);
 constexpr QRect kOrderRowRate(486, 549, 80, 16);
-// The order's label at the chart's right edge, at 1.0200 and at 1.0150.
-constexpr QRect kOrderLabelBefore(1080, 331, 100, 16);
-constexpr QRect kOrderLabelAfter(1080, 353, 100, 16);
+// The order's label, left of its marker at the newest bar (the pane has no
+// room for it on the marker's right), at 1.0200 and at 1.0150.
+constexpr QRect kOrderLabelBefore(890, 331, 185, 16);
+constexpr QRect kOrderLabelAfter(890, 353, 185, 16);
 // In the order ticket, from its top left corner.
 constexpr QPoint kTicketBuy(30, 90);
 constexpr QPoint kTicketPrice(477, 90);

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <utility>
 
 namespace qrn::test {
 
@@ -45,6 +46,8 @@ inline int FilledActivityRows(const QImage& shot)
 
 class ForexAccountFixture : public ::testing::Test {
 protected:
+    explicit ForexAccountFixture(WholeProgram::Options options = {}) : program(std::move(options)) {}
+
     void SetUp() override
     {
         if (!WholeProgramToolsPresent())

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QThread>
 
 #include <functional>
@@ -21,20 +20,9 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-constexpr const char* kLogonTitle = "^Ostrel Kalvenor (Stocks|Forex)$";
 // The quote poll's period the tests set: far below the two minutes of the
 // program's default.
 constexpr auto kPollPeriod = 2000ms;
-
-// 11:00 New York time on a weekday a week back: inside the session and
-// inside the stand-in's generated history.
-QString SessionMoment()
-{
-    QDate day = QDate::currentDate().addDays(-7);
-    while (day.dayOfWeek() > 5)
-        day = day.addDays(-1);
-    return day.toString("yyyy-MM-dd") + " 11:00";
-}
 
 class StockChartsWholeTest : public ::testing::Test {
 protected:
@@ -48,29 +36,9 @@ protected:
     {
         WholeProgram::Options options;
         options.programArguments = {"/logdebug"};
-        options.standinArguments = {"--start-at", SessionMoment()};
+        options.standinArguments = {"--start-at", SessionMomentAWeekBack()};
         options.environment = {{"QRN_YQ_QUOTE_POLL_MS", QString::number(kPollPeriod.count())}};
         return options;
-    }
-
-    // Logs on as the demo user with Control held when the logon ends (after
-    // the password: the remember check box, then the stocks button, pressed
-    // with Control held; Control stays down until the main window is up).
-    // The main window's id, or empty.
-    static QString LogOnWithControlHeld(WholeProgram& program)
-    {
-        if (!program.AcceptLicenceAgreement())
-            return {};
-        const QString dialog = program.WaitForWindow(kLogonTitle);
-        if (dialog.isEmpty() ||
-            !(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
-              program.Key("Tab") && program.Key("ctrl+a") && program.Type("qrnkv-demo") && program.Key("Tab") &&
-              program.Key("Tab")) ||
-            !program.Display().XDoTool({"keydown", "ctrl"}).has_value() || !program.Key("Return"))
-            return {};
-        const QString frame = program.WaitForWindow("^QRN KV");
-        program.Display().XDoTool({"keyup", "ctrl"});
-        return frame;
     }
 
     // The chart view: right of the control panel, between toolbars and status bar.
@@ -163,7 +131,7 @@ protected:
             ADD_FAILURE() << program.Failure();
             return {};
         }
-        const QString frame = LogOnWithControlHeld(program);
+        const QString frame = program.LogOnAsDemoUserHoldingControl();
         if (frame.isEmpty()) {
             ADD_FAILURE() << "no main window\n" << program.ProgramErrors().toStdString();
             return {};
@@ -295,7 +263,7 @@ TEST_F(StockChartsWholeTest, WithControlHeldAtTheLogonTheSymbolBoxTakesFourteenC
 {
     WholeProgram program(SessionOptions());
     ASSERT_TRUE(program.Start()) << program.Failure();
-    const QString frame = LogOnWithControlHeld(program);
+    const QString frame = program.LogOnAsDemoUserHoldingControl();
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     const auto special = [](const QString& log) { return log.contains("In Special State"); };
     ASSERT_TRUE(special(LogWhen(program, special, 30s))) << "not logged on with stocks over the data server";

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDate>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
@@ -485,6 +486,14 @@ QImage WholeProgram::ScreenshotWhen(const std::function<bool(const QImage&)>& se
     return {};
 }
 
+QString SessionMomentAWeekBack()
+{
+    QDate day = QDate::currentDate().addDays(-7);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    return day.toString("yyyy-MM-dd") + " 11:00";
+}
+
 QString ReadFileText(const std::string& path)
 {
     QFile file(QString::fromStdString(path));
@@ -563,6 +572,21 @@ bool WholeProgram::LogOnAsDemoUser()
             return !ids || ids->trimmed().isEmpty();
         },
         90s);
+}
+
+QString WholeProgram::LogOnAsDemoUserHoldingControl()
+{
+    if (!AcceptLicenceAgreement())
+        return {};
+    const QString dialog = WaitForWindow(kLogonTitle);
+    // After the password: the remember check box, then the stocks button.
+    if (dialog.isEmpty() || !Focus(dialog) || !Key("ctrl+a") || !Type(kDemoUser) || !Key("Tab") ||
+        !Key("ctrl+a") || !Type(kDemoPassword) || !Key("Tab") || !Key("Tab") ||
+        !m_display.XDoTool({"keydown", "ctrl"}).has_value() || !Key("Return"))
+        return {};
+    const QString frame = WaitForWindow("^QRN KV");
+    m_display.XDoTool({"keyup", "ctrl"});
+    return frame;
 }
 
 std::optional<int> WholeProgram::Stop(std::chrono::milliseconds grace)

@@ -63,6 +63,9 @@ private:
 // The program with its stand-ins on one display.
 // The whole text of a file the program wrote; empty when it cannot be read.
 QString ReadFileText(const std::string& path);
+// 11:00 New York time on a weekday a week back, for the stand-in's
+// "--start-at": inside the session and inside its generated history.
+QString SessionMomentAWeekBack();
 // Polls `done` until it holds (true) or `timeout` has passed (false).
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
@@ -148,6 +151,10 @@ public:
     // the licence agreement first when it is shown); false when the dialog
     // does not appear or does not close.
     bool LogOnAsDemoUser();
+    // The same with Control held down from the stocks button until the main
+    // window is up (the stocks then come from the data server); the main
+    // window's X id, or empty when it does not appear.
+    QString LogOnAsDemoUserHoldingControl();
 
     // The stand-in data server killed, as a server that goes away; and
     // started again on the same ports (true once it accepts connections).

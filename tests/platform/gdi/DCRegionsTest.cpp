@@ -86,6 +86,36 @@ TEST(DCClip, RestoreDCRestoresTheClip)
     EXPECT_EQ(CRect(box), CRect(0, 0, 30, 30));
 }
 
+// A region of several rectangles selected after the clip was removed clips
+// polygons and fills as it clips them on a fresh context.
+TEST(DCClip, RegionOfSeveralRectanglesClipsAfterTheClipWasRemoved)
+{
+    QImage image = WhiteImage();
+    CDC dc(&image);
+    CRgn simple;
+    simple.CreateRectRgn(0, 0, 60, 60);
+    dc.SaveDC();
+    dc.SelectClipRgn(&simple);
+    dc.FillSolidRect(CRect(0, 0, 2, 2), kBlue);
+    dc.RestoreDC(-1);  // no clip again
+    CRgn holed, hole;
+    holed.CreateRectRgn(0, 0, 60, 60);
+    hole.CreateRectRgn(10, 20, 50, 30);
+    holed.CombineRgn(&holed, &hole, RGN_DIFF);
+    dc.SelectClipRgn(&holed);
+    CBrush red(kRed);
+    CPen pen(PS_SOLID, 1, kRed);
+    dc.SelectObject(&red);
+    dc.SelectObject(&pen);
+    const POINT triangle[] = {{30, 5}, {55, 50}, {5, 50}};
+    dc.Polygon(triangle, 3);
+    EXPECT_EQ(Count(image, [](int x, int y, COLORREF c) { return c == kRed && x >= 10 && x < 50 && y >= 20 && y < 30; }),
+              0);
+    EXPECT_EQ(At(image, 30, 40), kRed);
+    dc.FillSolidRect(CRect(0, 0, 60, 60), kRed);
+    EXPECT_EQ(At(image, 30, 25), kWhite);
+}
+
 TEST(DCClip, IntersectClipRect)
 {
     QImage image = WhiteImage();

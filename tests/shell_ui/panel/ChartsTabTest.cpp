@@ -297,3 +297,85 @@ TEST_F(ChartsTabTest, QuoteTimeLabelOfAStockChart)
 
 } // namespace
 } // namespace qrn::test
+
+namespace qrn::test {
+namespace {
+
+// The tab is made before the logon; the columns follow the mode the logon fixed.
+TEST_F(ChartsTabTest, TheColumnsFollowTheModeTheLogonFixed)
+{
+    app->SetAppMode(0);
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    ASSERT_EQ(tab.List()->model()->columnCount(), 7);
+    app->SetAppMode(1);
+    tab.RefreshList();
+    ASSERT_EQ(tab.List()->model()->columnCount(), 6);
+    EXPECT_EQ(tab.List()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Buy");
+    app->SetAppMode(0);
+    tab.RefreshList();
+    EXPECT_EQ(tab.List()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Name");
+}
+
+// A stock's price keeps its "$" and shows the chart's own digits.
+TEST_F(ChartsTabTest, StockPriceShowsTheChartsDigits)
+{
+    auto chart = AddSymbolChart("IBM", 40, 1.0);
+    const double close = panel::CloseAtSimulationTime(*doc, *chart);
+    for (const int digits : {2, 3, 4}) {
+        chart->SetPriceDigits(digits);
+        EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_PRICE), std::string(1, '$').append(Price(close, digits)))
+            << digits;
+    }
+}
+
+// On an intraday chart the Change column shows the day's change: the close
+// at the book's time against the close of the day before (from the daily
+// bars when the chart has them, else its last bar of minutes that day), not
+// the change of the last bar of minutes.
+TEST_F(ChartsTabTest, IntradayChangeIsTheDaysChange)
+{
+    auto chart = std::make_shared<CChart>();
+    chart->SetSymbol("IBM");
+    chart->MutablePrefs().VAL_CHART_TYPE = 0;  // the first intraday frame
+    std::vector<PriceBar> bars;
+    auto add = [&](int day, int hour, int minute, double close) {
+        PriceBar bar;
+        bar.SetDateTime(COleDateTime(2011, 1, day, hour, minute, 0)).SetOpen(close).SetHigh(close).SetLow(close);
+        bar.SetClose(close).SetVolume(100);
+        bars.push_back(bar);
+    };
+    add(4, 15, 50, 99.0);
+    add(4, 15, 55, 100.0);  // the last close of the day before
+    add(5, 9, 30, 101.0);
+    add(5, 9, 35, 102.0);
+    add(5, 9, 40, 102.0);  // the bar itself did not move
+    {
+        const auto intraday = chart->Intraday();
+        *intraday = bars;
+    }
+    {
+        const auto displayed = chart->Bars();
+        *displayed = bars;
+    }
+    chart->SetIntradayLoaded(true);
+    doc->AddChart(chart);
+    doc->SetPlayToDate(bars.back().GetDate());
+    EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE), "2.00%");
+    // At the first bar of the day, its own change against yesterday's close.
+    doc->SetPlayToDate(bars[2].GetDate());
+    EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE), "1.00%");
+    // The daily bars' close of the day before is the day's reference.
+    {
+        PriceBar day;
+        day.SetDateTime(COleDateTime(2011, 1, 4, 0, 0, 0)).SetOpen(98.0).SetHigh(101.0).SetLow(97.0);
+        day.SetClose(98.0).SetVolume(1000);
+        const auto daily = chart->Daily();
+        daily->push_back(day);
+    }
+    doc->SetPlayToDate(bars.back().GetDate());
+    EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE), "4.08%");
+}
+
+} // namespace
+} // namespace qrn::test
