@@ -341,6 +341,10 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
             buffer.insert(buffer.end(), chunk, chunk + n);
             if (buffer.size() == kRequestBytes) {
                 Record(c->port, buffer);
+                // Busy from the moment its request is in, not only once it is
+                // answered: a client that has just asked is never the one a
+                // newcomer takes the place of.
+                c->lastRequest = Clock::now().time_since_epoch().count();
                 if (!Script().stall)  // as the script is now, not as it was before the wait
                     Handle(*c, buffer);
                 buffer.clear();

@@ -75,7 +75,7 @@ protected:
         return c;
     }
     // Whether the server has closed the client's connection.
-    static bool ClosedByServer(RawClient& c) { return c.Receive(1127, 2000).empty(); }
+    static bool ClosedByServer(RawClient& c) { return c.ClosedWithin(2000); }
 };
 
 TEST_F(StandinConnectionsTest, ConnectionsThatEndGiveBackTheirThreadsAndKeptRequestsStayBounded)

@@ -109,6 +109,17 @@ public:
         return out;
     }
 
+    // Whether the server closes the connection within the time: true only
+    // for the end of the stream, not for a quiet one or a record.
+    bool ClosedWithin(int timeoutMs)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) != 1)
+            return false;
+        std::uint8_t byte = 0;
+        return ::recv(m_fd, &byte, 1, MSG_PEEK) <= 0;
+    }
+
 private:
     int m_fd = -1;
     bool m_connected = false;
