@@ -94,6 +94,13 @@ void StartupHost::MakeWindows()
     m_frame->m_showEula = [window] { ShowLicenceAgreement(window); };
     m_frame->m_showTechSupport = [window] { ShowTechSupport(window); };
     m_book->m_pickPlayToDate = [window](const COleDateTime& current) { return PickPlayToDate(window, current); };
+    // "Want to Connect?" answered yes connects as the on-line switch does;
+    // while the client connects again by itself nothing is asked.
+    m_book->m_reconnectDataServer = [frame = m_frame.get()] { return frame->ConnectDataServer(); };
+    m_book->m_dataServerReconnecting = [this] {
+        const QRNWorkerThreads* server = m_app.GetDataServer();
+        return server && server->IsReconnecting();
+    };
     m_book->m_showHowToVideo = m_showHowToVideo;
     m_frame->Commands().On(ID_SCREEN_CAPTURE_FILE, [window] { SaveWindowCapture(window); });
     MarketDataSession::Config marketConfig = MarketDataSession::Defaults();

@@ -116,6 +116,9 @@ public:
     BookQuestions* m_questions = nullptr;
     // Reconnects the data server; unset or false: no connection.
     std::function<bool()> m_reconnectDataServer;
+    // Whether the data server is connecting again by itself (it asks for
+    // every chart's data again once logged on); unset: it is not.
+    std::function<bool()> m_dataServerReconnecting;
 
     // ---- The book ---------------------------------------------------------------
     // A fresh book: charts, grid, clock state and tool go; the account is
@@ -260,6 +263,7 @@ private:
     bool OfferToConnect(CChart& chart);
     void OfferToConnectOnce();
     bool ReconnectDataServer() { return m_reconnectDataServer && m_reconnectDataServer(); }
+    bool DataServerReconnecting() const { return m_dataServerReconnecting && m_dataServerReconnecting(); }
     void RedrawShownCharts();
     void KeepChartRightEdge(CChart& chart);
     void ApplyStagedBook(StagedBook& book);

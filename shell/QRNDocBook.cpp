@@ -192,6 +192,8 @@ void QRNDoc::RestoreSoloAndActive(const StagedBook& book, const std::vector<std:
 
 void QRNDoc::OfferToConnectOnce()
 {
+    if (DataServerReconnecting())
+        return;
     const int answer = Questions().Ask("You are working off-line.\n\nWould like to try to connect now?",
                                        "Want to Connect?", MB_YESNO | MB_ICONQUESTION | kAskWithRememberedAnswer | MB_HELP,
                                        101, "WORK_OFFLINE");

@@ -157,8 +157,13 @@ void QRNDoc::TakeCachedDataAsLoaded(CChart& chart)
 }
 
 // No request could leave: offers to connect; false when the chart was dropped.
+// While the data server connects again by itself the chart waits for it.
 bool QRNDoc::OfferToConnect(CChart& chart)
 {
+    if (DataServerReconnecting()) {
+        TakeCachedDataAsLoaded(chart);
+        return true;
+    }
     const std::string symbol = chart.GetSymbolCopy();
     const int answer = Questions().Ask("You are working off-line.\n\nWould like to try to connect now?",
                                        "Want to Connect?", kQuestionType | MB_HELP, kHelpContextQuestions,

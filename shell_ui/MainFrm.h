@@ -108,6 +108,10 @@ public:
 
     // ---- Commands ------------------------------------------------------------
     void OnToggleOnline();
+    // Connects the data server when it is off line, as the on-line switch
+    // does (the outcome is shown as the switch shows it); true while a
+    // connection is being made.
+    bool ConnectDataServer();
     bool IsWaitingForStatus() const { return m_statusWait.isActive(); }
     // How long the on-line switch waits for the client's next status.
     void SetStatusWaitLimit(int ms) { m_statusWaitLimitMs = ms; }

@@ -251,7 +251,6 @@ void KDSConnection::AttemptFailed(const std::string& why)
         ScheduleAttempt(false);
         return;
     }
-    QRN_LOG_DEBUG("Setting online status [ %s ]\n", OnlineStatusWord(ONLINE_NOT_CONNECTED));
     Enter(KDSConnectionState::Disconnected, ONLINE_NOT_CONNECTED, Announce::Settle);
 }
 

@@ -107,11 +107,27 @@ void UpdateWorkOffline(CmdUI& ui, bool hasClient, int status)
 
 void UpdateWorkOffline(CmdUI& ui, bool hasClient, const KDSConnectionStatus& status)
 {
-    if (hasClient && status.state == KDSConnectionState::Reconnecting) {
-        ui.SetCheck(0);
+    if (!hasClient)
         return;
+    // The item keeps what it was last given: every state but the user's own
+    // logon enables it again.
+    switch (status.state) {
+    case KDSConnectionState::Connecting:
+    case KDSConnectionState::LoggingOn:
+        ui.SetCheck(1);
+        ui.Enable(false);
+        break;
+    case KDSConnectionState::LoggedOn:
+    case KDSConnectionState::Reconnecting:
+        ui.SetCheck(0);
+        ui.Enable(true);
+        break;
+    case KDSConnectionState::Disconnected:
+    case KDSConnectionState::OfflineByChoice:
+        ui.SetCheck(1);
+        ui.Enable(true);
+        break;
     }
-    UpdateWorkOffline(ui, hasClient, status.online);
 }
 
 int HelpNode(DWORD contextId)

@@ -34,7 +34,8 @@ void UpdateToolAndPlayback(CmdUI& ui, const ToolPlaybackState& state);
 // "Work Offline" by the data server's status; hasClient false leaves it.
 void UpdateWorkOffline(CmdUI& ui, bool hasClient, int status);
 // The same by the connection's state: while it connects again by itself the
-// program means to be on line, and choosing the command stops it.
+// program means to be on line, and choosing the command stops it; off line
+// for any reason it is checked; only the user's own logon disables it.
 void UpdateWorkOffline(CmdUI& ui, bool hasClient, const KDSConnectionStatus& status);
 
 // The education site's node of a help context.

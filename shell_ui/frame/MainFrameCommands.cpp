@@ -430,14 +430,28 @@ void MainFrame::OnToggleOnline()
         server->LogoffKDS();
         return;
     }
+    ConnectDataServer();
+}
+
+bool MainFrame::ConnectDataServer()
+{
+    QRNWorkerThreads* server = DataServer();
+    if (!server)
+        return false;
+    const KDSConnectionStatus status = server->GetConnectionStatus();
+    if (m_statusWait.isActive() || (status.IsOnlineByIntent() && !status.IsLoggedOn()))
+        return true;
+    if (status.IsLoggedOn())
+        return false;
     QRN_LOG_DEBUG("Attempting to connect to KDS.\n");
     server->StatusChanged().ResetEvent();
     if (!server->Reconnect()) {
         ShowOnlineResult(server->GetStatus());
-        return;
+        return false;
     }
     m_statusWaitedMs = 0;
     m_statusWait.start();
+    return true;
 }
 
 void MainFrame::FinishOnlineSwitch()

@@ -210,7 +210,10 @@ std::optional<std::pair<std::string, std::string>> OnlinePaneText(const KDSConne
     if (status.state == KDSConnectionState::Reconnecting)
         return std::pair{std::string("RECONNECT"),
                          std::string("Online status indicator (RECONNECTING)\nClick to switch to OFFLINE mode.")};
-    return OnlinePaneText(status.online);
+    // Off line for a reason without a word of its own: off line all the same.
+    if (const auto own = OnlinePaneText(status.online); own || status.IsOnlineByIntent())
+        return own;
+    return OnlinePaneText(ONLINE_NOT_CONNECTED);
 }
 
 std::string ReadoutTooltip(UINT paneId, int mode)

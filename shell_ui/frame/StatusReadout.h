@@ -63,7 +63,8 @@ int IndicatorSeries(int kind, bool macdCalc);
 // statuses that leave the pane as it is.
 std::optional<std::pair<std::string, std::string>> OnlinePaneText(int status);
 // The same for the connection's state: while it connects again by itself the
-// pane says so ("RECONNECT"), otherwise as its status.
+// pane says so ("RECONNECT"), otherwise as its status; off line for a reason
+// without a text of its own (96) it says "OFFLINE".
 std::optional<std::pair<std::string, std::string>> OnlinePaneText(const KDSConnectionStatus& status);
 
 // The tooltip of a read-out pane in a mode; empty for other panes.

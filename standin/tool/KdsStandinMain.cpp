@@ -5,6 +5,7 @@
 //   kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]
 //               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
 //               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM"] [--ports-file FILE]
+//   kds-standin --help
 //
 // A port that another program holds is not fought over: the server (or the
 // web service) then serves on free ports the system picks. Once both serve,
@@ -50,6 +51,17 @@ std::vector<int> Ports(const std::string& text)
     return ports;
 }
 
+int Usage()
+{
+    std::printf("usage: kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]\n"
+                "                   [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...\n"
+                "                   [--web-port PORT] [--start-at \"YYYY-MM-DD HH:MM\"] [--ports-file FILE]\n"
+                "Serves the stand-in data server (and with --web-port the stand-in web service) until\n"
+                "SIGINT or SIGTERM. --ports-file gets the ports served as QRN_KDS_STOCKS_PORTS,\n"
+                "QRN_KDS_FOREX_PORT and QRN_YQ_HOST lines; --start-at sets the market's clock (New York).\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,6 +76,8 @@ int main(int argc, char** argv)
     std::int64_t clockOffset = 0;  // seconds the served clock runs ahead of the real one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+            return Usage();
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value) {
             std::fprintf(stderr, "kds-standin: %s needs a value\n", arg.c_str());

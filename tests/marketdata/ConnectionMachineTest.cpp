@@ -105,17 +105,17 @@ Bytes BytesOf(const KDSResponse& r)
     return Bytes(r.Data(), r.Data() + KDSResponse::kSize);
 }
 
-// Lines of the error log holding `text` while the scope lives.
+// Lines of the error (or another) log holding `text` while the scope lives.
 class ErrorLog {
 public:
-    ErrorLog() : m_path(m_folder.File("error.txt"))
+    explicit ErrorLog(LogLevel level = LogLevel::Error) : m_level(level), m_path(m_folder.File("log.txt"))
     {
-        EXPECT_TRUE(LogStreams::Instance().Open(LogLevel::Error, m_path));
+        EXPECT_TRUE(LogStreams::Instance().Open(m_level, m_path));
     }
-    ~ErrorLog() { LogStreams::Instance().Close(LogLevel::Error); }
+    ~ErrorLog() { LogStreams::Instance().Close(m_level); }
     int Count(const std::string& text)
     {
-        LogStreams::Instance().Close(LogLevel::Error);
+        LogStreams::Instance().Close(m_level);
         int n = 0;
         for (const std::string& line : qrn::test::ReadFileLines(m_path))
             n += line.find(text) != std::string::npos ? 1 : 0;
@@ -123,6 +123,7 @@ public:
     }
 
 private:
+    LogLevel m_level;
     qrn::test::TempDir m_folder;
     std::string m_path;
 };
@@ -422,6 +423,7 @@ TEST(ConnectionMachineTest, ANameThatNeverResolvesEndsEachAttemptAtTheLookUpTime
         Scene s;
         Client& c = s.NewClient(config);
         s.server.nameResolves = false;
+        ErrorLog debugLog(LogLevel::Debug);
         const TimePoint asked = s.world.Now();
         ASSERT_TRUE(c.LogOn());
         EXPECT_EQ(c.State(), State::Connecting);
@@ -430,6 +432,7 @@ TEST(ConnectionMachineTest, ANameThatNeverResolvesEndsEachAttemptAtTheLookUpTime
         EXPECT_TRUE(c.Messages().empty());
         EXPECT_EQ(c.changes.back().how, KDSConnection::Announce::Settle);
         ExpectUserSeesTheState(c, State::Disconnected);
+        EXPECT_EQ(debugLog.Count("Setting online status [ NOT CONNECTED ]"), 1) << "one line per change";
     }
     {
         SCOPED_TRACE("reconnecting");

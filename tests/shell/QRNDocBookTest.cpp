@@ -236,6 +236,38 @@ TEST_F(QRNDocBook, ReadingOffLineAsksOnceAfterTheReadAndDeletesNoChart)
     EXPECT_EQ(boxes.ShownCount(), 0u) << "no \"Cannot Open Symbol\" box";
 }
 
+// While the data server connects again by itself no request can leave, yet
+// the program is not off line: it asks for every chart's data again once it
+// is logged on. A chart opened or a book read meanwhile is kept, and the user
+// is neither told "You are working off-line" nor has the chart deleted.
+TEST_F(QRNDocBook, WhileTheDataServerReconnectsChartsWaitForItWithoutAQuestion)
+{
+    for (const char* symbol : {"IBM", "MSFT"})
+        ASSERT_NE(doc->OpenChart(symbol, false, true), nullptr);
+    const std::string path = dir.File("two.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    app->SetKDSRequestSink([](int, KDSRequest*) { return false; });  // nothing leaves
+    int reconnects = 0;
+    doc->m_dataServerReconnecting = [] { return true; };
+    doc->m_reconnectDataServer = [&reconnects] { return ++reconnects > 0; };
+    questions.answers = {IDNO};
+
+    const std::shared_ptr<CChart> chart = doc->OpenChart("AAPL", false, true);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(doc->OpenBook(path));
+    EXPECT_TRUE(questions.asked.empty()) << questions.asked.front();
+    EXPECT_EQ(boxes.ShownCount(), 0u) << "no \"Cannot Open Symbol\" box";
+    EXPECT_EQ(reconnects, 0) << "the client is connecting already";
+    EXPECT_EQ(doc->GetCharts().size(), 2u) << "the book's charts are kept";
+
+    // Off line the question comes, and "Yes" connects.
+    doc->m_dataServerReconnecting = [] { return false; };
+    questions.answers = {IDYES};
+    ASSERT_NE(doc->OpenChart("AAPL", false, true), nullptr);
+    EXPECT_EQ(questions.asked, std::vector<std::string>{"Want to Connect?"});
+    EXPECT_EQ(reconnects, 1);
+}
+
 TEST_F(QRNDocBook, NewBooksAreBook1AndFilesGiveTheirNames)
 {
     EXPECT_EQ(doc->GetTitle(), "Book1");

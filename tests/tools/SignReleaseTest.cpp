@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 using qrn::test::ReadFileBytes;
@@ -72,6 +74,13 @@ TEST(SignRelease, ANewKeyPairSignsAReleaseTheProgramAccepts)
     EXPECT_EQ(parsed->fileName, "qrnkv-2.0.1.exe");
     EXPECT_TRUE(parsed->Describes(bytes));
     EXPECT_EQ(ReadFileBytes(dir.File("qrnkv-2.0.1.md5")), CMD5Checksum::GetMD5OfBuffer(bytes) + "\n");
+    // The files are to be published: made as any new file is (a web server
+    // must read them), not kept to their owner as the key is.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto published = static_cast<fs::perms>(0666 & ~mask);
+    for (const std::string& file : {program + ".manifest", program + ".manifest.sig", dir.File("qrnkv-2.0.1.md5")})
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, published) << file;
 
     // Published under another name.
     ASSERT_EQ(SignRelease({"sign", Q(key), "2.0.1.0", Q(program), "qrnkv.exe"}).exitCode, 0);

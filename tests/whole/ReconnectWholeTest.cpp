@@ -46,4 +46,53 @@ TEST(ReconnectWholeTest, AServerThatGoesAwayAndComesBackIsLoggedOnAgainWithoutAQ
         EXPECT_EQ(errors.find(noError), std::string::npos) << "not an error: " << noError << "\n" << errors;
 }
 
+// A chart opened while the program connects again by itself waits for the
+// connection: no "You are working off-line" question, and its data comes
+// once the server is back. Off line by choice the question comes, and "Yes"
+// connects and brings the chart's data.
+TEST(ReconnectWholeTest, AChartOpenedWhileReconnectingWaitsAndOneOpenedOffLineConnectsOnYes)
+{
+    if (!WholeProgramToolsPresent())
+        GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    WholeProgram program(WholeProgram::Options{{"/logdebug"}});
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const std::string logFile = program.DataFolder() + "/logdebug.txt";
+    auto log = [&] { return ReadFileBytes(logFile); };
+    auto after = [&](std::size_t from, const std::string& line) {
+        return WaitUntil([&] { return log().find(line, from) != std::string::npos; }, 60s);
+    };
+    const std::string loggedOn = "Setting online status [ LOGGED ON ]";
+    ASSERT_TRUE(after(0, loggedOn)) << log();
+    auto openChart = [&](const char* symbol) {
+        return program.Focus(frame) && program.Key("Escape") && program.Type(symbol) && program.Key("Return");
+    };
+
+    ASSERT_TRUE(program.KillStandin());
+    ASSERT_TRUE(after(0, "connecting again in")) << log();
+    ASSERT_TRUE(openChart("IBM"));
+    EXPECT_TRUE(program.WaitForWindow("^(Want to Connect\\?|Cannot Open Symbol)$", 4s).isEmpty())
+        << "a question while the program connects again by itself";
+    const std::size_t lostAt = log().rfind("connecting again in");
+    ASSERT_TRUE(program.RestartStandin());
+    EXPECT_TRUE(after(lostAt, loggedOn)) << log().substr(lostAt);
+    EXPECT_TRUE(after(lostAt, "IBM has daily data")) << "the chart opened meanwhile got no data\n"
+                                                     << log().substr(lostAt);
+
+    // Work Offline (File menu, second item from the end), then a chart.
+    ASSERT_TRUE(program.Focus(frame) && program.Key("alt+f") && program.Key("Up") && program.Key("Up") &&
+                program.Key("Return"));
+    ASSERT_TRUE(after(lostAt, "QRNWorkerThreads::LogoffKDS disconnecting.")) << log().substr(lostAt);
+    const std::size_t offlineAt = log().rfind("QRNWorkerThreads::LogoffKDS disconnecting.");
+    ASSERT_TRUE(openChart("QRNX"));
+    const QString question = program.WaitForWindow("^Want to Connect\\?$", 20s);
+    ASSERT_FALSE(question.isEmpty()) << "off line by choice, the user is asked";
+    ASSERT_TRUE(program.Focus(question) && program.Key("Return")) << "Yes";
+    EXPECT_TRUE(after(offlineAt, loggedOn)) << "\"Yes\" did not connect\n" << log().substr(offlineAt);
+    EXPECT_TRUE(after(offlineAt, "QRNX has daily data")) << log().substr(offlineAt);
+    EXPECT_TRUE(program.ProgramRunning());
+}
+
 } // namespace

@@ -189,9 +189,19 @@ int PublicKey(const std::string& path)
     return 0;
 }
 
+// A file to publish, readable as any new file is (the user's umask decides),
+// not kept to its owner as the private key is.
 bool WriteFile(const std::string& path, const std::string& bytes, std::string& error)
 {
-    return qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+    if (!qrn::WriteFileAtomically(path, bytes.data(), bytes.size(), error))
+        return false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(path.c_str(), 0666 & ~mask) != 0) {
+        error = "cannot make " + path + " readable: " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 // The MD5 companion's path: the program's folder and its published name with

@@ -138,22 +138,35 @@ TEST(FrameCommandRules, WorkOfflineByStatus)
 
 // While the client connects again by itself it means to be on line: the
 // command is not checked and stays enabled (choosing it stops the
-// reconnecting); offline by choice it is checked.
+// reconnecting); off line, whatever the reason, it is checked. Only the
+// user's own logon greys it out, and every other state enables it again: a
+// menu item keeps what it was last given, so a logon that failed would
+// otherwise leave it greyed out for the rest of the run.
 TEST(FrameCommandRules, WorkOfflineByConnectionState)
 {
     struct Case {
         KDSConnectionStatus status;
         int check;
+        bool enabled;
     };
-    for (const Case& c : {Case{{KDSConnectionState::Reconnecting, 100}, 0},
-                          Case{{KDSConnectionState::OfflineByChoice, 100}, 1},
-                          Case{{KDSConnectionState::Disconnected, 100}, 1},
-                          Case{{KDSConnectionState::LoggedOn, 102}, 0}}) {
+    for (const Case& c : {Case{{KDSConnectionState::Reconnecting, 100}, 0, true},
+                          Case{{KDSConnectionState::OfflineByChoice, 100}, 1, true},
+                          Case{{KDSConnectionState::Disconnected, 100}, 1, true},
+                          Case{{KDSConnectionState::Disconnected, 96}, 1, true},
+                          Case{{KDSConnectionState::Disconnected, 98}, 1, true},
+                          Case{{KDSConnectionState::Connecting, 101}, 1, false},
+                          Case{{KDSConnectionState::LoggingOn, 101}, 1, false},
+                          Case{{KDSConnectionState::LoggedOn, 102}, 0, true},
+                          Case{{KDSConnectionState::LoggedOn, 103}, 0, true}}) {
         CmdUI ui(frame::ID_WORK_OFFLINE);
         UpdateWorkOffline(ui, true, c.status);
-        EXPECT_EQ(ui.Check(), c.check) << ConnectionStateWord(c.status.state);
-        EXPECT_NE(ui.Enabled(), std::optional<bool>(false)) << ConnectionStateWord(c.status.state);
+        EXPECT_EQ(ui.Check(), c.check) << ConnectionStateWord(c.status.state) << " " << c.status.online;
+        EXPECT_EQ(ui.Enabled(), c.enabled) << ConnectionStateWord(c.status.state) << " " << c.status.online;
     }
+    CmdUI none(frame::ID_WORK_OFFLINE);
+    UpdateWorkOffline(none, false, KDSConnectionStatus{KDSConnectionState::Connecting, 101});
+    EXPECT_FALSE(none.Check().has_value());
+    EXPECT_FALSE(none.Enabled().has_value());
 }
 
 TEST(FrameCommandRules, HelpContextsOpenTheirNodes)

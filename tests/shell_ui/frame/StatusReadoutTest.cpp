@@ -70,6 +70,20 @@ TEST(StatusReadout, OnlinePaneTextOfTheConnectionsState)
     EXPECT_EQ(OnlinePaneText(KDSConnectionStatus{KDSConnectionState::LoggedOn, 103})->first, "ONLINE");
 }
 
+// A session the server ended for a reason that has no word of its own (96:
+// not authorized for this data service) leaves the program off line, and the
+// pane says so instead of keeping "ONLINE".
+TEST(StatusReadout, EveryStateOffLineShowsAnOffLineText)
+{
+    for (const int reason : {95, 96, 97, 98, 99, 100}) {
+        const auto pane = OnlinePaneText(KDSConnectionStatus{KDSConnectionState::Disconnected, reason});
+        ASSERT_TRUE(pane.has_value()) << reason;
+        EXPECT_NE(pane->first, "ONLINE") << reason;
+        EXPECT_EQ(pane->second, "Online status indicator (OFFLINE)\nClick to switch to ONLINE mode.") << reason;
+    }
+    EXPECT_EQ(OnlinePaneText(KDSConnectionStatus{KDSConnectionState::Disconnected, 96})->first, "OFFLINE");
+}
+
 TEST(StatusReadout, TooltipsNameTheModeAndTheOtherMode)
 {
     EXPECT_EQ(ReadoutTooltip(frame::ID_PANE_DATE, kModeCurrent),
