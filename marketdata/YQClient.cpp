@@ -175,14 +175,16 @@ bool Client::Post(UINT id, MessagePayload payload)
     return main && PostMessage(main, id, 0, 0, std::move(payload));
 }
 
-bool Client::Fetch(const std::string& url, std::string& answer)
+bool Client::Fetch(const std::string& url, std::string& answer, long* status)
 {
+    if (status)
+        *status = 0;
     if (m_stop)
         return false;
     FetchLimits limits = m_config.limits;
     limits.cancel = &m_stop;
     std::stringstream out;
-    const bool ok = HttpGetText(url, out, m_config.http, limits);
+    const bool ok = HttpGetText(url, out, m_config.http, limits, status);
     answer = out.str();
     return ok;
 }
@@ -312,6 +314,7 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     COleDateTime start = request.start;
     int zeroCloseCount = 1;
     HistoryParse parsed;
+    long status = 0;
     for (;;) {
         const long long period1 = LocalSeconds(start);
         const long long period2 = static_cast<long long>(std::time(nullptr)) * 1000LL;
@@ -320,7 +323,7 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
                                 std::to_string(period1) + "&period2=" + std::to_string(period2) +
                                 "&interval=1d&events=div|split&corsDomain=" + m_config.host;
         std::string answer;
-        Fetch(url, answer);
+        Fetch(url, answer, &status);
         parsed = ParseHistoryAnswer(answer);
         zeroCloseCount += parsed.zeroCloseDays;
         start += COleDateTimeSpan(static_cast<double>(parsed.zeroCloseDays));
@@ -329,8 +332,8 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     }
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
     const bool filled = !parsed.bars.empty();
-    if (!Post(UWM_YAHOO_DAILY_HIST_MSG,
-              MessagePayload::Make<YQHistoryResult>(YQHistoryResult{request.symbol, std::move(parsed.bars)})) ||
+    if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(YQHistoryResult{
+                                            request.symbol, std::move(parsed.bars), status == 0})) ||
         !filled)
         return;
     QuoteSubscription sub{request.symbol, request.exchange, request.genSplitFactor, true};

@@ -51,6 +51,9 @@ struct YQHistoryRequest {
 struct YQHistoryResult {
     std::string symbol;
     std::vector<PriceBar> bars;
+    // No server answered the request (refused, unreachable, timed out): an
+    // empty list then says nothing about the symbol.
+    bool unanswered = false;
 };
 
 struct ClientConfig {
@@ -106,7 +109,7 @@ private:
     struct Job;
     void RequestLoop();
     void QuoteLoop();
-    bool Fetch(const std::string& url, std::string& answer);
+    bool Fetch(const std::string& url, std::string& answer, long* status = nullptr);
     COleDateTime NowUtc() const;
     PollServices MakePollServices();
     bool Post(UINT id, MessagePayload payload);

@@ -124,8 +124,12 @@ std::string PercentEncode(const std::string& text)
     return out;
 }
 
-bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client, const FetchLimits& limits)
+bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client, const FetchLimits& limits,
+                 long* answered)
 {
+    long ignored = 0;
+    long& status = answered ? *answered : ignored;
+    status = 0;
     const std::string scheme = "http://";
     if (url.compare(0, scheme.size(), scheme) != 0)
         return false;
@@ -141,7 +145,6 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
         request.totalTimeout = limits.totalTimeout;
         request.retries = 0;
         request.cancel = limits.cancel;
-        long status = 0;
         HttpResponse response;
         for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
             if (limits.cancel && limits.cancel->load())

@@ -48,9 +48,10 @@ struct FetchLimits {
 // a 502 answer waits 100 ms before the next, a failed transfer tries again at
 // once; a 200 answer is written to `out` line by line, cleaned. False, and
 // nothing requested, for an address that is not "http://host/object".
-// Never throws.
+// `status`, when given, gets the last HTTP status answered (0: no server
+// answered at all). Never throws.
 bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client = nullptr,
-                 const FetchLimits& limits = {});
+                 const FetchLimits& limits = {}, long* status = nullptr);
 
 // The session test of the quote poll: t's time of day (when t has a date)
 // against a session from open to close (a close before the open runs

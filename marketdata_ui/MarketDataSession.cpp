@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kNotFound = 404;
+// The history answer of a service that could not serve it now.
+constexpr int kTryLater = 1;
 constexpr int kNoBook = -1;
 constexpr int kNoChart = -2;
 constexpr int kNoApp = -3;
@@ -234,8 +236,10 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     if (!chart)
         return kNoChart;
     if (result->bars.empty()) {
-        PostMessage(m_main.Handle(), RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
-        QRN_LOG_ERROR("  *** YQ Returned No Records ***\n");
+        // A service that did not answer has not said the symbol is unknown.
+        const int code = result->unanswered ? kTryLater : kNotFound;
+        PostMessage(m_main.Handle(), RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId(), code), 0);
+        QRN_LOG_ERROR(result->unanswered ? "  *** YQ Did Not Answer ***\n" : "  *** YQ Returned No Records ***\n");
         return kRejected;
     }
     if (m_app.m_bStocksViaKDS)

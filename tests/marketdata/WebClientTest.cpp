@@ -86,9 +86,31 @@ TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
     ASSERT_TRUE(client->RequestHistory(request));
     ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }));
     EXPECT_TRUE(histories[0].bars.empty());
+    EXPECT_FALSE(histories[0].unanswered) << "the service answered";
     PumpFor(100ms);
     EXPECT_TRUE(batches.empty());
     EXPECT_EQ(client->SubscriptionCount(), 0u);
+}
+
+// An empty list says whether any server answered: one that is gone has not
+// said the symbol is unknown.
+TEST_F(WebClientTest, AHistoryNoServerAnsweredIsToldApartFromAnEmptyAnswer)
+{
+    web.Script("/v8/finance/chart/ZZQQX", {{404}});
+    YQHistoryRequest unknown{"ZZQQX", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000,
+                             "NYQ"};
+    ASSERT_TRUE(client->RequestHistory(unknown));
+    ASSERT_TRUE(PumpUntil([&] { return histories.size() == 1; }));
+    EXPECT_TRUE(histories[0].bars.empty());
+    EXPECT_FALSE(histories[0].unanswered);
+
+    web.Stop();
+    YQHistoryRequest gone{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    ASSERT_TRUE(client->RequestHistory(gone));
+    ASSERT_TRUE(PumpUntil([&] { return histories.size() == 2; }, 20s));
+    EXPECT_EQ(histories[1].symbol, "IBM");
+    EXPECT_TRUE(histories[1].bars.empty());
+    EXPECT_TRUE(histories[1].unanswered);
 }
 
 TEST_F(WebClientTest, OneZeroCloseDayRepeatsTheDownloadOnceADayLater)

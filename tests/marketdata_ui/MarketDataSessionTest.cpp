@@ -1,7 +1,9 @@
 // The program's market-data wiring end to end against both stand-ins: a
 // book's chart opened the user's way is filled through the real clients.
+#include "chart/ChartMessages.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSRequest.h"
+#include "marketdata/YQClient.h"
 #include "marketdata_ui/DLG_Lookup_Keyword.h"
 #include "marketdata_ui/MarketDataSession.h"
 #include "platform/framework/HttpClient.h"
@@ -86,6 +88,34 @@ TEST_F(MarketDataSessionTest, ForexChartOpenedInTheBookGetsItsDailyBarsFromTheDa
     ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && DailyBars(*chart) > 0; }, 10s));
     EXPECT_GE(server->CountRequests(KDSRequest::DAILYHISTORY_FX), 1);
     EXPECT_GT(DailyBars(*chart), 100u);
+}
+
+// An empty web history is "not found" only when the service answered; one no
+// server answered (the service gone for a moment) is "try later", so the
+// chart is never called an unsupported symbol for a line that dropped.
+TEST_F(MarketDataSessionTest, AnEmptyWebHistoryIsNotFoundOnlyWhenTheServiceAnswered)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    std::shared_ptr<CChart> chart = book->OpenChart("IBM", false, false);
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded(); }, 10s));
+    std::vector<WPARAM> errors;
+    main.SetHandler(RWM_DAILY_HIST_ERROR_MSG, [&](Message& message) -> LRESULT {
+        errors.push_back(message.wParam);
+        return 0;
+    });
+    const struct {
+        bool unanswered;
+        WPARAM code;
+    } cases[] = {{false, 404u}, {true, 1u}};
+    for (const auto& c : cases) {
+        errors.clear();
+        SendMessage(main.Handle(), UWM_YAHOO_DAILY_HIST_MSG, 0, 0,
+                    MessagePayload::Make<api::YQ::YQHistoryResult>(api::YQ::YQHistoryResult{"IBM", {}, c.unanswered}));
+        ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); })) << c.unanswered;
+        EXPECT_EQ(errors.front() & 0xFFFF, c.code) << c.unanswered;
+        EXPECT_EQ((errors.front() >> 16) & 0xFFFF, static_cast<WPARAM>(chart->GetChartId() & 0xFFFF));
+    }
 }
 
 TEST_F(MarketDataSessionTest, StockChartGetsItsDetailsAndDailyBarsFromTheWebServiceThenAQuote)

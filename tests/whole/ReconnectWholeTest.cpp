@@ -66,6 +66,10 @@ TEST(ReconnectWholeTest, AChartOpenedWhileReconnectingWaitsAndOneOpenedOffLineCo
     };
     const std::string loggedOn = "Setting online status [ LOGGED ON ]";
     ASSERT_TRUE(after(0, loggedOn)) << log();
+    // The sample book's charts have their bars before the server goes away
+    // (it serves the web history too; one cut in flight is another story).
+    for (const char* sample : {": MSFT has daily data", ": AAPL has daily data"})
+        ASSERT_TRUE(after(0, sample)) << log();
     auto openChart = [&](const char* symbol) {
         return program.Focus(frame) && program.Key("Escape") && program.Type(symbol) && program.Key("Return");
     };
@@ -78,8 +82,7 @@ TEST(ReconnectWholeTest, AChartOpenedWhileReconnectingWaitsAndOneOpenedOffLineCo
     const std::size_t lostAt = log().rfind("connecting again in");
     ASSERT_TRUE(program.RestartStandin());
     EXPECT_TRUE(after(lostAt, loggedOn)) << log().substr(lostAt);
-    EXPECT_TRUE(after(lostAt, "IBM has daily data")) << "the chart opened meanwhile got no data\n"
-                                                     << log().substr(lostAt);
+    EXPECT_TRUE(after(lostAt, ": IBM has daily data")) << "the chart opened meanwhile got no data\n" << log();
 
     // Work Offline (File menu, second item from the end), then a chart.
     ASSERT_TRUE(program.Focus(frame) && program.Key("alt+f") && program.Key("Up") && program.Key("Up") &&
@@ -91,7 +94,7 @@ TEST(ReconnectWholeTest, AChartOpenedWhileReconnectingWaitsAndOneOpenedOffLineCo
     ASSERT_FALSE(question.isEmpty()) << "off line by choice, the user is asked";
     ASSERT_TRUE(program.Focus(question) && program.Key("Return")) << "Yes";
     EXPECT_TRUE(after(offlineAt, loggedOn)) << "\"Yes\" did not connect\n" << log().substr(offlineAt);
-    EXPECT_TRUE(after(offlineAt, "QRNX has daily data")) << log().substr(offlineAt);
+    EXPECT_TRUE(after(offlineAt, ": QRNX has daily data")) << log().substr(offlineAt);
     EXPECT_TRUE(program.ProgramRunning());
 }
 
