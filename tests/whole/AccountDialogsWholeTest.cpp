@@ -40,7 +40,19 @@ constexpr QPoint kTicketPrice(477, 90);
 constexpr QPoint kTicketOk(456, 261);
 constexpr QRect kChartArea(300, 90, 970, 380);
 
-class AccountDialogsWholeTest : public ForexAccountFixture {};
+class AccountDialogsWholeTest : public ForexAccountFixture {
+protected:
+    // The names of the windows on the screen, for a failure's message.
+    QString VisibleWindowNames()
+    {
+        QStringList names;
+        const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", "."});
+        for (const QString& id : ids ? ids->split('\n', Qt::SkipEmptyParts) : QStringList{})
+            if (const auto name = program.Display().XDoTool({"getwindowname", id.trimmed()}))
+                names << "\"" + name->trimmed() + "\"";
+        return names.join(", ");
+    }
+};
 
 TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrderRow)
 {
@@ -62,8 +74,9 @@ TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrder
     ASSERT_TRUE(ClickAt(kSettingsButton));
     const QString settings = program.WaitForWindow(kSettingsTitle, 20s);
     ASSERT_FALSE(settings.isEmpty()) << "the settings button opened no dialog";
-    const QRect dialog = program.WindowGeometry(settings);
+    // Settled first: the dialog's place is read once it is laid out.
     const QImage before = program.SettledScreenshot();
+    const QRect dialog = program.WindowGeometry(settings);
     // The account type sets the account's size: a Mini Account instead of
     // the Standard one.
     ASSERT_TRUE(ClickAt(dialog.topLeft() + kAccountTypeBox));
@@ -101,15 +114,20 @@ TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrder
                     .has_value());
     const QString ticket = program.WaitForWindow(kTicketTitle, 20s);
     ASSERT_FALSE(ticket.isEmpty()) << "the order row opened no ticket";
-    const QRect form = program.WindowGeometry(ticket);
     program.SettledScreenshot();
+    const QRect form = program.WindowGeometry(ticket);
     // A new price, and the order stays a buy.
     ASSERT_TRUE(ClickAt(form.topLeft() + kTicketBuy));
     ASSERT_TRUE(ClickAt(form.topLeft() + kTicketPrice));
     ASSERT_TRUE(program.Key("ctrl+a"));
     ASSERT_TRUE(program.Type("1.0150"));
     ASSERT_TRUE(ClickAt(form.topLeft() + kTicketOk));
-    ASSERT_TRUE(WaitGone(kTicketTitle)) << "the ticket did not take the new price";
+    if (!WaitGone(kTicketTitle)) {
+        program.Display().Screenshot().save("whole-AccountDialogs-ticket-stays.png");
+        FAIL() << "the ticket did not take the new price; windows shown: " << VisibleWindowNames().toStdString()
+               << "; the ticket at " << form.x() << "," << form.y() << " " << form.width() << "x" << form.height()
+               << " (screen in whole-AccountDialogs-ticket-stays.png)";
+    }
     const QImage moved = program.SettledScreenshot();
     // The order's label leaves its place on the chart for one lower down,
     // and the account view shows the new rate.
