@@ -34,10 +34,12 @@ constexpr QRect kOrderRowRate(486, 549, 80, 16);
 // room for it on the marker's right), at 1.0200 and at 1.0150.
 constexpr QRect kOrderLabelBefore(890, 331, 185, 16);
 constexpr QRect kOrderLabelAfter(890, 353, 185, 16);
-// In the order ticket, from its top left corner.
+// In the order ticket, from its top left corner; its OK button from the
+// bottom right corner (the order's history list shows, making the ticket
+// taller, once the book's clock has passed the order's placement).
 constexpr QPoint kTicketBuy(30, 90);
 constexpr QPoint kTicketPrice(477, 90);
-constexpr QPoint kTicketOk(456, 261);
+constexpr QPoint kTicketOkFromBottomRight(138, 23);
 constexpr QRect kChartArea(300, 90, 970, 380);
 
 class AccountDialogsWholeTest : public ForexAccountFixture {
@@ -121,7 +123,7 @@ TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrder
     ASSERT_TRUE(ClickAt(form.topLeft() + kTicketPrice));
     ASSERT_TRUE(program.Key("ctrl+a"));
     ASSERT_TRUE(program.Type("1.0150"));
-    ASSERT_TRUE(ClickAt(form.topLeft() + kTicketOk));
+    ASSERT_TRUE(ClickAt(QPoint(form.x() + form.width(), form.y() + form.height()) - kTicketOkFromBottomRight));
     if (!WaitGone(kTicketTitle)) {
         program.Display().Screenshot().save("whole-AccountDialogs-ticket-stays.png");
         FAIL() << "the ticket did not take the new price; windows shown: " << VisibleWindowNames().toStdString()
