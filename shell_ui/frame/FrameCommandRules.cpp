@@ -89,22 +89,6 @@ void UpdateToolAndPlayback(CmdUI& ui, const ToolPlaybackState& state)
     }
 }
 
-void UpdateWorkOffline(CmdUI& ui, bool hasClient, int status)
-{
-    if (!hasClient)
-        return;
-    switch (status) {
-    case 100: ui.SetCheck(1); break;
-    case 101:
-        ui.SetCheck(1);
-        ui.Enable(false);
-        break;
-    case 102:
-    case 103: ui.SetCheck(0); break;
-    default: break;
-    }
-}
-
 void UpdateWorkOffline(CmdUI& ui, bool hasClient, const KDSConnectionStatus& status)
 {
     if (!hasClient)

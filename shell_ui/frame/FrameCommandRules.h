@@ -31,11 +31,10 @@ struct ToolPlaybackState {
 ToolPlaybackState ReadToolPlaybackState(const QRNDoc* doc);
 // Commands 32833 to 32888.
 void UpdateToolAndPlayback(CmdUI& ui, const ToolPlaybackState& state);
-// "Work Offline" by the data server's status; hasClient false leaves it.
-void UpdateWorkOffline(CmdUI& ui, bool hasClient, int status);
-// The same by the connection's state: while it connects again by itself the
-// program means to be on line, and choosing the command stops it; off line
-// for any reason it is checked; only the user's own logon disables it.
+// "Work Offline" by the connection's state (hasClient false leaves it): while
+// it connects again by itself the program means to be on line, and choosing
+// the command stops it; off line for any reason it is checked; only the
+// user's own logon disables it.
 void UpdateWorkOffline(CmdUI& ui, bool hasClient, const KDSConnectionStatus& status);
 
 // The education site's node of a help context.

@@ -117,25 +117,6 @@ TEST(FrameCommandRules, CheckMarksOfToolsAndPlayback)
     EXPECT_EQ(autofollow.Check(), 0);
 }
 
-TEST(FrameCommandRules, WorkOfflineByStatus)
-{
-    struct Case {
-        int status;
-        std::optional<int> check;
-        std::optional<bool> enabled;
-    };
-    for (const Case& c : {Case{100, 1, std::nullopt}, Case{101, 1, false}, Case{102, 0, std::nullopt},
-                          Case{103, 0, std::nullopt}, Case{98, std::nullopt, std::nullopt}}) {
-        CmdUI ui(frame::ID_WORK_OFFLINE);
-        UpdateWorkOffline(ui, true, c.status);
-        EXPECT_EQ(ui.Check(), c.check) << c.status;
-        EXPECT_EQ(ui.Enabled(), c.enabled) << c.status;
-    }
-    CmdUI none(frame::ID_WORK_OFFLINE);
-    UpdateWorkOffline(none, false, 100);
-    EXPECT_FALSE(none.Check().has_value());
-}
-
 // While the client connects again by itself it means to be on line: the
 // command is not checked and stays enabled (choosing it stops the
 // reconnecting); off line, whatever the reason, it is checked. Only the

@@ -354,8 +354,8 @@ TEST_F(OverlayCode, LightOpeningStoresTheValuesItsRulesForce)
 }
 
 // An up-down control follows its edit's rule: while the Keltner rule closes
-// the ATR period (the original band calculation), its arrows change nothing;
-// the bar count's arrows follow the bands rule as its edit does.
+// the ATR period, its arrows change nothing; the bar count's arrows follow
+// the bands rule as its edit does.
 TEST_F(OverlayCode, LightSpinsFollowTheRulesOfTheirEdits)
 {
     SetInt("VAL_OVERLAY_RLGL_FORMULA", 4);
