@@ -60,17 +60,20 @@ bool ContextHelpMode::OnPress(QWidget* widget, QPoint local, Qt::MouseButton but
     // The menu bar opens its menus as usual: their items are asked about.
     if (qobject_cast<QMenuBar*>(widget))
         return false;
+    // Neither the press nor its release is the widget's (a right button's
+    // release would open a menu).
+    m_swallowRelease = true;
+    m_pressed = widget;
     if (button != Qt::LeftButton) {
         Leave();
         return true;
     }
     const DWORD context = HelpContextAt(widget, local);
-    m_swallowRelease = true;
-    m_pressed = widget;
     Leave();
     // An open menu closes, as it does when an item is chosen.
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
+    constexpr int kMostNestedMenus = 8;
+    for (int i = 0; i < kMostNestedMenus && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
     if (m_askHelp)
         m_askHelp(context);
     return true;

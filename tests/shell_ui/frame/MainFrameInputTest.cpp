@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSplitterHandle>
 #include <QTest>
@@ -188,6 +190,32 @@ TEST_F(MainFrameInputTest, ShiftF1ThenAClickShowsTheHelpOfWhatWasClickedInsteadO
     Settle();
     EXPECT_EQ(doc->GetToolCommand(), static_cast<int>(command));
     EXPECT_EQ(urls.Urls().size(), 1u);
+}
+
+TEST_F(MainFrameInputTest, InHelpModeMenusStillOpenAndAnItemShowsItsHelpWithoutRunning)
+{
+    QMenu* file = frame->TopMenu(0);
+    ASSERT_NE(file, nullptr);
+    QAction* fileNew = nullptr;
+    for (QAction* action : file->actions())
+        if (CommandActions::CommandIdOf(action) == ID_FILE_NEW)
+            fileNew = action;
+    ASSERT_NE(fileNew, nullptr);
+    const std::string path = m_dir.Path() + "/kept.QRNKV";
+    ASSERT_TRUE(doc->SaveBook(path));
+
+    QTest::keyClick(frame->GetChartView(), Qt::Key_F1, Qt::ShiftModifier);
+    QMenuBar* bar = frame->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    Settle();
+    ASSERT_TRUE(file->isVisible()) << "the menu opens in help mode";
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(fileNew).center());
+    Settle();
+    EXPECT_FALSE(file->isVisible());
+    ASSERT_EQ(urls.Urls().size(), 1u);
+    EXPECT_EQ(urls.Urls()[0], HelpPage(1620));
+    EXPECT_EQ(doc->GetPathName(), path) << "File New did not run";
+    EXPECT_EQ(HelpContextAt(file, file->actionGeometry(fileNew).center()), kHelpBaseCommand + ID_FILE_NEW);
 }
 
 TEST_F(MainFrameInputTest, EscapeOrARightClickLeavesTheHelpModeWithoutHelp)
