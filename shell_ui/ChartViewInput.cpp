@@ -107,7 +107,7 @@ void ChartView::leaveEvent(QEvent*)
 
 void ChartView::keyPressEvent(QKeyEvent* event)
 {
-    const UINT key = ViewVirtualKeyOf(event->key());
+    const UINT key = ViewVirtualKeyOf(event->key(), event->modifiers(), event->nativeScanCode());
     if (key == 0) {
         QWidget::keyPressEvent(event);
         return;
@@ -117,12 +117,21 @@ void ChartView::keyPressEvent(QKeyEvent* event)
 
 void ChartView::keyReleaseEvent(QKeyEvent* event)
 {
-    const UINT key = ViewVirtualKeyOf(event->key());
+    const UINT key = ViewVirtualKeyOf(event->key(), event->modifiers(), event->nativeScanCode());
     if (key == 0 || event->isAutoRepeat()) {
         QWidget::keyReleaseEvent(event);
         return;
     }
     OnKeyUp(key, 1, 0);
+}
+
+// Tab types into a Text tool in hand instead of moving the focus on.
+bool ChartView::focusNextPrevChild(bool next)
+{
+    const std::shared_ptr<CChart> chart = m_doc ? m_doc->GetActiveChart() : nullptr;
+    if (chart && chart->GetToolInHand())
+        return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 // ---- Mouse --------------------------------------------------------------------------

@@ -11,7 +11,10 @@
 
 class CChart;
 
-UINT ViewVirtualKeyOf(int qtKey);
+// The virtual key of a Qt key: keypad digits and operators by the keypad
+// flag, punctuation and shifted digits by their key (the Shift state tells
+// the level), the 102nd key by its X key code; 0 for a key without one.
+UINT ViewVirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = {}, quint32 nativeScanCode = 0);
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 CPoint ClientPoint(const QPointF& position);
 QCursor QtCursorOf(ChartView::Cursor cursor);

@@ -15,6 +15,7 @@
 #include "platform/framework/MessageTarget.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/StringTable.h"
+#include "platform/framework/TextCodec.h"
 #include "platform/framework/UserRegistry.h"
 #include "platform/widgets/CommandActions.h"
 #include "shell/QRN.h"
@@ -24,6 +25,7 @@
 #include "shell_ui/panel/ControlFrm.h"
 #include "shell_ui/panel/OpenChartBar.h"
 #include "shell_ui/panel/SymbolDropBox.h"
+#include "shell_ui/frame/ContextHelpMode.h"
 #include "shell_ui/frame/FrameCommandRules.h"
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/FrameMessages.h"
@@ -35,6 +37,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -138,6 +143,9 @@ MainFrame::MainFrame(QWidget* parent)
     connect(&m_statusWait, &QTimer::timeout, this, [this] { FinishOnlineSwitch(); });
     InstallControlPanel();
     RouteHelpTopics(true);
+    m_helpMode = std::make_unique<frame::ContextHelpMode>([this](DWORD context) { HtmlHelp(context); });
+    // Books dropped from a file manager open as the File menu opens them.
+    setAcceptDrops(true);
 }
 
 // The help buttons of dialogs and pages ask the help service; the topics it
@@ -457,7 +465,10 @@ void MainFrame::OnSplitterMoved()
     WritePrefInt("VAL_SPLITTER_POS", InnerPanelWidth());
     m_accountingTop = OuterTopHeight();
     const int accounting = OuterSpace() - m_accountingTop;
-    if (m_controlPanel)
+    // A drag while the Account tab shows is that tab's own pane: it does not
+    // keep the pane open on the other tabs.
+    const auto* panel = qobject_cast<const ControlFrm*>(m_controlPanel.data());
+    if (m_controlPanel && !(panel && panel->SelectedKind() == TAB_ACCOUNT))
         WritePrefLittleBool("ACCOUNTING_PULLED_OPEN", true);
     WritePrefInt("VAL_SPLITTER_ACCOUNTING_HEIGHT", accounting);
 }
@@ -467,6 +478,58 @@ void MainFrame::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (GetSafeActiveDocument() && m_controlPanel && isVisible())
         ShowAccountingPane(ReadPrefLittleBool("ACCOUNTING_PULLED_OPEN"));
+}
+
+// ---- Dropped files ------------------------------------------------------------------------
+
+namespace {
+
+// The files of a drop that lie on this machine; addresses of elsewhere are not books.
+std::vector<std::string> DroppedFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files.push_back(ToStdString(url.toLocalFile()));
+    }
+    return files;
+}
+
+} // namespace
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DroppedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+// Each file opens in turn as a book, as File > Open reads it (a modified
+// book asks first; a file that is no book says so). The books open once the
+// drop is over, so the file manager is not kept waiting by a question.
+void MainFrame::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> files = DroppedFiles(event->mimeData());
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    QMetaObject::invokeMethod(
+        this,
+        [this, files = std::move(files)] {
+            for (const std::string& path : files) {
+                if (QRNDoc* doc = Book())
+                    doc->OpenDocumentFile(path);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- Saved state --------------------------------------------------------------------------
@@ -707,7 +770,8 @@ void MainFrame::BuildAccelerators()
         {ID_FILE_PRINT, QKeySequence("Ctrl+P")},     {ID_FILE_SAVE, QKeySequence("Ctrl+S")},
         {ID_LAYOUT_NEXT, QKeySequence("F6")},        {ID_LAYOUT_PREVIOUS, QKeySequence("Shift+F6")},
         {ID_LAYOUT_TOGGLE_0, QKeySequence("Alt+F6")}, {ID_LAYOUT_TOGGLE_1, QKeySequence("Ctrl+F6")},
-        {ID_FOCUS_SYMBOL_ENTRY, QKeySequence("Esc")},
+        {ID_FOCUS_SYMBOL_ENTRY, QKeySequence("Esc")}, {ID_CONTEXT_HELP, QKeySequence("Shift+F1")},
+        {ID_HELP, QKeySequence("F1")},
     };
     for (const auto& [command, sequence] : keys) {
         auto* action = new QAction(this);

@@ -33,6 +33,9 @@ class FrameMessages;
 class MainMenuButtons;
 class MessageTarget;
 class QMenu;
+namespace frame {
+class ContextHelpMode;
+}
 class QRNDoc;
 class QStackedWidget;
 class QToolBar;
@@ -161,6 +164,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void RouteHelpTopics(bool route);
@@ -197,6 +203,7 @@ private:
     std::unique_ptr<CommandActions> m_actions;
     std::unique_ptr<FrameMessages> m_messages;
     std::unique_ptr<UserRegistry> m_registry;
+    std::unique_ptr<frame::ContextHelpMode> m_helpMode;
     FrameLayout m_layout;
     CustomSplitter* m_outer = nullptr;
     CustomSplitter* m_inner = nullptr;

@@ -18,6 +18,8 @@ constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_HELP_INDEX = 57667;
 constexpr UINT ID_CONTEXT_HELP = 57669;
+constexpr UINT ID_HELP = 57670;
+constexpr UINT ID_DEFAULT_HELP = 57671;
 constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 // The frame's own commands.

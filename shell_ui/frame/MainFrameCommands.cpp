@@ -20,6 +20,7 @@
 #include "shell_ui/ChartView.h"
 #include "shell_ui/MainFrm.h"
 #include "shell_ui/PrinterSetup.h"
+#include "shell_ui/frame/ContextHelpMode.h"
 #include "shell_ui/frame/FrameCommandRules.h"
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/FrameMessages.h"
@@ -196,6 +197,11 @@ void MainFrame::RegisterCommands()
     });
     map.On(ID_VIDEO_TUTORIALS, [this] { OpenPage(framecmd::VideoTutorialsUrl()); });
     map.On(ID_HELP_INDEX, [this] { HtmlHelp(0); });
+    // Shift+F1: the next click asks for the help of what it lands on.
+    map.On(ID_CONTEXT_HELP, [this] { m_helpMode->Enter(); });
+    // F1 asks for the main window's own help; the default help has context 0.
+    map.On(ID_HELP, [this] { HtmlHelp(frame::kHelpBaseResource + frame::kMainFrameResource); });
+    map.On(ID_DEFAULT_HELP, [this] { HtmlHelp(0); });
     map.On(ID_HIDE_CLOSED_ORDERS, [this] { OnHideClosedOrders(); });
     map.On(ID_REMEMBER_LAST_BOOK, [this] { OnRememberLastBook(); });
     map.On(ID_APP_EXIT, [this] { close(); });

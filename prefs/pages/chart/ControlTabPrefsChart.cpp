@@ -347,13 +347,23 @@ void ControlTabPrefsChart::PrepareControls()
     const bool forex = IsForexDataMode();
     for (int id : {kPriceBasis, kBuySellCheck, kBuySellColor})
         Control(id)->setVisible(forex);
-    // Stocks have no intraday slots: their rows go and the page closes up.
-    Control(kHourly)->setVisible(forex);
-    for (int n = 0; n < 5; ++n) {
-        Control(kFirstShowTab + n)->setVisible(forex);
-        Control(kFirstMinutes + n)->setVisible(forex);
-    }
+    // Charts without intraday frames have no slots: their rows go and the
+    // page closes up (each load shows them again for a chart that has them).
+    ShowIntradayRows(forex);
     BindCustomHandlers();
+}
+
+void ControlTabPrefsChart::ShowIntradayRows(bool show)
+{
+    if (m_intradayRowsShown && *m_intradayRowsShown == show)
+        return;
+    m_intradayRowsShown = show;
+    Control(kHourly)->setVisible(show);
+    for (int n = 0; n < 5; ++n) {
+        Control(kFirstShowTab + n)->setVisible(show);
+        Control(kFirstMinutes + n)->setVisible(show);
+    }
+    FitDesign();
 }
 
 void ControlTabPrefsChart::BindCustomHandlers()
@@ -402,6 +412,7 @@ void ControlTabPrefsChart::AfterLoad(Target& target)
     const std::shared_ptr<CChart> chart = ActiveChart();
     if (!chart)
         return;
+    ShowIntradayRows(HasIntradayFrames(*chart));
     LoadTimeFrameList(*chart);
     Ctl<QComboBox>(kPriceBasis)->setCurrentIndex(static_cast<int>(IntAt(target, Key("VAL_CHART_FXDISP_AS"))));
     const int frame = chart->GetTimeFrame();
@@ -426,7 +437,7 @@ void ControlTabPrefsChart::LoadTimeFrameList(CChart& chart)
 {
     auto* list = Ctl<QComboBox>(kTimeFrame);
     list->clear();
-    if (IsForexDataMode()) {
+    if (HasIntradayFrames(chart)) {
         for (int n = 0; n < 5; ++n)
             list->addItem(QStringLiteral("%1 MIN").arg(chart.GetCustomMinutes()[n]));
     }

@@ -11,6 +11,7 @@
 #include "prefs/pages/chart/ChartPageHost.h"
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -60,6 +61,8 @@ private:
     void ApplyRadioAvailability(int frame);
     void EnableGridAnchor(int mode);
     void LoadTimeFrameList(CChart& chart);
+    // The "Hourly" radio and the five slot rows, shown or gone.
+    void ShowIntradayRows(bool show);
     void LoadGridControls(CChart& chart);
 
     void OnTimeFrame(int selection);
@@ -75,6 +78,7 @@ private:
 
     BookSource m_book;
     std::shared_ptr<ChartPageHost> m_host;
+    std::optional<bool> m_intradayRowsShown;
     std::array<int, 5> m_minutes{};  // the slots' minutes as last loaded or stored
     UpDownBuddy* m_periodsSpin = nullptr;
 };

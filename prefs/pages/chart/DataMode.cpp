@@ -19,6 +19,11 @@ bool IsForexDataMode()
     return CChart::IsForexAppMode();
 }
 
+bool HasIntradayFrames(const CChart& chart)
+{
+    return IsForexDataMode() || CChart::StocksFromDataServer() || chart.IsIntradayTimeFrame();
+}
+
 ScopedDataMode::ScopedDataMode(bool forex) : m_previous(Pinned()) { Pinned() = forex; }
 ScopedDataMode::~ScopedDataMode() { Pinned() = m_previous; }
 

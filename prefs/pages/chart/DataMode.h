@@ -4,10 +4,17 @@
 
 #include <optional>
 
+class CChart;
+
 namespace prefs {
 
 // True in forex mode.
 bool IsForexDataMode();
+
+// The chart has intraday frames: every chart in forex mode, stock charts
+// while the data server serves the stocks, and a chart shown on one of its
+// intraday frames whatever serves it.
+bool HasIntradayFrames(const CChart& chart);
 
 // Pins the data mode for the scope's lifetime (tests); nests.
 class ScopedDataMode {

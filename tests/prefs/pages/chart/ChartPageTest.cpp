@@ -8,6 +8,7 @@
 #include "prefs/pages/chart/ControlTabPrefsChart.h"
 #include "prefs/pages/chart/DataMode.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/FakeChartHost.h"
 #include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
@@ -142,6 +143,51 @@ TEST_F(ChartPage, StocksShowTheLongFramesOnly)
     Choose(list, 2);
     EXPECT_EQ(host->frames.back().second, 7);
     EXPECT_EQ(list->currentText(), QStringLiteral("WEEKLY"));
+}
+
+TEST_F(ChartPage, AStockChartServedByTheDataServerOffersItsIntradayRows)
+{
+    page.reset();
+    book.charts.clear();
+    book.activeId = -1;
+    FakeChartHost server;
+    server.Program().SetAppMode(0);
+    server.Program().m_bStocksViaKDS = true;
+    FakeChartHost::SetActiveDocument(&server);
+    Open(false);
+    page->show();
+    chart->SetCustomMinutes(1, 20);
+    chart->MutablePrefs().VAL_CHART_TYPE = 1;
+    Load();
+    auto* list = Ctl<QComboBox>(1025);
+    const QStringList expected{"5 MIN", "20 MIN", "15 MIN", "30 MIN", "60 MIN", "DAILY", "WEEKLY", "MONTHLY"};
+    ASSERT_EQ(list->count(), expected.size());
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(list->itemText(i), expected[i]);
+    EXPECT_EQ(list->currentText(), QStringLiteral("20 MIN"));
+    EXPECT_EQ(Ctl<QLabel>(1468)->text(), QStringLiteral("Settings for 20 MIN Charts"));
+    for (int id : {1381, 1388, 1392, 1383, 1387})
+        EXPECT_TRUE(page->Control(id)->isVisible()) << id;
+    for (int id : {1135, 1575, 1371})
+        EXPECT_FALSE(page->Control(id)->isVisible()) << id << " is forex's own";
+
+    // The minutes of a slot can be set, and the list's entries are the frames.
+    Ctl<QLineEdit>(1384)->setText(QStringLiteral("25"));
+    EXPECT_EQ(chart->GetCustomMinutes()[1], 25);
+    Choose(list, 3);
+    EXPECT_EQ(host->frames.back().second, 3);
+    Choose(list, 5);
+    EXPECT_EQ(host->frames.back().second, 5);
+
+    // Once the stocks come from the web service again, a daily chart has no slots.
+    server.Program().m_bStocksViaKDS = false;
+    Load();
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentText(), QStringLiteral("DAILY"));
+    for (int id : {1381, 1388, 1383})
+        EXPECT_FALSE(page->Control(id)->isVisible()) << id;
+    page.reset();
+    FakeChartHost::SetActiveDocument(nullptr);
 }
 
 TEST_F(ChartPage, ValuesShowAsTheUserReadsThem)
