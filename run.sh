@@ -74,6 +74,8 @@ start_standin() {
   echo "run.sh: stand-in data server on 127.0.0.1 (stocks $stocks, forex $forex, web $web)"
   export QRN_KDS_HOST=127.0.0.1 QRN_KDS_STOCKS_PORTS="$stocks" QRN_KDS_FOREX_PORT="$forex"
   export QRN_YQ_HOST="${QRN_YQ_HOST:-$web}"
+  # The web stand-in also serves the forex pairs' intraday data files.
+  export QRN_INTRADAY_HOST="${QRN_INTRADAY_HOST:-$web}"
 }
 
 if [ -z "${QRN_KDS_HOST:-}" ]; then

@@ -1,6 +1,8 @@
 #include "app/StartupHost.h"
 
 #include "app/SampleBook.h"
+#include "chart/Chart.h"
+#include "chart/IntradayFileAddress.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
 #include "marketdata/QRNWorkerThreads.h"
@@ -103,6 +105,7 @@ void StartupHost::MakeWindows()
     };
     m_book->m_showHowToVideo = m_showHowToVideo;
     m_frame->Commands().On(ID_SCREEN_CAPTURE_FILE, [window] { SaveWindowCapture(window); });
+    CChart::SetIntradayFileBaseUrl(IntradayFileBaseUrlFromSettings());
     MarketDataSession::Config marketConfig = MarketDataSession::Defaults();
     marketConfig.server.forgetful = m_app.m_forgetful;
     m_market =

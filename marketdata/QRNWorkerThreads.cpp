@@ -296,23 +296,36 @@ void QRNWorkerThreads::WorkerLoop()
         }
         if (!m_queue.Wait(kWorkerPoll))
             continue;
-        std::lock_guard hold(m_batchLock);
-        {
-            std::lock_guard lock(m_hostLock);
-            host = m_host;
-        }
-        if (!host)
-            continue;
-        if (m_queue.TakeAll(batch))
-            m_loop->Post([this] { m_connection->ReadAgain(); });
-        for (const KDSResponse& record : batch) {
-            if (m_workerStop)
-                break;
-            host->HandleResponse(record);
-        }
+        m_workerBusy.store(true, std::memory_order_relaxed);
+        HandleBatch(batch);
+        m_workerBusy.store(false, std::memory_order_relaxed);
     }
     m_workerClockSet = false;
     QRN_LOG_DEBUG("QRNWorkerThreads::KDSRespondWorker() Exiting\n");
+}
+
+void QRNWorkerThreads::HandleBatch(std::vector<KDSResponse>& batch)
+{
+    std::lock_guard hold(m_batchLock);
+    KDSResponseSink* host;
+    {
+        std::lock_guard lock(m_hostLock);
+        host = m_host;
+    }
+    if (!host)
+        return;
+    if (m_queue.TakeAll(batch))
+        m_loop->Post([this] { m_connection->ReadAgain(); });
+    for (const KDSResponse& record : batch) {
+        if (m_workerStop)
+            break;
+        host->HandleResponse(record);
+    }
+}
+
+bool QRNWorkerThreads::IsReaderBusy() const
+{
+    return m_loop->Transport().HandlingData();
 }
 
 // ---- Stopping -----------------------------------------------------------------

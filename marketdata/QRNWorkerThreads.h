@@ -115,6 +115,12 @@ public:
     bool IsReconnecting() const { return GetConnectionState() == KDSConnectionState::Reconnecting; }
     // Connections this client has started by itself after a lost one.
     int AutomaticReconnects() const;
+    // True while the connection's reader handles received data, and while
+    // the response worker handles a batch of responses (from the end of its
+    // wait until it waits again). Flags for the status bar: any thread reads
+    // them without a lock.
+    bool IsReaderBusy() const;
+    bool IsWorkerBusy() const { return m_workerBusy.load(std::memory_order_relaxed); }
     // CPU time the connection's loop thread has used, in seconds.
     double ReaderCpuSeconds() const;
     // CPU time the response worker has used, in seconds (0 when it does not run).
@@ -146,6 +152,8 @@ private:
     // for it, else `work` runs here when the loop does not run.
     void OnLoop(const std::function<void()>& work, bool start);
     void WorkerLoop();
+    // Takes the queued responses and hands them to the host.
+    void HandleBatch(std::vector<KDSResponse>& batch);
     void PostToMain(unsigned id, std::uintptr_t wParam, std::intptr_t lParam);
     void ForwardLookupResponse(const KDSResponse& record);
     void ConfigureLoop(const KDSClientConfig& config);
@@ -169,6 +177,7 @@ private:
     std::atomic<clockid_t> m_workerClock{CLOCK_THREAD_CPUTIME_ID};
     std::atomic<bool> m_workerClockSet{false};
     std::atomic<bool> m_workerStop{false};
+    std::atomic<bool> m_workerBusy{false};
 
     // The loop and the connection on it. m_loopLock orders starting and
     // stopping the loop's thread with the calls that hand it work.

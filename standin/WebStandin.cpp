@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -264,6 +267,8 @@ void WebStandin::Serve(int fd)
             body = AutocompleteAnswer(record.query["query"]);
         } else if (record.path == "/q") {
             body = DowPage();
+        } else if (std::optional<std::string> file = IntradayFileOf(record.path)) {
+            body = std::move(*file);
         } else if (std::optional<std::string> file = PublishedFile(record.path)) {
             body = std::move(*file);
         } else {
@@ -364,6 +369,54 @@ void WebStandin::ClearRequests()
 {
     std::lock_guard lock(m_lock);
     m_requests.clear();
+}
+
+namespace {
+
+template <typename T>
+void PutLittleEndian(std::string& out, T value)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big)
+        std::reverse(std::begin(bytes), std::end(bytes));
+    out.append(reinterpret_cast<const char*>(bytes), sizeof(T));
+}
+
+} // namespace
+
+std::optional<std::string> WebStandin::IntradayFileOf(const std::string& path) const
+{
+    const std::string prefix = kIntradayFilePath;
+    const std::string suffix = ".bin";
+    if (path.size() <= prefix.size() + suffix.size() || path.rfind(prefix, 0) != 0 ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    return IntradayFileAnswer(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size()));
+}
+
+std::optional<std::string> WebStandin::IntradayFileAnswer(const std::string& symbol) const
+{
+    if (!m_market || !m_market->Knows(symbol) || !m_market->IsForex(symbol))
+        return std::nullopt;
+    static constexpr unsigned char kMagic[22] = {0x92, 'V', 'M', 'R', 0x0D, 0x0A, 'K', 'D', 'S', 'D', 'a',
+                                                 't',  'a', 'R', 'e', 'c',  'o',  'r', 'd', 0x1A, 0x0A, 0x00};
+    const Stamp now = Stamp::FromSeconds(Now() + kDay1970 * 86400);
+    const std::vector<Bar> bars = m_market->ForexMinutes(symbol, Stamp{now.day - kIntradayFileDays, 0}, now);
+    std::string file(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
+    PutLittleEndian<std::int16_t>(file, 1);
+    file.reserve(file.size() + bars.size() * 52);
+    for (const Bar& bar : bars) {
+        int year = 0, month = 0, day = 0;
+        bar.time.Civil(year, month, day);
+        for (int field : {year, month, day, bar.time.Hour(), bar.time.Minute(), bar.time.Second()})
+            PutLittleEndian(file, static_cast<std::int16_t>(field));
+        for (double price : {bar.open, bar.high, bar.low, bar.close})
+            PutLittleEndian(file, price);
+        PutLittleEndian(file, static_cast<std::int32_t>(std::min<std::int64_t>(bar.volume, INT32_MAX)));
+        PutLittleEndian<std::int32_t>(file, 0);  // open interest
+    }
+    return file;
 }
 
 std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms) const

@@ -78,6 +78,13 @@ public:
     std::string ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms) const;
     std::string AutocompleteAnswer(const std::string& query) const;
     std::string DowPage() const;
+    // The intraday data file of a forex pair (path "/qrnkv/<PAIR>.bin"): the
+    // file's 22-byte magic and an unused 16-bit word, then the pair's
+    // one-minute bars of the last kIntradayFileDays days as 52-byte
+    // little-endian bar records; nothing for a symbol that is no pair.
+    std::optional<std::string> IntradayFileAnswer(const std::string& symbol) const;
+    static constexpr int kIntradayFileDays = 10;
+    static constexpr const char* kIntradayFilePath = "/qrnkv/";
     // A chart answer of `days` generated days (for parse benchmarks).
     static std::string SyntheticChartAnswer(const std::string& symbol, int days);
 
@@ -90,6 +97,8 @@ private:
     bool SendAnswer(int fd, const std::string& head, const std::string& body, int bytesPerSecond) const;
     std::int64_t Now() const;
     std::optional<std::string> PublishedFile(const std::string& path) const;
+    // The intraday data file a path names, if it names one.
+    std::optional<std::string> IntradayFileOf(const std::string& path) const;
     // Replaces the bars of today (New York) by the bar its minutes have formed.
     void AppendTodaysBar(const std::string& symbol, const Stamp& toUtc, std::vector<Bar>& bars) const;
 

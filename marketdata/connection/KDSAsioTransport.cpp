@@ -122,9 +122,11 @@ void KDSAsioTransport::Read(const std::shared_ptr<Link>& link)
                                              m_listener->OnLinkLost(WinsockCode(error), false);
                                          return;
                                      }
+                                     m_handlingData.store(true, std::memory_order_relaxed);
                                      m_listener->OnReceived(link->buffer.data(), size);
                                      if (!link->closed && link->reading && !link->readPending)
                                          Read(link);
+                                     m_handlingData.store(false, std::memory_order_relaxed);
                                  });
 }
 

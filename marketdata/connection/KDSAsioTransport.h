@@ -11,6 +11,7 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -32,6 +33,9 @@ public:
     std::size_t Draining() const { return m_draining.size(); }
     // Lets go of look-ups still running (the loop is stopping).
     void AbandonLookUps() { m_lookUps.Abandon(); }
+    // True while received data is being handled (from the read's return
+    // until the next read is asked for); read by any thread.
+    bool HandlingData() const { return m_handlingData.load(std::memory_order_relaxed); }
 
     // How long a closed link may go on sending.
     static constexpr std::chrono::milliseconds kDrainTime{200};
@@ -51,4 +55,5 @@ private:
     std::chrono::milliseconds m_sendTimeout{500};
     std::shared_ptr<Link> m_link;
     std::set<std::shared_ptr<Link>> m_draining;
+    std::atomic<bool> m_handlingData{false};
 };

@@ -2,7 +2,6 @@
 
 #include "foundation/Log.h"
 #include "marketdata/KDSResponse.h"
-#include "marketdata/connection/KDSRecordCheck.h"
 #include "marketdata/connection/KDSWireRequest.h"
 
 #include <cerrno>
@@ -218,6 +217,7 @@ void KDSConnection::OnConnected()
     m_timers.Disarm(KDSTimer::Connect);
     m_link = Link::Up;
     m_assembler.Reset();
+    m_streamCheck.Reset();
     m_packets = 0;
     m_pauseAsked = false;
     m_readingPaused = false;
@@ -503,15 +503,14 @@ void KDSConnection::OnReceived(const std::uint8_t* data, std::size_t size)
     ArmWatch();
 }
 
-bool KDSConnection::OnRecord(const KDSResponse& record)
+bool KDSConnection::OnRecord(const KDSResponse& received)
 {
-    const std::string problem = KDSRecordCheck::Problem(record);
-    if (!problem.empty()) {
-        QRN_LOG_ERROR("A record from the server %s: the stream is out of step; the connection is dropped.\n",
-                      problem.c_str());
-        LinkBroke(false);
-        return false;
+    switch (m_streamCheck.Next(received)) {
+    case KDSStreamCheck::Action::Drop: LinkBroke(false); return false;
+    case KDSStreamCheck::Action::Discard: m_watchdog.OnRecord(); return true;
+    case KDSStreamCheck::Action::Use: break;
     }
+    const KDSResponse& record = m_streamCheck.Usable();
     m_watchdog.OnRecord();
     ++m_packets;
     const std::int32_t type = record.GetType();

@@ -13,7 +13,7 @@
 //
 // Everything here runs on the loop's thread and never waits: the link
 // (KDSTransport), the timers (KDSTimers) and the parts each event touches:
-// the record framing with its checks (KDSRecordAssembler, KDSRecordCheck),
+// the record framing with its checks (KDSRecordAssembler, KDSStreamCheck),
 // the stall and silence checks (KDSWatchdog), the reconnect delays
 // (KDSReconnectPolicy) and the server clock (KDSServerClock). Data responses
 // go to the response worker through `deliver`, which says when the worker is
@@ -29,6 +29,7 @@
 #include "marketdata/connection/KDSConnectionState.h"
 #include "marketdata/connection/KDSReconnectPolicy.h"
 #include "marketdata/connection/KDSServerClock.h"
+#include "marketdata/connection/KDSStreamCheck.h"
 #include "marketdata/connection/KDSTimers.h"
 #include "marketdata/connection/KDSTransport.h"
 #include "marketdata/connection/KDSWatchdog.h"
@@ -163,6 +164,7 @@ private:
     std::deque<Waiting> m_waiting;  // posted while the link is being made
 
     KDSRecordAssembler m_assembler;
+    KDSStreamCheck m_streamCheck;
     KDSWatchdog m_watchdog;
     KDSReconnectPolicy m_policy;
     bool m_watchArmed = false;

@@ -4,6 +4,7 @@
 #include "marketdata/KDSRequest.h"
 #include "marketdata/KDSResponse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -114,7 +115,8 @@ std::string LogonProblem(const KDSResponse& r)
     return {};
 }
 
-std::string HistoryProblem(const KDSResponse& r)
+// The counts and flags of a history record: what no record can hold.
+std::string HistoryFramingProblem(const KDSResponse& r)
 {
     const std::int32_t total = r.GetHistoryTotal();
     const std::int32_t count = r.GetHistoryCount();
@@ -124,10 +126,20 @@ std::string HistoryProblem(const KDSResponse& r)
         return Say("history total %lld below its count %lld", total, count);
     if (r.Get<std::uint8_t>(KDSResponse::kHistoryMoreAt) > 1)
         return Say("history more-follows flag %lld", r.Get<std::uint8_t>(KDSResponse::kHistoryMoreAt));
-    for (int i = 0; i < count; ++i)
-        if (std::string problem = BarProblem(r.GetHistoryRecord(i), true, i); !problem.empty())
-            return "history " + problem;
     return {};
+}
+
+void FindBadBars(const KDSResponse& r, KDSRecordCheck::Verdict& verdict)
+{
+    const std::int32_t count = r.GetHistoryCount();
+    for (int i = 0; i < count; ++i) {
+        std::string problem = BarProblem(r.GetHistoryRecord(i), true, i);
+        if (problem.empty())
+            continue;
+        if (verdict.badBars.empty())
+            verdict.badBarProblem = std::move(problem);
+        verdict.badBars.push_back(i);
+    }
 }
 
 std::string WatchProblem(const KDSResponse& r)
@@ -161,13 +173,19 @@ std::string SpecProblem(const KDSResponse& r)
     return {};
 }
 
-std::string LookupProblem(const KDSResponse& r)
+std::string LookupFramingProblem(const KDSResponse& r)
 {
     const std::int32_t count = r.GetLookupCount();
     if (!InRange(count, 0, KDSResponse::kLookupCapacity))
         return Say("look-up count %lld outside 0 to 10", count);
     if (r.Get<std::uint8_t>(KDSResponse::kLookupMoreAt) > 1)
         return Say("look-up more-follows flag %lld", r.Get<std::uint8_t>(KDSResponse::kLookupMoreAt));
+    return {};
+}
+
+std::string LookupProblem(const KDSResponse& r)
+{
+    const std::int32_t count = r.GetLookupCount();
     for (int i = 0; i < count; ++i) {
         const std::size_t at = KDSResponse::kLookupEntriesAt + static_cast<std::size_t>(i) * KDSResponse::kLookupEntrySize;
         if (!SoundText(r, at + 1, KDSResponse::kLookupTextWidth, false))
@@ -209,15 +227,32 @@ std::string StatisticsProblem(const KDSResponse& r)
     return {};
 }
 
+bool IsHistory(std::int32_t type)
+{
+    return type == KDSRequest::DAILYHISTORY || type == KDSRequest::INTRAHISTORY ||
+           type == KDSRequest::DAILYHISTORY_FX || type == KDSRequest::INTRAHISTORY_FX;
+}
+
+// What no record of its type can hold: the stream is read out of step.
+std::string FramingProblem(const KDSResponse& r)
+{
+    if (r.GetMarker() != kMarker)
+        return "does not start with its marker";
+    if (r.GetError() != KDS_ERROR_OK)
+        return {};
+    if (IsHistory(r.GetType()))
+        return HistoryFramingProblem(r);
+    if (r.GetType() == KDSRequest::LOOKUP)
+        return LookupFramingProblem(r);
+    return {};
+}
+
+// What a record of its type can hold but not this once: the record is faulty.
 std::string PayloadProblem(const KDSResponse& r)
 {
     switch (r.GetType()) {
     case KDSRequest::LOGON: return LogonProblem(r);
     case KDSRequest::WATCH: return WatchProblem(r);
-    case KDSRequest::DAILYHISTORY:
-    case KDSRequest::INTRAHISTORY:
-    case KDSRequest::DAILYHISTORY_FX:
-    case KDSRequest::INTRAHISTORY_FX: return HistoryProblem(r);
     case KDSRequest::SYMBOLSPEC: return SpecProblem(r);
     case KDSRequest::LOOKUP: return LookupProblem(r);
     case KDSRequest::QUOTE:
@@ -225,22 +260,55 @@ std::string PayloadProblem(const KDSResponse& r)
     case KDSRequest::HALVIX_STOCK:
     case KDSRequest::HALVIX_AVERAGES:
     case KDSRequest::HALVIX_STATISTICS: return StatisticsProblem(r);
-    default: return {};  // logoff and user information carry nothing to check
+    default: return {};  // history bars are judged one by one; logoff and user information carry nothing to check
     }
 }
 
 } // namespace
 
-std::string KDSRecordCheck::Problem(const KDSResponse& r)
+KDSRecordCheck::Verdict KDSRecordCheck::Judge(const KDSResponse& r)
 {
-    if (r.GetMarker() != kMarker)
-        return "does not start with its marker";
-    if (!KnownType(r.GetType()))
-        return Say("type %lld is no response type", r.GetType());
-    if (!InRange(r.GetError(), 0, kLargestErrorCode))
-        return Say("error code %lld", r.GetError());
-    if (!SoundText(r, KDSResponse::kSymbolAt, KDSResponse::kSymbolWidth, true))
-        return "the symbol field holds no text";
-    // An error answer carries no payload.
-    return r.GetError() == KDS_ERROR_OK ? PayloadProblem(r) : std::string();
+    Verdict verdict;
+    if (std::string problem = FramingProblem(r); !problem.empty()) {
+        verdict.grade = Grade::OutOfStep;
+        verdict.problem = std::move(problem);
+        return verdict;
+    }
+    verdict.unknownType = !KnownType(r.GetType());
+    if (verdict.unknownType)
+        verdict.problem = Say("type %lld is no response type", r.GetType());
+    else if (!SoundText(r, KDSResponse::kSymbolAt, KDSResponse::kSymbolWidth, true))
+        verdict.problem = "the symbol field holds no text";
+    else if (r.GetError() == KDS_ERROR_OK)  // an error answer carries no payload
+        verdict.problem = PayloadProblem(r);
+    if (!verdict.problem.empty()) {
+        verdict.grade = Grade::Faulty;
+        return verdict;
+    }
+    if (r.GetError() == KDS_ERROR_OK && IsHistory(r.GetType()))
+        FindBadBars(r, verdict);
+    return verdict;
+}
+
+std::string KDSRecordCheck::Problem(const KDSResponse& record)
+{
+    return Judge(record).problem;
+}
+
+KDSResponse KDSRecordCheck::WithoutBars(const KDSResponse& record, const std::vector<int>& bars)
+{
+    KDSResponse kept = record;
+    const std::int32_t count = record.GetHistoryCount();
+    std::vector<KDSDataRecord> good;
+    good.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    std::size_t next = 0;
+    for (int i = 0; i < count; ++i) {
+        if (next < bars.size() && bars[next] == i) {
+            ++next;
+            continue;
+        }
+        good.push_back(record.GetHistoryRecord(i));
+    }
+    kept.SetHistory(record.GetHistoryTotal(), good.data(), static_cast<int>(good.size()), record.GetHistoryMore());
+    return kept;
 }

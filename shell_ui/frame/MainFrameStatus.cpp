@@ -69,7 +69,9 @@ void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
             QString::fromStdString(SplitPaneText(LoadString(ID_PANE_ONLINE)).first));
         bar.SetPaneWidth(onlineIndex, PaneFit(bar, onlineIndex, own));
     }
-    // The client reports no busy flags of its worker and reader: both panes stay empty.
-    set(ID_PANE_WORKER, {});
-    set(ID_PANE_READER, {});
+    // "P" while the response worker handles responses, "D" while the reader
+    // handles received data; empty otherwise.
+    auto own = [](UINT pane) { return SplitPaneText(LoadString(pane)).first; };
+    set(ID_PANE_WORKER, server->IsWorkerBusy() ? own(ID_PANE_WORKER) : std::string());
+    set(ID_PANE_READER, server->IsReaderBusy() ? own(ID_PANE_READER) : std::string());
 }

@@ -3,6 +3,7 @@
 // of a record or of an answer it owes, a close in the middle of a record, and a
 // history answer that never ends. The client must notice each, say so in its
 // status, and be logged on again soon after the server answers again.
+#include "chart/ChartMessages.h"
 #include "foundation/Log.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata_client/KDSResponseDispatcher.h"
@@ -310,6 +311,95 @@ TEST_F(ConnectionFaultTest, ACutOnAFieldHoldingOneIsCaughtAndTheClientLogsOnAgai
     CloseLogs();
     EXPECT_EQ(CountLogged("the stream is out of step"), 1);
     ExpectUserSeesTheState(KDSConnectionState::LoggedOn);
+}
+
+// One odd record from a server that is otherwise in step: a record of a type
+// no response has, among the records of a history answer, or a history
+// answer with a bar dated in month 13 among good bars. The odd record (or
+// bar) is left out with one line in the log, the chart loads with every good
+// bar, and the connection stays as it is.
+TEST_F(ConnectionFaultTest, OneOddRecordCostsThatRecordNotTheConnection)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<KDSResponse>&)> spoil;
+        const char* line;  // the one line of the log
+        std::size_t barsLost;
+    };
+    const Case cases[] = {
+        {"a record of an unknown type",
+         [](std::vector<KDSResponse>& answer) {
+             KDSResponse odd;
+             odd.SetType(4);
+             odd.SetSymbol("EURUSD");
+             answer.insert(answer.begin() + 1, odd);
+         },
+         "Unhandled respondType type 4", 0},
+        {"a bar of month 13",
+         [](std::vector<KDSResponse>& answer) {
+             answer[1].Put<std::int16_t>(KDSResponse::kHistoryRecordsAt + 5 * KDSDataRecord::kSize + 2, 13);
+         },
+         "bar(s) that cannot be (bar 5 dated outside the calendar (month 13)): skipped", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto chart = book.AddChart("EURUSD");
+        ASSERT_TRUE(LogOnAndSettle());
+        const int reconnects = client->AutomaticReconnects();
+        OpenLogs();
+
+        std::vector<KDSDataRecord> bars(50);
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            bars[i].year = 2025;
+            bars[i].month = static_cast<std::int16_t>(1 + i / 28);
+            bars[i].day = static_cast<std::int16_t>(1 + i % 28);
+            bars[i].open = bars[i].high = bars[i].low = bars[i].close = 1.0842 + 0.0001 * static_cast<double>(i);
+        }
+        std::vector<KDSResponse> answer = KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY_FX, "EURUSD", bars);
+        k.spoil(answer);
+        std::vector<std::uint8_t> stream;
+        for (const KDSResponse& r : answer)
+            stream.insert(stream.end(), r.Data(), r.Data() + KDSResponse::kSize);
+        server->InjectRaw(stream);
+
+        ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded(); }));
+        EXPECT_EQ(chart->Daily()->size(), bars.size() - k.barsLost);
+        PumpFor(300ms);
+        EXPECT_TRUE(client->IsLoggedOn());
+        EXPECT_EQ(client->AutomaticReconnects(), reconnects);
+        EXPECT_EQ(CountStatus(ONLINE_NOT_CONNECTED, kStatusReconnecting), 0);
+        CloseLogs();
+        EXPECT_EQ(CountLogged(k.line), 1);
+        int errorLines = 0;  // the log's own heading aside
+        for (const std::string& line : ReadFileLines(folder.File("error.txt")))
+            errorLines += line.find("=====") == std::string::npos ? 1 : 0;
+        EXPECT_EQ(errorLines, static_cast<int>(k.barsLost)) << "a skipped bar is an error of the server";
+        EXPECT_EQ(CountLogged("out of step"), 0);
+        book.charts.clear();
+    }
+}
+
+// An error code without a text of its own is logged as "(Error: Unknown) "
+// and reaches the chart's window as the error it is; the connection stays.
+TEST_F(ConnectionFaultTest, AnErrorCodeWithoutItsOwnTextReadsUnknown)
+{
+    auto chart = book.AddChart("EURUSD");
+    ASSERT_TRUE(LogOnAndSettle());
+    const int reconnects = client->AutomaticReconnects();
+    OpenLogs();
+    server->InjectError(KDSRequest::DAILYHISTORY_FX, 1234, "EURUSD");
+    ASSERT_TRUE(PumpUntil([&] { return book.Count(RWM_DAILY_HIST_ERROR_MSG) == 1; }));
+    for (const Posted& p : book.posted) {
+        if (p.id == RWM_DAILY_HIST_ERROR_MSG) {
+            EXPECT_EQ(p.wParam & 0xFFFF, 1234u);
+        }
+    }
+    PumpFor(300ms);
+    EXPECT_TRUE(client->IsLoggedOn());
+    EXPECT_EQ(client->AutomaticReconnects(), reconnects);
+    CloseLogs();
+    EXPECT_EQ(CountLines(folder.File("error.txt"), "(Error: Unknown) "), 1);
+    EXPECT_EQ(CountLogged("out of step"), 0);
 }
 
 // A logoff answer nobody asked for: with error 0 the session ends visibly

@@ -1,11 +1,12 @@
 // The small parts of the data-server connection, each on its own: the record
-// checks, the stall and silence checks, the reconnect delays, the server
+// checks and the stream check, the stall and silence checks, the reconnect delays, the server
 // clock and the hand-over to the response worker.
 #include "marketdata/KDSResponse.h"
 #include "marketdata/connection/KDSRecordCheck.h"
 #include "marketdata/connection/KDSReconnectPolicy.h"
 #include "marketdata/connection/KDSResponseQueue.h"
 #include "marketdata/connection/KDSServerClock.h"
+#include "marketdata/connection/KDSStreamCheck.h"
 #include "marketdata/connection/KDSWatchdog.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,8 @@ std::size_t BarField(int index, std::size_t field)
     return KDSResponse::kHistoryRecordsAt + static_cast<std::size_t>(index) * KDSDataRecord::kSize + field;
 }
 
+using Grade = KDSRecordCheck::Grade;
+
 TEST(KDSRecordCheckTest, SoundRecordsOfEveryTypePass)
 {
     const std::pair<const char*, std::function<KDSResponse()>> sound[] = {
@@ -157,7 +160,9 @@ TEST(KDSRecordCheckTest, SoundRecordsOfEveryTypePass)
         {"user info", [] { return Record(KDSRequest::USERINFO, 0, ""); }},
         {"an error answer's payload is not read", With<std::int32_t>([] { return Record(3, 404); },
                                                                      KDSResponse::kHistoryCountAt, 9999)},
-        {"unknown error codes a server may add", [] { return Record(KDSRequest::QUOTE, 8); }},
+        {"an error code without a text of its own", [] { return Record(KDSRequest::QUOTE, 8); }},
+        {"error 1000", [] { return Record(KDSRequest::DAILYHISTORY_FX, 1000); }},
+        {"error -1", [] { return Record(KDSRequest::LOGOFF, -1, ""); }},
         {"a symbol filling its field without a NUL",
          [] {
              KDSResponse r = Record(KDSRequest::LOGOFF, 0, "");
@@ -165,56 +170,156 @@ TEST(KDSRecordCheckTest, SoundRecordsOfEveryTypePass)
              return r;
          }},
     };
-    for (const auto& [name, make] : sound)
-        EXPECT_EQ(KDSRecordCheck::Problem(make()), "") << name;
+    for (const auto& [name, make] : sound) {
+        const KDSRecordCheck::Verdict verdict = KDSRecordCheck::Judge(make());
+        EXPECT_EQ(verdict.grade, Grade::Sound) << name;
+        EXPECT_EQ(verdict.problem, "") << name;
+        EXPECT_TRUE(verdict.badBars.empty()) << name;
+    }
+    EXPECT_STREQ(KDSErrorText(1000), "(Error: Unknown) ");
 }
 
-TEST(KDSRecordCheckTest, RecordsThatCannotBeWhatTheySayFail)
+// Counts and flags that no record can hold: the stream is read out of step.
+// A record wrong on its own (its type, its symbol, its payload) is faulty: it
+// is discarded and the stream goes on.
+TEST(KDSRecordCheckTest, RecordsThatCannotBeWhatTheySayAreGraded)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::pair<const char*, std::function<KDSResponse()>> broken[] = {
-        {"no marker", With<std::int16_t>(Logon, KDSResponse::kMarkerAt, 0)},
-        {"type 4", [] { return Record(4); }},
-        {"type 16", [] { return Record(16); }},
-        {"type 65539", [] { return Record(65539); }},
-        {"error 1000", [] { return Record(KDSRequest::LOGOFF, 1000, ""); }},
-        {"error -1", [] { return Record(KDSRequest::LOGOFF, -1, ""); }},
-        {"a control character in the symbol", [] { return Record(KDSRequest::QUOTE, 0, "EUR\x01USD"); }},
-        {"bytes after the symbol's NUL", With<std::uint8_t>(Watch, KDSResponse::kSymbolAt + 12, 0x40)},
-        {"history count 22", With<std::int32_t>(History, KDSResponse::kHistoryCountAt, 22)},
-        {"history count -1", With<std::int32_t>(History, KDSResponse::kHistoryCountAt, -1)},
-        {"history total below its count", With<std::int32_t>(History, KDSResponse::kHistoryTotalAt, 2)},
-        {"more-follows 2", With<std::uint8_t>(History, KDSResponse::kHistoryMoreAt, 2)},
-        {"bar month 13", With<std::int16_t>(History, BarField(2, 2), 13)},
-        {"bar day 0", With<std::int16_t>(History, BarField(1, 4), 0)},
-        {"bar year 16", With<std::int16_t>(History, BarField(0, 0), 16)},
-        {"bar hour 24", With<std::int16_t>(History, BarField(0, 6), 24)},
-        {"bar minute 60", With<std::int16_t>(History, BarField(0, 8), 60)},
-        {"bar price NaN", With<double>(History, BarField(0, 12), nan)},
-        {"bar price below 0", With<double>(History, BarField(0, 20), -1.0)},
-        {"bar price a denormal", With<double>(History, BarField(0, 28), 1e-310)},
-        {"bar price 1e30", With<double>(History, BarField(0, 36), 1e30)},
-        {"bar volume below 0", With<std::int32_t>(History, BarField(0, 44), -5)},
-        {"watch hour 99", With<std::int16_t>(Watch, KDSResponse::kWatchRecordAt + 6, 99)},
-        {"logon month 0", With<std::int16_t>(Logon, KDSResponse::kServerTimeAt + 2, 0)},
-        {"logon year 0", With<std::int16_t>(Logon, KDSResponse::kServerTimeAt, 0)},
-        {"details market 70", With<std::uint8_t>(Spec, KDSResponse::kSpecMarketCodeAt, 70)},
-        {"details name with a control character", With<std::uint8_t>(Spec, KDSResponse::kSpecNameAt + 3, 0x02)},
-        {"details start month 13", With<std::int16_t>(Spec, KDSResponse::kSpecStartDateAt + 2, 13)},
-        {"details shares below 0", With<std::int32_t>(Spec, KDSResponse::kSpecSharesOutstandingAt, -7)},
-        {"look-up count 11", With<std::int32_t>(Lookup, KDSResponse::kLookupCountAt, 11)},
+    const struct {
+        const char* name;
+        std::function<KDSResponse()> make;
+        Grade grade;
+    } broken[] = {
+        {"no marker", With<std::int16_t>(Logon, KDSResponse::kMarkerAt, 0), Grade::OutOfStep},
+        {"history count 22", With<std::int32_t>(History, KDSResponse::kHistoryCountAt, 22), Grade::OutOfStep},
+        {"history count -1", With<std::int32_t>(History, KDSResponse::kHistoryCountAt, -1), Grade::OutOfStep},
+        {"history total below its count", With<std::int32_t>(History, KDSResponse::kHistoryTotalAt, 2),
+         Grade::OutOfStep},
+        {"more-follows 2", With<std::uint8_t>(History, KDSResponse::kHistoryMoreAt, 2), Grade::OutOfStep},
+        {"look-up count 11", With<std::int32_t>(Lookup, KDSResponse::kLookupCountAt, 11), Grade::OutOfStep},
+        {"look-up more-follows 3", With<std::uint8_t>(Lookup, KDSResponse::kLookupMoreAt, 3), Grade::OutOfStep},
+        {"type 4", [] { return Record(4); }, Grade::Faulty},
+        {"type 16", [] { return Record(16); }, Grade::Faulty},
+        {"type 65539", [] { return Record(65539); }, Grade::Faulty},
+        {"a control character in the symbol", [] { return Record(KDSRequest::QUOTE, 0, "EUR\x01USD"); },
+         Grade::Faulty},
+        {"bytes after the symbol's NUL", With<std::uint8_t>(Watch, KDSResponse::kSymbolAt + 12, 0x40), Grade::Faulty},
+        {"watch hour 99", With<std::int16_t>(Watch, KDSResponse::kWatchRecordAt + 6, 99), Grade::Faulty},
+        {"logon month 0", With<std::int16_t>(Logon, KDSResponse::kServerTimeAt + 2, 0), Grade::Faulty},
+        {"logon year 0", With<std::int16_t>(Logon, KDSResponse::kServerTimeAt, 0), Grade::Faulty},
+        {"details market 70", With<std::uint8_t>(Spec, KDSResponse::kSpecMarketCodeAt, 70), Grade::Faulty},
+        {"details name with a control character", With<std::uint8_t>(Spec, KDSResponse::kSpecNameAt + 3, 0x02),
+         Grade::Faulty},
+        {"details start month 13", With<std::int16_t>(Spec, KDSResponse::kSpecStartDateAt + 2, 13), Grade::Faulty},
+        {"details shares below 0", With<std::int32_t>(Spec, KDSResponse::kSpecSharesOutstandingAt, -7),
+         Grade::Faulty},
         {"look-up entry with a control character",
-         With<std::uint8_t>(Lookup, KDSResponse::kLookupEntriesAt + 1 + 4, 0x1F)},
-        {"quote price infinite", With<double>(Quote, KDSResponse::kQuoteLastAt, INFINITY)},
-        {"quote hour 25", With<std::int16_t>(Quote, KDSResponse::kQuoteHourAt, 25)},
-        {"quote month 13", With<std::int8_t>(Quote, KDSResponse::kQuoteFxDateAt + 1, 13)},
-        {"quote multiplier below 0", With<std::int16_t>(Quote, KDSResponse::kQuoteMultiplierAt, -100)},
-        {"statistics month 40", With<std::uint16_t>(Statistics, KDSResponse::kHalvixTimeAt + 2, 40)},
+         With<std::uint8_t>(Lookup, KDSResponse::kLookupEntriesAt + 1 + 4, 0x1F), Grade::Faulty},
+        {"quote price infinite", With<double>(Quote, KDSResponse::kQuoteLastAt, INFINITY), Grade::Faulty},
+        {"quote hour 25", With<std::int16_t>(Quote, KDSResponse::kQuoteHourAt, 25), Grade::Faulty},
+        {"quote month 13", With<std::int8_t>(Quote, KDSResponse::kQuoteFxDateAt + 1, 13), Grade::Faulty},
+        {"quote multiplier below 0", With<std::int16_t>(Quote, KDSResponse::kQuoteMultiplierAt, -100),
+         Grade::Faulty},
+        {"statistics month 40", With<std::uint16_t>(Statistics, KDSResponse::kHalvixTimeAt + 2, 40), Grade::Faulty},
     };
-    for (const auto& [name, make] : broken)
-        EXPECT_NE(KDSRecordCheck::Problem(make()), "") << name;
+    for (const auto& k : broken) {
+        const KDSRecordCheck::Verdict verdict = KDSRecordCheck::Judge(k.make());
+        EXPECT_EQ(verdict.grade, k.grade) << k.name;
+        EXPECT_NE(verdict.problem, "") << k.name;
+        EXPECT_EQ(KDSRecordCheck::Problem(k.make()), verdict.problem) << k.name;
+    }
     EXPECT_EQ(KDSRecordCheck::Problem(With<std::int16_t>(Logon, KDSResponse::kMarkerAt, 2)()),
               "does not start with its marker");
+    EXPECT_TRUE(KDSRecordCheck::Judge(Record(4)).unknownType);
+    EXPECT_FALSE(KDSRecordCheck::Judge(Record(KDSRequest::QUOTE, 0, "EUR\x01USD")).unknownType);
+}
+
+// A bar that cannot be leaves its record sound: the bar is named, and the
+// record without it keeps the others in order with its total and flag.
+TEST(KDSRecordCheckTest, BarsThatCannotBeAreNamedOneByOne)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::size_t at;
+        std::function<void(KDSResponse&, std::size_t)> put;
+    } bad[] = {
+        {"month 13", 2, [](KDSResponse& r, std::size_t at) { r.Put<std::int16_t>(at, 13); }},
+        {"day 0", 4, [](KDSResponse& r, std::size_t at) { r.Put<std::int16_t>(at, 0); }},
+        {"year 16", 0, [](KDSResponse& r, std::size_t at) { r.Put<std::int16_t>(at, 16); }},
+        {"hour 24", 6, [](KDSResponse& r, std::size_t at) { r.Put<std::int16_t>(at, 24); }},
+        {"minute 60", 8, [](KDSResponse& r, std::size_t at) { r.Put<std::int16_t>(at, 60); }},
+        {"price NaN", 12, [nan](KDSResponse& r, std::size_t at) { r.Put<double>(at, nan); }},
+        {"price below 0", 20, [](KDSResponse& r, std::size_t at) { r.Put<double>(at, -1.0); }},
+        {"price a denormal", 28, [](KDSResponse& r, std::size_t at) { r.Put<double>(at, 1e-310); }},
+        {"price 1e30", 36, [](KDSResponse& r, std::size_t at) { r.Put<double>(at, 1e30); }},
+        {"volume below 0", 44, [](KDSResponse& r, std::size_t at) { r.Put<std::int32_t>(at, -5); }},
+    };
+    for (const auto& k : bad) {
+        KDSResponse r = HistoryOf(5);
+        r.Put<std::int32_t>(KDSResponse::kHistoryTotalAt, 40);
+        r.Put<std::uint8_t>(KDSResponse::kHistoryMoreAt, 1);
+        for (int i = 0; i < 5; ++i)
+            r.Put<std::int32_t>(BarField(i, 44), 100 + i);  // each bar's mark
+        k.put(r, BarField(1, k.at));
+        k.put(r, BarField(3, k.at));
+        const KDSRecordCheck::Verdict verdict = KDSRecordCheck::Judge(r);
+        EXPECT_EQ(verdict.grade, Grade::Sound) << k.name;
+        EXPECT_EQ(verdict.badBars, (std::vector<int>{1, 3})) << k.name;
+        EXPECT_NE(verdict.badBarProblem.find("bar 1"), std::string::npos) << k.name << ": " << verdict.badBarProblem;
+
+        const KDSResponse kept = KDSRecordCheck::WithoutBars(r, verdict.badBars);
+        ASSERT_EQ(kept.GetHistoryCount(), 3) << k.name;
+        EXPECT_EQ(kept.GetHistoryTotal(), 40);
+        EXPECT_TRUE(kept.GetHistoryMore());
+        EXPECT_EQ(kept.GetSymbol(), "EURUSD");
+        EXPECT_EQ(kept.GetHistoryRecord(0).volume, 100);
+        EXPECT_EQ(kept.GetHistoryRecord(1).volume, 102);
+        EXPECT_EQ(kept.GetHistoryRecord(2).volume, 104);
+        EXPECT_EQ(KDSRecordCheck::Judge(kept).badBars.size(), 0u);
+    }
+}
+
+// ---- The stream check ----------------------------------------------------------------------------
+
+// One faulty record is discarded and the stream goes on; a sound record ends
+// the run; kFaultyRun faulty records in a row, or one out of step, drop it.
+TEST(KDSStreamCheckTest, OneFaultyRecordIsDiscardedARunOfThemDropsTheStream)
+{
+    using Action = KDSStreamCheck::Action;
+    const KDSResponse sound = History();
+    const KDSResponse faulty = Record(4);
+    const KDSResponse outOfStep = With<std::int32_t>(History, KDSResponse::kHistoryCountAt, 22)();
+    const struct {
+        const char* name;
+        std::vector<const KDSResponse*> records;
+        std::vector<Action> actions;
+    } cases[] = {
+        {"one faulty among sound", {&sound, &faulty, &sound}, {Action::Use, Action::Discard, Action::Use}},
+        {"faulty runs broken by sound records",
+         {&faulty, &faulty, &sound, &faulty, &faulty, &sound},
+         {Action::Discard, Action::Discard, Action::Use, Action::Discard, Action::Discard, Action::Use}},
+        {"a run of faulty records", {&sound, &faulty, &faulty, &faulty}, {Action::Use, Action::Discard,
+                                                                          Action::Discard, Action::Drop}},
+        {"out of step at once", {&sound, &outOfStep}, {Action::Use, Action::Drop}},
+    };
+    static_assert(KDSStreamCheck::kFaultyRun == 3);
+    for (const auto& k : cases) {
+        KDSStreamCheck check;
+        for (std::size_t i = 0; i < k.records.size(); ++i)
+            EXPECT_EQ(check.Next(*k.records[i]), k.actions[i]) << k.name << ", record " << i;
+    }
+}
+
+TEST(KDSStreamCheckTest, ASoundRecordIsUsedWithoutItsBadBars)
+{
+    KDSStreamCheck check;
+    const KDSResponse sound = History();
+    ASSERT_EQ(check.Next(sound), KDSStreamCheck::Action::Use);
+    EXPECT_EQ(&check.Usable(), &sound) << "a sound record is not copied";
+    const KDSResponse withBadBar = With<std::int16_t>(History, BarField(2, 2), 13)();
+    ASSERT_EQ(check.Next(withBadBar), KDSStreamCheck::Action::Use);
+    EXPECT_EQ(check.Usable().GetHistoryCount(), 2);
+    EXPECT_EQ(check.Usable().GetHistoryRecord(1).month, 1);
 }
 
 // ---- The watchdog --------------------------------------------------------------------------------

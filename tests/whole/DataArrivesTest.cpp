@@ -2,10 +2,14 @@
 // against the stand-in data server and sees the sample book's charts fill
 // with history and their last bars move with the live ticks. The stand-in's
 // clock starts in a weekday's forex session, so ticks flow whatever the day.
+// A forex chart without minutes of its own fills them from the pair's
+// intraday data file, which the web stand-in serves.
+#include "tests/whole/ActiveChart.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QThread>
 
 #include <functional>
@@ -64,6 +68,42 @@ TEST_F(DataArrivesTest, TheSampleChartsFillAndLiveTicksMoveTheirLastBars)
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())
         settled.save("whole-TheSampleChartsFillAndLiveTicksMoveTheirLastBars.png");
+}
+
+// The active forex chart, shown alone and switched to five minutes, has no
+// minutes in its cache: it downloads the pair's intraday data file from the
+// address the environment names (the web stand-in, as ./run.sh sets it),
+// reads its bars and draws them.
+TEST_F(DataArrivesTest, AForexChartWithoutMinutesIsFilledFromTheIntradayFile)
+{
+    WholeProgram program(WholeProgram::Options{{"/logdebug"}, 100, {"--start-at", "2026-12-09 17:00"}});
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    const QString host = program.StandinSetting("QRN_INTRADAY_HOST");
+    ASSERT_EQ(host, program.StandinSetting("QRN_YQ_HOST"));
+    ASSERT_TRUE(LogOnForexAsDemoUser(program)) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QRect window = program.WindowGeometry(frame);
+    const QRect charts = Charts(window);
+    ASSERT_FALSE(
+        program.ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 30s).isNull())
+        << "no chart filled with history";
+    QThread::msleep(500);
+
+    const QImage daily = ShowActiveChartAtFiveMinutes(program, window, charts);
+    ASSERT_FALSE(daily.isNull()) << "no active chart's title bar";
+    const auto read = [](const QString& log) { return log.contains(QRegularExpression("\\] read [1-9][0-9]* KDSDataRecords")); };
+    const QString log = LogWhen(program, read, 60s);
+    EXPECT_TRUE(log.contains(QRegularExpression("Received Intraday File: http://" + QRegularExpression::escape(host) +
+                                                "/qrnkv/(EURUSD|GBPUSD)\\.bin")))
+        << log.toStdString();
+    EXPECT_TRUE(read(log)) << "the file's bars were not read";
+    const QImage minutes =
+        program.ScreenshotWhen([&](const QImage& shot) { return CountChangedPixels(shot, daily, charts) > 1000; }, 20s);
+    EXPECT_FALSE(minutes.isNull()) << "the chart did not change to the five-minute frame";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure())
+        program.Display().Screenshot().save("whole-AForexChartWithoutMinutesIsFilledFromTheIntradayFile.png");
 }
 
 } // namespace

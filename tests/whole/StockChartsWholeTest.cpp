@@ -6,6 +6,7 @@
 // - with Control held at the logon, the stock data comes from the data server
 //   and a stock chart offers the intraday frames, built from its minutes; the
 //   symbol boxes then take the data server's 14 characters.
+#include "tests/whole/ActiveChart.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -41,54 +42,6 @@ protected:
         return options;
     }
 
-    // The chart view: right of the control panel, between toolbars and status bar.
-    static QRect Charts(const QRect& window)
-    {
-        return QRect(window.left() + window.width() * 2 / 5, window.top() + 60, window.width() * 3 / 5 - 10,
-                     window.height() - 100);
-    }
-
-
-    static bool ActiveBlue(const QImage& shot, int x, int y)
-    {
-        const QColor c = shot.pixelColor(x, y);
-        return c.blue() > 150 && c.red() < 60 && c.green() < 60;
-    }
-
-    // The rows of the active chart's title bar, the one bar drawn in the
-    // active blue; empty when there is none.
-    static std::pair<int, int> ActiveTitleRows(const QImage& shot, const QRect& charts)
-    {
-        const int x = charts.center().x();
-        for (int y = charts.top(); y < charts.bottom(); ++y) {
-            if (!ActiveBlue(shot, x, y))
-                continue;
-            int bottom = y;
-            while (bottom + 1 < charts.bottom() && ActiveBlue(shot, x, bottom + 1))
-                ++bottom;
-            return {y, bottom};
-        }
-        return {0, -1};
-    }
-
-    // The maximise box of the active chart: the caption button second from the
-    // right end of the chart's title bar.
-    static QPoint ActiveMaximiseBox(const QImage& shot, const QRect& charts)
-    {
-        const auto activeBlue = [&](int x, int y) { return ActiveBlue(shot, x, y); };
-        const int x = charts.center().x();
-        const auto [y, bottom] = ActiveTitleRows(shot, charts);
-        if (bottom >= y) {
-            int right = x;
-            while (right + 1 < shot.width() && (activeBlue(right + 1, y) || activeBlue(right + 2, y) ||
-                                                activeBlue(right + 8, y)))
-                ++right;
-            const int height = bottom - y + 1;
-            return QPoint(right - height - height / 2, y + height / 2);
-        }
-        return {};
-    }
-
     static int Count(const QString& text, const QString& part) { return int(text.count(part)); }
 
     // The pixels of the legend line's colour (the bar text's, white) in its
@@ -107,19 +60,6 @@ protected:
             for (int x = row.left(); x <= row.right(); ++x)
                 count += shot.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
         return count;
-    }
-
-    // Shows the active chart alone through its maximise box and clicks its
-    // first period tab below the time axis, "5"; the picture before the
-    // click, null when there is no active chart.
-    static QImage ShowActiveChartAtFiveMinutes(WholeProgram& program, const QRect& window, const QRect& charts)
-    {
-        const QPoint maximise = ActiveMaximiseBox(program.Display().Screenshot(), charts);
-        if (maximise.isNull() || !program.Click(maximise.x(), maximise.y()))
-            return {};
-        QThread::msleep(500);
-        const QImage daily = program.Display().Screenshot();
-        return program.Click(charts.left() + 20, window.bottom() - 33) ? daily : QImage();
     }
 
     // Starts the program in the session, logs on with Control held and waits
@@ -146,21 +86,6 @@ protected:
         return window;
     }
 
-    // Waits up to `timeout` for the debug log to hold what `seen` looks for;
-    // the log's text at the end.
-    static QString LogWhen(WholeProgram& program, const std::function<bool(const QString&)>& seen,
-                           std::chrono::milliseconds timeout)
-    {
-        const std::string path = program.DataFolder() + "/logdebug.txt";
-        QString text;
-        for (auto waited = 0ms; waited <= timeout; waited += 250ms) {
-            text = ReadFileText(path);
-            if (seen(text))
-                break;
-            QThread::msleep(250);
-        }
-        return text;
-    }
 };
 
 TEST_F(StockChartsWholeTest, EachQuotePollInTheSessionMovesTheChartsLastPrice)

@@ -325,6 +325,7 @@ bool WholeProgram::StartStandin()
     environment.insert("QRN_KDS_STOCKS_PORTS", PortList(ports, 0, 3));
     environment.insert("QRN_KDS_FOREX_PORT", QString::number(ports[3]));
     environment.insert("QRN_YQ_HOST", QString("127.0.0.1:%1").arg(ports[4]));
+    environment.insert("QRN_INTRADAY_HOST", QString("127.0.0.1:%1").arg(ports[4]));
     m_program.setProcessEnvironment(environment);
     return true;
 }
@@ -375,6 +376,9 @@ bool WholeProgram::StartStandinOnUsualPorts(const QString& data)
             return false;
         }
     }
+    // The intraday files come from the web stand-in, as ./run.sh sets it.
+    if (!environment.contains("QRN_INTRADAY_HOST"))
+        environment.insert("QRN_INTRADAY_HOST", environment.value("QRN_YQ_HOST"));
     m_program.setProcessEnvironment(environment);
     return true;
 }

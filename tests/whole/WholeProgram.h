@@ -114,7 +114,7 @@ public:
     bool StartAgain(const QStringList& programArguments = {});
     const std::string& Failure() const { return m_failure; }
     // The settings naming the stand-ins' ports that the program was given
-    // (QRN_KDS_STOCKS_PORTS, QRN_KDS_FOREX_PORT, QRN_YQ_HOST).
+    // (QRN_KDS_STOCKS_PORTS, QRN_KDS_FOREX_PORT, QRN_YQ_HOST, QRN_INTRADAY_HOST).
     QString StandinSetting(const QString& name) const { return m_program.processEnvironment().value(name); }
 
     XDisplay& Display() { return m_display; }

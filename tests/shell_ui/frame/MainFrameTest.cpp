@@ -32,6 +32,9 @@
 #include "shell_ui/startup/BrowserView.h"
 #include "shell_ui/startup/WebNavigationPolicy.h"
 #include "tests/support/TestData.h"
+#include "marketdata/KDSResponseSink.h"
+#include "standin/KdsStandin.h"
+#include "foundation/MD5Checksum.h"
 
 #include <QAction>
 #include <QLabel>
@@ -46,7 +49,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -487,6 +492,100 @@ TEST_F(MainFrameTest, TheOnlineSwitchNeverHoldsTheWindowAndGivesUpAfterItsLimit)
     EXPECT_EQ(boxes.ShownCount(), 1u);
     app->GetDataServer()->Stop();
     ::close(listener);
+}
+
+// A home for the client's answers that holds the thread handing one over
+// until the test opens its gate: data responses hold the response worker,
+// look-up answers (handed over on the reader's own thread) hold the reader.
+class GatedSink : public KDSResponseSink {
+public:
+    TargetHandle MainWindow() override { return {}; }
+    TargetHandle LookupWindow() override
+    {
+        Hold();
+        return {};
+    }
+    void HandleResponse(const KDSResponse&) override { Hold(); }
+    void Open()
+    {
+        std::lock_guard lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void Close()
+    {
+        std::lock_guard lock(m_lock);
+        m_open = false;
+    }
+
+private:
+    void Hold()
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = true;
+};
+
+// "P" shows while the client's response worker handles responses and "D"
+// while its reader handles received data; the status bar's own timer puts
+// them up and takes them down.
+TEST_F(MainFrameTest, TheWorkerAndReaderPanesShowWhileTheClientIsBusy)
+{
+    standin::KdsStandin::Config serverConfig;
+    serverConfig.stocksPorts = {0};
+    serverConfig.forexPorts = {0};
+    standin::KdsStandin server(serverConfig,
+                               std::make_shared<standin::SampleMarket>(qrn::test::DataPath(".")));
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    QRNWorkerThreads& client = *app->GetDataServer();
+    KDSClientConfig config;
+    config.host = "127.0.0.1";
+    config.stocksPorts = {static_cast<std::uint16_t>(server.StocksPorts().front())};
+    config.appMode = [] { return 0; };
+    client.SetConfig(config);
+    GatedSink sink;
+    client.SetHost(&sink);
+    client.StartRespondWorker();
+    struct Release {
+        QRNWorkerThreads& client;
+        GatedSink& sink;
+        ~Release()
+        {
+            sink.Open();
+            client.Stop();
+            client.SetHost(nullptr);
+        }
+    } release{client, sink};
+    OpenFrame();
+    auto until = [](const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    ASSERT_TRUE(client.LogonKDS(standin::KdsStandin::kDemoUser,
+                                CMD5Checksum::GetMD5OfBuffer(std::string(standin::KdsStandin::kDemoPassword))));
+    ASSERT_TRUE(until([&] { return client.IsLoggedOn(); }));
+    ASSERT_TRUE(until([&] { return PaneText(ID_PANE_WORKER).empty() && PaneText(ID_PANE_READER).empty(); }));
+
+    sink.Close();
+    server.InjectError(KDSRequest::QUOTE, 404, "GOOG");  // a data response: the worker's
+    EXPECT_TRUE(until([&] { return PaneText(ID_PANE_WORKER) == "P"; }));
+    EXPECT_EQ(PaneText(ID_PANE_READER), "");
+    sink.Open();
+    EXPECT_TRUE(until([&] { return PaneText(ID_PANE_WORKER).empty(); }));
+
+    sink.Close();
+    server.InjectError(KDSRequest::LOOKUP, 0);  // a look-up answer: handed over by the reader
+    EXPECT_TRUE(until([&] { return PaneText(ID_PANE_READER) == "D"; }));
+    EXPECT_EQ(PaneText(ID_PANE_WORKER), "");
+    sink.Open();
+    EXPECT_TRUE(until([&] { return PaneText(ID_PANE_READER).empty(); }));
 }
 
 TEST_F(MainFrameTest, TheReadOutFollowsTheMouseUpToThePlayToDate)
