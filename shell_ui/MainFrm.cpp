@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "marketdata/QRNWorkerThreads.h"
+#include "platform/core/ProfileIni.h"
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/DisplayMetrics.h"
@@ -473,6 +474,9 @@ void MainFrame::resizeEvent(QResizeEvent* event)
 
 void MainFrame::SaveBarState()
 {
+    // The bars and the placement are saved together: each settings file is
+    // replaced once, not once per value.
+    ProfileWriteBatch batch;
     for (std::size_t i = 0; i < m_toolbars.size(); ++i)
         m_toolbars[i]->SaveState(Registry(), framecmd::ToolbarStateName(static_cast<int>(i + 1)));
     QStringList names;
@@ -481,6 +485,8 @@ void MainFrame::SaveBarState()
     const QString state = names.join(',') + '|' + QString::fromLatin1(saveState().toBase64());
     SetPrefString(kBarStateKey, state.toStdString());
     SaveWindowPlacement();
+    if (!batch.Commit())
+        QRN_LOG_ERROR("Unable to save the toolbars and the window placement to the settings files\n");
 }
 
 // The window's own borders: how far its outer frame reaches beyond the
