@@ -455,6 +455,7 @@ void MainFrame::ApplySplitterLayout()
 
 void MainFrame::OnSplitterMoved()
 {
+    ProfileWriteBatch batch;  // the layout's three values in one write
     WritePrefInt("VAL_SPLITTER_POS", InnerPanelWidth());
     m_accountingTop = OuterTopHeight();
     const int accounting = OuterSpace() - m_accountingTop;
