@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "marketdata/QRNWorkerThreads.h"
+#include "platform/core/ProfileIni.h"
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/DisplayMetrics.h"
@@ -462,6 +463,7 @@ void MainFrame::ApplySplitterLayout()
 
 void MainFrame::OnSplitterMoved()
 {
+    ProfileWriteBatch batch;  // the layout's three values in one write
     WritePrefInt("VAL_SPLITTER_POS", InnerPanelWidth());
     m_accountingTop = OuterTopHeight();
     const int accounting = OuterSpace() - m_accountingTop;
@@ -536,6 +538,9 @@ void MainFrame::dropEvent(QDropEvent* event)
 
 void MainFrame::SaveBarState()
 {
+    // The bars and the placement are saved together: each settings file is
+    // replaced once, not once per value.
+    ProfileWriteBatch batch;
     for (std::size_t i = 0; i < m_toolbars.size(); ++i)
         m_toolbars[i]->SaveState(Registry(), framecmd::ToolbarStateName(static_cast<int>(i + 1)));
     QStringList names;
@@ -544,6 +549,8 @@ void MainFrame::SaveBarState()
     const QString state = names.join(',') + '|' + QString::fromLatin1(saveState().toBase64());
     SetPrefString(kBarStateKey, state.toStdString());
     SaveWindowPlacement();
+    if (!batch.Commit())
+        QRN_LOG_ERROR("Unable to save the toolbars and the window placement to the settings files\n");
 }
 
 // The window's own borders: how far its outer frame reaches beyond the

@@ -318,6 +318,28 @@ void MovingAverage(std::span<const PriceBar> bars, int start, int period, int ki
     }
 }
 
+namespace {
+
+// The exponential average of the moving-average engine (factor 2 / (period +
+// 1) and each value in single precision) over prices[0..n), seeded with the
+// first price.
+std::vector<double> ExponentialLine(const double* prices, int n, int period)
+{
+    std::vector<double> line(static_cast<std::size_t>(n));
+    const float a = SingleFactor(period);
+    const double keep = static_cast<double>(1.0f - a);
+    const double ad = static_cast<double>(a);
+    double previous = Single(prices[0]);
+    line[0] = previous;
+    for (int i = 1; i < n; ++i) {
+        previous = Single(ad * prices[i] + keep * previous);
+        line[static_cast<std::size_t>(i)] = previous;
+    }
+    return line;
+}
+
+} // namespace
+
 void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, int field, int deviation,
                std::vector<double>& upper, std::vector<double>& middle, std::vector<double>& lower)
 {
@@ -345,6 +367,11 @@ void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, 
     default: fill([](const PriceBar& b) { return b.GetOpenValue(); }); break;
     }
 
+    // The exponential middle runs over every bar from bar 0, whichever bar
+    // the bands start at, so a later run continues the same line.
+    std::vector<double> exponential;
+    if (kind == kAverageExponential)
+        exponential = ExponentialLine(xs, n, p);
     double sum = 0.0; // plain sum over the window of bar i (simple kind)
     // The middle of bar i; bars are taken in order.
     auto middleAt = [&](int i) {
@@ -352,6 +379,8 @@ void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, 
         const int kk = std::max(k, 1);
         if (kind == kAverageLinearWeight)
             return WeightedMiddle(x.Data(), i, k, p);
+        if (kind == kAverageExponential)
+            return exponential[static_cast<std::size_t>(i)];
         if (i == s || i <= 1) {
             sum = 0.0;
             for (int j = i - kk + 1; j <= i; ++j)

@@ -63,8 +63,10 @@ void MovingAverage(std::span<const PriceBar> bars, int start, int period, int ki
 // Bollinger bands for a caller's arrays, from bar start - period (0 when that
 // is negative) to the last bar. Window of bar i: bars i, i - 1, ..., i - k + 1
 // with k = min(period, i), so bar 0 stands only in its own window. kind 1 is a
-// weighted middle (bar i weighs period, bar i - 1 period - 1, ...), any other
-// kind a plain mean; deviation is in hundredths of a standard deviation.
+// weighted middle (bar i weighs period, bar i - 1 period - 1, ...), kind 2 the
+// exponential average of the moving-average engine over every bar from bar 0,
+// any other kind a plain mean; the deviation is taken around the middle over
+// the window, and is in hundredths of a standard deviation.
 void Bollinger(std::span<const PriceBar> bars, int start, int period, int kind, int field, int deviation,
                std::vector<double>& upper, std::vector<double>& middle, std::vector<double>& lower);
 

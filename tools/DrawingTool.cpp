@@ -66,7 +66,7 @@ void DrawingTool::SetFactoryDefaults()
         break;
     case TOOL_FLAG: m_style.TOOL_FLAGS &= ~0x10000u; break;
     case TOOL_TEXT: m_style.TOOL_FONT.lfHeight = 140; break;
-    case TOOL_RISKREWARD: m_style.TOOL_FLAGS |= TOOL_FLAG_PIP_DIFFERENCE; [[fallthrough]];
+    case TOOL_RISKREWARD: m_style.TOOL_FLAGS |= TOOL_FLAG_PRICE_DIFFERENCE; [[fallthrough]];
     case TOOL_DOLLARCALC:
         if (GetSettingsAppMode() == 1) {
             m_style.TOOL_OPTIONAL = 1;

@@ -21,7 +21,7 @@ class CChart;
 enum : uint32_t {
     TOOL_FLAG_SHOW_TEXT = 0x1,
     TOOL_FLAG_SHOW_ARCS = 0x2,
-    TOOL_FLAG_PIP_DIFFERENCE = 0x10,
+    TOOL_FLAG_PRICE_DIFFERENCE = 0x10,  // risk and reward as price differences, not pips
     TOOL_FLAG_FIB_ARC_RETRACEMENTS = 0x20,
     TOOL_FLAG_PREDICTIONS = 0x40,
     TOOL_FLAG_EXTEND = 0x80,            // also: retracements (14), leg A-B levels (3)
@@ -37,7 +37,7 @@ enum : uint32_t {
     TOOL_FLAG_CTRL_HELD = 0x100000,     // set while Ctrl is held
     TOOL_FLAG_LOCKED = 0x200000,        // the mouse does not move the tool
     TOOL_FLAG_PERCENT = 0x400000,
-    TOOL_FLAG_LEVEL_786 = 0x800000,
+    TOOL_FLAG_LEVEL_764 = 0x800000,     // the 76.4% level set (76.4%, 130.9%) in place of 78.6%, 127.2%
     TOOL_FLAG_PIPS = 0x1000000,
 };
 
@@ -161,7 +161,7 @@ public:
     bool ShowsOuterLevels() const { return HasFlag(0x400); }
     bool ShowsVerticalLine() const { return HasFlag(0x800); }
     bool ShowsHorizontalLine() const { return HasFlag(0x1000); }
-    bool UsesLevel786() const { return HasFlag(0x800000); }
+    bool UsesLevel764() const { return HasFlag(TOOL_FLAG_LEVEL_764); }
 
 protected:
     // Kind-specific fields of the record, between the pane code and the closing tag.

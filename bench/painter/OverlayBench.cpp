@@ -162,6 +162,44 @@ void BM_PaintOverlays(benchmark::State& state)
     Report(state, "paint", paintMs);
 }
 
+// The ribbon's eight lines and the two Roduzoviv Avedo lines alone, each
+// segment drawn on its own with its line's pen, bar by bar from the newest:
+// thin (0), 3-pixel (1) and dashed (2) pens.
+void BM_PaintRibbonAndAdvantageLines(benchmark::State& state)
+{
+    OverlayWorld world;
+    ChartPrefsData& p = world.chart->MutablePrefs();
+    p.BOOL_OVERLAY_SHOW_MA = p.BOOL_OVERLAY_SHOW_BB = p.BOOL_OVERLAY_SHOW_KLT = p.BOOL_OVERLAY_SHOW_ZZ = false;
+    p.BOOL_OVERLAY_SHOW_PVT_DAILY = p.BOOL_OVERLAY_SHOW_PVT_WEEKLY = p.BOOL_OVERLAY_SHOW_PVT_MONTHLY = false;
+    p.BOOL_OVERLAY_SHOW_VOLBP = p.BOOL_OVERLAY_SHOW_PAT = false;
+    p.BOOL_OVERLAY_SHOW_RBN = p.BOOL_OVERLAY_SHOW_ADV = true;
+    const int kind = static_cast<int>(state.range(0));
+    for (LOGPEN* pen : {&p.LOGPEN_OVERLAY_RBN_FAST, &p.LOGPEN_OVERLAY_ADV_1, &p.LOGPEN_OVERLAY_ADV_2}) {
+        pen->lopnStyle = kind == 2 ? PS_DASH : PS_SOLID;
+        pen->lopnWidth.x = kind == 1 ? 3 : 1;
+    }
+    OverlayBenchHost host(world.book);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    CDC dc(&image);
+    dc.SetDpi(96);
+    const CRect pane(0, 0, kWidth, kHeight);
+    {
+        ChartPainter first(&dc, pane, world.chart->GetChartId(), true, host);  // computes the overlays
+        first.Draw(true, CPoint(900, 400));
+    }
+    const int overlays = qrn::bench::PaintStepIndex("DrawOverlays");
+    std::vector<double> overlayMs;
+    for (auto _ : state) {
+        qrn::bench::PaintStepTimes times;
+        ChartPainter painter(&dc, pane, world.chart->GetChartId(), true, host);
+        painter.SetStepObserver(&qrn::bench::PaintStepTimes::Observe, &times);
+        painter.Draw(true, CPoint(900, 400));
+        overlayMs.push_back(times.ms[overlays]);
+    }
+    Report(state, kind == 0 ? "ribbon_adv_thin" : kind == 1 ? "ribbon_adv_wide" : "ribbon_adv_dashed", overlayMs);
+}
+
 } // namespace
 
 BENCHMARK(BM_PaintOverlays)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintRibbonAndAdvantageLines)->Arg(0)->Arg(1)->Arg(2)->Iterations(100)->Unit(benchmark::kMillisecond);

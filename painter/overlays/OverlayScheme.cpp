@@ -109,4 +109,40 @@ void DrawLinesBarByBar(PaintContext& context, long start, long threshold, const 
     dc.SelectObject(old);
 }
 
+void DrawLinesSegmentBySegment(PaintContext& context, long start, long threshold, const std::vector<BarLine>& lines)
+{
+    if (lines.empty())
+        return;
+    std::vector<CPen> pens(lines.size());
+    for (size_t n = 0; n < lines.size(); ++n)
+        PaintObjects::StoredPen(pens[n], lines[n].pen);
+    CDC& dc = context.dc;
+    CPen* old = dc.SelectObject(&pens[0]);
+    // Each line's row at the bar visited last: the right end of the next segment.
+    std::vector<std::optional<int>> right(lines.size());
+    long rightBar = -1;
+    const long t = context.geometry.tickWidth;
+    size_t selected = 0;
+    WalkBars(context, start, [&](long i, long x) {
+        if (i <= threshold)
+            return;
+        const LONG centre = static_cast<LONG>(x - t / 2);
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const std::optional<int> y1 = rightBar == i ? right[n] : Row(context, lines[n].ValueAt(context, i));
+            const std::optional<int> y0 = Row(context, lines[n].ValueAt(context, i - 1));
+            right[n] = y0;
+            if (!y0 || !y1)
+                continue;
+            if (selected != n) {
+                dc.SelectObject(&pens[n]);
+                selected = n;
+            }
+            dc.MoveTo(static_cast<int>(centre - t), *y0);
+            dc.LineTo(static_cast<int>(centre), *y1);
+        }
+        rightBar = i - 1;
+    });
+    dc.SelectObject(old);
+}
+
 } // namespace painter::overlays

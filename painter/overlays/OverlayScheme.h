@@ -79,4 +79,10 @@ struct BarLine {
 // where two lines meet, the one drawn later at that bar lies on top.
 void DrawLinesBarByBar(PaintContext& context, long start, long threshold, const std::vector<BarLine>& lines);
 
+// The same picture drawn exactly so: bar by bar from `start` leftwards, at
+// each bar i > threshold every line's segment in turn with its own pen, each
+// segment on its own (MoveTo and LineTo). No segment is merged with another,
+// so wide and dashed pens lie as they do one by one.
+void DrawLinesSegmentBySegment(PaintContext& context, long start, long threshold, const std::vector<BarLine>& lines);
+
 } // namespace painter::overlays

@@ -53,7 +53,7 @@ void DrawRibbonOverlay(PaintContext& context, long currentBar)
         const int series = k == 0 ? kRibbonFirstSeries : kRibbonOtherSeries + k;
         lines.push_back({pen, series});
     }
-    DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), 0, lines);
+    DrawLinesSegmentBySegment(context, FirstVisibleBar(context, currentBar), 0, lines);
 }
 
 double AdvantageProjection(const std::vector<PriceBar>& bars, long a, long period, int field)
@@ -75,8 +75,8 @@ void DrawAdvantageLines(PaintContext& context, long currentBar)
     CDC& dc = context.dc;
     OverlayScope scope(context);
     const long threshold = std::max(p.BOOL_OVERLAY_ADV_PERIOD, p.BOOL_OVERLAY_ADV_PERIOD2);
-    DrawLinesBarByBar(context, FirstVisibleBar(context, currentBar), threshold,
-                      {{p.LOGPEN_OVERLAY_ADV_1, kAdvantageSeries1}, {p.LOGPEN_OVERLAY_ADV_2, kAdvantageSeries2}});
+    DrawLinesSegmentBySegment(context, FirstVisibleBar(context, currentBar), threshold,
+                              {{p.LOGPEN_OVERLAY_ADV_1, kAdvantageSeries1}, {p.LOGPEN_OVERLAY_ADV_2, kAdvantageSeries2}});
 
     // The projection one bar ahead of the current bar.
     const std::vector<PriceBar>& bars = *context.chart.Bars();

@@ -2,6 +2,7 @@
 // its settings and its values at the current bar, each in the colour of the
 // line it describes, and the scale texts the value-axis strip shows.
 #include "chart/Chart.h"
+#include "studies/MacdLines.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextForms.h"
 #include "painter/PaintContext.h"
@@ -135,15 +136,15 @@ void BuildRow(Row& row, PaintContext& context, const IndSettingsFields& s, int k
             .Add(FormatText("%.2f", row.V(50)), s.LOGPEN_INDICATOR_KST_TRIG, 5);
         break;
     case STUDY_MACD: {
-        const bool alternate = s.VAL_INDICATOR_CALC_MACD == 1;
-        const double m = row.V(alternate ? 37 : 38);
+        const studies::MacdLines drawn = studies::DrawnMacdLines(s.VAL_INDICATOR_CALC_MACD);
+        const double m = row.V(drawn.line);
         row.Add(FormatText("MACD: [ %d,%d ]", s.VAL_INDICATOR_PERIOD_MACD1, s.VAL_INDICATOR_PERIOD_MACD2),
                 s.LOGPEN_INDICATOR_MACD_BULL)
             .Add("Bullish", s.LOGPEN_INDICATOR_MACD_BULL, 3)
             .Add("Bearish", s.LOGPEN_INDICATOR_MACD_BEAR, 3)
             .Add(FormatText("Trigger: [ %d ]", s.VAL_INDICATOR_PERIOD_MACDT), s.LOGPEN_INDICATOR_MACD_TRIG, 3)
             .Add(FormatText("%.4f", m), BySign(m, s.LOGPEN_INDICATOR_MACD_BULL, s.LOGPEN_INDICATOR_MACD_BEAR), 5)
-            .Add(FormatText("%.4f", row.V(alternate ? 36 : 39)), s.LOGPEN_INDICATOR_MACD_TRIG, 5);
+            .Add(FormatText("%.4f", row.V(drawn.trigger)), s.LOGPEN_INDICATOR_MACD_TRIG, 5);
         break;
     }
     case STUDY_MFI: Simple(row, "MFI: [ %d ]", s.VAL_INDICATOR_PERIOD_MFI, s.LOGPEN_INDICATOR_MFI, "%.2f", row.V(9)); break;

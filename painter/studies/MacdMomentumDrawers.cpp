@@ -3,6 +3,7 @@
 #include "painter/PaintObjects.h"
 #include "painter/studies/HistogramBar.h"
 #include "painter/studies/StudyDrawers.h"
+#include "studies/MacdLines.h"
 #include "painter/studies/StudyPane.h"
 #include "painter/studies/ZeroScale.h"
 #include "studies/IndSettings.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int kMacdLabels = 8;
 constexpr int kMomentumLabels = 10;
 constexpr unsigned kMomentumAverage = 43;
-constexpr int kMacdCalculationAlternate = 1;
 
 const LevelRule kValueLevels{LevelMapping::Value, 1.0, 2};
 const LevelRule kCentredPercent{LevelMapping::CentredPercent, 1.0, 0};
@@ -87,9 +87,9 @@ void DrawMACD(PaintContext& context, long currentBar, CP_IndSettings& settings, 
 {
     StudyPane pane(context, currentBar, settings, window);
     const IndSettingsFields& s = settings.m_settings;
-    const bool alternate = s.VAL_INDICATOR_CALC_MACD == kMacdCalculationAlternate;
-    const unsigned m = alternate ? 37 : 38;
-    const unsigned t = alternate ? 36 : 39;
+    const studies::MacdLines drawn = studies::DrawnMacdLines(s.VAL_INDICATOR_CALC_MACD);
+    const unsigned m = drawn.line;
+    const unsigned t = drawn.trigger;
     const long first = std::max(s.VAL_INDICATOR_PERIOD_MACD1, s.VAL_INDICATOR_PERIOD_MACD2);
     MacdPens pens;
     PaintObjects::StoredPen(pens.bull, s.LOGPEN_INDICATOR_MACD_BULL);

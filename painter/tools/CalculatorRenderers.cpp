@@ -216,7 +216,7 @@ void DrawRiskRewardTool(ToolPainter& painter, DrawingTool& tool)
     std::string reward;
     std::string risk;
     std::string second;
-    if (tool.HasFlag(TOOL_FLAG_PIP_DIFFERENCE)) {
+    if (tool.HasFlag(TOOL_FLAG_PRICE_DIFFERENCE)) {
         reward = FormatToolText("$%.*f", 2, PrintableValue(quantity * r.reward));
         risk = quantity > 1 ? FormatToolText("($%.2f) (%d)", PrintableValue(quantity * r.risk), quantity)
                             : FormatToolText("($%.2f)", PrintableValue(quantity * r.risk));

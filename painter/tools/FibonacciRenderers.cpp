@@ -226,7 +226,7 @@ public:
         m_pA = chart.PointToPrice(m_a.x, m_a.y);
         m_pB = chart.PointToPrice(m_b.x, m_b.y);
         m_range = m_pA - m_pB;
-        const bool division = tool.UsesLevel786();
+        const bool division = tool.UsesLevel764();
         m_extensions = {{division ? 1.309 : 1.272, division ? "130.9%" : "127.2%"},
                         {1.618, "161.8%"},
                         {2.0, "200.0%"},

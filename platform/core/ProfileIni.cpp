@@ -399,33 +399,59 @@ bool RemoveKey(Lines& lines, std::string_view section, std::string_view key)
     return removed;
 }
 
+Lines ToLines(const std::string& text)
+{
+    Lines lines;
+    lines.byteOrderMark = text.substr(0, ByteOrderMarkLength(text));
+    lines.text = SplitLines(text);
+    lines.crlf = !lines.text.empty() && !lines.text.front().empty() && lines.text.front().back() == '\r';
+    return lines;
+}
+
+std::string ToText(const Lines& lines, std::size_t sizeHint)
+{
+    std::string out = lines.byteOrderMark;
+    out.reserve(sizeHint + 128);
+    for (const auto& line : lines.text) {
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+// The text of the file at `path`: empty when there is no such file; false
+// when it cannot be read.
+bool ReadCurrentText(const std::string& path, std::string& text, bool& existed)
+{
+    FileStamp stamp;
+    existed = ReadWithStamp(path, text, stamp);
+    if (existed)
+        return true;
+    text.clear();
+    return errno == ENOENT;
+}
+
+enum class SameText { Rewrite, Keep };
+
 // Applies `edit` to the current lines of the file under its write lock and
-// replaces the file when `edit` reports a change.
+// replaces the file when `edit` reports a change (with SameText::Keep, not
+// when the lines come out as they were).
 template <typename Edit>
-bool ModifyFile(const std::string& path, Edit edit)
+bool ModifyFile(const std::string& path, Edit edit, SameText same = SameText::Rewrite)
 {
     WriteLock lock(path);
     if (!lock.Held())
         return false;
     std::string text;
-    FileStamp stamp;
-    if (!ReadWithStamp(path, text, stamp)) {
-        if (errno != ENOENT)
-            return false;
-        text.clear();
-    }
-    Lines lines;
-    lines.byteOrderMark = text.substr(0, ByteOrderMarkLength(text));
-    lines.text = SplitLines(text);
-    lines.crlf = !lines.text.empty() && !lines.text.front().empty() && lines.text.front().back() == '\r';
+    bool existed = false;
+    if (!ReadCurrentText(path, text, existed))
+        return false;
+    Lines lines = ToLines(text);
     if (!edit(lines))
         return true;
-    std::string out = lines.byteOrderMark;
-    out.reserve(text.size() + 128);
-    for (const auto& line : lines.text) {
-        out += line;
-        out += '\n';
-    }
+    const std::string out = ToText(lines, text.size());
+    if (same == SameText::Keep && existed && out == text)
+        return true;
     std::string error;
     if (!qrn::WriteFileAtomically(path, out.data(), out.size(), error))
         return false;
@@ -433,6 +459,89 @@ bool ModifyFile(const std::string& path, Edit edit)
     if (::stat(path.c_str(), &st) == 0)
         Remember(path, StampOf(st), Parse(out));
     return true;
+}
+
+// ---- Batches ------------------------------------------------------------------
+
+// One write or removal held back until the batch is saved.
+struct PendingEdit {
+    bool remove = false;
+    std::string section, key, value;
+};
+
+bool Apply(Lines& lines, const PendingEdit& e)
+{
+    return e.remove ? RemoveKey(lines, e.section, e.key) : SetValue(lines, e.section, e.key, e.value);
+}
+
+// A file written in the open batch: its edits in order and the text they
+// give, which reads in this thread see.
+struct PendingFile {
+    std::vector<PendingEdit> edits;
+    std::string text;
+    std::shared_ptr<const ParsedIni> parsed;
+};
+
+struct OpenBatch {
+    int depth = 0;
+    std::vector<std::string> order; // paths as first written
+    std::unordered_map<std::string, PendingFile> files;
+};
+
+// Batches are per thread: a batch holds back only its own thread's writes.
+thread_local OpenBatch t_batch;
+
+// Holds an edit back in the open batch; false when the file cannot be read.
+bool HoldBack(const std::string& path, PendingEdit edit)
+{
+    auto found = t_batch.files.find(path);
+    if (found == t_batch.files.end()) {
+        PendingFile file;
+        bool existed = false;
+        if (!ReadCurrentText(path, file.text, existed))
+            return false;
+        found = t_batch.files.emplace(path, std::move(file)).first;
+        t_batch.order.push_back(path);
+    }
+    PendingFile& file = found->second;
+    Lines lines = ToLines(file.text);
+    if (Apply(lines, edit))
+        file.text = ToText(lines, file.text.size());
+    file.parsed = Parse(file.text);
+    file.edits.push_back(std::move(edit));
+    return true;
+}
+
+// The file as this thread's open batch has it; null when the batch has not
+// written it.
+std::shared_ptr<const ParsedIni> HeldBack(const std::string& path)
+{
+    if (t_batch.depth == 0)
+        return nullptr;
+    const auto found = t_batch.files.find(path);
+    return found == t_batch.files.end() ? nullptr : found->second.parsed;
+}
+
+// Writes every file of the batch once, its edits applied in order to the
+// file as it is now (so keys other writers set meanwhile stay).
+bool SaveBatch(OpenBatch& batch)
+{
+    bool ok = true;
+    for (const std::string& path : batch.order) {
+        const PendingFile& file = batch.files.at(path);
+        ok = ModifyFile(
+                 path,
+                 [&](Lines& lines) {
+                     for (const PendingEdit& e : file.edits)
+                         Apply(lines, e);
+                     return true;
+                 },
+                 SameText::Keep) &&
+             ok;
+    }
+    batch.order.clear();
+    batch.files.clear();
+    return ok;
 }
 
 bool ValidName(std::string_view name)
@@ -459,7 +568,8 @@ bool ValidSection(std::string_view section)
 bool ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
                        std::string& value)
 {
-    const auto parsed = Load(path);
+    const auto held = HeldBack(path);
+    const auto parsed = held ? held : Load(path);
     if (!parsed)
         return false;
     const std::string* found = Find(*parsed, section, key);
@@ -482,6 +592,8 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
     if (!ValidSection(section) || !ValidKey(key) || value.find_first_of("\r\n") != std::string::npos)
         return false;
     const std::string_view s = Trim(section), k = Trim(key);
+    if (t_batch.depth > 0)
+        return HoldBack(path, PendingEdit{false, std::string(s), std::string(k), value});
     return ModifyFile(path, [&](Lines& lines) { return SetValue(lines, s, k, value); });
 }
 
@@ -489,16 +601,19 @@ bool DeleteProfileKey(const std::string& path, const std::string& section, const
 {
     if (!ValidSection(section) || !ValidKey(key))
         return true; // such a key cannot be in the file
+    const std::string_view s = Trim(section), k = Trim(key);
+    if (t_batch.depth > 0)
+        return HoldBack(path, PendingEdit{true, std::string(s), std::string(k), {}});
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
         return true;
-    const std::string_view s = Trim(section), k = Trim(key);
     return ModifyFile(path, [&](Lines& lines) { return RemoveKey(lines, s, k); });
 }
 
 std::vector<std::string> ReadProfileSectionKeys(const std::string& path, const std::string& section)
 {
-    const auto parsed = Load(path);
+    const auto held = HeldBack(path);
+    const auto parsed = held ? held : Load(path);
     if (!parsed)
         return {};
     const auto s = parsed->sections.find(Trim(section));
@@ -514,4 +629,24 @@ void ClearProfileCache()
 unsigned long ProfileParseCount()
 {
     return g_parseCount.load();
+}
+
+ProfileWriteBatch::ProfileWriteBatch()
+{
+    ++t_batch.depth;
+}
+
+ProfileWriteBatch::~ProfileWriteBatch()
+{
+    Commit();
+}
+
+bool ProfileWriteBatch::Commit()
+{
+    if (m_done)
+        return m_saved;
+    m_done = true;
+    if (--t_batch.depth > 0)
+        return m_saved = true; // the outer batch saves these writes with its own
+    return m_saved = SaveBatch(t_batch);
 }

@@ -48,6 +48,29 @@ bool DeleteProfileKey(const std::string& path, const std::string& section, const
 // The keys of `section` in file order (each name once, as first written).
 std::vector<std::string> ReadProfileSectionKeys(const std::string& path, const std::string& section);
 
+// Settings written together, saved together: while a batch is open, the
+// writes and removals of its thread (through the functions above, to any
+// file) are held back, and reads in that thread see them; when the outermost
+// batch ends, each file it wrote is replaced once, through one temporary file
+// renamed over it, with the edits applied in order to the file as it is then.
+// A file the edits leave as it was is not rewritten. A crash at any moment
+// leaves each file either as it was or with every edit of the batch.
+class ProfileWriteBatch {
+public:
+    ProfileWriteBatch();
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+
+    // Ends the batch now: false when a file could not be written. A batch
+    // inside another one leaves the saving to the outer one.
+    bool Commit();
+
+private:
+    bool m_done = false;
+    bool m_saved = false;
+};
+
 // Forgets every cached parse (for tests and after a folder is replaced).
 void ClearProfileCache();
 

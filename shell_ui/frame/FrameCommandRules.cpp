@@ -4,6 +4,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
+#include "platform/core/ProfileIni.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/UserRegistry.h"
 #include "shell/PlaybackClock.h"
@@ -272,9 +273,15 @@ bool ResetUserPreferences(UserRegistry& registry)
         QRN_LOG_ERROR("Could not delete the settings file %s\n", path.c_str());
         return false;
     }
+    // The kept settings and the emptied toolbar key, one write per file.
+    ProfileWriteBatch batch;
     WriteKeptPreferences(kept);
     for (const std::string& name : registry.ValueNames(kToolbarRegistryKey))
         registry.DeleteValue(kToolbarRegistryKey, name);
+    if (!batch.Commit()) {
+        QRN_LOG_ERROR("Could not write the kept settings back to %s\n", path.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
+#include "studies/MacdLines.h"
 #include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/LocaleTexts.h"
 #include "shell/QRNDoc.h"
@@ -145,10 +146,10 @@ std::string PricePaneText(UINT paneId, const Quote& quote)
     return text;
 }
 
-int IndicatorSeries(int kind, bool macdCalc)
+int IndicatorSeries(int kind, int macdCalculation)
 {
     if (kind == kMacdKind)
-        return macdCalc ? 38 : 37;
+        return static_cast<int>(studies::DrawnMacdLines(macdCalculation).line);
     return kind;
 }
 
@@ -182,7 +183,7 @@ std::string IndicatorPaneText(const Quote& quote)
     const int kind = study->m_studyId;
     if (kind < 0 || kind >= kFirstKindWithoutText)
         return {};
-    const int series = IndicatorSeries(kind, study->m_settings.VAL_INDICATOR_CALC_MACD != 0);
+    const int series = IndicatorSeries(kind, study->m_settings.VAL_INDICATOR_CALC_MACD);
     const double value = study->GetValue(&chart, static_cast<unsigned>(series), static_cast<int>(quote.barIndex));
     return IndicatorText(kind, value);
 }

@@ -56,8 +56,9 @@ std::string IndicatorPaneText(const Quote& quote);
 // The indicator text of a study kind and value: "RSI: 50.00%" for kind 16
 // and 0.5; empty for kinds 23 and above.
 std::string IndicatorText(int kind, double value);
-// The series the indicator pane reads for a study kind (MACD by its setting).
-int IndicatorSeries(int kind, bool macdCalc);
+// The series the indicator pane reads for a study kind: for MACD the line
+// the chart draws by its calculation setting (VAL_INDICATOR_CALC_MACD).
+int IndicatorSeries(int kind, int macdCalculation);
 
 // The on-line pane's text and tooltip for a connection status; nullopt for
 // statuses that leave the pane as it is.

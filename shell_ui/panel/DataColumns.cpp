@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
+#include "studies/MacdLines.h"
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
 
@@ -89,7 +90,7 @@ struct StudyColumnRow {
     StudyFormat format;
 };
 
-// The columns of a study kind; MACD picks its series by its calculation setting.
+// The columns of a study kind; MACD shows the pair the chart draws.
 std::vector<StudyColumnRow> StudyColumnsOf(const CP_IndSettings& study)
 {
     using F = StudyFormat;
@@ -104,10 +105,11 @@ std::vector<StudyColumnRow> StudyColumnsOf(const CP_IndSettings& study)
     case STUDY_GTR: return {{"GTR %d", 70, 5, 1.0, F::PriceDigits}};
     case STUDY_HVOL: return {{"HVOL %d", 90, 6, 100.0, F::NoDecimals}};
     case STUDY_KST: return {{"KST %d", 70, 7, 10.0, F::PriceDigits}};
-    case STUDY_MACD:
-        if (study.m_settings.VAL_INDICATOR_CALC_MACD == 0)
-            return {{"MACD %d", 90, 37, 1.0, F::PriceDigits}, {"MACD T %d", 105, 36, 1.0, F::PriceDigits}};
-        return {{"MACD %d", 90, 38, 1.0, F::PriceDigits}, {"MACD T %d", 105, 39, 1.0, F::PriceDigits}};
+    case STUDY_MACD: {
+        const studies::MacdLines drawn = studies::DrawnMacdLines(study.m_settings.VAL_INDICATOR_CALC_MACD);
+        return {{"MACD %d", 90, static_cast<int>(drawn.line), 1.0, F::PriceDigits},
+                {"MACD T %d", 105, static_cast<int>(drawn.trigger), 1.0, F::PriceDigits}};
+    }
     case STUDY_MFI: return {{"MFI %d", 70, 9, 1.0, F::PriceDigits}};
     case STUDY_MOM: return {{"MOM %d", 80, 10, 1.0, F::PriceDigits}, {"MOMMA %d", 110, 43, 1.0, F::PriceDigits}};
     case STUDY_PPO: return {{"PPO %d", 80, 11, 1.0, F::PriceDigits}, {"PPO T %d", 90, 48, 1.0, F::PriceDigits}};

@@ -6,6 +6,7 @@
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/core/OleDateTime.h"
+#include "platform/core/ProfileIni.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 #include "shell_ui/frame/RecentFileMenu.h"
@@ -34,6 +35,9 @@ std::string RecentKey(int index)
 // shorter list ends where it should.
 bool WriteRecentFileList(const std::string& stocksIniPath, const std::vector<std::string>& files)
 {
+    // The list is saved as a whole: one replacement of the file (none when
+    // the list is as it was).
+    ProfileWriteBatch batch;
     CIni ini(stocksIniPath, kRecentSection);
     bool ok = true;
     for (std::size_t i = 0; i < static_cast<std::size_t>(kRecentFileCount); ++i) {
@@ -43,7 +47,7 @@ bool WriteRecentFileList(const std::string& stocksIniPath, const std::vector<std
         else if (!ini.GetString(key, {}).empty())
             ok = ini.WriteString(key, {}) && ok;
     }
-    return ok;
+    return batch.Commit() && ok;
 }
 
 } // namespace

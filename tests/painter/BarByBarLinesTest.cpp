@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qrn::test;
@@ -30,6 +31,27 @@ struct PenCase {
 };
 
 constexpr PenCase kPens[] = {{"thin", PS_SOLID, 1}, {"wide", PS_SOLID, 5}, {"dashed", PS_DASH, 1}};
+// The ribbon and the Roduzoviv Avedo lines draw each segment on its own: any
+// pen, however wide or styled, lies as the strict drawing leaves it.
+constexpr PenCase kEveryPen[] = {{"thin", PS_SOLID, 1},    {"wide 3", PS_SOLID, 3},  {"wide 5", PS_SOLID, 5},
+                                 {"wide 9", PS_SOLID, 9},  {"wide 14", PS_SOLID, 14}, {"dashed", PS_DASH, 1},
+                                 {"dashed 2", PS_DASH, 2}, {"dotted", PS_DOT, 1},     {"dashed 5", PS_DASH, 5}};
+
+// Bar spacings: the usual one and a dense one where many segments share a column.
+struct Spacing {
+    int bars;
+    int tick;
+};
+constexpr Spacing kSpacings[] = {{kBars, 5}, {200, 2}};
+
+std::vector<std::pair<Spacing, PenCase>> EverySpacingAndPen()
+{
+    std::vector<std::pair<Spacing, PenCase>> cases;
+    for (const Spacing& spacing : kSpacings)
+        for (const PenCase& pen : kEveryPen)
+            cases.emplace_back(spacing, pen);
+    return cases;
+}
 
 // One line of the strict drawing: its pen and the overlay series it follows.
 struct StrictLine {
@@ -85,9 +107,11 @@ protected:
     }
 
     // The picture before the overlays with the lines drawn over it segment by
-    // segment: bars from `first` to the current bar (the last), newest first,
-    // at each bar the lines in turn; then the extra segments, in order.
-    QImage Strict(const CChart& chart, const Pictures& pictures, long first, const std::vector<StrictLine>& lines,
+    // segment: bars from the current bar `last` leftwards down to `first`,
+    // while the bar's slot ends right of the pane's left edge, at each bar
+    // the lines in turn; then the extra segments, in order.
+    QImage Strict(const CChart& chart, const Pictures& pictures, long last, long first,
+                  const std::vector<StrictLine>& lines,
                   const std::vector<std::pair<POINT, POINT>>& extra = {}, const std::vector<LOGPEN>& extraPens = {})
     {
         QImage image = pictures.before.copy();
@@ -106,7 +130,8 @@ protected:
         auto value = [&](const StrictLine& line, long i) {
             return pictures.series[static_cast<size_t>(line.series)][static_cast<size_t>(i)];
         };
-        for (long i = kBars - 1; i >= first; --i) {
+        const int left = chart.GetArea(5).left;
+        for (long i = last; i >= first && SlotRight(chart, i) > left; --i) {
             for (size_t n = 0; n < lines.size(); ++n) {
                 dc.SelectObject(&pens[n]);
                 dc.MoveTo(centre(i - 1), row(value(lines[n], i - 1)));
@@ -151,8 +176,9 @@ protected:
 
 TEST_F(BarByBarLines, RibbonLinesLieAsDrawnBarByBar)
 {
-    for (const PenCase& c : kPens) {
-        auto chart = OverlayChart(kBars, 5);
+    for (const auto& [spacing, c] : EverySpacingAndPen()) {
+        const int bars = spacing.bars;
+        auto chart = OverlayChart(bars, spacing.tick);
         ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_RBN = true;
         p.LOGPEN_OVERLAY_RBN_FAST = PenOf(c, RGB(255, 0, 0));
@@ -160,31 +186,33 @@ TEST_F(BarByBarLines, RibbonLinesLieAsDrawnBarByBar)
         std::vector<StrictLine> lines;
         for (int k = 0; k < 8; ++k) {
             const int series = k == 0 ? 11 : 59 + k;
-            SetSeries(*chart, series, Make(kBars, [k](int i) { return Wave(i, k); }));
+            SetSeries(*chart, series, Make(bars, [k](int i) { return Wave(i, k); }));
             LOGPEN pen = p.LOGPEN_OVERLAY_RBN_FAST;
             pen.lopnColor = InterpolateColor(k, 8, RGB(255, 0, 0), RGB(0, 0, 255));
             lines.push_back({pen, series});
         }
         const Pictures pictures = PaintOverlays(*chart);
-        ExpectSamePane(*chart, pictures, Strict(*chart, pictures, 1, lines), std::string("ribbon, ") + c.name);
+        ExpectSamePane(*chart, pictures, Strict(*chart, pictures, bars - 1, 1, lines),
+                       "ribbon, " + std::string(c.name) + ", spacing " + std::to_string(spacing.tick));
     }
 }
 
 TEST_F(BarByBarLines, AdvantageLinesLieAsDrawnBarByBarThenTheirProjections)
 {
-    for (const PenCase& c : kPens) {
-        auto chart = OverlayChart(kBars, 5);
+    for (const auto& [spacing, c] : EverySpacingAndPen()) {
+        const int count = spacing.bars;
+        auto chart = OverlayChart(count, spacing.tick);
         ChartPrefsData& p = chart->MutablePrefs();
         p.BOOL_OVERLAY_SHOW_ADV = true;
         p.BOOL_OVERLAY_ADV_PERIOD = 3;
         p.BOOL_OVERLAY_ADV_PERIOD2 = 5;
         p.LOGPEN_OVERLAY_ADV_1 = PenOf(c, RGB(255, 128, 0));
         p.LOGPEN_OVERLAY_ADV_2 = PenOf(c, RGB(0, 160, 255));
-        SetSeries(*chart, 10, Make(kBars, [](int i) { return Wave(i, 0); }));
-        SetSeries(*chart, 57, Make(kBars, [](int i) { return Wave(i, 3); }));
+        SetSeries(*chart, 10, Make(count, [](int i) { return Wave(i, 0); }));
+        SetSeries(*chart, 57, Make(count, [](int i) { return Wave(i, 3); }));
         const std::vector<StrictLine> lines = {{p.LOGPEN_OVERLAY_ADV_1, 10}, {p.LOGPEN_OVERLAY_ADV_2, 57}};
         // The projections one bar ahead of the last bar, from the bars' own prices.
-        const long a = kBars - 1;
+        const long a = count - 1;
         const std::vector<PriceBar> bars = *chart->Bars();
         const Pictures pictures = PaintOverlays(*chart);
         const std::vector<double>& line1 = pictures.series[10];
@@ -197,9 +225,10 @@ TEST_F(BarByBarLines, AdvantageLinesLieAsDrawnBarByBarThenTheirProjections)
         const std::vector<std::pair<POINT, POINT>> projections = {
             {POINT{x0, Row(*chart, line1[a])}, POINT{x0 + t, Row(*chart, f)}},
             {POINT{x0, Row(*chart, line2[a])}, POINT{x0 + t, Row(*chart, g)}}};
-        const QImage strict = Strict(*chart, pictures, 6, lines, projections,
+        const QImage strict = Strict(*chart, pictures, a, 6, lines, projections,
                                      {p.LOGPEN_OVERLAY_ADV_1, p.LOGPEN_OVERLAY_ADV_2});
-        ExpectSamePane(*chart, pictures, strict, std::string("advantage lines, ") + c.name);
+        ExpectSamePane(*chart, pictures, strict,
+                       "advantage lines, " + std::string(c.name) + ", spacing " + std::to_string(spacing.tick));
     }
 }
 
@@ -218,7 +247,7 @@ TEST_F(BarByBarLines, MaxLineLiesAsDrawnBarByBar)
         SetSeries(*chart, 41, Make(kBars, [](int i) { return 125.0 + (i % 2 ? 8.0 : 0.0) + Wave(i, 1) * 0.1; }));
         const std::vector<StrictLine> lines = {{p.LOGPEN_OVERLAY_MAX, 41}};
         const Pictures pictures = PaintOverlays(*chart);
-        ExpectSamePane(*chart, pictures, Strict(*chart, pictures, 11, lines), std::string("MAX, ") + c.name);
+        ExpectSamePane(*chart, pictures, Strict(*chart, pictures, kBars - 1, 11, lines), std::string("MAX, ") + c.name);
     }
 }
 
@@ -239,7 +268,7 @@ TEST_F(BarByBarLines, RlglBandsLieAsDrawnBarByBar)
         SetSeries(*chart, 56, Make(kBars, [](int i) { return Wave(i, 2); }));
         const std::vector<StrictLine> lines = {{p.PEN_OVERLAY_RLGL_BANDS, 55}, {p.PEN_OVERLAY_RLGL_BANDS, 56}};
         const Pictures pictures = PaintOverlays(*chart);
-        ExpectSamePane(*chart, pictures, Strict(*chart, pictures, 1, lines),
+        ExpectSamePane(*chart, pictures, Strict(*chart, pictures, kBars - 1, 1, lines),
                        std::string("RLGL bands, ") + c.name);
     }
 }

@@ -2,6 +2,8 @@
 #include "tests/studies/ChartPrefsTestSupport.h"
 #include "tests/studies/OverlayTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace chartprefs_test;
@@ -40,6 +42,61 @@ TEST_F(Bands, BollingerEarlyBarStandsAlone)
     EXPECT_DOUBLE_EQ(p.series[0][2], 8.0); // bars 1 and 2
     EXPECT_DOUBLE_EQ(p.series[46][2], 10.0);
     EXPECT_TRUE(p.computed[46] && p.computed[0] && p.computed[47]);
+}
+
+// "Exponential" (kind 2): the middle is the exponential average of every bar
+// from bar 0 (factor 2 / (period + 1), single precision), and the bands lie
+// the deviation around that middle over the bar's window away.
+TEST_F(Bands, BollingerExponentialMiddleWithTheDeviationAroundIt)
+{
+    std::vector<double> closes;
+    for (int i = 0; i < 30; ++i) closes.push_back(50.0 + 6.0 * std::sin(i * 0.7) + 0.3 * i);
+    const int period = 5;
+    const float f = 2.0f / static_cast<float>(period + 1);
+    std::vector<double> ema(closes.size());
+    ema[0] = static_cast<float>(closes[0]);
+    for (std::size_t i = 1; i < closes.size(); ++i)
+        ema[i] = static_cast<float>(static_cast<double>(f) * closes[i] + static_cast<double>(1.0f - f) * ema[i - 1]);
+
+    auto run = [&](const std::vector<double>& some, ChartPreferences& p) {
+        Chart c(MakeCloses(some));
+        p.CalcBollinger(c.view, 0, -1, 0, 0, 0, nullptr, nullptr, nullptr);
+    };
+    ChartPreferences p;
+    p.VAL_OVERLAY_BB_PERIOD = period;
+    p.VAL_OVERLAY_BB_TYPE = 2;
+    p.VAL_OVERLAY_BB_DATA = 3;
+    p.VAL_OVERLAY_BB_DEVIATION = 150;
+    run(closes, p);
+    for (int i = 0; i < static_cast<int>(closes.size()); ++i) {
+        const int k = std::max(std::min(period, i), 1);
+        double squares = 0.0;
+        for (int j = i - k + 1; j <= i; ++j) squares += (closes[j] - ema[i]) * (closes[j] - ema[i]);
+        const double width = std::sqrt(squares / k) * 1.5;
+        EXPECT_DOUBLE_EQ(p.series[0][i], ema[i]) << i;
+        EXPECT_NEAR(p.series[46][i], ema[i] + width, 1e-9) << i;
+        EXPECT_NEAR(p.series[47][i], ema[i] - width, 1e-9) << i;
+    }
+    // Not the plain mean the simple kind draws.
+    ChartPreferences simple;
+    simple.VAL_OVERLAY_BB_PERIOD = period;
+    simple.VAL_OVERLAY_BB_TYPE = 0;
+    simple.VAL_OVERLAY_BB_DATA = 3;
+    simple.VAL_OVERLAY_BB_DEVIATION = 150;
+    run(closes, simple);
+    EXPECT_GT(std::fabs(simple.series[0][20] - p.series[0][20]), 0.1);
+
+    // A run that continues from its progress draws the same line as one whole run.
+    ChartPreferences grown;
+    grown.VAL_OVERLAY_BB_PERIOD = period;
+    grown.VAL_OVERLAY_BB_TYPE = 2;
+    grown.VAL_OVERLAY_BB_DATA = 3;
+    grown.VAL_OVERLAY_BB_DEVIATION = 150;
+    run(std::vector<double>(closes.begin(), closes.begin() + 18), grown);
+    run(closes, grown);
+    for (int id : {0, 46, 47})
+        for (std::size_t i = 0; i < closes.size(); ++i)
+            EXPECT_DOUBLE_EQ(grown.series[id][i], p.series[id][i]) << id << " " << i;
 }
 
 TEST_F(Bands, KeltnerRangeAverageIgnoresTheMultiplier)

@@ -17,10 +17,10 @@ ToolPageExtras FibRulerExtras()
         if (ref.key != "FIB_LEVEL_SET")
             return std::nullopt;
         DrawingTool* t = &tool;
-        return IntAccessor([t] { return t->HasFlag(TOOL_FLAG_LEVEL_786) ? 1 : 0; },
+        return IntAccessor([t] { return t->HasFlag(TOOL_FLAG_LEVEL_764) ? 1 : 0; },
                            [t](int item) {
-                               t->SetFlags(item == 0 ? t->GetFlags() & ~TOOL_FLAG_LEVEL_786
-                                                     : t->GetFlags() | TOOL_FLAG_LEVEL_786);
+                               t->SetFlags(item == 0 ? t->GetFlags() & ~TOOL_FLAG_LEVEL_764
+                                                     : t->GetFlags() | TOOL_FLAG_LEVEL_764);
                            });
     };
     return extras;

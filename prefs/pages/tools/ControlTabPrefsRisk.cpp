@@ -37,10 +37,10 @@ ToolPageExtras RiskExtras(const BookSource& book)
             return ColorAccessor([line] { return line->GetRewardColor(); },
                                  [line](COLORREF c) { line->SetRewardColor(c); });
         if (ref.key == "PRICE_DIFFERENCE")
-            return IntAccessor([line] { return line->HasFlag(TOOL_FLAG_PIP_DIFFERENCE) ? 1 : 0; },
+            return IntAccessor([line] { return line->HasFlag(TOOL_FLAG_PRICE_DIFFERENCE) ? 1 : 0; },
                                [line](int on) {
-                                   line->SetFlags(on ? line->GetFlags() | TOOL_FLAG_PIP_DIFFERENCE
-                                                     : line->GetFlags() & ~TOOL_FLAG_PIP_DIFFERENCE);
+                                   line->SetFlags(on ? line->GetFlags() | TOOL_FLAG_PRICE_DIFFERENCE
+                                                     : line->GetFlags() & ~TOOL_FLAG_PRICE_DIFFERENCE);
                                });
         for (const PriceBox& box : kBoxes) {
             if (ref.key == "PRICE_" + std::to_string(box.price))

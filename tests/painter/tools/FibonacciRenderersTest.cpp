@@ -98,7 +98,7 @@ TEST_F(FibonacciTools, RulerDivisionLevelsChangeTheOuterExtensionAndProjectionTe
         dc.ClearRecords();
         auto tool = MakeTool(TOOL_FIBRULER);
         tool->SetFlags(TOOL_FLAG_SHOW_TEXT | TOOL_FLAG_OUTER_LEVELS | TOOL_FLAG_EXTEND | TOOL_FLAG_PROJECTIONS |
-                       (c.division ? static_cast<uint32_t>(TOOL_FLAG_LEVEL_786) : 0u));
+                       (c.division ? static_cast<uint32_t>(TOOL_FLAG_LEVEL_764) : 0u));
         AddAnchor(*tool, 200, 400);
         AddAnchor(*tool, 400, 200);
         painter.DrawTool(0, *tool);

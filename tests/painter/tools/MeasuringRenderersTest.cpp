@@ -260,7 +260,7 @@ TEST_F(Calculators, MissingDailyBarOrZeroPriceNeverGivesANegativeOrInfiniteAmoun
 TEST_F(Calculators, RiskRewardBoxesInTheirColours)
 {
     auto tool = MakeTool(TOOL_RISKREWARD);
-    tool->SetFlags(TOOL_FLAG_SHOW_TEXT | TOOL_FLAG_PIP_DIFFERENCE);
+    tool->SetFlags(TOOL_FLAG_SHOW_TEXT | TOOL_FLAG_PRICE_DIFFERENCE);
     tool->SetOptional(100);
     auto* line = static_cast<DrawingTool_Line*>(tool.get());
     line->SetManualPrices(true);
@@ -302,7 +302,7 @@ TEST_F(Calculators, RiskRewardInPipsOnAForexPair)
     EXPECT_NE(dc.FindText("100.0"), nullptr);
 
     dc.ClearRecords();
-    tool->SetFlags(TOOL_FLAG_SHOW_TEXT | TOOL_FLAG_PIP_DIFFERENCE);
+    tool->SetFlags(TOOL_FLAG_SHOW_TEXT | TOOL_FLAG_PRICE_DIFFERENCE);
     painter.DrawTool(0, *tool);
     EXPECT_NE(dc.FindText("($500.00)"), nullptr);
     EXPECT_NE(dc.FindText("$1000.00"), nullptr);

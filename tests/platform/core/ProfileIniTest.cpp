@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <csignal>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -323,6 +326,184 @@ TEST(ProfileIni, TwoProcessesWritingDifferentKeysLoseNone)
             EXPECT_EQ(ReadProfileString(ini, "Keys", prefix + std::to_string(i), std::string()),
                       std::to_string(i * 7))
                 << prefix << i;
+}
+
+// Counts the replacements of the files of a folder, by name, from the
+// watch's start: each replacement writes a temporary file of its own
+// ("<name>.tmp" and six letters), so every one is seen.
+class Replacements {
+public:
+    explicit Replacements(const std::string& folder)
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, folder.c_str(), IN_CREATE);
+    }
+    ~Replacements()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Watching() const { return m_fd >= 0; }
+    std::map<std::string, int> Count()
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                const std::string name = e->len > 0 ? std::string(e->name) : std::string();
+                const std::size_t mark = name.rfind(".tmp");
+                if (mark != std::string::npos && mark + 10 == name.size())
+                    ++m_counts[name.substr(0, mark)];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return m_counts;
+    }
+
+private:
+    int m_fd = -1;
+    std::map<std::string, int> m_counts;
+};
+
+std::string FileText(const std::string& path)
+{
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+TEST(ProfileIni, ABatchReplacesEachFileOnceWithEveryEditInOrder)
+{
+    TempDir dir;
+    const std::string first = dir.File("first.ini"), second = dir.File("second.ini");
+    ASSERT_TRUE(WriteProfileString(first, "Window", "Old", "1"));
+    ASSERT_TRUE(WriteProfileString(first, "Window", "Gone", "x"));
+    Replacements replaced(dir.Path());
+    ASSERT_TRUE(replaced.Watching());
+    const std::string before = FileText(first);
+    {
+        ProfileWriteBatch batch;
+        for (int i = 0; i < 15; ++i)
+            ASSERT_TRUE(WriteProfileString(first, "Window", "Key" + std::to_string(i), std::to_string(i)));
+        ASSERT_TRUE(WriteProfileString(first, "Window", "Key3", "three"));  // a later write of a key wins
+        ASSERT_TRUE(DeleteProfileKey(first, "Window", "Gone"));
+        ASSERT_TRUE(WriteProfileString(second, "Bars", "Layout", "a,b"));
+        // This thread reads what it wrote; the files are not touched yet.
+        EXPECT_EQ(ReadProfileString(first, "Window", "Key3", std::string()), "three");
+        EXPECT_EQ(ReadProfileString(first, "Window", "Gone", std::string("none")), "none");
+        EXPECT_EQ(ReadProfileString(second, "Bars", "Layout", std::string()), "a,b");
+        EXPECT_EQ(ReadProfileSectionKeys(first, "Window").size(), 16u);
+        EXPECT_EQ(FileText(first), before);
+        EXPECT_EQ(FileText(second), "");
+        // Another writer meanwhile: its key stays.
+        std::thread other([&] { EXPECT_TRUE(WriteProfileString(first, "Other", "Kept", "yes")); });
+        other.join();
+        EXPECT_TRUE(batch.Commit());
+    }
+    const std::map<std::string, int> counts = replaced.Count();
+    EXPECT_EQ(counts.at("first.ini"), 2) << "the other writer's and the batch's";
+    EXPECT_EQ(counts.at("second.ini"), 1);
+    ClearProfileCache();
+    EXPECT_EQ(ReadProfileString(first, "Window", "Old", std::string()), "1");
+    EXPECT_EQ(ReadProfileString(first, "Window", "Key0", std::string()), "0");
+    EXPECT_EQ(ReadProfileString(first, "Window", "Key3", std::string()), "three");
+    EXPECT_EQ(ReadProfileString(first, "Window", "Key14", std::string()), "14");
+    EXPECT_EQ(ReadProfileString(first, "Window", "Gone", std::string("none")), "none");
+    EXPECT_EQ(ReadProfileString(first, "Other", "Kept", std::string()), "yes");
+    EXPECT_EQ(ReadProfileString(second, "Bars", "Layout", std::string()), "a,b");
+}
+
+TEST(ProfileIni, ABatchInsideABatchIsSavedWithTheOuterOneAndNothingNewWritesNothing)
+{
+    TempDir dir;
+    const std::string ini = dir.File("settings.ini");
+    ASSERT_TRUE(WriteProfileString(ini, "S", "A", "1"));
+    Replacements replaced(dir.Path());
+    ASSERT_TRUE(replaced.Watching());
+    {
+        ProfileWriteBatch outer;
+        {
+            ProfileWriteBatch inner;
+            ASSERT_TRUE(WriteProfileString(ini, "S", "B", "2"));
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_EQ(replaced.Count().count("settings.ini"), 0u);
+        ASSERT_TRUE(WriteProfileString(ini, "S", "C", "3"));
+    }
+    EXPECT_EQ(replaced.Count().at("settings.ini"), 1);
+    {
+        ProfileWriteBatch same;
+        ASSERT_TRUE(WriteProfileString(ini, "S", "A", "1"));
+        ASSERT_TRUE(WriteProfileString(ini, "S", "B", "2"));
+    }
+    EXPECT_EQ(replaced.Count().at("settings.ini"), 1) << "values as they were: no rewrite";
+    ClearProfileCache();
+    EXPECT_EQ(ReadProfileString(ini, "S", "B", std::string()), "2");
+    EXPECT_EQ(ReadProfileString(ini, "S", "C", std::string()), "3");
+    // After the batch, writes go straight to the file again.
+    ASSERT_TRUE(WriteProfileString(ini, "S", "D", "4"));
+    EXPECT_EQ(replaced.Count().at("settings.ini"), 2);
+}
+
+// Writes batches of fifteen keys, all with the round's value, for ever;
+// one byte down the pipe after each batch is saved.
+[[noreturn]] void BatchWriterProcess(const std::string& ini, int doneFd)
+{
+    for (int round = 1;; ++round) {
+        {
+            ProfileWriteBatch batch;
+            for (int k = 0; k < 15; ++k)
+                if (!WriteProfileString(ini, "Exit", "Key" + std::to_string(k), std::to_string(round)))
+                    _exit(2);
+            if (!batch.Commit())
+                _exit(3);
+        }
+        if (write(doneFd, "s", 1) != 1)
+            _exit(4);
+    }
+}
+
+// A process killed at any moment of saving its batches leaves the file whole,
+// with every key of one batch: the old batch's or the new one's.
+TEST(ProfileIni, AKilledWriterLeavesOneWholeBatch)
+{
+    TempDir dir;
+    const std::string ini = dir.File("settings.ini");
+    for (int kill = 0; kill < 12; ++kill) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            BatchWriterProcess(ini, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        // Let it save a few batches (more each time), then kill it wherever it is.
+        char byte = 0;
+        for (int saved = 0; saved < 1 + kill % 4; ++saved)
+            ASSERT_EQ(read(pipeFds[0], &byte, 1), 1);
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(pipeFds[0]);
+        ClearProfileCache();
+        const std::string value = ReadProfileString(ini, "Exit", "Key0", std::string());
+        ASSERT_FALSE(value.empty());
+        for (int k = 1; k < 15; ++k)
+            EXPECT_EQ(ReadProfileString(ini, "Exit", "Key" + std::to_string(k), std::string()), value)
+                << "kill " << kill << " key " << k;
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/MainMenuButtons.h"
 #include "shell_ui/frame/RecentFileMenu.h"
+#include "shell_ui/frame/StatusReadout.h"
 #include "shell_ui/frame/WindowPlacement.h"
 #include "shell_ui/PrinterSetup.h"
 #include "shell_ui/startup/QRNStartup.h"
@@ -31,6 +32,8 @@
 #include "shell_ui/frame/ToolbarCatalogue.h"
 #include "shell_ui/startup/BrowserView.h"
 #include "shell_ui/startup/WebNavigationPolicy.h"
+#include "studies/IndSettings.h"
+#include "studies/StudyId.h"
 #include "tests/support/TestData.h"
 #include "marketdata/KDSResponseSink.h"
 #include "standin/KdsStandin.h"
@@ -51,9 +54,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -312,6 +317,32 @@ TEST_F(MainFrameTest, StatusPanesWithoutABookAndWithAChart)
     EXPECT_EQ(PaneText(ID_PANE_ONLINE), "ONLINE");
 }
 
+// The indicator pane reads the MACD line the chart draws: the histogram
+// (series 38) with the standard calculation, the line itself (37) with extra
+// smoothing.
+TEST_F(MainFrameTest, TheIndicatorPaneShowsTheMacdSeriesTheChartDraws)
+{
+    OpenFrame();
+    const auto chart = AddChart(30);
+    CP_IndSettings* macd = CP_IndSettings::Create();
+    macd->m_studyId = STUDY_MACD;
+    ASSERT_TRUE(chart->AddIndicatorWindow(macd));
+    chart->SetSelectedWindow(0);
+    struct Case {
+        int calculation;
+        unsigned drawn;
+        unsigned other;
+    };
+    for (const Case& c : {Case{0, 38, 37}, Case{1, 37, 38}, Case{2, 38, 37}}) {
+        macd->m_settings.VAL_INDICATOR_CALC_MACD = c.calculation;
+        frame->UpdateStatusPanes(QPoint(-5, -5));  // the active chart's last bar
+        const double drawn = macd->GetValue(chart.get(), c.drawn, 29);
+        const double other = macd->GetValue(chart.get(), c.other, 29);
+        ASSERT_NE(readout::IndicatorText(STUDY_MACD, drawn), readout::IndicatorText(STUDY_MACD, other));
+        EXPECT_EQ(PaneText(ID_PANE_INDICATOR), readout::IndicatorText(STUDY_MACD, drawn)) << c.calculation;
+    }
+}
+
 // The on-line pane widens for a status text longer than its own string and
 // comes back to its own width after.
 TEST_F(MainFrameTest, TheOnlinePaneShowsItsWholeText)
@@ -444,6 +475,36 @@ TEST_F(MainFrameTest, AHelpPageNoBrowserCanOpenIsToldWithItsAddress)
     const std::string address = framecmd::SiteAddress(framecmd::Site::Education) + "node/1620";
     EXPECT_NE(boxes.Shown()[0].text.find(address), std::string::npos) << boxes.Shown()[0].text;
     EXPECT_EQ(boxes.Shown()[0].text, framecmd::UnopenedPageText(address));
+}
+
+// Closing the window saves the toolbars and the placement together: each
+// settings file is replaced once, whatever the number of values.
+TEST_F(MainFrameTest, ClosingReplacesEachSettingsFileOnce)
+{
+    OpenFrame();
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Each replacement writes a temporary file of its own, "<name>.tmp" and six letters.
+    ASSERT_GE(inotify_add_watch(watch, m_dir.Path().c_str(), IN_CREATE), 0);
+    frame->close();
+    std::map<std::string, int> replaced;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            const std::string name = e->len > 0 ? std::string(e->name) : std::string();
+            const std::size_t mark = name.rfind(".tmp");
+            if (mark != std::string::npos && mark + 10 == name.size())
+                ++replaced[name.substr(0, mark)];
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    ::close(watch);
+    std::string layout;
+    EXPECT_TRUE(GetPrefString("QT_MAIN_TOOLBARS", layout)) << "the bars were saved";
+    EXPECT_TRUE(registry->KeyExists(framecmd::kToolbarRegistryKey));
+    EXPECT_GE(replaced.size(), 2u);
+    for (const auto& [name, count] : replaced)
+        EXPECT_EQ(count, 1) << name;
 }
 
 TEST_F(MainFrameTest, AfterAFactoryResetClosingWritesNoToolbarState)

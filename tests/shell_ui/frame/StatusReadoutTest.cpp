@@ -32,9 +32,11 @@ TEST(StatusReadout, IndicatorTextsByStudyKind)
                           Case{26, 1.0, ""}, Case{-1, 1.0, ""}}) {
         EXPECT_EQ(IndicatorText(c.kind, c.value), c.text) << c.kind;
     }
-    EXPECT_EQ(IndicatorSeries(8, true), 38);
-    EXPECT_EQ(IndicatorSeries(8, false), 37);
-    EXPECT_EQ(IndicatorSeries(16, true), 16);
+    // MACD: the series the chart draws, 37 with extra smoothing (1), else 38.
+    EXPECT_EQ(IndicatorSeries(8, 1), 37);
+    EXPECT_EQ(IndicatorSeries(8, 0), 38);
+    EXPECT_EQ(IndicatorSeries(8, 2), 38);
+    EXPECT_EQ(IndicatorSeries(16, 1), 16);
 }
 
 TEST(StatusReadout, OnlinePaneTextsByStatus)

@@ -99,6 +99,41 @@ TEST_F(DataTableTest, StudyColumnsFollowTheOverlaysByWindow)
     EXPECT_EQ(rsi.find('.'), std::string::npos);
 }
 
+// The MACD columns hold the pair the chart draws: the histogram and its
+// average (38, 39) with the standard calculation, the line and its trigger
+// (37, 36) with extra smoothing.
+TEST_F(DataTableTest, MacdColumnsShowThePairTheChartDraws)
+{
+    CP_IndSettings* macd = Study(STUDY_MACD);
+    ASSERT_TRUE(chart->AddIndicatorWindow(macd));
+    struct Case {
+        int calculation;
+        unsigned line, trigger;
+    };
+    for (const Case& c : {Case{0, 38, 39}, Case{1, 37, 36}, Case{2, 38, 39}}) {
+        macd->m_settings.VAL_INDICATOR_CALC_MACD = c.calculation;
+        ASSERT_TRUE(table.Rebuild());
+        int lineColumn = -1, triggerColumn = -1;
+        for (int column = 0; column < table.ColumnCount(); ++column) {
+            const std::string& header = table.Columns()[static_cast<std::size_t>(column)].header;
+            if (header == "MACD 0")
+                lineColumn = column;
+            if (header == "MACD T 0")
+                triggerColumn = column;
+        }
+        ASSERT_GE(lineColumn, 0);
+        ASSERT_GE(triggerColumn, 0);
+        const int digits = chart->GetPriceDigits();
+        for (int row : {0, 100, 400}) {
+            const int bar = 499 - row;
+            const std::string line = panel::FixedText(macd->GetValue(chart.get(), c.line, bar), digits);
+            const std::string trigger = panel::FixedText(macd->GetValue(chart.get(), c.trigger, bar), digits);
+            EXPECT_EQ(table.CellText(row, lineColumn), line) << c.calculation << " row " << row;
+            EXPECT_EQ(table.CellText(row, triggerColumn), trigger) << c.calculation << " row " << row;
+        }
+    }
+}
+
 TEST_F(DataTableTest, StudyLabelsOfEveryKind)
 {
     struct Case {

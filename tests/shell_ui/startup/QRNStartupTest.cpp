@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
@@ -251,6 +254,40 @@ TEST_F(StartupFixture, ALastBookNoLongerThereLeavesTheListWithAMessage)
     ASSERT_EQ(m_boxes.ShownCount(), shown + 1);
     EXPECT_EQ(m_boxes.Shown().back().text, recentmenu::MissingFileText("/books/gone.QRNKV"));
     EXPECT_EQ(ReadRecentFileList(m_startup.StocksIniPath()), std::vector<std::string>{kept});
+}
+
+// Exit saves the recent-book list in one replacement of its file, and none
+// when the list is as it was.
+TEST_F(StartupFixture, ExitSavesTheRecentBookListInOneWrite)
+{
+    ASSERT_TRUE(Start({}));
+    for (const char* book : {"/books/d.QRNKV", "/books/c.QRNKV", "/books/b.QRNKV", "/books/a.QRNKV"})
+        AddToRecentFileList(m_startup.StocksIniPath(), book);
+    const std::string folder = m_startup.StocksIniPath().substr(0, m_startup.StocksIniPath().rfind('/'));
+    const std::string file = m_startup.StocksIniPath().substr(folder.size() + 1);
+    // Each replacement writes a temporary file of its own, "<name>.tmp" and six letters.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    auto replacements = [&] {
+        int count = 0;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                const std::string name = e->len > 0 ? std::string(e->name) : std::string();
+                count += name.size() == file.size() + 10 && name.rfind(file + ".tmp", 0) == 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return count;
+    };
+    m_host.openBook = "/books/e.QRNKV";
+    m_startup.ExitInstance();
+    EXPECT_EQ(replacements(), 1);
+    EXPECT_EQ(ReadRecentFileList(m_startup.StocksIniPath()).front(), "/books/e.QRNKV");
+    m_startup.ExitInstance();
+    EXPECT_EQ(replacements(), 0) << "the same list";
+    ::close(watch);
 }
 
 TEST_F(StartupFixture, ExitRemembersTheBookStopsTheClientsAndLogsTheEnd)

@@ -218,10 +218,10 @@ TEST_F(CalculatorPages, RiskColoursAreSavedApartAndKeptByTheDefaults)
     page->LoadMyDefaults();
     page->LoadFactoryDefaults();
     EXPECT_EQ(tool->GetRiskColor(), RGB(1, 2, 3));
-    EXPECT_TRUE(tool->HasFlag(TOOL_FLAG_PIP_DIFFERENCE));
+    EXPECT_TRUE(tool->HasFlag(TOOL_FLAG_PRICE_DIFFERENCE));
     EXPECT_TRUE(page->Ctl<QRadioButton>(1207)->isChecked());
     qrn::test::Click(page->Ctl<QRadioButton>(1208));
-    EXPECT_FALSE(tool->HasFlag(TOOL_FLAG_PIP_DIFFERENCE));
+    EXPECT_FALSE(tool->HasFlag(TOOL_FLAG_PRICE_DIFFERENCE));
 }
 
 TEST_F(CalculatorPages, ApplyToAllCarriesQuantityMeasureAndColoursNotPrices)
