@@ -2,6 +2,8 @@
 // "Want to Connect?" keeps its box on Escape (it has no Cancel), remembers a
 // Yes given with "Don't ask me again" as "01000006" and asks nothing the next
 // time, and asks again after Help > Reset Questions.
+#include "foundation/Ini.h"
+#include "foundation/PreferenceStore.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +15,12 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-// The value stored under a key of the settings file's STRINGS section.
-QString StoredString(const QString& ini, const QString& key)
+// The text the program stored under a key of its settings file's STRINGS
+// section (read as the program reads it).
+std::string StoredString(const std::string& iniPath, const char* key)
 {
-    bool inStrings = false;
-    for (const QString& line : ini.split('\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith('['))
-            inStrings = trimmed == "[STRINGS]";
-        else if (inStrings && trimmed.startsWith(key + "="))
-            return trimmed.mid(key.size() + 1);
-    }
-    return {};
+    CIni ini(iniPath, "STRINGS");
+    return ini.GetString(EncodePrefKey(key), "");
 }
 
 TEST(RememberedQuestionsWholeTest, WantToConnectIsTheTemplateBoxWithARememberedAnswerUntilReset)
@@ -37,7 +33,7 @@ TEST(RememberedQuestionsWholeTest, WantToConnectIsTheTemplateBoxWithARememberedA
     const QString frame = program.WaitForWindow("^QRN KV");
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     const std::string ini = program.Home() + "/.local/share/QRN-KV/QRNKV.INI";
-    auto stored = [&] { return StoredString(ReadFileText(ini), "WORK_OFFLINE"); };
+    auto stored = [&] { return StoredString(ini, "WORK_OFFLINE"); };
     const std::string logFile = program.DataFolder() + "/logdebug.txt";
     auto log = [&] { return ReadFileBytes(logFile); };
     auto after = [&](std::size_t from, const std::string& line) {
@@ -73,27 +69,29 @@ TEST(RememberedQuestionsWholeTest, WantToConnectIsTheTemplateBoxWithARememberedA
     ASSERT_TRUE(program.Focus(box) && program.Key("Tab") && program.Key("Tab") && program.Key("Tab") &&
                 program.Key("space") && program.Key("Return"));
     EXPECT_TRUE(WaitUntil([&] { return stored() == "01000006"; }, 20s))
-        << "the ticked Yes is not remembered: \"" << stored().toStdString() << "\"";
+        << "the ticked Yes is not remembered: \"" << stored() << "\"";
     EXPECT_TRUE(after(from, loggedOn)) << "Yes did not connect\n" << log().substr(from);
 
     // Remembered: off line again, a chart connects without asking.
     ASSERT_TRUE(workOffline()) << log();
     from = log().size();
-    ASSERT_TRUE(openChart("QRNY"));
+    ASSERT_TRUE(openChart("IBM"));
     EXPECT_TRUE(after(from, loggedOn)) << "the remembered Yes did not connect\n" << log().substr(from);
+    EXPECT_TRUE(after(from, ": IBM has daily data")) << log().substr(from);
     EXPECT_TRUE(program.WaitForWindow(question, 3s).isEmpty()) << "asked again after \"Don't ask me again\"";
 
     // Help > Reset Questions: asked again.
     ASSERT_TRUE(program.Focus(frame) && program.Key("alt+h"));
     QThread::msleep(400);
     ASSERT_TRUE(program.Key("r"));
-    EXPECT_TRUE(WaitUntil([&] { return stored() == "0"; }, 20s)) << stored().toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return stored() == "0"; }, 20s)) << stored();
     ASSERT_TRUE(workOffline()) << log();
     ASSERT_TRUE(openChart("QRNZ"));
     box = program.WaitForWindow(question, 20s);
     EXPECT_FALSE(box.isEmpty()) << "not asked again after Reset Questions";
-    if (!box.isEmpty())
+    if (!box.isEmpty()) {
         EXPECT_TRUE(program.Focus(box) && program.Key("Tab") && program.Key("Return")) << "No";
+    }
     EXPECT_TRUE(program.ProgramRunning());
 }
 
