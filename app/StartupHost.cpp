@@ -13,6 +13,7 @@
 #include "shell/QRNDoc.h"
 #include "shell_ui/ChartView.h"
 #include "shell_ui/MainFrm.h"
+#include "shell_ui/TemplateBookQuestions.h"
 #include "shell_ui/panel/SymbolDropBox.h"
 #include "shell_ui/startup/ApplicationCommands.h"
 #include "shell_ui/startup/DLG_EULA.h"
@@ -28,10 +29,14 @@ namespace {
 
 constexpr UINT kManagePipSpreads = 34160;
 
+// The book's remembered-answer questions, asked with the template message box.
+TemplateBookQuestions g_questions;
+
 } // namespace
 
 StartupHost::StartupHost(QRNApp& app) : m_app(app)
 {
+    InstallBookQuestions(&g_questions);
     // An update the data server offers at logon: asked, downloaded over
     // https into the data folder, installed only when signed with the
     // trusted publisher key; the program then starts again from it.
@@ -48,6 +53,7 @@ StartupHost::StartupHost(QRNApp& app) : m_app(app)
 
 StartupHost::~StartupHost()
 {
+    InstallBookQuestions(nullptr);
     DLG_LoginStocks::SetUpdateStep({});
     StopDataClients();
     if (m_book)

@@ -4,6 +4,7 @@
 #include "platform/framework/MessageTarget.h"
 #include "platform/gdi/ProgramFaces.h"
 #include "platform/widgets/QtServices.h"
+#include "resources/ProgramResources.h"
 #include "shell/QRN.h"
 #include "shell/RegisteredMessages.h"
 #include "shell_ui/MainFrm.h"
@@ -69,6 +70,9 @@ int main(int argc, char** argv)
     // replacing are whole, so the leftovers go.
     qrn::RemoveLeftoverTemporaryFiles(GetDataFolder());
     InstallQtServices("QRNKV");
+    // Pictures and sounds asked for by number (the corner sound among them)
+    // are found from the first moment on.
+    LoadProgramResources();
     QuitOnSignals(app);
     QRNApp qrnApp;
     StartupHost host(qrnApp);

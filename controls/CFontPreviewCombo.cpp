@@ -4,6 +4,7 @@
 #include "platform/framework/StringTable.h"
 #include "platform/framework/TextCodec.h"
 #include "platform/gdi/ProgramFaces.h"
+#include "resources/ProgramResources.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
@@ -26,6 +27,27 @@ QFont FaceFont(const std::string& face, int height)
     font.setPixelSize(std::max(height, 1));
     font.setWeight(QFont::Normal);
     return font;
+}
+
+// The first symbol of the bitmap, white made transparent.
+QImage LoadTrueTypeMark()
+{
+    LoadProgramResources();
+    const auto path = FindResourcePath("bitmaps", IDB_TRUETYPE_MARK);
+    if (!path)
+        return QImage();
+    const QImage strip(ToQString(*path));
+    if (strip.isNull())
+        return QImage();
+    QImage mark = strip.copy(0, 0, std::min(kSymbolColumn, strip.width()), strip.height())
+                      .convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < mark.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mark.scanLine(y));
+        for (int x = 0; x < mark.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                line[x] = qRgba(255, 255, 255, 0);
+    }
+    return mark;
 }
 
 } // namespace
@@ -116,6 +138,8 @@ void CFontPreviewCombo::SetPreviewStyle(int style, bool reinit)
 
 void CFontPreviewCombo::Init()
 {
+    if (m_trueTypeMark.isNull())
+        m_trueTypeMark = LoadTrueTypeMark();
     const int dpi = ScreenLogPixels(true);
     if (dpi > 96)
         SetItemHeight(ScaledItemHeight(ItemHeight(), dpi));
@@ -191,13 +215,8 @@ void CFontPreviewCombo::DrawItem(CDC& dc, const DrawItemInfo& item) const
         return;
     }
     if (IsTrueType(item.index)) {
-        if (auto path = FindResourcePath("bitmaps", IDB_TRUETYPE_MARK)) {
-            QImage mark(ToQString(*path));
-            if (!mark.isNull() && dc.GetPainter())
-                dc.GetPainter()->drawImage(item.rect.left + 5, item.rect.top + 4, mark.copy(0, 0, kSymbolColumn, mark.height()));
-        } else {
-            dc.TextOut(item.rect.left + 5, item.rect.top + 1, "T");
-        }
+        if (!m_trueTypeMark.isNull() && dc.GetPainter())
+            dc.GetPainter()->drawImage(item.rect.left + 5, item.rect.top + 4, m_trueTypeMark);
     }
     const std::string face = ToStdString(itemText(item.index));
     const std::string& sample = m_sample;

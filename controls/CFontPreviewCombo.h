@@ -5,6 +5,8 @@
 
 #include "controls/OwnerDrawComboBox.h"
 
+#include <QImage>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +56,9 @@ public:
     void SetFaceSource(FaceSource source, Substitution substitute);
 
     bool IsTrueType(int index) const;
+    // The mark drawn before a TrueType face (bitmap 1141, its white
+    // transparent); empty until Init has loaded it.
+    const QImage& TrueTypeMark() const { return m_trueTypeMark; }
     int WidestName() const { return m_maxNameWidth; }
     int WidestSample() const { return m_maxSampleWidth; }
     // The width the drop-down list opens with.
@@ -75,4 +80,5 @@ private:
     std::vector<std::string> m_allowed;
     FaceSource m_source;
     Substitution m_substitute;
+    QImage m_trueTypeMark;
 };

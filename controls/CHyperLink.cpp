@@ -214,7 +214,8 @@ void CHyperLink::OnClicked()
         emit Clicked();
 }
 
+// The address goes under the reason, so that the user can open it by hand.
 void CHyperLink::ShowOpenError(int code)
 {
-    MessageBox(HyperLinkErrorText(code), {}, MB_ICONEXCLAMATION | MB_OK, window());
+    MessageBox(HyperLinkErrorText(code) + "\n\n" + m_url, {}, MB_ICONEXCLAMATION | MB_OK, window());
 }

@@ -3,6 +3,7 @@
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/StringTable.h"
 #include "platform/framework/TextCodec.h"
+#include "resources/ProgramResources.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -53,6 +54,7 @@ bool CPictureEx::LoadFromResource(UINT id, const std::string& type)
 {
     if (type.empty())
         return false;
+    LoadProgramResources();
     auto bytes = LoadResourceBytes(type, id);
     return bytes && LoadFromGlobal(*bytes);
 }

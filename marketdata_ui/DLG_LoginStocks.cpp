@@ -1,5 +1,7 @@
 #include "marketdata_ui/DLG_LoginStocks.h"
 
+#include "controls/CHyperLink.h"
+#include "controls/CPictureEx.h"
 #include "foundation/PreferenceStore.h"
 #include "marketdata/CredentialVault.h"
 #include "marketdata/KDSResponse.h"
@@ -9,7 +11,8 @@
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/RegisteredMessage.h"
 #include "platform/framework/Services.h"
-#include "platform/framework/UrlOpener.h"
+#include "platform/framework/StringTable.h"
+#include "resources/ProgramResources.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,6 +42,9 @@ DLG_LoginStocks::UpdateStep CurrentUpdateStep()
 
 constexpr const char* kProgramStateKey = "PROGRAM_STATE";
 constexpr const char* kAccountPage = "http://127.0.0.1/account_manager/login_setup.cgi";
+constexpr UINT kBannerBitmap = 1448;
+constexpr UINT kConnectionAnimation = 1441;
+constexpr const char* kAnimatedGif = "ANIMATED-GIF";
 constexpr const char* kSupport = "Please contact QRN KV support at support@qrnkv.example for assistance.";
 
 QString ToQt(const std::string& s)
@@ -51,6 +58,13 @@ std::string FromQt(const QString& s)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+QPixmap BannerPicture()
+{
+    LoadProgramResources();
+    const auto path = FindResourcePath("bitmaps", kBannerBitmap);
+    return path ? QPixmap(ToQt(*path)) : QPixmap();
+}
+
 } // namespace
 
 DLG_LoginStocks::DLG_LoginStocks(QRNWorkerThreads& client, CredentialVault& vault, std::function<void(int)> setAppMode,
@@ -60,6 +74,11 @@ DLG_LoginStocks::DLG_LoginStocks(QRNWorkerThreads& client, CredentialVault& vaul
 {
     setWindowTitle("Ostrel Kalvenor Stocks");
     auto* layout = new QVBoxLayout(this);
+    m_banner = new QLabel(this);
+    m_banner->setObjectName("Banner");
+    m_banner->setPixmap(BannerPicture());
+    m_banner->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_banner);
     auto* group = new QGroupBox("Vamor Software Login:", this);
     auto* form = new QFormLayout(group);
     m_user = new QLineEdit(group);
@@ -71,12 +90,15 @@ DLG_LoginStocks::DLG_LoginStocks(QRNWorkerThreads& client, CredentialVault& vaul
     form->addRow("Password:", m_password);
     layout->addWidget(group);
 
-    m_link = new QLabel(QString("<a href=\"%1\">Forgot Password</a>").arg(kAccountPage), this);
+    m_link = new CHyperLink("Forgot Password", this);
+    m_link->SetURL(kAccountPage);
     m_link->setToolTip("Reset your Vamor Password.");
-    connect(m_link, &QLabel::linkActivated, this, [](const QString& url) { Services::Urls().OpenUrl(FromQt(url)); });
     m_remember = new QCheckBox("Remember my password", this);
     m_remember->setToolTip("Does not remember your live real money password.");
-    layout->addWidget(m_link);
+    auto* linkRow = new QHBoxLayout();
+    linkRow->addWidget(m_link);
+    linkRow->addStretch();
+    layout->addLayout(linkRow);
     layout->addWidget(m_remember);
 
     auto* buttons = new QHBoxLayout();
@@ -86,10 +108,15 @@ DLG_LoginStocks::DLG_LoginStocks(QRNWorkerThreads& client, CredentialVault& vaul
     buttons->addWidget(m_stocks);
     buttons->addWidget(m_forex);
     layout->addLayout(buttons);
-    m_animation = new QLabel("Connecting...", this);
+    m_animation = new CPictureEx(this);
     m_animation->setObjectName("Connection Animation");
+    m_animation->LoadFromResource(kConnectionAnimation, kAnimatedGif);
+    m_animation->setFixedSize(m_animation->GetSize());
+    QSizePolicy keepPlace = m_animation->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // the dialog keeps its size while the strip comes and goes
+    m_animation->setSizePolicy(keepPlace);
     m_animation->hide();
-    layout->addWidget(m_animation);
+    layout->addWidget(m_animation, 0, Qt::AlignHCenter);
     layout->addWidget(new QLabel(kSupport, this));
 
     connect(m_stocks, &QPushButton::clicked, this, [this] { OnStocksLogin(); });
@@ -145,7 +172,13 @@ void DLG_LoginStocks::EnableControls(bool on)
 
 void DLG_LoginStocks::ShowAnimation(bool on)
 {
-    m_animation->setVisible(on);
+    if (on) {
+        m_animation->show();
+        m_animation->Draw();
+    } else {
+        m_animation->Stop();
+        m_animation->hide();
+    }
 }
 
 int DLG_LoginStocks::Box(const std::string& text, const std::string& caption, unsigned type)

@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+class CHyperLink;
+class CPictureEx;
 class CredentialVault;
 class LogonCredentials;
 class QCheckBox;
@@ -65,6 +67,11 @@ public:
     QCheckBox* RememberBox() const { return m_remember; }
     QPushButton* StocksButton() const { return m_stocks; }
     QPushButton* ForexButton() const { return m_forex; }
+    // The banner at the top (bitmap 1448), the "Forgot Password" link and the
+    // progress strip that plays while an online attempt runs (control 1535).
+    QLabel* Banner() const { return m_banner; }
+    CHyperLink* Link() const { return m_link; }
+    CPictureEx* Animation() const { return m_animation; }
 
     void accept() override;  // Enter
     void reject() override;  // Cancel
@@ -91,8 +98,9 @@ private:
     QCheckBox* m_remember = nullptr;
     QPushButton* m_stocks = nullptr;
     QPushButton* m_forex = nullptr;
-    QLabel* m_link = nullptr;
-    QLabel* m_animation = nullptr;
+    QLabel* m_banner = nullptr;
+    CHyperLink* m_link = nullptr;
+    CPictureEx* m_animation = nullptr;
 
     std::string m_userName;
     std::string m_digest;

@@ -1,5 +1,6 @@
 #include "marketdata_ui/DLG_Lookup_Keyword.h"
 
+#include "controls/CPictureEx.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSResponse.h"
 #include "marketdata/YQClient.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr const char* kNoMatches = "No Matches";
+constexpr UINT kSearchAnimation = 1438;
+constexpr const char* kAnimatedGif = "ANIMATED-GIF";
 constexpr int kCellChars = 254;
 constexpr const char* kNoSuffix = "-H-A-X-N-B-M-S-D---8-C";
 
@@ -104,6 +107,12 @@ DLG_Lookup_Keyword::DLG_Lookup_Keyword(bool viaDataServer, Search search, QWidge
     bold.setBold(true);
     m_list->horizontalHeader()->setFont(bold);
     list->addWidget(m_list);
+    m_animation = new CPictureEx(step2);
+    m_animation->setObjectName("Search Animation");
+    m_animationLoaded = m_animation->LoadFromResource(kSearchAnimation, kAnimatedGif);
+    m_animation->setFixedSize(m_animation->GetSize());
+    m_animation->hide();
+    list->addWidget(m_animation, 0, Qt::AlignCenter);
     layout->addWidget(step2);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
@@ -155,9 +164,21 @@ bool DLG_Lookup_Keyword::IsSearching() const
     return m_list->isHidden();
 }
 
+void DLG_Lookup_Keyword::ShowAnimation(bool on)
+{
+    if (on) {
+        m_animation->show();
+        m_animation->Draw();
+    } else {
+        m_animation->Stop();
+        m_animation->hide();
+    }
+}
+
 void DLG_Lookup_Keyword::OnSearch()
 {
     m_list->hide();
+    ShowAnimation(true);
     m_names.clear();
     m_exchanges.clear();
     std::string keyword = m_keyword->text().toStdString();
@@ -190,6 +211,7 @@ void DLG_Lookup_Keyword::OnKdsAnswer(const KDSResponse& record)
 void DLG_Lookup_Keyword::ShowResults()
 {
     FillResultList();
+    ShowAnimation(false);
     m_list->show();
 }
 

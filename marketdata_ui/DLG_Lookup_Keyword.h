@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class CPictureEx;
 class KDSResponse;
 class QLineEdit;
 class QPushButton;
@@ -50,10 +51,14 @@ public:
     QTableWidget* List() const { return m_list; }
     QLineEdit* KeywordEdit() const { return m_keyword; }
     bool IsSearching() const;
+    // The animation shown in place of the list while a search runs (1535).
+    CPictureEx* Animation() const { return m_animation; }
+    bool IsAnimationLoaded() const { return m_animationLoaded; }
 
 private:
     void FillResultList();
     void ShowResults();
+    void ShowAnimation(bool on);
 
     bool m_viaDataServer;
     Search m_search;
@@ -61,6 +66,8 @@ private:
     QLineEdit* m_keyword = nullptr;
     QPushButton* m_searchButton = nullptr;
     QTableWidget* m_list = nullptr;
+    CPictureEx* m_animation = nullptr;
+    bool m_animationLoaded = false;
     std::map<std::string, std::string> m_names;      // symbol -> name
     std::map<std::string, std::string> m_exchanges;  // symbol -> exchange name
     std::vector<std::pair<std::string, std::string>> m_results;

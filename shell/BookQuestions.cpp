@@ -3,7 +3,26 @@
 #include "foundation/PreferenceStore.h"
 #include "platform/framework/MessageBoxService.h"
 
+#include <atomic>
 #include <cstdlib>
+
+namespace {
+
+std::atomic<BookQuestions*> g_installed{nullptr};
+
+} // namespace
+
+void InstallBookQuestions(BookQuestions* questions)
+{
+    g_installed.store(questions);
+}
+
+BookQuestions& InstalledBookQuestions()
+{
+    static PlainBookQuestions plain;
+    BookQuestions* installed = g_installed.load();
+    return installed ? *installed : plain;
+}
 
 int RememberedAnswer(const std::string& key)
 {

@@ -26,5 +26,11 @@ public:
             const std::string& key) override;
 };
 
+// The questions of every book that has none of its own: the widget floor
+// installs its template message box when the program starts; null puts the
+// plain boxes back.
+void InstallBookQuestions(BookQuestions* questions);
+BookQuestions& InstalledBookQuestions();
+
 // The answer stored under the key ("%08X"), when it carries the remembered bit; 0 otherwise.
 int RememberedAnswer(const std::string& key);

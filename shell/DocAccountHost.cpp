@@ -3,7 +3,6 @@
 #include "chart/Chart.h"
 #include "chart/ChartAccountView.h"
 #include "chart/ForexPairs.h"
-#include "foundation/PreferenceStore.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
@@ -14,6 +13,9 @@
 #include <QCoreApplication>
 
 namespace {
+
+// The help topic of the account's questions.
+constexpr int kHelpContextQuestions = 101;
 
 DocAccountHost::DepositPrompt& InstalledDepositPrompt()
 {
@@ -99,16 +101,15 @@ void DocAccountHost::PlayOrderFilledSound()
     Services::Sound().PlayEvent("QRNKV_OrderFilled");
 }
 
+// A question that may be remembered ("Don't ask me again") is the book's
+// question box's, which keeps the answer as "%08X" text under the key and
+// brings it back; a Help button opens the questions' help topic.
 int DocAccountHost::ShowMessage(const std::string& text, const std::string& caption, UINT type,
                                 const std::string& rememberKey)
 {
-    if (!rememberKey.empty()) {
-        std::int32_t remembered = 0;
-        GetPref(rememberKey, &remembered, sizeof remembered, PREF_INT, -1);
-        if (remembered & kMbDontAskAgain)
-            return remembered;
-    }
-    return MessageBox(text, caption, type & ~kMbDontAskAgain);
+    if (type & (kMbDontAskAgain | kMbHelp))
+        return m_doc.Questions().Ask(text, caption, type, (type & kMbHelp) ? kHelpContextQuestions : 0, rememberKey);
+    return MessageBox(text, caption, type);
 }
 
 void DocAccountHost::SetDepositPrompt(DepositPrompt prompt)

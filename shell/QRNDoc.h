@@ -111,8 +111,8 @@ public:
     // The first chart whose symbol is the text without its '/'.
     std::shared_ptr<CChart> FindChartBySymbol(std::string text) const;
     void ShowWrongPlatformMessage();
-    // Questions with a remembered answer (the widget floor's template box);
-    // null: plain boxes that only honour an answer remembered earlier.
+    // Questions with a remembered answer; null: the ones installed for every
+    // book (InstallBookQuestions: the widget floor's template box).
     BookQuestions* m_questions = nullptr;
     // Reconnects the data server; unset or false: no connection.
     std::function<bool()> m_reconnectDataServer;
@@ -203,6 +203,8 @@ public:
     // Asked as the account's own questions are (DocAccountHost::ShowMessage).
     int AskUser(const std::string& text, const std::string& caption, UINT type,
                 const std::string& rememberKey) override;
+    // The questions the book asks: its own, else the ones installed for every book.
+    BookQuestions& Questions();
     // Replaces the book's account (null: none).
     void SetAccount(std::unique_ptr<Account> account);
     int m_toolCommand = ID_TOOL_POINTER;
@@ -255,7 +257,6 @@ private:
 
     void ReleaseCharts();
     std::unique_ptr<PlaybackHost> MakeClockHost();
-    BookQuestions& Questions();
     void BringChartForward(CChart& chart);
     void FillFromCache(CChart& chart);
     void EnterChart(const std::shared_ptr<CChart>& chart, bool fromBook, bool inGrid);

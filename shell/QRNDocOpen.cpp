@@ -32,8 +32,7 @@ std::string StockOrForex(int mode) { return mode == 1 ? "FOREX" : "STOCK"; }
 
 BookQuestions& QRNDoc::Questions()
 {
-    static PlainBookQuestions plain;
-    return m_questions ? *m_questions : plain;
+    return m_questions ? *m_questions : InstalledBookQuestions();
 }
 
 std::shared_ptr<CChart> QRNDoc::FindChartBySymbol(std::string text) const

@@ -172,7 +172,7 @@ TEST(HyperLink, AFailedOpenSaysWhyAndShowsTheLinkColour)
     link.show();
     QTest::mouseClick(&link, Qt::LeftButton);
     ASSERT_EQ(boxes.ShownCount(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, HyperLinkErrorText(31));
+    EXPECT_EQ(boxes.Shown()[0].text, HyperLinkErrorText(31) + "\n\nhttps://example.com") << "the reason, then the address";
     EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_FALSE(link.GetVisited());
     EXPECT_EQ(link.CurrentColour(), RGB(0, 0, 238));

@@ -1,5 +1,7 @@
 // The logon dialog against the stand-in server, offscreen, with scripted
 // message boxes and keyboard.
+#include "controls/CHyperLink.h"
+#include "controls/CPictureEx.h"
 #include "foundation/PreferenceStore.h"
 #include "marketdata/CredentialVault.h"
 #include "marketdata/LogonCredentials.h"
@@ -7,11 +9,14 @@
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
+#include "platform/framework/UrlOpener.h"
 #include "tests/marketdata/ClientTestSupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -155,6 +160,83 @@ TEST_F(LogonDialogTest, CancelDuringAnAttemptClosesAtOnceAndALaterAnswerPostsNot
     PumpFor(200ms);
     EXPECT_EQ(boxes.ShownCount(), 0u);
     EXPECT_EQ(Setting("USERNAME"), "");
+}
+
+TEST_F(LogonDialogTest, TheBannerShowsAndTheStripPlaysOnlyWhileAnOnlineAttemptRuns)
+{
+    standin::KdsScript script;
+    script.logon = standin::LogonOutcome::NeverAnswer;
+    server->SetScript(script);
+    auto d = Dialog();
+    ASSERT_NE(d->Banner(), nullptr);
+    EXPECT_TRUE(d->Banner()->isVisible());
+    EXPECT_FALSE(d->Banner()->pixmap().isNull()) << "the banner's picture (1448)";
+    CPictureEx* strip = d->Animation();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->objectName(), "Connection Animation");
+    EXPECT_EQ(strip->GetFrameCount(), 55) << "the strip (1441) is loaded when the dialog opens";
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_FALSE(strip->IsPlaying());
+
+    Type(*d, standin::KdsStandin::kDemoUser, standin::KdsStandin::kDemoPassword);
+    QTest::mouseClick(d->StocksButton(), Qt::LeftButton);
+    ASSERT_TRUE(d->IsAttemptRunning());
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_TRUE(strip->IsPlaying());
+    const int first = strip->CurrentFrame();
+    EXPECT_TRUE(PumpUntil([&] { return strip->CurrentFrame() != first; })) << "the strip moves";
+
+    boxes.AnswerCaption("Unable to log in", IDOK);
+    client->SetOnlineStatus(ONLINE_LATER);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.ShownCount() == 1; }));
+    EXPECT_FALSE(strip->isVisible()) << "hidden when the answer comes";
+    EXPECT_FALSE(strip->IsPlaying());
+    EXPECT_TRUE(d->isVisible());
+}
+
+class FailingUrlOpener : public IUrlOpener {
+public:
+    bool OpenUrl(const std::string& url) override
+    {
+        tried.push_back(url);
+        return false;
+    }
+    bool OpenFile(const std::string&) override { return false; }
+    std::vector<std::string> tried;
+};
+
+TEST_F(LogonDialogTest, ForgotPasswordIsAHyperLinkThatSaysWhenItsAddressCannotBeOpened)
+{
+    const std::string page = "http://127.0.0.1/account_manager/login_setup.cgi";
+    auto d = Dialog();
+    CHyperLink* link = d->Link();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), "Forgot Password");
+    EXPECT_EQ(link->GetURL(), page);
+    EXPECT_EQ(link->toolTip(), "Reset your Vamor Password.");
+    EXPECT_EQ(link->CurrentColour(), RGB(0, 0, 238));
+    QTest::mouseMove(link, link->rect().center());
+    EXPECT_EQ(link->CurrentColour(), RGB(255, 0, 0)) << "the hover colour";
+    EXPECT_TRUE(link->IsUnderlined());
+
+    {
+        FailingUrlOpener failing;
+        ScopedService<IUrlOpener> urls(failing);
+        boxes.Answer(IDOK);
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        EXPECT_EQ(failing.tried, std::vector<std::string>{page});
+        ASSERT_EQ(boxes.ShownCount(), 1u) << "a click that opens nothing says so";
+        const std::string text = boxes.Shown()[0].text;
+        EXPECT_EQ(text.rfind("Unable to open hyperlink:\n\n", 0), 0u) << text;
+        EXPECT_NE(text.find(page), std::string::npos) << "the box shows the address: " << text;
+        EXPECT_EQ(link->CurrentColour(), RGB(0, 0, 238)) << "not visited";
+    }
+    RecordingUrlOpener opener;
+    ScopedService<IUrlOpener> urls(opener);
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    EXPECT_EQ(opener.Urls(), std::vector<std::string>{page});
+    EXPECT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(link->CurrentColour(), RGB(85, 26, 139)) << "the visited colour";
 }
 
 TEST_F(LogonDialogTest, ANewlyTypedPasswordIsHashedAnewWithRememberOff)

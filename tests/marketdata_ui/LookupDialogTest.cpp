@@ -1,4 +1,5 @@
 // The symbol look-up dialog on both roads, offscreen.
+#include "controls/CPictureEx.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSResponse.h"
 #include "marketdata/YQClient.h"
@@ -7,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -69,6 +71,32 @@ TEST(LookupDialogTest, DataServerAnswersShowWithTheirLastRecord)
     ASSERT_EQ(dialog.List()->rowCount(), 4);
     EXPECT_EQ(dialog.List()->item(0, 0)->text(), "ABC-T");
     EXPECT_EQ(dialog.List()->item(0, 2)->text(), "TORONTO");
+}
+
+TEST(LookupDialogTest, TheAnimationPlaysInPlaceOfTheListWhileASearchRuns)
+{
+    DLG_Lookup_Keyword dialog(true, [](const std::string&) { return true; });
+    dialog.show();
+    CPictureEx* animation = dialog.Animation();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(dialog.IsAnimationLoaded()) << "its picture (1438) is loaded when the dialog opens";
+    EXPECT_EQ(animation->GetFrameCount(), 10);
+    EXPECT_FALSE(animation->isVisible());
+
+    QTest::keyClicks(dialog.KeywordEdit(), "ABC");
+    QTest::keyClick(dialog.KeywordEdit(), Qt::Key_Return);  // Enter with a keyword searches
+    ASSERT_TRUE(dialog.IsSearching());
+    EXPECT_TRUE(animation->isVisible());
+    EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_FALSE(dialog.List()->isVisible());
+
+    PostMessage(dialog.Handle(), RWM_KDS_RESPOND_SYMBOLLOOKUP, 0, 0,
+                MessagePayload::Make<KDSResponse>(Answer({"ABC ALPHA BETA CORP (T)"}, false)));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsSearching(); }));
+    EXPECT_FALSE(animation->isVisible()) << "stopped and hidden when the answer comes";
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_TRUE(dialog.List()->isVisible());
+    EXPECT_EQ(dialog.List()->rowCount(), 1);
 }
 
 TEST(LookupDialogTest, OkTakesOnlyTheSelectedRowsAndNoMatchesCannotBeChosen)

@@ -346,6 +346,16 @@ bool WholeProgram::KillStandin()
     return m_standin.waitForFinished(5000);
 }
 
+bool WholeProgram::PauseStandin()
+{
+    return m_standin.state() == QProcess::Running && ::kill(static_cast<pid_t>(m_standin.processId()), SIGSTOP) == 0;
+}
+
+bool WholeProgram::ResumeStandin()
+{
+    return m_standin.state() == QProcess::Running && ::kill(static_cast<pid_t>(m_standin.processId()), SIGCONT) == 0;
+}
+
 bool WholeProgram::RestartStandin()
 {
     return m_standin.state() == QProcess::NotRunning && !m_standinPorts.empty() && RunStandin();

@@ -160,6 +160,10 @@ public:
     // started again on the same ports (true once it accepts connections).
     bool KillStandin();
     bool RestartStandin();
+    // The stand-in held still (it keeps its connections and answers nothing)
+    // and let go again: a server that is slow to answer.
+    bool PauseStandin();
+    bool ResumeStandin();
 
     // Lets the program end: a polite signal, then a kill after `grace`.
     // Returns the exit code, or nothing when it had to be killed.

@@ -1,0 +1,64 @@
+// The logon dialog of the running program shows its banner at the top, and
+// its progress strip only while an attempt runs: moving while the server is
+// slow to answer, gone again once the answer came.
+#include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+constexpr const char* kLogonTitle = "^Ostrel Kalvenor (Stocks|Forex)$";
+// The banner's candles and the strip's brightest cells.
+const QRgb kBannerCandle = qRgb(0x7f, 0xb2, 0xf0);
+const QRgb kStripHead = qRgb(0x7f, 0xb2, 0xf0);
+
+TEST(LogonPicturesWholeTest, TheBannerShowsAndTheStripMovesOnlyWhileTheAttemptRuns)
+{
+    if (!WholeProgramToolsPresent())
+        GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
+    WholeProgram program;
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_FALSE(program.WaitForWindow(QString("^EULA$|") + kLogonTitle).isEmpty());
+    ASSERT_TRUE(program.AcceptLicenceAgreement());
+    const QString dialog = program.WaitForWindow(kLogonTitle);
+    ASSERT_FALSE(dialog.isEmpty());
+    const QRect window = program.WindowGeometry(dialog);
+    const QImage opened = program.SettledScreenshot();
+    const QRect top(window.left(), window.top(), window.width(), window.height() / 3);
+    EXPECT_TRUE(MiddleOfColour(opened, top, kBannerCandle, 100).has_value()) << "no banner at the top";
+    const QRect lower(window.left(), window.top() + window.height() / 3, window.width(), window.height() * 2 / 3);
+    EXPECT_FALSE(MiddleOfColour(opened, lower, kStripHead, 20).has_value()) << "the strip shows before an attempt";
+
+    // The server holds its answer: the attempt runs, and the strip plays.
+    ASSERT_TRUE(program.PauseStandin());
+    ASSERT_TRUE(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
+                program.Key("Tab") && program.Key("ctrl+a") && program.Type("not-the-password") &&
+                program.Key("Return"));
+    const QImage running = program.ScreenshotWhen(
+        [&](const QImage& shot) { return MiddleOfColour(shot, lower, kStripHead, 20).has_value(); }, 10s);
+    const bool stripShown = !running.isNull() && MiddleOfColour(running, lower, kStripHead, 20).has_value();
+    EXPECT_TRUE(stripShown) << "no strip while the attempt runs";
+    if (stripShown) {
+        QThread::msleep(300);
+        EXPECT_GT(CountChangedPixels(running, program.Display().Screenshot(), lower), 20) << "the strip stands still";
+    }
+    ASSERT_TRUE(program.ResumeStandin());
+    const QString box = program.WaitForWindow("^Unable to log in$", 20s);
+    ASSERT_FALSE(box.isEmpty()) << "no message box with the server's answer";
+    ASSERT_TRUE(program.Focus(box) && program.Key("Return"));
+    ASSERT_FALSE(program.WaitForWindow(kLogonTitle, 10s).isEmpty());
+    const QImage answered = program.SettledScreenshot();
+    const QRect now = program.WindowGeometry(dialog);
+    const QRect below(now.left(), now.top() + now.height() / 3, now.width(), now.height() * 2 / 3);
+    EXPECT_FALSE(MiddleOfColour(answered, below, kStripHead, 20).has_value()) << "the strip stays after the answer";
+    EXPECT_TRUE(MiddleOfColour(answered, QRect(now.left(), now.top(), now.width(), now.height() / 3), kBannerCandle,
+                               100)
+                    .has_value());
+}
+
+} // namespace
