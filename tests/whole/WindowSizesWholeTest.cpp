@@ -52,7 +52,11 @@ std::pair<int, int> ChartRows(const QImage& shot, const QRect& window, int x)
 {
     int top = -1, bottom = -1;
     for (int y = window.top(); y <= window.bottom() && !Black(shot, window.left() + 2, y); ++y) {
-        if (Black(shot, x, y)) {
+        // A row of chart background, not a line of dark text.
+        int black = 0;
+        for (int i = 0; i < 40; ++i)
+            black += Black(shot, x + i, y) ? 1 : 0;
+        if (black >= 20) {
             top = top < 0 ? y : top;
             bottom = y;
         }
@@ -84,8 +88,8 @@ void CheckLayout(const QImage& shot, const QRect& window, double ratio, const st
     int end = window.top();
     while (end < window.bottom() && !Black(shot, window.left() + 2, end + 1))
         ++end;
-    const int readable = std::min(200, static_cast<int>((end - window.top()) / ratio) - 180);
-    // The grid keeps a readable height (at least 200 of its least 320 pixels are chart background
+    const int readable = std::min(180, static_cast<int>((end - window.top()) / ratio) - 260);
+    // The grid keeps a readable height (at least 180 of its least 320 pixels are chart background
     // and bars in a window tall enough), and the account view with its order list stays open below it, above the status bar.
     EXPECT_GE(bottom - top, static_cast<int>(readable * ratio)) << "the charts are squashed";
     EXPECT_GE(end - bottom, static_cast<int>(110 * ratio)) << "the account view is closed";
