@@ -1,10 +1,11 @@
 // The sample book with the Account tab open on a small screen and on HiDPI
 // screens (QT_SCALE_FACTOR 1.5 and 2), in the window's first size, filling
-// the screen as a maximised window does, and back: every chart's price pane
-// keeps a height at which it can be read, the last-price box stays clear of
-// the axis buttons, nothing stale shows under the chart grid, the account
-// view below the charts stays open, and the charts are drawn at the screen's
-// own resolution.
+// the screen as a maximised window does, and back: the chart grid keeps a
+// height at which its charts can be read, the account view with its order
+// list stays open below it, and at scale 2 the charts are drawn at the
+// screen's own resolution, not stretched from half of it. (The price axis's
+// boxes and the grid's remainder strips are proved by the painter and chart
+// view tests at every pane height and size.)
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
