@@ -251,7 +251,9 @@ std::optional<double> PriceAxis::LastPrice() const
 
 // The boxes of the buy, last and sell prices (those shown), each wanted
 // where its price row puts it (buy above its row, sell below, last centred),
-// set apart where they would overlap and kept inside the axis.
+// set apart where they would overlap and kept on the axis between its upper
+// and lower buttons with their captions. A box the space between them
+// cannot hold is left out (its line still reaches the axis).
 std::vector<PriceAxis::Tag> PriceAxis::PlaceTags() const
 {
     std::vector<Tag> tags;
@@ -274,10 +276,23 @@ std::vector<PriceAxis::Tag> PriceAxis::PlaceTags() const
     std::vector<painter::LabelSpan> spans;
     for (const Tag& tag : tags)
         spans.push_back({tag.wantedTop, h});
-    const std::vector<int> tops = painter::SpreadLabels(spans, g.priceAxisRect.top, g.pricePaneRect.bottom);
-    for (size_t i = 0; i < tags.size(); ++i)
+    const auto [low, high] = FreeStrip();
+    const std::vector<int> tops = painter::SpreadLabels(spans, low, high);
+    std::vector<Tag> placed;
+    for (size_t i = 0; i < tags.size(); ++i) {
         tags[i].top = tops[i];
-    return tags;
+        if (tops[i] >= low && tops[i] + h <= high)
+            placed.push_back(tags[i]);
+    }
+    return placed;
+}
+
+// The rows of the axis between the bands of its buttons (top inclusive,
+// bottom exclusive).
+std::pair<int, int> PriceAxis::FreeStrip() const
+{
+    const std::array<std::pair<int, int>, 2> buttons = ButtonBands();
+    return {buttons[0].second, std::max(buttons[0].second, buttons[1].first)};
 }
 
 // The rows the last-price, buy and sell boxes cover on the axis (top
@@ -395,7 +410,10 @@ void PriceAxis::DrawTagBoxes()
             CBrush fill(color);
             m_dc.SelectObject(&outline);
             m_dc.SelectObject(&fill);
-            const POINT pointer[] = {{g.priceAxisRect.left, tag.row}, {box.left, box.top}, {box.left, box.bottom - 1}};
+            // Where the price's row lies under a button, the pointer ends at the button's edge.
+            const auto [low, high] = FreeStrip();
+            const int row = std::clamp(tag.row, low, high - 1);
+            const POINT pointer[] = {{g.priceAxisRect.left, row}, {box.left, box.top}, {box.left, box.bottom - 1}};
             m_dc.Polygon(pointer, 3);
         }
         m_dc.FillSolidRect(box, color);

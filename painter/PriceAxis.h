@@ -57,6 +57,7 @@ private:
     std::vector<Tag> PlaceTags() const;
     std::vector<std::pair<int, int>> TagBands() const;
     std::array<std::pair<int, int>, 2> ButtonBands() const;
+    std::pair<int, int> FreeStrip() const;
     std::vector<Word> PlaceWords() const;
     void DrawMarginHandles(int top, bool fromPane);
     void DrawLabels();

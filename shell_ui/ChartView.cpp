@@ -19,7 +19,9 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <vector>
 
 const CPoint ChartView::kMouseOutside(-1000, -1000);
 
@@ -30,13 +32,11 @@ ChartView::ChartView(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    // The buffer is made once, the size of the whole desktop.
+    // The buffer is made once, the size of the whole desktop, at the
+    // screen's pixel density.
     const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    m_backImage = QImage(width, height, QImage::Format_RGB32);
-    m_backImage.fill(Qt::black);
-    m_backDC = std::make_unique<CDC>(&m_backImage);
-    m_savedDC = m_backDC->SaveDC();
+    MakeBackBuffer(QSize(width, height), devicePixelRatioF());
     RegisterCommands();
     auto* print = new QAction(this);
     print->setShortcut(QKeySequence::Print);
@@ -170,8 +170,12 @@ void ChartView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (Rows() >= 1 || Columns() >= 1) {
-        if (!m_suppressBlit)
-            painter.drawImage(event->rect(), m_backImage, event->rect());
+        if (!m_suppressBlit) {
+            const QRect r = event->rect();
+            const qreal ratio = m_backImage.devicePixelRatio();
+            painter.drawImage(QRectF(r), m_backImage,
+                              QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+        }
         return;
     }
     painter.end();
@@ -179,19 +183,43 @@ void ChartView::paintEvent(QPaintEvent* event)
     PaintStartPicture(dc, CRect(0, 0, width(), height()), QRNApp::Get() ? QRNApp::GetAppMode() : -1);
 }
 
+// The back buffer: `logical` pixels of the view at `ratio` device pixels
+// each, so that charts are drawn at the screen's own resolution; what the
+// buffer held is kept.
+void ChartView::MakeBackBuffer(QSize logical, qreal ratio)
+{
+    if (m_backDC) {
+        m_backDC->RestoreDC(m_savedDC);
+        m_backDC.reset();
+    }
+    const QImage old = m_backImage;
+    m_backImage = QImage(static_cast<int>(std::ceil(logical.width() * ratio)),
+                         static_cast<int>(std::ceil(logical.height() * ratio)), QImage::Format_RGB32);
+    m_backImage.setDevicePixelRatio(ratio);
+    m_backImage.fill(Qt::black);
+    if (!old.isNull())
+        QPainter(&m_backImage).drawImage(QPointF(0, 0), old);
+    m_backDC = std::make_unique<CDC>(&m_backImage);
+    m_savedDC = m_backDC->SaveDC();
+}
+
+QSize ChartView::BackBufferSize() const
+{
+    return (QSizeF(m_backImage.size()) / m_backImage.devicePixelRatio()).toSize();
+}
+
+void ChartView::FollowScreen()
+{
+    const QSize have = BackBufferSize();
+    const qreal ratio = devicePixelRatioF();
+    // The desktop grew, or the view went to a screen of another density, since the buffer was made.
+    if (width() > have.width() || height() > have.height() || ratio != m_backImage.devicePixelRatio())
+        MakeBackBuffer(QSize(std::max(width(), have.width()), std::max(height(), have.height())), ratio);
+}
+
 void ChartView::DrawChart(int chartId)
 {
-    if (width() > m_backImage.width() || height() > m_backImage.height()) {
-        // The desktop grew since the buffer was made: follow it.
-        m_backDC.reset();
-        QImage grown(std::max(width(), m_backImage.width()), std::max(height(), m_backImage.height()),
-                     QImage::Format_RGB32);
-        grown.fill(Qt::black);
-        QPainter(&grown).drawImage(0, 0, m_backImage);
-        m_backImage = grown;
-        m_backDC = std::make_unique<CDC>(&m_backImage);
-        m_savedDC = m_backDC->SaveDC();
-    }
+    FollowScreen();
     const CRect client(0, 0, width(), height());
     if (IsSoloMode()) {
         // Every chart (-1) is the solo chart while the book shows one alone.
@@ -237,7 +265,24 @@ CRect ChartView::DrawGrid(int chartId, const CRect& client)
             painted.UnionRect(painted, cell);
         }
     }
+    for (const CRect& strip : RemainderStrips(client, rows, columns)) {
+        m_backDC->FillSolidRect(strip, SystemColor(COLOR_BTNFACE));
+        painted.UnionRect(painted, strip);
+    }
     return painted;
+}
+
+std::vector<CRect> ChartView::RemainderStrips(const CRect& client, int rows, int columns)
+{
+    const CSize cell = CellSize(client.Width(), client.Height(), rows, columns);
+    const int right = client.left + cell.cx * std::max(1, columns);
+    const int bottom = client.top + cell.cy * std::max(1, rows);
+    std::vector<CRect> strips;
+    if (right < client.right)
+        strips.emplace_back(right, client.top, client.right, client.bottom);
+    if (bottom < client.bottom)
+        strips.emplace_back(client.left, bottom, right, client.bottom);
+    return strips;
 }
 
 void ChartView::PaintCell(const CRect& cell, CChart* chart, bool active)

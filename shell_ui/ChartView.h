@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class CChart;
 class CDC;
@@ -70,6 +71,12 @@ public:
     static CSize CellSize(int clientWidth, int clientHeight, int rows, int columns);
     // Where a cell is painted: the remainder strip right and below stays outside.
     static CRect CellPaintRect(CPoint cell, int clientWidth, int clientHeight, int rows, int columns);
+    // The strips right of the last column and below the last row that no
+    // cell covers; painted with the grid.
+    static std::vector<CRect> RemainderStrips(const CRect& client, int rows, int columns);
+    // The back buffer's size in the view's pixels (it holds devicePixelRatio
+    // times as many).
+    QSize BackBufferSize() const;
     // Where a cell takes mouse events: the last column and row reach the edges.
     static CRect CellHitRect(CPoint cell, int clientWidth, int clientHeight, int rows, int columns);
     // The cell whose hit rectangle holds the point; (-1, -1) for none.
@@ -203,6 +210,9 @@ private:
     std::unique_ptr<BookPainterHost> m_host;
     CPoint m_pressCell{0, 0};
     CPoint m_mousePoint{0, 0};
+    void MakeBackBuffer(QSize logical, qreal ratio);
+    void FollowScreen();
+
     QImage m_backImage;
     std::unique_ptr<CDC> m_backDC;
     int m_savedDC = 0;

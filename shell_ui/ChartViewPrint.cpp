@@ -37,7 +37,8 @@ void ChartView::PrintTo(QPagedPaintDevice& device)
         return;
     QPainter painter(&device);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, picture.cx, picture.cy), m_backImage, QRect(0, 0, width, height));
+    const qreal ratio = m_backImage.devicePixelRatio();
+    painter.drawImage(QRectF(0, 0, picture.cx, picture.cy), m_backImage, QRectF(0, 0, width * ratio, height * ratio));
 }
 
 void ChartView::OnFilePrint(bool withDialog)

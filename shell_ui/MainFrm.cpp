@@ -437,12 +437,10 @@ void MainFrame::ShowAccountingPane(bool open)
     const int client = OuterSpace();
     int accounting = FrameLayout::DefaultAccountingHeight(Dpi());
     ReadPrefInt("VAL_SPLITTER_ACCOUNTING_HEIGHT", accounting);
-    const std::optional<int> top = FrameLayout::AccountingTopHeight(open, client, accounting);
-    if (!top)
-        return;
+    const int top = FrameLayout::AccountingTopHeight(open, client, accounting, Dpi());
     if (open)
-        m_accountingTop = *top;
-    m_outer->setSizes({*top, std::max(0, client - *top)});
+        m_accountingTop = top;
+    m_outer->setSizes({top, std::max(0, client - top)});
 }
 
 void MainFrame::ApplySplitterLayout()
@@ -454,7 +452,7 @@ void MainFrame::ApplySplitterLayout()
     const int clientWidth = InnerSpace();
     const int clientHeight = OuterSpace();
     const FrameLayout::Sizes sizes =
-        FrameLayout::Apply(m_layout.State(), m_panelWidth, clientWidth, clientHeight, accounting, OuterTopHeight());
+        FrameLayout::Apply(m_layout.State(), m_panelWidth, clientWidth, clientHeight, accounting, Dpi());
     m_inner->setSizes({sizes.panelWidth, std::max(0, clientWidth - sizes.panelWidth)});
     if (sizes.accountingOpen)
         m_accountingTop = sizes.topHeight;
@@ -475,11 +473,19 @@ void MainFrame::OnSplitterMoved()
     WritePrefInt("VAL_SPLITTER_ACCOUNTING_HEIGHT", accounting);
 }
 
+// A resize lays the panes out anew: the accounting view stays open while the
+// user pulled it open, and while the Account tab, which works in it, is shown.
 void MainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (GetSafeActiveDocument() && m_controlPanel && isVisible())
-        ShowAccountingPane(ReadPrefLittleBool("ACCOUNTING_PULLED_OPEN"));
+        ShowAccountingPane(ReadPrefLittleBool("ACCOUNTING_PULLED_OPEN") || AccountTabShown());
+}
+
+bool MainFrame::AccountTabShown() const
+{
+    const auto* panel = qobject_cast<const ControlFrm*>(m_controlPanel.data());
+    return panel && InnerPanelWidth() > 0 && panel->SelectedKind() == TAB_ACCOUNT;
 }
 
 // ---- Dropped files ------------------------------------------------------------------------

@@ -191,6 +191,7 @@ private:
     void ApplyInitialSizes();
     int InnerSpace() const;
     int OuterSpace() const;
+    bool AccountTabShown() const;
     int Dpi() const;
     // The installed user registry, or one in the data folder when none is.
     UserRegistry& Registry();

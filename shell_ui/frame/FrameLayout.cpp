@@ -1,5 +1,6 @@
 #include "shell_ui/frame/FrameLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 void FrameLayout::Next()
@@ -49,20 +50,42 @@ int FrameLayout::DefaultAccountingHeight(int dpiY)
     return static_cast<int>(std::lround(270.0 * dpiY / 96.0));
 }
 
-std::optional<int> FrameLayout::AccountingTopHeight(bool open, int clientHeight, int accountingHeight)
+namespace {
+
+constexpr double kLeastChartsHeight = 320.0;      // at 96 dots per inch
+constexpr double kLeastAccountingHeight = 120.0;  // at 96 dots per inch
+
+int AtDpi(double pixels, int dpiY)
 {
+    return static_cast<int>(std::lround(pixels * dpiY / 96.0));
+}
+
+} // namespace
+
+int FrameLayout::LeastChartsHeight(int dpiY)
+{
+    return AtDpi(kLeastChartsHeight, dpiY);
+}
+
+int FrameLayout::LeastAccountingHeight(int dpiY)
+{
+    return AtDpi(kLeastAccountingHeight, dpiY);
+}
+
+int FrameLayout::AccountingTopHeight(bool open, int clientHeight, int accountingHeight, int dpiY)
+{
+    const int client = std::max(0, clientHeight);
     if (!open)
-        return clientHeight;
-    if (clientHeight >= accountingHeight)
-        return clientHeight - accountingHeight;
-    return std::nullopt;
+        return client;
+    const int wanted = client - std::max(0, accountingHeight);
+    const int least = std::min(LeastChartsHeight(dpiY), client - LeastAccountingHeight(dpiY));
+    return std::clamp(std::max(wanted, least), 0, client);
 }
 
 FrameLayout::Sizes FrameLayout::Apply(int state, int panelWidth, int clientWidth, int clientHeight,
-                                      int accountingHeight, int currentTop)
+                                      int accountingHeight, int dpiY)
 {
     Sizes sizes;
-    int top = currentTop;
     switch (state) {
     case 0:
         sizes.panelWidth = panelWidth;
@@ -70,18 +93,15 @@ FrameLayout::Sizes FrameLayout::Apply(int state, int panelWidth, int clientWidth
         break;
     case 1:
         sizes.panelWidth = 0;
-        top = clientHeight;
         break;
     case 2:
         sizes.panelWidth = clientWidth;
-        top = clientHeight;
         break;
     default:
         sizes.panelWidth = 0;
-        top = 0;
         sizes.accountingOpen = true;
         break;
     }
-    sizes.topHeight = AccountingTopHeight(sizes.accountingOpen, clientHeight, accountingHeight).value_or(top);
+    sizes.topHeight = AccountingTopHeight(sizes.accountingOpen, clientHeight, accountingHeight, dpiY);
     return sizes;
 }

@@ -9,8 +9,6 @@
 // Pure arithmetic: the frame applies the sizes to its splitters.
 #pragma once
 
-#include <optional>
-
 class FrameLayout {
 public:
     static constexpr int kStateCount = 4;
@@ -33,11 +31,18 @@ public:
     // to the nearest pixel.
     static int DefaultAccountingHeight(int dpiY);
 
+    // The least height the upper row (the charts) keeps while the
+    // accounting view is open: 320 pixels at 96 dots per inch, enough for a
+    // grid of two rows of charts whose price panes can be read. The
+    // accounting view gives way first, down to its own least height (120
+    // pixels at 96 dots per inch: its buttons and the first rows of its
+    // list); below that the two share the shortage.
+    static int LeastChartsHeight(int dpiY);
+    static int LeastAccountingHeight(int dpiY);
+
     // The height of the upper splitter row (charts and control panel) once
-    // the accounting view is opened or closed in a client of that height;
-    // nullopt when the row keeps the height it has (opening in a client
-    // lower than the accounting view).
-    static std::optional<int> AccountingTopHeight(bool open, int clientHeight, int accountingHeight);
+    // the accounting view is opened or closed in a client of that height.
+    static int AccountingTopHeight(bool open, int clientHeight, int accountingHeight, int dpiY);
 
     // The sizes a state gives the splitters.
     struct Sizes {
@@ -45,10 +50,7 @@ public:
         int topHeight = 0;        // the outer splitter's first row
         bool accountingOpen = false;
     };
-    // currentTop: the upper row's height before the change (kept where the
-    // accounting view cannot open in a low client).
-    static Sizes Apply(int state, int panelWidth, int clientWidth, int clientHeight, int accountingHeight,
-                       int currentTop);
+    static Sizes Apply(int state, int panelWidth, int clientWidth, int clientHeight, int accountingHeight, int dpiY);
 
 private:
     int m_state = 0;

@@ -287,41 +287,83 @@ TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
     }
 }
 
-// The last-price box at the foot of the axis, where the "Down" and "Short"
-// buttons stand: the box lies over them whole, holding nothing but its
-// colour and its text.
-TEST_F(PriceAxisTest, LastPriceBoxLiesWholeOverTheAxisButtons)
+// The last-price box never covers the axis buttons or their captions, at any
+// pane height and ruler font: where its price lies under a button, the box
+// stands beside the button and points towards its price; where the pane is
+// too short to hold it between the buttons, it is left out.
+TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
 {
     constexpr COLORREF kLast = RGB(250, 120, 0);
-    for (const double close : {100.0, 100.5, 110.0}) {
-        SCOPED_TRACE(close);
-        auto chart = RangeChart();
-        ChartPrefsData& p = chart->MutablePrefs();
-        p.VAL_CHART_SHOW_LAST_LINE = 1;
-        p.PEN_CHART_LAST_LINE = LOGPEN{PS_SOLID, {1, 0}, kLast};
-        {
-            const auto daily = chart->Daily();
-            daily->back().SetClose(close);
-        }
-        chart->RebuildBars(qrn::test::FirstDailyBar(*chart).GetDate());
-        PaintSurface surface(800, 260);  // a short pane: its margins are thinner than the buttons
-        Paint(*chart, surface);
-        const CRect axis = chart->GetArea(11);
-        std::optional<CRect> box;
-        for (const DcRecord& r : surface.Dc().RecordsOf("FillSolidRect"))
-            if (r.color == kLast && r.rect.right == axis.right)
-                box = r.rect;
-        ASSERT_TRUE(box.has_value());
-        const int row = chart->PriceToPoint(close);
-        EXPECT_TRUE(box->top <= row && row < box->bottom) << "the box stands on its price";
-        int text = 0;
-        for (int y = box->top; y < box->bottom; ++y)
-            for (int x = box->left; x < box->right; ++x) {
-                const COLORREF c = surface.Pixel(x, y);
-                ASSERT_TRUE(c == kLast || c == p.COLOR_RULER_FG) << "at " << x << "," << y;
-                text += c == p.COLOR_RULER_FG ? 1 : 0;
+    struct Case {
+        int height;      // of the whole chart
+        LONG fontTenths; // the ruler font's size
+        bool boxShown;   // the pane is tall enough to hold it
+    };
+    const Case cases[] = {{600, 80, true}, {300, 80, true}, {260, 85, true}, {200, 85, true},
+                          {170, 80, false}, {150, 100, false}, {110, 85, false}};
+    for (const Case& c : cases) {
+        for (const double close : {100.0, 100.5, 105.0, 109.6, 110.0}) {
+            SCOPED_TRACE(::testing::Message() << "height " << c.height << ", font " << c.fontTenths
+                                              << ", close " << close);
+            auto chart = RangeChart();
+            ChartPrefsData& p = chart->MutablePrefs();
+            p.VAL_CHART_SHOW_LAST_LINE = 1;
+            p.PEN_CHART_LAST_LINE = LOGPEN{PS_SOLID, {1, 0}, kLast};
+            p.FONT_RULER_FG.lfHeight = c.fontTenths;
+            {
+                const auto daily = chart->Daily();
+                daily->back().SetClose(close);
             }
-        EXPECT_GT(text, 20) << "the price is written in the box";
+            chart->RebuildBars(qrn::test::FirstDailyBar(*chart).GetDate());
+            PaintSurface surface(800, c.height);
+            Paint(*chart, surface);
+            const CRect axis = chart->GetArea(11);
+            std::optional<CRect> box;
+            for (const DcRecord& r : surface.Dc().RecordsOf("FillSolidRect"))
+                if (r.color == kLast && r.rect.right == axis.right)
+                    box = r.rect;
+            // The buttons, their captions and the captions' text boxes above the lower buttons.
+            const int h = chart->GetArea(28).Height();
+            const int freeTop = std::max({chart->GetArea(18).bottom, chart->GetArea(22).bottom,
+                                          chart->GetArea(27).bottom, chart->GetArea(29).bottom});
+            const int freeFoot = std::min({chart->GetArea(17).top - h, chart->GetArea(21).top - h,
+                                           chart->GetArea(28).top, chart->GetArea(30).top});
+            const bool room = freeFoot - freeTop >= h;
+            EXPECT_TRUE(room || !c.boxShown) << "no room between the buttons";
+            ASSERT_EQ(box.has_value(), room);
+            if (!box)
+                continue;
+            std::vector<CRect> taken;
+            for (int area : {17, 18, 21, 22, 27, 28, 29, 30})
+                taken.push_back(chart->GetArea(area));
+            for (int area : {17, 21}) {
+                const CRect button = chart->GetArea(area);
+                taken.emplace_back(button.left, button.top - h, button.right, button.top);
+            }
+            for (const CRect& other : taken) {
+                CRect common;
+                EXPECT_FALSE(common.IntersectRect(*box, other))
+                    << "the box " << box->top << ".." << box->bottom << " covers " << other.top << ".." << other.bottom;
+            }
+            for (const DcRecord& r : surface.Dc().RecordsOf("Polygon")) {
+                if (r.brush.lbColor != kLast)
+                    continue;
+                for (const CPoint& point : r.points)
+                    for (const CRect& other : taken)
+                        EXPECT_FALSE(other.top <= point.y && point.y < other.bottom && other.left <= point.x &&
+                                     point.x < other.right)
+                            << "the pointer reaches into a button at " << point.x << "," << point.y;
+            }
+            const int row = chart->PriceToPoint(close);
+            const bool onItsRow = box->top <= row && row < box->bottom;
+            const bool pointed = box->left > axis.left;
+            EXPECT_TRUE(onItsRow || pointed) << "the box neither stands on its price nor points at it";
+            int text = 0;
+            for (int y = box->top; y < box->bottom; ++y)
+                for (int x = box->left; x < box->right; ++x)
+                    text += surface.Pixel(x, y) == p.COLOR_RULER_FG ? 1 : 0;
+            EXPECT_GT(text, 20) << "the price is written in the box";
+        }
     }
 }
 

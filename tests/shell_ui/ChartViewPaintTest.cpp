@@ -118,6 +118,39 @@ TEST_F(ChartViewTest, OnlyTheActiveChartHasARaisedFrame)
     EXPECT_EQ(PixelOf(buffer, a.left, a.top), SystemColor(COLOR_3DSHADOW));
 }
 
+// Cells are sized by whole pixels; the strips right of and below them are
+// painted with the grid whenever a chart is drawn, so nothing an earlier,
+// larger view left in the buffer shows there after a resize.
+TEST_F(ChartViewTest, TheStripsBesideTheCellsArePaintedWithTheGrid)
+{
+    struct Case {
+        int width;
+        int height;
+    };
+    for (int n = 0; n < 4; ++n)
+        AddChart(30);
+    ShowGrid();
+    ASSERT_EQ(doc->GetGridRows(), 2);
+    ASSERT_EQ(doc->GetGridColumns(), 2);
+    for (const Case c : {Case{801, 403}, Case{800, 401}, Case{803, 400}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << " by " << c.height);
+        view->resize(c.width + 40, c.height + 40);
+        view->DrawChart(-1);
+        view->BackDC().FillSolidRect(CRect(0, 0, c.width + 40, c.height + 40), RGB(255, 0, 255));
+        view->resize(c.width, c.height);
+        // One chart drawn, as a resize draws them one by one.
+        view->DrawChart(doc->GetCharts().front()->GetChartId());
+        const CSize cell = ChartView::CellSize(c.width, c.height, 2, 2);
+        const std::vector<CRect> strips = ChartView::RemainderStrips(CRect(0, 0, c.width, c.height), 2, 2);
+        EXPECT_EQ(strips.size(), static_cast<size_t>((c.width % 2 ? 1 : 0) + (c.height % 2 ? 1 : 0)));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (x >= 2 * cell.cx || y >= 2 * cell.cy) {
+                    ASSERT_EQ(PixelOf(view->BackBuffer(), x, y), SystemColor(COLOR_BTNFACE)) << x << "," << y;
+                }
+    }
+}
+
 TEST_F(ChartViewTest, DrawingOneChartLeavesTheOtherCellsAlone)
 {
     const auto first = AddChart();

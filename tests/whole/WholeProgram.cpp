@@ -262,7 +262,10 @@ QImage XDisplay::WindowShot(const QString& windowId) const
 
 // ---- WholeProgram -----------------------------------------------------------
 
-WholeProgram::WholeProgram(Options options) : m_options(std::move(options)) {}
+WholeProgram::WholeProgram(Options options)
+    : m_options(std::move(options)), m_display(m_options.screen.width(), m_options.screen.height())
+{
+}
 
 WholeProgram::~WholeProgram()
 {

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -94,6 +95,8 @@ public:
         // program keeps the caller's locale, but for its dates, which are
         // always the plain locale's.
         bool plainLocale = false;
+        // The virtual screen's size in pixels.
+        QSize screen{1280, 800};
     };
 
     // The program's data folder in its private home (settings, logs, caches).

@@ -71,18 +71,45 @@ TEST(FrameLayout, EachStateGivesItsSplitterSizes)
     for (const Case& c : {Case{0, 290, 530, true}, Case{1, 0, 800, false}, Case{2, 1000, 800, false},
                           Case{3, 0, 530, true}}) {
         SCOPED_TRACE(c.state);
-        const FrameLayout::Sizes sizes = FrameLayout::Apply(c.state, 290, 1000, 800, 270, 600);
+        const FrameLayout::Sizes sizes = FrameLayout::Apply(c.state, 290, 1000, 800, 270, 96);
         EXPECT_EQ(sizes.panelWidth, c.panel);
         EXPECT_EQ(sizes.topHeight, c.top);
         EXPECT_EQ(sizes.accountingOpen, c.open);
     }
 }
 
-TEST(FrameLayout, AClientLowerThanTheAccountingViewKeepsTheUpperRow)
+// In a low client the charts keep a least height (320 pixels at 96 dots per
+// inch) and the accounting view gives way first, down to its own least
+// height (120); below that the charts give way too.
+TEST(FrameLayout, ALowClientKeepsTheChartsReadableAndTheAccountingViewGivesWayFirst)
 {
-    EXPECT_FALSE(FrameLayout::AccountingTopHeight(true, 200, 270).has_value());
-    EXPECT_EQ(FrameLayout::Apply(0, 290, 1000, 200, 270, 150).topHeight, 150);
-    // State 3 first sets the row to 0, and the view cannot open over it.
-    EXPECT_EQ(FrameLayout::Apply(3, 290, 1000, 200, 270, 150).topHeight, 0);
-    EXPECT_EQ(FrameLayout::AccountingTopHeight(false, 200, 270), 200);
+    struct Case {
+        int client;
+        int accounting;
+        int dpi;
+        int top;
+    };
+    const Case cases[] = {
+        {800, 270, 96, 530},  // room for both
+        {590, 270, 96, 320},  // the accounting view gives way
+        {440, 270, 96, 320},  // down to its least height
+        {400, 270, 96, 280},  // then the charts too
+        {200, 270, 96, 80},   // lower than the accounting view
+        {100, 270, 96, 0},
+        {0, 270, 96, 0},
+        {1000, 600, 96, 400}, // a view dragged tall keeps its height while the charts are readable
+        {1000, 600, 192, 640},
+        {700, 540, 192, 460}, // both least heights at 192 dots per inch: 640 and 240
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.client << " " << c.accounting << " " << c.dpi);
+        EXPECT_EQ(FrameLayout::AccountingTopHeight(true, c.client, c.accounting, c.dpi), c.top);
+        EXPECT_EQ(FrameLayout::Apply(0, 290, 1000, c.client, c.accounting, c.dpi).topHeight, c.top);
+        EXPECT_EQ(FrameLayout::Apply(3, 290, 1000, c.client, c.accounting, c.dpi).topHeight, c.top);
+        // Closed, the charts take the whole client.
+        EXPECT_EQ(FrameLayout::AccountingTopHeight(false, c.client, c.accounting, c.dpi), c.client);
+        EXPECT_EQ(FrameLayout::Apply(1, 290, 1000, c.client, c.accounting, c.dpi).topHeight, c.client);
+    }
+    EXPECT_EQ(FrameLayout::LeastChartsHeight(96), 320);
+    EXPECT_EQ(FrameLayout::LeastAccountingHeight(144), 180);
 }

@@ -23,6 +23,8 @@
 #include "shell_ui/frame/FrameCommandRules.h"
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/MainMenuButtons.h"
+#include "shell_ui/panel/ControlFrm.h"
+#include "shell_ui/panel/ControlTabBar.h"
 #include "shell_ui/frame/RecentFileMenu.h"
 #include "shell_ui/frame/StatusReadout.h"
 #include "shell_ui/frame/WindowPlacement.h"
@@ -48,6 +50,9 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -229,6 +234,52 @@ TEST_F(MainFrameTest, F6CyclesTheLayoutStatesAndTheFirstChangeUsesTheNarrowPanel
     EXPECT_EQ(frame->Layout().State(), 0);
     frame->Router().Dispatch(ID_LAYOUT_TOGGLE_0);
     EXPECT_EQ(frame->Layout().State(), 1);
+}
+
+// The Account tab works in the accounting view: while it is shown, no resize
+// (a maximised window, one made small) closes the view, though the user never
+// pulled it open; in a small window the charts keep their least height and
+// the view gives way.
+TEST_F(MainFrameTest, ResizesKeepTheAccountTabsViewOpenAndTheChartsReadable)
+{
+    const auto pulledOpen = [] {
+        bool open = false;
+        GetPref("ACCOUNTING_PULLED_OPEN", &open, sizeof open, PREF_LITTLE_BOOL, -1);
+        return open;
+    };
+    const bool closed = false;
+    SetPref("ACCOUNTING_PULLED_OPEN", &closed, sizeof closed, PREF_LITTLE_BOOL, -1);
+    OpenFrame();
+    auto* panel = qobject_cast<ControlFrm*>(frame->GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    QTabBar* tabs = panel->TabBar();
+    for (int i = 0; i < tabs->count() && panel->SelectedKind() != TAB_ACCOUNT; ++i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        Settle();
+    }
+    ASSERT_EQ(panel->SelectedKind(), TAB_ACCOUNT);
+    ASSERT_FALSE(pulledOpen());
+    EXPECT_EQ(frame->GetAccountingView()->height(), 270) << "the Account tab opens the view";
+    struct Size {
+        int width;
+        int height;
+        bool roomForBoth;
+    };
+    for (const Size size : {Size{1900, 1150, true}, Size{921, 489, false}, Size{1024, 700, true}, Size{1600, 1000, true}}) {
+        SCOPED_TRACE(::testing::Message() << size.width << " by " << size.height);
+        frame->resize(size.width, size.height);
+        Settle();
+        const int charts = frame->OuterTopHeight();
+        const int accounting = frame->GetAccountingView()->height();
+        EXPECT_GE(accounting, FrameLayout::LeastAccountingHeight(96)) << "the resize closed the accounting view";
+        const auto* outer = qobject_cast<QSplitter*>(frame->centralWidget());
+        ASSERT_NE(outer, nullptr);
+        const int space = outer->height() - outer->handleWidth();
+        EXPECT_GE(charts, std::min(FrameLayout::LeastChartsHeight(96), space - accounting));
+        if (size.roomForBoth) {
+            EXPECT_GE(charts, FrameLayout::LeastChartsHeight(96));
+        }
+    }
 }
 
 TEST_F(MainFrameTest, FirstRunHidesTheOpenChartBarAndStocksBarsLackTheIntradayButtons)
