@@ -185,6 +185,27 @@ TEST_F(FrameMessagesTest, SymbolNotFoundDeletesTheChartBeforeAskingToSearch)
     EXPECT_NE(boxes.Shown().back().text.find("[ (Unknown) ]"), std::string::npos);
 }
 
+// No server answered for the chart: it stays, the book is not changed, and
+// the box says the service cannot be reached rather than that the symbol is
+// invalid.
+TEST_F(FrameMessagesTest, NoServerAnsweringKeepsTheChartAndSaysSo)
+{
+    const auto chart = AddChart("IBM", 3);
+    doc->SetModifiedFlag(false);
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.Answer(IDOK);
+    Message m = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kChartErrorNoAnswer));
+    target->Dispatch(m);
+    Drain();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Service Unreachable");
+    EXPECT_NE(boxes.Shown()[0].text.find("cannot be reached"), std::string::npos);
+    EXPECT_EQ(doc->GetChart(chart->GetChartId()), chart);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(lookedUp.empty());
+}
+
 TEST_F(FrameMessagesTest, AWholeChartIdTravelsInTheRecord)
 {
     const auto chart = AddChart("XYZ", 0);
