@@ -1,6 +1,7 @@
 // The time limits of the answers the data server owes: arithmetic on a
 // clock the test gives, and the client against a stand-in that holds its
 // history answers.
+#include "chart/ChartMessages.h"
 #include "marketdata/KDSAnswerDeadlines.h"
 #include "marketdata/KDSMessages.h"
 #include "tests/marketdata/ClientTestSupport.h"
