@@ -41,6 +41,7 @@ protected:
         return ids ? ids->trimmed().split('\n', Qt::SkipEmptyParts) : QStringList();
     }
     QString Log() const { return ReadFileText(program->DataFolder() + "/logdebug.txt"); }
+    QString ErrorLog() const { return ReadFileText(program->DataFolder() + "/logerror.txt"); }
 
     TempDir dir;
     std::string hold = dir.File("hold");
@@ -51,7 +52,7 @@ TEST_F(HistoryTimeLimitWholeTest, AHeldHistoryIsToldWithinTheLimitAndFillsTheCha
 {
     std::ofstream(hold) << "hold\n";
     WholeProgram::Options options;
-    options.programArguments = {"/logdebug"};
+    options.programArguments = {"/logdebug", "/logerror"};
     options.standinArguments = {"--history-hold-file", QString::fromStdString(hold)};
     options.environment = {{"QRN_KDS_ANSWER_MS", "4000"}};
     program = std::make_unique<WholeProgram>(options);
@@ -64,23 +65,24 @@ TEST_F(HistoryTimeLimitWholeTest, AHeldHistoryIsToldWithinTheLimitAndFillsTheCha
     ASSERT_FALSE(program->WaitForWindow(kNotInTime, 60s).isEmpty())
         << "no word that the history has not come\n"
         << Log().right(3000).toStdString();
-    EXPECT_TRUE(WaitUntil([&] { return Log().count("it is asked again") >= 2; }, 30s))
-        << Log().right(3000).toStdString();
-    for (int closed = 0; closed < 4 && !VisibleWindows(kNotInTime).isEmpty(); ++closed) {
-        program->Focus(VisibleWindows(kNotInTime).front());
-        program->Key("Return");
-        QThread::msleep(500);
-    }
-    EXPECT_TRUE(VisibleWindows(kNotInTime).isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return ErrorLog().count("it is asked again") >= 2; }, 30s))
+        << ErrorLog().right(3000).toStdString();
     const QImage waiting = program->SettledScreenshot();
     EXPECT_TRUE(program->ProgramRunning());
 
-    // The server answers: the charts fill.
+    // The server answers: the charts fill. (Until then a server that sends
+    // nothing at all is connected to again and asked again.)
     std::filesystem::remove(hold);
+    for (int closed = 0; closed < 20 && !VisibleWindows(kNotInTime).isEmpty(); ++closed) {
+        program->Focus(VisibleWindows(kNotInTime).front());
+        program->Key("Return");
+        QThread::msleep(300);
+    }
     const QImage filled =
         program->ScreenshotWhen([&](const QImage& shot) { return CountColours(shot, charts) > 12; }, 60s);
     EXPECT_FALSE(filled.isNull()) << "no chart filled once the server answered\n" << Log().right(3000).toStdString();
     EXPECT_TRUE(Log().contains("Worker Procssing KDSRequest::DAILYHISTORY response"));
+    EXPECT_TRUE(program->ProgramRunning());
     if (::testing::Test::HasFailure())
         waiting.save("whole-HistoryTimeLimit-waiting.png");
     EXPECT_TRUE(program->Stop(20s).has_value()) << program->ProgramErrors().toStdString();

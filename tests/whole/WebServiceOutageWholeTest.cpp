@@ -105,7 +105,7 @@ protected:
     WholeProgram::Options Options() const
     {
         WholeProgram::Options options;
-        options.programArguments = {"/logdebug"};
+        options.programArguments = {"/logdebug", "/logerror"};
         options.standinArguments = {"--web-outage-file", QString::fromStdString(outage)};
         options.environment = {{"QRN_YQ_TIMEOUT_MS", "1000"}, {"QRN_YQ_RETRY_MS", "2000"}};
         return options;
@@ -121,6 +121,7 @@ protected:
     }
 
     QString Log() const { return ReadFileText(program->DataFolder() + "/logdebug.txt"); }
+    QString ErrorLog() const { return ReadFileText(program->DataFolder() + "/logerror.txt"); }
     bool LogWhen(const std::function<bool(const QString&)>& seen, std::chrono::milliseconds timeout)
     {
         return WaitUntil([&] { return seen(Log()); }, timeout);
@@ -145,8 +146,8 @@ protected:
         }
         // Every chart's details are asked again, unanswered, more than once.
         const QString again = "YQ Did Not Answer the Symbol Spec";
-        EXPECT_TRUE(LogWhen([&](const QString& log) { return Count(log, again) >= 6; }, 120s))
-            << Log().right(3000).toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), again) >= 6; }, 120s))
+            << ErrorLog().right(3000).toStdString();
         EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
         EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0) << "no symbol is called invalid";
         program->Focus(box);
