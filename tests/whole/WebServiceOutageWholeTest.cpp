@@ -11,6 +11,8 @@
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "platform/core/Archive.h"
+#include "platform/framework/ScriptedMessageBox.h"
+#include "platform/framework/Services.h"
 #include "shell/BookFile.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
@@ -75,6 +77,11 @@ bool WriteBook(const std::string& path, const std::vector<std::string>& symbols,
     SetDataFolderOverride(scratch);
     bool written = false;
     {
+        // Opening a chart off line offers to connect: no.
+        ScriptedMessageBox boxes;
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            boxes.Answer(IDNO);
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
         QRNApp app;
         QRNDoc book;
         QRNDoc::SetActiveDocument(&book);
@@ -185,9 +192,9 @@ protected:
 
 TEST_P(WebServiceOutageWholeTest, TheSampleBookKeepsItsChartsAndFillsWhenTheServiceIsBack)
 {
-    BeginOutage();
     program = std::make_unique<WholeProgram>(Options());
     ASSERT_TRUE(program->Start()) << program->Failure();
+    BeginOutage();  // the stand-in follows it within a tenth of a second, long before the logon ends
     const QString frame = LogOnAndMeetTheMessage();
     ASSERT_FALSE(frame.isEmpty());
 
@@ -209,11 +216,11 @@ TEST_P(WebServiceOutageWholeTest, ASavedBookKeepsItsChartsAndStaysTheSameOnDisk)
     const std::string before = FileBytes(book);
     ASSERT_EQ(SymbolsInBook(book, scratch), (std::vector<std::string>{"IBM", "MSFT", "GOOG"}));
 
-    BeginOutage();
     WholeProgram::Options options = Options();
     options.programArguments << QString::fromStdString(book);
     program = std::make_unique<WholeProgram>(options);
     ASSERT_TRUE(program->Start()) << program->Failure();
+    BeginOutage();
     const QString frame = LogOnAndMeetTheMessage();
     ASSERT_FALSE(frame.isEmpty());
 
