@@ -11,8 +11,6 @@
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "platform/core/Archive.h"
-#include "platform/framework/ScriptedMessageBox.h"
-#include "platform/framework/Services.h"
 #include "shell/BookFile.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
@@ -77,16 +75,15 @@ bool WriteBook(const std::string& path, const std::vector<std::string>& symbols,
     SetDataFolderOverride(scratch);
     bool written = false;
     {
-        // Opening a chart off line offers to connect: no.
-        ScriptedMessageBox boxes;
-        for (std::size_t i = 0; i < symbols.size(); ++i)
-            boxes.Answer(IDNO);
-        ScopedService installed(static_cast<IMessageBox&>(boxes));
         QRNApp app;
         QRNDoc book;
         QRNDoc::SetActiveDocument(&book);
-        for (const std::string& symbol : symbols)
-            book.OpenChart(symbol, false, true);
+        for (const std::string& symbol : symbols) {
+            auto chart = std::make_shared<CChart>();
+            chart->SetSymbol(symbol);
+            book.AddChart(chart);
+            book.AddChartToGrid(chart->GetChartId());
+        }
         written = book.GetCharts().size() == symbols.size() && book.SaveBook(path);
         QRNDoc::SetActiveDocument(nullptr);
     }
