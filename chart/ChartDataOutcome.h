@@ -10,7 +10,12 @@ enum class HistoryErrorDecision {
     SwitchToDaily,  // no one-minute bars to show: the chart turned daily
     RemoveNoData,   // nothing to show: the chart leaves the book once told
     Remove,         // the chart leaves the book without a word
+    Unanswered,     // no answer in time: the chart shows what it holds while it is asked again
 };
+
+// The code of a chart's data error when no server answered in time (the
+// data clients' own, never a server's).
+inline constexpr int kNoAnswerCode = 504;
 
 // New bars or a moved last bar from live quotes, built into the display.
 struct LiveRebuildOutcome {

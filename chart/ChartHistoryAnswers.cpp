@@ -198,6 +198,11 @@ bool ChartDataFeed::HasIntradayBars() const
 
 HistoryErrorDecision ChartDataFeed::OnDailyHistoryError(int code)
 {
+    if (code == kNoAnswerCode) {
+        SetHistoryRequested(false);
+        OnDailyDataReady(false);
+        return HistoryErrorDecision::Unanswered;
+    }
     if (code == kTryLater || code == kNotFound || code == kServerError) {
         SetHistoryRequested(false);
         if (!HasDailyBars())
@@ -214,6 +219,11 @@ HistoryErrorDecision ChartDataFeed::OnDailyHistoryError(int code)
 
 HistoryErrorDecision ChartDataFeed::OnIntradayHistoryError(int code)
 {
+    if (code == kNoAnswerCode) {
+        SetHistoryRequested(false);
+        OnIntradayDataReady(false);
+        return HistoryErrorDecision::Unanswered;
+    }
     if (code == kTryLater || code == kNotFound) {
         SetHistoryRequested(false);
         if (HasIntradayBars()) {

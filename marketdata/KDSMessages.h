@@ -17,6 +17,10 @@ extern const UINT RWM_USER_INFO;
 // To the main window every eighth minute of the server clock (every minute
 // with "/forgetful"): time to send the keep-alive request.
 extern const UINT RWM_PXO_NOOP;
+// The code of RWM_SYMBOL_ERROR when no server answered for the chart
+// (refused, unreachable, timed out, a server error): the chart stays as it is
+// and its request is asked again later.
+inline constexpr int kChartErrorNoAnswer = 504;
 // wParam of the chart messages: the chart id in the high 16 bits, the code in the low.
 inline WPARAM ChartErrorParam(int chartId, int error)
 {

@@ -30,6 +30,8 @@ enum KDSError : std::int32_t {
     KDS_ERROR_DUPLICATE_USER = 7,
     KDS_ERROR_NOT_FOUND = 404,
     KDS_ERROR_INTERNAL = 500,
+    // The client's own: no answer came within the time limit (never on the wire).
+    KDS_ERROR_NO_ANSWER = 504,
 };
 
 // The log text of an error code ("(Error: OK) " ...); empty for code 6 and

@@ -38,6 +38,11 @@ QRNWorkerThreads::QRNWorkerThreads(KDSClientConfig config)
         if (how == KDSConnection::Announce::Quiet)
             return;
         m_statusChanged.Set();
+        if (!status.IsLoggedOn()) {
+            // A new connection owes nothing of the old one's.
+            std::lock_guard lock(m_deadlineLock);
+            m_deadlines.Clear();
+        }
         if (how == KDSConnection::Announce::Message)
             PostToMain(RWM_KDS_RESPOND_LOGON, static_cast<std::uintptr_t>(status.online & 0xFFFF),
                        status.MessageParam());
@@ -52,6 +57,7 @@ QRNWorkerThreads::QRNWorkerThreads(KDSClientConfig config)
     effects.appMode = [this] { return AppMode(); };
     m_connection = std::make_unique<KDSConnection>(m_loop->Transport(), m_loop->Timers(), m_clock, std::move(effects));
     ConfigureLoop(m_config);
+    m_deadlines.SetLimit(KDSAnswerLimitFromSettings());
 }
 
 QRNWorkerThreads::~QRNWorkerThreads()
@@ -224,13 +230,73 @@ double QRNWorkerThreads::WorkerCpuSeconds() const
 
 bool QRNWorkerThreads::PostKDSRequest(int kind, std::unique_ptr<KDSRequest> request)
 {
+    std::shared_ptr<KDSRequest> held(std::move(request));
+    if (!Send(kind, held))
+        return false;
+    if (held) {
+        std::lock_guard lock(m_deadlineLock);
+        m_deadlines.Asked(kind, *held, KDSAnswerDeadlines::Clock::now());
+    }
+    return true;
+}
+
+bool QRNWorkerThreads::Send(int kind, const std::shared_ptr<KDSRequest>& held)
+{
     if (!m_connection->Accepting())
         return false;
-    std::shared_ptr<KDSRequest> held(std::move(request));
     m_loop->Post([this, kind, held] {
         m_connection->Post(kind, held ? std::make_unique<KDSRequest>(*held) : nullptr);
     });
     return true;
+}
+
+void QRNWorkerThreads::SetAnswerLimit(KDSAnswerDeadlines::Duration limit)
+{
+    std::lock_guard lock(m_deadlineLock);
+    m_deadlines.SetLimit(limit);
+}
+
+std::size_t QRNWorkerThreads::OwedAnswers() const
+{
+    std::lock_guard lock(m_deadlineLock);
+    return m_deadlines.Count();
+}
+
+bool QRNWorkerThreads::CheckAnswerDeadlines(KDSResponseSink& host)
+{
+    std::vector<KDSAnswerDeadlines::Overdue> overdue;
+    long long limitMs = 0;
+    {
+        std::lock_guard lock(m_deadlineLock);
+        overdue = m_deadlines.TakeOverdue(KDSAnswerDeadlines::Clock::now());
+        limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadlines.Limit()).count();
+    }
+    bool remake = false;
+    for (const KDSAnswerDeadlines::Overdue& late : overdue) {
+        const std::string symbol = late.request.GetSymbol();
+        const int type = late.request.GetRequestType();
+        if (late.askedAgain) {
+            QRN_LOG_ERROR("The server has not answered request type %d for %s asked again either (%lld ms)%s\n",
+                          type, symbol.c_str(), limitMs,
+                          late.silent ? "; it has sent nothing at all since, so the connection is made again"
+                                      : "; it is not asked again");
+            remake = remake || late.silent;
+            continue;
+        }
+        QRN_LOG_ERROR("The server has not answered request type %d for %s within %lld ms; it is asked again.\n", type,
+                      symbol.c_str(), limitMs);
+        KDSResponse none;
+        none.SetType(type);
+        none.SetSymbol(symbol);
+        none.SetError(KDS_ERROR_NO_ANSWER);
+        host.HandleResponse(none);
+        const auto again = std::make_shared<KDSRequest>(late.request);
+        if (Send(late.kind, again)) {
+            std::lock_guard lock(m_deadlineLock);
+            m_deadlines.AskedAgain(late.kind, late.request, KDSAnswerDeadlines::Clock::now());
+        }
+    }
+    return remake;
 }
 
 bool QRNWorkerThreads::SendKeepAlive()
@@ -294,17 +360,22 @@ void QRNWorkerThreads::WorkerLoop()
             std::this_thread::sleep_for(kHostPoll);
             continue;
         }
-        if (!m_queue.Wait(kWorkerPoll))
-            continue;
-        m_workerBusy.store(true, std::memory_order_relaxed);
-        HandleBatch(batch);
+        const bool arrived = m_queue.Wait(kWorkerPoll);
+        if (arrived)
+            m_workerBusy.store(true, std::memory_order_relaxed);
+        const bool remake = HandleBatch(batch, arrived);
         m_workerBusy.store(false, std::memory_order_relaxed);
+        if (remake && !m_workerStop)
+            Reconnect();
     }
     m_workerClockSet = false;
     QRN_LOG_DEBUG("QRNWorkerThreads::KDSRespondWorker() Exiting\n");
 }
 
-void QRNWorkerThreads::HandleBatch(std::vector<KDSResponse>& batch)
+// Hands the records that arrived to the host, noting each as the answer to
+// its request, then checks the requests still owed an answer. True when the
+// connection is to be remade because nothing at all came back in time.
+bool QRNWorkerThreads::HandleBatch(std::vector<KDSResponse>& batch, bool arrived)
 {
     std::lock_guard hold(m_batchLock);
     KDSResponseSink* host;
@@ -313,14 +384,22 @@ void QRNWorkerThreads::HandleBatch(std::vector<KDSResponse>& batch)
         host = m_host;
     }
     if (!host)
-        return;
-    if (m_queue.TakeAll(batch))
-        m_loop->Post([this] { m_connection->ReadAgain(); });
-    for (const KDSResponse& record : batch) {
-        if (m_workerStop)
-            break;
-        host->HandleResponse(record);
+        return false;
+    if (arrived) {
+        if (m_queue.TakeAll(batch))
+            m_loop->Post([this] { m_connection->ReadAgain(); });
+        for (const KDSResponse& record : batch) {
+            if (m_workerStop)
+                break;
+            {
+                std::lock_guard lock(m_deadlineLock);
+                m_deadlines.Received(KDSAnswerDeadlines::Clock::now());
+                m_deadlines.Answered(record.GetType(), record.GetSymbol());
+            }
+            host->HandleResponse(record);
+        }
     }
+    return !m_workerStop && CheckAnswerDeadlines(*host);
 }
 
 bool QRNWorkerThreads::IsReaderBusy() const

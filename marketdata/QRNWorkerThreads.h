@@ -29,6 +29,7 @@
 // on or off, or it gives up (100 announced again, lParam 0).
 #pragma once
 
+#include "marketdata/KDSAnswerDeadlines.h"
 #include "marketdata/KDSRequest.h"
 #include "marketdata/KDSStatus.h"
 #include "marketdata/connection/KDSClientConfig.h"
@@ -129,8 +130,17 @@ public:
     std::vector<std::uint8_t> GetUpdatePayload() const;
 
     // Hands a request to the connection, which owns it from then on; false
-    // (the record is freed) when no connection is open or being made.
+    // (the record is freed) when no connection is open or being made. A
+    // request about one symbol (details, history) gets the answer time
+    // limit: when it passes, the host is handed an answer of the request's
+    // type with KDS_ERROR_NO_ANSWER and the request is asked once more; when
+    // that one passes its limit with nothing at all received since, the
+    // connection is made again.
     bool PostKDSRequest(int kind, std::unique_ptr<KDSRequest> request);
+    // The answer time limit (by default the settings' "KDS_ANSWER_MS", else
+    // QRN_KDS_ANSWER_MS, else a minute).
+    void SetAnswerLimit(KDSAnswerDeadlines::Duration limit);
+    std::size_t OwedAnswers() const;
     // The keep-alive request (user info), for the main window's RWM_PXO_NOOP.
     bool SendKeepAlive();
 
@@ -152,11 +162,16 @@ private:
     // for it, else `work` runs here when the loop does not run.
     void OnLoop(const std::function<void()>& work, bool start);
     void WorkerLoop();
-    // Takes the queued responses and hands them to the host.
-    void HandleBatch(std::vector<KDSResponse>& batch);
+    // Takes the queued responses, hands them to the host and checks the
+    // answers still owed; true when the connection is to be remade.
+    bool HandleBatch(std::vector<KDSResponse>& batch, bool arrived);
     void PostToMain(unsigned id, std::uintptr_t wParam, std::intptr_t lParam);
     void ForwardLookupResponse(const KDSResponse& record);
     void ConfigureLoop(const KDSClientConfig& config);
+    bool Send(int kind, const std::shared_ptr<KDSRequest>& request);
+    // Tells the host of the answers overdue and asks them again (worker
+    // thread); true when the connection is to be made again.
+    bool CheckAnswerDeadlines(KDSResponseSink& host);
 
     mutable std::mutex m_configLock;
     KDSClientConfig m_config;
@@ -167,6 +182,9 @@ private:
     std::string m_userName;
     std::string m_digest;
     std::vector<std::uint8_t> m_updatePayload;
+
+    mutable std::mutex m_deadlineLock;
+    KDSAnswerDeadlines m_deadlines;
 
     // Data responses waiting for the worker.
     KDSResponseQueue m_queue;

@@ -72,17 +72,38 @@ struct Client::Job {
     std::variant<YQHistoryRequest, SpecsJob, LookupJob> what;
 };
 
-std::chrono::milliseconds PollPeriodFromText(const std::string& text)
+std::chrono::milliseconds PeriodFromText(const std::string& text, std::chrono::milliseconds fallback)
 {
-    constexpr long long kShortest = 1000;
+    constexpr long long kShortest = 100;
     constexpr long long kLongest = 3600000;
-    const std::chrono::milliseconds fallback = ClientConfig{}.pollPeriod;
     char* end = nullptr;
     const long long ms = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || end == text.c_str() || *end != '\0')
         return fallback;
     return std::chrono::milliseconds(std::clamp(ms, kShortest, kLongest));
 }
+
+std::chrono::milliseconds PollPeriodFromText(const std::string& text)
+{
+    constexpr std::chrono::milliseconds kShortest{1000};
+    return std::max(kShortest, PeriodFromText(text, ClientConfig{}.pollPeriod));
+}
+
+namespace {
+
+// The text of a setting, else of the environment variable; false when neither is set.
+bool SettingOrVariable(const char* key, const char* variable, std::string& text)
+{
+    if (GetPrefString(key, text) && !text.empty())
+        return true;
+    const char* env = std::getenv(variable);
+    if (!env || !*env)
+        return false;
+    text = env;
+    return true;
+}
+
+} // namespace
 
 ClientConfig ClientConfig::FromSettings()
 {
@@ -97,6 +118,15 @@ ClientConfig ClientConfig::FromSettings()
         config.pollPeriod = PollPeriodFromText(period);
     else if (const char* env = std::getenv(kPollPeriodVariable); env && *env)
         config.pollPeriod = PollPeriodFromText(env);
+    std::string text;
+    if (SettingOrVariable(kTimeoutKey, kTimeoutVariable, text)) {
+        const std::chrono::milliseconds limit = PeriodFromText(text, config.limits.totalTimeout);
+        config.limits.connectTimeout = std::min(config.limits.connectTimeout, limit);
+        config.limits.stallTimeout = std::min(config.limits.stallTimeout, limit);
+        config.limits.totalTimeout = limit;
+    }
+    if (SettingOrVariable(kRetryPeriodKey, kRetryPeriodVariable, text))
+        config.retryPeriod = PeriodFromText(text, config.retryPeriod);
     return config;
 }
 
@@ -150,6 +180,7 @@ void Client::Stop()
         m_quoteThread.join();
     std::lock_guard lock(m_requestLock);
     m_requests.clear();
+    m_retries.clear();
 }
 
 void Client::InstallHandlers()
@@ -169,10 +200,10 @@ void Client::InstallHandlers()
     });
 }
 
-bool Client::Post(UINT id, MessagePayload payload)
+bool Client::Post(UINT id, MessagePayload payload, WPARAM wParam)
 {
     const TargetHandle main{m_mainWindow.load()};
-    return main && PostMessage(main, id, 0, 0, std::move(payload));
+    return main && PostMessage(main, id, wParam, 0, std::move(payload));
 }
 
 bool Client::Fetch(const std::string& url, std::string& answer, long* status)
@@ -275,9 +306,17 @@ void Client::RequestLoop()
         std::unique_ptr<Job> job;
         {
             std::unique_lock lock(m_requestLock);
-            m_requestWake.wait(lock, [&] { return m_stop || !m_requests.empty(); });
-            if (m_stop)
-                return;
+            for (;;) {
+                if (m_stop)
+                    return;
+                const auto nextRetry = QueueDueRetries();
+                if (!m_requests.empty())
+                    break;
+                if (nextRetry == std::chrono::steady_clock::time_point::max())
+                    m_requestWake.wait(lock);
+                else
+                    m_requestWake.wait_until(lock, nextRetry);
+            }
             job = std::move(m_requests.front());
             m_requests.pop_front();
         }
@@ -285,11 +324,7 @@ void Client::RequestLoop()
             if (auto* history = std::get_if<YQHistoryRequest>(&job->what)) {
                 DownloadHistory(*history);
             } else if (auto* specs = std::get_if<SpecsJob>(&job->what)) {
-                std::string answer;
-                Fetch(BuildAutocompleteUrl(m_config.host, specs->symbol), answer);
-                QRN_LOG_DEBUG("Symbol specs received for %s\n", specs->symbol.c_str());
-                Post(UWM_YAHOO_SYMBOL_SPECS_MSG,
-                     MessagePayload::Make<SecurityInfo>(ParseSymbolSpecs(answer, specs->symbol, NowUtc())));
+                FetchSymbolSpecs(specs->symbol);
             } else if (auto* lookup = std::get_if<LookupJob>(&job->what)) {
                 QRN_LOG_DEBUG("Symbol lookup request for \"%s\"\n", lookup->keyword.c_str());
                 std::string answer;
@@ -307,6 +342,57 @@ void Client::RequestLoop()
             QRN_LOG_ERROR("Web request failed: %s\n", e.what());
         }
     }
+}
+
+// The details of one symbol to the main window. When no server answered,
+// the record says nothing about the symbol: it goes with kSpecsUnanswered and
+// the details are asked again after the retry period.
+void Client::FetchSymbolSpecs(const std::string& symbol)
+{
+    std::string answer;
+    long status = 0;
+    Fetch(BuildAutocompleteUrl(m_config.host, symbol), answer, &status);
+    // An autocomplete answer always holds its result list, empty or not.
+    const bool readable = status != 200 || answer.find('[') != std::string::npos;
+    if (!ServiceAnswered(status) || !readable) {
+        QRN_LOG_ERROR(readable ? "Symbol specs for %s: the web service did not answer (status %ld)\n"
+                               : "Symbol specs for %s: the web service's answer cannot be read (status %ld)\n",
+                      symbol.c_str(), status);
+        SecurityInfo none;
+        none.m_symbol = symbol;
+        if (Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(std::move(none)), kSpecsUnanswered))
+            RetryLater(symbol);
+        return;
+    }
+    QRN_LOG_DEBUG("Symbol specs received for %s\n", symbol.c_str());
+    Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(ParseSymbolSpecs(answer, symbol, NowUtc())));
+}
+
+void Client::RetryLater(const std::string& symbol)
+{
+    std::lock_guard lock(m_requestLock);
+    if (m_stop)
+        return;
+    const bool waiting = std::any_of(m_retries.begin(), m_retries.end(),
+                                     [&](const auto& retry) { return retry.second == symbol; });
+    if (!waiting)
+        m_retries.emplace_back(std::chrono::steady_clock::now() + m_config.retryPeriod, symbol);
+}
+
+std::chrono::steady_clock::time_point Client::QueueDueRetries()
+{
+    const auto now = std::chrono::steady_clock::now();
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (auto it = m_retries.begin(); it != m_retries.end();) {
+        if (it->first <= now) {
+            m_requests.push_back(std::make_unique<Job>(Job{SpecsJob{it->second}}));
+            it = m_retries.erase(it);
+        } else {
+            next = std::min(next, it->first);
+            ++it;
+        }
+    }
+    return next;
 }
 
 void Client::DownloadHistory(const YQHistoryRequest& request)
@@ -332,8 +418,9 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     }
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
     const bool filled = !parsed.bars.empty();
+    const bool unanswered = !ServiceAnswered(status);
     if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(YQHistoryResult{
-                                            request.symbol, std::move(parsed.bars), status == 0})) ||
+                                            request.symbol, std::move(parsed.bars), unanswered})) ||
         !filled)
         return;
     QuoteSubscription sub{request.symbol, request.exchange, request.genSplitFactor, true};

@@ -4,7 +4,9 @@
 // whose payload the receiver owns:
 //   UWM_YAHOO_DAILY_HIST_MSG     YQHistoryResult (symbol and bars; no bars when none came)
 //   UWM_YAHOO_QUOTES_MSG         QuoteBatch (subscriptions and quotes, at most 200)
-//   UWM_YAHOO_SYMBOL_SPECS_MSG   SecurityInfo (validity flag clear when not found)
+//   UWM_YAHOO_SYMBOL_SPECS_MSG   SecurityInfo (validity flag clear when not found;
+//                                wParam kSpecsUnanswered when no server answered:
+//                                the details are asked again after the retry period)
 //   UWM_YAHOO_SYMBOL_LOOKUP_MSG  std::vector<SymbolLookupResult>
 //
 //   api::YQ::Client client(api::YQ::ClientConfig::FromSettings());
@@ -56,18 +58,28 @@ struct YQHistoryResult {
     bool unanswered = false;
 };
 
+// wParam of UWM_YAHOO_SYMBOL_SPECS_MSG when no server answered (refused,
+// unreachable, timed out, a server error or an answer that cannot be read):
+// the record then says nothing about the symbol.
+inline constexpr WPARAM kSpecsUnanswered = 1;
+
 struct ClientConfig {
     static constexpr const char* kDefaultHost = "127.0.0.1:60190";
     std::string host = kDefaultHost;  // chart, autocomplete and quote-page host ("host:port")
     FetchLimits limits;
     std::chrono::milliseconds pollPeriod{120000};
+    // The pause before symbol details no server answered are asked again.
+    std::chrono::milliseconds retryPeriod{60000};
     std::function<COleDateTime()> nowUtc;  // empty: the system clock
     IHttpClient* http = nullptr;           // empty: the platform's client
 
     // The host named by the settings ("YQ_SERVER_HOST"), else the environment
     // (QRN_YQ_HOST), else the local stand-in; the quote poll's period from
     // the setting "YQ_QUOTE_POLL_MS", else the environment
-    // (QRN_YQ_QUOTE_POLL_MS), else two minutes.
+    // (QRN_YQ_QUOTE_POLL_MS), else two minutes; the time one fetch may take
+    // (to connect, between two bytes, in all) from "YQ_TIMEOUT_MS", else
+    // QRN_YQ_TIMEOUT_MS; the retry period from "YQ_RETRY_MS", else
+    // QRN_YQ_RETRY_MS, else a minute.
     static ClientConfig FromSettings();
 };
 
@@ -76,6 +88,13 @@ inline constexpr char kPollPeriodVariable[] = "QRN_YQ_QUOTE_POLL_MS";
 // The poll period a setting's text names, in milliseconds, kept between one
 // second and one hour; two minutes for a text that is no whole number.
 std::chrono::milliseconds PollPeriodFromText(const std::string& text);
+inline constexpr char kTimeoutKey[] = "YQ_TIMEOUT_MS";
+inline constexpr char kTimeoutVariable[] = "QRN_YQ_TIMEOUT_MS";
+inline constexpr char kRetryPeriodKey[] = "YQ_RETRY_MS";
+inline constexpr char kRetryPeriodVariable[] = "QRN_YQ_RETRY_MS";
+// A period a setting's text names, in milliseconds, kept between 100 ms and
+// one hour; `fallback` for a text that is no whole number.
+std::chrono::milliseconds PeriodFromText(const std::string& text, std::chrono::milliseconds fallback);
 
 class Client {
 public:
@@ -112,7 +131,12 @@ private:
     bool Fetch(const std::string& url, std::string& answer, long* status = nullptr);
     COleDateTime NowUtc() const;
     PollServices MakePollServices();
-    bool Post(UINT id, MessagePayload payload);
+    bool Post(UINT id, MessagePayload payload, WPARAM wParam = 0);
+    void FetchSymbolSpecs(const std::string& symbol);
+    // Symbol details asked again once the retry period has passed (under m_requestLock).
+    void RetryLater(const std::string& symbol);
+    // Moves the retries that are due into the queue; the time the next one falls due.
+    std::chrono::steady_clock::time_point QueueDueRetries();
     void Poll(const std::vector<QuoteSubscription>& list);
 
     ClientConfig m_config;
@@ -123,6 +147,7 @@ private:
     std::mutex m_requestLock;
     std::condition_variable m_requestWake;
     std::deque<std::unique_ptr<Job>> m_requests;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> m_retries;
     std::thread m_requestThread;
 
     mutable std::mutex m_quoteLock;

@@ -143,6 +143,7 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
         request.headers = {{"Accept", "text/plain"}};
         request.connectTimeout = limits.connectTimeout;
         request.totalTimeout = limits.totalTimeout;
+        request.stallTimeout = limits.stallTimeout;
         request.retries = 0;
         request.cancel = limits.cancel;
         HttpResponse response;
@@ -150,11 +151,14 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
             if (limits.cancel && limits.cancel->load())
                 return false;
             response = http.Get(request);
-            if (response.httpCode != 0)
-                status = response.httpCode;
-            if (response.httpCode == 0) {
-                QRN_LOG_ERROR("Failed to get the %d request: context 1 and error %s\n", attempt,
-                              HttpStatusText(response.status));
+            // Only an answer that came whole counts: headers followed by a
+            // stall or a cut say nothing more than no answer at all.
+            const bool whole = response.status == HttpStatus::Ok || response.status == HttpStatus::HttpError;
+            status = whole ? response.httpCode : 0;
+            if (status == 0) {
+                QRN_LOG_ERROR("Failed to get the %d request: context 1 and error %s%s%s\n", attempt,
+                              HttpStatusText(response.status), response.error.empty() ? "" : ": ",
+                              response.error.c_str());
                 continue;
             }
             if (status == 502) {
@@ -180,6 +184,11 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
         QRN_LOG_ERROR("Request failed.\n");
     }
     return false;
+}
+
+bool ServiceAnswered(long status)
+{
+    return status >= 200 && status < 500;
 }
 
 bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDateTime& close)

@@ -41,6 +41,7 @@ std::string PercentEncode(const std::string& text);
 struct FetchLimits {
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds totalTimeout{60'000};
+    std::chrono::milliseconds stallTimeout{20'000};  // no byte for this long ends the try
     const std::atomic<bool>* cancel = nullptr;  // set: the fetch ends at once
 };
 
@@ -48,14 +49,20 @@ struct FetchLimits {
 // a 502 answer waits 100 ms before the next, a failed transfer tries again at
 // once; a 200 answer is written to `out` line by line, cleaned. False, and
 // nothing requested, for an address that is not "http://host/object".
-// `status`, when given, gets the last HTTP status answered (0: no server
-// answered at all). Never throws.
+// `status`, when given, gets the HTTP status of the last answer that came
+// whole (0: none did: refused, unreachable, timed out, or cut off or stalled
+// after its headers). Never throws.
 bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client = nullptr,
                  const FetchLimits& limits = {}, long* status = nullptr);
 
 // The session test of the quote poll: t's time of day (when t has a date)
 // against a session from open to close (a close before the open runs
 // across midnight).
+// Whether a fetch's status is the service's own word: an answer that came
+// whole and is no server error (5xx). Anything else says nothing about what
+// was asked.
+bool ServiceAnswered(long status);
+
 bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDateTime& close);
 
 // Copies the exchange's session and time-zone text ("America/New_York (UTC - 5)",

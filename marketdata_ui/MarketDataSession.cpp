@@ -278,6 +278,19 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         return kNoChart;
     if (m_app.m_bStocksViaKDS)
         return kStocksViaServer;
+    if (message.wParam == api::YQ::kSpecsUnanswered) {
+        // Nothing is known about the symbol: the chart keeps what it has while
+        // the client asks again; the user hears of it once until an answer comes.
+        QRN_LOG_ERROR("  *** YQ Did Not Answer the Symbol Spec of %s ***\n", info->m_symbol.c_str());
+        ShowCachedBars(*chart);
+        if (!m_toldWebUnreachable) {
+            m_toldWebUnreachable = true;
+            PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kChartErrorNoAnswer),
+                        0);
+        }
+        return kRejected;
+    }
+    m_toldWebUnreachable = false;
     if (!info->m_specValid) {
         PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
         QRN_LOG_ERROR("  *** YQ Returned Invalid Symbol Spec ***\n");
@@ -296,6 +309,20 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
     m_book.UpdateAllViews(nullptr, kHintSymbolSpec, &hint);
     chart->RequestHistoryData();
     return 0;
+}
+
+// A chart waiting for data no server gives shows the bars of its cache.
+void MarketDataSession::ShowCachedBars(CChart& chart)
+{
+    if (chart.IsDataLoaded())
+        return;
+    bool cached = false;
+    {
+        const auto daily = chart.Daily();
+        cached = !daily->empty();
+    }
+    if (cached)
+        chart.OnDailyDataReady(false);
 }
 
 int MarketDataSession::OnYahooSymbolLookup(Message& message)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class CChart;
 class CredentialVault;
 class KDSChartFeed;
 class MessageTarget;
@@ -66,6 +67,7 @@ private:
     void InstallHandlers();
     void RemoveHandlers();
     void RequestEveryChart();
+    void ShowCachedBars(CChart& chart);
 
     QRNApp& m_app;
     QRNDoc& m_book;
@@ -75,4 +77,7 @@ private:
     std::unique_ptr<api::YQ::Client> m_web;
     std::unique_ptr<CredentialVault> m_vault;
     bool m_ownsLogonHandler = false;
+    // The user has been told that the web service cannot be reached; cleared
+    // when it answers again.
+    bool m_toldWebUnreachable = false;
 };

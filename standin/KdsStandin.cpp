@@ -326,8 +326,22 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
     Clock::time_point lastRequest = begun;  // the last whole request
     Clock::time_point partBegun = begun;    // the first byte of the request held in part
     bool anyRequest = false;
+    std::vector<std::vector<std::uint8_t>> held;  // requests held unanswered, in order
+    const auto typeOf = [](const std::vector<std::uint8_t>& request) {
+        Packet rq(kRequestBytes);
+        rq.Bytes() = request;
+        return rq.I32At(req::type);
+    };
     while (!m_stop && c->open) {
         const KdsScript script = Script();
+        for (auto it = held.begin(); it != held.end();) {
+            if (script.heldTypes.count(typeOf(*it))) {
+                ++it;
+                continue;
+            }
+            Handle(*c, *it);
+            it = held.erase(it);
+        }
         const int period = std::max(1, script.tickPeriodMs);
         pollfd p{c->fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, std::min(period, 50));
@@ -345,7 +359,10 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
                 // answered: a client that has just asked is never the one a
                 // newcomer takes the place of.
                 c->lastRequest = Clock::now().time_since_epoch().count();
-                if (!Script().stall)  // as the script is now, not as it was before the wait
+                const KdsScript now = Script();  // as the script is now, not as it was before the wait
+                if (now.heldTypes.count(typeOf(buffer)))
+                    held.push_back(buffer);
+                else if (!now.stall)
                     Handle(*c, buffer);
                 buffer.clear();
                 anyRequest = true;

@@ -55,6 +55,10 @@ struct KdsScript {
     bool answerLogoff = true;
     bool answerUserInfo = true;   // the keep-alive is answered, as the data server does
     bool stall = false;           // reads requests and answers nothing
+    // Requests of these types are read and held unanswered; once the script
+    // no longer names their type they are answered (a server that answers
+    // late, or, never released, one that never answers them).
+    std::set<int> heldTypes;
     int endlessHistoryRecords = 0;  // > 0: a daily history answer is this many records, all saying more follow
     std::string updateUrl = "http://127.0.0.1/update.bin";  // where an announced update lies
     std::uint32_t updateVersion = 0x02000100;                // the announced version (2.0.1.0)

@@ -235,16 +235,14 @@ void WebStandin::Serve(int fd)
         std::lock_guard lock(m_lock);
         m_requests.push_back(record);
         auto it = m_scripts.find(record.path);
-        if (it != m_scripts.end() && !it->second.empty()) {
+        if (m_outage) {
+            step = *m_outage;
+        } else if (it != m_scripts.end() && !it->second.empty()) {
             step = it->second.front();
             it->second.pop_front();
         }
     }
-    if (step.delayMs > 0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.delayMs);
-        while (!m_stop && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    Pause(step.delayMs);
     if (step.closeSilently || m_stop) {
         finish();
         return;
@@ -280,7 +278,7 @@ void WebStandin::Serve(int fd)
     const std::string statusHead = "HTTP/1.1 " + std::to_string(status) + " " + reason +
                                    "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
                                    std::to_string(body.size()) + "\r\n\r\n";
-    SendAnswer(fd, statusHead, body, step.bytesPerSecond);
+    SendAnswer(fd, statusHead, body, step);
     ::shutdown(fd, SHUT_WR);
     finish();
 }
@@ -300,12 +298,23 @@ bool SendAll(int fd, std::string_view bytes)
 
 } // namespace
 
-bool WebStandin::SendAnswer(int fd, const std::string& head, const std::string& body, int bytesPerSecond) const
+void WebStandin::Pause(int ms) const
 {
-    if (bytesPerSecond <= 0)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+bool WebStandin::SendAnswer(int fd, const std::string& head, const std::string& body, const WebStep& step) const
+{
+    const int bytesPerSecond = step.bytesPerSecond;
+    if (bytesPerSecond <= 0 && step.stallAfterHeadersMs <= 0)
         return SendAll(fd, head + body);
     if (!SendAll(fd, head))
         return false;
+    Pause(step.stallAfterHeadersMs);
+    if (bytesPerSecond <= 0)
+        return !m_stop && SendAll(fd, body);
     // A tenth of a second's bytes ten times a second, on the clock, so the
     // pace holds however long each send takes.
     constexpr auto kTick = std::chrono::milliseconds(100);
@@ -326,6 +335,12 @@ void WebStandin::Script(const std::string& path, std::vector<WebStep> steps)
     std::lock_guard lock(m_lock);
     auto& queue = m_scripts[path];
     queue.assign(steps.begin(), steps.end());
+}
+
+void WebStandin::SetOutage(std::optional<WebStep> step)
+{
+    std::lock_guard lock(m_lock);
+    m_outage = std::move(step);
 }
 
 void WebStandin::Publish(const std::string& path, std::string body)

@@ -24,16 +24,19 @@ namespace standin {
 
 struct WebStep {
     WebStep(int status_ = 200, int delayMs_ = 0, bool closeSilently_ = false, std::string body_ = {},
-            int bytesPerSecond_ = 0)
+            int bytesPerSecond_ = 0, int stallAfterHeadersMs_ = 0)
         : status(status_), delayMs(delayMs_), closeSilently(closeSilently_), body(std::move(body_)),
-          bytesPerSecond(bytesPerSecond_)
+          bytesPerSecond(bytesPerSecond_), stallAfterHeadersMs(stallAfterHeadersMs_)
     {
     }
+    // A step that sends its headers, then nothing for `ms` before the body.
+    static WebStep StallAfterHeaders(int ms) { return WebStep(200, 0, false, {}, 0, ms); }
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
     std::string body;       // empty: the endpoint's own answer (for status 200)
     int bytesPerSecond = 0; // > 0: the body trickles out at this pace (a slow line)
+    int stallAfterHeadersMs = 0; // > 0: the headers go out, then a pause this long before the body
 };
 
 struct WebRequestRecord {
@@ -64,6 +67,9 @@ public:
     // The next answers for a path (without the query), in order; once used
     // up the endpoint answers normally again.
     void Script(const std::string& path, std::vector<WebStep> steps);
+    // Every request, whatever its path, answered by `step` from now on (a
+    // front end in trouble); nothing: the endpoints answer again.
+    void SetOutage(std::optional<WebStep> step);
     // A file served at a path (without the query) from now on, under any
     // scripted answers of the path (see standin/UpdatePackage.h).
     void Publish(const std::string& path, std::string body);
@@ -93,8 +99,11 @@ private:
     // Joins the connection threads that have ended (under m_lock).
     void JoinFinished();
     void Serve(int fd);
-    // Sends the answer, its body at the step's pace; false when the peer left.
-    bool SendAnswer(int fd, const std::string& head, const std::string& body, int bytesPerSecond) const;
+    // Sends the answer, its body at the step's pace (after the step's stall);
+    // false when the peer left.
+    bool SendAnswer(int fd, const std::string& head, const std::string& body, const WebStep& step) const;
+    // Waits, ending early when the stand-in stops.
+    void Pause(int ms) const;
     std::int64_t Now() const;
     std::optional<std::string> PublishedFile(const std::string& path) const;
     // The intraday data file a path names, if it names one.
@@ -117,6 +126,7 @@ private:
     std::vector<Worker> m_threads;
     std::vector<int> m_open;
     std::map<std::string, std::deque<WebStep>> m_scripts;
+    std::optional<WebStep> m_outage;
     std::map<std::string, std::string> m_published;
     std::vector<WebRequestRecord> m_requests;
     double m_dow[4] = {17123.45, 17000.00, 16950.10, 17200.55};

@@ -78,7 +78,7 @@ void KDSAsioTransport::LookedUp(const std::shared_ptr<Link>& link, bool found,
             endpoints.emplace_back(address, port);
     }
     if (!found || endpoints.empty()) {
-        m_listener->OnOpenFailed(WinsockCodeOfErrno(EHOSTUNREACH), true);
+        m_listener->OnOpenFailed(kWinsockHostNotFound, true);
         return;
     }
     m_listener->OnLookedUp();

@@ -388,8 +388,8 @@ void KDSConnection::OnTimer(KDSTimer timer)
         case KDSWatchdog::Verdict::None: break;
         case KDSWatchdog::Verdict::Probe: Probe(); break;
         case KDSWatchdog::Verdict::StalledInRecord:
-            QRN_LOG_ERROR("The server has sent nothing for %lld ms in the middle of a record; the connection is "
-                          "dropped.\n",
+            QRN_LOG_ERROR("The server has not finished a record within %lld ms (it stopped in the middle of a record, "
+                          "or sends too slowly); the connection is dropped.\n",
                           Milliseconds(limits.stall));
             LinkBroke(false);
             return;

@@ -45,6 +45,7 @@ std::string GetWinsockErrorText(int code)
         return "The virtual circuit was reset by the remote side executing a hard or abortive close. The application "
                "should close the socket as it is no longer usable. On a UPD-datagram socket this error would "
                "indicate that a previous send operation resulted in an ICMP Port Unreachable message. ";
+    case 10051: return "The network cannot be reached from this host (no route to the network). ";
     case 10057: return "The socket is not connected. ";
     case 10058:
         return "The socket has been shut down; it is not possible to receive on a socket after shutdown has been "
@@ -52,6 +53,9 @@ std::string GetWinsockErrorText(int code)
     case 10060:
         return "The connection has been dropped because of a network failure or because the peer system failed to "
                "respond. ";
+    case 10061: return "The server refused the connection: nothing listens at that address and port. ";
+    case 10065: return "The server cannot be reached (no route to the host). ";
+    case 11001: return "The server's name could not be found. ";
     case 10093: return "A successful WSAStartup call must occur before using this function.";
     default: return "Some other error on the server side.";
     }
@@ -77,6 +81,9 @@ int WinsockCodeOfErrno(int error)
     case ESHUTDOWN:
     case EPIPE: return 10058;
     case ETIMEDOUT: return 10060;
+    case ENETUNREACH: return 10051;
+    case ECONNREFUSED: return 10061;
+    case EHOSTUNREACH: return 10065;
     default: return -1;
     }
 }

@@ -11,6 +11,9 @@
 // type follows the mode (0 stocks, 1 forex).
 KDSRequest BuildWireRequest(int kind, const KDSRequest* posted, int appMode);
 
+// The socket error code of a host name that cannot be looked up.
+inline constexpr int kWinsockHostNotFound = 11001;
+
 // The text of a socket error code as the log shows it.
 std::string GetWinsockErrorText(int winsockCode);
 // The socket error code of an errno value (-1 for none of the table).

@@ -194,7 +194,11 @@ void Attempt(const HttpRequest& request, Transfer& transfer, HttpResponse& respo
         response.error = reason;
     } else if (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT) {
         response.status = HttpStatus::BadRequest;
-        response.error = reason;
+        // The address itself was checked before: a refused protocol now is a
+        // redirect to an address of a kind not allowed.
+        response.error = result == CURLE_UNSUPPORTED_PROTOCOL && request.httpsOnly
+                             ? "sent on to an address that is not https (" + reason + ")"
+                             : reason;
     } else {
         response.status = HttpStatus::NetworkError;
         response.error = reason;

@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <utility>
 
+// The chart and the data clients name a request no server answered by one code.
+static_assert(kChartErrorNoAnswer == kNoAnswerCode);
+
 namespace {
 
 constexpr LRESULT kNoBook = -1;
@@ -228,6 +231,11 @@ LRESULT FrameMessages::OnDailyHistoryError(Message& message)
                                              : "Symbol [ %s ] daily server error",
                          symbol);
     }
+    if (decision == HistoryErrorDecision::Unanswered) {
+        text = "Daily History for the requested symbol has not come from the\nserver in time. It has been requested "
+               "again, and the chart\nshows what it has until it comes.";
+        caption = Printf("Symbol [ %s ] daily try later", symbol);
+    }
     ShowDecision(*chart, decision, text, caption);
     return 0;
 }
@@ -257,6 +265,10 @@ LRESULT FrameMessages::OnIntradayHistoryError(Message& message)
                "for this symbol. Switching\nto Daily Chart Type.\n\nSelecting an intraday chart type will issue "
                "the request to\nthe servers again.\n";
         caption = Printf("Symbol [ %s ] intraday unavailable.", symbol);
+    } else if (decision == HistoryErrorDecision::Unanswered) {
+        text = "Intraday History for the requested symbol has not come from\nthe server in time. It has been "
+               "requested again, and the chart\nshows what it has until it comes.";
+        caption = Printf("Symbol [ %s ] intraday try later", symbol);
     }
     ShowDecision(*chart, decision, text, caption);
     return 0;
@@ -278,6 +290,14 @@ LRESULT FrameMessages::OnSymbolError(Message& message)
     QRNDoc* doc = GetSafeActiveDocument();
     int code = PackedErrorCode(message.wParam);
     std::shared_ptr<CChart> chart = doc ? ChartOf(*doc, message, code) : nullptr;
+    if (code == kChartErrorNoAnswer) {
+        // No server answered: nothing is known against the symbol, so the
+        // chart stays with what it has while its request is asked again.
+        ShowBox("The market data service cannot be reached at this time.\n\nYour charts keep the data they have, and "
+                "their data will be\nrequested again until the service answers.",
+                "Service Unreachable", MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     std::string symbol = "(Unknown)";
     if (chart) {
         symbol = chart->GetSymbolCopy();

@@ -88,24 +88,43 @@ void CQRN_AGENTDlg::StartAttempt()
     m_thread = std::thread([this] { Attempt(); });
 }
 
+namespace {
+
+// An update whose address, or an address it was moved to, is plain http is
+// refused: the reason, or empty for any other answer.
+std::string InsecureAddressRefusal(const HttpRequest& request, const HttpResponse& response)
+{
+    if (!request.httpsOnly || response.status != HttpStatus::BadRequest)
+        return {};
+    return "The update was not downloaded: its address (" + request.url +
+           "), or the address the server sent it on to, is not a secure https address" +
+           (response.error.empty() ? std::string(".") : " (" + response.error + ").");
+}
+
+} // namespace
+
 bool CQRN_AGENTDlg::FetchRelease(const HttpRequest& base, std::string& manifest,
                                  std::optional<std::string>& signature, std::string& refusal)
 {
     // An answer that there is no such file (an HTTP error) is nothing
     // published; a failed transfer fails the attempt.
-    const auto fetch = [&base](const std::string& url, std::optional<std::string>& body) {
+    std::string insecure;
+    const auto fetch = [&base, &insecure](const std::string& url, std::optional<std::string>& body) {
         HttpRequest request = base;
         request.url = url;
         request.maxBodyBytes = kMaxReleaseFileBytes;
         HttpResponse answer = Services::Http().Get(request);
         if (answer.Ok())
             body = std::move(answer.body);
+        insecure = InsecureAddressRefusal(request, answer);
         return answer.Ok() || answer.status == HttpStatus::HttpError;
     };
     const std::string manifestUrl = ManifestCompanion(m_url);
     std::optional<std::string> manifestText;
-    if (!fetch(manifestUrl, manifestText) || (manifestText && !fetch(SignatureCompanion(manifestUrl), signature)))
-        return false;
+    if (!fetch(manifestUrl, manifestText) || (manifestText && !fetch(SignatureCompanion(manifestUrl), signature))) {
+        refusal = insecure;
+        return !refusal.empty();
+    }
     manifest = manifestText.value_or("");
     if (!manifestText)
         signature.reset();
@@ -142,7 +161,15 @@ void CQRN_AGENTDlg::Attempt()
     request.lowSpeedBytesPerSecond = m_speedLimit.bytesPerSecond;
     request.stallTimeout = m_speedLimit.time;
     request.maxFileBytes = kMaxUpdateBytes;
-    ok = ok && Services::Http().Download(request, m_destination, progress).Ok();
+    if (ok) {
+        const HttpResponse program = Services::Http().Download(request, m_destination, progress);
+        refusal = InsecureAddressRefusal(request, program);
+        if (!refusal.empty()) {
+            QMetaObject::invokeMethod(this, [this, refusal] { OnRefused(refusal); }, Qt::QueuedConnection);
+            return;
+        }
+        ok = program.Ok();
+    }
     std::string checksumFile;
     if (ok) {
         HttpRequest checksum = request;

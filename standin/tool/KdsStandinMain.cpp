@@ -5,6 +5,7 @@
 //   kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]
 //               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
 //               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM"] [--ports-file FILE]
+//               [--web-outage-file FILE] [--history-hold-file FILE]
 //   kds-standin --help
 //
 // A port that another program holds is not fought over: the server (or the
@@ -16,11 +17,26 @@
 // --start-at sets the served market's clock (New York time) to that moment
 // at start; it then runs on with the real clock, so a test sees a market in
 // session whatever the day.
+//
+// --web-outage-file names a file that, while it exists, puts the web service
+// out of order as its first word says: "refuse" (the port closed: connections
+// are refused), "stall" (headers, then nothing) or "502" (every request
+// answered Bad Gateway). Once the file is gone the service answers again on
+// the same port.
+//
+// --history-hold-file names a file that, while it exists, makes the data
+// server hold every history request unanswered; once the file is gone the
+// held requests are answered (a server that answers late).
 #include "standin/KdsStandin.h"
 #include "standin/StandinPorts.h"
 #include "standin/WebStandin.h"
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <thread>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -51,11 +67,75 @@ std::vector<int> Ports(const std::string& text)
     return ports;
 }
 
+// The outage the file names: its first word, or empty when there is no file.
+std::string OutageOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string word;
+    if (!in)
+        return {};
+    in >> word;
+    return word.empty() ? "none" : word;
+}
+
+// Keeps the web service in the state the outage file names.
+class WebOutage {
+public:
+    WebOutage(std::string path, std::unique_ptr<standin::WebStandin>& web, standin::WebStandin::Config config,
+              std::shared_ptr<standin::SampleMarket> market)
+        : m_path(std::move(path)), m_web(web), m_config(std::move(config)), m_market(std::move(market))
+    {
+        if (m_web)
+            m_config.port = m_web->Port();
+    }
+
+    void Follow()
+    {
+        if (m_path.empty())
+            return;
+        const std::string outage = OutageOf(m_path);
+        if (outage == m_applied)
+            return;
+        if (outage == "refuse") {
+            if (m_web)
+                m_web->Stop();
+            m_web.reset();
+        } else {
+            if (!m_web) {
+                auto web = std::make_unique<standin::WebStandin>(m_config, m_market);
+                std::string error;
+                if (!web->Start(&error)) {
+                    std::fprintf(stderr, "kds-standin: web service: %s\n", error.c_str());
+                    return;  // tried again at the next look
+                }
+                m_web = std::move(web);
+            }
+            if (outage == "stall")
+                m_web->SetOutage(standin::WebStep::StallAfterHeaders(3600 * 1000));
+            else if (outage == "502")
+                m_web->SetOutage(standin::WebStep(502));
+            else
+                m_web->SetOutage(std::nullopt);
+        }
+        std::printf("kds-standin: web service outage: %s\n", outage.empty() ? "over" : outage.c_str());
+        std::fflush(stdout);
+        m_applied = outage;
+    }
+
+private:
+    std::string m_path;
+    std::unique_ptr<standin::WebStandin>& m_web;
+    standin::WebStandin::Config m_config;
+    std::shared_ptr<standin::SampleMarket> m_market;
+    std::string m_applied;
+};
+
 int Usage()
 {
     std::printf("usage: kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]\n"
                 "                   [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...\n"
                 "                   [--web-port PORT] [--start-at \"YYYY-MM-DD HH:MM\"] [--ports-file FILE]\n"
+                "                   [--web-outage-file FILE] [--history-hold-file FILE]\n"
                 "Serves the stand-in data server (and with --web-port the stand-in web service) until\n"
                 "SIGINT or SIGTERM. --ports-file gets the ports served as QRN_KDS_STOCKS_PORTS,\n"
                 "QRN_KDS_FOREX_PORT and QRN_YQ_HOST lines; --start-at sets the market's clock (New York).\n");
@@ -73,6 +153,8 @@ int main(int argc, char** argv)
     standin::KdsScript script;
     int webPort = -1;
     std::string portsFile;
+    std::string outageFile;
+    std::string holdFile;
     std::int64_t clockOffset = 0;  // seconds the served clock runs ahead of the real one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -94,6 +176,10 @@ int main(int argc, char** argv)
             config.forexPorts = Ports(value);
         } else if (arg == "--web-port") {
             webPort = std::atoi(value);
+        } else if (arg == "--history-hold-file") {
+            holdFile = value;
+        } else if (arg == "--web-outage-file") {
+            outageFile = value;
         } else if (arg == "--ports-file") {
             portsFile = value;
         } else if (arg == "--start-at") {
@@ -139,8 +225,8 @@ int main(int argc, char** argv)
     if (!taken.empty())
         std::fprintf(stderr, "kds-standin: %s; serving on free ports instead\n", taken.c_str());
     std::unique_ptr<standin::WebStandin> web;
+    standin::WebStandin::Config webConfig;
     if (webPort >= 0) {
-        standin::WebStandin::Config webConfig;
         webConfig.host = config.host;
         webConfig.port = webPort;
         if (clockOffset != 0)
@@ -164,8 +250,26 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fflush(stdout);
-    while (!g_stop)
-        ::pause();
+    if (!web)
+        outageFile.clear();
+    WebOutage outage(outageFile, web, webConfig, market);
+    while (!g_stop) {
+        outage.Follow();
+        if (!holdFile.empty()) {
+            const bool hold = std::ifstream(holdFile).good();
+            standin::KdsScript now = server->Script();
+            if (hold != !now.heldTypes.empty()) {
+                now.heldTypes = hold ? std::set<int>{3, 6, 13, 14} : std::set<int>{};
+                server->SetScript(now);
+                std::printf("kds-standin: history requests %s\n", hold ? "held" : "answered");
+                std::fflush(stdout);
+            }
+        }
+        if (outageFile.empty() && holdFile.empty())
+            ::pause();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (web)
         web->Stop();
     server->Stop();

@@ -30,7 +30,13 @@ class Recorder : public KDSTransport::Listener {
 public:
     void OnLookedUp() override { Note([&] { ++lookedUp; }); }
     void OnConnected() override { Note([&] { ++connected; }); }
-    void OnOpenFailed(int, bool lookUp) override { Note([&] { lookUp ? ++lookUpFailed : ++connectFailed; }); }
+    void OnOpenFailed(int code, bool lookUp) override
+    {
+        Note([&] {
+            lookUp ? ++lookUpFailed : ++connectFailed;
+            openCode = code;
+        });
+    }
     void OnReceived(const std::uint8_t* data, std::size_t size) override
     {
         Note([&] { received.insert(received.end(), data, data + size); });
@@ -56,7 +62,7 @@ public:
         return read();
     }
 
-    int lookedUp = 0, connected = 0, lookUpFailed = 0, connectFailed = 0, lost = 0, lostCode = -1;
+    int lookedUp = 0, connected = 0, lookUpFailed = 0, connectFailed = 0, lost = 0, lostCode = -1, openCode = -1;
     bool lostSending = false;
     std::vector<std::uint8_t> received;
 
@@ -253,6 +259,8 @@ TEST_F(ConnectionSocketTest, ANameNotFoundAndARefusedConnectFailTheOpen)
     });
     ASSERT_TRUE(events.WaitFor([&] { return events.lookUpFailed == 1; }));
     EXPECT_EQ(events.Read<int>([&] { return events.lookedUp; }), 0);
+    EXPECT_EQ(GetWinsockErrorText(events.Read<int>([&] { return events.openCode; })),
+              "The server's name could not be found. ");
 
     const std::uint16_t port = RefusingPort();
     loop.Call([&] {
@@ -261,6 +269,30 @@ TEST_F(ConnectionSocketTest, ANameNotFoundAndARefusedConnectFailTheOpen)
     });
     ASSERT_TRUE(events.WaitFor([&] { return events.connectFailed == 1 || events.connected == 1; }));
     EXPECT_EQ(events.Read<int>([&] { return events.connectFailed; }), 1);
+    EXPECT_EQ(GetWinsockErrorText(events.Read<int>([&] { return events.openCode; })),
+              "The server refused the connection: nothing listens at that address and port. ");
+}
+
+// A connection that cannot be made is logged as what happened, never as a
+// reset by the other side.
+TEST(SocketErrorTextTest, RefusedAndUnreachableSayWhatHappened)
+{
+    const std::string reset = GetWinsockErrorText(WinsockCodeOfErrno(ECONNRESET));
+    const struct {
+        int error;
+        const char* says;
+    } cases[] = {
+        {ECONNREFUSED, "refused the connection"},
+        {ENETUNREACH, "network cannot be reached"},
+        {EHOSTUNREACH, "no route to the host"},
+    };
+    for (const auto& c : cases) {
+        const int code = WinsockCodeOfErrno(c.error);
+        EXPECT_GE(code, 0) << c.says;
+        const std::string text = GetWinsockErrorText(code);
+        EXPECT_NE(text, reset) << c.says;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
 }
 
 } // namespace

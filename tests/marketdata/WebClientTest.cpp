@@ -21,18 +21,46 @@ protected:
                 histories.push_back(std::move(*history));
             else if (auto batch = m.payload.Take<api::YQ::QuoteBatch>())
                 batches.push_back(std::move(*batch));
-            else if (auto specs = m.payload.Take<SecurityInfo>())
+            else if (auto specs = m.payload.Take<SecurityInfo>()) {
                 details.push_back(*specs);
+                unansweredDetails.push_back(m.wParam == api::YQ::kSpecsUnanswered);
+            }
             else if (auto hits = m.payload.Take<std::vector<api::YQ::SymbolLookupResult>>())
                 lookups.push_back(*hits);
             return 0;
         });
+        Restart(Config());
+    }
+    api::YQ::ClientConfig Config()
+    {
         api::YQ::ClientConfig config;
         config.host = "127.0.0.1:" + std::to_string(web.Port());
         config.http = &http;
+        return config;
+    }
+    // A client whose fetches give up soon and whose unanswered details are
+    // asked again soon.
+    api::YQ::ClientConfig ImpatientConfig()
+    {
+        api::YQ::ClientConfig config = Config();
+        config.limits.connectTimeout = 500ms;
+        config.limits.stallTimeout = 500ms;
+        config.limits.totalTimeout = 2s;
+        config.retryPeriod = 200ms;
+        return config;
+    }
+    void Restart(const api::YQ::ClientConfig& config)
+    {
+        client.reset();
         client = std::make_unique<api::YQ::Client>(config);
         client->SetMainWindow(main.Handle());
         client->Start();
+    }
+    // Every try of one fetch answered by `step` (a fetch tries again after no
+    // answer or a 502, and takes any other answer at once).
+    static std::vector<standin::WebStep> EveryTry(const standin::WebStep& step)
+    {
+        return std::vector<standin::WebStep>(api::YQ::kMaxTries, step);
     }
     void TearDown() override { client.reset(); }
 
@@ -44,6 +72,7 @@ protected:
     std::vector<api::YQ::YQHistoryResult> histories;
     std::vector<api::YQ::QuoteBatch> batches;
     std::vector<SecurityInfo> details;
+    std::vector<bool> unansweredDetails;
     std::vector<std::vector<api::YQ::SymbolLookupResult>> lookups;
 };
 
@@ -79,17 +108,82 @@ TEST_F(WebClientTest, HistoryRequestsAreCheckedAndCorrected)
     EXPECT_EQ(split.start.GetYear(), 1970);
 }
 
+// Only an answer the service gave whole, and no server error, says the
+// symbol has no data; a server error or an answer stalled after its headers
+// says nothing. Neither subscribes the symbol.
 TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
 {
-    web.Script("/v8/finance/chart/IBM", {{500}});
-    YQHistoryRequest request{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
-    ASSERT_TRUE(client->RequestHistory(request));
-    ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }));
-    EXPECT_TRUE(histories[0].bars.empty());
-    EXPECT_FALSE(histories[0].unanswered) << "the service answered";
+    Restart(ImpatientConfig());
+    const struct {
+        const char* what;
+        std::vector<standin::WebStep> steps;
+        bool unanswered;
+    } cases[] = {
+        {"404", {{404}}, false},
+        {"500", {{500}}, true},
+        {"502", EveryTry({502}), true},
+        {"stalled after its headers", EveryTry(standin::WebStep::StallAfterHeaders(5000)), true},
+    };
+    for (const auto& c : cases) {
+        histories.clear();
+        web.Script("/v8/finance/chart/IBM", c.steps);
+        YQHistoryRequest request{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000,
+                                 "NYQ"};
+        ASSERT_TRUE(client->RequestHistory(request));
+        ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s)) << c.what;
+        EXPECT_TRUE(histories[0].bars.empty()) << c.what;
+        EXPECT_EQ(histories[0].unanswered, c.unanswered) << c.what;
+    }
     PumpFor(100ms);
     EXPECT_TRUE(batches.empty());
     EXPECT_EQ(client->SubscriptionCount(), 0u);
+}
+
+// Symbol details no server answered (refused, a server error, an answer
+// stalled after its headers or one that cannot be read) go out marked as
+// such, never as an unknown symbol; an unknown symbol the service answered
+// for is unknown.
+TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
+{
+    Restart(ImpatientConfig());
+    const struct {
+        const char* what;
+        std::string symbol;
+        std::vector<standin::WebStep> steps;
+        bool unanswered;
+        bool valid;
+    } cases[] = {
+        {"an answer", "IBM", {}, false, true},
+        {"an unknown symbol", "ZZQQX", {}, false, false},
+        {"502", "IBM", EveryTry({502}), true, false},
+        {"503", "IBM", {{503}}, true, false},
+        {"stalled after its headers", "IBM", EveryTry(standin::WebStep::StallAfterHeaders(5000)), true, false},
+        {"an answer that cannot be read", "IBM", {{200, 0, false, "<html>busy</html>\n"}}, true, false},
+    };
+    for (const auto& c : cases) {
+        details.clear();
+        unansweredDetails.clear();
+        web.Script("/aq/autoc", c.steps);
+        ASSERT_TRUE(client->RequestSymbolSpecs(c.symbol));
+        ASSERT_TRUE(PumpUntil([&] { return !details.empty(); }, 20s)) << c.what;
+        EXPECT_EQ(details[0].m_symbol, c.symbol) << c.what;
+        EXPECT_EQ(unansweredDetails[0], c.unanswered) << c.what;
+        EXPECT_EQ(details[0].m_specValid, c.valid) << c.what;
+        // An unanswered request is asked again after the retry period, and
+        // the service, answering again, now names the symbol.
+        if (c.unanswered) {
+            ASSERT_TRUE(PumpUntil([&] { return details.size() >= 2; }, 10s)) << c.what;
+            EXPECT_FALSE(unansweredDetails[1]) << c.what;
+            EXPECT_TRUE(details[1].m_specValid) << c.what;
+        }
+    }
+    details.clear();
+    unansweredDetails.clear();
+    web.Stop();
+    ASSERT_TRUE(client->RequestSymbolSpecs("IBM"));
+    ASSERT_TRUE(PumpUntil([&] { return !details.empty(); }, 20s)) << "refused";
+    EXPECT_TRUE(unansweredDetails[0]) << "refused";
+    EXPECT_FALSE(details[0].m_specValid);
 }
 
 // An empty list says whether any server answered: one that is gone has not

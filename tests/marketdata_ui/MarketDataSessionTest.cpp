@@ -8,6 +8,7 @@
 #include "marketdata_ui/MarketDataSession.h"
 #include "platform/framework/HttpClient.h"
 #include "shell/QRNDoc.h"
+#include "shell/RegisteredMessages.h"
 #include "standin/WebStandin.h"
 #include "tests/marketdata/ClientTestSupport.h"
 
@@ -44,6 +45,7 @@ protected:
         config.server.forexPort = static_cast<std::uint16_t>(server->ForexPort());
         config.web.host = "127.0.0.1:" + std::to_string(web.Port());
         config.web.http = &http;
+        config.web.retryPeriod = 300ms;
         session = std::make_unique<MarketDataSession>(*app, *book, main, config);
     }
     void TearDown() override
@@ -116,6 +118,43 @@ TEST_F(MarketDataSessionTest, AnEmptyWebHistoryIsNotFoundOnlyWhenTheServiceAnswe
         EXPECT_EQ(errors.front() & 0xFFFF, c.code) << c.unanswered;
         EXPECT_EQ((errors.front() >> 16) & 0xFFFF, static_cast<WPARAM>(chart->GetChartId() & 0xFFFF));
     }
+}
+
+// A web service that gives no answer (here a front end answering 502) says
+// nothing against the charts' symbols: they all stay, the main window hears
+// once that the service cannot be reached, and once it answers again the
+// charts fill. A symbol the service says it does not know is still invalid.
+TEST_F(MarketDataSessionTest, WebDetailsNoServerAnsweredKeepTheChartsAndTellOnce)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    std::vector<WPARAM> errors;
+    main.SetHandler(RWM_SYMBOL_ERROR, [&](Message& message) -> LRESULT {
+        errors.push_back(message.wParam);
+        return 0;
+    });
+    web.SetOutage(standin::WebStep(502));
+    std::shared_ptr<CChart> ibm = book->OpenChart("IBM", false, false);
+    std::shared_ptr<CChart> msft = book->OpenChart("MSFT", false, false);
+    ASSERT_TRUE(ibm && msft);
+    ASSERT_TRUE(PumpUntil([&] { return web.CountRequests("/aq/autoc") >= 4 * api::YQ::kMaxTries; }, 20s))
+        << "both charts' details asked, and asked again";
+    ASSERT_EQ(errors.size(), 1u) << "told once";
+    EXPECT_EQ(PackedErrorCode(errors[0]), kChartErrorNoAnswer);
+    EXPECT_EQ(book->GetCharts().size(), 2u);
+    EXPECT_FALSE(ibm->HasSymbolSpec());
+    EXPECT_FALSE(msft->HasSymbolSpec());
+
+    web.SetOutage(std::nullopt);
+    ASSERT_TRUE(PumpUntil([&] { return DailyBars(*ibm) > 200 && DailyBars(*msft) > 200; }, 20s))
+        << "the charts fill once the service answers";
+    EXPECT_TRUE(ibm->HasSymbolSpec());
+    EXPECT_EQ(errors.size(), 1u);
+
+    std::shared_ptr<CChart> unknown = book->OpenChart("ZZQQX", false, false);
+    ASSERT_TRUE(unknown);
+    ASSERT_TRUE(PumpUntil([&] { return errors.size() == 2; }, 10s));
+    EXPECT_EQ(PackedErrorCode(errors[1]), 404) << "an unknown symbol is still invalid";
+    EXPECT_EQ((errors[1] >> 16) & 0xFFFF, static_cast<WPARAM>(unknown->GetChartId() & 0xFFFF));
 }
 
 TEST_F(MarketDataSessionTest, StockChartGetsItsDetailsAndDailyBarsFromTheWebServiceThenAQuote)

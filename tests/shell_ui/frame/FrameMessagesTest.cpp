@@ -185,6 +185,57 @@ TEST_F(FrameMessagesTest, SymbolNotFoundDeletesTheChartBeforeAskingToSearch)
     EXPECT_NE(boxes.Shown().back().text.find("[ (Unknown) ]"), std::string::npos);
 }
 
+// No server answered for the chart: it stays, the book is not changed, and
+// the box says the service cannot be reached rather than that the symbol is
+// invalid.
+TEST_F(FrameMessagesTest, NoServerAnsweringKeepsTheChartAndSaysSo)
+{
+    const auto chart = AddChart("IBM", 3);
+    doc->SetModifiedFlag(false);
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.Answer(IDOK);
+    Message m = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kChartErrorNoAnswer));
+    target->Dispatch(m);
+    Drain();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Service Unreachable");
+    EXPECT_NE(boxes.Shown()[0].text.find("cannot be reached"), std::string::npos);
+    EXPECT_EQ(doc->GetChart(chart->GetChartId()), chart);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(lookedUp.empty());
+}
+
+// History that came in no time from any server: with or without bars the
+// chart stays, stops waiting and says so; its request is asked again.
+TEST_F(FrameMessagesTest, HistoryNotAnsweredInTimeKeepsTheChartAndStopsItsWait)
+{
+    const struct {
+        int dailyBars;
+        int intradayBars;
+        UINT message;
+        const char* caption;
+    } cases[] = {
+        {0, 0, RWM_DAILY_HIST_ERROR_MSG, "Symbol [ AAA ] daily try later"},
+        {3, 0, RWM_DAILY_HIST_ERROR_MSG, "Symbol [ AAA ] daily try later"},
+        {2, 3, RWM_INTRA_HIST_ERROR_MSG, "Symbol [ AAA ] intraday try later"},
+    };
+    for (const auto& c : cases) {
+        const auto chart = AddChart("AAA", c.dailyBars, c.intradayBars);
+        ScriptedMessageBox boxes;
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
+        boxes.Answer(IDOK);
+        Message m = Msg(c.message, ChartErrorParam(chart->GetChartId(), kChartErrorNoAnswer));
+        target->Dispatch(m);
+        Drain();
+        ASSERT_EQ(boxes.ShownCount(), 1u) << c.caption;
+        EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
+        EXPECT_EQ(doc->GetChart(chart->GetChartId()), chart) << c.caption;
+        EXPECT_TRUE(c.message == RWM_DAILY_HIST_ERROR_MSG ? chart->IsDataLoaded() : chart->IsIntradayLoaded())
+            << c.caption << ": no longer waiting";
+    }
+}
+
 TEST_F(FrameMessagesTest, AWholeChartIdTravelsInTheRecord)
 {
     const auto chart = AddChart("XYZ", 0);

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 
@@ -56,6 +57,9 @@ class TableHttp : public IHttpClient {
 public:
     void Serve(const std::string& url, const std::string& body) { m_bodies[url] = body; }
     void Answer(const std::string& url, long httpCode) { m_codes[url] = httpCode; }
+    // The address leads on to one the request does not allow (as the real
+    // client tells a redirect to plain http under https only).
+    void SendOnToPlainHttp(const std::string& url) { m_sentOn.insert(url); }
     HttpResponse Get(const HttpRequest& request) override
     {
         HttpResponse response = Answer(request);
@@ -94,7 +98,10 @@ private:
         std::lock_guard lock(m_lock);
         m_asked.push_back(request);
         HttpResponse response;
-        if (const auto code = m_codes.find(request.url); code != m_codes.end()) {
+        if (m_sentOn.count(request.url) && request.httpsOnly) {
+            response.status = HttpStatus::BadRequest;
+            response.error = "sent on to an address that is not https";
+        } else if (const auto code = m_codes.find(request.url); code != m_codes.end()) {
             response.status = HttpStatus::HttpError;
             response.httpCode = code->second;
         } else if (m_bodies.count(request.url)) {
@@ -106,6 +113,7 @@ private:
 
     std::map<std::string, std::string> m_bodies;
     std::map<std::string, long> m_codes;
+    std::set<std::string> m_sentOn;
     std::mutex m_lock;
     std::vector<HttpRequest> m_asked;
 };
@@ -326,6 +334,31 @@ TEST_F(AgentFixture, AReleaseTheCheckRefusesIsNeverDownloaded)
         EXPECT_TRUE(std::filesystem::is_empty(m_dir.Path())) << c.what << ": nothing downloaded";
     }
     EXPECT_EQ(m_boxes.ShownCount(), 0u) << "the update step tells the user";
+}
+
+// An update sent on to a plain-http address is refused at once, and the
+// reason says so; it is not retried as a failed download.
+TEST_F(AgentFixture, AnUpdateSentOnToPlainHttpIsRefusedSayingSo)
+{
+    for (const char* url : {"https://dl.test/qrnkv.exe.manifest", "https://dl.test/qrnkv.exe"}) {
+        TableHttp http;
+        ScopedService<IHttpClient> installed(http);
+        http.Serve("https://dl.test/qrnkv.exe", kProgram);
+        http.Serve("https://dl.test/qrnkv.md5", kDigest + "\n");
+        http.Serve("https://dl.test/qrnkv.exe.manifest", kManifest);
+        http.Serve("https://dl.test/qrnkv.exe.manifest.sig", kSignature);
+        http.SendOnToPlainHttp(url);
+        CQRN_AGENTDlg agent;
+        agent.SetDownload("https://dl.test/qrnkv.exe", Target());
+        agent.SetReleaseCheck(Check);
+        EXPECT_EQ(agent.exec(), CQRN_AGENTDlg::kRefused) << url;
+        EXPECT_NE(agent.RefusalReason().find("not a secure https address"), std::string::npos)
+            << url << ": " << agent.RefusalReason();
+        EXPECT_NE(agent.RefusalReason().find(url), std::string::npos) << agent.RefusalReason();
+        EXPECT_EQ(agent.RetryCount(), 0) << url;
+        EXPECT_FALSE(std::filesystem::exists(Target())) << url;
+    }
+    EXPECT_EQ(m_boxes.ShownCount(), 0u) << "no download-failure box: the update step says why";
 }
 
 TEST_F(AgentFixture, AnUpperCaseChecksumFailsThreeTimesThenTheFailureBox)
