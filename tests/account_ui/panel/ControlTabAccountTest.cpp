@@ -245,9 +245,12 @@ TEST_F(StockTab, OpenAndCloseOrdersKeepTheRateTypedEvenNone)
         ASSERT_TRUE(doc->GetAccount()->GetOrder(order));
         EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), c.placed) << c.type << " \"" << c.rate << "\"";
 
+        // The next bar's fill is stamped at its open, which the clock reaches with the bar after it.
+        doc->PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
         doc->PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
         ASSERT_TRUE(doc->GetAccount()->GetOrder(order));
         ASSERT_TRUE(order.IsFilledAt(doc->GetSimulationTime())) << c.type;
+        EXPECT_EQ(order.GetFillEvent().GetDate().GetDay(), bars[2].GetDate().GetDay()) << c.type;
         EXPECT_DOUBLE_EQ(order.GetFillEvent().GetPrice(), c.filled) << c.type;
     }
 }
