@@ -495,31 +495,45 @@ std::vector<AccountOrder> Account::CollectPositions()
 bool Account::AdjustForSplit(const std::string& symbol, const COleDateTime& date, double ratio, double referenceClose)
 {
     OrderLists* lists = FindLists(symbol);
-    if (!lists)
+    if (!lists || !(ratio > 0.0) || !std::isfinite(ratio) || !lists->NeedsSplit(date))
         return false;
+    std::lock_guard lock(m_updateLock);
+    // The bars before the split are tried under the terms the orders had
+    // then, even when the clock jumped the split: only then do the orders
+    // take the new ones. The next step counts the fills this finds.
+    if (AreChartsLoaded()) {
+        COleDateTime before = date;
+        before.m_dt -= 1.0 / 86400.0;
+        m_fillsBeforeSplit += ProcessSymbolOrders(symbol, *lists, before);
+    }
     lists->ApplySplit(date, ratio, referenceClose, m_tenCentRule);
+    Touch();
     return true;
 }
 
 int Account::ProcessOrders(const COleDateTime& time)
 {
-    // The engines are handed each symbol's chart and terms for the pass.
+    int fills = 0;
+    for (auto& [symbol, lists] : m_symbols)
+        fills += ProcessSymbolOrders(symbol, *lists, time);
+    return fills;
+}
+
+int Account::ProcessSymbolOrders(const std::string& symbol, OrderLists& lists, const COleDateTime& time)
+{
+    // The engine is handed the symbol's chart and terms for the pass.
     AccountHost* host = GetAccountHost();
     const bool forexMode = host && host->GetAppMode() == 1;
-    int fills = 0;
-    for (auto& [symbol, lists] : m_symbols) {
-        std::shared_ptr<AccountChart> chart;
-        FillMarket market;
-        market.forexMode = forexMode;
-        market.cashBalance = m_statistics.cashBalance;
-        if (host && lists->GetOrderCount() > 0) {
-            chart = host->FindChart(symbol);
-            market.pipSpread = forexMode ? host->GetPipSpread(symbol) : 0;
-        }
-        market.chart = chart.get();
-        fills += m_engines[symbol].ProcessOrders(*lists, market, time);
+    std::shared_ptr<AccountChart> chart;
+    FillMarket market;
+    market.forexMode = forexMode;
+    market.cashBalance = m_statistics.cashBalance;
+    if (host && lists.GetOrderCount() > 0) {
+        chart = host->FindChart(symbol);
+        market.pipSpread = forexMode ? host->GetPipSpread(symbol) : 0;
     }
-    return fills;
+    market.chart = chart.get();
+    return m_engines[symbol].ProcessOrders(lists, market, time);
 }
 
 void Account::ReprocessOrders(const COleDateTime& time)
@@ -624,6 +638,7 @@ void Account::Reset(bool keep)
     }
     m_symbols.clear();
     m_engines.clear();
+    m_fillsBeforeSplit = 0;
 }
 
 // ---- Settings -------------------------------------------------------------------------------

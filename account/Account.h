@@ -76,6 +76,9 @@ public:
     bool FindOrder(const std::string& symbol, int id, int part, AccountOrder& order);
     bool RebuildPositions(const std::string& symbol);
     std::vector<AccountOrder> CollectPositions();
+    // Rescales the symbol's orders and positions for a split taking effect at
+    // the date (the start of its day); an order already rescaled for it is
+    // left alone, so the split may be told again. True when an order changed.
     bool AdjustForSplit(const std::string& symbol, const COleDateTime& date, double ratio, double referenceClose);
     virtual int ProcessOrders(const COleDateTime& time);
     void ReprocessOrders(const COleDateTime& time);
@@ -200,6 +203,7 @@ private:
     };
 
     OrderLists& ListsFor(const std::string& symbol);
+    int ProcessSymbolOrders(const std::string& symbol, OrderLists& lists, const COleDateTime& time);
     OrderChangeAnswer PlaceFromEntries(const OrderChange& change);
     OrderChangeAnswer ChangeStoredOrder(const OrderChange& change, OrderLists& lists, AccountOrder& order);
     void StepAfterChange(const OrderClock& clock, OrderChangeAnswer& answer);
@@ -245,5 +249,7 @@ private:
     bool m_stepRunning = false;
     StepCheckpoint m_checkpoint;
     bool m_lastStepResumed = false;
+    // Fills found on the bars before a split, counted by the next step.
+    int m_fillsBeforeSplit = 0;
     std::string m_lastLockError;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -124,7 +125,7 @@ bool Account::RunStep(const COleDateTime& T, int force)
         resumable = resumable && m_loans.size() == before;
     }
 
-    const int fills = ProcessOrders(T);
+    const int fills = ProcessOrders(T) + std::exchange(m_fillsBeforeSplit, 0);
     if (fills > 0 && host) {
         host->PlayOrderFilledSound();
         const int command = host->GetPlaybackCommand();

@@ -379,6 +379,23 @@ int OrderLists::HitTest(const std::string& symbol, const COleDateTime& time, CPo
     return -1;
 }
 
+namespace {
+
+// The event a split of the date rescales: the fill with the splits before
+// folded in when the order is filled by then, else the event in force.
+OrderEvent EventBeforeSplit(const AccountOrder& order, const COleDateTime& date)
+{
+    return order.IsFilledAt(date) ? order.GetFillEventAsOf(date) : order.GetEventAt(date);
+}
+
+} // namespace
+
+bool OrderLists::NeedsSplit(const COleDateTime& date) const
+{
+    return std::any_of(m_orders.begin(), m_orders.end(),
+                       [&](const AccountOrder& order) { return date > EventBeforeSplit(order, date).GetDate(); });
+}
+
 void OrderLists::ApplySplit(const COleDateTime& date, double ratio, double referenceClose, bool tenCentRule)
 {
     if (!(ratio > 0.0) || !std::isfinite(ratio))
@@ -390,7 +407,7 @@ void OrderLists::ApplySplit(const COleDateTime& date, double ratio, double refer
         order.SetId(id);
         if (!GetOrder(order))
             continue;
-        const OrderEvent e = order.IsFilledAt(date) ? order.GetFillEventAsOf(date) : order.GetEventAt(date);
+        const OrderEvent e = EventBeforeSplit(order, date);
         if (date > e.GetDate()) {
             const int quantity = static_cast<int>(e.GetQuantity() * ratio);
             MoveOrder(id, date, e.GetPrice() / ratio, quantity, referenceClose, ORDER_EVENT_SPLIT, tenCentRule, -1.0);

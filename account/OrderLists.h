@@ -71,6 +71,10 @@ public:
                    bool tenCentRule, double commission);
     int HitTest(const std::string& symbol, const COleDateTime& time, CPoint point) const;
     void ApplySplit(const COleDateTime& date, double ratio, double referenceClose, bool tenCentRule);
+    // Whether an order still stands in its terms from before a split of the
+    // date (ApplySplit would rescale it): an order already rescaled for that
+    // split, or placed after it, does not.
+    bool NeedsSplit(const COleDateTime& date) const;
 
 private:
     // The engine records fills, trailing moves and expiries in the orders.

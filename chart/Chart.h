@@ -779,6 +779,8 @@ private:
     bool ConfirmTimeFrameChange(int code);
     bool SwitchToIntraday(int previous);
     void RecomputePixelsPerPrice();
+    // Tells the account of the splits in force at the play-to date.
+    void TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo);
 
 private:
     // The data feed (declared last, so its running download is cancelled and

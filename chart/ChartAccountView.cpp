@@ -65,6 +65,15 @@ long ChartAccountView::WalkStart(const COleDateTime& time) const
     return size + static_cast<long>(c.FindLiveBarAt(time));
 }
 
+// A stock's daily history is kept in the terms after its latest split; the
+// orders are tried on each day's prices as they traded then (the terms the
+// orders stood in that day). A forex pair's factor is its conversion factor.
+void ChartAccountView::AsTraded(PriceBar& bar) const
+{
+    if (!m_chart->IsForexSymbol() && bar.GetSplitFactorValue() > 0)
+        bar.AdjustForSplit(PriceBar::kNoSplit);
+}
+
 bool ChartAccountView::WalkBar(long position, PriceBar& bar) const
 {
     if (position < 0)
@@ -77,6 +86,8 @@ bool ChartAccountView::WalkBar(long position, PriceBar& bar) const
         const std::vector<PriceBar>& main = daily ? c.m_daily : c.m_intraday;
         if (at < main.size()) {
             bar = main[at];
+            if (daily)
+                AsTraded(bar);
             return true;
         }
         at -= main.size();
@@ -84,6 +95,7 @@ bool ChartAccountView::WalkBar(long position, PriceBar& bar) const
     if (daily) {
         if (at == 0) {
             bar = c.GetLiveBar();
+            AsTraded(bar);
             return true;
         }
         --at;

@@ -39,6 +39,8 @@ public:
 
 private:
     bool IsDailyWalk() const;
+    // A daily bar at the prices it traded at (a stock's split factor undone).
+    void AsTraded(PriceBar& bar) const;
 
     std::shared_ptr<CChart> m_chart;
 };

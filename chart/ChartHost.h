@@ -87,6 +87,12 @@ public:
     // ---- Account and tools --------------------------------------------------
     // The book's account (the orders of each symbol); null when none.
     virtual Account* GetAccount() const = 0;
+    // A split of the symbol took effect at the start of the day: the account
+    // rescales the orders and positions that still stand in the old terms
+    // (close: the split day's close in the new terms). Told again, it changes
+    // nothing.
+    virtual void ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio,
+                                     double close) = 0;
     // A message box for what the account answered an order change: a notice,
     // or a question whose answer may be remembered under the settings key
     // (then given again without showing anything). The button pressed.

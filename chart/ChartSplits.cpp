@@ -6,6 +6,7 @@
 #include "chart/ChartAreas.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,38 @@ void CChart::RecomputePixelsPerPrice()
     m_geometry.pixelsPerPrice = usable / (range > 0.0 ? range : 1.0);
 }
 
+// Every split that has taken effect by the play-to day, in day order, with
+// the close of its first day as it traded. Told on every crossing (a weekly
+// or monthly bar, or a jump of the clock, may step over the split's day);
+// the account rescales an order for a split only once.
+void CChart::TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo)
+{
+    struct Told {
+        COleDateTime day;
+        double ratio;
+        double close;
+    };
+    std::vector<Told> splits;
+    {
+        CSingleLock daily(&m_dailyLock, TRUE);
+        for (const auto& [key, record] : m_dayRecords.Records()) {
+            const int64_t day = DayOf(record.date.m_dt);
+            if (day > DayOf(playTo.m_dt))
+                break;
+            const size_t i = FindDailyBarAt(record.date);
+            if (i >= m_daily.size() || DayOf(m_daily[i].GetTimeValue()) != day)
+                continue;
+            PriceBar first = m_daily[i];
+            first.AdjustForSplit(PriceBar::kNoSplit);
+            splits.push_back({COleDateTime(record.date.GetYear(), record.date.GetMonth(), record.date.GetDay(), 0, 0, 0),
+                              record.ratio, first.GetCloseValue()});
+        }
+    }
+    const std::string symbol = GetSymbolCopy();
+    for (const Told& split : splits)
+        doc.ApplySplitToAccount(symbol, split.day, split.ratio, split.close);
+}
+
 void CChart::CheckSplitAtDate()
 {
     ChartHost* doc = ChartHost::Active();
@@ -73,25 +106,20 @@ void CChart::CheckSplitAtDate()
     if (m_splitFactorAtDate == GetSplitFactorAt(playTo))
         return;
 
+    // The account first, while the bars it reads still stand as they were.
+    TellAccountOfSplits(*doc, playTo);
     RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
 
     const bool manualScale = !m_prefs.BOOL_CHART_SCALE_AUTO;
     if (m_dayRecords.FindDate(playTo)) {
         const SplitRecord record = m_dayRecords.Current();
         bool barThatDay = false;
-        double close = 0.0;
         {
             CSingleLock bars(&m_barsLock, TRUE);
             const size_t i = FindDisplayedBarAt(playTo);
-            if (i < m_bars.size() && DayOf(m_bars[i].GetTimeValue()) == DayOf(playTo.m_dt)) {
-                barThatDay = true;
-                close = m_bars[i].GetCloseValue();
-            }
+            barThatDay = i < m_bars.size() && DayOf(m_bars[i].GetTimeValue()) == DayOf(playTo.m_dt);
         }
         if (barThatDay) {
-            // The account adjusts its orders and positions once it keeps split
-            // rules of its own; the chart passes the split's close along then.
-            (void)close;
             if (manualScale) {
                 m_geometry.topPrice /= record.ratio;
                 m_geometry.bottomPrice /= record.ratio;

@@ -47,6 +47,13 @@ std::unique_ptr<PlaybackHost> QRNDoc::MakeClockHost()
     return std::make_unique<ClockHost>(*this);
 }
 
+// The orders changed are part of the book: it is saved with them.
+void QRNDoc::ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio, double close)
+{
+    if (m_account && m_account->AdjustForSplit(symbol, splitDay, ratio, close))
+        SetModifiedFlag();
+}
+
 COleDateTime QRNDoc::GetPlayToDate() const { return m_clock->GetPlayToDate(); }
 void QRNDoc::SetPlayToDate(const COleDateTime& date) { m_clock->SetPlayToDate(date, 0); }
 void QRNDoc::SetPlayToDate(const COleDateTime& date, int accountMode) { m_clock->SetPlayToDate(date, accountMode); }

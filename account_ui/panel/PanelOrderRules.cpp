@@ -143,9 +143,8 @@ PanelOrderVerdict CheckPanelOrder(const PanelOrderCheck& c)
         break;
     case ORDER_MOO:
     case ORDER_MOC:
-        // No price of its own: without a usable one it is placed at the market.
-        if (!(r > 0.0))
-            verdict.rate = MarketPriceForSide(c.market, c.buy);
+        // Filled at the open or the close whatever its price: it is placed
+        // with the rate as typed, even none.
         break;
     case ORDER_STP:
         if (c.filledAtPlayTo)

@@ -263,3 +263,66 @@ TEST(OrderLists, HitTestFindsTheLabelBox)
     EXPECT_EQ(lists.HitTest("IBM", At(2008, 3, 5), CPoint(px + 7, py + 5)), -1);
     EXPECT_EQ(lists.HitTest("MSFT", At(2008, 3, 5), CPoint(px, py + 5)), -1);
 }
+
+// The clock jumps from before a split to after it: the days before the split
+// are tried under the terms the stop had then (it fills there at 95 and then
+// reads 200 at 47.50), and the split told again changes nothing.
+TEST(AccountSplit, DaysBeforeASplitTheClockJumpedAreTriedUnderTheOldTerms)
+{
+    struct Case {
+        const char* name;
+        double lowBeforeSplit;  // the low of the day before the split, as traded
+        int fillDay;            // 0: the stop still works after the split
+        double fillPrice;       // as of after the split
+    };
+    const Case cases[] = {
+        {"reached before the split", 94.0, 5, 47.5},
+        {"not reached", 96.0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        FakeChart& chart = host.AddChart("IBM");
+        std::vector<Ohlc> days;
+        for (int d = 1; d <= 8; ++d) {
+            const COleDateTime at(2024, 3, d, 9, 30, 0);
+            if (d < 5)
+                days.push_back({at, 100.0, 101.0, 98.0, 100.0});
+            else if (d == 5)
+                days.push_back({at, 99.0, 100.0, c.lowBeforeSplit, 97.0});
+            else
+                days.push_back({at, 49.0, 49.5, 48.5, 49.0});  // from the split on
+        }
+        chart.SetDaily(days);
+        Account account;
+        account.Reset(false);
+        account.AddOrder(MakeOrder(1, "IBM", ORDER_STP, false, 95.0, 100, COleDateTime(2024, 3, 1, 12, 0, 0)));
+        host.now = COleDateTime(2024, 3, 2, 9, 30, 0);
+        account.Update(host.now, 0);
+
+        // The clock jumps to the 8th; the split took effect on the 6th.
+        host.now = COleDateTime(2024, 3, 8, 9, 30, 0);
+        const COleDateTime splitDay(2024, 3, 6, 0, 0, 0);
+        EXPECT_TRUE(account.AdjustForSplit("IBM", splitDay, 2.0, 49.0)) << c.name;
+        EXPECT_FALSE(account.AdjustForSplit("IBM", splitDay, 2.0, 49.0)) << c.name;
+        account.Update(host.now, 0);
+
+        AccountOrder stop;
+        stop.SetId(1);
+        stop.SetSymbol("IBM");
+        ASSERT_TRUE(account.GetOrder(stop)) << c.name;
+        if (c.fillDay == 0) {
+            EXPECT_FALSE(stop.IsFilledAt(host.now)) << c.name;
+            EXPECT_DOUBLE_EQ(stop.GetEventAt(host.now).GetPrice(), 47.5) << c.name;
+            EXPECT_EQ(stop.GetEventAt(host.now).GetQuantity(), 200) << c.name;
+            EXPECT_EQ(host.sounds, 0) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(stop.IsFilledAt(host.now)) << c.name;
+        EXPECT_EQ(stop.GetFillEvent(true).GetDate().GetDay(), c.fillDay) << c.name;
+        EXPECT_DOUBLE_EQ(stop.GetFillEvent(true).GetPrice(), 95.0) << c.name;
+        EXPECT_DOUBLE_EQ(stop.GetFillEvent().GetPrice(), c.fillPrice) << c.name;
+        EXPECT_EQ(stop.GetFillEvent().GetQuantity(), 200) << c.name;
+        // The fill found on the way is heard with the step.
+        EXPECT_EQ(host.sounds, 1) << c.name;
+    }
+}

@@ -133,4 +133,37 @@ TEST_F(Splits, ManualScaleFollowsASplitOnThePlayToDate)
     EXPECT_DOUBLE_EQ(chart->Bars()[0].GetCloseValue(), 200.0);
 }
 
+// A weekly chart's clock steps over the split's Wednesday: the book is told
+// of the split all the same, dated at the start of its day, with that day's
+// close as traded; the clock moving back tells nothing, and playing the split
+// again tells it again without changing anything.
+TEST_F(Splits, TheBookIsToldOfASplitTheClockStepsOver)
+{
+    auto chart = NewChart("IBM");
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    *chart->Daily() = {Day(2008, 3, 3, 50, 20000), Day(2008, 3, 4, 51, 20000)};
+    for (const PriceBar& b : {Day(2008, 3, 5, 52, 10000), Day(2008, 3, 6, 53, 10000), Day(2008, 3, 10, 54, 10000)})
+        chart->PendingDaily()[b.GetTimeValue()] = b;
+    chart->OnDailyDataReady(false);
+    doc->SetPlayToDate(COleDateTime(2008, 3, 3, 9, 30, 0));
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    chart->CheckSplitAtDate();
+    EXPECT_TRUE(doc->m_splitsTold.empty());
+
+    doc->SetPlayToDate(COleDateTime(2008, 3, 10, 9, 30, 0));
+    chart->CheckSplitAtDate();
+    ASSERT_EQ(doc->m_splitsTold.size(), 1u);
+    EXPECT_EQ(doc->m_splitsTold[0].symbol, "IBM");
+    EXPECT_EQ(doc->m_splitsTold[0].splitDay, COleDateTime(2008, 3, 5, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(doc->m_splitsTold[0].ratio, 2.0);
+    EXPECT_DOUBLE_EQ(doc->m_splitsTold[0].close, 52.0);
+
+    doc->SetPlayToDate(COleDateTime(2008, 3, 3, 9, 30, 0));
+    chart->CheckSplitAtDate();
+    EXPECT_EQ(doc->m_splitsTold.size(), 1u);
+    doc->SetPlayToDate(COleDateTime(2008, 3, 10, 9, 30, 0));
+    chart->CheckSplitAtDate();
+    EXPECT_EQ(doc->m_splitsTold.size(), 2u);
+}
+
 } // namespace

@@ -154,6 +154,21 @@ public:
     // ---- Account and tools --------------------------------------------------
     Account* GetAccount() const override { return m_account.get(); }
     void SetAccount(std::unique_ptr<Account> account) { m_account = std::move(account); }
+    // The splits told, in order; the account rescales its orders as the book's does.
+    struct SplitTold {
+        std::string symbol;
+        COleDateTime splitDay;
+        double ratio = 0.0;
+        double close = 0.0;
+    };
+    void ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio,
+                             double close) override
+    {
+        m_splitsTold.push_back({symbol, splitDay, ratio, close});
+        if (m_account && m_account->AdjustForSplit(symbol, splitDay, ratio, close))
+            SetModifiedFlag();
+    }
+    std::vector<SplitTold> m_splitsTold;
     int GetToolCommand() const override { return m_toolCommand; }
     void SetToolCommand(int command) override { m_toolCommand = command; }
     DrawingTool* GetPendingTool() const override { return m_pendingTool; }

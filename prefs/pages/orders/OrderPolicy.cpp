@@ -117,9 +117,15 @@ void OrderPolicy::ApplyToAll()
     PrefsBook* book = nullptr;
     Account* account = nullptr;
     AccountOrder selected;
-    if (!FindOrder(book, account, selected) || !ActiveChartOf(*book))
+    book = m_book ? m_book() : nullptr;
+    if (!book || !ActiveChartOf(*book))
         return;
-    selected.style.Save();
+    // The selected order's style becomes the user's; without one, the style
+    // the user saved before is the one given to every order.
+    if (FindOrder(book, account, selected))
+        selected.style.Save();
+    if (!account)
+        return;
     const int solo = book->SoloChartId();
     std::set<std::string> rebuilt;
     ForEachChart(*book, [&](int id, CChart& chart) {

@@ -20,9 +20,9 @@ public:
     void LoadFactoryDefaults(const Reload& reload) override { Reset(false, reload); }
     void LoadMyDefaults(const Reload& reload) override { Reset(true, reload); }
     void SaveAsMyDefaults() override;
-    // Saves the selected order's style as the user's and gives it to every
-    // order of every chart's symbol. With no order selected nothing happens,
-    // so no order loses its style to defaults saved some other time.
+    // Saves the selected order's style as the user's and gives the user's
+    // style to every order of every chart's symbol; with no order selected,
+    // the style saved earlier.
     void ApplyToAll() override;
 
 private:

@@ -212,6 +212,49 @@ TEST_F(StockTab, PlaceCreatesAWorkingOrderAndClearsTheSelection)
     EXPECT_EQ(quantity, 25);
 }
 
+// Market-on-open and market-on-close orders go in with the rate as typed,
+// none included, and fill at the next bar's open or close all the same.
+TEST_F(StockTab, OpenAndCloseOrdersKeepTheRateTypedEvenNone)
+{
+    struct Case {
+        const char* type;
+        const char* rate;
+        double placed;
+        double filled;  // the next bar: open 50.0, close 50.0 (DailyBars)
+    };
+    const Case cases[] = {{"MOO", "0", 0.0, 50.0}, {"MOC", "", 0.0, 50.0}, {"MOO", "12.5", 12.5, 50.0}};
+    const std::vector<PriceBar> bars = DailyBars({48.0, 49.0, 50.0, 51.0, 50.0}, 0.5);
+    for (const Case& c : cases) {
+        doc->GetAccount()->Reset(false);
+        doc->PlaybackCommand(ID_PLAYBACK_STOP);
+        doc->SetPlayToDate(bars[1].GetDate());
+        tab->RefreshOrderPanel();
+        ChooseOrderType(c.type);
+        tab->BuyButton()->setChecked(true);
+        Type(tab->QuantityField(), "10");
+        Type(tab->RateField(), c.rate);
+        tab->ConfirmButton()->click();
+        ASSERT_EQ(boxes.ShownCount(), 0u) << c.type << " " << boxes.Shown().front().text;
+
+        std::vector<int> ids;
+        doc->GetAccount()->GetOrderIds("IBM", ids);
+        ASSERT_EQ(ids.size(), 1u) << c.type;
+        AccountOrder order;
+        order.SetSymbol("IBM");
+        order.SetId(ids[0]);
+        ASSERT_TRUE(doc->GetAccount()->GetOrder(order));
+        EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), c.placed) << c.type << " \"" << c.rate << "\"";
+
+        // The next bar's fill is stamped at its open, which the clock reaches with the bar after it.
+        doc->PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+        doc->PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
+        ASSERT_TRUE(doc->GetAccount()->GetOrder(order));
+        ASSERT_TRUE(order.IsFilledAt(doc->GetSimulationTime())) << c.type;
+        EXPECT_EQ(order.GetFillEvent().GetDate().GetDay(), bars[2].GetDate().GetDay()) << c.type;
+        EXPECT_DOUBLE_EQ(order.GetFillEvent().GetPrice(), c.filled) << c.type;
+    }
+}
+
 TEST_F(StockTab, SelectedOrderIsShownForConfirmation)
 {
     Account& account = *doc->GetAccount();
@@ -276,6 +319,33 @@ TEST_F(ForexTab, BuyAndSellPricesFromTheSpread)
     ASSERT_EQ(boxes.ShownCount(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text,
               "Stop orders to buy must be placed above\n1.10210 and the current market close price.");
+}
+
+// The limit message names the price the rate was compared with: a buy limit
+// is refused at the buy price the message names and taken just below it,
+// though that lies above the sell price.
+TEST_F(ForexTab, LimitMessageNamesTheBoundItEnforces)
+{
+    auto chart = AddChart("EURUSD", DailyBars({1.1000, 1.1010, 1.1020}, 0.0020), 5);
+    chart->MutablePrefs().VAL_CHART_FXDISP_AS = 0;
+    app->SetPipSpread("EURUSD", 3);
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Limit");
+    tab->BuyButton()->setChecked(true);
+    Type(tab->QuantityField(), "1");
+    Type(tab->RateField(), "1.10210");
+    boxes.AnswerCaption("Incorrect Order", IDOK);
+    tab->ConfirmButton()->click();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Limit orders to buy must be placed below\n1.10210 and the current market close price.");
+
+    Type(tab->RateField(), "1.10200");
+    tab->ConfirmButton()->click();
+    EXPECT_EQ(boxes.ShownCount(), 1u);
+    std::vector<int> ids;
+    doc->GetAccount()->GetOrderIds("EURUSD", ids);
+    EXPECT_EQ(ids.size(), 1u);
 }
 
 TEST_F(ForexTab, DefaultOrderTakesTheBuyPriceOfTheDailyClose)

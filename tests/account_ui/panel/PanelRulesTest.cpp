@@ -123,9 +123,9 @@ TEST(PanelOrderRules, MarketOrdersTakeTheMarketPriceOfTheirSide)
     const Case cases[] = {
         {ORDER_MKT, true, 12.0, false, 50.10},
         {ORDER_MKT, false, 12.0, false, 49.90},
-        // MOO and MOC keep a rate typed, and take the market without one.
+        // MOO and MOC keep the rate typed, none included.
         {ORDER_MOO, true, 12.0, false, 12.0},
-        {ORDER_MOC, false, 0.0, false, 49.90},
+        {ORDER_MOC, false, 0.0, false, 0.0},
         // A filled order being edited keeps the price typed for its fill.
         {ORDER_MKT, true, 48.0, true, 48.0},
     };

@@ -4,10 +4,12 @@
 #include "controls/ColorPickerCB.h"
 #include "controls/LineCombos.h"
 #include "foundation/PreferenceStore.h"
+#include "prefs/ControlTabPrefs.h"
 #include "prefs/pages/orders/ControlTabPrefsOrders.h"
 #include "tests/prefs/PrefsTestSupport.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 
 namespace prefs {
 namespace {
@@ -73,7 +75,7 @@ TEST_F(OrderDisplayPage, NoSelectedOrderChangesNothing)
     const std::uint32_t flags = Stored("IBM", id).style.flags;
     Click(Box(1165));
     page->LoadFactoryDefaults();
-    page->ApplyToAll();
+    page->SaveAsMyDefaults();
     EXPECT_EQ(Stored("IBM", id).style.flags, flags);
     EXPECT_TRUE(book.redraws.empty());
     EXPECT_TRUE(book.viewRedraws.empty());
@@ -133,6 +135,39 @@ TEST_F(OrderDisplayPage, ApplyToAllGivesEveryOrderOfEveryChartTheStyle)
     book.soloId = 2;
     page->ApplyToAll();
     EXPECT_EQ(book.viewRedraws, std::vector<int>{2});
+}
+
+// Through the Preferences tab's own buttons: a style saved as the user's
+// earlier reaches every order of every chart's symbol when Apply To All is
+// pressed with no order selected.
+TEST_F(OrderDisplayPage, ApplyToAllWithoutASelectionGivesEveryOrderTheStyleSavedEarlier)
+{
+    ControlTabPrefs host(book.Source());
+    ASSERT_NE(host.Create(ControlTabPrefs::kTemplateId, nullptr), 0);
+    auto* shown = dynamic_cast<ControlTabPrefsOrders*>(host.Page(PREFS_ORDERS));
+    ASSERT_NE(shown, nullptr);
+
+    const int mine = Place("IBM");
+    const int theirs = Place("MSFT");
+    const COLORREF before = Stored("MSFT", theirs).style.filledColor;
+
+    // Saved earlier, from the IBM order's style.
+    ASSERT_TRUE(account.SelectOrder("IBM", mine));
+    host.ShowPageForObject(30);
+    auto* filled = shown->Ctl<ColorPickerCB>(1390);
+    Choose(filled, filled->findText("Yellow"));
+    const COLORREF yellow = filled->GetSelectedColor();
+    ASSERT_NE(yellow, before);
+    Click(host.Button(1012));
+    account.ClearSelection();
+    AccountOrder none;
+    none.SetSymbol("IBM");
+    ASSERT_FALSE(account.getSelectedOrd(none));
+
+    Click(host.Button(1013));
+    EXPECT_EQ(Stored("MSFT", theirs).style.filledColor, yellow);
+    EXPECT_EQ(Stored("IBM", mine).style.filledColor, yellow);
+    EXPECT_EQ(book.viewRedraws, (std::vector<int>{1, 2}));
 }
 
 } // namespace
