@@ -19,7 +19,7 @@ constexpr std::size_t kFrameAt = 12;
 constexpr std::size_t kMinutesAt = 16;
 constexpr std::size_t kFlagsAt = 36;
 constexpr std::size_t kLookAt = 41;
-constexpr std::size_t kLookBytes = 2007;
+constexpr std::size_t kLookBytes = 2008;
 constexpr std::size_t kWindowCountAt = kLookAt + kLookBytes;
 
 std::size_t StudyBytes(CP_IndSettings& study, int version = kCurrentBookVersion)

@@ -496,6 +496,31 @@ TEST_F(QRNDocBook, AnOrderPlacedThroughTheAccountMarksTheBookModified)
     QRNDoc::SetActiveDocument(doc.get());
 }
 
+// A Keltner overlay turned on is on again in the reopened book, and the
+// book saves to the same bytes.
+TEST_F(QRNDocBook, AKeltnerOverlayTurnedOnIsOnInTheReopenedBook)
+{
+    auto ibm = doc->OpenChart("IBM", false, true);
+    auto msft = doc->OpenChart("MSFT", false, true);
+    ibm->MutablePrefs().BOOL_OVERLAY_SHOW_KLT = true;
+    msft->MutablePrefs().BOOL_OVERLAY_SHOW_KLT = false;
+    const std::string first = dir.File("keltner.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(first));
+
+    QRNDoc reopened;
+    QRNDoc::SetActiveDocument(&reopened);
+    reopened.m_questions = &questions;
+    ASSERT_TRUE(reopened.OpenBook(first));
+    ASSERT_NE(reopened.FindChartBySymbol("IBM"), nullptr);
+    ASSERT_NE(reopened.FindChartBySymbol("MSFT"), nullptr);
+    EXPECT_TRUE(reopened.FindChartBySymbol("IBM")->Prefs().BOOL_OVERLAY_SHOW_KLT);
+    EXPECT_FALSE(reopened.FindChartBySymbol("MSFT")->Prefs().BOOL_OVERLAY_SHOW_KLT);
+    const std::string second = dir.File("keltner-again.QRNKV");
+    ASSERT_TRUE(reopened.SaveBook(second));
+    EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
 TEST_F(QRNDocBook, FileThatIsNoBookLeavesTheBookAndItsPath)
 {
     auto ibm = doc->OpenChart("IBM", false, true);
