@@ -1,3 +1,4 @@
+#include "foundation/NumberText.h"
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/StatusReadout.h"
 
@@ -27,7 +28,7 @@ TEST(StatusReadout, IndicatorTextsByStudyKind)
         const char* text;
     };
     for (const Case& c : {Case{16, 0.5, "RSI: 50.00%"}, Case{17, 0.256, "SRSI: 25.60%"}, Case{0, 1.234, "ATR: 1.23"},
-                          Case{14, -20.0, "%R: -20.00%"}, Case{22, 12345.6, "VOL: 12346"},
+                          Case{14, -20.0, "%R: -20.00%"},
                           Case{6, 3.0, "HVOL: 3.00%"}, Case{8, -0.5, "MACD: -0.50"}, Case{23, 1.0, ""},
                           Case{26, 1.0, ""}, Case{-1, 1.0, ""}}) {
         EXPECT_EQ(IndicatorText(c.kind, c.value), c.text) << c.kind;
@@ -35,6 +36,24 @@ TEST(StatusReadout, IndicatorTextsByStudyKind)
     EXPECT_EQ(IndicatorSeries(8, true), 38);
     EXPECT_EQ(IndicatorSeries(8, false), 37);
     EXPECT_EQ(IndicatorSeries(16, true), 16);
+}
+
+// The volume reads in one form in the status bar and in the chart's legend:
+// grouped as the user's locale groups it.
+TEST(StatusReadout, VolumeIsGroupedAsTheLegendGroupsIt)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+    };
+    for (const Case& c : {Case{"C", "VOL: 4117618"}, Case{"de_DE.UTF-8", "VOL: 4.117.618"},
+                          Case{"en_US.UTF-8", "VOL: 4,117,618"}}) {
+        const NumberFormat format = NumberFormat::FromLocale(c.locale);
+        NumberFormat::ReplaceUser(&format);
+        EXPECT_EQ(IndicatorText(22, 4117618.0), c.text) << c.locale;
+        EXPECT_EQ(IndicatorText(22, 4117618.0), "VOL: " + FormatFixed(4117618.0, 0, format)) << c.locale;
+        NumberFormat::ReplaceUser(nullptr);
+    }
 }
 
 TEST(StatusReadout, OnlinePaneTextsByStatus)
