@@ -1,4 +1,5 @@
 #include "foundation/NumberText.h"
+#include "painter/overlays/PriceLegend.h"
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/StatusReadout.h"
 
@@ -51,7 +52,8 @@ TEST(StatusReadout, VolumeIsGroupedAsTheLegendGroupsIt)
         const NumberFormat format = NumberFormat::FromLocale(c.locale);
         NumberFormat::ReplaceUser(&format);
         EXPECT_EQ(IndicatorText(22, 4117618.0), c.text) << c.locale;
-        EXPECT_EQ(IndicatorText(22, 4117618.0), "VOL: " + FormatFixed(4117618.0, 0, format)) << c.locale;
+        const std::string number = std::string(c.text).substr(5);
+        EXPECT_EQ(VolumeItemText(4117618.0, format), "Volume: " + number + " ") << "the legend's form";
         NumberFormat::ReplaceUser(nullptr);
     }
 }
