@@ -459,6 +459,7 @@ void TablePage::LoadSettings()
     ApplyEnableRules(*target, 0);
     AfterLoad(*target);
     RememberTexts();
+    m_unfinished.clear();
 }
 
 void TablePage::RememberTexts()
@@ -638,8 +639,13 @@ bool TablePage::HoldWhileTyping(const ControlSpec& spec, const std::string& text
 // meets the rule now.
 void TablePage::OnEditFinished(const ControlSpec& spec)
 {
-    if (m_unfinished.count(spec.id) != 0)
-        OnChange(spec);
+    if (m_unfinished.count(spec.id) == 0)
+        return;
+    // Enter and Tab finish the edit from within their key's handling.
+    const bool typing = m_typing;
+    m_typing = false;
+    OnChange(spec);
+    m_typing = typing;
 }
 
 bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)

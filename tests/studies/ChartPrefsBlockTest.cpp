@@ -242,8 +242,9 @@ TEST_F(Block, TheKeltnerShowFlagIsKeptFromVersion40On)
 
         for (const int version : {39, 38, 30}) {
             const std::vector<std::uint8_t> old = OldBlock(bytes, version);
-            if (version >= 38)
+            if (version >= 38) {
                 EXPECT_EQ(old.size(), 2007u) << version;
+            }
             ChartPreferences before;
             before.BOOL_OVERLAY_SHOW_KLT = !shown;
             left = 1;
