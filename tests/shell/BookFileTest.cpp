@@ -241,7 +241,7 @@ TEST_F(BookFile, StoredSoloAndActiveOnlyWhenTheyNameAnOpenedChart)
                           Case{3, 0, StagedBook::kLastLoaded, StagedBook::kLastLoaded},
                           Case{57, 1000, StagedBook::kLastLoaded, StagedBook::kLastLoaded}}) {
         const Bytes bytes =
-            BookBytes(38).Count(2).Chart(*a).Chart(*b).SoloActive(c.solo, c.active).Playback(0).Account({}).bytes();
+            BookBytes(book::kVersion).Count(2).Chart(*a).Chart(*b).SoloActive(c.solo, c.active).Playback(0).Account({}).bytes();
         BookReadResult read = ReadBook(bytes, 0);
         ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_EQ(read.book->solo, c.wantSolo) << c.solo;
@@ -269,7 +269,7 @@ TEST_F(BookFile, RepeatedSymbolOpensOneChartWithTheLaterSection)
 {
     auto first = MakeChart("IBM");
     auto second = MakeDrawnChart("IBM");
-    const Bytes bytes = BookBytes(38).Count(2).Chart(*first).Chart(*second).SoloActive(-1, 2).Playback(0).Account({}).bytes();
+    const Bytes bytes = BookBytes(book::kVersion).Count(2).Chart(*first).Chart(*second).SoloActive(-1, 2).Playback(0).Account({}).bytes();
     BookReadResult read = ReadBook(bytes, 0);
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.book->charts.size(), 1u);
@@ -305,7 +305,7 @@ TEST_F(BookFile, RefusedAndUnsafeSymbolsAreSkippedWhole)
     auto empty = MakeChart("");
     auto ibm = MakeChart("IBM");
     const Bytes bytes =
-        BookBytes(38).Count(3).Chart(*climbing).Chart(*empty).Chart(*ibm).SoloActive(-1, 3).Playback(0).Account({}).bytes();
+        BookBytes(book::kVersion).Count(3).Chart(*climbing).Chart(*empty).Chart(*ibm).SoloActive(-1, 3).Playback(0).Account({}).bytes();
     BookReadResult read = ReadBook(bytes, 0);
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.book->charts.size(), 1u);
@@ -334,7 +334,7 @@ TEST_F(BookFile, CountsBeyondTheBytesLeftAreDamage)
         EXPECT_EQ(read.book, nullptr);
     }
     auto ibm = MakeChart("IBM");
-    const Bytes whole = BookBytes(38).Count(1).Chart(*ibm).SoloActive(-1, -1).Playback(0).Account({"IBM"}).bytes();
+    const Bytes whole = BookBytes(book::kVersion).Count(1).Chart(*ibm).SoloActive(-1, -1).Playback(0).Account({"IBM"}).bytes();
     for (std::size_t cut = 18; cut < whole.size(); cut += 7) {
         const Bytes shortBook(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_EQ(ReadBook(shortBook, 0).status, BookReadResult::Status::Damaged) << cut;
