@@ -53,7 +53,7 @@ TEST(StatusReadout, VolumeIsGroupedAsTheLegendGroupsIt)
         NumberFormat::ReplaceUser(&format);
         EXPECT_EQ(IndicatorText(22, 4117618.0), c.text) << c.locale;
         const std::string number = std::string(c.text).substr(5);
-        EXPECT_EQ(VolumeItemText(4117618.0, format), "Volume: " + number + " ") << "the legend's form";
+        EXPECT_EQ(painter::overlays::VolumeItemText(4117618.0, format), "Volume: " + number + " ") << "the legend's form";
         NumberFormat::ReplaceUser(nullptr);
     }
 }
