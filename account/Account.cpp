@@ -267,8 +267,19 @@ constexpr int kDigitsWithoutChart = 2;
 
 OrderChangeAnswer Account::ChangeOrder(const OrderChange& change)
 {
-    std::lock_guard update(m_updateLock);
-    std::lock_guard lock(m_mutex);
+    OrderChangeAnswer answer;
+    {
+        std::lock_guard update(m_updateLock);
+        std::lock_guard lock(m_mutex);
+        answer = ApplyChange(change);
+    }
+    if (answer.Applied() && m_orderChanged)
+        m_orderChanged();
+    return answer;
+}
+
+OrderChangeAnswer Account::ApplyChange(const OrderChange& change)
+{
     switch (change.kind) {
     case OrderChangeKind::Drop: {
         const bool buy = order_rules::DropBuys(change.type, change.price, change.market);
@@ -301,7 +312,7 @@ OrderChangeAnswer Account::PlaceFromEntries(const OrderChange& change)
     OrderChange edit = change;
     edit.kind = OrderChangeKind::Edit;
     edit.id = id;
-    return ChangeOrder(edit);
+    return ApplyChange(edit);
 }
 
 OrderChangeAnswer Account::ChangeStoredOrder(const OrderChange& change, OrderLists& lists, AccountOrder& order)

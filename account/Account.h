@@ -11,6 +11,7 @@
 #include "platform/core/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,7 +62,10 @@ public:
     // date and bring the account to the simulation time. The answer says
     // whether the change was applied, refused (and why) or waits for the
     // user's answer to a question.
+    // Every applied change, whichever window asked for it, is told to the
+    // account's owner (the book, which then has something to save).
     OrderChangeAnswer ChangeOrder(const OrderChange& change);
+    void SetOrderChangedListener(std::function<void()> listener) { m_orderChanged = std::move(listener); }
     bool SelectOrder(const std::string& symbol, int id);
     bool ClearSelection();
     bool DeleteOrder(const std::string& symbol, int id);
@@ -204,6 +208,7 @@ private:
 
     OrderLists& ListsFor(const std::string& symbol);
     int ProcessSymbolOrders(const std::string& symbol, OrderLists& lists, const COleDateTime& time);
+    OrderChangeAnswer ApplyChange(const OrderChange& change);
     OrderChangeAnswer PlaceFromEntries(const OrderChange& change);
     OrderChangeAnswer ChangeStoredOrder(const OrderChange& change, OrderLists& lists, AccountOrder& order);
     void StepAfterChange(const OrderClock& clock, OrderChangeAnswer& answer);
@@ -252,4 +257,5 @@ private:
     // Fills found on the bars before a split, counted by the next step.
     int m_fillsBeforeSplit = 0;
     std::string m_lastLockError;
+    std::function<void()> m_orderChanged;
 };

@@ -1,5 +1,7 @@
 #include "controls/CScrollDialog.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -8,6 +10,11 @@
 namespace {
 constexpr int kUnitAcross = 8;
 constexpr int kUnitDown = 4;
+// A line of the wheel, as Qt's scroll areas take it (QScrollArea's step).
+constexpr int kWheelLinePixels = 20;
+
+// The units nearest to a wheel line.
+constexpr int WheelStep(int unit) { return std::max((kWheelLinePixels + unit / 2) / unit, 1); }
 }
 
 int ScrollExcess(int initial, int current, int unit)
@@ -121,9 +128,11 @@ void CScrollDialog::UpdateScrollRanges()
     m_hPos = std::min(m_hPos, m_hMax);
     m_vPos = std::min(m_vPos, m_vMax);
     m_hBar->setRange(0, m_hMax);
+    m_hBar->setSingleStep(WheelStep(kUnitAcross));
     m_hBar->setPageStep(kUnitAcross);
     m_hBar->setValue(m_hPos);
     m_vBar->setRange(0, m_vMax);
+    m_vBar->setSingleStep(WheelStep(kUnitDown));
     m_vBar->setPageStep(std::max(m_vExcess, 1));
     m_vBar->setValue(m_vPos);
     m_hBar->setVisible(m_hMax > 0);

@@ -2,7 +2,8 @@
 // larger than the pane that shows it. When the pane is smaller than the page
 // was at initialisation, scroll bars cover the hidden part (8 pixels a unit
 // across, 4 down) and scrolling moves the page's controls; the wheel turns
-// the page wherever no control takes it.
+// the page wherever no control takes it, a line of the wheel as far as in
+// Qt's own scroll areas (the bar's arrows and keys still move one unit).
 #pragma once
 
 #include "controls/ScrollCodes.h"

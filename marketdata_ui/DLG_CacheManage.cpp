@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <set>
 
 DLG_CacheManage::DLG_CacheManage(int appMode, QWidget* parent) : QDialog(parent), m_appMode(appMode)
@@ -42,6 +44,23 @@ void DLG_CacheManage::FillList()
         m_list->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(FormatCacheDate(item.time))));
         m_list->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(FormatCacheSize(item.size))));
     }
+    FitColumns();
+}
+
+// Every column as wide as its heading and its texts, and the list wide
+// enough to show them all beside its scroll bar.
+void DLG_CacheManage::FitColumns()
+{
+    m_list->resizeColumnsToContents();
+    QHeaderView* header = m_list->horizontalHeader();
+    int width = 0;
+    for (int column = 0; column < m_list->columnCount(); ++column) {
+        m_list->setColumnWidth(column, std::max(m_list->columnWidth(column), header->sectionSizeHint(column)));
+        width += m_list->columnWidth(column);
+    }
+    const int frame = 2 * m_list->frameWidth();
+    const int bar = m_list->verticalScrollBar()->sizeHint().width();
+    m_list->setMinimumWidth(width + frame + bar);
 }
 
 bool DLG_CacheManage::OnDelete()

@@ -32,6 +32,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void FitColumns();
+
     int m_appMode;
     QTableWidget* m_list = nullptr;
     QPushButton* m_delete = nullptr;

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -378,7 +379,13 @@ void TablePage::Bind(const ControlSpec& spec, QWidget* widget)
     auto handler = [this, &spec] { OnChange(spec); };
     switch (spec.kind) {
     case ControlKind::IntEdit:
-    case ControlKind::RealEdit:
+    case ControlKind::RealEdit: {
+        auto* edit = static_cast<QLineEdit*>(widget);
+        OnEditChange(edit, handler);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::editingFinished, this, [this, &spec] { OnEditFinished(spec); });
+        break;
+    }
     case ControlKind::TextEdit:
         OnEditChange(static_cast<QLineEdit*>(widget), handler);
         break;
@@ -452,6 +459,7 @@ void TablePage::LoadSettings()
     ApplyEnableRules(*target, 0);
     AfterLoad(*target);
     RememberTexts();
+    m_unfinished.clear();
 }
 
 void TablePage::RememberTexts()
@@ -605,6 +613,41 @@ void TablePage::OnChange(const ControlSpec& spec)
     Accept(spec.id);
 }
 
+bool TablePage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Handled here in full, so that the change the key makes is known as
+    // typing; a paste by its key is no typing.
+    if (event->type() == QEvent::KeyPress && !m_typing && qobject_cast<QLineEdit*>(watched) &&
+        !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        LoadingScope typing(m_typing);
+        return watched->event(event);
+    }
+    return CScrollDialog::eventFilter(watched, event);
+}
+
+bool TablePage::HoldWhileTyping(const ControlSpec& spec, const std::string& text, bool tooSmall)
+{
+    const bool hold = m_typing && tooSmall && IsNumberBeingTyped(text);
+    if (hold)
+        m_unfinished.insert(spec.id);
+    else
+        m_unfinished.erase(spec.id);
+    return hold;
+}
+
+// The user leaves the edit (focus elsewhere, or Enter): the text left there
+// meets the rule now.
+void TablePage::OnEditFinished(const ControlSpec& spec)
+{
+    if (m_unfinished.count(spec.id) == 0)
+        return;
+    // Enter and Tab finish the edit from within their key's handling.
+    const bool typing = m_typing;
+    m_typing = false;
+    OnChange(spec);
+    m_typing = typing;
+}
+
 bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
 {
     QWidget* widget = Control(spec.id);
@@ -617,6 +660,11 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
         const std::string text = ToStdString(edit->text());
         const bool isInt = spec.kind == ControlKind::IntEdit;
         const double value = isInt ? LeadingInt(text) : LeadingReal(text);
+        const bool ruleRefuses = (spec.rule == Rule::AtLeast1Replace && value < 1) ||
+                                 (spec.rule != Rule::None && spec.rule != Rule::AtLeast1Replace && value <= 0);
+        const std::optional<Bounds> bounds = KeyBounds(spec.field);
+        if (HoldWhileTyping(spec, text, ruleRefuses || (bounds && value < bounds->low)))
+            return false;
         if (spec.rule == Rule::AtLeast1Replace && value < 1) {
             // "1" goes back into the edit; its own change notification stores it.
             edit->setText(QStringLiteral("1"));

@@ -16,6 +16,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 class QBoxLayout;
 class QComboBox;
@@ -66,6 +68,9 @@ public:
     void OnSize(int type, int width, int height) override;
 
 protected:
+    // A key typed into a number edit: the change it makes is the user's
+    // typing (see StoreControl).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // On a page of fixed design, the design size taken again from its rows
     // after page code has added or hidden controls; before the page records
     // its initial size (OnInitDialog).
@@ -97,8 +102,13 @@ private:
     void Bind(const ControlSpec& spec, QWidget* widget);
     void OnChange(const ControlSpec& spec);
     void WriteControl(const ControlSpec& spec, const FieldSlot& slot);
-    // Stores the control's value; false when a rule refused it.
+    // Stores the control's value; false when a rule refused it. While the
+    // user types, a number too small for its rule or bounds that more keys
+    // can still make right is left in the edit unstored, and the rule
+    // applies when the user finishes the edit (OnEditFinished).
     bool StoreControl(const ControlSpec& spec, const FieldSlot& slot);
+    bool HoldWhileTyping(const ControlSpec& spec, const std::string& text, bool tooSmall);
+    void OnEditFinished(const ControlSpec& spec);
     void SyncRadios(const ControlSpec& changed, Target& target);
     void ApplyEnableRules(Target& target, int afterId);
     std::vector<const ControlSpec*> LoadOrder() const;
@@ -114,6 +124,10 @@ private:
     QSize m_design;
     // The text each edit showed after the last load or accepted change.
     std::map<int, QString> m_accepted;
+    // Set while a key typed into a number edit is handled.
+    bool m_typing = false;
+    // Number edits whose typed text waits for the user to finish it.
+    std::set<int> m_unfinished;
     void RememberTexts();
 };
 

@@ -1,8 +1,9 @@
 // The book file: the frame around the chart sections and the account section.
 //
 //   17 bytes  magic "QRNS_FILE_STOCKS" or "QRNS_FILE_FX", NUL-padded
-//    1 byte   version (39 written; up to 39 read; 39 adds an order's
-//             good-till-cancelled flag and cancellation to the account section)
+//    1 byte   version (40 written; up to 40 read; 39 adds an order's
+//             good-till-cancelled flag and cancellation to the account section,
+//             40 the Keltner overlay's show flag to each chart's block)
 //    4 bytes  chart count n, then n records:
 //               [in-grid byte (version 2 on)] "<Chart>"+2 NUL, chart section, "</Chart>"+2 NUL
 //    4+4      solo and active chart (version 5 on)
@@ -28,7 +29,7 @@ class CChart;
 
 namespace book {
 
-constexpr int kVersion = 39;
+constexpr int kVersion = 40;
 constexpr std::size_t kMagicSize = 17;
 constexpr char kMagicPrefix[] = "QRNS_FILE";
 constexpr char kStocksMagic[] = "QRNS_FILE_STOCKS";

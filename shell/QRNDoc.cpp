@@ -39,6 +39,7 @@ QRNDoc::QRNDoc()
     : m_clockHost(MakeClockHost()), m_clock(std::make_unique<PlaybackClock>(*m_clockHost)),
       m_account(std::make_unique<Account>()), m_accountHost(std::make_unique<DocAccountHost>(*this))
 {
+    WatchAccountOrders();
 }
 
 QRNDoc::~QRNDoc()
@@ -56,6 +57,14 @@ QRNDoc::~QRNDoc()
 void QRNDoc::SetAccount(std::unique_ptr<Account> account)
 {
     m_account = std::move(account);
+    WatchAccountOrders();
+}
+
+// An order the account changed, from any window, is a change of the book.
+void QRNDoc::WatchAccountOrders()
+{
+    if (m_account)
+        m_account->SetOrderChangedListener([this] { SetModifiedFlag(true); });
 }
 
 int QRNDoc::AskUser(const std::string& text, const std::string& caption, UINT type, const std::string& rememberKey)
@@ -68,8 +77,10 @@ int QRNDoc::AskUser(const std::string& text, const std::string& caption, UINT ty
 // afresh with its opening deposit unless kept.
 void QRNDoc::ResetAccount(bool keep)
 {
-    if (!m_account)
+    if (!m_account) {
         m_account = std::make_unique<Account>();
+        WatchAccountOrders();
+    }
     m_account->Reset(keep);
 }
 

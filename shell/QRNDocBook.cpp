@@ -144,8 +144,10 @@ void QRNDoc::ApplyStagedBook(StagedBook& book)
 
     SetStatusText("Loading Accounting");
     if (auto* section = dynamic_cast<AccountSection*>(book.account.get())) {
-        if (std::unique_ptr<Account> account = section->TakeAccount())
+        if (std::unique_ptr<Account> account = section->TakeAccount()) {
             m_account = std::move(account);
+            WatchAccountOrders();
+        }
     }
     m_accountSymbols = book.accountSymbols;
     SetStatusText("Done Loading Accounting");

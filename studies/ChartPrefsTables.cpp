@@ -266,7 +266,7 @@ constexpr SettingRow kRows[] = {
     ROW(LOGPEN_OVERLAY_ALL_JAWS, kPen, Block::kAlligator, 0, PenDefault(PS_SOLID, 1, RGB(0, 0, 255)), 1253, 0),
     ROW(LOGPEN_OVERLAY_ALL_TEETH, kPen, Block::kAlligator, 0, PenDefault(PS_SOLID, 1, RGB(255, 0, 0)), 1269, 0),
     ROW(LOGPEN_OVERLAY_ALL_LIPS, kPen, Block::kAlligator, 0, PenDefault(PS_SOLID, 1, RGB(0, 255, 0)), 1285, 0),
-    ROW(BOOL_OVERLAY_SHOW_KLT, kLittleBool, Block::kKeltner, kShowFlag, Values({0})),
+    ROW(BOOL_OVERLAY_SHOW_KLT, kLittleBool, Block::kKeltner, kShowFlag, Values({0}), 2007, 40),
     ROW(VAL_OVERLAY_KLT_PERIOD, kInt, Block::kKeltner, kPeriod, Values({20}), 1301, 0),
     ROW(VAL_OVERLAY_KLT_PERIODATR, kInt, Block::kKeltner, kPeriod, Values({14}), 1357, 3),
     ROW(VAL_OVERLAY_KLT_MULT, kDouble, Block::kKeltner, 0, Values({2.5}), 1361, 3),
@@ -399,7 +399,7 @@ constexpr bool BookRowsFillTheBlock()
     }
     return total == kBlockSize;
 }
-static_assert(BookRowsFillTheBlock(), "the preferences block must be 2,007 bytes");
+static_assert(BookRowsFillTheBlock(), "the preferences block must be 2,008 bytes");
 
 std::vector<BlockEntry> BuildLayout()
 {

@@ -100,8 +100,10 @@ bool ApplyFactoryDefault(ChartPrefsData& data, const SettingField& field);
 
 // ---- The book block ------------------------------------------------------
 
-constexpr int kBlockSize = 2007;
-constexpr int kBookVersion = 38;
+// Books from version 40 on end the block with the Keltner overlay's show
+// flag (one byte after the margins); older books lack it.
+constexpr int kBlockSize = 2008;
+constexpr int kBookVersion = 40;
 
 enum class BlockItem : std::uint8_t {
     kStartMarker, // "<Prefs>" and two zero bytes

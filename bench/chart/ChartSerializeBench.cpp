@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kBookVersion = 38;
+constexpr int kBookVersion = 40;
 constexpr int kToolCount = 500;
 
 // Keeps the benchmarks' settings out of the user's data folder.

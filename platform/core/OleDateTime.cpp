@@ -148,10 +148,41 @@ std::string StripLeadingZeros(const std::string& text)
     return text.substr(i);
 }
 
-std::string FormatParts(const char* format, const Parts& p)
+// A 12-hour pattern ("%I" with "%p") in a locale that has no AM/PM marker
+// would read the afternoon as the morning: there the hour is written in 24
+// hours ("%H") and the marker, with the blanks before it, is left out.
+std::string UnambiguousHours(const char* format, const std::tm& tm)
+{
+    const std::string pattern = format;
+    if (pattern.find("%p") == std::string::npos || !Strftime("%p", tm).empty())
+        return pattern;
+    std::string out;
+    bool twelveHours = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%' || i + 1 >= pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        const std::size_t code = pattern[i + 1] == '#' && i + 2 < pattern.size() ? i + 2 : i + 1;
+        if (pattern[code] == 'p') {
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+        } else {
+            twelveHours = twelveHours || pattern[code] == 'I';
+            out.append(pattern, i, code - i);
+            out += pattern[code] == 'I' ? 'H' : pattern[code];
+        }
+        i = code;
+    }
+    return twelveHours ? out : pattern;
+}
+
+std::string FormatParts(const char* requested, const Parts& p)
 {
     static constexpr const char* kCodes = "aAbBcdHIjmMpSUwWxXyYzZ";
     const std::tm tm = TmFromParts(p);
+    const std::string pattern = UnambiguousHours(requested, tm);
+    const char* format = pattern.c_str();
     std::string out;
     for (const char* s = format; *s; ++s) {
         if (*s != '%') {

@@ -3,6 +3,7 @@
 #include "platform/core/ClassicNumbers.h"
 #include "platform/framework/UserNumbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -16,6 +17,9 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The point, or a comma: whatever the locale, a comma in a number edit is
+// the decimal mark (the pages never show grouped numbers).
+bool IsDecimalMark(char c) { return c == '.' || c == ','; }
 
 // The span of the decimal number at the start of text (after blanks), as
 // "[sign] digits [. digits] [e [sign] digits]"; empty when there is none.
@@ -32,7 +36,7 @@ std::string NumberSpan(std::string_view text)
         ++i;
         ++digits;
     }
-    if (i < text.size() && text[i] == '.') {
+    if (i < text.size() && IsDecimalMark(text[i])) {
         ++i;
         while (i < text.size() && IsDigit(text[i])) {
             ++i;
@@ -51,7 +55,9 @@ std::string NumberSpan(std::string_view text)
             i = j;
         }
     }
-    return std::string(text.substr(start, i - start));
+    std::string span(text.substr(start, i - start));
+    std::replace(span.begin(), span.end(), ',', '.');
+    return span;
 }
 
 int ClampToInt(double value)
@@ -88,6 +94,24 @@ int LeadingInt(std::string_view text)
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+bool IsNumberBeingTyped(std::string_view typed)
+{
+    const std::string text = qrn::FromUserDecimal(typed);
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    if (i < text.size() && IsDecimalMark(text[i])) {
+        ++i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+    }
+    return i == text.size();
 }
 
 double LeadingReal(std::string_view text)

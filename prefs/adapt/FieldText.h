@@ -1,6 +1,6 @@
 // The text forms of the pages' numbers: what an edit shows and how a typed
 // text is read. An edit shows a real number with the decimal separator of
-// the user's locale and reads it typed with that separator or with a point
+// the user's locale and reads it typed with that separator, a point or a comma
 // (platform/framework/UserNumbers.h). Reading never fails: a text that does
 // not start with a number reads as 0, and numbers beyond the field's range
 // are held at its ends.
@@ -15,9 +15,15 @@ namespace prefs {
 // digits), held within the range of int; 0 when there is none.
 int LeadingInt(std::string_view text);
 // The decimal number at the start of the text (blanks, sign, digits, decimal
-// separator or point, exponent); 0 when there is none or it does not fit a
+// separator, point or comma, exponent); 0 when there is none or it does not fit a
 // finite double.
 double LeadingReal(std::string_view text);
+
+// Whether the text is a number as far as it goes: blanks, an optional sign,
+// digits, one decimal mark (the locale's, a point or a comma) and digits,
+// each part possibly still empty ("", "-", "0", "0.", ","). More keys can
+// still make such a text any number.
+bool IsNumberBeingTyped(std::string_view text);
 
 // printf-style forms, with the user's decimal separator.
 std::string IntText(int value);                    // "%d"

@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
+#include "foundation/NumberText.h"
 #include "studies/MacdLines.h"
 #include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/LocaleTexts.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int kMacdKind = 8;
 constexpr int kRsiKind = 16;
 constexpr int kStochRsiKind = 17;
+constexpr int kVolumeKind = 22;
 constexpr int kFirstKindWithoutText = 23;
 
 std::string Format(const char* format, double value)
@@ -165,6 +167,9 @@ std::string IndicatorText(int kind, double value)
         return {};
     if (kind == kRsiKind || kind == kStochRsiKind)
         value *= 100.0;
+    // Volume in the user's grouping, as the chart's legend shows it.
+    if (kind == kVolumeKind)
+        return "VOL: " + FormatFixed(value, 0);
     return Format(kFormats[kind], value);
 }
 

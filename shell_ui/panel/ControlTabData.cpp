@@ -9,6 +9,7 @@
 #include "platform/framework/Services.h"
 #include "shell/QRNDoc.h"
 #include "shell_ui/PrinterSetup.h"
+#include "shell_ui/SaveFolder.h"
 #include "shell_ui/panel/DataListCtrl.h"
 #include "shell_ui/panel/DataPrint.h"
 
@@ -102,7 +103,7 @@ bool ControlTabData::OnExportData()
     FileDialogRequest request;
     request.save = true;
     request.title = "Save \"" + symbol + "\" to file - ";
-    request.initialPath = symbol + " Exported Data";
+    request.initialPath = SaveFolder::Proposed(SaveKind::ExportedData, symbol + " Exported Data");
     request.filter = "Comma Seperated Values (*.csv)|*.csv||";
     request.defaultExtension = "csv";
     request.promptOverwrite = true;
@@ -111,8 +112,10 @@ bool ControlTabData::OnExportData()
     if (!path)
         return false;
     std::string error;
-    if (ExportTo(ApplyDefaultExtension(*path, "csv"), error))
+    if (ExportTo(ApplyDefaultExtension(*path, "csv"), error)) {
+        SaveFolder::Remember(SaveKind::ExportedData, *path);
         return true;
+    }
     QRN_LOG_ERROR("Export Data failed [ %s ]: %s\n", path->c_str(), error.c_str());
     MessageBoxRequest box;
     box.text = "The data could not be written to\n" + *path + "\n" + error;

@@ -2,7 +2,9 @@
 
 #include "controls/CColorStatic.h"
 #include "foundation/PreferenceStore.h"
+#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/UrlOpener.h"
+#include "shell_ui/frame/FrameCommandRules.h"
 #include "shell_ui/startup/WebSites.h"
 
 #include <QCheckBox>
@@ -34,6 +36,7 @@ DLG_HowTo::DLG_HowTo(QWidget* parent, std::function<void()> onClosed)
       m_dontShow(new QCheckBox(tr("Don't Show Again (Also available through the help menu.)"))),
       m_video(new QPushButton(tr("Click Here"))),
       m_manual(new QPushButton(tr("Click Here"))),
+      m_close(new QPushButton(tr("Close"))),
       m_onClosed(std::move(onClosed))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -52,12 +55,11 @@ DLG_HowTo::DLG_HowTo(QWidget* parent, std::function<void()> onClosed)
     layout->addWidget(Label(QString::fromStdString(sites.helpDeskMail + "\n" + sites.helpDeskPhone), kContactTenths, this),
                       2, 1);
     layout->addWidget(m_dontShow, 3, 0, 1, 2);
-    auto* close = new QPushButton(tr("Close"));
-    close->setObjectName("1");
-    close->setDefault(true);
-    layout->addWidget(close, 4, 1, Qt::AlignRight);
-    close->setFocus(); // Enter closes; the check box is one Shift+Tab away
-    connect(close, &QPushButton::clicked, this, [this] { OnClose(); });
+    m_close->setObjectName("1");
+    m_close->setDefault(true);
+    layout->addWidget(m_close, 4, 1, Qt::AlignRight);
+    m_close->setFocus(); // Enter closes; the check box is one Shift+Tab away
+    connect(m_close, &QPushButton::clicked, this, [this] { OnClose(); });
     connect(m_video, &QPushButton::clicked, this, [this] { OnVideoLink(); });
     connect(m_manual, &QPushButton::clicked, this, [this] { OnManualLink(); });
     OnInitDialog();
@@ -84,6 +86,9 @@ void DLG_HowTo::OnInitDialog()
         font.setWeight(QFont::Normal);
         link->setFont(font);
         SetLinkColour(link, kHowToLinkColour);
+        // A link is clicked; Enter stays with Close.
+        link->setAutoDefault(false);
+        link->setFocusPolicy(Qt::TabFocus);
     }
     bool show = true;
     GetPrefBool(show, "SHOW_HOWTO_VIDEO");
@@ -94,16 +99,17 @@ void DLG_HowTo::OnInitDialog()
     }
 }
 
-void DLG_HowTo::OnVideoLink()
-{
-    OpenUrlInBrowser(GetWebSites().VideoPage());
-    SetLinkColour(m_video, kHowToVisitedColour);
-}
+void DLG_HowTo::OnVideoLink() { OpenLink(m_video, GetWebSites().VideoPage()); }
 
-void DLG_HowTo::OnManualLink()
+void DLG_HowTo::OnManualLink() { OpenLink(m_manual, GetWebSites().ManualPage()); }
+
+void DLG_HowTo::OpenLink(QPushButton* link, const std::string& address)
 {
-    OpenUrlInBrowser(GetWebSites().ManualPage());
-    SetLinkColour(m_manual, kHowToVisitedColour);
+    if (OpenUrlInBrowser(address))
+        SetLinkColour(link, kHowToVisitedColour);
+    else
+        MessageBox(framecmd::UnopenedPageText(address), "Cannot Open Page", MB_OK | MB_ICONINFORMATION, this);
+    m_close->setFocus();
 }
 
 void DLG_HowTo::OnClose()

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
 
 class CColorStatic;
 class QCheckBox;
@@ -34,12 +35,17 @@ public:
     QCheckBox* DontShowAgain() const { return m_dontShow; }
     QPushButton* VideoLink() const { return m_video; }
     QPushButton* ManualLink() const { return m_manual; }
+    QPushButton* CloseButton() const { return m_close; }
 
 private:
     static void SetLinkColour(QPushButton* button, COLORREF colour);
+    // Opens the page; a link turns visited once it opened, and without a
+    // browser the user is told, with the address. Enter is Close's again.
+    void OpenLink(QPushButton* link, const std::string& address);
 
     QCheckBox* m_dontShow;
     QPushButton* m_video;
     QPushButton* m_manual;
+    QPushButton* m_close;
     std::function<void()> m_onClosed;
 };

@@ -1,6 +1,8 @@
 #include "shell_ui/startup/DLG_TechSupport.h"
 
+#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/UrlOpener.h"
+#include "shell_ui/frame/FrameCommandRules.h"
 #include "shell_ui/startup/WebNavigationPolicy.h"
 #include "shell_ui/startup/WebSites.h"
 
@@ -37,6 +39,8 @@ DLG_TechSupport::DLG_TechSupport(QWidget* parent) : QDialog(parent), m_edit(new 
 void DLG_TechSupport::accept()
 {
     m_meetingId = m_edit->text().toStdString();
-    OpenUrlInBrowser(TechSupportJoinUrl(GetWebSites().remoteSupportJoin, m_meetingId));
+    const std::string address = TechSupportJoinUrl(GetWebSites().remoteSupportJoin, m_meetingId);
+    if (!OpenUrlInBrowser(address))
+        MessageBox(framecmd::UnopenedPageText(address), "Cannot Open Page", MB_OK | MB_ICONINFORMATION, this);
     QDialog::accept();
 }

@@ -7,6 +7,7 @@
 #include "platform/framework/Services.h"
 #include "shell/QRN.h"
 #include "shell/capture/ScreenshotFile.h"
+#include "shell_ui/SaveFolder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -79,7 +80,7 @@ bool ScreenCapture::SavePicture(QWidget* owner, const QImage& picture, const COl
     FileDialogRequest request;
     request.save = true;
     request.title = kScreenshotDialogTitle;
-    request.initialPath = DefaultCaptureName(serverTime);
+    request.initialPath = SaveFolder::Proposed(SaveKind::Screenshot, DefaultCaptureName(serverTime));
     request.filter = kScreenshotFilter;
     request.defaultExtension = kScreenshotDefaultExtension;
     request.promptOverwrite = true;
@@ -91,6 +92,7 @@ bool ScreenCapture::SavePicture(QWidget* owner, const QImage& picture, const COl
     std::string error;
     switch (WriteScreenshotFile(path, RgbImageFromQImage(picture), error)) {
     case ScreenshotWriteResult::Written:
+        SaveFolder::Remember(SaveKind::Screenshot, path);
         return true;
     case ScreenshotWriteResult::UnknownType:
         MessageBox(kUnknownFileTypeText, kUnknownFileTypeCaption, MB_OK | MB_ICONERROR, owner);

@@ -1,7 +1,8 @@
 // Every kind of order change through the account's one operation, as the
 // ticket, the Account tab and the chart send them: each in a cash and a
 // margin account, with the clock at the last bar (live) and back in the
-// bars (playback), checking the answer and the account after it.
+// bars (playback), checking the answer, the account after it, and that an
+// applied change is told to the account's owner.
 #include "AccountFakes.h"
 
 #include <gtest/gtest.h>
@@ -361,7 +362,11 @@ TEST(OrderChange, EveryKindInCashAndMarginAccountsLiveAndInPlayback)
             SCOPED_TRACE(std::string(c.name) + ", " + setting.name);
             Book book(setting);
             const int id = c.prepare(book);
+            int told = 0;
+            book.account.SetOrderChangedListener([&told] { ++told; });
             const OrderChangeAnswer answer = book.account.ChangeOrder(c.change(book, id));
+            // An applied change, and only that, is told once to the book.
+            EXPECT_EQ(told, answer.Applied() ? 1 : 0);
             c.check(book, id, answer);
         }
     }

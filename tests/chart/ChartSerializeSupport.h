@@ -21,7 +21,7 @@
 
 namespace qrn::test {
 
-constexpr int kCurrentBookVersion = 38;
+constexpr int kCurrentBookVersion = 40;
 
 using Bytes = std::vector<std::uint8_t>;
 

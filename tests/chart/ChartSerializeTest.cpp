@@ -19,7 +19,7 @@ constexpr std::size_t kFrameAt = 12;
 constexpr std::size_t kMinutesAt = 16;
 constexpr std::size_t kFlagsAt = 36;
 constexpr std::size_t kLookAt = 41;
-constexpr std::size_t kLookBytes = 2007;
+constexpr std::size_t kLookBytes = 2008;
 constexpr std::size_t kWindowCountAt = kLookAt + kLookBytes;
 
 std::size_t StudyBytes(CP_IndSettings& study, int version = kCurrentBookVersion)
@@ -111,7 +111,7 @@ TEST_F(ChartSerialize, EmptyEurusdSectionIsLaidOutFieldByField)
     chart.SetSymbol("EURUSD");
     ASSERT_EQ(chart.GetIndicatorWindowCount(), 0);
     const Bytes bytes = StoreSection(chart);
-    ASSERT_EQ(bytes.size(), 2073u);
+    ASSERT_EQ(bytes.size(), 2074u);
 
     EXPECT_EQ(ReadLE<std::int32_t>(bytes, 0), 8);
     EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 12), "<EURUSD>");
@@ -131,7 +131,7 @@ TEST_F(ChartSerialize, EmptyEurusdSectionIsLaidOutFieldByField)
     EXPECT_EQ(ReadLE<std::int32_t>(bytes, kWindowCountAt + 4), 0);  // no tools
     EXPECT_EQ(ReadLE<std::int32_t>(bytes, kWindowCountAt + 8), 0);  // empty notes
     EXPECT_EQ(ReadLE<std::int32_t>(bytes, kWindowCountAt + 12), 9);
-    EXPECT_EQ(std::string(bytes.begin() + 2064, bytes.end()), "</EURUSD>");
+    EXPECT_EQ(std::string(bytes.begin() + 2065, bytes.end()), "</EURUSD>");
 }
 
 TEST_F(ChartSerialize, FactoryChartStoresItsVolumeWindow)
@@ -141,7 +141,7 @@ TEST_F(ChartSerialize, FactoryChartStoresItsVolumeWindow)
     chart.SetSymbol("EURUSD");
     ASSERT_EQ(WindowKinds(chart), (std::vector<std::vector<int>>{{STUDY_VOL}}));
     const Bytes bytes = StoreSection(chart);
-    ASSERT_EQ(bytes.size(), 2238u);
+    ASSERT_EQ(bytes.size(), 2239u);
     EXPECT_EQ(ReadLE<std::int32_t>(bytes, kWindowCountAt), 1);
     EXPECT_EQ(ReadLE<std::int32_t>(bytes, kWindowCountAt + 4), 1);
     EXPECT_EQ(ReadLE<std::int32_t>(bytes, kWindowCountAt + 8), STUDY_VOL);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -111,6 +113,60 @@ TEST(CScrollDialog, WheelAndKeysOnTheBarScrollThePage)
     EXPECT_EQ(page.m_button->y(), 200);
 }
 
+// A wheel turn as the window system delivers it: spontaneous, so that Qt
+// passes it on to the parents of a control that ignores it.
+bool TurnWheel(QWidget* over, int delta)
+{
+    QWheelEvent wheel(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(over, &wheel);
+    return wheel.isAccepted();
+}
+
+// The pixels a notch of the wheel moves the contents of a Qt scroll area.
+int ScrollAreaPixelsOfANotch()
+{
+    QScrollArea area;
+    auto* tall = new QWidget;
+    tall->resize(300, 3000);
+    area.setWidget(tall);
+    area.resize(320, 200);
+    area.show();
+    TurnWheel(area.viewport(), -120);
+    return area.verticalScrollBar()->value();
+}
+
+// The page's units (4 pixels down) a notch of the wheel moves.
+int UnitsOfANotch()
+{
+    return ScrollAreaPixelsOfANotch() / 4;
+}
+
+// A notch of the wheel over a page moves it as far as over a Qt scroll area
+// (three lines of 20 pixels on a usual desktop), not three of the page's
+// 4-pixel units; the bar's keys still go a unit at a time.
+TEST(CScrollDialog, ANotchOfTheWheelScrollsAsFarAsInAQtScrollArea)
+{
+    QWidget host;
+    auto* page = new Page(&host);
+    page->resize(400, 300);
+    page->OnInitDialog();
+    page->m_button->setGeometry(10, 280, 80, 24);
+    host.show();
+    page->resize(400, 60); // 60 units short
+    const int pixels = ScrollAreaPixelsOfANotch();
+    ASSERT_GT(pixels, 12);
+    ASSERT_LT(pixels, 4 * 60);
+    EXPECT_TRUE(TurnWheel(page->m_button, -120));
+    EXPECT_EQ(4 * page->VerticalPosition(), pixels);
+    EXPECT_EQ(page->m_button->y(), 280 - pixels);
+    page->VerticalBar()->setFocus();
+    const int before = page->VerticalPosition();
+    QTest::keyClick(page->VerticalBar(), Qt::Key_Down);
+    EXPECT_EQ(page->VerticalPosition(), before + 1);
+}
+
 // A wheel turn over a control that does not take the wheel (a push button)
 // reaches the page and scrolls it as over its bar; with nothing to scroll it
 // is left to the page's parent.
@@ -133,11 +189,9 @@ TEST(CScrollDialog, TheWheelOverThePageScrollsIt)
     EXPECT_EQ(page.VerticalPosition(), 0);
 
     page.resize(400, 240); // 15 units short
-    const int lines = QApplication::wheelScrollLines();
-    ASSERT_LT(lines, 15);
     EXPECT_TRUE(turn(page.m_button, -120));
-    EXPECT_EQ(page.VerticalPosition(), lines);
-    EXPECT_EQ(page.m_button->y(), 200 - 4 * lines);
+    EXPECT_EQ(page.VerticalPosition(), std::min(15, UnitsOfANotch()));
+    EXPECT_EQ(page.m_button->y(), 200 - 4 * page.VerticalPosition());
     for (int i = 0; i < 10; ++i)
         turn(page.m_button, -120);
     EXPECT_EQ(page.VerticalPosition(), 15); // stops at the bottom

@@ -1,6 +1,7 @@
 #include "foundation/DataFolder.h"
 
 #include "SettingsFolder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestData.h"
 
 #include <gmock/gmock.h>
@@ -17,34 +18,7 @@ using ::testing::StartsWith;
 using qrn::test::SettingsFolder;
 using qrn::test::TempDir;
 
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-            m_had = true;
-        }
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (m_had) {
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        } else {
-            ::unsetenv(m_name.c_str());
-        }
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
+using qrn::test::ScopedEnv;
 
 mode_t ModeOf(const std::string& path)
 {

@@ -6,6 +6,8 @@
 #include "controls/TemplateMessageBox.h"
 #include "tests/support/TestData.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,28 @@ TEST_F(CacheManagerTest, ListsOnlyTheModesCacheFiles)
     ASSERT_EQ(items.size(), 2u) << "neither the text file nor the subfolder";
     for (const auto& item : items)
         EXPECT_TRUE(item.symbol == "MSFT" || item.symbol == "BRK.B") << item.symbol;
+}
+
+// As the dialog opens, each column shows its heading and its texts whole:
+// none is cut by the list's edge or by a narrower column.
+TEST_F(CacheManagerTest, EveryColumnIsShownWholeWhenTheDialogOpens)
+{
+    WriteFileBytes(CacheFolderOf(0) + "/ABCDEFGHI.tch", std::string(1'500'000, 'x'));
+    DLG_CacheManage dialog(0);
+    dialog.show();
+    QTableWidget* list = dialog.List();
+    ASSERT_EQ(list->rowCount(), 3);
+    const QFontMetrics heading(list->horizontalHeader()->font());
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const QString title = list->horizontalHeaderItem(column)->text();
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_LE(list->columnViewportPosition(column) + list->columnWidth(column), list->viewport()->width())
+            << "cut by the list's edge";
+        EXPECT_GE(list->columnWidth(column), heading.horizontalAdvance(title)) << "the heading is cut";
+        for (int row = 0; row < list->rowCount(); ++row)
+            EXPECT_GE(list->columnWidth(column), list->fontMetrics().horizontalAdvance(list->item(row, column)->text()))
+                << list->item(row, column)->text().toStdString();
+    }
 }
 
 TEST_F(CacheManagerTest, DeleteRemovesOnlyTheSelectedRowsAfterTheQuestion)

@@ -19,10 +19,14 @@
 #include "tests/support/UserDecimals.h"
 #include "tools/ToolType.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QTest>
 #include <QLineEdit>
 
 #include <functional>
+#include <utility>
 #include <string>
 
 namespace prefs {
@@ -86,6 +90,68 @@ TEST_P(NumbersInEveryLocale, TheKeltnerMultiplierTakesAFractionWithEitherSeparat
     ShowOverlay(OVERLAY_KLT);
     EXPECT_EQ(edit->text(), UserText("0.750000"));
     EXPECT_EQ(Real("VAL_OVERLAY_KLT_MULT"), 0.75);
+}
+
+// The multiplier typed key by key, as a user types it: "0", "0." and "0,"
+// read as 0, which its rule refuses, yet they are left alone until the
+// user finishes the edit; the finished fraction is stored.
+TEST_P(NumbersInEveryLocale, TheKeltnerMultiplierTypedKeyByKeyKeepsItsFraction)
+{
+    OverlayPage& page = ShowOverlay(OVERLAY_KLT);
+    auto* edit = page.Ctl<QLineEdit>(1418);
+    ASSERT_NE(edit, nullptr);
+    const std::pair<const char*, double> cases[] = {{"0.75", 0.75}, {"0,75", 0.75}, {",5", 0.5}, {".5", 0.5}};
+    for (const auto& [typed, value] : cases) {
+        SCOPED_TRACE(typed);
+        SetReal("VAL_OVERLAY_KLT_MULT", 2.5);
+        ShowOverlay(OVERLAY_KLT);
+        edit->setFocus();
+        edit->selectAll();
+        const std::string keys = typed;
+        for (std::size_t n = 1; n <= keys.size(); ++n) {
+            QTest::keyClick(edit, keys[n - 1]);
+            EXPECT_EQ(edit->text().toStdString(), keys.substr(0, n)) << "after the key " << n;
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text().toStdString(), keys);
+        EXPECT_EQ(Real("VAL_OVERLAY_KLT_MULT"), value);
+    }
+    EXPECT_EQ(Beeps(), 0u);
+}
+
+// What the user leaves in the edit, what arrives by a paste, and a spin's
+// step still meet the rule: "1" goes back, with the beep.
+TEST_P(NumbersInEveryLocale, AFinishedOrPastedZeroStillMeetsTheRule)
+{
+    OverlayPage& page = ShowOverlay(OVERLAY_KLT);
+    auto* edit = page.Ctl<QLineEdit>(1418);
+    ASSERT_NE(edit, nullptr);
+    struct Case {
+        const char* typed;
+        bool pasted;
+    };
+    const Case cases[] = {{"0", false}, {"0.", false}, {",", false}, {"-", false}, {"0", true}};
+    std::size_t beeps = Beeps();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.pasted ? " pasted" : " typed"));
+        SetReal("VAL_OVERLAY_KLT_MULT", 2.5);
+        ShowOverlay(OVERLAY_KLT);
+        edit->setFocus();
+        edit->selectAll();
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << "left alone while typed";
+            EXPECT_EQ(Beeps(), beeps);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        EXPECT_EQ(edit->text(), QStringLiteral("1"));
+        EXPECT_EQ(Real("VAL_OVERLAY_KLT_MULT"), 1.0);
+        EXPECT_EQ(Beeps(), beeps + 1);
+        beeps = Beeps();
+    }
 }
 
 TEST_P(NumbersInEveryLocale, TheZigZagSliderAndItsEndsKeepTheirHundredths)

@@ -76,7 +76,7 @@ public:
         AddWindows(*ibm, {{STUDY_RSI, STUDY_MACD}, {STUDY_ATR}});
         NewTool(*ibm, TOOL_TEXT, 2);
         auto msft = MakeChart("MSFT");
-        books.push_back(BookBytes(38).Count(2).Chart(*ibm).Chart(*msft, false).SoloActive(1, 2).Playback(1)
+        books.push_back(BookBytes(40).Count(2).Chart(*ibm).Chart(*msft, false).SoloActive(1, 2).Playback(1)
                             .Account({"IBM", "MSFT"}).bytes());
         books.push_back(BookBytes(7).Count(2).OldChart("SPX").OldChart("ABC-T").SoloActive(2, 1).Playback(0)
                             .Account({"SPX"}).bytes());

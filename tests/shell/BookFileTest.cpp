@@ -62,12 +62,12 @@ TEST_F(BookFile, MagicAndVersionOfEachMode)
 {
     const FakeBookAccount account;
     const Bytes forex = BuildBookBytes(Contents(1, {}, &account));
-    const Bytes expectForex = {'Q', 'R', 'N', 'S', '_', 'F', 'I', 'L', 'E', '_', 'F', 'X', 0, 0, 0, 0, 0, 39};
+    const Bytes expectForex = {'Q', 'R', 'N', 'S', '_', 'F', 'I', 'L', 'E', '_', 'F', 'X', 0, 0, 0, 0, 0, 40};
     ASSERT_GE(forex.size(), expectForex.size());
     EXPECT_EQ(Bytes(forex.begin(), forex.begin() + 18), expectForex);
 
     const Bytes stocks = BuildBookBytes(Contents(0, {}, &account));
-    EXPECT_EQ(Bytes(stocks.begin(), stocks.begin() + 18), Concat({Text("QRNS_FILE_STOCKS", 17), {39}}));
+    EXPECT_EQ(Bytes(stocks.begin(), stocks.begin() + 18), Concat({Text("QRNS_FILE_STOCKS", 17), {40}}));
 }
 
 TEST_F(BookFile, FrameLaidOutFieldByField)
@@ -85,9 +85,9 @@ TEST_F(BookFile, FrameLaidOutFieldByField)
     Bytes accountBytes;
     {
         CArchive ar(accountBytes, CArchive::store);
-        account.StoreToBook(ar, 39);
+        account.StoreToBook(ar, 40);
     }
-    const Bytes expected = Concat({Text("QRNS_FILE_FX", 17), {39}, Int32(2),
+    const Bytes expected = Concat({Text("QRNS_FILE_FX", 17), {40}, Int32(2),
                                    {1}, Text("<Chart>", 9), StoreSection(*eurusd), Text("</Chart>", 10),
                                    {0}, Text("<Chart>", 9), StoreSection(*usdjpy), Text("</Chart>", 10),
                                    Int32(-1), Int32(2), {1},
@@ -226,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Book, BookVersions,
                          ::testing::Values(VersionCase{1, true, false, false}, VersionCase{2, false, false, false},
                                            VersionCase{4, false, false, false}, VersionCase{5, false, true, false},
                                            VersionCase{7, false, true, false}, VersionCase{8, false, true, true},
-                                           VersionCase{38, false, true, true}, VersionCase{39, false, true, true}));
+                                           VersionCase{38, false, true, true}, VersionCase{39, false, true, true},
+                                           VersionCase{40, false, true, true}));
 
 TEST_F(BookFile, StoredSoloAndActiveOnlyWhenTheyNameAnOpenedChart)
 {
@@ -240,7 +241,7 @@ TEST_F(BookFile, StoredSoloAndActiveOnlyWhenTheyNameAnOpenedChart)
                           Case{3, 0, StagedBook::kLastLoaded, StagedBook::kLastLoaded},
                           Case{57, 1000, StagedBook::kLastLoaded, StagedBook::kLastLoaded}}) {
         const Bytes bytes =
-            BookBytes(38).Count(2).Chart(*a).Chart(*b).SoloActive(c.solo, c.active).Playback(0).Account({}).bytes();
+            BookBytes(book::kVersion).Count(2).Chart(*a).Chart(*b).SoloActive(c.solo, c.active).Playback(0).Account({}).bytes();
         BookReadResult read = ReadBook(bytes, 0);
         ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_EQ(read.book->solo, c.wantSolo) << c.solo;
@@ -268,7 +269,7 @@ TEST_F(BookFile, RepeatedSymbolOpensOneChartWithTheLaterSection)
 {
     auto first = MakeChart("IBM");
     auto second = MakeDrawnChart("IBM");
-    const Bytes bytes = BookBytes(38).Count(2).Chart(*first).Chart(*second).SoloActive(-1, 2).Playback(0).Account({}).bytes();
+    const Bytes bytes = BookBytes(book::kVersion).Count(2).Chart(*first).Chart(*second).SoloActive(-1, 2).Playback(0).Account({}).bytes();
     BookReadResult read = ReadBook(bytes, 0);
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.book->charts.size(), 1u);
@@ -304,7 +305,7 @@ TEST_F(BookFile, RefusedAndUnsafeSymbolsAreSkippedWhole)
     auto empty = MakeChart("");
     auto ibm = MakeChart("IBM");
     const Bytes bytes =
-        BookBytes(38).Count(3).Chart(*climbing).Chart(*empty).Chart(*ibm).SoloActive(-1, 3).Playback(0).Account({}).bytes();
+        BookBytes(book::kVersion).Count(3).Chart(*climbing).Chart(*empty).Chart(*ibm).SoloActive(-1, 3).Playback(0).Account({}).bytes();
     BookReadResult read = ReadBook(bytes, 0);
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.book->charts.size(), 1u);
@@ -318,7 +319,7 @@ TEST_F(BookFile, NotABookIsRefused)
     const Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(ReadBook(text, 0).status, BookReadResult::Status::NotABook);
     EXPECT_EQ(ReadBook(Bytes{'Q', 'R', 'N'}, 0).status, BookReadResult::Status::NotABook);
-    const Bytes newer = BookBytes(40).Count(0).SoloActive(-1, -1).Playback(0).Account({}).bytes();
+    const Bytes newer = BookBytes(41).Count(0).SoloActive(-1, -1).Playback(0).Account({}).bytes();
     EXPECT_EQ(ReadBook(newer, 0).status, BookReadResult::Status::NotABook);
     const Bytes fxcm = BookBytes(38, "QRNS_FILE_FXCM").Count(0).SoloActive(-1, -1).Playback(0).Account({}).bytes();
     EXPECT_TRUE(ReadBook(fxcm, 1).ok()) << "any magic starting QRNS_FILE is a book";
@@ -333,7 +334,7 @@ TEST_F(BookFile, CountsBeyondTheBytesLeftAreDamage)
         EXPECT_EQ(read.book, nullptr);
     }
     auto ibm = MakeChart("IBM");
-    const Bytes whole = BookBytes(38).Count(1).Chart(*ibm).SoloActive(-1, -1).Playback(0).Account({"IBM"}).bytes();
+    const Bytes whole = BookBytes(book::kVersion).Count(1).Chart(*ibm).SoloActive(-1, -1).Playback(0).Account({"IBM"}).bytes();
     for (std::size_t cut = 18; cut < whole.size(); cut += 7) {
         const Bytes shortBook(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_EQ(ReadBook(shortBook, 0).status, BookReadResult::Status::Damaged) << cut;

@@ -463,6 +463,64 @@ TEST_F(QRNDocBook, AccountOrdersAndCashSurviveTheBook)
     QRNDoc::SetActiveDocument(doc.get());
 }
 
+// An order placed through the account, from whichever window, leaves the
+// book with something to save: a new book, and a book read from its file
+// (whose account was read in place of the first one).
+TEST_F(QRNDocBook, AnOrderPlacedThroughTheAccountMarksTheBookModified)
+{
+    const auto placeIn = [](QRNDoc& book) {
+        OrderChange place;
+        place.kind = OrderChangeKind::Place;
+        place.symbol = "IBM";
+        place.clock = {COleDateTime(2020, 3, 2, 16, 0, 0), COleDateTime(2020, 3, 2, 16, 0, 0)};
+        place.entries.type = ORDER_LMT;
+        place.entries.quantity = 10;
+        place.entries.price = 5.0;
+        place.entries.date = place.clock.playTo;
+        return book.GetAccount()->ChangeOrder(place).Applied();
+    };
+    doc->OpenChart("IBM", false, true);
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(placeIn(*doc));
+    EXPECT_TRUE(doc->IsModified()) << "a new book";
+
+    const std::string path = dir.File("orders.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    QRNDoc reopened;
+    QRNDoc::SetActiveDocument(&reopened);
+    reopened.m_questions = &questions;
+    ASSERT_TRUE(reopened.OpenBook(path));
+    ASSERT_FALSE(reopened.IsModified());
+    ASSERT_TRUE(placeIn(reopened));
+    EXPECT_TRUE(reopened.IsModified()) << "a book read from its file";
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
+// A Keltner overlay turned on is on again in the reopened book, and the
+// book saves to the same bytes.
+TEST_F(QRNDocBook, AKeltnerOverlayTurnedOnIsOnInTheReopenedBook)
+{
+    auto ibm = doc->OpenChart("IBM", false, true);
+    auto msft = doc->OpenChart("MSFT", false, true);
+    ibm->MutablePrefs().BOOL_OVERLAY_SHOW_KLT = true;
+    msft->MutablePrefs().BOOL_OVERLAY_SHOW_KLT = false;
+    const std::string first = dir.File("keltner.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(first));
+
+    QRNDoc reopened;
+    QRNDoc::SetActiveDocument(&reopened);
+    reopened.m_questions = &questions;
+    ASSERT_TRUE(reopened.OpenBook(first));
+    ASSERT_NE(reopened.FindChartBySymbol("IBM"), nullptr);
+    ASSERT_NE(reopened.FindChartBySymbol("MSFT"), nullptr);
+    EXPECT_TRUE(reopened.FindChartBySymbol("IBM")->Prefs().BOOL_OVERLAY_SHOW_KLT);
+    EXPECT_FALSE(reopened.FindChartBySymbol("MSFT")->Prefs().BOOL_OVERLAY_SHOW_KLT);
+    const std::string second = dir.File("keltner-again.QRNKV");
+    ASSERT_TRUE(reopened.SaveBook(second));
+    EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
 TEST_F(QRNDocBook, FileThatIsNoBookLeavesTheBookAndItsPath)
 {
     auto ibm = doc->OpenChart("IBM", false, true);

@@ -25,7 +25,7 @@ const BlockEntry* EntryAt(int blockOffset)
 
 #define FIELD_OFFSET(name) offsetof(ChartPrefsData, name)
 
-TEST(ChartPrefsLayout, EntriesAreContiguousAndEndAt2007)
+TEST(ChartPrefsLayout, EntriesAreContiguousAndEndAt2008)
 {
     int next = 0;
     for (const BlockEntry& e : BlockLayout()) {
@@ -33,7 +33,7 @@ TEST(ChartPrefsLayout, EntriesAreContiguousAndEndAt2007)
         EXPECT_GT(e.size, 0);
         next = e.offset + e.size;
     }
-    EXPECT_EQ(next, 2007);
+    EXPECT_EQ(next, 2008);
 }
 
 TEST(ChartPrefsLayout, NamedOffsetsHoldTheirFields)
@@ -63,6 +63,7 @@ TEST(ChartPrefsLayout, NamedOffsetsHoldTheirFields)
         {1764, FIELD_OFFSET(BOOL_OVERLAY_SHOW_PAT), 1, 34},
         {1984, FIELD_OFFSET(BOOL_PAT_HHM_ENABLED), 1, 33},
         {1995, FIELD_OFFSET(FLT_CHART_MARGINS), 12, 6},
+        {2007, FIELD_OFFSET(BOOL_OVERLAY_SHOW_KLT), 1, 40},
     };
     for (const Case& c : cases) {
         const BlockEntry* e = EntryAt(c.offset);
@@ -80,13 +81,13 @@ TEST(ChartPrefsLayout, FieldsNotInTheBlock)
         if (e.item != BlockItem::kStartMarker && e.item != BlockItem::kEndMarker)
             for (int i = 0; i < e.size; ++i) inBlock.insert(e.field + i);
     for (std::size_t absent : {FIELD_OFFSET(VAL_CHART_TYPE), FIELD_OFFSET(BOOL_CHART_SHOW_BUY_SELL),
-                               FIELD_OFFSET(BOOL_CHART_BY_CLOSE), FIELD_OFFSET(BOOL_OVERLAY_SHOW_KLT),
-                               FIELD_OFFSET(showPivotsIntraday), FIELD_OFFSET(rlglUnkeyedFlag)})
+                               FIELD_OFFSET(BOOL_CHART_BY_CLOSE), FIELD_OFFSET(showPivotsIntraday),
+                               FIELD_OFFSET(rlglUnkeyedFlag)})
         EXPECT_EQ(inBlock.count(absent), 0u) << absent;
     // Every other keyed setting travels in the book.
     for (const chartprefs::SettingField& f : chartprefs::SettingFields()) {
         if (f.offset == FIELD_OFFSET(VAL_CHART_TYPE) || f.offset == FIELD_OFFSET(BOOL_CHART_SHOW_BUY_SELL) ||
-            f.offset == FIELD_OFFSET(BOOL_CHART_BY_CLOSE) || f.offset == FIELD_OFFSET(BOOL_OVERLAY_SHOW_KLT))
+            f.offset == FIELD_OFFSET(BOOL_CHART_BY_CLOSE))
             continue;
         for (std::size_t i = 0; i < f.size; ++i) EXPECT_EQ(inBlock.count(f.offset + i), 1u) << f.key;
     }
@@ -101,7 +102,7 @@ TEST_F(Block, WriterEmitsTheMarkersMarginsAndFieldsAtTheirOffsets)
     prefs.FLT_CHART_MARGINS[2] = 33.5f;
     const std::vector<std::uint8_t> bytes = WriteBlock(prefs);
 
-    ASSERT_EQ(bytes.size(), 2007u);
+    ASSERT_EQ(bytes.size(), 2008u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 9), std::string("<Prefs>\0\0", 9));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 1985, 10),
               std::string("</Prefs>\0\0", 10));
@@ -141,14 +142,13 @@ TEST_F(Block, RoundTripAtTheCurrentVersionGivesBackEveryField)
     ChartPreferences read;
     const ChartPreferences before = read;
     std::size_t left = 99;
-    ASSERT_TRUE(ReadBlock(read, bytes, 38, &left));
+    ASSERT_TRUE(ReadBlock(read, bytes, 40, &left));
     EXPECT_EQ(left, 0u);
 
     for (const chartprefs::SettingField& f : chartprefs::SettingFields()) {
         const bool outside = f.offset == FIELD_OFFSET(VAL_CHART_TYPE) ||
                              f.offset == FIELD_OFFSET(BOOL_CHART_SHOW_BUY_SELL) ||
-                             f.offset == FIELD_OFFSET(BOOL_CHART_BY_CLOSE) ||
-                             f.offset == FIELD_OFFSET(BOOL_OVERLAY_SHOW_KLT);
+                             f.offset == FIELD_OFFSET(BOOL_CHART_BY_CLOSE);
         const ChartPreferences& expected = outside ? before : written;
         EXPECT_EQ(std::memcmp(FieldAddress(read, f), FieldAddress(expected, f), f.size), 0) << f.key;
     }
@@ -216,6 +216,44 @@ TEST_F(Block, KeltnerCopiesAreWrittenEqualAndTheLaterOneWins)
     EXPECT_EQ(left, 0u);
     EXPECT_EQ(old.VAL_OVERLAY_KLT_TYPE, 4);
     EXPECT_EQ(old.VAL_OVERLAY_KLT_WHICH, 0); // factory, not in a version-2 book
+}
+
+// The Keltner overlay's show flag ends the block from version 40 on: shown
+// or not, it comes back from the book, and the block read then written again
+// gives the same bytes. A version-39 block (as every older one) lacks it and
+// is read as before, to its end, the flag left as it was.
+TEST_F(Block, TheKeltnerShowFlagIsKeptFromVersion40On)
+{
+    for (const bool shown : {true, false}) {
+        ChartPreferences written;
+        FillDistinct(written, 5);
+        written.BOOL_OVERLAY_SHOW_KLT = shown;
+        const std::vector<std::uint8_t> bytes = WriteBlock(written);
+        ASSERT_EQ(bytes.size(), 2008u);
+        EXPECT_EQ(bytes[2007], shown ? 1 : 0);
+
+        ChartPreferences read;
+        read.BOOL_OVERLAY_SHOW_KLT = !shown;
+        std::size_t left = 1;
+        ASSERT_TRUE(ReadBlock(read, bytes, 40, &left));
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(read.BOOL_OVERLAY_SHOW_KLT, shown);
+        EXPECT_EQ(WriteBlock(read), bytes) << "stored, read and stored again";
+
+        for (const int version : {39, 38, 30}) {
+            const std::vector<std::uint8_t> old = OldBlock(bytes, version);
+            if (version >= 38) {
+                EXPECT_EQ(old.size(), 2007u) << version;
+            }
+            ChartPreferences before;
+            before.BOOL_OVERLAY_SHOW_KLT = !shown;
+            left = 1;
+            ASSERT_TRUE(ReadBlock(before, old, version, &left)) << version;
+            EXPECT_EQ(left, 0u) << version;
+            EXPECT_EQ(before.BOOL_OVERLAY_SHOW_KLT, !shown) << "a version-" << version << " book holds no flag";
+            EXPECT_EQ(before.VAL_OVERLAY_KLT_MULT, written.VAL_OVERLAY_KLT_MULT) << version;
+        }
+    }
 }
 
 TEST_F(Block, Version30LeavesLaterFieldsUntouched)
@@ -389,10 +427,10 @@ TEST_F(Block, AShortBlockFailsAndChangesNothing)
     source.VAL_OVERLAY_BB_PERIOD = 99;
     source.COLOR_RULER_BG = RGB(1, 1, 1);
     std::vector<std::uint8_t> bytes = WriteBlock(source);
-    for (std::size_t length : {std::size_t(0), std::size_t(5), std::size_t(900), std::size_t(2006)}) {
+    for (std::size_t length : {std::size_t(0), std::size_t(5), std::size_t(900), std::size_t(2007)}) {
         std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + length);
         ChartPreferences read;
-        EXPECT_FALSE(ReadBlock(read, cut, 38)) << length;
+        EXPECT_FALSE(ReadBlock(read, cut, 40)) << length;
         EXPECT_EQ(read.VAL_OVERLAY_BB_PERIOD, 20) << length;
         EXPECT_EQ(read.COLOR_RULER_BG, RGB(51, 51, 51)) << length;
     }

@@ -79,8 +79,14 @@ TEST_F(SettingsBytes, PreferencesBlockIsPinnedAndRoundTripsExactly)
     ChartPreferences filled;
     FillDistinct(filled, 23);
     const std::vector<std::uint8_t> filledBlock = WriteBlock(filled);
-    EXPECT_EQ(Digest(factoryBlock), "3d4ff1bfff7a987891c3f2a399bec35c");
-    EXPECT_EQ(Digest(filledBlock), "1b14d0bc94959326bc35c2228895ca18");
+    EXPECT_EQ(Digest(factoryBlock), "5e4873e0275a766044aba1b392c0a0ad");
+    EXPECT_EQ(Digest(filledBlock), "f10a46c2c9799a08b9bd352ff9c4074d");
+    // The block of version 39 and before, then the Keltner show flag.
+    const auto upTo39 = [](const std::vector<std::uint8_t>& block) {
+        return std::vector<std::uint8_t>(block.begin(), block.end() - 1);
+    };
+    EXPECT_EQ(Digest(upTo39(factoryBlock)), "3d4ff1bfff7a987891c3f2a399bec35c");
+    EXPECT_EQ(Digest(upTo39(filledBlock)), "1b14d0bc94959326bc35c2228895ca18");
 
     ChartPreferences read;
     ASSERT_TRUE(ReadBlock(read, filledBlock, chartprefs::kBookVersion));

@@ -1,4 +1,5 @@
 #include "platform/core/OleDateTime.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,35 @@ TEST(OleDateTime, EnglishLocaleTexts)
     COleDateTime back;
     ASSERT_TRUE(back.ParseDateTime(full)) << full;
     EXPECT_EQ(back.Format("%Y-%m-%d %H:%M:%S"), "2011-01-03 15:04:05") << full;
+}
+
+} // namespace
+
+namespace {
+
+// A 12-hour time in a locale without an AM/PM marker reads as 24 hours, so
+// that the afternoon is never read as the morning; where the locale has
+// the marker, the 12-hour time stays.
+TEST(OleDateTime, TwelveHourTimesTurnTo24HoursWhereTheLocaleHasNoMarker)
+{
+    struct Case {
+        const char* locale;
+        const char* format;
+        const char* afternoon;
+        const char* morning;
+    };
+    const Case cases[] = {
+        {"C", "%I:%M %p", "04:00 PM", "09:30 AM"},
+        {"de_DE.UTF-8", "%I:%M %p", "16:00", "09:30"},
+        {"fr_FR.UTF-8", "%I:%M %p", "16:00", "09:30"},
+        {"de_DE.UTF-8", "%d  %#I:%M %p (Delayed)", "14  16:00 (Delayed)", "14  9:30 (Delayed)"},
+    };
+    for (const Case& c : cases) {
+        qrn::test::ScopedLocale locale(c.locale, LC_TIME);
+        ASSERT_TRUE(locale.Ok()) << c.locale << " is not installed (scripts/setup.sh --tests generates it)";
+        EXPECT_EQ(COleDateTime(2026, 12, 14, 16, 0, 0).Format(c.format), c.afternoon) << c.locale << " " << c.format;
+        EXPECT_EQ(COleDateTime(2026, 12, 14, 9, 30, 0).Format(c.format), c.morning) << c.locale << " " << c.format;
+    }
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "foundation/NumberText.h"
+#include "painter/overlays/PriceLegend.h"
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/StatusReadout.h"
 
@@ -27,7 +29,7 @@ TEST(StatusReadout, IndicatorTextsByStudyKind)
         const char* text;
     };
     for (const Case& c : {Case{16, 0.5, "RSI: 50.00%"}, Case{17, 0.256, "SRSI: 25.60%"}, Case{0, 1.234, "ATR: 1.23"},
-                          Case{14, -20.0, "%R: -20.00%"}, Case{22, 12345.6, "VOL: 12346"},
+                          Case{14, -20.0, "%R: -20.00%"},
                           Case{6, 3.0, "HVOL: 3.00%"}, Case{8, -0.5, "MACD: -0.50"}, Case{23, 1.0, ""},
                           Case{26, 1.0, ""}, Case{-1, 1.0, ""}}) {
         EXPECT_EQ(IndicatorText(c.kind, c.value), c.text) << c.kind;
@@ -37,6 +39,25 @@ TEST(StatusReadout, IndicatorTextsByStudyKind)
     EXPECT_EQ(IndicatorSeries(8, 0), 38);
     EXPECT_EQ(IndicatorSeries(8, 2), 38);
     EXPECT_EQ(IndicatorSeries(16, 1), 16);
+}
+
+// The volume reads in one form in the status bar and in the chart's legend:
+// grouped as the user's locale groups it.
+TEST(StatusReadout, VolumeIsGroupedAsTheLegendGroupsIt)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+    };
+    for (const Case& c : {Case{"C", "VOL: 4117618"}, Case{"de_DE.UTF-8", "VOL: 4.117.618"},
+                          Case{"en_US.UTF-8", "VOL: 4,117,618"}}) {
+        const NumberFormat format = NumberFormat::FromLocale(c.locale);
+        NumberFormat::ReplaceUser(&format);
+        EXPECT_EQ(IndicatorText(22, 4117618.0), c.text) << c.locale;
+        const std::string number = std::string(c.text).substr(5);
+        EXPECT_EQ(painter::overlays::VolumeItemText(4117618.0, format), "Volume: " + number + " ") << "the legend's form";
+        NumberFormat::ReplaceUser(nullptr);
+    }
 }
 
 TEST(StatusReadout, OnlinePaneTextsByStatus)

@@ -7,6 +7,7 @@
 #include "shell_ui/panel/ControlTabData.h"
 #include "shell_ui/panel/DataListCtrl.h"
 #include "shell_ui/panel/DataTable.h"
+#include "tests/support/ScopedEnv.h"
 
 #include "controls/CInEdit.h"
 
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTest>
+
+#include <filesystem>
 
 namespace qrn::test {
 namespace {
@@ -49,6 +52,10 @@ protected:
 
 TEST_F(DataTabTest, ExportAsksForAFileAndWritesTheCsv)
 {
+    TempDir home;
+    std::filesystem::create_directories(home.File("Documents"));
+    ScopedEnv homeVar("HOME", home.Path().c_str());
+    ScopedEnv configVar("XDG_CONFIG_HOME", home.File("config").c_str());
     ScriptedFileDialog files;
     ScopedService installed(files);
     const std::string path = m_dir.File("out");
@@ -58,14 +65,18 @@ TEST_F(DataTabTest, ExportAsksForAFileAndWritesTheCsv)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].title, "Save \"AAA\" to file - ");
-    EXPECT_EQ(requests[0].initialPath, "AAA Exported Data");
+    EXPECT_EQ(requests[0].initialPath, home.File("Documents") + "/AAA Exported Data")
+        << "the user's documents folder, not the working folder";
     EXPECT_EQ(requests[0].filter, "Comma Seperated Values (*.csv)|*.csv||");
     EXPECT_EQ(requests[0].defaultExtension, "csv");
     const std::string bytes = ReadFileBytes(path + ".csv");
     EXPECT_EQ(bytes, tab->Table().CsvText());
     EXPECT_EQ(bytes.rfind("#AAA\n", 0), 0u);
+    // The next export starts where this one went.
     files.Answer(std::nullopt);
     EXPECT_FALSE(tab->OnExportData());
+    ASSERT_EQ(files.Requests().size(), 2u);
+    EXPECT_EQ(files.Requests()[1].initialPath, m_dir.Path() + "/AAA Exported Data");
 }
 
 TEST_F(DataTabTest, ExportThatCannotWriteSaysSo)

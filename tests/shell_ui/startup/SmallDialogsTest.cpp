@@ -1,8 +1,10 @@
 #include "controls/ClockCtrl.h"
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
+#include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/UrlOpener.h"
+#include "shell_ui/frame/FrameCommandRules.h"
 #include "shell_ui/startup/CAboutDlg.h"
 #include "shell_ui/startup/DLG_DateTimePicker.h"
 #include "shell_ui/startup/DLG_EULA.h"
@@ -178,6 +180,60 @@ TEST_F(HowToFixture, TheLinksOpenTheVideoAndManualPages)
     EXPECT_NE(m_urls.Urls()[0].find("/support/videos/stocks-kv/"), std::string::npos);
     EXPECT_NE(m_urls.Urls()[1].find("/node/1620"), std::string::npos);
     EXPECT_EQ(dialog.VideoLink()->palette().color(QPalette::ButtonText), QColor(85, 26, 139));
+}
+
+// A desktop without a browser: nothing can open an address.
+class NoBrowser : public IUrlOpener {
+public:
+    bool OpenUrl(const std::string&) override { return false; }
+    bool OpenFile(const std::string&) override { return false; }
+};
+
+// "Click Here" with no browser tells the user, with the address, as Help >
+// Online Manual does; the link does not turn visited, and Enter then
+// presses Close, not the link again.
+TEST_F(HowToFixture, ALinkNoBrowserCanOpenIsToldWithItsAddressAndEnterCloses)
+{
+    NoBrowser none;
+    ScopedService<IUrlOpener> noBrowser(none);
+    ScriptedMessageBox boxes;
+    ScopedService<IMessageBox> installedBoxes(boxes);
+    boxes.Answer(IDOK).Answer(IDOK);
+    int closed = 0;
+    QPointer<DLG_HowTo> dialog = new DLG_HowTo(nullptr, [&] { ++closed; });
+    dialog->show();
+    dialog->activateWindow();
+    const QColor unvisited = dialog->VideoLink()->palette().color(QPalette::ButtonText);
+    const std::pair<QPushButton*, std::string> links[] = {{dialog->VideoLink(), GetWebSites().VideoPage()},
+                                                          {dialog->ManualLink(), GetWebSites().ManualPage()}};
+    std::size_t shown = 0;
+    for (const auto& [link, address] : links) {
+        QTest::mouseClick(link, Qt::LeftButton);
+        ASSERT_EQ(boxes.ShownCount(), ++shown) << address;
+        EXPECT_EQ(boxes.Shown().back().text, framecmd::UnopenedPageText(address));
+        EXPECT_EQ(boxes.Shown().back().caption, "Cannot Open Page");
+        EXPECT_EQ(link->palette().color(QPalette::ButtonText), unvisited) << "not visited";
+        EXPECT_EQ(dialog->focusWidget(), dialog->CloseButton());
+    }
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull()) << "Enter closed the window";
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(boxes.ShownCount(), shown) << "Enter opened no link again";
+}
+
+TEST(DLG_TechSupport, AJoinPageNoBrowserCanOpenIsToldWithItsAddress)
+{
+    NoBrowser none;
+    ScopedService<IUrlOpener> noBrowser(none);
+    ScriptedMessageBox boxes;
+    ScopedService<IMessageBox> installedBoxes(boxes);
+    boxes.Answer(IDOK);
+    DLG_TechSupport dialog;
+    dialog.MeetingIdEdit()->setText("1234");
+    dialog.accept();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, framecmd::UnopenedPageText(GetWebSites().remoteSupportJoin + "1234"));
 }
 
 TEST(RSS_AddNewDlg, OkTakesTheAddress)
