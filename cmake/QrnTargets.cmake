@@ -48,6 +48,7 @@ function(qrn_library target folder)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${QRN_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARGN})
+    qrn_precompile_headers(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -106,6 +107,26 @@ function(qrn_links_widgets target out)
     endif()
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The headers a target's files have in common, parsed once per target instead
+# of once per file (QRN_PCH): the standard set for the model libraries, the
+# QtGui set for the targets that draw on images (QRN_PCH_DRAWING_TARGETS), the
+# widget set for every target on the widget floor; extra headers (the test
+# framework's) follow.
+function(qrn_precompile_headers target)
+  if(NOT QRN_USE_PCH)
+    return()
+  endif()
+  qrn_links_widgets(${target} widgets)
+  if(widgets)
+    set(set QtWidgets)
+  elseif(target IN_LIST QRN_PCH_DRAWING_TARGETS)
+    set(set QtGui)
+  else()
+    set(set Standard)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h ${ARGN})
 endfunction()
 
 # After every library is declared: the include check of each library and the
@@ -200,6 +221,7 @@ function(qrn_test folder)
   else()
     target_link_libraries(${name} PRIVATE qrn_test_main)
   endif()
+  qrn_precompile_headers(${name} ${PROJECT_SOURCE_DIR}/cmake/pch/Tests.h)
   qrn_add_test_suites(${name})
 endfunction()
 
