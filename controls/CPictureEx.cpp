@@ -232,6 +232,17 @@ void CPictureEx::Stop()
     m_playing = false;
 }
 
+void CPictureEx::ShowPlaying(bool on)
+{
+    if (on) {
+        show();
+        Draw();
+    } else {
+        Stop();
+        hide();
+    }
+}
+
 void CPictureEx::UnLoad()
 {
     Stop();

@@ -41,6 +41,9 @@ public:
     bool Draw();
     void Stop();
     void UnLoad();
+    // Shows the control and plays its picture (true), or stops it and hides
+    // the control (false): a "working" animation of a dialog.
+    void ShowPlaying(bool on);
 
     bool IsGIF() const { return m_isGif; }
     bool IsPlaying() const { return m_playing; }

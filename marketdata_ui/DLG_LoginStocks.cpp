@@ -170,17 +170,6 @@ void DLG_LoginStocks::EnableControls(bool on)
         w->setEnabled(on);
 }
 
-void DLG_LoginStocks::ShowAnimation(bool on)
-{
-    if (on) {
-        m_animation->show();
-        m_animation->Draw();
-    } else {
-        m_animation->Stop();
-        m_animation->hide();
-    }
-}
-
 int DLG_LoginStocks::Box(const std::string& text, const std::string& caption, unsigned type)
 {
     return Services::MessageBox().Show(MessageBoxRequest{text, caption, type, this});
@@ -189,7 +178,7 @@ int DLG_LoginStocks::Box(const std::string& text, const std::string& caption, un
 void DLG_LoginStocks::accept()
 {
     if (m_programState == -1) {
-        ShowAnimation(false);
+        m_animation->ShowPlaying(false);
         QDialog::accept();
         return;
     }
@@ -198,7 +187,7 @@ void DLG_LoginStocks::accept()
 
 void DLG_LoginStocks::reject()
 {
-    ShowAnimation(false);
+    m_animation->ShowPlaying(false);
     m_cancelled = true;
     ReleaseWaitThread();
     QDialog::reject();
@@ -250,7 +239,7 @@ void DLG_LoginStocks::Logon(bool online)
     }
     ComputeDigestIfNeeded();
     if (online) {
-        ShowAnimation(true);
+        m_animation->ShowPlaying(true);
         m_cancelled = true;
         ReleaseWaitThread();
         m_cancelled = false;
@@ -318,19 +307,19 @@ void DLG_LoginStocks::OnValidateEnd()
     const char* unable = "Unable to log in";
     switch (status) {
     case ONLINE_UNKNOWN:
-        ShowAnimation(false);
+        m_animation->ShowPlaying(false);
         Box(std::string("Your account is not authorized to access the ") +
                 (m_programState == 1 ? "Forex" : "Stocks") + " data service.\n\n" + kSupport,
             "Account not authorized", MB_OK);
         break;
     case ONLINE_DISABLED:
-        ShowAnimation(false);
+        m_animation->ShowPlaying(false);
         Box("QRN Kalvenor was not able to log on to the\nserver. The server response was:\n\nAccount has been "
             "disabled. Please contact Vamor\nSoftware, Inc. for assistance.",
             unable, MB_OK);
         break;
     case ONLINE_BAD_LOGIN:
-        ShowAnimation(false);
+        m_animation->ShowPlaying(false);
         Box("QRN Kalvenor was not able to log on to the server\nThe server response was:\n\nThe username or password "
             "you entered does not match\nour records. Please check your username and password\nto ensure you have "
             "typed them correctly.",
@@ -338,7 +327,7 @@ void DLG_LoginStocks::OnValidateEnd()
         ClearCredentials();
         break;
     case ONLINE_LATER:
-        ShowAnimation(false);
+        m_animation->ShowPlaying(false);
         Box("QRN Kalvenor was not able to log on to the\nserver. The server response was:\n\nPlease try again later.",
             unable, MB_OK);
         ClearCredentials();
@@ -347,7 +336,7 @@ void DLG_LoginStocks::OnValidateEnd()
         SaveCredentials();
         break;
     case ONLINE_UPDATE_AVAILABLE: {
-        ShowAnimation(false);
+        m_animation->ShowPlaying(false);
         SaveCredentials();
         // The offer comes over the plain connection and proves nothing. The
         // update step the program installs downloads it only from an https
@@ -375,7 +364,7 @@ void DLG_LoginStocks::OnValidateEnd()
         break;
     }
     default:
-        ShowAnimation(false);
+        m_animation->ShowPlaying(false);
         if (Box("The connection to the server could not be\nestablished at this time. Please check your network\n"
                 "settings. This error can be caused by:\n   No internet connection available\n   Firewall preventing "
                 "internet access\n   Proxy Server (QRNKV will not work through proxy)\n   Server maintenance\n\n"

@@ -81,7 +81,6 @@ private:
     void LogonButton(int mode);
     void Logon(bool online);
     void EnableControls(bool on);
-    void ShowAnimation(bool on);
     void ReleaseWaitThread();
     void SaveCredentials();
     void ClearCredentials();

@@ -164,21 +164,10 @@ bool DLG_Lookup_Keyword::IsSearching() const
     return m_list->isHidden();
 }
 
-void DLG_Lookup_Keyword::ShowAnimation(bool on)
-{
-    if (on) {
-        m_animation->show();
-        m_animation->Draw();
-    } else {
-        m_animation->Stop();
-        m_animation->hide();
-    }
-}
-
 void DLG_Lookup_Keyword::OnSearch()
 {
     m_list->hide();
-    ShowAnimation(true);
+    m_animation->ShowPlaying(true);
     m_names.clear();
     m_exchanges.clear();
     std::string keyword = m_keyword->text().toStdString();
@@ -211,7 +200,7 @@ void DLG_Lookup_Keyword::OnKdsAnswer(const KDSResponse& record)
 void DLG_Lookup_Keyword::ShowResults()
 {
     FillResultList();
-    ShowAnimation(false);
+    m_animation->ShowPlaying(false);
     m_list->show();
 }
 

@@ -58,7 +58,6 @@ public:
 private:
     void FillResultList();
     void ShowResults();
-    void ShowAnimation(bool on);
 
     bool m_viaDataServer;
     Search m_search;

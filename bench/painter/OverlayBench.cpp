@@ -126,6 +126,34 @@ struct OverlayWorld {
     std::shared_ptr<CChart> chart;
 };
 
+// The world's chart painted on a picture of its own, once before anything
+// is timed so that the overlays are computed.
+class OverlayCanvas {
+public:
+    explicit OverlayCanvas(OverlayWorld& world) : m_host(world.book), m_chartId(world.chart->GetChartId())
+    {
+        m_dc.SetDpi(96);
+        Paint(nullptr);
+    }
+    // One paint, each step's time kept in `times`.
+    void Paint(qrn::bench::PaintStepTimes& times) { Paint(&times); }
+
+private:
+    void Paint(qrn::bench::PaintStepTimes* times)
+    {
+        ChartPainter painter(&m_dc, m_pane, m_chartId, true, m_host);
+        if (times)
+            painter.SetStepObserver(&qrn::bench::PaintStepTimes::Observe, times);
+        painter.Draw(true, CPoint(900, 400));
+    }
+
+    OverlayBenchHost m_host;
+    int m_chartId;
+    QImage m_image{kWidth, kHeight, QImage::Format_RGB32};
+    CDC m_dc{&m_image};
+    const CRect m_pane{0, 0, kWidth, kHeight};
+};
+
 void Report(benchmark::State& state, const char* name, std::vector<double>& ms)
 {
     qrn::bench::ReportPercentiles(state, ms, std::string(name) + "_");
@@ -134,15 +162,7 @@ void Report(benchmark::State& state, const char* name, std::vector<double>& ms)
 void BM_PaintOverlays(benchmark::State& state)
 {
     OverlayWorld world;
-    OverlayBenchHost host(world.book);
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    CDC dc(&image);
-    dc.SetDpi(96);
-    const CRect pane(0, 0, kWidth, kHeight);
-    {
-        ChartPainter first(&dc, pane, world.chart->GetChartId(), true, host);  // computes the overlays
-        first.Draw(true, CPoint(900, 400));
-    }
+    OverlayCanvas canvas(world);
     const int volume = qrn::bench::PaintStepIndex("DrawVolumeByPrice");
     const int overlays = qrn::bench::PaintStepIndex("DrawOverlays");
     const int legend = qrn::bench::PaintStepIndex("DrawPriceLegend");
@@ -150,9 +170,7 @@ void BM_PaintOverlays(benchmark::State& state)
     for (auto _ : state) {
         qrn::bench::PaintStepTimes times;
         const auto start = std::chrono::steady_clock::now();
-        ChartPainter painter(&dc, pane, world.chart->GetChartId(), true, host);
-        painter.SetStepObserver(&qrn::bench::PaintStepTimes::Observe, &times);
-        painter.Draw(true, CPoint(900, 400));
+        canvas.Paint(times);
         paintMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         overlayMs.push_back(times.ms[volume] + times.ms[overlays]);
         legendMs.push_back(times.ms[legend]);
@@ -178,22 +196,12 @@ void BM_PaintRibbonAndAdvantageLines(benchmark::State& state)
         pen->lopnStyle = kind == 2 ? PS_DASH : PS_SOLID;
         pen->lopnWidth.x = kind == 1 ? 3 : 1;
     }
-    OverlayBenchHost host(world.book);
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    CDC dc(&image);
-    dc.SetDpi(96);
-    const CRect pane(0, 0, kWidth, kHeight);
-    {
-        ChartPainter first(&dc, pane, world.chart->GetChartId(), true, host);  // computes the overlays
-        first.Draw(true, CPoint(900, 400));
-    }
+    OverlayCanvas canvas(world);
     const int overlays = qrn::bench::PaintStepIndex("DrawOverlays");
     std::vector<double> overlayMs;
     for (auto _ : state) {
         qrn::bench::PaintStepTimes times;
-        ChartPainter painter(&dc, pane, world.chart->GetChartId(), true, host);
-        painter.SetStepObserver(&qrn::bench::PaintStepTimes::Observe, &times);
-        painter.Draw(true, CPoint(900, 400));
+        canvas.Paint(times);
         overlayMs.push_back(times.ms[overlays]);
     }
     Report(state, kind == 0 ? "ribbon_adv_thin" : kind == 1 ? "ribbon_adv_wide" : "ribbon_adv_dashed", overlayMs);

@@ -65,26 +65,7 @@ std::optional<int> OrdersInBook(const std::string& path, const std::string& scra
     return count;
 }
 
-class AccountOrderExitWholeTest : public ForexAccountFixture {
-protected:
-    // A window titled just "QRN KV" other than the main window: the
-    // program's question; its X id, or empty when none comes before the
-    // program ends.
-    QString WaitForQuestion(const QString& frame)
-    {
-        QString found;
-        WaitUntil(
-            [&] {
-                const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
-                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
-                    if (!id.isEmpty() && id != frame)
-                        found = id;
-                return !found.isEmpty() || !program.ProgramRunning();
-            },
-            30s);
-        return found;
-    }
-};
+class AccountOrderExitWholeTest : public ForexAccountFixture {};
 
 TEST_F(AccountOrderExitWholeTest, AnOrderPlacedFromTheAccountTabIsSavedAtTheExitQuestion)
 {
@@ -107,7 +88,7 @@ TEST_F(AccountOrderExitWholeTest, AnOrderPlacedFromTheAccountTabIsSavedAtTheExit
     // File > Exit asks whether to save; Yes asks for the new book's name.
     ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(Keys({"alt+f", "x"}));
-    const QString question = WaitForQuestion(frame);
+    const QString question = program.WaitForQuestion(frame);
     const QImage asked = program.Display().Screenshot();
     if (question.isEmpty()) {
         placed.save("whole-AccountOrderExit-placed.png");

@@ -18,10 +18,8 @@ TEST(LogOnWrongPasswordTest, TheServerAnswerIsShownAndTheDialogStaysForAnotherTr
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     WholeProgram program;
     ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_FALSE(program.WaitForWindow(QString("^EULA$|") + kLogonTitle).isEmpty());
-    ASSERT_TRUE(program.AcceptLicenceAgreement());
-    const QString dialog = program.WaitForWindow(kLogonTitle);
-    ASSERT_FALSE(dialog.isEmpty());
+    const QString dialog = program.AcceptLicenceForLogonDialog();
+    ASSERT_FALSE(dialog.isEmpty()) << program.ProgramErrors().toStdString();
     ASSERT_TRUE(program.Focus(dialog) && program.Key("ctrl+a") && program.Type("demo@qrnkv.example") &&
                 program.Key("Tab") && program.Key("ctrl+a") && program.Type("not-the-password") &&
                 program.Key("Return"));

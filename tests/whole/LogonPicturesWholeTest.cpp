@@ -23,10 +23,8 @@ TEST(LogonPicturesWholeTest, TheBannerShowsAndTheStripMovesOnlyWhileTheAttemptRu
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     WholeProgram program;
     ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_FALSE(program.WaitForWindow(QString("^EULA$|") + kLogonTitle).isEmpty());
-    ASSERT_TRUE(program.AcceptLicenceAgreement());
-    const QString dialog = program.WaitForWindow(kLogonTitle);
-    ASSERT_FALSE(dialog.isEmpty());
+    const QString dialog = program.AcceptLicenceForLogonDialog();
+    ASSERT_FALSE(dialog.isEmpty()) << program.ProgramErrors().toStdString();
     const QRect window = program.WindowGeometry(dialog);
     const QImage opened = program.SettledScreenshot();
     const QRect top(window.left(), window.top(), window.width(), window.height() / 3);

@@ -21,10 +21,8 @@ TEST(LookupAnimationWholeTest, ASearchThatRunsShowsTheMovingAnimation)
     if (!WholeProgramToolsPresent())
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     WholeProgram program(WholeProgram::Options{{"/logdebug"}});
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
     const std::string logFile = program.DataFolder() + "/logdebug.txt";
     auto log = [&] { return ReadFileBytes(logFile); };
     ASSERT_TRUE(WaitUntil([&] { return log().find("Setting online status [ LOGGED ON ]") != std::string::npos; }, 60s))

@@ -55,10 +55,8 @@ protected:
 TEST_F(PanelTabsWholeTest, TabPicturesShowTheirPagesAndNotesStayWithTheChart)
 {
     WholeProgram program;
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
     ASSERT_TRUE(program.Focus(frame));
     const QPoint origin = program.WindowGeometry(frame).topLeft();
     tabRow = kTabRow.translated(origin);

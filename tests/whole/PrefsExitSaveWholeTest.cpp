@@ -6,12 +6,8 @@
 // changes, "Yes" writes the book, and the book read back holds the OHLC bars
 // on that chart alone. Started again with the book, the program opens it with
 // nothing to save and its chart page showing OHLC.
-#include "account/Account.h"
 #include "chart/Chart.h"
-#include "foundation/DataFolder.h"
-#include "platform/core/Archive.h"
-#include "shell/BookFile.h"
-#include "shell/QRN.h"
+#include "tests/whole/ChartsInBook.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -43,38 +39,13 @@ constexpr QPoint kPriceBarTypeBox(148, 201);  // the chart page's "Price Bar Typ
 const QRect kBarTypeText(100, 193, 70, 17);   // the entry it shows
 constexpr QPoint kRestingPlace(200, 520);     // away from the charts and the lists
 
-// The account section as the program writes it, read into an account of its own.
-class AccountReader : public BookAccount {
-public:
-    void StoreToBook(CArchive&, int) const override {}
-    bool LoadFromBook(CArchive& ar, int version) override
-    {
-        std::string error;
-        return m_account.Load(ar, version, error);
-    }
-    std::vector<std::string> GetSymbols() const override { return {}; }
-
-private:
-    Account m_account;
-};
-
 // Each chart's bar type in its shown period, in the book's order; nothing
 // when the file is no whole book.
 std::optional<std::vector<int>> BarTypesInBook(const std::string& path, const std::string& scratch)
 {
-    SetDataFolderOverride(scratch);
-    std::optional<std::vector<int>> types;
-    {
-        QRNApp app;
-        BookReadResult read = ReadBookFile(path, 0, [] { return std::make_unique<AccountReader>(); });
-        if (read.ok()) {
-            types.emplace();
-            for (const StagedBook::Chart& chart : read.book->charts)
-                types->push_back(chart.chart->Prefs().VAL_CHART_TIC_TYPE[chart.chart->GetTimeFrame()]);
-        }
-    }
-    SetDataFolderOverride("");
-    return types;
+    return EachChartInBook<int>(path, scratch, [](const CChart& chart) {
+        return chart.Prefs().VAL_CHART_TIC_TYPE[chart.GetTimeFrame()];
+    });
 }
 
 // Places inside `rect` where one picture has a letter's dark pixel and the
@@ -154,22 +125,6 @@ protected:
                program.Type(QString::fromStdString(path)) && program.Key("Return") &&
                WaitUntil([&] { return std::filesystem::exists(path) && !Visible(title); }, 30s);
     }
-    // A window titled just "QRN KV" other than the main window: the
-    // program's question; its X id, or empty when none comes.
-    QString WaitForQuestion(const QString& frame)
-    {
-        QString found;
-        WaitUntil(
-            [&] {
-                const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
-                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
-                    if (!id.isEmpty() && id != frame)
-                        found = id;
-                return !found.isEmpty() || !program.ProgramRunning();
-            },
-            30s);
-        return found;
-    }
 
     TempDir books;
     std::string book = books.File("bartype.QRNKV");
@@ -240,7 +195,7 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
     ASSERT_TRUE(program.Key("alt+f"));
     program.SettledScreenshot();
     ASSERT_TRUE(program.Key("x"));
-    const QString question = WaitForQuestion(frame);
+    const QString question = program.WaitForQuestion(frame);
     ASSERT_FALSE(question.isEmpty()) << "File > Exit asked nothing";
     const QImage asked = program.SettledScreenshot();
     ASSERT_TRUE(program.Focus(question));

@@ -28,10 +28,8 @@ TEST(RememberedQuestionsWholeTest, WantToConnectIsTheTemplateBoxWithARememberedA
     if (!WholeProgramToolsPresent())
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     WholeProgram program(WholeProgram::Options{{"/logdebug"}});
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
     const std::string ini = program.Home() + "/.local/share/QRN-KV/QRNKV.INI";
     auto stored = [&] { return StoredString(ini, "WORK_OFFLINE"); };
     const std::string logFile = program.DataFolder() + "/logdebug.txt";

@@ -19,10 +19,8 @@ TEST(ScreenshotWholeTest, PrintScreenSavesTheWindowWithItsCharts)
     if (!WholeProgramToolsPresent())
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     WholeProgram program;
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty());
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
     const QRect window = program.WindowGeometry(frame);
     ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(program.Key("Print"));

@@ -20,25 +20,13 @@ constexpr QPoint kTextAt(500, 120);
 constexpr QPoint kRestingPlace(200, 420);
 const QRect kTextArea(490, 100, 200, 50);
 
-int DifferentPixels(const QImage& a, const QImage& b, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++count;
-    return count;
-}
-
 TEST(TextToolKeysWholeTest, PunctuationAndShiftedDigitsTypeIntoATextTool)
 {
     if (!WholeProgramToolsPresent())
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     WholeProgram program;
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
     ASSERT_TRUE(program.Focus(frame));
     const QPoint origin = program.WindowGeometry(frame).topLeft();
     const QRect textArea = kTextArea.translated(origin);
@@ -56,7 +44,7 @@ TEST(TextToolKeysWholeTest, PunctuationAndShiftedDigitsTypeIntoATextTool)
     ASSERT_TRUE(program.Type(";=,-./[]\\'!@#$%^&*()_+{}:\"<>?"));
     QThread::msleep(300);
     const QImage after = program.SettledScreenshot();
-    EXPECT_GT(DifferentPixels(before, after, textArea), 60) << "nothing was typed into the Text tool";
+    EXPECT_GT(CountChangedPixels(before, after, textArea), 60) << "nothing was typed into the Text tool";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure()) {
         start.save("whole-TextToolKeys-start.png");

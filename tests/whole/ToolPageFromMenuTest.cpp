@@ -82,10 +82,8 @@ TEST(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
     if (!WholeProgramToolsPresent())
         GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     WholeProgram program;
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
     ASSERT_TRUE(program.Focus(frame));
     const QPoint origin = program.WindowGeometry(frame).topLeft();
     const QRect lineArea = kLineArea.translated(origin);

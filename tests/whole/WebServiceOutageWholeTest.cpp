@@ -7,13 +7,12 @@
 // disk after the program ends. Once the service answers again, the charts
 // fill. The fetch time limit and the retry period are shortened through the
 // environment (QRN_YQ_TIMEOUT_MS, QRN_YQ_RETRY_MS).
-#include "account/Account.h"
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
-#include "platform/core/Archive.h"
 #include "shell/BookFile.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
+#include "tests/whole/ChartsInBook.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -35,38 +34,11 @@ using namespace std::chrono_literals;
 constexpr const char* kUnreachable = "^Service Unreachable$";
 constexpr const char* kInvalidSymbol = "^Invalid Symbol$";
 
-// The account section as the program writes it, read into an account of its own.
-class AccountReader : public BookAccount {
-public:
-    void StoreToBook(CArchive&, int) const override {}
-    bool LoadFromBook(CArchive& ar, int version) override
-    {
-        std::string error;
-        return m_account.Load(ar, version, error);
-    }
-    std::vector<std::string> GetSymbols() const override { return {}; }
-
-private:
-    Account m_account;
-};
-
 // The symbols of a book's charts, in its order; nothing when the file is no
 // whole book.
 std::optional<std::vector<std::string>> SymbolsInBook(const std::string& path, const std::string& scratch)
 {
-    SetDataFolderOverride(scratch);
-    std::optional<std::vector<std::string>> symbols;
-    {
-        QRNApp app;
-        BookReadResult read = ReadBookFile(path, 0, [] { return std::make_unique<AccountReader>(); });
-        if (read.ok()) {
-            symbols.emplace();
-            for (const StagedBook::Chart& chart : read.book->charts)
-                symbols->push_back(chart.chart->GetSymbolCopy());
-        }
-    }
-    SetDataFolderOverride("");
-    return symbols;
+    return EachChartInBook<std::string>(path, scratch, [](const CChart& chart) { return chart.GetSymbolCopy(); });
 }
 
 // A stocks book of these charts, written as the program writes books.

@@ -606,6 +606,42 @@ QString WholeProgram::LogOnAsDemoUserHoldingControl()
     return frame;
 }
 
+QString WholeProgram::StartAsDemoUser()
+{
+    if (!Start())
+        return {};
+    if (!LogOnAsDemoUser()) {
+        m_failure = "the logon did not finish: " + ProgramErrors().toStdString();
+        return {};
+    }
+    const QString frame = WaitForWindow("^QRN KV");
+    if (frame.isEmpty())
+        m_failure = "the main window did not appear: " + ProgramErrors().toStdString();
+    return frame;
+}
+
+QString WholeProgram::AcceptLicenceForLogonDialog()
+{
+    if (WaitForWindow(QString(kLicenceTitle) + "|" + kLogonTitle).isEmpty() || !AcceptLicenceAgreement())
+        return {};
+    return WaitForWindow(kLogonTitle);
+}
+
+QString WholeProgram::WaitForQuestion(const QString& frame, std::chrono::milliseconds timeout)
+{
+    QString found;
+    WaitUntil(
+        [&] {
+            const auto ids = m_display.XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
+            for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
+                if (!id.isEmpty() && id != frame)
+                    found = id;
+            return !found.isEmpty() || !ProgramRunning();
+        },
+        timeout);
+    return found;
+}
+
 std::optional<int> WholeProgram::Stop(std::chrono::milliseconds grace)
 {
     if (m_program.state() == QProcess::NotRunning)

@@ -154,6 +154,16 @@ public:
     // the licence agreement first when it is shown); false when the dialog
     // does not appear or does not close.
     bool LogOnAsDemoUser();
+    // Starts the program and logs on as the demo user: the main window's X id,
+    // or empty (with the reason in Failure()) when a step does not finish.
+    QString StartAsDemoUser();
+    // Waits for a new user's licence agreement, accepts it and waits for the
+    // logon dialog: its X id, or empty when a step does not finish.
+    QString AcceptLicenceForLogonDialog();
+    // A window titled just "QRN KV" other than the main window `frame`: the
+    // program's question; its X id, or empty when none comes before the
+    // program ends or `timeout` passes.
+    QString WaitForQuestion(const QString& frame, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // The same with Control held down from the stocks button until the main
     // window is up (the stocks then come from the data server); the main
     // window's X id, or empty when it does not appear.

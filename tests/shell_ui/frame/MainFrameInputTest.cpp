@@ -21,6 +21,7 @@
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/MainMenuButtons.h"
 #include "shell_ui/panel/ControlFrm.h"
+#include "tests/shell_ui/frame/MainFrameFixture.h"
 #include "tests/support/TestData.h"
 
 #include <QAction>
@@ -42,70 +43,20 @@ using namespace frame;
 
 namespace {
 
-class MainFrameInputTest : public ::testing::Test {
+class MainFrameInputTest : public MainFrameFixture {
 protected:
     void SetUp() override
     {
-        gdi::SetLocaleTexts(std::make_shared<gdi::EnglishLocaleTexts>());
-        SetDataFolderOverride(m_dir.Path());
-        registry = std::make_unique<UserRegistry>(m_dir.Path());
-        previousRegistry = Services::Set(registry.get());
-        previousDisplay = Services::Set(&display);
-        previousBoxes = Services::Set(static_cast<IMessageBox*>(&boxes));
-        previousUrls = Services::Set(static_cast<IUrlOpener*>(&urls));
-        app = std::make_unique<QRNApp>();
-        app->SetAppMode(0);
-        app->TakeFirstBook();
-        doc = std::make_unique<QRNDoc>();
-        QRNDoc::SetActiveDocument(doc.get());
-        frame = std::make_unique<MainFrame>();
-        app->SetMainWnd(frame->GetMessageTarget());
-        frame->SetDocument(doc.get());
-        frame->resize(1600, 1000);
-        frame->show();
+        MainFrameFixture::SetUp();
+        OpenFrame();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         Settle();
     }
-    void TearDown() override
-    {
-        frame->SetDocument(nullptr);
-        app->SetMainWnd(nullptr);
-        frame.reset();
-        QRNDoc::SetActiveDocument(nullptr);
-        doc.reset();
-        app.reset();
-        Services::Set(previousUrls);
-        Services::Set(previousBoxes);
-        Services::Set(previousDisplay);
-        Services::Set(previousRegistry);
-        SetDataFolderOverride("");
-        gdi::SetLocaleTexts(nullptr);
-    }
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
     // A chart with bars, so that the drawing-tool buttons are enabled.
     void AddChart()
     {
-        auto chart = std::make_shared<CChart>();
-        chart->SetSymbol("GOOG");
-        chart->RemoveAllIndicatorWindows();
-        std::vector<PriceBar> daily;
-        for (int i = 0; i < 20; ++i) {
-            PriceBar bar;
-            bar.SetDateTimeFields(2020, 1, 1 + i, 0, 0, 0).SetOpen(10 + i).SetHigh(12 + i).SetLow(9 + i).SetClose(11 + i);
-            daily.push_back(bar);
-        }
-        *chart->Daily() = daily;
-        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
-        chart->SetDataLoaded(true);
-        chart->RebuildBars(daily.front().GetDate());
-        doc->AddChart(chart);
-        doc->AddChartToGrid(chart->GetChartId());
-        doc->SetPlayToDate(daily.back().GetDate());
+        MainFrameFixture::AddChart(20);
         frame->Actions().UpdateAll();
     }
     std::string HelpPage(int node) const
@@ -146,19 +97,6 @@ protected:
         }
         return nullptr;
     }
-
-    qrn::test::TempDir m_dir;
-    std::unique_ptr<UserRegistry> registry;
-    DefaultDisplayMetrics display{96};
-    ScriptedMessageBox boxes;
-    RecordingUrlOpener urls;
-    UserRegistry* previousRegistry = nullptr;
-    IDisplayMetrics* previousDisplay = nullptr;
-    IMessageBox* previousBoxes = nullptr;
-    IUrlOpener* previousUrls = nullptr;
-    std::unique_ptr<QRNApp> app;
-    std::unique_ptr<QRNDoc> doc;
-    std::unique_ptr<MainFrame> frame;
 };
 
 } // namespace

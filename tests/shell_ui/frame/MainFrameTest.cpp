@@ -36,6 +36,7 @@
 #include "shell_ui/startup/WebNavigationPolicy.h"
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
+#include "tests/shell_ui/frame/MainFrameFixture.h"
 #include "tests/support/TestData.h"
 #include "marketdata/KDSResponseSink.h"
 #include "standin/KdsStandin.h"
@@ -71,84 +72,8 @@ using namespace frame;
 
 namespace {
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public MainFrameFixture {
 protected:
-    void SetUp() override
-    {
-        gdi::SetLocaleTexts(std::make_shared<gdi::EnglishLocaleTexts>());
-        SetDataFolderOverride(m_dir.Path());
-        registry = std::make_unique<UserRegistry>(m_dir.Path());
-        previousRegistry = Services::Set(registry.get());
-        previousDisplay = Services::Set(&display);
-        previousBoxes = Services::Set(static_cast<IMessageBox*>(&boxes));
-        previousUrls = Services::Set(static_cast<IUrlOpener*>(&urls));
-        app = std::make_unique<QRNApp>();
-        app->SetAppMode(0);
-        // The program's first book (its how-to video and "SPY" chart) is behind it.
-        app->TakeFirstBook();
-        doc = std::make_unique<QRNDoc>();
-        QRNDoc::SetActiveDocument(doc.get());
-    }
-    void TearDown() override
-    {
-        CloseFrame();
-        QRNDoc::SetActiveDocument(nullptr);
-        doc.reset();
-        app.reset();
-        Services::Set(previousUrls);
-        Services::Set(previousBoxes);
-        Services::Set(previousDisplay);
-        Services::Set(previousRegistry);
-        SetDataFolderOverride("");
-        gdi::SetLocaleTexts(nullptr);
-    }
-
-    MainFrame& OpenFrame()
-    {
-        frame = std::make_unique<MainFrame>();
-        app->SetMainWnd(frame->GetMessageTarget());
-        frame->SetDocument(doc.get());
-        frame->resize(1600, 1000);
-        frame->show();
-        Settle();
-        return *frame;
-    }
-    void CloseFrame()
-    {
-        if (!frame)
-            return;
-        frame->SetDocument(nullptr);
-        app->SetMainWnd(nullptr);
-        frame.reset();
-    }
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    std::shared_ptr<CChart> AddChart(int bars)
-    {
-        auto chart = std::make_shared<CChart>();
-        chart->SetSymbol("GOOG");
-        chart->RemoveAllIndicatorWindows();
-        std::vector<PriceBar> daily;
-        for (int i = 0; i < bars; ++i) {
-            PriceBar bar;
-            bar.SetDateTimeFields(2020, 1, 1 + i, 0, 0, 0).SetOpen(10 + i).SetHigh(12 + i).SetLow(9 + i).SetClose(11 + i);
-            daily.push_back(bar);
-        }
-        {
-            const auto heldDaily = chart->Daily();
-            *heldDaily = daily;
-        }
-        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
-        chart->SetDataLoaded(true);
-        chart->RebuildBars(daily.front().GetDate());
-        doc->AddChart(chart);
-        doc->AddChartToGrid(chart->GetChartId());
-        doc->SetPlayToDate(daily.back().GetDate());
-        return chart;
-    }
     std::string PaneText(UINT pane) const
     {
         return frame->StatusBar()->GetPaneText(frame->StatusBar()->CommandToIndex(pane));
@@ -180,19 +105,6 @@ protected:
         const int size = frame->Toolbar(0)->ImageSize();
         return ProgramIcon(QString::fromLatin1(name)).pixmap(size, size).toImage();
     }
-
-    qrn::test::TempDir m_dir;
-    std::unique_ptr<UserRegistry> registry;
-    DefaultDisplayMetrics display{96};
-    ScriptedMessageBox boxes;
-    RecordingUrlOpener urls;
-    UserRegistry* previousRegistry = nullptr;
-    IDisplayMetrics* previousDisplay = nullptr;
-    IMessageBox* previousBoxes = nullptr;
-    IUrlOpener* previousUrls = nullptr;
-    std::unique_ptr<QRNApp> app;
-    std::unique_ptr<QRNDoc> doc;
-    std::unique_ptr<MainFrame> frame;
 };
 
 } // namespace

@@ -1,0 +1,57 @@
+// Reads a book file the program wrote, as the program reads books, to look
+// at its charts.
+#pragma once
+
+#include "account/Account.h"
+#include "chart/Chart.h"
+#include "foundation/DataFolder.h"
+#include "platform/core/Archive.h"
+#include "shell/BookFile.h"
+#include "shell/QRN.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qrn::test {
+
+// The account section as the program writes it, read into an account of its own.
+class AccountReader : public BookAccount {
+public:
+    void StoreToBook(CArchive&, int) const override {}
+    bool LoadFromBook(CArchive& ar, int version) override
+    {
+        std::string error;
+        return m_account.Load(ar, version, error);
+    }
+    std::vector<std::string> GetSymbols() const override { return {}; }
+
+private:
+    Account m_account;
+};
+
+// `take` of each chart of the book at `path`, in the book's order; nothing
+// when the file is no whole book. The program's data folder is `scratch`
+// while the book is read.
+template <class T>
+std::optional<std::vector<T>> EachChartInBook(const std::string& path, const std::string& scratch,
+                                              const std::function<T(const CChart&)>& take)
+{
+    SetDataFolderOverride(scratch);
+    std::optional<std::vector<T>> taken;
+    {
+        QRNApp app;
+        BookReadResult read = ReadBookFile(path, 0, [] { return std::make_unique<AccountReader>(); });
+        if (read.ok()) {
+            taken.emplace();
+            for (const StagedBook::Chart& chart : read.book->charts)
+                taken->push_back(take(*chart.chart));
+        }
+    }
+    SetDataFolderOverride("");
+    return taken;
+}
+
+} // namespace qrn::test
