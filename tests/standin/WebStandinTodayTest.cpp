@@ -101,11 +101,13 @@ TEST_F(WebStandinTodayTest, InTheSessionTheLastBarIsTheDaysMinutesSoFarAndThePri
     EXPECT_DOUBLE_EQ(ArrayOf(a, "volume").back(), volume);
 }
 
-TEST_F(WebStandinTodayTest, PollsTwoMinutesApartSeeTheLastPriceMove)
+TEST_F(WebStandinTodayTest, PollsThroughTheSessionSeeTheLastPriceMove)
 {
+    // Polls across the session: the generated minutes may hold one price for
+    // a quarter of an hour, so polls close together can see just two prices.
     std::set<double> lasts;
-    for (int k = 0; k < 5; ++k)
-        lasts.insert(ArrayOf(PollAt(Stamp{day.day, 11 * 3600 + k * 120}), "close").back());
+    for (int k = 0; k < 12; ++k)
+        lasts.insert(ArrayOf(PollAt(Stamp{day.day, 9 * 3600 + 2700 + k * 1200}), "close").back());
     EXPECT_GT(lasts.size(), 2u);
 }
 
