@@ -16,12 +16,11 @@ configured() {
   [ -f "$build/build.ninja" ] && [ -f "$cache" ] &&
     grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$cache" &&
     grep -qx 'QRN_BUILD_TESTS:BOOL=OFF' "$cache" &&
-    grep -qx 'QRN_PCH:BOOL=ON' "$cache" &&
     grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"
 }
 if ! configured; then
   echo "run.sh: configuring the optimised build in $build"
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRN_BUILD_TESTS=OFF -DQRN_PCH=ON >/dev/null
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRN_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target qrnkv kds-standin
 
