@@ -34,4 +34,13 @@ inline long long WholeUnits(double value, double scale)
     return static_cast<long long>(scaled >= 0.0 ? std::floor(scaled + kSlack) : -std::floor(-scaled + kSlack));
 }
 
+// A share of a divisor; 0 when the divisor is 0 (or the result is not a number).
+inline double Ratio(double value, double divisor)
+{
+    if (divisor == 0.0)
+        return 0.0;
+    const double r = value / divisor;
+    return std::isfinite(r) ? r : 0.0;
+}
+
 } // namespace money

@@ -16,8 +16,6 @@
 
 namespace {
 
-// The order page of the preferences.
-constexpr int kOrderPreferencePage = 30;
 constexpr std::uint32_t kShowTextFlag = ORDER_STYLE_TEXT;
 constexpr const char* kWithdrawalCaption = "Withdrawal Notice";
 constexpr const char* kOverBalanceText =

@@ -69,14 +69,6 @@ std::string DateText(const COleDateTime& date)
     return date.Format(static_cast<DWORD>(0));
 }
 
-double Ratio(double value, double divisor)
-{
-    if (divisor == 0.0)
-        return 0.0;
-    const double r = value / divisor;
-    return std::isfinite(r) ? r : 0.0;
-}
-
 // Totals band items after item 0, with their texts.
 std::vector<std::string> TotalsTexts(std::size_t count)
 {
@@ -370,8 +362,8 @@ void AccountViewModel::FillPositions(const AccountViewContext& context, const CO
         }
     }
     if (sums.cost != 0.0) {
-        sums.gainPercent = Ratio(sums.gain, sums.cost) * 100.0;
-        sums.changePercent = Ratio(sums.changeTotal, sums.cost) * 100.0;
+        sums.gainPercent = money::Ratio(sums.gain, sums.cost) * 100.0;
+        sums.changePercent = money::Ratio(sums.changeTotal, sums.cost) * 100.0;
     }
     if (m_positionRows.empty())
         return;

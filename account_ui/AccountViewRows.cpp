@@ -15,15 +15,6 @@ constexpr int kMiniLotSize = 10000;
 constexpr double kMiniLotMargin = 50.0;
 constexpr double kStandardLotMargin = 1000.0;
 
-// A share of a divisor; 0 when the divisor is 0 (or the result is not a number).
-double Ratio(double value, double divisor)
-{
-    if (divisor == 0.0)
-        return 0.0;
-    const double r = value / divisor;
-    return std::isfinite(r) ? r : 0.0;
-}
-
 double MarginShare(int leverage)
 {
     return leverage > 0 ? 100.0 / leverage / 100.0 : 0.0;
@@ -147,7 +138,7 @@ void PositionRow::Fill(const AccountViewContext& context, const AccountChart* ch
     }
     current = currentClose;
     change = currentClose - previous;
-    changePercent = Ratio(change, currentClose) * 100.0;
+    changePercent = money::Ratio(change, currentClose) * 100.0;
     changeTotal = quantity * change;
 
     double c = currentClose;
@@ -171,16 +162,16 @@ void PositionRow::Fill(const AccountViewContext& context, const AccountChart* ch
         gain *= size * factor;
         changeTotal *= factor;
         double margin = size * entry * MarginShare(position.GetLeverage());
-        changePercent = Ratio(size * change, margin) * 100.0;
+        changePercent = money::Ratio(size * change, margin) * 100.0;
         margin *= quantity;
         gain -= commission;
-        gainPercent = Ratio(gain, margin) * 100.0;
+        gainPercent = money::Ratio(gain, margin) * 100.0;
         cost = quantity * (position.GetAccountSize() <= kMiniLotSize ? kMiniLotMargin : kStandardLotMargin);
         return;
     }
     gain -= commission;
     if (entry != 0.0 && quantity != 0)
-        gainPercent = Ratio(gain, quantity * entry) * 100.0;
+        gainPercent = money::Ratio(gain, quantity * entry) * 100.0;
     cost = quantity * entry;
 }
 
@@ -213,11 +204,11 @@ void ClosedTradeRow::Fill(const AccountViewContext& context, const AccountChart*
         gain *= size * factor;
         invested = 0.0;
         const double margin = size * openPrice * MarginShare(opening.GetLeverage()) * quantity * factor;
-        gainPercent = Ratio(gain - fees, margin) * 100.0;
+        gainPercent = money::Ratio(gain - fees, margin) * 100.0;
         return;
     }
     invested = isBuy ? openAmount : closeAmount;
-    gainPercent = Ratio(gain - fees, invested) * 100.0;
+    gainPercent = money::Ratio(gain - fees, invested) * 100.0;
 }
 
 void ActivityRow::FillFromTransaction(const AccountTransaction& record, bool isLoan)

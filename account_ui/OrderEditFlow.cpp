@@ -9,9 +9,6 @@
 
 namespace {
 
-// The order page of the preferences, shown for the edited order.
-constexpr int kOrderPreferencePage = 30;
-
 class OrderTicketPrompt : public TicketPrompt {
 public:
     explicit OrderTicketPrompt(const AccountOrder& order)

@@ -13,6 +13,9 @@
 class AccountBook;
 class AccountOrder;
 
+// The order page of the preferences, shown for the edited order.
+constexpr int kOrderPreferencePage = 30;
+
 // One ticket for one edit; Run shows it (again, keeping the user's entries
 // after the first time) and gives true and the entries on OK: every value
 // the ticket shows.

@@ -38,11 +38,6 @@ std::string IndexedKey(const char* format, int a, int b)
     return buf;
 }
 
-bool IsForexMode()
-{
-    return ChartHost::DataMode() == 1;
-}
-
 // Cuts a price to the given number of decimals (toward zero).
 double TruncateToDigits(double value, int digits)
 {
@@ -128,7 +123,7 @@ void CChart::ResetDefaults(bool chartOnly)
             delete volume;
     }
     static const int kFactoryMinutes[5] = {5, 10, 15, 30, 60};
-    const bool intraday = IsForexMode() || CChart::StocksFromDataServer();
+    const bool intraday = CChart::IsForexAppMode() || CChart::StocksFromDataServer();
     for (int i = 0; i < 5; ++i) {
         m_customMinutes[i] = kFactoryMinutes[i];
         m_showType[i] = intraday;
@@ -155,7 +150,7 @@ void CChart::LoadDefaults(bool chartOnly)
     // Stock charts offer no intraday frame over the web service, and every
     // one of them while the data server serves the stocks (the stocks
     // settings file's choices were saved where none could be offered).
-    if (!IsForexMode()) {
+    if (!CChart::IsForexAppMode()) {
         const bool offered = CChart::StocksFromDataServer();
         for (bool& show : m_showType)
             show = offered;
@@ -169,7 +164,7 @@ void CChart::LoadDefaults(bool chartOnly)
         int storedWindows = 1;
         GetPref("IND_WND_COUNT", &storedWindows, sizeof storedWindows, PREF_INT, 1);
         storedWindows = std::clamp(storedWindows, 0, kMaxIndicatorWindows);
-        const bool skipVolume = IsForexMode() || ChartHost::Active() == nullptr;
+        const bool skipVolume = CChart::IsForexAppMode() || ChartHost::Active() == nullptr;
         int window = 0;
         for (int w = 0; w < storedWindows; ++w) {
             int storedStudies = 1;
@@ -672,7 +667,7 @@ double CChart::GetTrailingStopPrice(const std::string& /*symbol*/, const COleDat
 
     // The distance; a forex amount is money per lot, turned into price units.
     double d = amount;
-    if (IsForexMode()) {
+    if (CChart::IsForexAppMode()) {
         // No daily bar before the time gives no price; a bar without split
         // factor counts as unadjusted.
         const double factor = GetDailyBarValue(BAR_FIELD_SPLIT_FACTOR, time);

@@ -60,6 +60,11 @@ int NextChartId();
 
 // The default session of a stock whose security description carries no session
 // times: 09:30 to 16:00 New York time.
+// The bar spacing's bounds in pixels and the number of time frames.
+inline constexpr int kMinSpacing = 1;
+inline constexpr int kMaxSpacing = 70;
+inline constexpr int kTimeFrameCount = 8;
+
 constexpr int kDefaultOpenHour = 9;
 constexpr int kDefaultOpenMinute = 30;
 constexpr int kDefaultCloseHour = 16;

@@ -10,6 +10,7 @@
 #include "chart/ChartHost.h"
 #include "tools/DrawingTool.h"
 #include "tools/DrawingTool_Text.h"
+#include "chart/ChartSelection.h"
 
 #include <cstdio>
 
@@ -21,10 +22,6 @@ constexpr int kKeypadMinus = 109;
 constexpr int kPlusKey = 187;
 constexpr int kMinusKey = 189;
 
-bool Held(int virtualKey)
-{
-    return Services::Keyboard().IsDown(virtualKey);
-}
 
 // Keys that do nothing to a Text tool.
 bool IsSilentKey(int k)

@@ -7,6 +7,7 @@
 #include "chart/ChartHost.h"
 #include "chart/ChartMessages.h"
 #include "foundation/Log.h"
+#include "foundation/TradingCalendar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +25,6 @@ int32_t VolumeSince(const QuoteRecord& previous, const QuoteRecord& quote)
     if (delta <= 0)
         return 0;
     return static_cast<int32_t>(std::min<int64_t>(delta, std::numeric_limits<int32_t>::max()));
-}
-
-int MinutesOfDay(const COleDateTime& t)
-{
-    return t.GetHour() * 60 + t.GetMinute();
 }
 
 } // namespace
@@ -102,7 +98,6 @@ void ChartDataFeed::AddLiveMinute(PriceBar bar)
 
 namespace {
 
-constexpr int kRightMarginIndex = 2;
 // The account steps to the clock's new place even when the clock stands still.
 constexpr int kAccountStepAlways = 2;
 

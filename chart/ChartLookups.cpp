@@ -1,12 +1,11 @@
 // Finding bars of the chart's series by time.
 #include "chart/Chart.h"
+#include "foundation/TradingCalendar.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kHalfSecond = 0.5 / 86400.0;
 
 // Lower bound: the first bar that does not come before the time.
 size_t FirstAtOrAfter(const std::vector<PriceBar>& series, DATE t)

@@ -14,6 +14,7 @@
 #include "chart/ChartHost.h"
 #include "tools/DrawingTool.h"
 #include "chart/ChartAreas.h"
+#include "chart/ChartSelection.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -38,20 +39,7 @@ constexpr UINT kUnconfirmedOrderText = 1554;
 constexpr UINT kCornerSound = 1440;
 constexpr const char* kUnconfirmedOrderFallback = "You must first confirm or delete order the unconfirmed order.";
 
-constexpr int kSelectorOrder = 30;
-constexpr int kSelectorNone = -1;
-constexpr int kSelectorPeriod = -999;
 constexpr int kTabOrders = 4;
-
-bool Held(int virtualKey)
-{
-    return Services::Keyboard().IsDown(virtualKey);
-}
-
-int WindowSelector(int window)
-{
-    return -(window + 27);
-}
 
 void ShowUnconfirmedOrderMessage()
 {

@@ -13,6 +13,7 @@
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
 #include "chart/ChartAreas.h"
+#include "chart/ChartSelection.h"
 
 #include <functional>
 
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int kPeriodButtonWidth = 53;  // at 96 dots per inch
 constexpr int kScreenDpi = 96;
-constexpr int kTimeFrameCount = 8;
-constexpr int kSelectorOrder = 30;
-constexpr int kSelectorPeriod = -999;
-
-int WindowSelector(int window)
-{
-    return -(window + 27);
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "chart/ChartBarBuilder.h"
 #include "foundation/Log.h"
 #include "chart/ChartHost.h"
+#include "foundation/TradingCalendar.h"
 
 #include <algorithm>
 
@@ -62,11 +63,6 @@ int64_t LastWeekdayOfMonth(int64_t day)
     while (IsWeekend(last))
         --last;
     return last;
-}
-
-int MinutesOfDay(const COleDateTime& t)
-{
-    return t.GetHour() * 60 + t.GetMinute();
 }
 
 std::string FormatTime(int64_t seconds)

@@ -8,6 +8,7 @@
 #include "chart/ChartHost.h"
 #include "foundation/Log.h"
 #include "marketdata/MarketDataRequests.h"
+#include "foundation/TradingCalendar.h"
 
 #include <iterator>
 
@@ -22,11 +23,6 @@ constexpr int kFirstStockIntradayDays = 3;
 // The days a year the market is closed, left out of the days asked for.
 constexpr long kClosedDaysAYear = 104;
 constexpr long kDaysAYear = 365;
-
-bool IsForexMode()
-{
-    return ChartHost::DataMode() == 1;
-}
 
 MarketDataRequests* MarketData()
 {
@@ -47,11 +43,6 @@ int DaysBack(DATE t, const COleDateTime& now)
     if (whole >= 1)
         return static_cast<int>(whole) + 1;
     return last.GetDay() == now.GetDay() ? 1 : 2;
-}
-
-int MinutesOfDay(const COleDateTime& t)
-{
-    return t.GetHour() * 60 + t.GetMinute();
 }
 
 // The first day of the symbol's history from its details; 1 January 1970
@@ -129,7 +120,7 @@ bool ChartDataFeed::RequestIntraData()
     // A forex chart without recent bars first fetches the intraday data file;
     // the request for the newer bars follows once the file's bars are in.
     // No chart lock is held while the download starts.
-    if (IsForexMode() && stale && RequestIntraDownload([this](bool) { PostIntradayRequest(); }))
+    if (CChart::IsForexAppMode() && stale && RequestIntraDownload([this](bool) { PostIntradayRequest(); }))
         return true;
     return PostIntradayRequest();
 }
@@ -150,7 +141,7 @@ bool ChartDataFeed::PostIntradayRequest()
     {
         CSingleLock lock(&m_chart.m_intradayLock, TRUE);
         if (m_chart.m_intraday.empty()) {
-            ask.days = IsForexMode() ? kMaxIntradayDays : kFirstStockIntradayDays;
+            ask.days = CChart::IsForexAppMode() ? kMaxIntradayDays : kFirstStockIntradayDays;
         } else {
             ask.days = DaysBack(m_chart.m_intraday.back().GetTimeValue(), ask.now);
             if (ask.days > kMaxIntradayDays) {

@@ -6,11 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-constexpr int kMinSpacing = 1;
-constexpr int kMaxSpacing = 70;
-} // namespace
-
 void CChart::ZoomBy(int step)
 {
     const int code = std::clamp(GetTimeFrame(), 0, 7);

@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/CivilDate.h"
+#include "foundation/TradingCalendar.h"
 
 #include <cmath>
 
@@ -14,11 +15,6 @@ COleDateTime AtTimeOfDay(const COleDateTime& day, const COleDateTime& timeOfDay)
 {
     return COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), timeOfDay.GetHour(),
                         timeOfDay.GetMinute(), 0);
-}
-
-int MinutesOfDay(const COleDateTime& t)
-{
-    return t.GetHour() * 60 + t.GetMinute();
 }
 
 COleDateTime DefaultOpen()
@@ -31,7 +27,6 @@ COleDateTime DefaultClose()
     return COleDateTime(1899, 12, 30, kDefaultCloseHour, kDefaultCloseMinute, 0);
 }
 
-enum { kSunday = 1, kMonday = 2, kFriday = 6, kSaturday = 7 };
 
 } // namespace
 

@@ -11,11 +11,8 @@
 
 namespace {
 
-constexpr int kMinSpacing = 1;
-constexpr int kMaxSpacing = 70;
 constexpr double kMinMargin = 2.0;
 constexpr double kMaxMargin = 98.0;
-constexpr int kTimeFrameCount = 8;
 constexpr int kFactorySpacing = 5;
 
 int CurrentFrame(const CChart& chart)

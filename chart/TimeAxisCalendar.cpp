@@ -1,6 +1,7 @@
 #include "chart/TimeAxisCalendar.h"
 
 #include "foundation/DataFolder.h"
+#include "foundation/TradingCalendar.h"
 
 #include <cmath>
 
@@ -8,8 +9,6 @@ namespace {
 
 constexpr long kSecondsPerDay = 86400;
 constexpr int kMinutesPerDay = 1440;
-constexpr double kHalfSecond = 0.5 / 86400.0;
-enum { kSunday = 1, kMonday = 2, kSaturday = 7 };
 
 // 1 Sunday ... 7 Saturday; day 0 (1899-12-30) was a Saturday.
 int Weekday(long day)

@@ -5,6 +5,7 @@
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/widgets/QtColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr int kOpenSucceeded = 32; // results above this opened the target
-
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 } // namespace
 

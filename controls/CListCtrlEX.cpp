@@ -4,6 +4,7 @@
 #include "controls/CInList.h"
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/widgets/QtColors.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -11,11 +12,6 @@
 #include <QScrollBar>
 
 namespace {
-
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // The column whose divider lies under x in the header, or -1.
 int DividerAt(const QHeaderView* header, int x)

@@ -4,6 +4,7 @@
 #include "platform/framework/StringTable.h"
 #include "platform/framework/TextCodec.h"
 #include "resources/ProgramResources.h"
+#include "platform/widgets/QtColors.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
-
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // The frame's pixels from its one-frame GIF; a decoder that lays the frame on
 // the whole logical screen is cut back to the frame's rectangle.

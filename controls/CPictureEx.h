@@ -24,6 +24,9 @@ struct GifFrame {
     std::uint32_t disposal = 0;
 };
 
+// The resource type of the program's animations.
+inline constexpr const char* kAnimatedGif = "ANIMATED-GIF";
+
 class CPictureEx : public QWidget {
     Q_OBJECT
 public:

@@ -29,12 +29,8 @@ std::string FormatVersionNumber(DWORD packed);
 std::string GetMyVersionString();
 
 // ---- browser ---------------------------------------------------------------------------
-// Show modes passed through to the opener (kept for the callers; the desktop
-// decides how a browser window shows).
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOW = 5;
-
+// The show mode (SW_...) is passed through to the opener; the desktop
+// decides how a browser window shows.
 // Opens a web address (http, https, mailto, file) or a document the program
 // chose (an absolute path) through the platform's URL service, which hands it
 // on as one argument. When that fails, an http or https address goes to the

@@ -1,5 +1,6 @@
 #include "foundation/TextForms.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -189,4 +190,11 @@ COLORREF InterpolateColor(int index, int count, COLORREF first, COLORREF last)
     const int g = Channel(GetGValue(first), GetGValue(last), t);
     const int b = Channel(GetBValue(first), GetBValue(last), t);
     return static_cast<COLORREF>(r + 256 * g + 65536 * b);
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }

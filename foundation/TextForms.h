@@ -1,11 +1,15 @@
 // Short text forms the drawing tools keep of themselves: tagged values, font
-// and pen texts, and the colour of one step of a linear blend.
+// and pen texts, and the colour of one step of a linear blend; and the lower
+// case of a text.
 #pragma once
 
 #include "platform/core/WinTypes.h"
 
 #include <string>
 #include <string_view>
+
+// The text with A to Z (and the C locale's other capitals) in lower case.
+std::string LowerCase(std::string text);
 
 // The marker ExtractTaggedValue returns when a tag is missing.
 inline constexpr std::string_view kTaggedValueError = "<ERROR>";

@@ -310,7 +310,7 @@ namespace {
 // time + minutes as a span, without rounding. The sum is formed on the line
 // where later is greater, as date arithmetic does, but without splitting the
 // result into its parts: the bar builders call this once per bar.
-COleDateTime AddMinutes(const COleDateTime& time, int minutes)
+COleDateTime AddMinutesUnrounded(const COleDateTime& time, int minutes)
 {
     if (time.GetStatus() != COleDateTime::valid)
         return time;
@@ -328,11 +328,11 @@ COleDateTime AddMinutes(const COleDateTime& time, int minutes)
 COleDateTime ConvertNewYorkToUtc(const COleDateTime& time)
 {
     static const TimeZoneConverter converter("America/New_York", "UTC");
-    return AddMinutes(time, converter.GetOffsetMinutes(time));
+    return AddMinutesUnrounded(time, converter.GetOffsetMinutes(time));
 }
 
 COleDateTime ConvertUtcToNewYork(const COleDateTime& time)
 {
     static const TimeZoneConverter converter("UTC", "America/New_York");
-    return AddMinutes(time, converter.GetOffsetMinutes(time));
+    return AddMinutesUnrounded(time, converter.GetOffsetMinutes(time));
 }

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
-constexpr double kHalfSecond = 0.5 / 86400.0;
 
 // Whole minutes of a span: half a second added in the span's own direction,
 // then truncated toward zero.
@@ -50,11 +49,6 @@ COleDateTime TimeOfDay(const COleDateTime& t)
     return COleDateTime(2005, 11, 23, t.GetHour(), t.GetMinute(), t.GetSecond());
 }
 
-int ClockMinutes(const COleDateTime& t)
-{
-    return t.GetHour() * 60 + t.GetMinute();
-}
-
 } // namespace
 
 TradingCalendar::TradingCalendar()
@@ -94,7 +88,7 @@ COleDateTime TradingCalendar::AtStartOfSession(const COleDateTime& day) const
 // next one starts.
 COleDateTime TradingCalendar::AtEndOfSession(const COleDateTime& day) const
 {
-    if (m_sessionMinutes <= 0 || ClockMinutes(m_sessionEnd) <= ClockMinutes(m_sessionStart))
+    if (m_sessionMinutes <= 0 || MinutesOfDay(m_sessionEnd) <= MinutesOfDay(m_sessionStart))
         return AddMinutes(AtStartOfSession(day), StepSessionLength());
     return AtClock(day, m_sessionEnd);
 }

@@ -7,6 +7,17 @@
 
 #include <cstdint>
 
+// Half a second in days.
+inline constexpr double kHalfSecond = 0.5 / 86400.0;
+// The days of the week as COleDateTime::GetDayOfWeek counts them.
+enum : int { kSunday = 1, kMonday = 2, kFriday = 6, kSaturday = 7 };
+
+// Minutes since midnight on the clock (seconds ignored).
+inline int MinutesOfDay(const COleDateTime& t)
+{
+    return t.GetHour() * 60 + t.GetMinute();
+}
+
 class TradingCalendar {
 public:
     // A 1,440-minute session from 00:00; used where only weekdays count.

@@ -8,6 +8,7 @@
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSRequestWriter.h"
 #include "chart/ChartInfoWords.h"
+#include "foundation/TradingCalendar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +39,6 @@ COleDateTime AtMarketOpen(const COleDateTime& day, const CChart& chart)
     const COleDateTime open = chart.GetMarketOpenTime();
     const COleDateTime t(day.GetYear(), day.GetMonth(), day.GetDay(), open.GetHour(), open.GetMinute(), 0);
     return ConvertUtcToNewYork(ConvertNewYorkToUtc(t));
-}
-
-int MinutesOfDay(const COleDateTime& t)
-{
-    return t.GetHour() * 60 + t.GetMinute();
 }
 
 // The day whose session holds the moment. A session that runs past midnight

@@ -44,7 +44,6 @@ constexpr const char* kProgramStateKey = "PROGRAM_STATE";
 constexpr const char* kAccountPage = "http://127.0.0.1/account_manager/login_setup.cgi";
 constexpr UINT kBannerBitmap = 1448;
 constexpr UINT kConnectionAnimation = 1441;
-constexpr const char* kAnimatedGif = "ANIMATED-GIF";
 constexpr const char* kSupport = "Please contact QRN KV support at support@qrnkv.example for assistance.";
 
 QString ToQt(const std::string& s)

@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* kNoMatches = "No Matches";
 constexpr UINT kSearchAnimation = 1438;
-constexpr const char* kAnimatedGif = "ANIMATED-GIF";
 constexpr int kCellChars = 254;
 constexpr const char* kNoSuffix = "-H-A-X-N-B-M-S-D---8-C";
 

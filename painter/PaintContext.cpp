@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+bool PaintContext::BarsLoaded() const
+{
+    return IsIntraday() ? chart.IsIntradayLoaded() : chart.IsDataLoaded();
+}
+
 int PaintContext::AxisDigits() const
 {
     const int digits = forex ? chart.GetPipDigits() : chart.GetPriceDigits();

@@ -39,6 +39,8 @@ struct PaintContext {
     LOGFONT watermarkFont{};
 
     bool IsIntraday() const { return geometry.timeFrame >= 0 && geometry.timeFrame <= 4; }
+    // Whether the chart holds the bars of the time frame shown (intraday or daily).
+    bool BarsLoaded() const;
     // The digits the axes round to: the pip digits in forex mode, the price digits otherwise.
     int AxisDigits() const;
 };

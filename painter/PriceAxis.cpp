@@ -27,11 +27,6 @@ constexpr int kAutoRulingColumn = 10;
 enum LineSetting { kLineOff = 0, kLineAndBox = 1, kBoxOnly = 2 };
 enum ForexDisplay { kAverage = 0, kSell = 1, kBuy = 2 };
 
-bool IsLoaded(const PaintContext& context)
-{
-    return context.IsIntraday() ? context.chart.IsIntradayLoaded() : context.chart.IsDataLoaded();
-}
-
 double PositiveMod(double value, double step)
 {
     double m = std::fmod(value, step);
@@ -141,7 +136,7 @@ void PriceAxis::DrawGrid()
     const PaintGeometry& g = m_context.geometry;
     const ChartPrefsData& prefs = m_context.chart.Prefs();
     m_dc.FillSolidRect(g.priceAxisRect, prefs.COLOR_RULER_BG);
-    if (!IsLoaded(m_context))
+    if (!m_context.BarsLoaded())
         return;
     {
         SavedDC saved(m_dc);
@@ -472,7 +467,7 @@ void PriceAxis::DrawCursor()
 
 void PriceAxis::DrawAxis()
 {
-    if (!IsLoaded(m_context))
+    if (!m_context.BarsLoaded())
         return;
     const PaintGeometry& g = m_context.geometry;
     const ChartPrefsData& prefs = m_context.chart.Prefs();

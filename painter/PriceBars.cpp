@@ -25,7 +25,7 @@ bool SameDate(const COleDateTime& a, const COleDateTime& b)
     return a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() && a.GetDay() == b.GetDay();
 }
 
-double MinutesOfDay(const COleDateTime& t)
+double ClockMinutesWithSeconds(const COleDateTime& t)
 {
     return t.GetHour() * 60.0 + t.GetMinute() + t.GetSecond() / 60.0;
 }
@@ -67,7 +67,7 @@ bool PriceBars::IsLastBarPeriodComplete(const PaintContext& context)
     const double lead = context.forex ? 0.0 : kStocksLeadMinutes;
     const COleDateTime close = chart.GetMarketCloseTime();
     if (frame == TIMEFRAME_DAILY)
-        return !(SameDate(last, now) && MinutesOfDay(close) > MinutesOfDay(now) - lead);
+        return !(SameDate(last, now) && ClockMinutesWithSeconds(close) > ClockMinutesWithSeconds(now) - lead);
     if (frame == TIMEFRAME_WEEKLY) {
         // The week runs until its Saturday's session close (less the lead); a later
         // clock has finished it.

@@ -14,14 +14,9 @@
 
 namespace {
 
-constexpr int kHandleSize = 4;
+constexpr int kMarkerHalf = 4;
 constexpr int kLabelInset = 2;
 constexpr int kCaptionFillReach = 2;  // a caption's fill reaches 2 px beyond its box towards the labels
-
-bool IsLoaded(const PaintContext& context)
-{
-    return context.IsIntraday() ? context.chart.IsIntradayLoaded() : context.chart.IsDataLoaded();
-}
 
 int WeekNumber(const COleDateTime& t)
 {
@@ -112,8 +107,8 @@ void TimeAxis::DrawMarginHandle(PaintContext& context, int x, int top, int trian
     dc.SelectObject(&solid);
     dc.SelectObject(&brush);
     const POINT triangle[] = {{x, triangleTop},
-                              {x - kHandleSize, triangleTop + kHandleSize},
-                              {x + kHandleSize, triangleTop + kHandleSize}};
+                              {x - kMarkerHalf, triangleTop + kMarkerHalf},
+                              {x + kMarkerHalf, triangleTop + kMarkerHalf}};
     dc.Polygon(triangle, 3);
 }
 
@@ -237,7 +232,7 @@ void TimeAxis::Draw()
     const PaintGeometry& g = m_context.geometry;
     const ChartPrefsData& prefs = m_context.chart.Prefs();
     m_dc.FillSolidRect(g.timeAxisRect, prefs.COLOR_RULER_BG);
-    if (!IsLoaded(m_context))
+    if (!m_context.BarsLoaded())
         return;
     DrawMarginHandle(m_context, MarginHandleX(m_context), g.timeAxisRect.top, g.timeAxisRect.top, g.timeAxisRect.bottom);
 

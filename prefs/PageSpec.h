@@ -87,6 +87,10 @@ struct ControlSpec {
     int icon = 0;                    // a push-like button showing this picture (ResourceIcon) instead of its caption
 };
 
+// Dialog units of the pages' designs in pixels (8-point dialog font at 96 DPI).
+constexpr int DluX(int units) { return units * 3 / 2; }
+constexpr int DluY(int units) { return units * 13 / 8; }
+
 struct PageSpec {
     std::string className;
     int templateId = 0;

@@ -15,7 +15,6 @@
 namespace {
 
 // The help topic of the account's questions.
-constexpr int kHelpContextQuestions = 101;
 
 DocAccountHost::DepositPrompt& InstalledDepositPrompt()
 {
@@ -108,7 +107,7 @@ int DocAccountHost::ShowMessage(const std::string& text, const std::string& capt
                                 const std::string& rememberKey)
 {
     if (type & (kMbDontAskAgain | kMbHelp))
-        return m_doc.Questions().Ask(text, caption, type, (type & kMbHelp) ? kHelpContextQuestions : 0, rememberKey);
+        return m_doc.Questions().Ask(text, caption, type, (type & kMbHelp) ? QRNDoc::kHelpContextQuestions : 0, rememberKey);
     return MessageBox(text, caption, type);
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kRightMarginIndex = 2;
 constexpr long kLastIntradayFrame = TIMEFRAME_INTRADAY_LAST;
 const COleDateTime kBeginningSearchStart(3000, 1, 1, 0, 0, 0);
 

@@ -27,6 +27,11 @@ class QRNWorkerThreads;
 
 class QRNDoc : public ChartHost {
 public:
+    // The frame's command that shows the chart list, sent when a book opens or changes charts.
+    static constexpr UINT kChartWindowCommand = 34124;
+    // The help context of the book's questions.
+    static constexpr int kHelpContextQuestions = 101;
+
     QRNDoc();
     ~QRNDoc() override;
     QRNDoc(const QRNDoc&) = delete;

@@ -8,7 +8,6 @@ namespace {
 
 constexpr UINT kFirstTimeFrameCommand = 32889;  // "5 Minute"; "Monthly" is 32896
 constexpr UINT kLastTimeFrameCommand = 32896;
-constexpr UINT kChartWindowCommand = 34124;
 constexpr int kNoActiveChartTimeFrame = 1;
 
 bool IsTimeFrameCommand(UINT command)

@@ -8,10 +8,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr int kRightMarginIndex = 2;
-} // namespace
-
 int QRNDoc::MakeGridKey(int column, int row)
 {
     return ChartGrid::MakeGridKey(column, row);

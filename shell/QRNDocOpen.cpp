@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr UINT kChartWindowCommand = 34124;
-constexpr int kHelpContextQuestions = 101;
 constexpr char kDeleteChartKey[] = "DELETE_CHART";
 constexpr char kWorkOfflineKey[] = "WORK_OFFLINE";
 constexpr UINT kQuestionType = MB_YESNO | MB_ICONQUESTION | kAskWithRememberedAnswer;

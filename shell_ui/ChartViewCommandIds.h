@@ -2,14 +2,15 @@
 #pragma once
 
 #include "platform/core/WinTypes.h"
+#include "shell_ui/frame/FrameIds.h"
 
 #include <cstdint>
 
 namespace chartview {
 
 // Chart settings.
-constexpr UINT ID_TIMEFRAME_FIRST = 32889;  // "5 Minute" to "Monthly": 32889 to 32896
-constexpr UINT ID_TIMEFRAME_LAST = 32896;
+using frame::ID_TIMEFRAME_FIRST;  // "5 Minute" to "Monthly": 32889 to 32896
+using frame::ID_TIMEFRAME_LAST;
 constexpr UINT ID_BAR_OHLC = 34004;  // "OHLC", "HLC", "Close", "Open", "Candle": 34004 to 34008
 constexpr UINT ID_BAR_HLC = 34005;
 constexpr UINT ID_BAR_CLOSE = 34006;
@@ -87,7 +88,7 @@ constexpr UINT ID_QRN_DEFAULTS = 34031;
 constexpr UINT ID_APPLY_TO_ALL = 34045;
 constexpr UINT ID_PLAY_TO = 32874;
 constexpr UINT ID_AUTO_TRADER = 34174;
-constexpr UINT ID_FILE_PRINT = 57607;
+using frame::ID_FILE_PRINT;
 constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
 
 // Bit 0 of an order's display flags: its text is shown.

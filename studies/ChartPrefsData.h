@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// The right margin's entry of FLT_CHART_MARGINS (per cent of the pane's width).
+inline constexpr int kRightMarginIndex = 2;
+
 struct ChartPrefsData {
     // ---- Chart look -------------------------------------------------------
     float FLT_CHART_MARGINS[3];

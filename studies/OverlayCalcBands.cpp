@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "studies/OverlayMath.h"
+#include "studies/OverlayCalcSupport.h"
 
 namespace {
 
@@ -13,11 +14,6 @@ constexpr int kDonchianUpper = 1, kDonchianLower = 48;
 constexpr int kAlligatorLips = 7, kAlligatorJaws = 49, kAlligatorTeeth = 50;
 constexpr int kRibbonFirst = 11, kRibbonRest = 60;
 constexpr double kEmptyHigh = -1000000.0, kEmptyLow = 1000000.0;
-
-void Cut(std::vector<double>& v, int n)
-{
-    if (static_cast<int>(v.size()) > n) v.resize(static_cast<std::size_t>(n));
-}
 
 int LastIndex(const std::vector<double>& v)
 {
@@ -42,7 +38,7 @@ void ChartPreferences::CalcBollinger(const OverlayBars& in, int start, int perio
                                VAL_OVERLAY_BB_DEVIATION, series[kBollingerUpper], series[kBollingerMiddle],
                                series[kBollingerLower]);
     for (int id : {kBollingerUpper, kBollingerMiddle, kBollingerLower}) {
-        Cut(series[id], n);
+        overlaycalc::Cut(series[id], n);
         computed[id] = true;
     }
     progress[kBollingerMiddle] = LastIndex(series[kBollingerMiddle]);
@@ -89,7 +85,7 @@ void ChartPreferences::CalcAlligator(const OverlayBars& in, int start, int kind,
                                series[kAlligatorJaws], VAL_OVERLAY_ALL_PERIOD_TEETH, series[kAlligatorTeeth],
                                VAL_OVERLAY_ALL_PERIOD_LIPS, series[kAlligatorLips]);
     for (int id : {kAlligatorJaws, kAlligatorTeeth, kAlligatorLips}) {
-        Cut(series[id], n);
+        overlaycalc::Cut(series[id], n);
         computed[id] = true;
     }
     progress[kAlligatorLips] = LastIndex(series[kAlligatorLips]);
@@ -110,7 +106,7 @@ void ChartPreferences::ComputeRibbon(const OverlayBars& in, int base, int increm
     if (!bookkeeping) return;
     for (int k = 0; k < 8; ++k) {
         const int id = k == 0 ? kRibbonFirst : kRibbonRest + k - 1;
-        Cut(series[id], n);
+        overlaycalc::Cut(series[id], n);
         progress[id] = static_cast<int>(series[id].size());
         computed[id] = true;
     }

@@ -31,12 +31,6 @@ std::vector<double> AverageTrueRange(const OverlayBars& in, int atrPeriod)
     return atr;
 }
 
-void Put(std::vector<double>& v, int i, double value)
-{
-    if (static_cast<int>(v.size()) <= i) v.resize(static_cast<std::size_t>(i) + 1, 0.0);
-    v[static_cast<std::size_t>(i)] = value;
-}
-
 } // namespace
 
 void ChartPreferences::CalcKeltner(const OverlayBars& in, int start, int period, int kind, int which,
@@ -71,9 +65,9 @@ void ChartPreferences::CalcKeltner(const OverlayBars& in, int start, int period,
     auto range = [&](int j) { return in.H(j) - in.L(j); };
     auto write = [&](int i, double m, double a) {
         const double w = which == 1 ? atr[static_cast<std::size_t>(i)] * multiplier : a;
-        Put(*middle, i, m);
-        Put(*upper, i, m + w);
-        Put(*lower, i, m - w);
+        overlaycalc::Put(*middle, i, m);
+        overlaycalc::Put(*upper, i, m + w);
+        overlaycalc::Put(*lower, i, m - w);
     };
 
     if (kind == 2) {
@@ -84,9 +78,9 @@ void ChartPreferences::CalcKeltner(const OverlayBars& in, int start, int period,
             if (i == 0) {
                 a = range(0);
                 m = tp(0);
-                Put(*middle, 0, m);
-                Put(*upper, 0, m + a);
-                Put(*lower, 0, m - a);
+                overlaycalc::Put(*middle, 0, m);
+                overlaycalc::Put(*upper, 0, m + a);
+                overlaycalc::Put(*lower, 0, m - a);
                 continue;
             }
             a = Single(static_cast<double>(f) * range(i) + keep * a);

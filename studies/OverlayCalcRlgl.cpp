@@ -16,13 +16,7 @@ constexpr int kRlglSar = 54, kRlglUpper = 55, kRlglLower = 56;
 constexpr int kRlglSignalBit = 0x80000;
 constexpr int kAdvFast = 10, kAdvLine = 57, kAdvHighs = 58, kAdvLows = 59;
 constexpr int kAdvSignalBit = 0x100000;
-constexpr double kNoValue = -static_cast<double>(std::numeric_limits<float>::max());
 enum State { kRed = 0, kGreen = 1, kYellow = 2 };
-
-void Cut(std::vector<double>& v, int n)
-{
-    if (static_cast<int>(v.size()) > n) v.resize(static_cast<std::size_t>(n));
-}
 
 double At(const std::vector<double>& v, int i)
 {
@@ -65,8 +59,8 @@ void ChartPreferences::CalcRLGL(const OverlayBars& in)
     };
     auto averages = [&](int lookback, int pu, int ku, int fu, int pd, int kd, int fd, bool lowerToo) {
         const int from = std::max(0, s - lookback);
-        Cut(up, from);
-        Cut(down, from);
+        overlaycalc::Cut(up, from);
+        overlaycalc::Cut(down, from);
         CalcMovingAverage(-1, in, from, pu, ku, fu, &up);
         if (lowerToo) CalcMovingAverage(-1, in, from, pd, kd, fd, &down);
     };
@@ -171,9 +165,9 @@ void ChartPreferences::CalcRLGL(const OverlayBars& in)
 
         if (BOOL_OVERLAY_RLGL_SHOWBLUE == 0 && static_cast<std::size_t>(m) < sar.size()) {
             double& dot = sar[static_cast<std::size_t>(m)];
-            if (dot > kNoValue &&
+            if (dot > overlaycalc::kNoValue &&
                 (latest < 0 || (latest == kRed && dot < in.C(m)) || (latest == kGreen && dot > in.C(m))))
-                dot = kNoValue;
+                dot = overlaycalc::kNoValue;
         }
     }
     progress[kRlglGroup] = static_cast<int>(rlglStates.size());
@@ -203,8 +197,8 @@ void ChartPreferences::ComputeAdvantageLines(const OverlayBars& in, int start, s
     studies::ScratchArray highScratch(n, studies::ScratchArray::Unset{}), lowScratch(n, studies::ScratchArray::Unset{});
     std::vector<double>& hi = highs ? *highs : highScratch.Get();
     std::vector<double>& lo = lows ? *lows : lowScratch.Get();
-    Cut(hi, n);
-    Cut(lo, n);
+    overlaycalc::Cut(hi, n);
+    overlaycalc::Cut(lo, n);
     // A restart keeps the fast values before s as they are.
     studies::ScratchArray fastScratch(from == s ? 0 : n, studies::ScratchArray::Unset{});
     std::vector<double>& f = from == s ? fast : fastScratch.Get();

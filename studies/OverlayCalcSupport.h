@@ -1,5 +1,5 @@
 // Small pieces the overlay calculators share: calendar arithmetic on bar
-// dates, the pivot formulas, and guarded division.
+// dates, the pivot formulas, guarded division and the growing of series.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "platform/core/CivilDate.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace overlaycalc {
@@ -118,6 +119,22 @@ inline Pivot PivotLines(double pp, double h, double l)
 inline Pivot MakePivot(int kind, double h, double l, double c, double o)
 {
     return PivotLines(PivotPoint(kind, h, l, c, o), h, l);
+}
+
+// The value of a series cell that holds nothing.
+inline constexpr double kNoValue = -static_cast<double>(std::numeric_limits<float>::max());
+
+// The series cut to n cells when longer.
+inline void Cut(std::vector<double>& v, int n)
+{
+    if (static_cast<int>(v.size()) > n) v.resize(static_cast<std::size_t>(n));
+}
+
+// Stores the value at i, growing the series with zeros as needed.
+inline void Put(std::vector<double>& v, int i, double value)
+{
+    if (static_cast<int>(v.size()) <= i) v.resize(static_cast<std::size_t>(i) + 1, 0.0);
+    v[static_cast<std::size_t>(i)] = value;
 }
 
 } // namespace overlaycalc

@@ -15,19 +15,12 @@ constexpr int kRlglSarSeries = 54;
 constexpr int kZigZagSeries = 53;
 constexpr int kSarSignalBit = 0x200000;
 constexpr int kZigZagSignalBit = 0x20000;
-constexpr double kNoValue = -static_cast<double>(std::numeric_limits<float>::max());
 
 enum class Signal { kNone, kUp, kDown };
 
 void MarkSignal(SignalStore* marks, int i, int bit, Signal signal)
 {
     overlaycalc::MarkPriceCell(marks, i, bit, signal == Signal::kUp ? 1 : signal == Signal::kDown ? -1 : 0);
-}
-
-void Put(std::vector<double>& v, int i, double value)
-{
-    if (static_cast<int>(v.size()) <= i) v.resize(static_cast<std::size_t>(i) + 1, 0.0);
-    v[static_cast<std::size_t>(i)] = value;
 }
 
 } // namespace
@@ -54,8 +47,8 @@ void ChartPreferences::CalcParabolicSAR(const OverlayBars& in, int limit, std::v
         st.rising = !(in.C(0) > in.C(1));
         st.sar = st.extreme = st.rising ? std::min(in.L(0), in.L(1)) : std::max(in.H(0), in.H(1));
         st.pipSpread = in.pipSpread;
-        Put(values, 0, kNoValue);
-        Put(values, 1, kNoValue);
+        overlaycalc::Put(values, 0, overlaycalc::kNoValue);
+        overlaycalc::Put(values, 1, overlaycalc::kNoValue);
         start = 2;
     }
     SignalStore* marks = own ? in.Marks(n) : nullptr;

@@ -359,6 +359,12 @@ bool DrawingTool::HandlesInside(int first, int last, int x, int y) const
     return r.PtInRect(CPoint(x, y));
 }
 
+bool DrawingTool::IsNearSegment(const CPoint& a, const CPoint& b, int x, int y)
+{
+    constexpr int kHitDistance = 3;
+    return IsNearSegment(a.x, a.y, b.x, b.y, x, y, kHitDistance);
+}
+
 bool DrawingTool::IsNearSegment(int x1, int y1, int x2, int y2, int px, int py, int tolerance)
 {
     if (std::abs(x1 - x2) < tolerance)

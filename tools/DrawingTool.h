@@ -87,6 +87,8 @@ public:
     virtual void SaveDefaults();
 
     static bool IsNearSegment(int x1, int y1, int x2, int y2, int px, int py, int tolerance);
+    // Whether (x, y) lies within the tools' hit distance (3 pixels) of the segment a-b.
+    static bool IsNearSegment(const CPoint& a, const CPoint& b, int x, int y);
 
     // Owner and mapping.
     CChart* GetChart() const { return m_chart; }

@@ -7,17 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-constexpr int kTolerance = 3;
-
-bool NearSegment(const CPoint& a, const CPoint& b, int x, int y)
-{
-    return DrawingTool::IsNearSegment(a.x, a.y, b.x, b.y, x, y, kTolerance);
-}
-
-} // namespace
-
 DrawingTool_Line::DrawingTool_Line(CChart* owner, int kind) : DrawingTool(owner, kind)
 {
     SetFactoryDefaults();
@@ -332,13 +321,13 @@ void DrawingTool_Line::MoveBy(int x, int y, int prevX, int prevY)
 bool DrawingTool_Line::HitTest(int x, int y) const
 {
     if (GetToolType() == TOOL_RISKREWARD)
-        return m_handles.size() >= 4 && NearSegment(m_handles[2], m_handles[3], x, y);
+        return m_handles.size() >= 4 && DrawingTool::IsNearSegment(m_handles[2], m_handles[3], x, y);
     if (GetToolType() == TOOL_LINE) {
         for (int k = 0; k < GetExtensionCount(); ++k) {
             const size_t first = static_cast<size_t>(4 * k + 2);
-            if (first + 1 < m_handles.size() && NearSegment(m_handles[first], m_handles[first + 1], x, y))
+            if (first + 1 < m_handles.size() && DrawingTool::IsNearSegment(m_handles[first], m_handles[first + 1], x, y))
                 return true;
-            if (first + 3 < m_handles.size() && NearSegment(m_handles[first + 2], m_handles[first + 3], x, y))
+            if (first + 3 < m_handles.size() && DrawingTool::IsNearSegment(m_handles[first + 2], m_handles[first + 3], x, y))
                 return true;
         }
     }
@@ -352,7 +341,7 @@ bool DrawingTool_Line::HitTest(int x, int y) const
             b = eb;
         }
     }
-    return NearSegment(a, b, x, y);
+    return DrawingTool::IsNearSegment(a, b, x, y);
 }
 
 int DrawingTool_Line::HitTestHandle(int x, int y) const
@@ -365,8 +354,8 @@ int DrawingTool_Line::HitTestHandle(int x, int y) const
     }
     for (int k = 0; k < GetExtensionCount(); ++k) {
         const size_t first = static_cast<size_t>(4 * k + 2);
-        if ((first + 1 < m_handles.size() && NearSegment(m_handles[first], m_handles[first + 1], x, y)) ||
-            (first + 3 < m_handles.size() && NearSegment(m_handles[first + 2], m_handles[first + 3], x, y)))
+        if ((first + 1 < m_handles.size() && DrawingTool::IsNearSegment(m_handles[first], m_handles[first + 1], x, y)) ||
+            (first + 3 < m_handles.size() && DrawingTool::IsNearSegment(m_handles[first + 2], m_handles[first + 3], x, y)))
             return 2 * k + 2;
     }
     return -1;

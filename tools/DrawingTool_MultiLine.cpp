@@ -7,13 +7,7 @@
 
 namespace {
 
-constexpr int kTolerance = 3;
 constexpr size_t kMaxLevelList = 4096;
-
-bool Near(const CPoint& a, const CPoint& b, int x, int y)
-{
-    return DrawingTool::IsNearSegment(a.x, a.y, b.x, b.y, x, y, kTolerance);
-}
 
 // Even-odd fill rule.
 bool InsidePolygon(const std::vector<CPoint>& poly, int x, int y)
@@ -121,15 +115,15 @@ bool DrawingTool_MultiLine::HitTest(int x, int y) const
     case TOOL_WEDGE:
         return h.size() >= 3 && InsidePolygon({h[0], h[1], h[2]}, x, y);
     case TOOL_ONETWOTHREE:
-        return (h.size() >= 2 && Near(h[0], h[1], x, y)) || (h.size() >= 3 && Near(h[1], h[2], x, y));
+        return (h.size() >= 2 && DrawingTool::IsNearSegment(h[0], h[1], x, y)) || (h.size() >= 3 && DrawingTool::IsNearSegment(h[1], h[2], x, y));
     case TOOL_MULTIFAN:
         for (size_t i = 1; i < h.size(); ++i)
-            if (Near(h[0], h[i], x, y))
+            if (DrawingTool::IsNearSegment(h[0], h[i], x, y))
                 return true;
         return false;
     default:
         for (size_t i = 1; i < h.size(); ++i)
-            if (Near(h[i - 1], h[i], x, y))
+            if (DrawingTool::IsNearSegment(h[i - 1], h[i], x, y))
                 return true;
         return false;
     }

@@ -3,15 +3,6 @@
 #include "foundation/PreferenceStore.h"
 #include "platform/core/Archive.h"
 
-namespace {
-
-bool Near(const CPoint& a, const CPoint& b, int x, int y)
-{
-    return DrawingTool::IsNearSegment(a.x, a.y, b.x, b.y, x, y, 3);
-}
-
-} // namespace
-
 DrawingTool_PitchFork::DrawingTool_PitchFork(CChart* owner, int kind) : DrawingTool(owner, kind)
 {
     SetFactoryDefaults();
@@ -46,9 +37,9 @@ bool DrawingTool_PitchFork::HitTest(int x, int y) const
     const std::vector<CPoint>& h = m_handles;
     if (h.size() < 3)
         return false;
-    if (h.size() >= 4 && Near(h[0], h[3], x, y))
+    if (h.size() >= 4 && DrawingTool::IsNearSegment(h[0], h[3], x, y))
         return true;
-    return Near(h[1], m_tine1, x, y) || Near(h[2], m_tine2, x, y) || Near(h[1], h[2], x, y);
+    return DrawingTool::IsNearSegment(h[1], m_tine1, x, y) || DrawingTool::IsNearSegment(h[2], m_tine2, x, y) || DrawingTool::IsNearSegment(h[1], h[2], x, y);
 }
 
 CPoint DrawingTool_PitchFork::ScreenOf(int index) const

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kMaxTagLength = 64;
+constexpr size_t kMaxTypeTagLength = 64;
 
 } // namespace
 
@@ -46,7 +46,7 @@ std::unique_ptr<DrawingTool> ReadDrawingTool(CArchive& ar, int version, CChart* 
 {
     std::string tag;
     ar.ReadString(tag);
-    if (tag.size() > kMaxTagLength)
+    if (tag.size() > kMaxTypeTagLength)
         throw CArchiveException(CArchiveException::badLength, "damaged drawing tool: tag");
     int32_t kind = -1;
     ar >> kind;

@@ -39,7 +39,7 @@ bool AmountFieldUsed(int kind)
     return kind != TRAIL_PSAR && kind != TRAIL_ZIGZAG && kind != TRAIL_BLUE_LIGHT;
 }
 
-std::string Text(const QLineEdit* field)
+std::string FieldText(const QLineEdit* field)
 {
     return ToStdString(field->text());
 }
@@ -218,7 +218,7 @@ void ControlTabAccount::UpdateTrailPreview()
     if (!ActiveBook(book, false))
         return;
     const int kind = SelectedTrailKind();
-    const double amount = ReadPanelDecimal(Text(m_trailAmount));
+    const double amount = ReadPanelDecimal(FieldText(m_trailAmount));
     const bool buy = m_buy->isChecked();
     const double level = book.chart->GetTrailingStopPrice(book.symbol, book.playTo, kind, amount, buy);
 
@@ -372,13 +372,13 @@ void ControlTabAccount::OnConfirm()
     PanelOrderCheck check;
     check.type = SelectedOrderType();
     check.buy = m_buy->isChecked();
-    check.rate = ReadPanelDecimal(Text(m_rate));
+    check.rate = ReadPanelDecimal(FieldText(m_rate));
     check.market = MarketPrices(*book.chart, DisplayedClose(*book.chart, book.playTo));
     check.priceDigits = book.digits;
-    check.quantity = ReadPanelInteger(Text(m_quantity));
+    check.quantity = ReadPanelInteger(FieldText(m_quantity));
     check.trailing = m_trailing->isChecked();
     check.trailKind = SelectedTrailKind();
-    check.trailAmountText = Text(m_trailAmount);
+    check.trailAmountText = FieldText(m_trailAmount);
     AccountOrder selected;
     selected.SetSymbol(book.symbol);
     if (book.account && book.account->getSelectedOrd(selected)) {
@@ -409,7 +409,7 @@ void ControlTabAccount::OnConfirm()
 // edited with the panel's values, or a new order placed with them.
 OrderChangeAnswer ControlTabAccount::PlaceOrder(const Book& book, int type, double rate)
 {
-    std::int32_t quantity = ReadPanelInteger(Text(m_quantity));
+    std::int32_t quantity = ReadPanelInteger(FieldText(m_quantity));
     SetPref("VAL_ACCT_QTY", &quantity, sizeof quantity, PREF_INT, -1);
 
     Account& account = *book.account;
@@ -431,7 +431,7 @@ OrderChangeAnswer ControlTabAccount::PlaceOrder(const Book& book, int type, doub
     entries.date = book.playTo;
     entries.trailing = m_trailing->isChecked();
     if (entries.trailing) {
-        entries.trailAmount = ReadPanelDecimal(Text(m_trailAmount));
+        entries.trailAmount = ReadPanelDecimal(FieldText(m_trailAmount));
         entries.trailKind = SelectedTrailKind();
     }
     const OrderChangeAnswer answer = account.ChangeOrder(change);

@@ -19,7 +19,7 @@ namespace {
 constexpr int kPatternSeries = 12;
 constexpr int kTrendSeries1 = 67;
 constexpr int kTrendSeries2 = 68;
-constexpr int kTextGap = 20;
+constexpr int kPatternTextGap = 20;
 constexpr int kLargestTextTick = 12;
 
 constexpr CandlePattern kBearish[] = {
@@ -109,7 +109,7 @@ private:
         if (!high || !low)
             return;
         const bool above = (code > 0) != m_prefs.BOOL_PAT_FILTER_REV;
-        const int y = above ? *high - m_distance - kTextGap - size.cy : *low + m_distance + kTextGap;
+        const int y = above ? *high - m_distance - kPatternTextGap - size.cy : *low + m_distance + kPatternTextGap;
         dc.TextOut(static_cast<int>(cx - size.cx / 2), y, text);
     }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kLevelCount = 5;
 constexpr long kProjectionBars = 5;
-constexpr int kLabelGap = 4;
+constexpr int kPivotLabelGap = 4;
 constexpr int kLineGap = 3;
 
 struct Level {
@@ -136,7 +136,7 @@ private:
             char text[64];
             qrn::ClassicSnprintf(text, sizeof text, formats[k], digits, v);
             const CSize size = dc.GetTextExtent(text);
-            const int left = pane.right - size.cx - kLabelGap;
+            const int left = pane.right - size.cx - kPivotLabelGap;
             const int right = left + size.cx;
             const int top = *y - size.cy / 2;
             const bool labelled = x0 < left;

@@ -17,9 +17,7 @@ constexpr int kSlowLabels = 18;
 constexpr int kWilliamsLabels = 12;
 constexpr unsigned kFastD = 33;
 constexpr unsigned kSlowD = 34;
-constexpr double kPercent = 100.0;
 
-const LevelRule kScaleUnitLevels{LevelMapping::ScaleUnit, 1.0, 0};
 
 std::string WholeText(double v)
 {

@@ -18,11 +18,9 @@ constexpr int kSrsiLabels = 20;
 constexpr unsigned kDmPlus = 40;
 constexpr unsigned kDmMinus = 41;
 constexpr unsigned kAdx = 42;
-constexpr double kPercent = 100.0;
 constexpr double kSrsiTopStart = 0.0;
 constexpr double kSrsiBottomStart = 10000.0;
 
-const LevelRule kFractionLevels{LevelMapping::Fraction, 1.0, 0};
 
 struct Scale {
     double top = 1.0;

@@ -18,7 +18,7 @@ namespace painter {
 
 namespace {
 
-constexpr int kStudyKinds = 26;  // kinds with a row: 0 to 25
+constexpr int kKindsWithRow = 26;  // kinds with a row: 0 to 25
 constexpr int kRibbonAverages = 7;
 
 struct ScaleEntries {
@@ -27,7 +27,7 @@ struct ScaleEntries {
     bool percent;
 };
 
-constexpr std::array<ScaleEntries, kStudyKinds> kScaleEntries = {{
+constexpr std::array<ScaleEntries, kKindsWithRow> kScaleEntries = {{
     {29, 30, false}, {0, 1, false},   {2, 3, false},   {37, 38, false}, {4, 5, true},    {41, 42, false},
     {6, 7, true},    {43, 44, false}, {8, 9, false},   {39, 40, true},  {10, 11, false}, {35, 36, false},
     {24, 25, false}, {33, 34, false}, {12, 13, true},  {22, 23, false}, {14, 15, true},  {20, 21, true},
@@ -265,7 +265,7 @@ std::vector<ReadoutItem> ReadoutRow(PaintContext& context, CP_IndSettings& study
 
 LegendScaleTexts ScaleTextsOf(const PaintContext& context, int kind)
 {
-    if (kind < 0 || kind >= kStudyKinds)
+    if (kind < 0 || kind >= kKindsWithRow)
         return {};
     const ScaleEntries& e = kScaleEntries[static_cast<size_t>(kind)];
     const auto& labels = context.values.labels;
@@ -284,7 +284,7 @@ LegendScaleTexts ScaleTextsOf(const PaintContext& context, int kind)
 
 const char* StudyBoxName(int kind)
 {
-    return kind >= 0 && kind <= kStudyKinds ? kBoxNames[kind] : "";
+    return kind >= 0 && kind <= kKindsWithRow ? kBoxNames[kind] : "";
 }
 
 } // namespace painter

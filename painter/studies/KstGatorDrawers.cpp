@@ -21,15 +21,6 @@ constexpr unsigned kKstTrigger = 50;
 constexpr unsigned kGatorLower = 49;
 constexpr double kKstTextFactor = 10.0;
 
-const LevelRule kPeakPercent{LevelMapping::PeakPercent, 1.0, 0};
-
-void ZeroStroke(CDC& dc, CPen& pen, long slotRight, int T, int row)
-{
-    CPen* old = dc.SelectObject(&pen);
-    dc.MoveTo(static_cast<int>(slotRight - T), row);
-    dc.LineTo(static_cast<int>(slotRight), row);
-    dc.SelectObject(old);
-}
 
 void DrawKstHistogram(StudyPane& pane, const IndSettingsFields& s, CPen& study, CPen& trigger, long first)
 {

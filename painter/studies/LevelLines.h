@@ -39,6 +39,13 @@ struct LevelRule {
     int decimals = 2;
 };
 
+// The rules the studies share.
+inline constexpr LevelRule kScaleUnitLevels{LevelMapping::ScaleUnit, 1.0, 0};
+inline constexpr LevelRule kFractionLevels{LevelMapping::Fraction, 1.0, 0};
+inline constexpr LevelRule kPeakPercent{LevelMapping::PeakPercent, 1.0, 0};
+inline constexpr LevelRule kCentredPercent{LevelMapping::CentredPercent, 1.0, 0};
+inline constexpr LevelRule kValueLevels{LevelMapping::Value, 1.0, 2};
+
 // The level line of setting L under the rule; nothing when the scale gives it no place.
 std::optional<LevelLine> MapLevel(const LevelRule& rule, double level, double top, double range, const CRect& window,
                                   const LOGPEN& pen);

@@ -32,9 +32,6 @@ constexpr unsigned kPpoSignal = 48;
 constexpr double kBandwidthFactor = 10.0;
 constexpr double kRocFactor = 100.0;
 
-const LevelRule kPeakPercent{LevelMapping::PeakPercent, 1.0, 0};
-const LevelRule kValueLevels{LevelMapping::Value, 1.0, 2};
-const LevelRule kScaleUnit{LevelMapping::ScaleUnit, 1.0, 0};
 
 std::string TwoDecimals(double v)
 {
@@ -234,7 +231,7 @@ void DrawUltimateOscillator(PaintContext& context, long currentBar, CP_IndSettin
     study.fixed = true;
     study.fixedTop = kTop;
     study.fixedBottom = kBottom;
-    study.percentRule = kScaleUnit;
+    study.percentRule = kScaleUnitLevels;
     study.levels = {s.VAL_INDICATOR_SHOW_THRESH_ULT, s.VAL_INDICATOR_LOGPEN_THRESH_ULT, s.VAL_INDICATOR_THRESH_ULT};
     DrawLineStudy(context, currentBar, settings, window, study);
 }
@@ -251,7 +248,7 @@ void DrawMFI(PaintContext& context, long currentBar, CP_IndSettings& settings, C
     study.fixed = true;
     study.fixedTop = kTop;
     study.fixedBottom = 0.0;
-    study.percentRule = kScaleUnit;
+    study.percentRule = kScaleUnitLevels;
     study.levels = {s.VAL_INDICATOR_SHOW_THRESH_MFI, s.VAL_INDICATOR_LOGPEN_THRESH_MFI, s.VAL_INDICATOR_THRESH_MFI};
     DrawLineStudy(context, currentBar, settings, window, study);
 }

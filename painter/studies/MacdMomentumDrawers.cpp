@@ -20,17 +20,6 @@ constexpr int kMacdLabels = 8;
 constexpr int kMomentumLabels = 10;
 constexpr unsigned kMomentumAverage = 43;
 
-const LevelRule kValueLevels{LevelMapping::Value, 1.0, 2};
-const LevelRule kCentredPercent{LevelMapping::CentredPercent, 1.0, 0};
-
-// The stroke along the zero row across a slot, in the pen given.
-void ZeroStroke(CDC& dc, CPen& pen, long slotRight, int T, int row)
-{
-    CPen* old = dc.SelectObject(&pen);
-    dc.MoveTo(static_cast<int>(slotRight - T), row);
-    dc.LineTo(static_cast<int>(slotRight), row);
-    dc.SelectObject(old);
-}
 
 struct MacdPens {
     CPen bull, bear, trigger;

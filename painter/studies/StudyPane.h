@@ -20,6 +20,9 @@ class CP_IndSettings;
 
 namespace painter {
 
+// The top of a per-cent scale.
+inline constexpr double kPercent = 100.0;
+
 // The largest and smallest values the scale pass counted.
 struct ValueRange {
     double max = -DBL_MAX;

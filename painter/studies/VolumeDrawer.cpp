@@ -17,10 +17,9 @@ namespace painter {
 namespace {
 
 constexpr int kVolumeLabel = 26;
-constexpr double kPercent = 100.0;
 
 enum Display { kHistogram = 0, kLine = 1 };
-enum Compare { kPreviousOpen, kPreviousHigh, kPreviousLow, kPreviousClose, kCurrentOpen, kCurrentHigh, kCurrentLow };
+enum Compare { kComparePreviousOpen, kComparePreviousHigh, kComparePreviousLow, kComparePreviousClose, kCompareCurrentOpen, kCompareCurrentHigh, kCompareCurrentLow };
 
 std::int64_t VolumeOf(const std::vector<PriceBar>& bars, long b)
 {
@@ -31,13 +30,13 @@ std::int64_t VolumeOf(const std::vector<PriceBar>& bars, long b)
 double ComparePrice(const PriceBar& previous, const PriceBar& current, int compare)
 {
     switch (compare) {
-    case kPreviousOpen: return previous.GetOpenValue();
-    case kPreviousHigh: return previous.GetHighValue();
-    case kPreviousLow: return previous.GetLowValue();
-    case kCurrentOpen: return current.GetOpenValue();
-    case kCurrentHigh: return current.GetHighValue();
-    case kCurrentLow: return current.GetLowValue();
-    case kPreviousClose:
+    case kComparePreviousOpen: return previous.GetOpenValue();
+    case kComparePreviousHigh: return previous.GetHighValue();
+    case kComparePreviousLow: return previous.GetLowValue();
+    case kCompareCurrentOpen: return current.GetOpenValue();
+    case kCompareCurrentHigh: return current.GetHighValue();
+    case kCompareCurrentLow: return current.GetLowValue();
+    case kComparePreviousClose:
     default: return previous.GetCloseValue();
     }
 }

@@ -18,8 +18,6 @@ constexpr int kCmfLabels = 37;
 constexpr int kPercentBLabels = 45;
 constexpr unsigned kTrixSignal = 46;
 
-const LevelRule kValueLevels{LevelMapping::Value, 1.0, 2};
-const LevelRule kCentredPercent{LevelMapping::CentredPercent, 1.0, 0};
 
 enum class SignRule {
     Single,       // TRIX: one colour, one pen

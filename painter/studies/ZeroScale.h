@@ -42,4 +42,13 @@ struct ZeroScale {
     static std::optional<int> Trunc(double y) { return StudyPane::RowOf(y); }
 };
 
+// The stroke along the zero row across a slot, in the pen given.
+inline void ZeroStroke(CDC& dc, CPen& pen, long slotRight, int T, int row)
+{
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(static_cast<int>(slotRight - T), row);
+    dc.LineTo(static_cast<int>(slotRight), row);
+    dc.SelectObject(old);
+}
+
 } // namespace painter

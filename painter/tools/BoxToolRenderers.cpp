@@ -14,7 +14,7 @@ namespace toolrender {
 
 namespace {
 
-constexpr int kLabelGap = 10;
+constexpr int kBoxLabelGap = 10;
 constexpr int kCircleHandles[] = {1, 3, 4, 6};  // where the ellipse touches its box
 
 std::vector<CPoint> BoxPoints(const CPoint& a, const CPoint& b)
@@ -133,9 +133,9 @@ void DrawChannelLabels(ToolPainter& painter, const std::vector<CPoint>& pts, Dra
         else
             text = FormatToolText("%0.2f", PrintableValue(tool.Points()[i].GetPrice(studyValue)));
         if (tool.GetToolType() == TOOL_CHANNEL)
-            DrawLabel(dc, text, rightwards ? x1 + kLabelGap : x1 - kLabelGap, rightwards, pts[i].y, h);
+            DrawLabel(dc, text, rightwards ? x1 + kBoxLabelGap : x1 - kBoxLabelGap, rightwards, pts[i].y, h);
         else
-            DrawLabel(dc, text, rightwards ? x0 - kLabelGap : x0 + kLabelGap, !rightwards, pts[i].y, h);
+            DrawLabel(dc, text, rightwards ? x0 - kBoxLabelGap : x0 + kBoxLabelGap, !rightwards, pts[i].y, h);
     }
 }
 
@@ -171,14 +171,14 @@ void DrawPercentRulerLabels(ToolPainter& painter, const std::vector<CPoint>& pts
     dc.SelectObject(painter.PointFont(tool.GetFont()));
     const int h = dc.GetTextExtent("Mg").cy;
     const bool rightwards = x0 < x1;
-    const int farX = rightwards ? x1 + kLabelGap : x1 - kLabelGap;
+    const int farX = rightwards ? x1 + kBoxLabelGap : x1 - kBoxLabelGap;
     const double shown = y0 < y1 ? level : 100.0 - level;
     DrawLabel(dc, "0%", farX, rightwards, y0, h);
     DrawLabel(dc, FormatToolText("%0.2f%%", PrintableValue(shown)), farX, rightwards, ly, h);
     DrawLabel(dc, "100%", farX, rightwards, y1, h);
     const std::string price = FormatToolText("%0.*f", painter.Chart().GetPriceDigits(),
                                              PrintableValue(painter.Chart().PointToPrice(x0, ly)));
-    DrawLabel(dc, price, rightwards ? x0 - kLabelGap : x0 + kLabelGap, !rightwards, ly, h);
+    DrawLabel(dc, price, rightwards ? x0 - kBoxLabelGap : x0 + kBoxLabelGap, !rightwards, ly, h);
 }
 
 void DrawRectangleShape(ToolPainter& painter, const std::vector<CPoint>& pts, DrawingTool& tool)

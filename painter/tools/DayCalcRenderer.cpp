@@ -13,8 +13,8 @@ namespace toolrender {
 
 namespace {
 
-constexpr int kTickHalf = 5;
-constexpr int kTextGap = 5;
+constexpr int kDayTickHalf = 5;
+constexpr int kDayTextGap = 5;
 constexpr int kWeekly = 6;
 constexpr int kMonthly = 7;
 constexpr int kDaily = 5;
@@ -101,12 +101,12 @@ void DrawDayCalcTool(ToolPainter& painter, int currentBar, DrawingTool& tool)
     const int x0 = anchors.points[0].x, y0 = anchors.points[0].y, x1 = anchors.points[1].x;
     dc.SetBkMode(TRANSPARENT);
     painter.SetHandles(tool, {CPoint(x0, y0), CPoint(x1, y0)});
-    dc.MoveTo(x0, y0 - kTickHalf);
-    dc.LineTo(x0, y0 + kTickHalf);
+    dc.MoveTo(x0, y0 - kDayTickHalf);
+    dc.LineTo(x0, y0 + kDayTickHalf);
     dc.MoveTo(x0, y0);
     dc.LineTo(x1, y0);
-    dc.MoveTo(x1, y0 - kTickHalf);
-    dc.LineTo(x1, y0 + kTickHalf);
+    dc.MoveTo(x1, y0 - kDayTickHalf);
+    dc.LineTo(x1, y0 + kDayTickHalf);
     if (!tool.HasFlag(TOOL_FLAG_SHOW_TEXT))
         return;
 
@@ -127,9 +127,9 @@ void DrawDayCalcTool(ToolPainter& painter, int currentBar, DrawingTool& tool)
     }
     const int periods = static_cast<int>(i1 > i2 ? i1 - i2 : i2 - i1) + 1;
     const int mid = x0 + (x1 - x0) / 2;
-    DrawCentred(dc, UpperText(chart.GetTimeFrame(), periods, counts), mid, y0 - th - kTextGap, y0 - kTextGap,
+    DrawCentred(dc, UpperText(chart.GetTimeFrame(), periods, counts), mid, y0 - th - kDayTextGap, y0 - kDayTextGap,
                 DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
-    DrawCentred(dc, LowerText(chart, rightTime - leftTime), mid, y0 + kTextGap, y0 + th + kTextGap,
+    DrawCentred(dc, LowerText(chart, rightTime - leftTime), mid, y0 + kDayTextGap, y0 + th + kDayTextGap,
                 DT_CENTER | DT_SINGLELINE);
 }
 

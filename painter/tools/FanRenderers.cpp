@@ -14,14 +14,6 @@ constexpr int kGannLabelGap = 5;
 constexpr int kExtensionCount = 8;
 constexpr int kRowDivisors[] = {8, 4, 3, 2};
 
-std::vector<CPoint> BoxHandles(const CPoint& a, const CPoint& b)
-{
-    const int mx = (a.x + b.x) / 2;
-    const int my = (a.y + b.y) / 2;
-    return {a, CPoint(mx, a.y), CPoint(b.x, a.y), CPoint(a.x, my), CPoint(b.x, my), CPoint(a.x, b.y),
-            CPoint(mx, b.y), b};
-}
-
 // The Gann fan's nine label boxes and the rules that keep neighbours apart.
 class GannLabels {
 public:

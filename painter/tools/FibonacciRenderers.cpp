@@ -12,18 +12,11 @@ namespace toolrender {
 
 namespace {
 
-constexpr int kLabelGap = 5;
+constexpr int kFibLabelGap = 5;
 constexpr int kRulerLabelGap = 10;
 constexpr int kQuarterTurn = 900;
 constexpr BYTE kOutlineFontsOnly = 7;
 constexpr int kMaxZoneLines = 64;
-
-int Trunc(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int>(std::trunc(std::clamp(v, -1e8, 1e8)));
-}
 
 struct ArcLevel {
     double ratio;
@@ -79,7 +72,7 @@ void DrawFibArcTool(ToolPainter& painter, DrawingTool& tool)
     turned.lfOutPrecision = kOutlineFontsOnly;
     dc.SelectObject(painter.PointFont(turned));
     const CSize extent = dc.GetTextExtent("127.2%");
-    const int top = aAbove ? y1 + kLabelGap : y1 - kLabelGap - extent.cx;
+    const int top = aAbove ? y1 + kFibLabelGap : y1 - kFibLabelGap - extent.cx;
     const int bottom = top + extent.cx;
     for (const ArcLevel& level : levels) {
         const int r = Trunc(std::floor(d * level.ratio));
@@ -135,7 +128,7 @@ void DrawFibTimeZoneTool(ToolPainter& painter, const std::vector<CPoint>& pts, D
     int e1 = 0;
     int e2 = 0;
     ZoneLineEnds(tool, y0, y1, origin.y, e1, e2);
-    const int rowTop = y0 < y1 ? y0 - kLabelGap - th : y0 + kLabelGap;
+    const int rowTop = y0 < y1 ? y0 - kFibLabelGap - th : y0 + kFibLabelGap;
     const int tw = painter.Chart().GetTickWidth();
     const int xs = painter.Chart().TimeToPoint(painter.Chart().PointToTime(x0, y0));
     const bool rightwards = x0 < x1;

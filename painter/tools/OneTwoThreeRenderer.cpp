@@ -32,8 +32,8 @@ enum : uint32_t {
 
 enum LabelMode : int { LABELS_NONE = 0, LABELS_PRICE = 1, LABELS_PERCENT = 2, LABELS_BOTH = 3 };
 
-constexpr int kTickHalf = 7;
-constexpr int kLabelGap = 8;
+constexpr int kPointTickHalf = 7;
+constexpr int kPointLabelGap = 8;
 
 struct FibLevel {
     double ratio;
@@ -93,8 +93,8 @@ public:
     // A tick at the point with the labels the group's mode asks for.
     void Mark(const CPoint& p, const std::string& percent, int mode)
     {
-        m_dc.MoveTo(p.x - kTickHalf, p.y);
-        m_dc.LineTo(p.x + kTickHalf, p.y);
+        m_dc.MoveTo(p.x - kPointTickHalf, p.y);
+        m_dc.LineTo(p.x + kPointTickHalf, p.y);
         Labels(p, percent, mode);
     }
 
@@ -103,7 +103,7 @@ public:
         if (!m_tool.HasFlag(TOOL_FLAG_SHOW_TEXT))
             return;
         if ((mode == LABELS_PERCENT || mode == LABELS_BOTH) && !percent.empty())
-            m_dc.TextOut(p.x + kLabelGap, p.y - m_h / 2, percent);
+            m_dc.TextOut(p.x + kPointLabelGap, p.y - m_h / 2, percent);
         if (mode == LABELS_PRICE || mode == LABELS_BOTH)
             PriceLabel(p);
     }
@@ -112,7 +112,7 @@ public:
     {
         const std::string text = FormatToolText("%.*f", m_painter.Chart().GetPriceDigits(),
                                                 PrintableValue(m_painter.Chart().PointToPrice(p.x, p.y)));
-        m_dc.TextOut(p.x - kLabelGap - m_dc.GetTextExtent(text).cx, p.y - m_h / 2, text);
+        m_dc.TextOut(p.x - kPointLabelGap - m_dc.GetTextExtent(text).cx, p.y - m_h / 2, text);
     }
 
     // The five Fibonacci retracements or the user's list along v from p.
@@ -206,7 +206,7 @@ void DrawLegBC(OneTwoThreeLevels& levels, CDC& dc, const DrawingTool& tool, cons
         if ((mode == LABELS_PERCENT || mode == LABELS_BOTH) && bv != a) {
             const double p = (cv - a) / (bv - a) * 100.0;
             if (std::isfinite(p))
-                dc.TextOut(c.x + kLabelGap, c.y - levels.TextHeight() / 2,
+                dc.TextOut(c.x + kPointLabelGap, c.y - levels.TextHeight() / 2,
                            FormatToolText("%3.1f%%", PrintableValue(100.0 - p)));
         }
         if (mode == LABELS_PRICE || mode == LABELS_BOTH)

@@ -20,21 +20,6 @@ constexpr int kArrowOnFirst = 0;
 constexpr int kArrowOnSecond = 1;
 constexpr int kArrowOnBoth = 2;
 
-std::vector<CPoint> BoxHandles(const CPoint& a, const CPoint& b)
-{
-    const int mx = (a.x + b.x) / 2;
-    const int my = (a.y + b.y) / 2;
-    return {a, CPoint(mx, a.y), CPoint(b.x, a.y), CPoint(a.x, my), CPoint(b.x, my), CPoint(a.x, b.y),
-            CPoint(mx, b.y), b};
-}
-
-int Trunc(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int>(std::trunc(std::clamp(v, -1e8, 1e8)));
-}
-
 // A filled head at p pointing along the angle a.
 void FillHead(CDC& dc, CBrush& brush, const CPoint& p, double a)
 {
@@ -155,6 +140,21 @@ void DrawFlagTool(ToolPainter& painter, DrawingTool& tool)
     dc.LineTo(a.x, a.y);
     dc.LineTo(b.x, a.y);
     dc.LineTo(b.x, b.y);
+}
+
+std::vector<CPoint> BoxHandles(const CPoint& a, const CPoint& b)
+{
+    const int mx = (a.x + b.x) / 2;
+    const int my = (a.y + b.y) / 2;
+    return {a, CPoint(mx, a.y), CPoint(b.x, a.y), CPoint(a.x, my), CPoint(b.x, my), CPoint(a.x, b.y),
+            CPoint(mx, b.y), b};
+}
+
+int Trunc(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<int>(std::trunc(std::clamp(v, -1e8, 1e8)));
 }
 
 } // namespace toolrender

@@ -12,7 +12,7 @@ namespace {
 constexpr int kDailyTimeFrame = 5;
 constexpr int kHandleHalf = 2;
 constexpr int kBracketRadius = 7;
-constexpr int kLabelGap = 9;
+constexpr int kToolLabelGap = 9;
 // Rows and columns beyond this lie far off any screen; larger values are
 // clamped so that no later sum overflows.
 constexpr double kMaxPixel = 1 << 26;
@@ -220,10 +220,10 @@ void ToolPainter::DrawPointLabel(int x, int y, const std::string& text, int side
     box.left = x - size.cx / 2;
     box.right = box.left + size.cx;
     if (side & LABEL_ABOVE) {
-        box.bottom = y - kLabelGap;
+        box.bottom = y - kToolLabelGap;
         box.top = box.bottom - size.cy;
     } else {
-        box.top = y + kLabelGap;
+        box.top = y + kToolLabelGap;
         box.bottom = box.top + size.cy;
     }
     m_dc.DrawText(text, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -14,6 +14,11 @@ class ToolPainter;
 
 namespace toolrender {
 
+// The eight handles of a box: its corners and the middles of its sides.
+std::vector<CPoint> BoxHandles(const CPoint& a, const CPoint& b);
+// A coordinate cut toward zero within plus and minus 1e8; 0 for a value that is not a number.
+int Trunc(double v);
+
 // Crosshair (0) and line (1).
 void DrawCrosshairTool(ToolPainter& painter, DrawingTool& tool);
 void DrawLineTool(ToolPainter& painter, DrawingTool& tool);

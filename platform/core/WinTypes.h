@@ -31,6 +31,13 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
+// Show modes of a window (and of what a browser is asked to open).
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+
 // Pen styles.
 constexpr UINT PS_SOLID = 0;
 constexpr UINT PS_DASH = 1;

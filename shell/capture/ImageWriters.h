@@ -12,6 +12,7 @@
 using ImageBytes = std::vector<std::uint8_t>;
 
 inline constexpr int kScreenshotDotsPerInch = 72;
+inline constexpr double kMetresPerInch = 0.0254;
 inline constexpr int kScreenshotJpegQuality = 80;
 
 // PNG: colour type 2 (truecolour), 8 bits per sample (libpng).

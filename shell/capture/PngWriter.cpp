@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kMetresPerInch = 0.0254;
-
 struct PngSink {
     ImageBytes* out;
     std::string* error;

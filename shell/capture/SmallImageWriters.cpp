@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kMetresPerInch = 0.0254;
 constexpr std::uint32_t kBmpHeaderBytes = 14 + 40;
 constexpr int kTgaMaxSide = 0xFFFF;
 constexpr std::uint8_t kTgaTrueColour = 2;

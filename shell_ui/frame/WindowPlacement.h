@@ -29,10 +29,6 @@ struct WINDOWPLACEMENT {
 #pragma pack(pop)
 static_assert(sizeof(WINDOWPLACEMENT) == 44, "the placement record is 44 bytes");
 
-inline constexpr UINT SW_SHOWNORMAL = 1;
-inline constexpr UINT SW_SHOWMINIMIZED = 2;
-inline constexpr UINT SW_SHOWMAXIMIZED = 3;
-
 namespace placement {
 
 inline constexpr char kPlacementKey[] = "CS_METRICS";

@@ -6,15 +6,16 @@
 
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
+#include "shell_ui/frame/FrameIds.h"
 
 #include <optional>
 
 class CommandMap;
 class QWidget;
 
-inline constexpr UINT ID_APP_ABOUT = 57664;
-inline constexpr UINT ID_VIEW_EULA = 34121;
-inline constexpr UINT ID_LIVE_TECH_SUPPORT = 34177;
+using frame::ID_APP_ABOUT;
+using frame::ID_LIVE_TECH_SUPPORT;
+using frame::ID_VIEW_EULA;
 inline constexpr UINT ID_SCREEN_CAPTURE_FILE = 34059;
 
 // Each runs its dialog modally over `window`.

@@ -4,28 +4,22 @@
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/framework/HttpClient.h"
+#include "foundation/TextForms.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // "http://" followed by a loopback host, an optional port and a path; no
 // user part, so that "http://127.0.0.1@elsewhere/" is not taken for it.
 bool IsLoopbackHttp(const std::string& url)
 {
     const std::string scheme = "http://";
-    if (Lower(url.substr(0, scheme.size())) != scheme)
+    if (LowerCase(url.substr(0, scheme.size())) != scheme)
         return false;
     const std::size_t end = url.find_first_of("/?#", scheme.size());
-    const std::string authority = Lower(url.substr(scheme.size(), end - scheme.size()));
+    const std::string authority = LowerCase(url.substr(scheme.size(), end - scheme.size()));
     if (authority.find_first_of("@ \t\r\n") != std::string::npos)
         return false;
     std::string host = authority;

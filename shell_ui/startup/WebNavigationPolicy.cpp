@@ -1,5 +1,7 @@
 #include "shell_ui/startup/WebNavigationPolicy.h"
 
+#include "foundation/TextForms.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,16 +9,9 @@ namespace {
 
 constexpr char kLoginScriptPath[] = "cgi-bin/login.cgi";
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool Contains(const std::string& text, const std::string& part)
 {
-    return !part.empty() && text.find(Lower(part)) != std::string::npos;
+    return !part.empty() && text.find(LowerCase(part)) != std::string::npos;
 }
 
 } // namespace
@@ -35,7 +30,7 @@ std::string BuildWebLoginUrl(const WebSites& sites, const WebLogin& login, const
 
 bool IsMakerLink(const WebSites& sites, const std::string& url)
 {
-    const std::string lower = Lower(url);
+    const std::string lower = LowerCase(url);
     return (Contains(lower, sites.productSite) || Contains(lower, sites.resellerScript)) &&
            lower.find(kLoginScriptPath) == std::string::npos;
 }
@@ -45,10 +40,10 @@ NavigationDecision DecideNavigation(const WebSites& sites, const WebLogin& login
 {
     if (IsMakerLink(sites, url))
         return {NavigationDecision::Redirect, BuildWebLoginUrl(sites, login, url)};
-    const std::string lower = Lower(url);
+    const std::string lower = LowerCase(url);
     const bool makers = Contains(lower, sites.productSite) || Contains(lower, sites.companySite) ||
                         Contains(lower, sites.furtherSite);
-    const std::string target = Lower(targetFrame);
+    const std::string target = LowerCase(targetFrame);
     if (!makers && (target == "_new" || target == "_blank"))
         return {NavigationDecision::Cancel, {}};
     return {NavigationDecision::Proceed, {}};
@@ -56,7 +51,7 @@ NavigationDecision DecideNavigation(const WebSites& sites, const WebLogin& login
 
 bool OpensInSystemBrowser(const WebSites& sites, const std::string& url)
 {
-    return !Contains(Lower(url), sites.ownWebHost);
+    return !Contains(LowerCase(url), sites.ownWebHost);
 }
 
 std::string WebHomeUrl(const std::string& location)

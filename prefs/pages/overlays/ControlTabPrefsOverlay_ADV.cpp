@@ -14,14 +14,14 @@ constexpr int kEdit1 = 1594;
 constexpr int kEdit2 = 1595;
 constexpr int kSlider1 = 1638;
 constexpr int kSlider2 = 1639;
-constexpr int kSeries = 10;
+constexpr int kAdvSeries = 10;
 
 const char* const kPeriod1 = "BOOL_OVERLAY_ADV_PERIOD";
 const char* const kPeriod2 = "BOOL_OVERLAY_ADV_PERIOD2";
 
 ControlList AvedoControls()
 {
-    const Effect drop{{kSeries}, Redraw::ActiveChart};
+    const Effect drop{{kAdvSeries}, Redraw::ActiveChart};
     const Effect stepsOnly{{}, Redraw::None};
     return Controls({{LabelText("Line 1"), TrackBarControl(kSlider1, Key(kPeriod1), 1, 50, stepsOnly),
                       IntEdit(kEdit1, Key(kPeriod1), Rule::Period, drop), LabelText("Line 2"),
@@ -34,7 +34,7 @@ ControlList AvedoControls()
                       ColorCombo(1015, Key("COLOR_OVERLAY_ADV_ARROW"))}});
 }
 
-int IntOf(Target& target, const char* key)
+int AdvIntOf(Target& target, const char* key)
 {
     const auto slot = target.Slot(Key(key));
     return slot ? static_cast<int>(ReadInteger(*slot)) : 0;
@@ -55,8 +55,8 @@ ControlTabPrefsOverlay_ADV::ControlTabPrefsOverlay_ADV(BookSource book)
 
 void ControlTabPrefsOverlay_ADV::AfterLoad(Target& target)
 {
-    const int p1 = IntOf(target, kPeriod1);
-    const int p2 = IntOf(target, kPeriod2);
+    const int p1 = AdvIntOf(target, kPeriod1);
+    const int p2 = AdvIntOf(target, kPeriod2);
     auto* line1 = Ctl<TrackBar>(kSlider1);
     auto* line2 = Ctl<TrackBar>(kSlider2);
     line1->SetRange(1, p2 - 1);
@@ -91,9 +91,9 @@ void ControlTabPrefsOverlay_ADV::AfterStore(int id, Target& target)
     }
     for (const auto& [edit, key] : {std::pair{kEdit1, kPeriod1}, std::pair{kEdit2, kPeriod2}}) {
         const QSignalBlocker quiet(Ctl<QLineEdit>(edit));
-        Ctl<QLineEdit>(edit)->setText(QString::fromStdString(IntText(IntOf(target, key))));
+        Ctl<QLineEdit>(edit)->setText(QString::fromStdString(IntText(AdvIntOf(target, key))));
     }
-    target.Drop(kSeries);
+    target.Drop(kAdvSeries);
     target.Redraw(Redraw::ActiveChart);
 }
 

@@ -12,7 +12,7 @@ namespace prefs {
 
 namespace {
 
-constexpr int kSeries = 12;
+constexpr int kPatSeries = 12;
 constexpr int kHammerRatio = 1758;
 constexpr int kStarRatio = 1763;
 
@@ -79,7 +79,7 @@ public:
 
 ControlList PatternControls()
 {
-    const Effect recompute{{kSeries}, Redraw::ActiveChart};
+    const Effect recompute{{kPatSeries}, Redraw::ActiveChart};
     const Effect repaint{{}, Redraw::ChartViews};
     ControlList all;
     for (const Family& family : kFamilies) {

@@ -9,9 +9,9 @@ namespace prefs {
 namespace {
 
 constexpr int kHistorical = 1288;
-constexpr int kDaily = 1289;
-constexpr int kWeekly = 1290;
-constexpr int kMonthly = 1291;
+constexpr int kPivotDaily = 1289;
+constexpr int kPivotWeekly = 1290;
+constexpr int kPivotMonthly = 1291;
 constexpr int kIntraday = 1292;
 
 struct PivotLine {
@@ -21,7 +21,7 @@ struct PivotLine {
     const char* caption;
 };
 
-constexpr PivotLine kLines[5] = {
+constexpr PivotLine kPivotLines[5] = {
     {1273, 1274, 1275, 1325, "BOOL_OVERLAY_SHOW_PVT_SR", "LOGPEN_OVERLAY_PVT_SR", "Second Resistance Line"},
     {1276, 1278, 1277, 1178, "BOOL_OVERLAY_SHOW_PVT_FR", "LOGPEN_OVERLAY_PVT_FR", "First Resistance Line"},
     {1279, 1281, 1280, 1179, "BOOL_OVERLAY_SHOW_PVT_PP", "LOGPEN_OVERLAY_PVT_PP", "Pivot Point Line"},
@@ -32,7 +32,7 @@ constexpr PivotLine kLines[5] = {
 ControlList PivotControls()
 {
     ControlList all;
-    for (const PivotLine& line : kLines) {
+    for (const PivotLine& line : kPivotLines) {
         ControlList rows = Controls({{CheckRead(line.check, Key(line.show), 0, line.caption)},
                                      PenRow(line.color, line.style, line.width, Key(line.pen), "Line")});
         all.insert(all.end(), rows.begin(), rows.end());
@@ -45,9 +45,9 @@ ControlList PivotControls()
           LabelText("* p = Previous Period\n* c = Current Period"),
           CheckRead(kHistorical, Key("BOOL_OVERLAY_SHOW_PVT_HIST"), 0, "Show Historical"),
           CheckRead(kIntraday, Key("BOOL_OVERLAY_SHOW_PVT_INTRADAY"), 0, "Show Intra Day"),
-          CheckRead(kDaily, Key("BOOL_OVERLAY_SHOW_PVT_DAILY"), 0, "Show Daily"),
-          CheckRead(kWeekly, Key("BOOL_OVERLAY_SHOW_PVT_WEEKLY"), 0, "Show Weekly"),
-          CheckRead(kMonthly, Key("BOOL_OVERLAY_SHOW_PVT_MONTHLY"), 0, "Show Monthly")}});
+          CheckRead(kPivotDaily, Key("BOOL_OVERLAY_SHOW_PVT_DAILY"), 0, "Show Daily"),
+          CheckRead(kPivotWeekly, Key("BOOL_OVERLAY_SHOW_PVT_WEEKLY"), 0, "Show Weekly"),
+          CheckRead(kPivotMonthly, Key("BOOL_OVERLAY_SHOW_PVT_MONTHLY"), 0, "Show Monthly")}});
     all.insert(all.end(), rest.begin(), rest.end());
     return all;
 }
@@ -55,14 +55,14 @@ ControlList PivotControls()
 std::vector<int> PivotLoadOrder()
 {
     std::vector<int> order;
-    for (const PivotLine& line : kLines)
+    for (const PivotLine& line : kPivotLines)
         order.push_back(line.check);
-    order.insert(order.end(), {kHistorical, kIntraday, kDaily, kWeekly, kMonthly, 1008});
-    for (const PivotLine& line : kLines)
+    order.insert(order.end(), {kHistorical, kIntraday, kPivotDaily, kPivotWeekly, kPivotMonthly, 1008});
+    for (const PivotLine& line : kPivotLines)
         order.push_back(line.color);
-    for (const PivotLine& line : kLines)
+    for (const PivotLine& line : kPivotLines)
         order.push_back(line.style);
-    for (const PivotLine& line : kLines)
+    for (const PivotLine& line : kPivotLines)
         order.push_back(line.width);
     return order;
 }
@@ -84,10 +84,10 @@ void ControlTabPrefsOverlay_PVT::AfterLoad(Target& target)
             box->setEnabled(on);
     };
     enable(kHistorical, true);
-    enable(kDaily, frame <= 5);
+    enable(kPivotDaily, frame <= 5);
     enable(kIntraday, frame < 5);
-    enable(kWeekly, frame == 5 || frame == 6);
-    enable(kMonthly, frame >= 5);
+    enable(kPivotWeekly, frame == 5 || frame == 6);
+    enable(kPivotMonthly, frame >= 5);
     // Stocks have no intraday pivots; the page's layout closes the row.
     if (QWidget* box = Control(kIntraday))
         box->setVisible(IsForexDataMode());

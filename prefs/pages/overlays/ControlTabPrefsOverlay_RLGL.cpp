@@ -16,13 +16,13 @@ namespace prefs {
 
 namespace {
 
-constexpr int kSeries = 9;
-constexpr int kSlider = 1549;
+constexpr int kRlglSeries = 9;
+constexpr int kRlglSlider = 1549;
 constexpr int kSliderText = 1823;
 constexpr int kFormula = 1008;
 constexpr int kBlue = 1135;
 constexpr int kHistory = 1086;
-constexpr int kBars = 1550;
+constexpr int kRlglBars = 1550;
 constexpr int kInsideDays = 1639;
 constexpr int kHigherHigh = 1641;
 constexpr int kAllChanges = 1087;
@@ -54,11 +54,11 @@ ControlSpec Named(int id, const char* caption)
 
 ControlList LightControls()
 {
-    const Effect drop{{kSeries}, Redraw::ChartViews};
+    const Effect drop{{kRlglSeries}, Redraw::ChartViews};
     const Effect repaint{{}, Redraw::ChartViews};
     const Effect stepsOnly{{}, Redraw::None};
     ControlSpec slider;
-    slider.id = kSlider;
+    slider.id = kRlglSlider;
     slider.kind = ControlKind::TrackBar;
     slider.minimum = 1;
     slider.maximum = 100;
@@ -69,14 +69,14 @@ ControlList LightControls()
           LabelText("Formula"),
           DropList(kFormula, Key(kFormulaKey),
                    {"Traditional", "Progressive", "Aggressive", "Bollinger Bands", "Keltner Bands", "10x8 Mac"},
-                   Effect{{kSeries}, Redraw::None}),
+                   Effect{{kRlglSeries}, Redraw::None}),
           LabelText("Bearish"), ColorCombo(1545, Key("COLOR_OVERLAY_RLGL_RED"), repaint), LabelText("Neutral"),
           ColorCombo(1546, Key("COLOR_OVERLAY_RLGL_YELLOW"), repaint), LabelText("Bullish"),
           ColorCombo(1547, Key("COLOR_OVERLAY_RLGL_GREEN"), repaint), LabelText("Blue Light"),
           DropList(kBlue, Key("BOOL_OVERLAY_RLGL_SHOWBLUE"), {"Bullish/Bearish", "Both", "None"}, stepsOnly),
           ColorCombo(1548, Key("COLOR_OVERLAY_RLGL_BLUE"), repaint), LabelText("Display History"),
           CheckFlip(kHistory, Key("BOOL_OVERLAY_RLGL_HIST"), 0, "Show Full History", drop),
-          LabelText("Show on ... Price Bars."), IntEdit(kBars, Key("VAL_OVERLAY_RLGL_NUMBARS"), Rule::None, drop),
+          LabelText("Show on ... Price Bars."), IntEdit(kRlglBars, Key("VAL_OVERLAY_RLGL_NUMBARS"), Rule::None, drop),
           // Bollinger band settings (formula 3).
           Named(1725, "Bollinger Band Settings"), Named(1731, "Period"),
           IntEdit(1221, Key("VAL_OVERLAY_RLGL_BB_PERIOD"), Rule::Period, drop), Named(1732, "Type"),
@@ -113,14 +113,14 @@ ControlList LightControls()
           IntEdit(kBarsBeyondCount, Key("VAL_OVERLAY_RLGL_ARROW_NUMBAR"), Rule::Period, drop)}});
 }
 
-std::int64_t IntOf(Target& target, const char* key)
+std::int64_t RlglIntOf(Target& target, const char* key)
 {
     const auto slot = target.Slot(Key(key));
     return slot ? ReadInteger(*slot) : 0;
 }
 
 // Stores the value; true when it changed what was stored.
-bool SetInt(Target& target, const char* key, std::int64_t value)
+bool RlglSetInt(Target& target, const char* key, std::int64_t value)
 {
     const auto slot = target.Slot(Key(key));
     if (!slot || ReadInteger(*slot) == value)
@@ -137,7 +137,7 @@ ControlTabPrefsOverlay_RLGL::ControlTabPrefsOverlay_RLGL(BookSource book)
     : OverlayPage(OVERLAY_RLGL, Adjoin(LightControls(), {kSliderText, 1548, 1552, kBarsBeyondCount}), std::move(book))
 {
     // History rule: the bar count applies only without the full history.
-    AddEnableRule(EnableRule{{kBars}, Key("BOOL_OVERLAY_RLGL_HIST"), 0, true, {kHistory}});
+    AddEnableRule(EnableRule{{kRlglBars}, Key("BOOL_OVERLAY_RLGL_HIST"), 0, true, {kHistory}});
     // Keltner rule: n and x belong to the ATR calculation (the spin of n
     // follows its edit).
     AddEnableRule(EnableRule{{1417, 1418, 1736, 1737}, Key("VAL_OVERLAY_RLGL_KLT_WHICH"), 0, false, {1530, 1531}});
@@ -156,7 +156,7 @@ bool ControlTabPrefsOverlay_RLGL::OnInitDialog()
         spin->setObjectName(QStringLiteral("ctl_%1").arg(id));
         PlaceBeside(this, Ctl<QLineEdit>(edit), spin);
     }
-    OnScroll(Ctl<TrackBar>(kSlider), [this] { OnSlider(); });
+    OnScroll(Ctl<TrackBar>(kRlglSlider), [this] { OnSlider(); });
     m_spinsMade = true;
     FitDesign();
     return OverlayPage::OnInitDialog();
@@ -166,15 +166,15 @@ QWidget* ControlTabPrefsOverlay_RLGL::Spin(int id) const { return findChild<QWid
 
 void ControlTabPrefsOverlay_RLGL::AfterLoad(Target& target)
 {
-    const int position = 100 - static_cast<int>(IntOf(target, kPeriod));
-    Ctl<TrackBar>(kSlider)->SetPosition(position);
+    const int position = 100 - static_cast<int>(RlglIntOf(target, kPeriod));
+    Ctl<TrackBar>(kRlglSlider)->SetPosition(position);
     Ctl<QLabel>(kSliderText)->setText(QString::number(position));
     // The tied settings are stored as the rules force them, so that a box
     // never shows the opposite of its setting; the overlay computed with the
     // old values goes.
     const bool filterForced = ApplyFilterRule(target);
     if (ApplyFormulaRule(target) || filterForced) {
-        target.Drop(kSeries);
+        target.Drop(kRlglSeries);
         target.MarkModified();
     }
     ArrangeFormulaControls();
@@ -183,11 +183,11 @@ void ControlTabPrefsOverlay_RLGL::AfterLoad(Target& target)
 bool ControlTabPrefsOverlay_RLGL::ApplyFilterRule(Target& target)
 {
     auto* insideDays = Ctl<QCheckBox>(kInsideDays);
-    if (IntOf(target, kFilter3) == 0) {
+    if (RlglIntOf(target, kFilter3) == 0) {
         insideDays->setEnabled(true);
         return false;
     }
-    const bool forced = SetInt(target, kFilter1, 1);
+    const bool forced = RlglSetInt(target, kFilter1, 1);
     insideDays->setChecked(true);
     insideDays->setEnabled(false);
     return forced;
@@ -195,10 +195,10 @@ bool ControlTabPrefsOverlay_RLGL::ApplyFilterRule(Target& target)
 
 bool ControlTabPrefsOverlay_RLGL::ApplyFormulaRule(Target& target)
 {
-    const std::int64_t formula = IntOf(target, kFormulaKey);
+    const std::int64_t formula = RlglIntOf(target, kFormulaKey);
     auto* beyond = Ctl<QCheckBox>(kBarsBeyond);
     if (formula >= 0 && formula <= 2) {
-        const bool forced = SetInt(target, kBarsBefore, 0);
+        const bool forced = RlglSetInt(target, kBarsBefore, 0);
         beyond->setChecked(false);
         beyond->setEnabled(false);
         Control(kBarsBeyondCount)->setEnabled(false);
@@ -212,7 +212,7 @@ bool ControlTabPrefsOverlay_RLGL::ApplyFormulaRule(Target& target)
 
 void ControlTabPrefsOverlay_RLGL::ApplyBandsRule(Target& target)
 {
-    const bool beyond = IntOf(target, kBarsBefore) != 0;
+    const bool beyond = RlglIntOf(target, kBarsBefore) != 0;
     Control(kBarsBeyondCount)->setEnabled(beyond);
     Control(kAllChanges)->setEnabled(!beyond);
 }
@@ -226,24 +226,24 @@ void ControlTabPrefsOverlay_RLGL::AfterStore(int id, Target& target)
         ArrangeFormulaControls();
         break;
     case kBlue:
-        if (IntOf(target, "BOOL_OVERLAY_RLGL_SHOWBLUE") < 2)
-            target.Drop(kSeries);
+        if (RlglIntOf(target, "BOOL_OVERLAY_RLGL_SHOWBLUE") < 2)
+            target.Drop(kRlglSeries);
         target.Redraw(Redraw::ChartViews);
         break;
     case kInsideDays:
     case kHigherHigh:
         // The forced first filter is stored before the overlay is computed again.
         ApplyFilterRule(target);
-        target.Drop(kSeries);
+        target.Drop(kRlglSeries);
         target.Redraw(Redraw::ChartViews);
         break;
     case kBarsBeyond:
-        if (IntOf(target, kBarsBefore) != 0) {
-            SetInt(target, kFilter4, 0);
+        if (RlglIntOf(target, kBarsBefore) != 0) {
+            RlglSetInt(target, kFilter4, 0);
             Ctl<QCheckBox>(kAllChanges)->setChecked(false);
         }
         ApplyBandsRule(target);
-        target.Drop(kSeries);
+        target.Drop(kRlglSeries);
         target.Redraw(Redraw::ChartViews);
         break;
     default:
@@ -256,11 +256,11 @@ void ControlTabPrefsOverlay_RLGL::OnSlider()
     const std::unique_ptr<Target> target = Policy().Acquire(Op::Handler);
     if (!target)
         return;
-    const int position = Ctl<TrackBar>(kSlider)->Position();
+    const int position = Ctl<TrackBar>(kRlglSlider)->Position();
     Ctl<QLabel>(kSliderText)->setText(QString::number(position));
-    SetInt(*target, kPeriod, std::max(1, 100 - position));
+    RlglSetInt(*target, kPeriod, std::max(1, 100 - position));
     target->MarkModified();
-    target->Drop(kSeries);
+    target->Drop(kRlglSeries);
     target->Redraw(Redraw::ChartViews);
 }
 
@@ -270,7 +270,7 @@ void ControlTabPrefsOverlay_RLGL::ArrangeFormulaControls()
     const std::unique_ptr<Target> target = Policy().Acquire(Op::Load);
     if (!chart || !target)
         return;
-    const std::int64_t formula = IntOf(*target, kFormulaKey);
+    const std::int64_t formula = RlglIntOf(*target, kFormulaKey);
     if (formula < 0 || formula > 5)
         return;
     auto show = [this](std::span<const int> ids, bool on) {

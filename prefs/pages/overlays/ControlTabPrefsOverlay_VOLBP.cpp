@@ -13,7 +13,7 @@ namespace prefs {
 
 namespace {
 
-constexpr int kBars = 1827;
+constexpr int kVolbpBars = 1827;
 constexpr int kLengthText = 1828;
 constexpr int kLength = 1824;
 
@@ -25,7 +25,7 @@ ControlList VolumeByPriceControls()
     lengthText.caption = "30%";
     return Controls({{LabelText("Volume Up"), ColorCombo(1825, Key("COLOR_OVERLAY_VOLBP_VOLUME_UP")),
                       LabelText("Volume Down"), ColorCombo(1826, Key("COLOR_OVERLAY_VOLBP_VOLUME_DOWN")),
-                      LabelText("Number of Bars"), IntEdit(kBars, Key("VAL_VOLBP_BAR_NUMBER"), Rule::Period),
+                      LabelText("Number of Bars"), IntEdit(kVolbpBars, Key("VAL_VOLBP_BAR_NUMBER"), Rule::Period),
                       LabelText("Length of Bars"), lengthText,
                       TrackBarControl(kLength, Key("VAL_VOLBP_BAR_LENGTH"), 0, 100)}});
 }
@@ -47,7 +47,7 @@ ControlTabPrefsOverlay_VOLBP::ControlTabPrefsOverlay_VOLBP(BookSource book)
 bool ControlTabPrefsOverlay_VOLBP::OnInitDialog()
 {
     if (!m_spin) {
-        if (auto* bars = Ctl<QLineEdit>(kBars)) {
+        if (auto* bars = Ctl<QLineEdit>(kVolbpBars)) {
             m_spin = new UpDownBuddy(bars, 1, 1000, this);
             m_spin->setObjectName(QStringLiteral("ctl_1747"));
             PlaceBeside(this, bars, m_spin);

@@ -22,11 +22,11 @@ namespace prefs {
 namespace {
 
 constexpr int kLower = 1562;
-constexpr int kSlider = 1560;
+constexpr int kZigZagSlider = 1560;
 constexpr int kUpper = 1561;
 constexpr int kValue = 1305;
 constexpr int kRetrace = 1306;
-constexpr int kSeries = 6;
+constexpr int kZigZagSeries = 6;
 
 const char* const kChange = "VAL_OVERLAY_ZZ_CHANGE";
 const char* const kLowerKey = "VAL_OVERLAY_ZZ_LOWER";
@@ -43,7 +43,7 @@ ControlSpec Unbound(int id, ControlKind kind)
 ControlList ZigZagControls()
 {
     const Effect repaint{{}, Redraw::ChartViews};
-    ControlSpec slider = Unbound(kSlider, ControlKind::TrackBar);
+    ControlSpec slider = Unbound(kZigZagSlider, ControlKind::TrackBar);
     slider.minimum = 200;
     slider.maximum = 800;
     // The slider between its two ends on one row, the value under it.
@@ -69,7 +69,7 @@ ControlList ZigZagControls()
          {CheckFlip(1160, Key("VAL_OVERLAY_ZZ_SHOW_TEXT"), 0, "Show Text", repaint),
           LabelText("Buy / Sell Arrows"),
           DropList(1486, Key("VAL_OVERLAY_ZZ_SHOW_ARROW"), {"Not Displayed", "Displayed"},
-                   Effect{{kSeries}, Redraw::ChartViews}),
+                   Effect{{kZigZagSeries}, Redraw::ChartViews}),
           ColorCombo(1487, Key("COLOR_OVERLAY_ZZ_ARROW"), repaint)}});
 }
 
@@ -109,7 +109,7 @@ bool ControlTabPrefsOverlay_ZigZag::OnInitDialog()
     OnEditChange(Ctl<QLineEdit>(kLower), [this] { OnLowerEnd(); });
     OnEditChange(Ctl<QLineEdit>(kUpper), [this] { OnUpperEnd(); });
     OnEditChange(value, [this] { OnValue(); });
-    OnScroll(Ctl<TrackBar>(kSlider), [this] { OnSlider(); });
+    OnScroll(Ctl<TrackBar>(kZigZagSlider), [this] { OnSlider(); });
     FitDesign();
     return OverlayPage::OnInitDialog();
 }
@@ -136,7 +136,7 @@ void ControlTabPrefsOverlay_ZigZag::AfterLoad(Target&)
 {
     // Showing the page stores nothing: the texts are written while loading.
     Ctl<QLineEdit>(kValue)->setText(TwoDecimals(Setting(kChange)));
-    auto* slider = Ctl<TrackBar>(kSlider);
+    auto* slider = Ctl<TrackBar>(kZigZagSlider);
     slider->SetRange(Hundredths(Setting(kLowerKey)), Hundredths(Setting(kUpperKey)));
     slider->SetPosition(Hundredths(Setting(kChange)));
     Ctl<QLineEdit>(kUpper)->setText(TwoDecimals(Setting(kUpperKey)));
@@ -149,7 +149,7 @@ void ControlTabPrefsOverlay_ZigZag::Recompute()
     const std::shared_ptr<CChart> chart = HeldChart();
     if (!chart)
         return;
-    chart->MutablePrefs().InvalidateOverlay(kSeries, true);
+    chart->MutablePrefs().InvalidateOverlay(kZigZagSeries, true);
     chart->ClearSignalBits(kSignalZigZag);
     chart->RedrawViews();
 }
@@ -158,7 +158,7 @@ void ControlTabPrefsOverlay_ZigZag::OnSlider()
 {
     if (!HeldChart() || IsLoading())
         return;
-    const double sensitivity = Ctl<TrackBar>(kSlider)->Position() / 100.0;
+    const double sensitivity = Ctl<TrackBar>(kZigZagSlider)->Position() / 100.0;
     SetSetting(kChange, sensitivity);
     Ctl<QLineEdit>(kValue)->setText(TwoDecimals(sensitivity));
     CentreValue();
@@ -167,7 +167,7 @@ void ControlTabPrefsOverlay_ZigZag::OnSlider()
 
 void ControlTabPrefsOverlay_ZigZag::ShowSensitivity()
 {
-    auto* slider = Ctl<TrackBar>(kSlider);
+    auto* slider = Ctl<TrackBar>(kZigZagSlider);
     slider->SetPosition(Hundredths(Setting(kChange)));
     Ctl<QLineEdit>(kValue)->setText(TwoDecimals(Setting(kChange)));
     CentreValue();
@@ -188,7 +188,7 @@ void ControlTabPrefsOverlay_ZigZag::OnUpperEnd()
     if (Setting(kChange) > upper)
         SetSetting(kChange, upper);
     SetSetting(kUpperKey, upper);
-    auto* slider = Ctl<TrackBar>(kSlider);
+    auto* slider = Ctl<TrackBar>(kZigZagSlider);
     slider->SetRange(slider->minimum(), Hundredths(upper));
     Accept(kUpper);
     ShowSensitivity();
@@ -207,7 +207,7 @@ void ControlTabPrefsOverlay_ZigZag::OnLowerEnd()
     if (lower > Setting(kChange))
         SetSetting(kChange, lower);
     SetSetting(kLowerKey, lower);
-    auto* slider = Ctl<TrackBar>(kSlider);
+    auto* slider = Ctl<TrackBar>(kZigZagSlider);
     slider->SetRange(Hundredths(lower), slider->maximum());
     Accept(kLower);
     ShowSensitivity();
@@ -227,7 +227,7 @@ void ControlTabPrefsOverlay_ZigZag::OnValue()
     SetSetting(kChange, sensitivity);
     Accept(kValue);
     if (const std::shared_ptr<CChart> chart = HeldChart()) {
-        chart->MutablePrefs().InvalidateOverlay(kSeries, true);
+        chart->MutablePrefs().InvalidateOverlay(kZigZagSeries, true);
         chart->RedrawViews();
     }
 }
@@ -244,7 +244,7 @@ void ControlTabPrefsOverlay_ZigZag::CentreValue()
 
 int ControlTabPrefsOverlay_ZigZag::ThumbCentreX() const
 {
-    auto* slider = Ctl<TrackBar>(kSlider);
+    auto* slider = Ctl<TrackBar>(kZigZagSlider);
     QStyleOptionSlider option;
     option.initFrom(slider);
     option.orientation = slider->orientation();

@@ -16,7 +16,7 @@ namespace prefs {
 namespace {
 
 // The order in which the pages' windows are created.
-constexpr int kCreationOrder[OVERLAY_COUNT] = {OVERLAY_BB,     OVERLAY_DON,       OVERLAY_MA,  OVERLAY_PSAR,
+constexpr int kOverlayCreationOrder[OVERLAY_COUNT] = {OVERLAY_BB,     OVERLAY_DON,       OVERLAY_MA,  OVERLAY_PSAR,
                                                OVERLAY_PVT,    OVERLAY_MAC,       OVERLAY_VOLBP, OVERLAY_ZIGZAG,
                                                OVERLAY_ALLIGATOR, OVERLAY_KLT,    OVERLAY_RLGL, OVERLAY_ADV,
                                                OVERLAY_RIB,    OVERLAY_PAT};
@@ -56,7 +56,7 @@ bool ControlTabPrefsOverlays::Create(int, QWidget* parent)
     }
     hide();
     OnInitDialog();
-    for (int index : kCreationOrder) {
+    for (int index : kOverlayCreationOrder) {
         OverlayPage* page = Page(index);
         if (!page->Create(page->Row().templateId, this)) {
             MessageBox(page->Row().failureText, "Failure to create dialog", MB_OK, this);

@@ -15,13 +15,6 @@ constexpr int kHvol = 6;
 constexpr int kPrcb = 23;
 constexpr int kBw = 24;
 
-ThresholdOptions Units()
-{
-    ThresholdOptions options;
-    options.units = true;
-    return options;
-}
-
 // Period, type, data and deviation of the bands; each drops the series.
 ControlList BandParameters(const char* prefix, int series)
 {
@@ -39,20 +32,20 @@ ControlList PrcbPageControls()
     return Controls({BandParameters("PRCB", kPrcb),
                      Choice(1008, SKey("VAL_INDICATOR_PRCB_STYLE"), "Display as", DisplayItems(), {}),
                      Pen(1214, 1215, 1216, SKey("LOGPEN_INDICATOR_PRCB_UP"), "B +"),
-                     Pen(1222, 1221, 1326, SKey("LOGPEN_INDICATOR_PRCB_DOWN"), "B -"), Thresholds(kPrcb, Units()),
+                     Pen(1222, 1221, 1326, SKey("LOGPEN_INDICATOR_PRCB_DOWN"), "B -"), Thresholds(kPrcb, UnitThresholds()),
                      Arrows(kPrcb, kPrcb)});
 }
 
 ControlList BwPageControls()
 {
     return Controls({BandParameters("BW", kBw), Pen(1217, 1218, 1325, KindKey("LOGPEN_INDICATOR_", kBw), "Line"),
-                     Thresholds(kBw, Units())});
+                     Thresholds(kBw, UnitThresholds())});
 }
 
 ControlList AtrPageControls()
 {
     return Controls({Period(1129, KindKey("VAL_INDICATOR_PERIOD_", kAtr), "ATR Period", kAtr),
-                     Pen(1106, 1107, 1327, KindKey("LOGPEN_INDICATOR_", kAtr), "ATR"), Thresholds(kAtr, Units())});
+                     Pen(1106, 1107, 1327, KindKey("LOGPEN_INDICATOR_", kAtr), "ATR"), Thresholds(kAtr, UnitThresholds())});
 }
 
 ControlList HvolPageControls()

@@ -18,10 +18,6 @@ namespace prefs {
 
 namespace {
 
-// Dialog units of the page's design in pixels (8-point dialog font at 96 DPI).
-constexpr int DluX(int units) { return units * 3 / 2; }
-constexpr int DluY(int units) { return units * 13 / 8; }
-
 constexpr int kNoHelpContext = 139;
 constexpr int kHelpContextBase = 140;
 constexpr const char* kReservedKind = "Reserved for future expansion.";

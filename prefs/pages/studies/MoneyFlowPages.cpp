@@ -22,13 +22,6 @@ constexpr int kAd = 1;
 constexpr int kCmf = 3;
 constexpr double kPercentBase = 100.0;
 
-ThresholdOptions Units()
-{
-    ThresholdOptions options;
-    options.units = true;
-    return options;
-}
-
 int ThresholdRowOf(int id)
 {
     for (int n = 1; n <= 4; ++n) {
@@ -41,7 +34,7 @@ int ThresholdRowOf(int id)
 // The rows' check box, level and unit go through StoreThresholdRow.
 ControlList AdThresholds()
 {
-    ControlList rows = Thresholds(kAd, Units());
+    ControlList rows = Thresholds(kAd, UnitThresholds());
     for (ControlSpec& spec : rows) {
         if (const int n = ThresholdRowOf(spec.id)) {
             spec.custom = true;
@@ -112,7 +105,7 @@ ControlList CmfPageControls()
                      Pen(1111, 1110, 1325, KindKey("LOGPEN_INDICATOR_", kCmf), "CMF-"),
                      Pen(1113, 1112, 1178, SKey("LOGPEN_INDICATOR_CMF2"), "CMF+"),
                      Choice(1008, SKey("VAL_INDICATOR_STYLE_CMF"), "Display as", DisplayItems(), {}),
-                     Thresholds(kCmf, Units()), Arrows(kCmf, kCmf)});
+                     Thresholds(kCmf, UnitThresholds()), Arrows(kCmf, kCmf)});
 }
 
 } // namespace prefs

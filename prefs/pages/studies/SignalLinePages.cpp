@@ -21,13 +21,6 @@ constexpr int kPvoTrigger = 47;
 constexpr int kTrix = 20;
 constexpr int kTrixTrigger = 46;
 
-ThresholdOptions Units()
-{
-    ThresholdOptions options;
-    options.units = true;
-    return options;
-}
-
 ControlSpec PeriodEdit(int id, const char* key, int series)
 {
     return SameRow(IntEdit(id, SKey(key), Rule::Period, Drop(series)));
@@ -49,7 +42,7 @@ ControlList MacdPageControls()
                             ListLoad::NonZeroIsSecond),
                      Choice(1008, SKey("VAL_INDICATOR_CALC_MACD"), "Calculation", {"Standard", "Extra Smoothing"},
                             Drop(kMacd), ListLoad::NonZeroIsSecond, true),
-                     Thresholds(kMacd, Units()), Arrows(kMacd, kMacd),
+                     Thresholds(kMacd, UnitThresholds()), Arrows(kMacd, kMacd),
                      {Check(1086, SKey("BOOL_COLOR_MOVEMENT_MACD"), "Color in direction of movement")}});
 }
 
@@ -62,7 +55,7 @@ ControlList PpoPageControls()
                      Pen(1131, 1132, 1178, SKey("LOGPEN_INDICATOR_PPOT"), "Trig"),
                      Choice(1135, SKey("VAL_INDICATOR_COMP_PPO"), "Build With", PriceItems(), Drop(kPpo),
                             ListLoad::Index, true),
-                     Thresholds(kPpo, Units()), Arrows(kPpo, kPpoTrigger)});
+                     Thresholds(kPpo, UnitThresholds()), Arrows(kPpo, kPpoTrigger)});
 }
 
 ControlList PvoPageControls()
@@ -71,7 +64,7 @@ ControlList PvoPageControls()
                       PeriodEdit(1135, "VAL_INDICATOR_PERIOD_PVO2", kPvo)},
                      Pen(1113, 1112, 1325, SKey("LOGPEN_INDICATOR_PVO"), "PVO"),
                      Period(1133, SKey("VAL_INDICATOR_PERIOD_PVO3"), "Trigger Period", kPvoTrigger),
-                     Pen(1131, 1132, 1178, SKey("LOGPEN_INDICATOR_PVO2"), "Trig"), Thresholds(kPvo, Units()),
+                     Pen(1131, 1132, 1178, SKey("LOGPEN_INDICATOR_PVO2"), "Trig"), Thresholds(kPvo, UnitThresholds()),
                      Arrows(kPvo, kPvoTrigger)});
 }
 
@@ -83,7 +76,7 @@ ControlList TrixPageControls()
                      Pen(1131, 1132, 1178, SKey("LOGPEN_INDICATOR_TRIX2"), "Trig"),
                      Choice(1052, SKey("VAL_INDICATOR_STYLE_TRIX"), "Display as", DisplayItems(), Drop(kTrix),
                             ListLoad::NonZeroIsSecond),
-                     Thresholds(kTrix, Units()), Arrows(kTrix, kTrixTrigger)});
+                     Thresholds(kTrix, UnitThresholds()), Arrows(kTrix, kTrixTrigger)});
 }
 
 ControlList MomPageControls()
@@ -95,7 +88,7 @@ ControlList MomPageControls()
                       PeriodEdit(1085, "VAL_INDICATOR_PERIOD_MOMMA", kMom)},
                      Choice(1052, SKey("VAL_INDICATOR_STYLE_MOM"), "Display as", DisplayItems(), Drop(kMom),
                             ListLoad::NonZeroIsSecond),
-                     Thresholds(kMom, Units()), Arrows(kMom, kMom)});
+                     Thresholds(kMom, UnitThresholds()), Arrows(kMom, kMom)});
 }
 
 } // namespace prefs

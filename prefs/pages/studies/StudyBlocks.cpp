@@ -78,12 +78,6 @@ const std::vector<std::string>& AverageItems()
     return items;
 }
 
-const std::vector<std::string>& PriceItems()
-{
-    static const std::vector<std::string> items = {"Open", "High", "Low", "Close"};
-    return items;
-}
-
 const std::vector<std::string>& DisplayItems()
 {
     static const std::vector<std::string> items = {"Histogram", "Line"};
@@ -134,5 +128,12 @@ ControlList Arrows(int kind, int series)
 }
 
 ControlList ArrowNote(const char* text) { return Text(text); }
+
+ThresholdOptions UnitThresholds()
+{
+    ThresholdOptions options;
+    options.units = true;
+    return options;
+}
 
 } // namespace prefs::study

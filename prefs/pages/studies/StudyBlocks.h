@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace prefs {
+// "Open", "High", "Low", "Close": the price list of the overlay and study pages.
+const std::vector<std::string>& PriceItems();
+} // namespace prefs
+
 namespace prefs::study {
 
 // A study key by its full name.
@@ -43,7 +48,6 @@ ControlList Text(const char* text);
 // The item lists the pages share.
 const std::vector<std::string>& SmoothingItems();  // "Exponential", "Simple", "Wilder's Smoothing"
 const std::vector<std::string>& AverageItems();    // "Simple", "Linear Weight", "Exponential"
-const std::vector<std::string>& PriceItems();      // "Open", "High", "Low", "Close"
 const std::vector<std::string>& DisplayItems();    // "Histogram", "Line"
 const std::vector<std::string>& UnitItems();       // "%", "Value"
 const std::vector<std::string>& ArrowItems();      // "Not Displayed", "Displayed"
@@ -65,6 +69,8 @@ constexpr int ThresholdColorId(int n) { return 1055 + n; }
 // (1043-1046, "%0.2f", stored as read), unit (1048-1051, "Value" for any
 // non-zero unit) and colour (1056-1059).
 ControlList Thresholds(int kind, const ThresholdOptions& options);
+// The options of thresholds read in units.
+ThresholdOptions UnitThresholds();
 // The arrows of the kind: 1037 drops the series named, 1015 only repaints.
 ControlList Arrows(int kind, int series);
 // The note of the arrow-threshold pages.

@@ -4,7 +4,7 @@ namespace prefs {
 
 namespace {
 
-constexpr StudyPageRow kRows[kStudyPageKinds] = {
+constexpr StudyPageRow kStudyRows[kStudyPageKinds] = {
     {0, "ATR", "Average True Range", "ControlTabPrefsIndicator_ATR", 1147, 184, 112, "ATR", "ATR Settings Dialog"},
     {1, "WAD", "Williams' Accumulation / Distribution", "ControlTabPrefsIndicator_AD", 1136, 184, 175, "AD",
      "AD Settings Dialog"},
@@ -40,11 +40,11 @@ constexpr StudyPageRow kRows[kStudyPageKinds] = {
 
 } // namespace
 
-std::span<const StudyPageRow> StudyPageRows() { return kRows; }
+std::span<const StudyPageRow> StudyPageRows() { return kStudyRows; }
 
 const StudyPageRow* StudyPageOfKind(int kind)
 {
-    return kind >= 0 && kind < kStudyPageKinds ? &kRows[kind] : nullptr;
+    return kind >= 0 && kind < kStudyPageKinds ? &kStudyRows[kind] : nullptr;
 }
 
 std::string StudyKeyName(const char* prefix, int kind)

@@ -7,10 +7,6 @@ namespace prefs {
 
 namespace {
 
-// Dialog units of the page's design in pixels (8-point dialog font at 96 DPI).
-constexpr int DluX(int units) { return units * 3 / 2; }
-constexpr int DluY(int units) { return units * 13 / 8; }
-
 PageSpec SpecOf(const StudyPageRow& row, ControlList controls)
 {
     return PageSpec{row.className, row.templateId, {}, std::move(controls), {}, true};

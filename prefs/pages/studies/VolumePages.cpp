@@ -13,13 +13,6 @@ constexpr int kObv = 13;
 constexpr int kVol = 22;
 constexpr int kAlternate = 1137;
 
-ThresholdOptions Units()
-{
-    ThresholdOptions options;
-    options.units = true;
-    return options;
-}
-
 } // namespace
 
 ControlList VolPageControls()
@@ -36,7 +29,7 @@ ControlList VolPageControls()
                             {}),
                      Choice(1052, SKey("VAL_INDICATOR_DISPAS_VOL"), "Display as", {"Histogram", "Line", "Filled Line"},
                             {}),
-                     Thresholds(kVol, Units())});
+                     Thresholds(kVol, UnitThresholds())});
 }
 
 ControlTabPrefsIndicator_VOL::ControlTabPrefsIndicator_VOL(BookSource book)
@@ -47,7 +40,7 @@ ControlTabPrefsIndicator_VOL::ControlTabPrefsIndicator_VOL(BookSource book)
 
 ControlList ObvPageControls()
 {
-    return Controls({Pen(1116, 1117, 1325, KindKey("LOGPEN_INDICATOR_", kObv), "OBV"), Thresholds(kObv, Units())});
+    return Controls({Pen(1116, 1117, 1325, KindKey("LOGPEN_INDICATOR_", kObv), "OBV"), Thresholds(kObv, UnitThresholds())});
 }
 
 } // namespace prefs

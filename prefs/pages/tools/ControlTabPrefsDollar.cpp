@@ -13,7 +13,7 @@ namespace prefs {
 
 namespace {
 
-constexpr PriceBox kBoxes[] = {{1443, 1, 0, false}, {1444, 2, 1, false}};
+constexpr PriceBox kDollarBoxes[] = {{1443, 1, 0, false}, {1444, 2, 1, false}};
 constexpr int kPips = 1629;
 
 bool ForexMode() { return GetSettingsAppMode() == 1; }
@@ -45,7 +45,7 @@ ToolPageExtras DollarExtras(const BookSource& book)
             DrawingTool* t = &tool;
             return IntAccessor([t] { return Measure(*t); }, [t](int m) { SetMeasure(*t, m); });
         }
-        for (const PriceBox& box : kBoxes) {
+        for (const PriceBox& box : kDollarBoxes) {
             if (ref.key == "PRICE_" + std::to_string(box.price))
                 return PriceBoxSlot(book, tool, box);
         }
@@ -91,7 +91,7 @@ void ControlTabPrefsDollar::AfterLoad(Target& target)
     const std::shared_ptr<CChart> chart = book ? ActiveChartOf(*book) : nullptr;
     if (!chart)
         return;
-    for (const PriceBox& box : kBoxes) {
+    for (const PriceBox& box : kDollarBoxes) {
         const auto slot = target.Slot(PageKey(("PRICE_" + std::to_string(box.price)).c_str()));
         if (auto* edit = Ctl<QLineEdit>(box.id); edit && slot)
             edit->setText(PriceText(ReadReal(*slot), chart->GetPriceDigits()));

@@ -17,18 +17,18 @@ namespace {
 // Price 1 belongs to anchor 2, price 2 to anchor 0, price 3 to anchor 1,
 // price 4 to anchor 3. Prices of instruments quoted below 1 are valid; only
 // prices of 0 or less are refused in the two outer boxes.
-constexpr PriceBox kBoxes[] = {{1443, 1, 2, false}, {1444, 2, 0, false}, {1445, 3, 1, true}, {1446, 4, 3, true}};
+constexpr PriceBox kRiskBoxes[] = {{1443, 1, 2, false}, {1444, 2, 0, false}, {1445, 3, 1, true}, {1446, 4, 3, true}};
 constexpr int kPipDifference = 1208;
 constexpr const char* kRiskKey = "TOOL_RiskReward_RISK_COLOR";
 constexpr const char* kRewardKey = "TOOL_RiskReward_REWARD_COLOR";
 
-DrawingTool_Line* AsLine(DrawingTool& tool) { return dynamic_cast<DrawingTool_Line*>(&tool); }
+DrawingTool_Line* LineOf(DrawingTool& tool) { return dynamic_cast<DrawingTool_Line*>(&tool); }
 
 ToolPageExtras RiskExtras(const BookSource& book)
 {
     ToolPageExtras extras;
     extras.slot = [book](DrawingTool& tool, const FieldRef& ref) -> std::optional<FieldSlot> {
-        DrawingTool_Line* line = AsLine(tool);
+        DrawingTool_Line* line = LineOf(tool);
         if (!line)
             return std::nullopt;
         if (ref.key == "RISK_COLOR")
@@ -42,14 +42,14 @@ ToolPageExtras RiskExtras(const BookSource& book)
                                    line->SetFlags(on ? line->GetFlags() | TOOL_FLAG_PRICE_DIFFERENCE
                                                      : line->GetFlags() & ~TOOL_FLAG_PRICE_DIFFERENCE);
                                });
-        for (const PriceBox& box : kBoxes) {
+        for (const PriceBox& box : kRiskBoxes) {
             if (ref.key == "PRICE_" + std::to_string(box.price))
                 return PriceBoxSlot(book, tool, box);
         }
         return std::nullopt;
     };
     extras.defaults = [](DrawingTool& tool, int button) {
-        DrawingTool_Line* line = AsLine(tool);
+        DrawingTool_Line* line = LineOf(tool);
         if (!line || button != 2)
             return;
         SetPrefColor(line->GetRiskColor(), kRiskKey);
@@ -57,7 +57,7 @@ ToolPageExtras RiskExtras(const BookSource& book)
     };
     extras.applyToAll = [](const DrawingTool& from, DrawingTool& to) {
         const auto* source = dynamic_cast<const DrawingTool_Line*>(&from);
-        if (DrawingTool_Line* line = AsLine(to); line && source) {
+        if (DrawingTool_Line* line = LineOf(to); line && source) {
             line->SetRiskColor(source->GetRiskColor());
             line->SetRewardColor(source->GetRewardColor());
         }
@@ -70,12 +70,12 @@ ToolPageExtras KeepColours(ToolPageExtras extras)
 {
     auto colours = std::make_shared<std::pair<COLORREF, COLORREF>>();
     extras.beforeDefaults = [colours](DrawingTool& tool, int) {
-        if (DrawingTool_Line* line = AsLine(tool))
+        if (DrawingTool_Line* line = LineOf(tool))
             *colours = {line->GetRiskColor(), line->GetRewardColor()};
     };
     auto after = extras.defaults;
     extras.defaults = [colours, after](DrawingTool& tool, int button) {
-        if (DrawingTool_Line* line = AsLine(tool); line && button != 2) {
+        if (DrawingTool_Line* line = LineOf(tool); line && button != 2) {
             line->SetRiskColor(colours->first);
             line->SetRewardColor(colours->second);
         }
@@ -124,7 +124,7 @@ void ControlTabPrefsRisk::AfterLoad(Target& target)
     const std::shared_ptr<CChart> chart = book ? ActiveChartOf(*book) : nullptr;
     if (!chart)
         return;
-    for (const PriceBox& box : kBoxes) {
+    for (const PriceBox& box : kRiskBoxes) {
         const auto slot = target.Slot(PageKey(("PRICE_" + std::to_string(box.price)).c_str()));
         if (auto* edit = Ctl<QLineEdit>(box.id); edit && slot)
             edit->setText(PriceText(ReadReal(*slot), chart->GetPriceDigits()));
