@@ -19,7 +19,7 @@ jobs="${QRN_JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
 
 # The sanitizer build and its run.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRN_SANITIZE=ON -DQRN_BUILD_TESTS=ON -DQRN_PCH=OFF
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRN_SANITIZE=ON -DQRN_BUILD_TESTS=ON
 cmake --build build/test -j "$jobs"
 (
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -29,7 +29,7 @@ cmake --build build/test -j "$jobs"
 )
 
 # The optimised build (./run.sh's flags, with the tests) and its run.
-cmake -S . -B build/release-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRN_BUILD_TESTS=ON -DQRN_PCH=OFF \
+cmake -S . -B build/release-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRN_BUILD_TESTS=ON \
   -DQRN_WARNINGS_AS_ERRORS=ON
 cmake --build build/release-test -j "$jobs"
 (cd build/release-test && ctest --output-on-failure -j "$jobs" "$@")

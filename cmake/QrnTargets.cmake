@@ -24,6 +24,18 @@ if(QRN_WARNINGS_AS_ERRORS)
   list(APPEND QRN_WARNINGS -Werror)
 endif()
 
+# A file that opens a namespace to the rest of the file (a using-directive
+# outside any function) compiles alone: in a batch it would open it to the
+# files after it too.
+function(_qrn_keep_open_namespaces_alone files)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} opens REGEX "^using namespace ")
+    if(opens)
+      set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # qrn_library(<target> <folder> <link dependencies...>)
 function(qrn_library target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -48,7 +60,13 @@ function(qrn_library target folder)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${QRN_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARGN})
-    qrn_precompile_headers(${target})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${QRN_UNITY} UNITY_BUILD_BATCH_SIZE ${QRN_UNITY_BATCH})
+    _qrn_keep_open_namespaces_alone("${cpp}")
+    if(QRN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # In a batch GCC reads each file as an included header and warns of the
+      # file's own types that use its unnamed namespace.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -107,26 +125,6 @@ function(qrn_links_widgets target out)
     endif()
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
-# The headers a target's files have in common, parsed once per target instead
-# of once per file (QRN_PCH): the standard set for the model libraries, the
-# QtGui set for the targets that draw on images (QRN_PCH_DRAWING_TARGETS), the
-# widget set for every target on the widget floor; extra headers (the test
-# framework's) follow.
-function(qrn_precompile_headers target)
-  if(NOT QRN_USE_PCH)
-    return()
-  endif()
-  qrn_links_widgets(${target} widgets)
-  if(widgets)
-    set(set QtWidgets)
-  elseif(target IN_LIST QRN_PCH_DRAWING_TARGETS)
-    set(set QtGui)
-  else()
-    set(set Standard)
-  endif()
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h ${ARGN})
 endfunction()
 
 # After every library is declared: the include check of each library and the
@@ -221,7 +219,6 @@ function(qrn_test folder)
   else()
     target_link_libraries(${name} PRIVATE qrn_test_main)
   endif()
-  qrn_precompile_headers(${name} ${PROJECT_SOURCE_DIR}/cmake/pch/Tests.h)
   qrn_add_test_suites(${name})
 endfunction()
 
