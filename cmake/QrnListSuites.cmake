@@ -5,11 +5,13 @@
 # (or past six suites, which keeps the entry's name short enough to read).
 # A suite with BATCH_CASES cases or more, or whose name matches ALONE (the
 # long ones), has an entry of its own; BATCH_CASES 0 gives every suite its own.
+# A suite whose name matches CASES_ALONE (one whose cases are long each) gives
+# every case an entry of its own ("test_x.Suite.Case").
 # An entry is named by the executable and its suites ("test_x.A+B+C"), so
 # ctest -R / -E by suite name still work, and every case still prints its name
 # and result ("[ RUN ]", "[ OK ]", "[ FAILED ]") into the entry's output.
 # Run after the executable links, with EXE, OUT, NAME, WORKDIR, ENVIRONMENT,
-# TIMEOUT, BATCH_CASES and ALONE.
+# TIMEOUT, BATCH_CASES, ALONE and CASES_ALONE.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
@@ -35,8 +37,10 @@ foreach(line IN LISTS lines)
     list(APPEND suites "${suite}")
     string(MAKE_C_IDENTIFIER "${suite}" key)
     set(CASES_${key} 0)
-  elseif(suite AND line MATCHES "^[ \t]+[^ \t#]")
+    set(NAMES_${key} "")
+  elseif(suite AND line MATCHES "^[ \t]+([^ \t#]+)")
     math(EXPR CASES_${key} "${CASES_${key}} + 1")
+    list(APPEND NAMES_${key} "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 
@@ -47,6 +51,13 @@ endif()
 set(text "")
 set(batch "")
 set(batch_cases 0)
+function(_qrn_add_entry test_name filter)
+  string(APPEND text
+    "add_test([=[${test_name}]=] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([=[${test_name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
+    "ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${TIMEOUT} LABELS [==[${NAME}]==])\n")
+  set(text "${text}" PARENT_SCOPE)
+endfunction()
 function(_qrn_write_entry)
   if(NOT batch)
     return()
@@ -57,11 +68,7 @@ function(_qrn_write_entry)
     list(APPEND filters "${member}.*")
   endforeach()
   list(JOIN filters ":" filter)
-  set(test_name "${NAME}.${joined}")
-  string(APPEND text
-    "add_test([=[${test_name}]=] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([=[${test_name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
-    "ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${TIMEOUT} LABELS [==[${NAME}]==])\n")
+  _qrn_add_entry("${NAME}.${joined}" "${filter}")
   set(text "${text}" PARENT_SCOPE)
 endfunction()
 foreach(suite IN LISTS suites)
@@ -72,6 +79,8 @@ foreach(suite IN LISTS suites)
     set(alone TRUE)
   elseif(ALONE AND suite MATCHES "${ALONE}")
     set(alone TRUE)
+  elseif(CASES_ALONE AND suite MATCHES "${CASES_ALONE}")
+    set(alone TRUE)
   endif()
   math(EXPR together "${batch_cases} + ${cases}")
   list(LENGTH batch members)
@@ -80,7 +89,11 @@ foreach(suite IN LISTS suites)
     set(batch "")
     set(batch_cases 0)
   endif()
-  if(alone)
+  if(alone AND CASES_ALONE AND suite MATCHES "${CASES_ALONE}")
+    foreach(case IN LISTS NAMES_${key})
+      _qrn_add_entry("${NAME}.${suite}.${case}" "${suite}.${case}")
+    endforeach()
+  elseif(alone)
     set(batch "${suite}")
     _qrn_write_entry()
     set(batch "")

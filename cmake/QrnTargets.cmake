@@ -235,6 +235,7 @@ function(qrn_add_test_suites name)
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DOUT=${list_file} -DNAME=${name}
             -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} "-DENVIRONMENT=${environment}" -DTIMEOUT=900
             "-DBATCH_CASES=${QRN_TEST_BATCH_CASES}" "-DALONE=${QRN_TEST_SUITES_ALONE}"
+            "-DCASES_ALONE=${QRN_TEST_CASES_ALONE}"
             -P ${PROJECT_SOURCE_DIR}/cmake/QrnListSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
