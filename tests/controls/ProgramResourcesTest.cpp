@@ -13,6 +13,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -40,7 +41,27 @@ std::string Trim(std::string s)
     return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
 }
 
-// A number or a name given a number in the same file.
+// The file's text followed by the constants (constexpr lines) of the
+// project's headers it includes itself, where the names it uses may be given
+// their values.
+std::string TextWithItsHeaders(const QString& path)
+{
+    std::string text = ReadText(path);
+    const std::string own = text;
+    const std::regex include("#include \"([A-Za-z_0-9/]+\\.h)\"");
+    for (std::sregex_iterator m(own.begin(), own.end(), include), end; m != end; ++m) {
+        std::istringstream header(ReadText(QString(QRN_SOURCE_DIR "/") + QString::fromStdString((*m)[1].str())));
+        for (std::string line; std::getline(header, line);) {
+            if (line.find("constexpr") != std::string::npos) {
+                text.push_back('\n');
+                text.append(line);
+            }
+        }
+    }
+    return text;
+}
+
+// A number, or a name given a number in the text (a file and its headers).
 std::optional<UINT> NumberOf(const std::string& token, const std::string& file)
 {
     if (std::regex_match(token, std::regex("[0-9]+")))
@@ -51,7 +72,7 @@ std::optional<UINT> NumberOf(const std::string& token, const std::string& file)
     return std::nullopt;
 }
 
-// A text literal or a name given a text in the same file.
+// A text literal, or a name given a text in the text (a file and its headers).
 std::optional<std::string> TextOf(const std::string& token, const std::string& file)
 {
     std::smatch m;
@@ -77,17 +98,18 @@ std::set<Request> RequestsInTheSource()
         while (it.hasNext()) {
             const QString path = it.next();
             const std::string text = ReadText(path);
+            const std::string names = TextWithItsHeaders(path);
             const std::string where = path.toStdString().substr(std::string(QRN_SOURCE_DIR).size() + 1);
             auto add = [&](const std::optional<std::string>& kind, const std::optional<UINT>& id) {
                 if (kind && id)
                     found.insert({*kind, *id, where});
             };
             for (std::sregex_iterator m(text.begin(), text.end(), animation), end; m != end; ++m)
-                add(TextOf(Trim((*m)[2].str()), text), NumberOf((*m)[1].str(), text));
+                add(TextOf(Trim((*m)[2].str()), names), NumberOf((*m)[1].str(), names));
             for (std::sregex_iterator m(text.begin(), text.end(), sound), end; m != end; ++m)
-                add(std::string("wave"), NumberOf((*m)[1].str(), text));
+                add(std::string("wave"), NumberOf((*m)[1].str(), names));
             for (std::sregex_iterator m(text.begin(), text.end(), lookup), end; m != end; ++m)
-                add(TextOf((*m)[1].str(), text), NumberOf((*m)[2].str(), text));
+                add(TextOf((*m)[1].str(), names), NumberOf((*m)[2].str(), names));
         }
     }
     return found;
