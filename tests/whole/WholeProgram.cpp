@@ -85,6 +85,49 @@ QString PortList(const std::vector<std::uint16_t>& ports, std::size_t from, std:
     return items.join(',');
 }
 
+// The stand-in's arguments asking for the ports given.
+QStringList AskForPorts(QStringList arguments, const std::vector<std::uint16_t>& ports)
+{
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "--stocks-ports")
+            arguments[i + 1] = PortList(ports, 0, 3);
+        else if (arguments[i] == "--forex-port")
+            arguments[i + 1] = QString::number(ports[3]);
+        else if (arguments[i] == "--web-port")
+            arguments[i + 1] = QString::number(ports[4]);
+    }
+    return arguments;
+}
+
+// The ports a stand-in's ports file names, in the order the stand-in is given
+// them (three stocks ports, the forex port, the web service's); nothing when
+// the file does not name all five.
+std::optional<std::vector<std::uint16_t>> ServedPorts(const QString& portsFile)
+{
+    QStringList stocks;
+    QString forex;
+    QString web;
+    for (const QString& line : ReadFileText(portsFile.toStdString()).split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith("QRN_KDS_STOCKS_PORTS="))
+            stocks = line.mid(line.indexOf('=') + 1).split(',');
+        else if (line.startsWith("QRN_KDS_FOREX_PORT="))
+            forex = line.mid(line.indexOf('=') + 1);
+        else if (line.startsWith("QRN_YQ_HOST="))
+            web = line.mid(line.lastIndexOf(':') + 1);
+    }
+    std::vector<std::uint16_t> ports;
+    for (const QString& text : stocks + QStringList{forex, web}) {
+        bool ok = false;
+        const uint port = text.toUInt(&ok);
+        if (!ok || port == 0 || port > 65535)
+            return std::nullopt;
+        ports.push_back(static_cast<std::uint16_t>(port));
+    }
+    if (ports.size() != 5)
+        return std::nullopt;
+    return ports;
+}
+
 // The program's environment: the caller's, the locale included, except the
 // date texts, which the tests read as the plain locale writes them; or the
 // plain locale throughout.
@@ -324,21 +367,39 @@ bool WholeProgram::StartStandin()
         return false;
     }
     QProcessEnvironment environment = ProgramEnvironment(m_options.plainLocale);
+    const std::vector<std::uint16_t>& served = m_standinPorts;
     environment.insert("QRN_KDS_HOST", "127.0.0.1");
-    environment.insert("QRN_KDS_STOCKS_PORTS", PortList(ports, 0, 3));
-    environment.insert("QRN_KDS_FOREX_PORT", QString::number(ports[3]));
-    environment.insert("QRN_YQ_HOST", QString("127.0.0.1:%1").arg(ports[4]));
-    environment.insert("QRN_INTRADAY_HOST", QString("127.0.0.1:%1").arg(ports[4]));
+    environment.insert("QRN_KDS_STOCKS_PORTS", PortList(served, 0, 3));
+    environment.insert("QRN_KDS_FOREX_PORT", QString::number(served[3]));
+    environment.insert("QRN_YQ_HOST", QString("127.0.0.1:%1").arg(served[4]));
+    environment.insert("QRN_INTRADAY_HOST", QString("127.0.0.1:%1").arg(served[4]));
     m_program.setProcessEnvironment(environment);
     return true;
 }
 
 bool WholeProgram::RunStandin()
 {
+    // The stand-in names the ports it serves: a port another test running
+    // beside this one took after it was chosen is replaced by a free one. The
+    // first start takes the ports served; a restart must get the same ones,
+    // which the program was told.
+    const bool restart = m_standinStarted;
+    const QString portsFile = QString::fromStdString(Home()) + "/standin-ports";
+    QFile::remove(portsFile);
+    m_standin.start(QRN_STANDIN_PROGRAM, m_standinArguments + QStringList{"--ports-file", portsFile});
+    if (!m_standin.waitForStarted(5000) ||
+        !WaitUntil([&] { return QFile::exists(portsFile) || m_standin.state() == QProcess::NotRunning; }, 60s))
+        return false;
+    const std::optional<std::vector<std::uint16_t>> served = ServedPorts(portsFile);
+    if (!served || (restart && *served != m_standinPorts))
+        return false;
+    if (*served != m_standinPorts) {
+        m_standinPorts = *served;
+        m_standinArguments = AskForPorts(m_standinArguments, m_standinPorts);
+    }
+    m_standinStarted = true;
     const std::vector<std::uint16_t>& ports = m_standinPorts;
-    m_standin.start(QRN_STANDIN_PROGRAM, m_standinArguments);
-    return m_standin.waitForStarted(5000) &&
-           WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 60s);
+    return WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 60s);
 }
 
 bool WholeProgram::KillStandin()

@@ -197,6 +197,7 @@ private:
     QProcess m_standin;
     QStringList m_standinArguments;
     std::vector<std::uint16_t> m_standinPorts;
+    bool m_standinStarted = false;  // the stand-in has served once (a restart keeps its ports)
     QProcess m_program;
     QString m_programErrors;
     std::string m_failure;
