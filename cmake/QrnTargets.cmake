@@ -230,7 +230,10 @@ function(qrn_add_test_suites name)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   # "|" stands for the list separator on the command line.
   # The locale is the caller's: the tests run under it as the program would.
-  set(environment "QT_QPA_PLATFORM=offscreen|QRN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  # The target property QRN_TEST_QPA, where set, names the platform instead of
+  # "offscreen" (the offscreen platform with a screen of its own).
+  set(qpa "$<TARGET_PROPERTY:${name},QRN_TEST_QPA>")
+  set(environment "QT_QPA_PLATFORM=$<IF:$<BOOL:${qpa}>,${qpa},offscreen>|QRN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DOUT=${list_file} -DNAME=${name}
             -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} "-DENVIRONMENT=${environment}" -DTIMEOUT=900

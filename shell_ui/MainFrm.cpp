@@ -602,9 +602,10 @@ bool MainFrame::RestoreBarState()
     return false;
 }
 
-// The placement saved at the last close: the client rectangle it gives, the
-// window maximised again when it was. A placement that lies on no screen is
-// not used: the window keeps its creation size.
+// The placement saved at the last close: the client rectangle it gives, fitted
+// into the work area of the screen it lies on most, the window maximised again
+// when it was. A placement that lies on no screen is not used: the window
+// keeps its creation size.
 bool MainFrame::RestoreGeometryState()
 {
     const std::optional<placement::Stored> stored = placement::Load();
@@ -613,12 +614,19 @@ bool MainFrame::RestoreGeometryState()
     const std::optional<QRect> client = placement::RestoredClient(stored->record, stored->frame);
     if (!client)
         return false;
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->geometry().intersects(*client);
-    if (!onScreen)
+    const QScreen* home = nullptr;
+    long long mostArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = screen->geometry().intersected(*client);
+        const long long area = static_cast<long long>(shared.width()) * shared.height();
+        if (!shared.isEmpty() && area > mostArea) {
+            home = screen;
+            mostArea = area;
+        }
+    }
+    if (!home)
         return false;
-    setGeometry(*client);
+    setGeometry(placement::FitToScreen(*client, stored->frame, home->availableGeometry()));
     if (stored->record.showCmd == SW_SHOWMAXIMIZED)
         setWindowState(windowState() | Qt::WindowMaximized);
     return true;

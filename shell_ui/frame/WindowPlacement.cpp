@@ -2,6 +2,7 @@
 
 #include "foundation/PreferenceStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace placement {
@@ -55,6 +56,22 @@ std::optional<QRect> RestoredClient(const WINDOWPLACEMENT& record, const QMargin
     if (client.width() <= 0 || client.height() <= 0)
         return std::nullopt;
     return client;
+}
+
+QRect FitToScreen(const QRect& client, const QMargins& frame, const QRect& available)
+{
+    QRect outer = client.marginsAdded(frame);
+    outer.setWidth(std::min(outer.width(), available.width()));
+    outer.setHeight(std::min(outer.height(), available.height()));
+    if (outer.right() > available.right())
+        outer.moveRight(available.right());
+    if (outer.bottom() > available.bottom())
+        outer.moveBottom(available.bottom());
+    if (outer.left() < available.left())
+        outer.moveLeft(available.left());
+    if (outer.top() < available.top())
+        outer.moveTop(available.top());
+    return outer.marginsRemoved(frame);
 }
 
 bool Save(const WINDOWPLACEMENT& record, const QMargins& frame)

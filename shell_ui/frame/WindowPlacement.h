@@ -45,6 +45,11 @@ QRect OuterRect(const WINDOWPLACEMENT& record);
 // border widths saved with it. Nothing when the record is damaged: wrong
 // length, an empty or huge rectangle, borders larger than the window.
 std::optional<QRect> RestoredClient(const WINDOWPLACEMENT& record, const QMargins& frame);
+// The client rectangle moved, and cut where it must, so that the whole window
+// (client and `frame`) lies in `available`, a screen's work area: a placement
+// saved on a larger screen, or at a smaller scale, comes back whole on this
+// one. A window that lies inside already keeps its rectangle.
+QRect FitToScreen(const QRect& client, const QMargins& frame, const QRect& available);
 
 // The settings: written (false when the settings file refused it) and read
 // (nothing when absent or damaged).

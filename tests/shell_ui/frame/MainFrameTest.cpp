@@ -1029,6 +1029,41 @@ TEST(WindowPlacement, DamagedRecordsAreNotUsed)
     EXPECT_FALSE(placement::RestoredClient(good, QMargins(-3, 0, 0, 0)));
 }
 
+// A placement saved on a larger screen (or at a smaller scale) comes back
+// whole on this one: moved in, and cut only where it is larger than the work
+// area; one inside keeps its rectangle.
+TEST(WindowPlacement, ARestoredWindowFitsTheScreensWorkArea)
+{
+    const QRect available(0, 30, 1024, 700);  // a panel above
+    const QMargins frame(4, 20, 4, 4);
+    struct Case {
+        QRect client;
+        QRect fitted;
+    } cases[] = {
+        {{100, 137, 600, 400}, {100, 137, 600, 400}},    // inside: kept
+        {{4, 50, 1016, 676}, {4, 50, 1016, 676}},        // the whole work area exactly
+        {{500, 400, 800, 500}, {220, 226, 800, 500}},    // over the right and bottom edges: moved in
+        {{-300, 0, 800, 500}, {4, 50, 800, 500}},        // over the left and top edges (and the panel)
+        {{60, 85, 1600, 1000}, {4, 50, 1016, 676}},      // larger than the screen: cut to it
+        {{900, 60, 1500, 300}, {4, 60, 1016, 300}},      // wider only: cut across, its height kept
+    };
+    for (const Case& c : cases) {
+        const QRect fitted = placement::FitToScreen(c.client, frame, available);
+        EXPECT_EQ(fitted, c.fitted) << c.client.x() << "," << c.client.y() << " " << c.client.width() << "x"
+                                    << c.client.height();
+        EXPECT_TRUE(available.contains(fitted.marginsAdded(frame)));
+    }
+}
+
+TEST_F(MainFrameTest, APlacementLargerThanTheScreenComesBackInsideIt)
+{
+    const QMargins frameMargins(2, 20, 2, 2);
+    placement::Save(placement::Make(QRect(-40, 10, 5000, 3000), frameMargins, SW_SHOWNORMAL), frameMargins);
+    OpenFrame();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(frame->geometry(), available.marginsRemoved(frameMargins));
+}
+
 TEST_F(MainFrameTest, FiveStartsLeaveTheWindowWhereItWasPut)
 {
     const QRect put(60, 85, 1000, 640);
