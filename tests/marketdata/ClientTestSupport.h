@@ -50,6 +50,13 @@ public:
         return chart;
     }
 
+    // Under the lock: the client's threads look charts up while a test runs.
+    void ClearCharts()
+    {
+        std::lock_guard lock(m_lock);
+        charts.clear();
+    }
+
     std::shared_ptr<CChart> FindChartForSymbol(const std::string& symbol) override
     {
         std::lock_guard lock(m_lock);

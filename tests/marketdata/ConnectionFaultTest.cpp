@@ -375,7 +375,7 @@ TEST_F(ConnectionFaultTest, OneOddRecordCostsThatRecordNotTheConnection)
             errorLines += line.find("=====") == std::string::npos ? 1 : 0;
         EXPECT_EQ(errorLines, static_cast<int>(k.barsLost)) << "a skipped bar is an error of the server";
         EXPECT_EQ(CountLogged("out of step"), 0);
-        book.charts.clear();
+        book.ClearCharts();
     }
 }
 
