@@ -85,20 +85,6 @@ QString PortList(const std::vector<std::uint16_t>& ports, std::size_t from, std:
     return items.join(',');
 }
 
-// The stand-in's arguments asking for the ports given.
-QStringList AskForPorts(QStringList arguments, const std::vector<std::uint16_t>& ports)
-{
-    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == "--stocks-ports")
-            arguments[i + 1] = PortList(ports, 0, 3);
-        else if (arguments[i] == "--forex-port")
-            arguments[i + 1] = QString::number(ports[3]);
-        else if (arguments[i] == "--web-port")
-            arguments[i + 1] = QString::number(ports[4]);
-    }
-    return arguments;
-}
-
 // The ports a stand-in's ports file names, in the order the stand-in is given
 // them (three stocks ports, the forex port, the web service's); nothing when
 // the file does not name all five.
@@ -351,16 +337,8 @@ bool WholeProgram::StartStandin()
         return false;
     }
     m_standin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString data = m_options.standinData.empty() ? QString(QRN_STANDIN_DATA)
-                                                       : QString::fromStdString(m_options.standinData);
     if (m_options.standinOnUsualPorts)
-        return StartStandinOnUsualPorts(data);
-    const QStringList standinArguments = QStringList{"--data", data, "--stocks-ports",
-                                                     PortList(ports, 0, 3), "--forex-port", QString::number(ports[3]),
-                                                     "--web-port", QString::number(ports[4]), "--tick-ms",
-                                                     QString::number(m_options.tickMs)} +
-                                         m_options.standinArguments;
-    m_standinArguments = standinArguments;
+        return StartStandinOnUsualPorts(StandinData());
     m_standinPorts = ports;
     if (!RunStandin()) {
         m_failure = "the stand-in data server did not start";
@@ -377,6 +355,21 @@ bool WholeProgram::StartStandin()
     return true;
 }
 
+QString WholeProgram::StandinData() const
+{
+    return m_options.standinData.empty() ? QString(QRN_STANDIN_DATA) : QString::fromStdString(m_options.standinData);
+}
+
+// The stand-in's arguments asking for the ports of m_standinPorts.
+QStringList WholeProgram::StandinArguments() const
+{
+    const std::vector<std::uint16_t>& ports = m_standinPorts;
+    return QStringList{"--data", StandinData(), "--stocks-ports", PortList(ports, 0, 3), "--forex-port",
+                       QString::number(ports[3]), "--web-port", QString::number(ports[4]), "--tick-ms",
+                       QString::number(m_options.tickMs)} +
+           m_options.standinArguments;
+}
+
 bool WholeProgram::RunStandin()
 {
     // The stand-in names the ports it serves: a port another test running
@@ -386,17 +379,14 @@ bool WholeProgram::RunStandin()
     const bool restart = m_standinStarted;
     const QString portsFile = QString::fromStdString(Home()) + "/standin-ports";
     QFile::remove(portsFile);
-    m_standin.start(QRN_STANDIN_PROGRAM, m_standinArguments + QStringList{"--ports-file", portsFile});
+    m_standin.start(QRN_STANDIN_PROGRAM, StandinArguments() + QStringList{"--ports-file", portsFile});
     if (!m_standin.waitForStarted(5000) ||
         !WaitUntil([&] { return QFile::exists(portsFile) || m_standin.state() == QProcess::NotRunning; }, 60s))
         return false;
     const std::optional<std::vector<std::uint16_t>> served = ServedPorts(portsFile);
     if (!served || (restart && *served != m_standinPorts))
         return false;
-    if (*served != m_standinPorts) {
-        m_standinPorts = *served;
-        m_standinArguments = AskForPorts(m_standinArguments, m_standinPorts);
-    }
+    m_standinPorts = *served;
     m_standinStarted = true;
     const std::vector<std::uint16_t>& ports = m_standinPorts;
     return WaitUntil([&] { return Accepts(ports[0]) && Accepts(ports[3]) && Accepts(ports[4]); }, 60s);

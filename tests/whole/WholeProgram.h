@@ -188,6 +188,8 @@ private:
     bool StartStandin();
     bool RunStandin();
     bool StartStandinOnUsualPorts(const QString& data);
+    QString StandinData() const;
+    QStringList StandinArguments() const;
     bool StartProgram();
     bool SeedSettings();
 
@@ -195,7 +197,6 @@ private:
     TempDir m_home;
     XDisplay m_display;
     QProcess m_standin;
-    QStringList m_standinArguments;
     std::vector<std::uint16_t> m_standinPorts;
     bool m_standinStarted = false;  // the stand-in has served once (a restart keeps its ports)
     QProcess m_program;
