@@ -3,7 +3,7 @@
 // and is kept in the preference store under a valid type code.
 #pragma once
 
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 
 #include <algorithm>
 

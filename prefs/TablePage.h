@@ -8,7 +8,7 @@
 
 #include "controls/CScrollDialog.h"
 #include "prefs/HostedPage.h"
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 #include "prefs/TargetPolicy.h"
 
 #include <QSize>

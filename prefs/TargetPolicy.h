@@ -5,7 +5,7 @@
 #pragma once
 
 #include "prefs/Fields.h"
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 
 #include <functional>
 #include <memory>

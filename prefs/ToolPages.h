@@ -3,7 +3,7 @@
 // starts from, and the page class that runs a tool page's table.
 #pragma once
 
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 #include "prefs/PrefsBook.h"
 #include "prefs/TablePage.h"
 #include "prefs/ToolPolicy.h"

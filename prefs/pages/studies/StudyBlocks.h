@@ -4,7 +4,7 @@
 // serves every page.
 #pragma once
 
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 
 #include <string>
 #include <vector>

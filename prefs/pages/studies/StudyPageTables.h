@@ -2,7 +2,7 @@
 // add code to their table.
 #pragma once
 
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 #include "prefs/pages/studies/StudyPrefsPage.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "prefs/HostedPage.h"
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 #include "prefs/PrefsBook.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // on the tool's font, flag check boxes and the point label styles.
 #pragma once
 
-#include "prefs/PageSpec.h"
+#include "prefs/PageTable.h"
 
 #include <cstdint>
 #include <string>
