@@ -166,7 +166,9 @@ TEST_F(ConnectionFaultTest, EachFaultEndsTheConnectionTellsItAndLogsOnAgain)
         fault.inject(*server);
         // The status says so: not connected, with the reconnect under way.
         ASSERT_TRUE(PumpUntil([&] { return CountStatus(ONLINE_NOT_CONNECTED, kStatusReconnecting) >= 1; }));
-        EXPECT_FALSE(client->IsLoggedOn());
+        // Down, unless the automatic reconnect already got back on (a server
+        // that answers at once can be back before this line runs).
+        EXPECT_TRUE(!client->IsLoggedOn() || client->AutomaticReconnects() > reconnects);
         if (fault.serverStalls) {
             // Attempts against the stalled server fail the same way and are
             // never taken for a logon.
