@@ -21,6 +21,9 @@ extern const UINT RWM_PXO_NOOP;
 // (refused, unreachable, timed out, a server error): the chart stays as it is
 // and its request is asked again later.
 inline constexpr int kChartErrorNoAnswer = 504;
+// lParam of a chart message with kChartErrorNoAnswer when the user has been
+// told of this outage already: the chart does its part, and no box is shown.
+inline constexpr LPARAM kNoAnswerToldBefore = 1;
 // wParam of the chart messages: the chart id in the high 16 bits, the code in the low.
 inline WPARAM ChartErrorParam(int chartId, int error)
 {

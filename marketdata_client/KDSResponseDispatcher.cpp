@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -150,10 +151,24 @@ void KDSResponseDispatcher::NoteDropped(const KDSResponse& r, const CChart& char
                       intraday ? "intraday" : "daily", r.GetSymbol().c_str(), limit);
 }
 
+// A history came whole: the server answers again, and its next silence is
+// news to the user.
 void KDSResponseDispatcher::AnswerComplete(const CChart& chart, bool intraday)
 {
     std::lock_guard lock(m_lock);
     m_overLimit.erase({chart.GetChartId(), intraday});
+    m_toldNoAnswer = false;
+}
+
+// The user hears once that the server does not answer: the first unanswered
+// request of an outage is told, the later ones travel with
+// kNoAnswerToldBefore until a history comes whole again.
+LPARAM KDSResponseDispatcher::NoAnswerTelling(int error)
+{
+    if (error != KDS_ERROR_NO_ANSWER)
+        return 0;
+    std::lock_guard lock(m_lock);
+    return std::exchange(m_toldNoAnswer, true) ? kNoAnswerToldBefore : 0;
 }
 
 void KDSResponseDispatcher::Handle(const KDSResponse& record, KDSClientHost& host)
@@ -179,7 +194,8 @@ void KDSResponseDispatcher::Handle(const KDSResponse& record, KDSClientHost& hos
         if (record.GetError() == KDS_ERROR_OK)
             ApplySymbolSpec(record, *chart, host);
         else
-            Post(host.MainWindow(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), record.GetError()));
+            Post(host.MainWindow(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), record.GetError()),
+                 NoAnswerTelling(record.GetError()));
         break;
     case KDSRequest::QUOTE:
     case KDSRequest::QUOTE_FX:
@@ -242,7 +258,8 @@ void KDSResponseDispatcher::HandleDaily(const KDSResponse& r, CChart& chart, KDS
     QRN_LOG_DEBUG("HISTORY: Worker Procssing KDSRequest::DAILYHISTORY response for %s, done? %s\n",
                   r.GetSymbol().c_str(), more ? "No" : "Yes");
     if (r.GetError() != KDS_ERROR_OK) {
-        Post(host.MainWindow(), RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart.GetChartId(), r.GetError()));
+        Post(host.MainWindow(), RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart.GetChartId(), r.GetError()),
+             NoAnswerTelling(r.GetError()));
         return;
     }
     const int count = r.GetHistoryCount();
@@ -291,7 +308,8 @@ void KDSResponseDispatcher::HandleIntraday(const KDSResponse& r, CChart& chart, 
     QRN_LOG_DEBUG("HISTORY: Worker Procssing KDSRequest::INTRAHISTORY response for %s, done? %s\n",
                   r.GetSymbol().c_str(), more ? "No" : "Yes");
     if (r.GetError() != KDS_ERROR_OK) {
-        Post(host.MainWindow(), RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(chart.GetChartId(), r.GetError()));
+        Post(host.MainWindow(), RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(chart.GetChartId(), r.GetError()),
+             NoAnswerTelling(r.GetError()));
         return;
     }
     const int count = r.GetHistoryCount();

@@ -4,6 +4,7 @@
 
 #include "marketdata/KDSRequest.h"
 #include "marketdata/KDSResponse.h"
+#include "platform/framework/WinMessages.h"
 
 #include <cstddef>
 #include <functional>
@@ -58,9 +59,12 @@ private:
     // answer's end forgets it.
     void NoteDropped(const KDSResponse& r, const CChart& chart, bool intraday, std::size_t limit, int dropped);
     void AnswerComplete(const CChart& chart, bool intraday);
+    // The lParam of an error message with this code (kNoAnswerToldBefore or 0).
+    LPARAM NoAnswerTelling(int error);
 
     Services m_services;
     std::mutex m_lock;
     std::map<int, int> m_multipliers;  // volume multiplier of each chart's latest quote
     std::set<std::pair<int, bool>> m_overLimit;  // (chart id, intraday) whose answer passed its limit
+    bool m_toldNoAnswer = false;  // the user has heard of the server's silence since its last whole history
 };

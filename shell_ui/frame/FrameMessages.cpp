@@ -231,11 +231,8 @@ LRESULT FrameMessages::OnDailyHistoryError(Message& message)
                                              : "Symbol [ %s ] daily server error",
                          symbol);
     }
-    if (decision == HistoryErrorDecision::Unanswered) {
-        text = "Daily History for the requested symbol has not come from the\nserver in time. It has been requested "
-               "again, and the chart\nshows what it has until it comes.";
-        caption = Printf("Symbol [ %s ] daily try later", symbol);
-    }
+    if (decision == HistoryErrorDecision::Unanswered)
+        TellNoAnswer(message);
     ShowDecision(*chart, decision, text, caption);
     return 0;
 }
@@ -266,9 +263,7 @@ LRESULT FrameMessages::OnIntradayHistoryError(Message& message)
                "the request to\nthe servers again.\n";
         caption = Printf("Symbol [ %s ] intraday unavailable.", symbol);
     } else if (decision == HistoryErrorDecision::Unanswered) {
-        text = "Intraday History for the requested symbol has not come from\nthe server in time. It has been "
-               "requested again, and the chart\nshows what it has until it comes.";
-        caption = Printf("Symbol [ %s ] intraday try later", symbol);
+        TellNoAnswer(message);
     }
     ShowDecision(*chart, decision, text, caption);
     return 0;
@@ -285,6 +280,24 @@ void FrameMessages::ShowDecision(const CChart& chart, HistoryErrorDecision decis
         DeleteChartLater(chart.GetChartId());
 }
 
+// A server did not answer a chart's request: one box says so. Its client
+// marks the later messages of the same outage (kNoAnswerToldBefore), and
+// while the box is open (its own event loop handles the messages that come
+// meanwhile) no other box about an unanswered request joins it.
+void FrameMessages::TellNoAnswer(const Message& message)
+{
+    if (message.lParam == kNoAnswerToldBefore || m_noAnswerBoxOpen)
+        return;
+    m_noAnswerBoxOpen = true;
+    struct Closed {
+        bool& open;
+        ~Closed() { open = false; }
+    } closed{m_noAnswerBoxOpen};
+    ShowBox("The market data service cannot be reached at this time.\n\nYour charts keep the data they have, and "
+            "their data will be\nrequested again until the service answers.",
+            "Service Unreachable", MB_OK | MB_ICONINFORMATION);
+}
+
 LRESULT FrameMessages::OnSymbolError(Message& message)
 {
     QRNDoc* doc = GetSafeActiveDocument();
@@ -293,9 +306,7 @@ LRESULT FrameMessages::OnSymbolError(Message& message)
     if (code == kChartErrorNoAnswer) {
         // No server answered: nothing is known against the symbol, so the
         // chart stays with what it has while its request is asked again.
-        ShowBox("The market data service cannot be reached at this time.\n\nYour charts keep the data they have, and "
-                "their data will be\nrequested again until the service answers.",
-                "Service Unreachable", MB_OK | MB_ICONINFORMATION);
+        TellNoAnswer(message);
         return 0;
     }
     std::string symbol = "(Unknown)";

@@ -76,9 +76,13 @@ private:
     void ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
                       const std::string& caption);
     void RequestAgain(QRNDoc& doc, CChart& chart);
+    // The box that no server answers, unless the message's outage was told or
+    // such a box is open.
+    void TellNoAnswer(const Message& message);
 
     MessageTarget& m_target;
     Hooks m_hooks;
     std::vector<UINT> m_installed;
     bool m_logoffExpected = false;
+    bool m_noAnswerBoxOpen = false;
 };

@@ -174,6 +174,53 @@ TEST_F(ResponseDispatchTest, ErrorsReachTheMainWindowWithChartIdAndCode)
     }
 }
 
+// The requests no server answered in time reach the main window for their
+// charts; only the first of an outage is to be told, until a history comes
+// whole again. Other errors are always told.
+TEST_F(ResponseDispatchTest, OnlyTheFirstUnansweredRequestOfAnOutageIsTold)
+{
+    book.AddChart("IBM");
+    book.AddChart("MSFT");
+    const struct {
+        std::int32_t type;
+        const char* symbol;
+        std::int32_t error;  // 0: a whole history answer
+        LPARAM told;
+    } steps[] = {
+        {KDSRequest::DAILYHISTORY, "IBM", KDS_ERROR_NO_ANSWER, 0},
+        {KDSRequest::DAILYHISTORY, "MSFT", KDS_ERROR_NO_ANSWER, kNoAnswerToldBefore},
+        {KDSRequest::INTRAHISTORY, "IBM", KDS_ERROR_NO_ANSWER, kNoAnswerToldBefore},
+        {KDSRequest::SYMBOLSPEC, "MSFT", KDS_ERROR_NO_ANSWER, kNoAnswerToldBefore},
+        {KDSRequest::DAILYHISTORY, "IBM", 404, 0},
+        {KDSRequest::DAILYHISTORY, "MSFT", 0, 0},
+        {KDSRequest::SYMBOLSPEC, "IBM", KDS_ERROR_NO_ANSWER, 0},
+        {KDSRequest::INTRAHISTORY, "MSFT", KDS_ERROR_NO_ANSWER, kNoAnswerToldBefore},
+    };
+    std::vector<LPARAM> expected;
+    for (const auto& step : steps) {
+        if (step.error == 0) {
+            for (const KDSResponse& r : KDSResponse::MakeHistoryAnswer(step.type, step.symbol, {Bar(2026, 3, 2)}))
+                dispatcher->Handle(r, book);
+            continue;
+        }
+        KDSResponse r;
+        r.SetType(step.type);
+        r.SetError(step.error);
+        r.SetSymbol(step.symbol);
+        dispatcher->Handle(r, book);
+        expected.push_back(step.told);
+    }
+    std::vector<LPARAM> told;
+    PumpUntil([&] {
+        told.clear();
+        for (const Posted& p : book.posted)
+            if (p.id == RWM_DAILY_HIST_ERROR_MSG || p.id == RWM_INTRA_HIST_ERROR_MSG || p.id == RWM_SYMBOL_ERROR)
+                told.push_back(p.lParam);
+        return told.size() == expected.size();
+    });
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(ResponseDispatchTest, DetailsWithoutStartDayAreNotFoundAndNewerVersionsClearBars)
 {
     auto chart = book.AddChart("IBM");

@@ -8,6 +8,7 @@
 #include "platform/core/Archive.h"
 #include "shell/BookFile.h"
 #include "shell/QRN.h"
+#include "shell/QRNDoc.h"
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,31 @@ std::optional<std::vector<T>> EachChartInBook(const std::string& path, const std
     }
     SetDataFolderOverride("");
     return taken;
+}
+
+// A stocks book of charts of these symbols, written as the program writes
+// books; false when it cannot be written. The program's data folder is
+// `scratch` meanwhile.
+inline bool WriteStocksBook(const std::string& path, const std::vector<std::string>& symbols,
+                            const std::string& scratch)
+{
+    SetDataFolderOverride(scratch);
+    bool written = false;
+    {
+        QRNApp app;
+        QRNDoc book;
+        QRNDoc::SetActiveDocument(&book);
+        for (const std::string& symbol : symbols) {
+            auto chart = std::make_shared<CChart>();
+            chart->SetSymbol(symbol);
+            book.AddChart(chart);
+            book.AddChartToGrid(chart->GetChartId());
+        }
+        written = book.GetCharts().size() == symbols.size() && book.SaveBook(path);
+        QRNDoc::SetActiveDocument(nullptr);
+    }
+    SetDataFolderOverride("");
+    return written;
 }
 
 } // namespace qrn::test

@@ -41,28 +41,6 @@ std::optional<std::vector<std::string>> SymbolsInBook(const std::string& path, c
     return EachChartInBook<std::string>(path, scratch, [](const CChart& chart) { return chart.GetSymbolCopy(); });
 }
 
-// A stocks book of these charts, written as the program writes books.
-bool WriteBook(const std::string& path, const std::vector<std::string>& symbols, const std::string& scratch)
-{
-    SetDataFolderOverride(scratch);
-    bool written = false;
-    {
-        QRNApp app;
-        QRNDoc book;
-        QRNDoc::SetActiveDocument(&book);
-        for (const std::string& symbol : symbols) {
-            auto chart = std::make_shared<CChart>();
-            chart->SetSymbol(symbol);
-            book.AddChart(chart);
-            book.AddChartToGrid(chart->GetChartId());
-        }
-        written = book.GetCharts().size() == symbols.size() && book.SaveBook(path);
-        QRNDoc::SetActiveDocument(nullptr);
-    }
-    SetDataFolderOverride("");
-    return written;
-}
-
 std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -181,7 +159,7 @@ TEST_P(WebServiceOutageWholeTest, TheSampleBookKeepsItsChartsAndFillsWhenTheServ
 TEST_P(WebServiceOutageWholeTest, ASavedBookKeepsItsChartsAndStaysTheSameOnDisk)
 {
     const std::string book = dir.File("three.QRNKV");
-    ASSERT_TRUE(WriteBook(book, {"IBM", "MSFT", "GOOG"}, scratch));
+    ASSERT_TRUE(WriteStocksBook(book, {"IBM", "MSFT", "GOOG"}, scratch));
     const std::string before = FileBytes(book);
     ASSERT_EQ(SymbolsInBook(book, scratch), (std::vector<std::string>{"IBM", "MSFT", "GOOG"}));
 

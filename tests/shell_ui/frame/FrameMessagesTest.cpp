@@ -17,7 +17,10 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -207,33 +210,103 @@ TEST_F(FrameMessagesTest, NoServerAnsweringKeepsTheChartAndSaysSo)
 }
 
 // History that came in no time from any server: with or without bars the
-// chart stays, stops waiting and says so; its request is asked again.
+// chart stays and stops waiting; its request is asked again. The first of an
+// outage says that the service cannot be reached; one its client marks as
+// told before shows no box, and the chart does the same.
 TEST_F(FrameMessagesTest, HistoryNotAnsweredInTimeKeepsTheChartAndStopsItsWait)
 {
     const struct {
         int dailyBars;
         int intradayBars;
         UINT message;
-        const char* caption;
+        LPARAM told;
+        std::size_t boxes;
     } cases[] = {
-        {0, 0, RWM_DAILY_HIST_ERROR_MSG, "Symbol [ AAA ] daily try later"},
-        {3, 0, RWM_DAILY_HIST_ERROR_MSG, "Symbol [ AAA ] daily try later"},
-        {2, 3, RWM_INTRA_HIST_ERROR_MSG, "Symbol [ AAA ] intraday try later"},
+        {0, 0, RWM_DAILY_HIST_ERROR_MSG, 0, 1},
+        {3, 0, RWM_DAILY_HIST_ERROR_MSG, 0, 1},
+        {2, 3, RWM_INTRA_HIST_ERROR_MSG, 0, 1},
+        {0, 0, RWM_DAILY_HIST_ERROR_MSG, kNoAnswerToldBefore, 0},
+        {2, 3, RWM_INTRA_HIST_ERROR_MSG, kNoAnswerToldBefore, 0},
     };
+    int row = 0;
     for (const auto& c : cases) {
+        ++row;
         const auto chart = AddChart("AAA", c.dailyBars, c.intradayBars);
         ScriptedMessageBox boxes;
         ScopedService installed(static_cast<IMessageBox&>(boxes));
-        boxes.Answer(IDOK);
-        Message m = Msg(c.message, ChartErrorParam(chart->GetChartId(), kChartErrorNoAnswer));
+        if (c.boxes > 0)
+            boxes.Answer(IDOK);
+        Message m = Msg(c.message, ChartErrorParam(chart->GetChartId(), kChartErrorNoAnswer), c.told);
         target->Dispatch(m);
         Drain();
-        ASSERT_EQ(boxes.ShownCount(), 1u) << c.caption;
-        EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
-        EXPECT_EQ(doc->GetChart(chart->GetChartId()), chart) << c.caption;
+        ASSERT_EQ(boxes.ShownCount(), c.boxes) << "row " << row;
+        if (c.boxes > 0)
+            EXPECT_EQ(boxes.Shown()[0].caption, "Service Unreachable") << "row " << row;
+        EXPECT_EQ(doc->GetChart(chart->GetChartId()), chart) << "row " << row;
         EXPECT_TRUE(c.message == RWM_DAILY_HIST_ERROR_MSG ? chart->IsDataLoaded() : chart->IsIntradayLoaded())
-            << c.caption << ": no longer waiting";
+            << "row " << row << ": no longer waiting";
     }
+}
+
+// A box that handles messages while it is open, as a modal box's own event
+// loop does: each message the test gave it arrives while it is open.
+class BoxThatHandlesMessages : public IMessageBox {
+public:
+    BoxThatHandlesMessages(MessageTarget& target, std::vector<Message> meanwhile)
+        : m_target(target), m_meanwhile(std::move(meanwhile))
+    {
+    }
+    int Show(const MessageBoxRequest& request) override
+    {
+        captions.push_back(request.caption);
+        ++m_open;
+        mostOpen = std::max(mostOpen, m_open);
+        std::vector<Message> now;
+        now.swap(m_meanwhile);
+        for (Message& m : now)
+            m_target.Dispatch(m);
+        --m_open;
+        return IDOK;
+    }
+    std::vector<std::string> captions;
+    int mostOpen = 0;
+
+private:
+    MessageTarget& m_target;
+    std::vector<Message> m_meanwhile;
+    int m_open = 0;
+};
+
+// Six charts' requests unanswered at once, from either road: one box, never
+// one box over another; every chart stays and stops waiting. Once it is
+// closed, the next outage is told again.
+TEST_F(FrameMessagesTest, UnansweredRequestsOfManyChartsShowOneBoxAtATime)
+{
+    std::vector<std::shared_ptr<CChart>> charts;
+    for (const char* symbol : {"AAA", "BBB", "CCC", "DDD", "EEE", "FFF"})
+        charts.push_back(AddChart(symbol, 2, 2));
+    const UINT kinds[] = {RWM_DAILY_HIST_ERROR_MSG, RWM_INTRA_HIST_ERROR_MSG, RWM_SYMBOL_ERROR};
+    std::vector<Message> meanwhile;
+    for (std::size_t i = 1; i < charts.size(); ++i)
+        meanwhile.push_back(Msg(kinds[i % 3], ChartErrorParam(charts[i]->GetChartId(), kChartErrorNoAnswer)));
+    BoxThatHandlesMessages boxes(*target, meanwhile);
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    Message first = Msg(RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(charts[0]->GetChartId(), kChartErrorNoAnswer));
+    target->Dispatch(first);
+    Drain();
+    EXPECT_EQ(boxes.mostOpen, 1);
+    EXPECT_EQ(boxes.captions, std::vector<std::string>{"Service Unreachable"});
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        EXPECT_EQ(doc->GetChart(charts[i]->GetChartId()), charts[i]) << i;
+        if (i % 3 == 0)
+            EXPECT_TRUE(charts[i]->IsDataLoaded()) << i;
+        if (i % 3 == 1)
+            EXPECT_TRUE(charts[i]->IsIntradayLoaded()) << i;
+    }
+
+    Message later = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(charts[0]->GetChartId(), kChartErrorNoAnswer));
+    target->Dispatch(later);
+    EXPECT_EQ(boxes.captions.size(), 2u) << "the box closed: a new outage is told";
 }
 
 TEST_F(FrameMessagesTest, AWholeChartIdTravelsInTheRecord)
