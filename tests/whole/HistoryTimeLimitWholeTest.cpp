@@ -1,10 +1,10 @@
 // A data server that answers the logon and the keep-alive but holds every
 // history request: the sample book's charts do not wait for ever. Within the
 // answer time limit (shortened through the environment, QRN_KDS_ANSWER_MS)
-// each chart says that its history has not come, leaves "Retrieving
-// requested data", and its history is asked for again; once the server
-// answers, the charts fill. Stocks come from the data server (Control held
-// at the logon).
+// each chart leaves "Retrieving requested data" and its history is asked for
+// again, and the user is told that the service cannot be reached; once the
+// server answers, the charts fill. Stocks come from the data server
+// (Control held at the logon).
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-constexpr const char* kNotInTime = "^Symbol \\[ [A-Z]+ \\] daily try later$";
+constexpr const char* kNotInTime = "^Service Unreachable$";
 
 class HistoryTimeLimitWholeTest : public ::testing::Test {
 protected:
@@ -61,7 +61,7 @@ TEST_F(HistoryTimeLimitWholeTest, AHeldHistoryIsToldWithinTheLimitAndFillsTheCha
     ASSERT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
     const QRect charts = Charts(program->WindowGeometry(frame));
 
-    // Each chart says so within the limit, and its history is asked again.
+    // The user is told within the limit, and each history is asked again.
     ASSERT_FALSE(program->WaitForWindow(kNotInTime, 60s).isEmpty())
         << "no word that the history has not come\n"
         << Log().right(3000).toStdString();
