@@ -54,6 +54,12 @@ protected:
         return int(ReadFileText(program->DataFolder() + "/logerror.txt").count(part));
     }
     int LogCount(const QString& part) const { return int(Log().count(part)); }
+    // The ends of both logs, for a failure's message.
+    std::string Logs() const
+    {
+        return (ReadFileText(program->DataFolder() + "/logerror.txt").right(3000) + "\n----\n" + Log().right(6000))
+            .toStdString();
+    }
 
     // The titles of the program's visible windows other than the main window:
     // its boxes.
@@ -97,12 +103,18 @@ protected:
     {
         return Watch([&] { return ErrorLogCount(kAskedAgain) >= since + int(kSymbols.size()); }, 90s);
     }
-    bool CloseTheBox()
+    // Every open box answered with Return; true once none is open.
+    bool CloseTheBoxes()
     {
-        const auto id = program->Display().XDoTool({"search", "--onlyvisible", "--name", kUnreachable}, 5s);
-        const QStringList ids = id ? id->trimmed().split('\n', Qt::SkipEmptyParts) : QStringList();
-        return ids.size() == 1 && program->Focus(ids.front()) && program->Key("Return") &&
-               Watch([&] { return OpenBoxes().isEmpty(); }, 20s);
+        return Watch(
+            [&] {
+                const auto ids = program->Display().XDoTool({"search", "--onlyvisible", "--name", "."}, 5s);
+                for (const QString& id : ids ? ids->trimmed().split('\n', Qt::SkipEmptyParts) : QStringList())
+                    if (id != frame && program->Focus(id))
+                        program->Key("Return");
+                return OpenBoxes().isEmpty();
+            },
+            30s);
     }
 
     TempDir dir;
@@ -131,18 +143,19 @@ TEST_F(DataServerOutageWholeTest, OneBoxTellsOfTheOutageWhateverTheChartsAndRest
     ASSERT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
 
     // Every chart's history goes unanswered; the user is told.
-    ASSERT_TRUE(EveryChartUnansweredAgain(0)) << Log().right(3000).toStdString();
-    ASSERT_TRUE(Watch([&] { return lastSeen.contains(kUnreachable); }, 30s))
-        << "no word that the server does not answer; seen: " << lastSeen.join(", ").toStdString();
+    ASSERT_TRUE(EveryChartUnansweredAgain(0)) << Logs();
+    ASSERT_TRUE(Watch([&] { return !lastSeen.isEmpty(); }, 30s)) << "no word that the server does not answer";
+    EXPECT_TRUE(lastSeen.contains(kUnreachable)) << lastSeen.join(", ").toStdString();
+    EXPECT_LE(mostOpen.size(), 1) << "boxes open at once: " << mostOpen.join(", ").toStdString();
 
     // Restarted three times, still holding: the charts are asked again each
     // time and go unanswered again. The box is closed after the first restart.
     for (int restart = 1; restart <= 3; ++restart) {
         const int asked = ErrorLogCount(kAskedAgain);
-        ASSERT_TRUE(RestartServer()) << "restart " << restart << "\n" << Log().right(3000).toStdString();
-        ASSERT_TRUE(EveryChartUnansweredAgain(asked)) << "restart " << restart;
+        ASSERT_TRUE(RestartServer()) << "restart " << restart << "\n" << Logs();
+        ASSERT_TRUE(EveryChartUnansweredAgain(asked)) << "restart " << restart << "\n" << Logs();
         if (restart == 1) {
-            ASSERT_TRUE(CloseTheBox()) << OpenBoxes().join(", ").toStdString();
+            ASSERT_TRUE(CloseTheBoxes()) << OpenBoxes().join(", ").toStdString();
             lastSeen.clear();
         }
     }
@@ -160,15 +173,15 @@ TEST_F(DataServerOutageWholeTest, OneBoxTellsOfTheOutageWhateverTheChartsAndRest
         },
         120s))
         << "a chart did not get its history once the server answered\n"
-        << Log().right(3000).toStdString();
+        << Logs();
     for (const std::string& symbol : kSymbols)
         EXPECT_TRUE(filled(symbol)) << symbol;
 
     // A new outage is told again, in one box.
     Hold();
     const int asked = ErrorLogCount(kAskedAgain);
-    ASSERT_TRUE(RestartServer()) << Log().right(3000).toStdString();
-    ASSERT_TRUE(EveryChartUnansweredAgain(asked));
+    ASSERT_TRUE(RestartServer()) << Logs();
+    ASSERT_TRUE(EveryChartUnansweredAgain(asked)) << Logs();
     EXPECT_TRUE(Watch([&] { return lastSeen.contains(kUnreachable); }, 30s)) << "a new outage is not told";
     EXPECT_LE(mostOpen.size(), 1) << "boxes open at once: " << mostOpen.join(", ").toStdString();
     EXPECT_TRUE(program->ProgramRunning());

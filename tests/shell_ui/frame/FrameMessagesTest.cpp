@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -240,8 +241,9 @@ TEST_F(FrameMessagesTest, HistoryNotAnsweredInTimeKeepsTheChartAndStopsItsWait)
         target->Dispatch(m);
         Drain();
         ASSERT_EQ(boxes.ShownCount(), c.boxes) << "row " << row;
-        if (c.boxes > 0)
+        if (c.boxes > 0) {
             EXPECT_EQ(boxes.Shown()[0].caption, "Service Unreachable") << "row " << row;
+        }
         EXPECT_EQ(doc->GetChart(chart->GetChartId()), chart) << "row " << row;
         EXPECT_TRUE(c.message == RWM_DAILY_HIST_ERROR_MSG ? chart->IsDataLoaded() : chart->IsIntradayLoaded())
             << "row " << row << ": no longer waiting";
@@ -252,7 +254,8 @@ TEST_F(FrameMessagesTest, HistoryNotAnsweredInTimeKeepsTheChartAndStopsItsWait)
 // loop does: each message the test gave it arrives while it is open.
 class BoxThatHandlesMessages : public IMessageBox {
 public:
-    BoxThatHandlesMessages(MessageTarget& target, std::vector<Message> meanwhile)
+    using Posted = std::pair<UINT, WPARAM>;
+    BoxThatHandlesMessages(MessageTarget& target, std::vector<Posted> meanwhile)
         : m_target(target), m_meanwhile(std::move(meanwhile))
     {
     }
@@ -261,10 +264,12 @@ public:
         captions.push_back(request.caption);
         ++m_open;
         mostOpen = std::max(mostOpen, m_open);
-        std::vector<Message> now;
+        std::vector<Posted> now;
         now.swap(m_meanwhile);
-        for (Message& m : now)
+        for (const auto& [id, wParam] : now) {
+            Message m{id, wParam, 0, {}};
             m_target.Dispatch(m);
+        }
         --m_open;
         return IDOK;
     }
@@ -273,7 +278,7 @@ public:
 
 private:
     MessageTarget& m_target;
-    std::vector<Message> m_meanwhile;
+    std::vector<Posted> m_meanwhile;
     int m_open = 0;
 };
 
@@ -286,9 +291,9 @@ TEST_F(FrameMessagesTest, UnansweredRequestsOfManyChartsShowOneBoxAtATime)
     for (const char* symbol : {"AAA", "BBB", "CCC", "DDD", "EEE", "FFF"})
         charts.push_back(AddChart(symbol, 2, 2));
     const UINT kinds[] = {RWM_DAILY_HIST_ERROR_MSG, RWM_INTRA_HIST_ERROR_MSG, RWM_SYMBOL_ERROR};
-    std::vector<Message> meanwhile;
+    std::vector<BoxThatHandlesMessages::Posted> meanwhile;
     for (std::size_t i = 1; i < charts.size(); ++i)
-        meanwhile.push_back(Msg(kinds[i % 3], ChartErrorParam(charts[i]->GetChartId(), kChartErrorNoAnswer)));
+        meanwhile.emplace_back(kinds[i % 3], ChartErrorParam(charts[i]->GetChartId(), kChartErrorNoAnswer));
     BoxThatHandlesMessages boxes(*target, meanwhile);
     ScopedService installed(static_cast<IMessageBox&>(boxes));
     Message first = Msg(RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(charts[0]->GetChartId(), kChartErrorNoAnswer));
@@ -298,10 +303,11 @@ TEST_F(FrameMessagesTest, UnansweredRequestsOfManyChartsShowOneBoxAtATime)
     EXPECT_EQ(boxes.captions, std::vector<std::string>{"Service Unreachable"});
     for (std::size_t i = 0; i < charts.size(); ++i) {
         EXPECT_EQ(doc->GetChart(charts[i]->GetChartId()), charts[i]) << i;
-        if (i % 3 == 0)
+        if (i % 3 == 0) {
             EXPECT_TRUE(charts[i]->IsDataLoaded()) << i;
-        if (i % 3 == 1)
+        } else if (i % 3 == 1) {
             EXPECT_TRUE(charts[i]->IsIntradayLoaded()) << i;
+        }
     }
 
     Message later = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(charts[0]->GetChartId(), kChartErrorNoAnswer));
