@@ -91,23 +91,25 @@ QImage ButtonStrip(bool vertical)
     return image;
 }
 
+// A frame round three rising bars, see-through: the key colour outside the
+// frame and inside it shows the ruler background behind the mark.
 QImage ProductMark()
 {
+    const QColor key(GetRValue(kMarkKeyColor), GetGValue(kMarkKeyColor), GetBValue(kMarkKeyColor));
+    const QColor ink(40, 110, 210);
     QImage image(47, 22, QImage::Format_RGB32);
-    image.fill(QColor(255, 0, 255));
+    image.fill(key);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 64, 160));
-    p.drawRect(2, 3, 43, 16);
-    p.setBrush(QColor(255, 255, 255));
-    // Three rising bars: the mark of the program.
-    p.drawRect(8, 12, 5, 5);
-    p.drawRect(20, 9, 5, 8);
-    p.drawRect(32, 6, 5, 11);
-    // A key-coloured hole the flood fill must not reach.
-    p.setBrush(QColor(255, 0, 255));
-    p.drawRect(34, 8, 1, 1);
+    p.setBrush(ink);
+    p.drawRect(2, 2, 43, 18);
+    p.setBrush(key);
+    p.drawRect(4, 4, 39, 14);
+    p.setBrush(ink);
+    p.drawRect(9, 12, 7, 4);
+    p.drawRect(20, 9, 7, 7);
+    p.drawRect(31, 6, 7, 10);
     return image;
 }
 

@@ -14,7 +14,8 @@ constexpr UINT IDB_RESTORE = 1230;
 // Axis-button strips, 80 x 10: frames plus, minus, up or left, down or right.
 constexpr UINT IDB_TIME_AXIS_BUTTONS = 1416;
 constexpr UINT IDB_PRICE_AXIS_BUTTONS = 1417;
-// The product mark, 47 x 22, on a magenta key.
+// The product mark, 47 x 22: a frame round three bars on a magenta key,
+// which also fills the frame.
 constexpr UINT IDB_PRODUCT_MARK = 1414;
 constexpr COLORREF kMarkKeyColor = RGB(255, 0, 255);
 

@@ -43,6 +43,16 @@ void DrawTab(CDC& dc, const TabShape& shape, CBrush& brush, CPen& outline, const
     dc.DrawText(label, shape.label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
+// Every pixel of the key colour, also one the mark encloses, becomes the
+// background, so no key colour is ever shown.
+void ClearKeyColour(CDC& picture, CSize size, COLORREF key, COLORREF background)
+{
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (picture.GetPixel(x, y) == key)
+                picture.SetPixel(x, y, background);
+}
+
 } // namespace
 
 int TimeFrameTabs::Pitch(int dpi)
@@ -139,11 +149,8 @@ void DrawLogoBadge(PaintContext& context)
     if (!mark.LoadBitmap(IDB_PRODUCT_MARK))
         return;
     CBitmap* old = memory.SelectObject(&mark);
-    CBrush background(prefs.COLOR_RULER_BG);
-    CBrush* oldBrush = memory.SelectObject(&background);
-    memory.ExtFloodFill(0, 0, kMarkKeyColor, FLOODFILLSURFACE);
-    memory.SelectObject(oldBrush);
     const CSize size = mark.GetSize();
+    ClearKeyColour(memory, size, kMarkKeyColor, prefs.COLOR_RULER_BG);
     dc.SetStretchBltMode(COLORONCOLOR);
     dc.StretchBlt(corner.left, corner.top, corner.Width(), corner.Height(), &memory, 0, 0, size.cx, size.cy, SRCCOPY);
     memory.SelectObject(old);

@@ -6,6 +6,7 @@ the same on every run:
 
   1441.gif  the logon dialog's progress strip: 298 x 31, 55 frames of 70 ms
   1438.gif  the symbol lookup's search animation: 126 x 120, 10 frames of 300 ms
+            (both on a transparent background: the dialog shows through)
   1440.wav  the corner box's sound: a short two-tone chime
 
 Run it from the repository's top folder:  python3 scripts/make-media.py
@@ -80,7 +81,8 @@ def sub_blocks(data):
 
 
 def write_gif(path, width, height, palette, frames, delay_cs):
-    """frames: lists of palette indices, width * height each; every frame
+    """frames: lists of palette indices, width * height each; index 0 is
+    transparent, so the animation lies on whatever is behind it; every frame
     restores the background after it is shown (disposal 2); loops for ever."""
     assert len(palette) <= 256
     bits = max(1, (len(palette) - 1).bit_length())
@@ -93,7 +95,8 @@ def write_gif(path, width, height, palette, frames, delay_cs):
     out += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"
     min_code_size = max(2, bits)
     for pixels in frames:
-        out += b"\x21\xF9\x04" + bytes([2 << 2]) + struct.pack("<H", delay_cs) + b"\x00\x00"
+        packed = 2 << 2 | 1  # disposal 2, transparent index given
+        out += b"\x21\xF9\x04" + bytes([packed]) + struct.pack("<H", delay_cs) + bytes([CLEAR]) + b"\x00"
         out += b"\x2C" + struct.pack("<HHHHB", 0, 0, width, height, 0)
         out.append(min_code_size)
         out += sub_blocks(lzw_encode(pixels, min_code_size))
@@ -104,7 +107,8 @@ def write_gif(path, width, height, palette, frames, delay_cs):
 
 # ---- the logon strip -----------------------------------------------------------------
 
-FACE = (212, 208, 200)  # the dialog's button face behind the pictures
+CLEAR = 0  # the palette index of the transparent background
+FACE = (212, 208, 200)  # the colour the lookup's spots fade into (and index 0's, never shown)
 
 
 def mix(a, b, t):
@@ -131,7 +135,7 @@ def logon_strip():
                 index = (x - 4) // (cell + gap)
                 inside = top <= y <= bottom and 0 <= x - 4 - index * (cell + gap) < cell and 0 <= index < cells
                 if not inside:
-                    pixels.append(0)
+                    pixels.append(CLEAR)
                     continue
                 glow = max(0.0, 1.0 - abs(index - head) / 4.0)
                 pixels.append(2 + int(round(glow * 13)))
@@ -152,7 +156,7 @@ def lookup_spinner():
         pixels = []
         for y in range(height):
             for x in range(width):
-                colour = 0
+                colour = CLEAR
                 for spot in range(count):
                     angle = 2 * math.pi * spot / count - math.pi / 2
                     sx, sy = cx + ring * math.cos(angle), cy + ring * math.sin(angle)

@@ -156,6 +156,23 @@ TEST(ProgramResources, TheAnimationsLoopTheirFramesAtTheirSizes)
     }
 }
 
+// The animations have a transparent background: in every frame the corners
+// are see-through, so a dialog shows its own background round them.
+TEST(ProgramResources, TheAnimationsLieOnATransparentBackground)
+{
+    for (const UINT id : {1441u, 1438u}) {
+        CPictureEx picture;
+        ASSERT_TRUE(picture.LoadFromResource(id, "ANIMATED-GIF")) << id;
+        ASSERT_GT(picture.GetFrameCount(), 0) << id;
+        for (std::size_t n = 0; n < picture.Frames().size(); ++n) {
+            const QImage& frame = picture.Frames()[n].picture;
+            for (const QPoint corner : {QPoint(0, 0), QPoint(frame.width() - 1, frame.height() - 1)})
+                EXPECT_EQ(qAlpha(frame.pixel(corner)), 0) << id << " frame " << n << " at " << corner.x() << ","
+                                                          << corner.y();
+        }
+    }
+}
+
 TEST(ProgramResources, TheCornerSoundIsAShortPcmWave)
 {
     LoadProgramResources();

@@ -162,6 +162,32 @@ TEST_F(LogonDialogTest, CancelDuringAnAttemptClosesAtOnceAndALaterAnswerPostsNot
     EXPECT_EQ(Setting("USERNAME"), "");
 }
 
+// The banner's left part carries the program's name, QRN KV, in white beside
+// the mark: each of its five letters is found in its column, with the gap
+// between the two words left empty.
+TEST_F(LogonDialogTest, TheBannerNamesTheProgram)
+{
+    auto d = Dialog();
+    ASSERT_NE(d->Banner(), nullptr);
+    const QImage banner = d->Banner()->pixmap().toImage();
+    ASSERT_EQ(banner.size(), QSize(532, 114));
+    auto whiteIn = [&](int left, int right) {
+        int count = 0;
+        for (int y = 36; y < 90; ++y)
+            for (int x = left; x < right; ++x)
+                count += (banner.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
+        return count;
+    };
+    struct Letter {
+        const char* name;
+        int left, right;
+    } letters[] = {{"Q", 76, 112}, {"R", 119, 153}, {"N", 158, 191}, {"K", 212, 248}, {"V", 250, 287}};
+    for (const Letter& l : letters)
+        EXPECT_GT(whiteIn(l.left, l.right), 150) << l.name;
+    EXPECT_EQ(whiteIn(194, 210), 0) << "the gap between QRN and KV";
+    EXPECT_GT(whiteIn(24, 60), 150) << "the mark of three bars";
+}
+
 TEST_F(LogonDialogTest, TheBannerShowsAndTheStripPlaysOnlyWhileAnOnlineAttemptRuns)
 {
     standin::KdsScript script;

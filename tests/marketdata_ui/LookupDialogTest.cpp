@@ -4,6 +4,8 @@
 #include "marketdata/KDSResponse.h"
 #include "marketdata/YQClient.h"
 #include "marketdata_ui/DLG_Lookup_Keyword.h"
+#include "platform/framework/Services.h"
+#include "platform/widgets/QtDisplayMetrics.h"
 #include "tests/marketdata/ClientTestSupport.h"
 
 #include <QLineEdit>
@@ -75,6 +77,8 @@ TEST(LookupDialogTest, DataServerAnswersShowWithTheirLastRecord)
 
 TEST(LookupDialogTest, TheAnimationPlaysInPlaceOfTheListWhileASearchRuns)
 {
+    QtDisplayMetrics screen;  // the system colours of the program's own windows
+    ScopedService<IDisplayMetrics> colours(screen);
     DLG_Lookup_Keyword dialog(true, [](const std::string&) { return true; });
     dialog.show();
     CPictureEx* animation = dialog.Animation();
@@ -89,6 +93,10 @@ TEST(LookupDialogTest, TheAnimationPlaysInPlaceOfTheListWhileASearchRuns)
     EXPECT_TRUE(animation->isVisible());
     EXPECT_TRUE(animation->IsPlaying());
     EXPECT_FALSE(dialog.List()->isVisible());
+    // It lies on the dialog's own background, with no box of another colour.
+    const QImage shown = dialog.grab().toImage();
+    const QPoint corner = animation->mapTo(&dialog, QPoint(1, 1));
+    EXPECT_EQ(QColor(shown.pixel(corner)), dialog.palette().color(QPalette::Window));
 
     PostMessage(dialog.Handle(), RWM_KDS_RESPOND_SYMBOLLOOKUP, 0, 0,
                 MessagePayload::Make<KDSResponse>(Answer({"ABC ALPHA BETA CORP (T)"}, false)));

@@ -195,14 +195,32 @@ TEST_F(TimeAxisTest, ProductMarkOnlyOnceLoaded)
     PaintSurface surface(800, 600);
     Paint(*chart, surface);
     const CRect corner = chart->GetArea(14);
-    // The key colour round the mark becomes the ruler background; only the key-coloured
-    // dot enclosed by the mark (stretched) stays.
-    EXPECT_LE(surface.CountPixels(corner, RGB(255, 0, 255)), 4);
     EXPECT_GT(surface.CountPixels(corner, RGB(250, 250, 240)), 0);
     chart->SetDataLoaded(false);
     PaintSurface waiting(800, 600, RGB(1, 1, 1));
     Paint(*chart, waiting);
     EXPECT_EQ(waiting.CountPixels(corner, RGB(250, 250, 240)), 0);
+}
+
+// Every key-coloured pixel of the mark, round it and inside its frame, shows
+// the ruler background: the badge holds no key colour on any background.
+TEST_F(TimeAxisTest, ProductMarkShowsNoKeyColour)
+{
+    constexpr COLORREF kKey = RGB(255, 0, 255);
+    for (const COLORREF ruler : {RGB(51, 51, 51), RGB(250, 250, 240), RGB(0, 0, 0)}) {
+        SCOPED_TRACE(testing::Message() << "ruler background " << std::hex << ruler);
+        auto chart = AddDailyChart(SyntheticDailyBars(100), 5);
+        chart->MutablePrefs().COLOR_RULER_BG = ruler;
+        PaintSurface surface(800, 600, RGB(1, 2, 3));
+        Paint(*chart, surface);
+        const CRect corner = chart->GetArea(14);
+        ASSERT_GT(corner.Width(), 0);
+        EXPECT_EQ(surface.CountPixels(corner, kKey), 0);
+        // Inside the frame, between the first two bars (picture column 18, row 7 of 47 x 22).
+        const int x = corner.left + (2 * 18 + 1) * corner.Width() / (2 * 47);
+        const int y = corner.top + (2 * 7 + 1) * corner.Height() / (2 * 22);
+        EXPECT_EQ(surface.Pixel(x, y), ruler);
+    }
 }
 
 namespace {

@@ -7,6 +7,9 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 using namespace qrn::test;
@@ -16,6 +19,38 @@ constexpr const char* kLogonTitle = "^Ostrel Kalvenor (Stocks|Forex)$";
 // The banner's candles and the strip's brightest cells.
 const QRgb kBannerCandle = qRgb(0x7f, 0xb2, 0xf0);
 const QRgb kStripHead = qRgb(0x7f, 0xb2, 0xf0);
+// The strip's outline, drawn 7 pixels below the top of its picture.
+const QRgb kStripOutline = qRgb(90, 90, 90);
+constexpr int kAboveOutline = 7;
+
+// The colour most pixels of `rect` have: a dialog's own background.
+QRgb MostCommonColour(const QImage& image, const QRect& rect)
+{
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// From a point in the strip's brightest cell up to its outline, then the
+// rows of the picture above the outline and the gap below it: each pixel
+// whose colour is not `background` is counted (-1: no outline found).
+int StripPixelsOffTheBackground(const QImage& shot, QPoint head, QRgb background)
+{
+    int outline = head.y();
+    while (outline > head.y() - 20 && (shot.pixel(head.x(), outline) & 0xFFFFFF) != (kStripOutline & 0xFFFFFF))
+        --outline;
+    if (outline == head.y() - 20)
+        return -1;
+    int off = 0;
+    for (int y = outline - kAboveOutline; y < outline; ++y)
+        off += (shot.pixel(head.x(), y) & 0xFFFFFF) != background ? 1 : 0;
+    off += (shot.pixel(head.x(), outline + 1) & 0xFFFFFF) != background ? 1 : 0;
+    return off;
+}
 
 TEST(LogonPicturesWholeTest, TheBannerShowsAndTheStripMovesOnlyWhileTheAttemptRuns)
 {
@@ -42,6 +77,9 @@ TEST(LogonPicturesWholeTest, TheBannerShowsAndTheStripMovesOnlyWhileTheAttemptRu
     const bool stripShown = !running.isNull() && MiddleOfColour(running, lower, kStripHead, 20).has_value();
     EXPECT_TRUE(stripShown) << "no strip while the attempt runs";
     if (stripShown) {
+        // The strip lies on the dialog's own background: no box of another colour round it.
+        const QPoint head = *MiddleOfColour(running, lower, kStripHead, 20);
+        EXPECT_EQ(StripPixelsOffTheBackground(running, head, MostCommonColour(opened, lower)), 0);
         QThread::msleep(300);
         EXPECT_GT(CountChangedPixels(running, program.Display().Screenshot(), lower), 20) << "the strip stands still";
     }
