@@ -784,6 +784,9 @@ private:
     bool ConfirmTimeFrameChange(int code);
     bool SwitchToIntraday(int previous);
     void RecomputePixelsPerPrice();
+    enum class PriceMove { Fall, Rise };
+    void ScalePriceRange(double ratio, PriceMove move);
+    bool HasDisplayedBarBy(const COleDateTime& time) const;
     // Tells the account of the splits in force at the play-to date.
     void TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo);
 
