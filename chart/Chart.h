@@ -120,7 +120,9 @@ public:
     CChart(const CChart&) = delete;
     CChart& operator=(const CChart&) = delete;
 
-    // The chart's section of the book.
+    // The chart's section of the book, in the layout of the book's version.
+    // Storing at a version that cannot be laid out (older than 23, or newer
+    // than the current one) writes nothing and returns false.
     virtual bool Serialize(CArchive& ar, int version);
 
     // Book section
