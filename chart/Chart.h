@@ -120,7 +120,9 @@ public:
     CChart(const CChart&) = delete;
     CChart& operator=(const CChart&) = delete;
 
-    // The chart's section of the book.
+    // The chart's section of the book, in the layout of the book's version.
+    // Storing at a version that cannot be laid out (older than 23, or newer
+    // than the current one) writes nothing and returns false.
     virtual bool Serialize(CArchive& ar, int version);
 
     // Book section
@@ -784,6 +786,9 @@ private:
     bool ConfirmTimeFrameChange(int code);
     bool SwitchToIntraday(int previous);
     void RecomputePixelsPerPrice();
+    enum class PriceMove { Fall, Rise };
+    void ScalePriceRange(double ratio, PriceMove move);
+    bool HasDisplayedBarBy(const COleDateTime& time) const;
     // Tells the account of the splits in force at the play-to date.
     void TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo);
 

@@ -82,7 +82,7 @@ struct StagedSection {
 
 class ChartBookSection {
 public:
-    static void Write(CChart& chart, CArchive& ar, int version);
+    static bool Write(CChart& chart, CArchive& ar, int version);
     static bool Read(CChart& chart, CArchive& ar, int version);
 
 private:
@@ -99,8 +99,14 @@ private:
 
 // ---- Writing -------------------------------------------------------------------
 
-void ChartBookSection::Write(CChart& chart, CArchive& ar, int version)
+// In the layout of the book's version; a version whose look-and-overlay block
+// cannot be laid out is refused before anything is written.
+bool ChartBookSection::Write(CChart& chart, CArchive& ar, int version)
 {
+    if (!ChartPreferences::CanStoreAtVersion(version)) {
+        QRN_LOG_ERROR("A chart section cannot be stored at book version %d.\n", version);
+        return false;
+    }
     const std::string symbol = chart.GetSymbolCopy();
     ar.WriteString("<" + symbol + ">");
     ar << static_cast<std::int32_t>(chart.GetTimeFrame());
@@ -114,6 +120,7 @@ void ChartBookSection::Write(CChart& chart, CArchive& ar, int version)
     if (version > kLastVersionWithoutNotes)
         ar.WriteString(chart.m_notes);
     ar.WriteString("</" + symbol + ">");
+    return true;
 }
 
 // Windows in order, each with its studies in slot order. An instance without a
@@ -294,10 +301,8 @@ void ChartBookSection::ReplaceTools(CChart& chart, StagedSection& staged)
 
 bool CChart::Serialize(CArchive& ar, int version)
 {
-    if (ar.IsStoring()) {
-        ChartBookSection::Write(*this, ar, version);
-        return true;
-    }
+    if (ar.IsStoring())
+        return ChartBookSection::Write(*this, ar, version);
     return ChartBookSection::Read(*this, ar, version);
 }
 

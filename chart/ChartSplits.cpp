@@ -111,29 +111,40 @@ void CChart::CheckSplitAtDate()
     RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
 
     const bool manualScale = !m_prefs.BOOL_CHART_SCALE_AUTO;
-    if (m_dayRecords.FindDate(playTo)) {
-        const SplitRecord record = m_dayRecords.Current();
-        bool barThatDay = false;
-        {
-            CSingleLock bars(&m_barsLock, TRUE);
-            const size_t i = FindDisplayedBarAt(playTo);
-            barThatDay = i < m_bars.size() && DayOf(m_bars[i].GetTimeValue()) == DayOf(playTo.m_dt);
-        }
-        if (barThatDay) {
-            if (manualScale) {
-                m_geometry.topPrice /= record.ratio;
-                m_geometry.bottomPrice /= record.ratio;
-                RecomputePixelsPerPrice();
-            }
-            ReanchorTools(record.ratio);
-            return;
-        }
-    }
-    if (m_dayRecords.FindFirstAtOrAfter(playTo.m_dt) && manualScale) {
+    if (m_dayRecords.FindDate(playTo) && HasDisplayedBarBy(playTo)) {
         const double ratio = m_dayRecords.Current().ratio;
-        m_geometry.topPrice *= ratio;
-        m_geometry.bottomPrice *= ratio;
-        RecomputePixelsPerPrice();
+        if (manualScale)
+            ScalePriceRange(ratio, PriceMove::Fall);
+        ReanchorTools(ratio);
+        return;
+    }
+    // The clock went back before a split: prices stand at their old level again.
+    if (manualScale && m_dayRecords.FindFirstAtOrAfter(static_cast<DATE>(DayOf(playTo.m_dt) + 1))) {
+        const double ratio = m_dayRecords.Current().ratio;
+        ScalePriceRange(ratio, PriceMove::Rise);
         ReanchorTools(ratio);
     }
+}
+
+// Whether the displayed series has a bar standing at the day of the time: the
+// last bar at or before it (a weekly or monthly bar begins days earlier).
+bool CChart::HasDisplayedBarBy(const COleDateTime& time) const
+{
+    CSingleLock bars(&m_barsLock, TRUE);
+    const size_t i = FindDisplayedBarAt(time);
+    return i < m_bars.size() && DayOf(m_bars[i].GetTimeValue()) <= DayOf(time.m_dt);
+}
+
+// A manual price scale following a split: prices fall by its ratio on its
+// day and rise by it again when the clock goes back before it.
+void CChart::ScalePriceRange(double ratio, PriceMove move)
+{
+    if (move == PriceMove::Fall) {
+        m_geometry.topPrice /= ratio;
+        m_geometry.bottomPrice /= ratio;
+    } else {
+        m_geometry.topPrice *= ratio;
+        m_geometry.bottomPrice *= ratio;
+    }
+    RecomputePixelsPerPrice();
 }

@@ -6,6 +6,7 @@
 #include "chart/IndicatorWindow.h"
 #include "chart/ChartHost.h"
 #include "studies/IndSettings.h"
+#include "studies/MacdLines.h"
 #include "tools/DrawingTool.h"
 #include "chart/ChartAreas.h"
 
@@ -14,12 +15,17 @@
 
 namespace {
 
-// The study kind whose value series depends on its mode: series 37 in mode 1,
-// else 38. The instance keeps no mode field yet, so 38 serves.
-constexpr int kModeStudy = 8;
-constexpr unsigned kModeSeriesOther = 38;
 constexpr double kDefaultTop = 5.0;
 constexpr double kDefaultBottom = 1.0;
+
+// The series a tool in the study's window is placed against: the study's own,
+// and for a MACD the line its calculation draws.
+unsigned ToolSeriesOf(const CP_IndSettings& study)
+{
+    if (study.m_studyId == STUDY_MACD)
+        return studies::DrawnMacdLines(study.m_settings.VAL_INDICATOR_CALC_MACD).line;
+    return static_cast<unsigned>(study.m_studyId);
+}
 
 } // namespace
 
@@ -107,9 +113,7 @@ bool ChartToolMapping::GetIndicatorScale(int paneCode, const COleDateTime& refer
         }
         bar = std::min(m_chart.FindDisplayedBarAt(reference), m_chart.m_bars.size() - 1);
     }
-    const unsigned series = study->m_studyId == kModeStudy ? kModeSeriesOther
-                                                           : static_cast<unsigned>(study->m_studyId);
-    const double v = study->GetValue(&m_chart, series, static_cast<int>(bar), -1, -1);
+    const double v = study->GetValue(&m_chart, ToolSeriesOf(*study), static_cast<int>(bar), -1, -1);
     scale.scaleValue = std::isfinite(v) ? v : 0.0;
     return true;
 }

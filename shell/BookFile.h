@@ -17,6 +17,8 @@
 // them through a temporary file renamed over the book.
 #pragma once
 
+#include "studies/ChartPrefsTables.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,7 +31,8 @@ class CChart;
 
 namespace book {
 
-constexpr int kVersion = 40;
+// The book's version is the one its newest chart block carries.
+constexpr int kVersion = chartprefs::kBookVersion;
 constexpr std::size_t kMagicSize = 17;
 constexpr char kMagicPrefix[] = "QRNS_FILE";
 constexpr char kStocksMagic[] = "QRNS_FILE_STOCKS";

@@ -85,10 +85,14 @@ public:
     bool SaveSettings(int section, bool keepShowFlags) const;
 
     // Writes (storing) or reads (loading) the preferences block of a book of
-    // the given version: 2,007 bytes at the current version. A block cut short
+    // the given version, in that version's layout: 2,008 bytes at the current
+    // version. Storing at a version the writer cannot lay out (see
+    // CanStoreAtVersion) writes nothing and returns false. A block cut short
     // returns false and leaves every setting as it was; the archive is then
     // positioned somewhere inside the block and the book cannot be read on.
     virtual bool Serialize(CArchive& archive, int version);
+    // The book versions whose block layout the writer gives: 23 to the current.
+    static bool CanStoreAtVersion(int version);
 
     // ---- Computed overlay series ----------------------------------------------
     // Value of series id (0 to 68) at bar; runs the group's calculator first
@@ -192,6 +196,6 @@ private:
     // The calculators that have joined; false when calc has none yet.
     bool RunBuiltInCalculator(StudyChartSource* chart, OverlayCalc calc, int line);
 
-    void WriteBlock(CArchive& archive) const;
+    void WriteBlock(CArchive& archive, int version) const;
     bool ReadBlock(CArchive& archive, int version);
 };

@@ -1,8 +1,10 @@
 // The preferences block of a book file: the book rows of the chart
 // preferences in their order, raw little-endian images between "<Prefs>" and
-// "</Prefs>", followed by the margins. The writer always writes the current
-// layout (2,007 bytes); the reader skips the rows a book's version did not
-// have and follows the old layouts where they differ.
+// "</Prefs>", followed by the margins. Both sides follow the layout of the
+// book's version: the rows that version had, and the old zig-zag form before
+// version 36. The writer lays out every version from 23 on (2,008 bytes at
+// the current one) and refuses older ones, whose Roduzoviv Avedo period flags
+// were stored in an order that reads back exchanged.
 #include "studies/ChartPreferences.h"
 
 #include "platform/core/Archive.h"
@@ -28,6 +30,9 @@ constexpr int kAdvantageFirstVersion = 16;
 constexpr int kAdvantageSwapLastVersion = 22;
 constexpr int kBorderVersion = 25;
 constexpr int kMarginsVersion = 6;
+// The oldest layout the writer can give: a block of an older version reads
+// back with the Roduzoviv Avedo period flags exchanged.
+constexpr int kOldestStoredVersion = kAdvantageSwapLastVersion + 1;
 
 const SettingField& RowOf(const char* key)
 {
@@ -49,6 +54,27 @@ void ReadOldZigZag(CArchive& archive, ChartPrefsData& data, int version)
     }
 }
 
+void WriteOldZigZag(CArchive& archive, const ChartPrefsData& data, int version)
+{
+    settings::WriteBookRow(archive, &data, RowOf("BOOL_OVERLAY_SHOW_ZZ_RETRACE"));
+    settings::WriteBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_CHANGE"));
+    settings::WriteBookRow(archive, &data, RowOf("LOGPEN_OVERLAY_ZZ"));
+    if (version >= kZigZagBandsVersion) {
+        settings::WriteBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_UPPER"));
+        settings::WriteBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_LOWER"));
+    }
+}
+
+// Whether a row of the current layout belongs to the zig-zag rows that
+// replaced its old form in version 36.
+bool IsInNewZigZag(const SettingField& row)
+{
+    // From its arrow colour up to the Alligator's first period.
+    static const int zigZagFirst = RowOf("COLOR_OVERLAY_ZZ_ARROW").bookOffset;
+    static const int afterZigZag = RowOf("VAL_OVERLAY_ALL_PERIOD_JAWS").bookOffset;
+    return row.bookOffset >= zigZagFirst && row.bookOffset < afterZigZag;
+}
+
 // Margin 0 and 1 of an old book that overlap are mirrored.
 void MirrorOverlappingMargins(float margins[3])
 {
@@ -62,14 +88,10 @@ void MirrorOverlappingMargins(float margins[3])
 
 void ReadRows(CArchive& archive, ChartPrefsData& data, int version)
 {
-    // The zig-zag's rows of the current layout: from its arrow colour up to
-    // the Alligator's first period.
-    static const int zigZagFirst = RowOf("COLOR_OVERLAY_ZZ_ARROW").bookOffset;
-    static const int afterZigZag = RowOf("VAL_OVERLAY_ALL_PERIOD_JAWS").bookOffset;
     static const SettingField* const advantageArrow = &RowOf("BOOL_OVERLAY_ADV_SHOW_ARROW");
     bool oldZigZagRead = false;
     for (const SettingField* row : BookRows()) {
-        if (version < kZigZagLayoutVersion && row->bookOffset >= zigZagFirst && row->bookOffset < afterZigZag) {
+        if (version < kZigZagLayoutVersion && IsInNewZigZag(*row)) {
             if (!oldZigZagRead) ReadOldZigZag(archive, data, version);
             oldZigZagRead = true;
             continue;
@@ -78,6 +100,19 @@ void ReadRows(CArchive& archive, ChartPrefsData& data, int version)
         settings::ReadBookRow(archive, &data, *row);
         if (row == advantageArrow && version >= kAdvantageFirstVersion && version <= kAdvantageSwapLastVersion)
             std::swap(data.BOOL_OVERLAY_ADV_PERIOD, data.BOOL_OVERLAY_ADV_PERIOD2);
+    }
+}
+
+void WriteRows(CArchive& archive, const ChartPrefsData& data, int version)
+{
+    bool oldZigZagWritten = false;
+    for (const SettingField* row : BookRows()) {
+        if (version < kZigZagLayoutVersion && IsInNewZigZag(*row)) {
+            if (!oldZigZagWritten) WriteOldZigZag(archive, data, version);
+            oldZigZagWritten = true;
+            continue;
+        }
+        if (row->InBookOfVersion(static_cast<unsigned>(version))) settings::WriteBookRow(archive, &data, *row);
     }
 }
 
@@ -90,20 +125,25 @@ void ApplyReadRules(ChartPrefsData& data, int version)
 
 } // namespace
 
+bool ChartPreferences::CanStoreAtVersion(int version)
+{
+    return version >= kOldestStoredVersion && version <= kBookVersion;
+}
+
+// A version the writer cannot lay out stores nothing and reports false.
 bool ChartPreferences::Serialize(CArchive& archive, int version)
 {
     if (archive.IsStoring()) {
-        WriteBlock(archive);
+        if (!CanStoreAtVersion(version)) return false;
+        WriteBlock(archive, version);
         return true;
     }
     return ReadBlock(archive, version);
 }
 
-void ChartPreferences::WriteBlock(CArchive& archive) const
+void ChartPreferences::WriteBlock(CArchive& archive, int version) const
 {
-    for (const SettingField* row : BookRows()) {
-        if (row->InBookOfVersion(kBookVersion)) settings::WriteBookRow(archive, static_cast<const ChartPrefsData*>(this), *row);
-    }
+    WriteRows(archive, *this, version);
 }
 
 bool ChartPreferences::ReadBlock(CArchive& archive, int version)

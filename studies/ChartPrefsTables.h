@@ -103,6 +103,8 @@ bool ApplyFactoryDefault(ChartPrefsData& data, const SettingField& field);
 // Books from version 40 on end the block with the Keltner overlay's show
 // flag (one byte after the margins); older books lack it.
 constexpr int kBlockSize = 2008;
+// The version of the book files this system writes (the book file's frame
+// takes it from here).
 constexpr int kBookVersion = 40;
 
 enum class BlockItem : std::uint8_t {

@@ -205,5 +205,5 @@ private:
     bool ScreenToPoint(int& x, int& y, bool allowSnap, DrawingToolPoint& point) const;
     double FractionAt(int x, const COleDateTime& time, bool halfRule) const;
     void ReadCommon(CArchive& ar, int version);
-    void WriteCommon(CArchive& ar) const;
+    void WriteCommon(CArchive& ar, int version) const;
 };

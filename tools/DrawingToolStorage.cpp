@@ -14,6 +14,12 @@
 
 namespace {
 
+// The book version as the style rows count it (a byte).
+unsigned StyleRowVersion(int version)
+{
+    return static_cast<unsigned>(std::clamp(version, 0, 255));
+}
+
 constexpr size_t kPointRecordSize = 32;
 constexpr size_t kMaxTagLength = 64;
 
@@ -165,7 +171,7 @@ bool DrawingTool::Serialize(CArchive& ar, int version)
     if (ar.IsStoring()) {
         ar.WriteString(GetTypeTag());
         ar << static_cast<int32_t>(GetToolType());
-        WriteCommon(ar);
+        WriteCommon(ar, version);
         SerializeExtras(ar, version);
         ar.WriteString(ClosingTag(GetTypeTag()));
         return true;
@@ -179,7 +185,8 @@ bool DrawingTool::Serialize(CArchive& ar, int version)
     return true;
 }
 
-void DrawingTool::WriteCommon(CArchive& ar) const
+// In the layout of the book's version, as ReadCommon reads it.
+void DrawingTool::WriteCommon(CArchive& ar, int version) const
 {
     ar << static_cast<int32_t>(m_fixedHandles) << m_reference.m_dt << static_cast<int32_t>(m_points.size());
     static const uint8_t padding[7] = {};
@@ -187,10 +194,15 @@ void DrawingTool::WriteCommon(CArchive& ar) const
         ar << p.barOffset << p.priceRatio << p.dayOffset << p.valid;
         ar.Write(padding, sizeof padding);
     }
-    // Always written whole: the current record.
-    for (const settings::SettingRow& row : ToolStyleRows())
-        settings::WriteBookRow(ar, &m_style, row);
-    ar << m_daily << static_cast<int32_t>(m_paneCode);
+    const unsigned bookVersion = StyleRowVersion(version);
+    for (const settings::SettingRow& row : ToolStyleRows()) {
+        if (row.InBookOfVersion(bookVersion))
+            settings::WriteBookRow(ar, &m_style, row);
+    }
+    if (version >= TOOL_VERSION_DAILY)
+        ar << m_daily;
+    if (version >= TOOL_VERSION_PANE)
+        ar << static_cast<int32_t>(m_paneCode);
 }
 
 void DrawingTool::ReadCommon(CArchive& ar, int version)
@@ -219,7 +231,7 @@ void DrawingTool::ReadCommon(CArchive& ar, int version)
         points.push_back(p);
     }
     ToolStyle style = m_style; // rows an older record lacks keep their values
-    const auto bookVersion = static_cast<unsigned>(std::clamp(version, 0, 255));
+    const unsigned bookVersion = StyleRowVersion(version);
     for (const settings::SettingRow& row : ToolStyleRows()) {
         if (row.InBookOfVersion(bookVersion))
             settings::ReadBookRow(ar, &style, row);

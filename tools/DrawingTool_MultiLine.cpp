@@ -87,7 +87,7 @@ void DrawingTool_MultiLine::SetLabels(const std::string& ab, const std::string& 
 
 void DrawingTool_MultiLine::SerializeExtras(CArchive& ar, int version)
 {
-    if (GetToolType() != TOOL_ONETWOTHREE)
+    if (GetToolType() != TOOL_ONETWOTHREE || version < TOOL_VERSION_OPTIONALS)
         return;
     if (ar.IsStoring()) {
         ar.WriteString(m_labelAB);
@@ -96,8 +96,6 @@ void DrawingTool_MultiLine::SerializeExtras(CArchive& ar, int version)
         ar.WriteString(m_labelCD2);
         return;
     }
-    if (version < TOOL_VERSION_OPTIONALS)
-        return;
     std::string ab, bc, cd, cd2;
     ReadLevelList(ar, ab);
     ReadLevelList(ar, bc);

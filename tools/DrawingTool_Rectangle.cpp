@@ -26,14 +26,12 @@ DrawingTool_Rectangle::DrawingTool_Rectangle(CChart* owner, int kind) : DrawingT
 
 void DrawingTool_Rectangle::SerializeExtras(CArchive& ar, int version)
 {
-    if (GetToolType() != TOOL_FLAG)
+    if (GetToolType() != TOOL_FLAG || version < TOOL_VERSION_FLAG_PATH)
         return;
     if (ar.IsStoring()) {
         ar.WriteBytesString(m_picturePath);  // a file name: the bytes the system names it by
         return;
     }
-    if (version < TOOL_VERSION_FLAG_PATH)
-        return;
     std::string path;
     ar.ReadString(path);
     if (path.size() > kMaxPathLength)

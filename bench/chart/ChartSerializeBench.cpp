@@ -4,6 +4,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/core/Archive.h"
+#include "studies/ChartPrefsTables.h"
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
 #include "tools/DrawingTool.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kBookVersion = 40;
+constexpr int kBookVersion = chartprefs::kBookVersion;
 constexpr int kToolCount = 500;
 
 // Keeps the benchmarks' settings out of the user's data folder.

@@ -6,6 +6,7 @@
 #include "chart/Chart.h"
 #include "chart/IndicatorWindow.h"
 #include "platform/core/Archive.h"
+#include "studies/ChartPrefsTables.h"
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
 #include "tools/DrawingTool_Line.h"
@@ -21,7 +22,7 @@
 
 namespace qrn::test {
 
-constexpr int kCurrentBookVersion = 40;
+constexpr int kCurrentBookVersion = chartprefs::kBookVersion;
 
 using Bytes = std::vector<std::uint8_t>;
 

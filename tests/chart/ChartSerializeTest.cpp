@@ -192,6 +192,33 @@ TEST_F(ChartSerialize, EverythingReadsBackAndStoresTheSameBytes)
     EXPECT_EQ(read.GetNotes(), "Watch the gap\r\nat 1.0850");
 }
 
+// A section stored at an older version reads back at that version to its
+// end and stores the same bytes again; a version the look-and-overlay block
+// cannot be laid out at stores nothing.
+TEST_F(ChartSerialize, ASectionStoredAtAnOlderVersionReadsBackAtIt)
+{
+    auto source = FullChart();
+    for (int version = 23; version <= kCurrentBookVersion; ++version) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        const Bytes bytes = StoreSection(*source, version);
+        CChart read(true);
+        read.SetSymbol("EURUSD");
+        std::size_t left = 99;
+        ASSERT_TRUE(LoadSection(read, bytes, version, &left));
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(StoreSection(read, version), bytes);
+        EXPECT_EQ(WindowKinds(read), WindowKinds(*source));
+        EXPECT_EQ(read.GetTools().size(), source->GetTools().size());
+        EXPECT_EQ(read.GetNotes(), source->GetNotes());
+    }
+    for (const int version : {22, kCurrentBookVersion + 1}) {
+        Bytes bytes;
+        CArchive ar(bytes, CArchive::store);
+        EXPECT_FALSE(source->Serialize(ar, version)) << version;
+        EXPECT_TRUE(bytes.empty()) << version;
+    }
+}
+
 TEST_F(ChartSerialize, EachStoredKindMakesItsClass)
 {
     struct Case {

@@ -133,6 +133,44 @@ TEST_F(Splits, ManualScaleFollowsASplitOnThePlayToDate)
     EXPECT_DOUBLE_EQ(chart->Bars()[0].GetCloseValue(), 200.0);
 }
 
+// The clock on a mid-week split day, at the split bar's time or later that day:
+// a weekly or monthly bar began days before, yet it stands at that day, so the
+// manual scale falls by the ratio as on a daily chart; the clock going back
+// before the split raises it again.
+TEST_F(Splits, ManualScaleFollowsAMidWeekSplitInEveryDailyTypeFrame)
+{
+    for (const int frame : {TIMEFRAME_DAILY, TIMEFRAME_WEEKLY, TIMEFRAME_MONTHLY}) {
+        for (const COleDateTime clock : {COleDateTime(2008, 3, 5, 9, 30, 0), COleDateTime(2008, 3, 5, 16, 0, 0)}) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << clock.Format("%Y-%m-%d %H:%M"));
+            auto chart = NewChart("IBM");
+            chart->MutablePrefs().VAL_CHART_TYPE = frame;
+            chart->MutablePrefs().BOOL_CHART_SCALE_AUTO = false;
+            chart->SetArea(5, CRect(0, 0, 400, 300));
+            *chart->Daily() = {Day(2008, 3, 3, 100, 20000)};
+            for (const PriceBar& b : {Day(2008, 3, 4, 102, 20000), Day(2008, 3, 5, 50, 10000), Day(2008, 3, 6, 51, 10000)})
+                chart->PendingDaily()[b.GetTimeValue()] = b;
+            chart->OnDailyDataReady(false);
+            doc->SetPlayToDate(COleDateTime(2008, 3, 4, 16, 0, 0));
+            chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+            ASSERT_EQ(chart->Bars()[0].GetTimeValue(), COleDateTime(2008, 3, 3, 9, 30, 0).m_dt);
+            chart->SetPriceScale(220.0, 180.0, 5.0);
+
+            doc->SetPlayToDate(clock);
+            chart->CheckSplitAtDate();
+            double top = 0.0, bottom = 0.0;
+            chart->GetTopPrice(top);
+            chart->GetBottomPrice(bottom);
+            EXPECT_DOUBLE_EQ(top, 110.0);
+            EXPECT_DOUBLE_EQ(bottom, 90.0);
+
+            doc->SetPlayToDate(COleDateTime(2008, 3, 4, 16, 0, 0));
+            chart->CheckSplitAtDate();
+            chart->GetTopPrice(top);
+            EXPECT_DOUBLE_EQ(top, 220.0);
+        }
+    }
+}
+
 // A weekly chart's clock steps over the split's Wednesday: the book is told
 // of the split all the same, dated at the start of its day, with that day's
 // close as traded; the clock moving back tells nothing, and playing the split

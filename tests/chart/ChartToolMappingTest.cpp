@@ -1,5 +1,6 @@
 #include "chart/IndicatorWindow.h"
 #include "studies/IndSettings.h"
+#include "studies/StudyId.h"
 
 #include <cmath>
 #include "tests/chart/ChartInteractionSupport.h"
@@ -84,6 +85,36 @@ TEST_F(ChartToolMapping, IndicatorScaleIsTheOneTheStudyWasLastDrawnAt)
     ASSERT_TRUE(map->GetIndicatorScale('A' * 4, LastBarTime(), false, scale));
     EXPECT_DOUBLE_EQ(scale.top, 80.0);
     EXPECT_DOUBLE_EQ(scale.bottom, -20.0);
+}
+
+// A tool in a MACD window is placed against the line the window draws: the
+// extra-smoothed MACD (series 37) with that calculation, else the standard one
+// (series 38).
+TEST_F(ChartToolMapping, ToolsInAMacdWindowFollowTheDrawnLine)
+{
+    CP_IndSettings* macd = CP_IndSettings::Create();
+    macd->m_studyId = STUDY_MACD;
+    macd->SetDefaults(STUDY_MACD);
+    chart->SetIndicator(0, 1, macd);
+    ToolMapping* map = chart->GetToolMapping();
+    const int lastBar = kBars - 1;
+    struct Case {
+        int calculation;
+        unsigned drawn;
+        unsigned other;
+    } cases[] = {{0, 38, 37}, {1, 37, 38}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "calculation " << c.calculation);
+        macd->m_settings.VAL_INDICATOR_CALC_MACD = c.calculation;
+        macd->InvalidateSeries(-1, true);
+        ToolMapping::IndicatorScale scale;
+        ASSERT_TRUE(map->GetIndicatorScale('A' * 4 + 1, LastBarTime(), false, scale));
+        const double drawn = macd->GetValue(chart.get(), c.drawn, lastBar, -1, -1);
+        const double other = macd->GetValue(chart.get(), c.other, lastBar, -1, -1);
+        ASSERT_TRUE(std::isfinite(drawn));
+        ASSERT_NE(drawn, other) << "the two lines must differ for the case to tell them apart";
+        EXPECT_DOUBLE_EQ(scale.scaleValue, drawn);
+    }
 }
 
 TEST_F(ChartToolMapping, ToolEditsAskTheBookToReloadThePage)

@@ -160,8 +160,9 @@ TEST_F(Block, RoundTripAtTheCurrentVersionGivesBackEveryField)
 
 // Builds an old book's block from a current one: the entries the version had,
 // the zig-zag in its old form before 36, and the spare 16 bytes after the
-// second Roduzoviv Avedo pen from 16 to 34.
-std::vector<std::uint8_t> OldBlock(const std::vector<std::uint8_t>& current, int version)
+// second Roduzoviv Avedo pen from 16 to 34 (each the given byte).
+std::vector<std::uint8_t> OldBlock(const std::vector<std::uint8_t>& current, int version,
+                                   std::uint8_t spare = 0xEE)
 {
     std::vector<std::uint8_t> out;
     auto copy = [&](int offset, int size) {
@@ -184,9 +185,48 @@ std::vector<std::uint8_t> OldBlock(const std::vector<std::uint8_t>& current, int
         }
         if (version < e.since) continue;
         copy(e.offset, e.size);
-        if (e.offset == 1527 && version >= 16 && version <= 34) out.insert(out.end(), 16, 0xEE);
+        if (e.offset == 1527 && version >= 16 && version <= 34) out.insert(out.end(), 16, spare);
     }
     return out;
+}
+
+// Stored at an older version the block takes that version's layout (its
+// rows, the zig-zag's old form before 36, zeros for the spare bytes up to 34),
+// reads back at that version to its end and stores the same bytes again.
+TEST_F(Block, EachVersionFrom23OnIsWrittenInItsOwnLayout)
+{
+    ChartPreferences written;
+    FillDistinct(written, 13);
+    const std::vector<std::uint8_t> current = WriteBlock(written);
+    for (int version = 23; version <= chartprefs::kBookVersion; ++version) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        bool stored = false;
+        const std::vector<std::uint8_t> bytes = WriteBlock(written, version, &stored);
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(bytes, OldBlock(current, version, 0));
+        if (version == 38) {
+            EXPECT_EQ(bytes.size(), 2007u);
+        }
+
+        ChartPreferences read;
+        std::size_t left = 1;
+        ASSERT_TRUE(ReadBlock(read, bytes, version, &left));
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(read.VAL_OVERLAY_ZZ_CHANGE, written.VAL_OVERLAY_ZZ_CHANGE);
+        EXPECT_EQ(WriteBlock(read, version), bytes) << "stored, read and stored again";
+    }
+}
+
+// A version whose layout the writer cannot give is refused: nothing is
+// written. Before 23 the Roduzoviv Avedo period flags read back exchanged.
+TEST_F(Block, VersionsItCannotLayOutAreRefused)
+{
+    ChartPreferences prefs;
+    for (const int version : {-1, 0, 15, 22, chartprefs::kBookVersion + 1, 255}) {
+        bool stored = true;
+        EXPECT_TRUE(WriteBlock(prefs, version, &stored).empty()) << version;
+        EXPECT_FALSE(stored) << version;
+    }
 }
 
 TEST_F(Block, KeltnerCopiesAreWrittenEqualAndTheLaterOneWins)

@@ -40,11 +40,13 @@ protected:
     qrn::test::TempDir m_dir;
 };
 
-inline std::vector<std::uint8_t> WriteBlock(ChartPreferences& prefs)
+inline std::vector<std::uint8_t> WriteBlock(ChartPreferences& prefs, int version = chartprefs::kBookVersion,
+                                            bool* stored = nullptr)
 {
     std::vector<std::uint8_t> bytes;
     CArchive archive(bytes, CArchive::store);
-    prefs.Serialize(archive, chartprefs::kBookVersion);
+    const bool ok = prefs.Serialize(archive, version);
+    if (stored) *stored = ok;
     return bytes;
 }
 

@@ -62,15 +62,15 @@ TEST_F(ToolStyleBytes, RecordsAndTextsArePinnedAndRoundTripExactly)
             auto tool = StyledTool(kind);
             const std::vector<std::uint8_t> bytes = Record(*tool, version);
             records.append(bytes.begin(), bytes.end());
-            if (version != 28) continue;
             CArchive in(bytes.data(), bytes.size());
             std::unique_ptr<DrawingTool> read = ReadDrawingTool(in, version, nullptr);
-            ASSERT_TRUE(read) << kind;
-            EXPECT_EQ(Record(*read, version), bytes) << kind;
-            texts += tool->SerializeText("<GET>");
+            ASSERT_TRUE(read) << kind << " at " << version;
+            EXPECT_EQ(in.BytesLeft(), 0u) << kind << " at " << version;
+            EXPECT_EQ(Record(*read, version), bytes) << kind << " at " << version;
+            if (version == 28) texts += tool->SerializeText("<GET>");
         }
     }
-    EXPECT_EQ(CMD5Checksum::GetMD5OfBuffer(records), "7104e6b617d22f5713897f4ffda4ef20");
+    EXPECT_EQ(CMD5Checksum::GetMD5OfBuffer(records), "fe5ebb5c66994613689088a2c6f70cc6");
     EXPECT_EQ(CMD5Checksum::GetMD5OfBuffer(texts), "8846e6e54f39b6ee62351a6591257516");
 }
 
