@@ -388,8 +388,8 @@ void QRNWorkerThreads::WorkerLoop()
 
 // Hands the records that arrived to the host (the connection noted each
 // against the answers owed as it came), then checks the requests still owed
-// an answer. True when the
-// connection is to be remade because nothing at all came back in time.
+// an answer. True when the connection is to be remade because nothing at all
+// came back in time.
 bool QRNWorkerThreads::HandleBatch(std::vector<KDSResponse>& batch, bool arrived)
 {
     std::lock_guard hold(m_batchLock);
