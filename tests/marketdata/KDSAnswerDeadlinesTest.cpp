@@ -284,6 +284,9 @@ TEST_F(AnswerDeadlineClientTest, AHistoryWithoutItsFirstRecordIsAskedAgainAndFil
     EXPECT_EQ(daily->front().GetDate().GetYear(), y);
     EXPECT_EQ(daily->front().GetDate().GetMonth(), m);
     EXPECT_EQ(daily->front().GetDate().GetDay(), d);
+    // The word posted before the request was asked again.
+    EXPECT_TRUE(PumpUntil([&] { return book.Count(RWM_DAILY_HIST_ERROR_MSG) >= 1; }));
+    PumpFor(100ms);
     EXPECT_EQ(book.Count(RWM_DAILY_HIST_ERROR_MSG), 1) << "told once";
     EXPECT_EQ(client->OwedAnswers(), 0u);
     EXPECT_TRUE(client->IsLoggedOn());
