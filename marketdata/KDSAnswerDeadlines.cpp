@@ -41,19 +41,47 @@ void KDSAnswerDeadlines::AskedAgain(int kind, const KDSRequest& request, TimePoi
     Note(kind, request, now, true);
 }
 
-void KDSAnswerDeadlines::Answered(std::int32_t responseType, const std::string& symbol)
+namespace {
+
+bool IsHistoryAnswer(std::int32_t type)
 {
-    m_owed.erase({RequestTypeOf(responseType), symbol});
+    return type == KDSRequest::DAILYHISTORY || type == KDSRequest::DAILYHISTORY_FX ||
+           type == KDSRequest::INTRAHISTORY || type == KDSRequest::INTRAHISTORY_FX;
 }
 
-void KDSAnswerDeadlines::Received(TimePoint now)
+} // namespace
+
+void KDSAnswerDeadlines::Answered(const KDSResponse& record, TimePoint now)
 {
     m_lastReceived = now;
+    const auto it = m_owed.find({RequestTypeOf(record.GetType()), record.GetSymbol()});
+    if (it == m_owed.end())
+        return;
+    if (!IsHistoryAnswer(record.GetType()) || record.GetError() != KDS_ERROR_OK) {
+        m_owed.erase(it);
+        return;
+    }
+    Entry& entry = it->second;
+    entry.bars += std::max(record.GetHistoryCount(), 0);
+    entry.since = now;
+    if (!record.GetHistoryMore() && entry.bars >= record.GetHistoryTotal())
+        m_owed.erase(it);
+}
+
+void KDSAnswerDeadlines::Run(TimePoint now)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    for (auto& [key, entry] : m_owed)
+        entry.since = std::max(entry.since, now);
 }
 
 std::vector<KDSAnswerDeadlines::Overdue> KDSAnswerDeadlines::TakeOverdue(TimePoint now)
 {
     std::vector<Overdue> overdue;
+    if (!m_running)
+        return overdue;
     for (auto it = m_owed.begin(); it != m_owed.end();) {
         const Entry& entry = it->second;
         if (now < entry.since + m_limit) {
@@ -70,6 +98,8 @@ std::vector<KDSAnswerDeadlines::Overdue> KDSAnswerDeadlines::TakeOverdue(TimePoi
 KDSAnswerDeadlines::TimePoint KDSAnswerDeadlines::NextDue() const
 {
     TimePoint next = TimePoint::max();
+    if (!m_running)
+        return next;
     for (const auto& [key, entry] : m_owed)
         next = std::min(next, entry.since + m_limit);
     return next;

@@ -3,8 +3,18 @@
 // plain arithmetic on a clock the caller gives:
 //
 //   deadlines.Asked(kind, request, now);         // a request went out
-//   deadlines.Answered(type, symbol);            // a record of its answer came
+//   deadlines.Answered(record, now);             // a record arrived
 //   for (const auto& late : deadlines.TakeOverdue(now)) { ... }
+//
+// An answer is owed until it is whole: details or an error answer in their
+// one record; a history answer once its last record (no more follow) has come
+// and its records have brought the bars its total names. Each record of it
+// gives the rest of it the whole limit again; an answer that stops, or ends
+// short of its total (a record lost), passes its limit.
+//
+// The limits run only while the client is logged on (Run); requests noted
+// while it is not (held while the connection is made and the logon waits for
+// its answer) have their limit start when it is logged on.
 //
 // A request whose limit passes is overdue once: the caller tells the chart
 // and asks it again (AskedAgain). When the one asked again passes its limit
@@ -14,6 +24,7 @@
 #pragma once
 
 #include "marketdata/KDSRequest.h"
+#include "marketdata/KDSResponse.h"
 
 #include <chrono>
 #include <map>
@@ -47,10 +58,16 @@ public:
     void Asked(int kind, const KDSRequest& request, TimePoint now);
     // The overdue request went out once more.
     void AskedAgain(int kind, const KDSRequest& request, TimePoint now);
-    // A record arrived: of the answer of this type and symbol, or any record.
-    void Answered(std::int32_t responseType, const std::string& symbol);
-    void Received(TimePoint now);
-    // The requests whose limit has passed by `now`.
+    // A record arrived, as the server sent it (bars that cannot be not yet
+    // left out): any record shows the server is there; one of an owed
+    // answer counts toward it.
+    void Answered(const KDSResponse& record, TimePoint now);
+    // Limits stop (not logged on) or run from `now` on (logged on); a fresh
+    // object runs.
+    void Hold() { m_running = false; }
+    void Run(TimePoint now);
+    bool Running() const { return m_running; }
+    // The requests whose limit has passed by `now` (none while held).
     std::vector<Overdue> TakeOverdue(TimePoint now);
     // The earliest moment a limit passes; TimePoint::max() for none.
     TimePoint NextDue() const;
@@ -62,14 +79,16 @@ private:
     struct Entry {
         int kind = 0;
         KDSRequest request;
-        TimePoint since{};
+        TimePoint since{};  // asked, or the last record of its answer came
         bool askedAgain = false;
+        std::int64_t bars = 0;  // of its history answer so far
     };
     // The request type an answer of this type belongs to.
     static std::int32_t RequestTypeOf(std::int32_t responseType) { return responseType; }
     void Note(int kind, const KDSRequest& request, TimePoint now, bool again);
 
     Duration m_limit = kDefaultLimit;
+    bool m_running = true;
     TimePoint m_lastReceived{};
     std::map<std::pair<std::int32_t, std::string>, Entry> m_owed;
 };

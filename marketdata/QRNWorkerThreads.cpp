@@ -35,17 +35,17 @@ QRNWorkerThreads::QRNWorkerThreads(KDSClientConfig config)
 {
     KDSConnection::Effects effects;
     effects.statusChanged = [this](const KDSConnectionStatus& status, KDSConnection::Announce how) {
+        OnStatusForDeadlines(status, how != KDSConnection::Announce::Quiet);
         if (how == KDSConnection::Announce::Quiet)
             return;
         m_statusChanged.Set();
-        if (!status.IsLoggedOn()) {
-            // A new connection owes nothing of the old one's.
-            std::lock_guard lock(m_deadlineLock);
-            m_deadlines.Clear();
-        }
         if (how == KDSConnection::Announce::Message)
             PostToMain(RWM_KDS_RESPOND_LOGON, static_cast<std::uintptr_t>(status.online & 0xFFFF),
                        status.MessageParam());
+    };
+    effects.arrived = [this](const KDSResponse& record) {
+        std::lock_guard lock(m_deadlineLock);
+        m_deadlines.Answered(record, KDSAnswerDeadlines::Clock::now());
     };
     effects.deliver = [this](const KDSResponse& record) { return m_queue.Push(record); };
     effects.lookUpAnswer = [this](const KDSResponse& record) { ForwardLookupResponse(record); };
@@ -58,6 +58,22 @@ QRNWorkerThreads::QRNWorkerThreads(KDSClientConfig config)
     m_connection = std::make_unique<KDSConnection>(m_loop->Transport(), m_loop->Timers(), m_clock, std::move(effects));
     ConfigureLoop(m_config);
     m_deadlines.SetLimit(KDSAnswerLimitFromSettings());
+    m_deadlines.Hold();  // not logged on yet
+}
+
+// The answer limits run while logged on. Requests asked meanwhile have
+// theirs start at the logon; a connection that is no longer logged on owes
+// nothing of its own any more (a new one asks again).
+void QRNWorkerThreads::OnStatusForDeadlines(const KDSConnectionStatus& status, bool announced)
+{
+    std::lock_guard lock(m_deadlineLock);
+    if (status.IsLoggedOn()) {
+        m_deadlines.Run(KDSAnswerDeadlines::Clock::now());
+        return;
+    }
+    if (m_deadlines.Running() || announced)
+        m_deadlines.Clear();
+    m_deadlines.Hold();
 }
 
 QRNWorkerThreads::~QRNWorkerThreads()
@@ -230,20 +246,22 @@ double QRNWorkerThreads::WorkerCpuSeconds() const
 
 bool QRNWorkerThreads::PostKDSRequest(int kind, std::unique_ptr<KDSRequest> request)
 {
-    std::shared_ptr<KDSRequest> held(std::move(request));
-    if (!Send(kind, held))
-        return false;
-    if (held) {
-        std::lock_guard lock(m_deadlineLock);
-        m_deadlines.Asked(kind, *held, KDSAnswerDeadlines::Clock::now());
-    }
-    return true;
+    return Send(kind, std::shared_ptr<KDSRequest>(std::move(request)), false);
 }
 
-bool QRNWorkerThreads::Send(int kind, const std::shared_ptr<KDSRequest>& held)
+// The answer is noted as owed before the request leaves: it may be back
+// before this thread runs on.
+bool QRNWorkerThreads::Send(int kind, const std::shared_ptr<KDSRequest>& held, bool again)
 {
     if (!m_connection->Accepting())
         return false;
+    if (held) {
+        std::lock_guard lock(m_deadlineLock);
+        if (again)
+            m_deadlines.AskedAgain(kind, *held, KDSAnswerDeadlines::Clock::now());
+        else
+            m_deadlines.Asked(kind, *held, KDSAnswerDeadlines::Clock::now());
+    }
     m_loop->Post([this, kind, held] {
         m_connection->Post(kind, held ? std::make_unique<KDSRequest>(*held) : nullptr);
     });
@@ -290,11 +308,7 @@ bool QRNWorkerThreads::CheckAnswerDeadlines(KDSResponseSink& host)
         none.SetSymbol(symbol);
         none.SetError(KDS_ERROR_NO_ANSWER);
         host.HandleResponse(none);
-        const auto again = std::make_shared<KDSRequest>(late.request);
-        if (Send(late.kind, again)) {
-            std::lock_guard lock(m_deadlineLock);
-            m_deadlines.AskedAgain(late.kind, late.request, KDSAnswerDeadlines::Clock::now());
-        }
+        Send(late.kind, std::make_shared<KDSRequest>(late.request), true);
     }
     return remake;
 }
@@ -372,9 +386,10 @@ void QRNWorkerThreads::WorkerLoop()
     QRN_LOG_DEBUG("QRNWorkerThreads::KDSRespondWorker() Exiting\n");
 }
 
-// Hands the records that arrived to the host, noting each as the answer to
-// its request, then checks the requests still owed an answer. True when the
-// connection is to be remade because nothing at all came back in time.
+// Hands the records that arrived to the host (the connection noted each
+// against the answers owed as it came), then checks the requests still owed
+// an answer. True when the connection is to be remade because nothing at all
+// came back in time.
 bool QRNWorkerThreads::HandleBatch(std::vector<KDSResponse>& batch, bool arrived)
 {
     std::lock_guard hold(m_batchLock);
@@ -391,11 +406,6 @@ bool QRNWorkerThreads::HandleBatch(std::vector<KDSResponse>& batch, bool arrived
         for (const KDSResponse& record : batch) {
             if (m_workerStop)
                 break;
-            {
-                std::lock_guard lock(m_deadlineLock);
-                m_deadlines.Received(KDSAnswerDeadlines::Clock::now());
-                m_deadlines.Answered(record.GetType(), record.GetSymbol());
-            }
             host->HandleResponse(record);
         }
     }

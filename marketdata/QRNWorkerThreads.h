@@ -132,10 +132,13 @@ public:
     // Hands a request to the connection, which owns it from then on; false
     // (the record is freed) when no connection is open or being made. A
     // request about one symbol (details, history) gets the answer time
-    // limit: when it passes, the host is handed an answer of the request's
-    // type with KDS_ERROR_NO_ANSWER and the request is asked once more; when
-    // that one passes its limit with nothing at all received since, the
-    // connection is made again.
+    // limit, which runs while logged on (a request asked while the
+    // connection is made and the logon answered has its limit start at the
+    // logon) and until its answer is whole, each record of it giving the
+    // rest the whole limit again: when it passes, the host is handed an
+    // answer of the request's type with KDS_ERROR_NO_ANSWER and the request
+    // is asked once more; when that one passes its limit with nothing at all
+    // received since, the connection is made again.
     bool PostKDSRequest(int kind, std::unique_ptr<KDSRequest> request);
     // The answer time limit (by default the settings' "KDS_ANSWER_MS", else
     // QRN_KDS_ANSWER_MS, else a minute).
@@ -168,7 +171,10 @@ private:
     void PostToMain(unsigned id, std::uintptr_t wParam, std::intptr_t lParam);
     void ForwardLookupResponse(const KDSResponse& record);
     void ConfigureLoop(const KDSClientConfig& config);
-    bool Send(int kind, const std::shared_ptr<KDSRequest>& request);
+    // Hands a request to the connection; `again` when an overdue one is
+    // asked once more.
+    bool Send(int kind, const std::shared_ptr<KDSRequest>& request, bool again);
+    void OnStatusForDeadlines(const KDSConnectionStatus& status, bool announced);
     // Tells the host of the answers overdue and asks them again (worker
     // thread); true when the connection is to be made again.
     bool CheckAnswerDeadlines(KDSResponseSink& host);

@@ -586,6 +586,8 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
             bars = m_market->DailyBetween(ident, from, ForexSessionDay(now));
         }
         history(type, ident, bars, true);
+        if (TakeFirstRecordLost(ident))
+            out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kResponseBytes));
         break;
     }
     case kIntra:
@@ -616,6 +618,8 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
             p.I16(at + 4, 31);
             std::copy(p.Bytes().begin(), p.Bytes().end(), out.begin());
         }
+        if (TakeFirstRecordLost(ident))
+            out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kResponseBytes));
         break;
     }
     case kQuote:
@@ -720,6 +724,12 @@ KdsScript KdsStandin::Script() const
 {
     std::lock_guard lock(m_lock);
     return m_script;
+}
+
+bool KdsStandin::TakeFirstRecordLost(const std::string& symbol)
+{
+    std::lock_guard lock(m_lock);
+    return m_script.firstRecordLost.erase(symbol) > 0;
 }
 
 std::vector<KdsRequestRecord> KdsStandin::Requests() const

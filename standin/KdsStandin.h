@@ -60,6 +60,9 @@ struct KdsScript {
     // late, or, never released, one that never answers them).
     std::set<int> heldTypes;
     int endlessHistoryRecords = 0;  // > 0: a daily history answer is this many records, all saying more follow
+    // The next history answer for each of these symbols is sent without its
+    // first record (lost on the way); the symbol is then taken out.
+    std::set<std::string> firstRecordLost;
     std::string updateUrl = "http://127.0.0.1/update.bin";  // where an announced update lies
     std::uint32_t updateVersion = 0x02000100;                // the announced version (2.0.1.0)
     bool updateMandatory = false;                            // announced as mandatory
@@ -156,6 +159,9 @@ private:
     void Handle(Connection& c, const std::vector<std::uint8_t>& request);
     void Send(Connection& c, const std::vector<std::uint8_t>& bytes);
     void SendTicks(Connection& c);
+    // Whether the script loses the first record of this symbol's next
+    // history answer; it is lost once.
+    bool TakeFirstRecordLost(const std::string& symbol);
     Stamp Now() const;
     std::vector<std::shared_ptr<Connection>> Live() const;
     void Record(int port, const std::vector<std::uint8_t>& bytes);

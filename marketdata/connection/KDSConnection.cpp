@@ -4,7 +4,6 @@
 #include "marketdata/KDSResponse.h"
 #include "marketdata/connection/KDSWireRequest.h"
 
-#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -358,7 +357,8 @@ void KDSConnection::OnTimer(KDSTimer timer)
         break;
     case KDSTimer::Connect:
         if (m_link == Link::Connecting)
-            AttemptFailed(GetWinsockErrorText(WinsockCodeOfErrno(ETIMEDOUT)));
+            AttemptFailed("The connection to the data server could not be made within " +
+                          std::to_string(Milliseconds(m_config.connectTimeout)) + " ms.");
         break;
     case KDSTimer::Reconnect:
         if (m_status.state != KDSConnectionState::Reconnecting || m_link != Link::None)
@@ -388,9 +388,9 @@ void KDSConnection::OnTimer(KDSTimer timer)
         case KDSWatchdog::Verdict::None: break;
         case KDSWatchdog::Verdict::Probe: Probe(); break;
         case KDSWatchdog::Verdict::StalledInRecord:
-            QRN_LOG_ERROR("The server has not finished a record within %lld ms (it stopped in the middle of a record, "
-                          "or sends too slowly); the connection is dropped.\n",
-                          Milliseconds(limits.stall));
+            QRN_LOG_ERROR("The server has sent %zu bytes of a record and not finished it within %lld ms (it stopped "
+                          "in the middle of a record, or sends too slowly); the connection is dropped.\n",
+                          m_assembler.Held(), Milliseconds(limits.stall));
             LinkBroke(false);
             return;
         case KDSWatchdog::Verdict::StalledOwing:
@@ -510,6 +510,8 @@ bool KDSConnection::OnRecord(const KDSResponse& received)
     case KDSStreamCheck::Action::Discard: m_watchdog.OnRecord(); return true;
     case KDSStreamCheck::Action::Use: break;
     }
+    if (m_effects.arrived)
+        m_effects.arrived(received);
     const KDSResponse& record = m_streamCheck.Usable();
     m_watchdog.OnRecord();
     ++m_packets;

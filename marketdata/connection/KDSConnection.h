@@ -57,6 +57,9 @@ public:
     // loop's thread.
     struct Effects {
         std::function<void(const KDSConnectionStatus&, Announce)> statusChanged;
+        // Every record that passed its checks, as the server sent it (before
+        // bars that cannot be are left out for `deliver`).
+        std::function<void(const KDSResponse&)> arrived;
         // A data response for the worker; true when the worker is behind and
         // reading should stop until ReadAgain.
         std::function<bool(const KDSResponse&)> deliver;

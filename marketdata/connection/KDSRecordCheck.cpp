@@ -28,10 +28,16 @@ bool InRange(long long value, long long low, long long high)
     return value >= low && value <= high;
 }
 
+// A price a bar can have: one the market traded at, within the bounds.
+bool PossibleBarPrice(double price)
+{
+    return std::isfinite(price) && price >= KDSRecordCheck::kSmallestPrice && price <= KDSRecordCheck::kLargestPrice;
+}
+
+// A price a quote field can hold: 0 when the server has none for it.
 bool PossiblePrice(double price)
 {
-    return price == 0.0 ||
-           (std::isfinite(price) && price >= KDSRecordCheck::kSmallestPrice && price <= KDSRecordCheck::kLargestPrice);
+    return price == 0.0 || PossibleBarPrice(price);
 }
 
 // A text field: characters from the first byte up to a NUL, then only NULs
@@ -92,14 +98,18 @@ bool PossibleTimeOfDay(long long hour, long long minute, long long second)
     return InRange(hour, 0, 23) && InRange(minute, 0, 59) && InRange(second, 0, 59);
 }
 
+// A history bar (`withDate`) must be priced; a watch tick's fields may be 0
+// where the server has no price yet, as a quote's may.
 std::string BarProblem(const KDSDataRecord& bar, bool withDate, int index)
 {
+    const auto possible = withDate ? PossibleBarPrice : PossiblePrice;
     if (withDate && !(InRange(bar.year, 100, 9999) && InRange(bar.month, 1, 12) && InRange(bar.day, 1, 31)))
         return Say("bar %lld dated outside the calendar (month %lld)", index, bar.month);
     if (!PossibleTimeOfDay(bar.hour, bar.minute, bar.second))
         return Say("bar %lld at an impossible time (hour %lld)", index, bar.hour);
-    if (!PossiblePrice(bar.open) || !PossiblePrice(bar.high) || !PossiblePrice(bar.low) || !PossiblePrice(bar.close))
-        return Say("bar %lld with an impossible price", index);
+    if (!possible(bar.open) || !possible(bar.high) || !possible(bar.low) || !possible(bar.close))
+        return Say(withDate ? "bar %lld priced 0, below 0 or out of bounds" : "bar %lld with an impossible price",
+                   index);
     if (bar.volume < 0)
         return Say("bar %lld with volume %lld", index, bar.volume);
     return {};

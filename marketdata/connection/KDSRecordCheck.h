@@ -15,8 +15,8 @@
 //   discarded; a run of them in a row is a stream out of step all the same
 //   (KDSStreamCheck).
 // - sound, perhaps with bars that cannot be (a date outside the calendar, an
-//   impossible time or price): those bars are skipped one by one and the
-//   rest of the record is used.
+//   impossible time, a price of 0 or below or out of bounds): those bars are
+//   skipped one by one and the rest of the record is used.
 //
 // Error codes are not judged: one without a text of its own reads
 // "(Error: Unknown) ". An error answer carries no payload, so none is read.
@@ -58,7 +58,8 @@ public:
     // count lowered to match.
     static KDSResponse WithoutBars(const KDSResponse& record, const std::vector<int>& bars);
 
-    // Prices a market can have: 0 (missing) or between these bounds.
+    // Prices a market can have: between these bounds. A history bar must
+    // have them; quote and watch fields may also be 0 (no price yet).
     static constexpr double kSmallestPrice = 1e-8;
     static constexpr double kLargestPrice = 1e9;
 };

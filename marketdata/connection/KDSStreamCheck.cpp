@@ -6,11 +6,14 @@
 KDSStreamCheck::Action KDSStreamCheck::Next(const KDSResponse& record)
 {
     KDSRecordCheck::Verdict verdict = KDSRecordCheck::Judge(record);
+    if (verdict.unknownType) {
+        // Framed as every record is: a type this client does not know, not a
+        // sign of a stream out of step. The run is left as it is.
+        QRN_LOG_DEBUG("Unhandled respondType type %d\n", record.GetType());
+        return Action::Discard;
+    }
     if (verdict.grade == KDSRecordCheck::Grade::Faulty && ++m_run < kFaultyRun) {
-        if (verdict.unknownType)
-            QRN_LOG_DEBUG("Unhandled respondType type %d\n", record.GetType());
-        else
-            QRN_LOG_ERROR("A record from the server %s: it is discarded.\n", verdict.problem.c_str());
+        QRN_LOG_ERROR("A record from the server %s: it is discarded.\n", verdict.problem.c_str());
         return Action::Discard;
     }
     if (verdict.grade != KDSRecordCheck::Grade::Sound) {

@@ -7,7 +7,9 @@
 // stream is taken for out of step, and the link for lost, when a record holds
 // counts or flags no record can, or when several records in a row are faulty:
 // a cut that lands on a field holding 1 passes the marker, but the records
-// read after it fail one after another.
+// read after it fail one after another. A record of a type no response has is
+// discarded without counting in that run (nor ending it): behind a right
+// marker it is framed as every record is.
 #pragma once
 
 #include "marketdata/KDSResponse.h"

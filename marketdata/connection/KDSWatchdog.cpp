@@ -72,8 +72,10 @@ KDSWatchdog::Verdict KDSWatchdog::Check(TimePoint now)
         return Verdict::None;
     if (m_holding && now >= m_recordBegun + m_limits.stall)
         return Verdict::StalledInRecord;
+    // Part of a record came while the answer was owed: the server sends, too
+    // slowly or not to the end of the record.
     if (m_owing && now >= m_owedSince + m_limits.stall)
-        return Verdict::StalledOwing;
+        return m_holding ? Verdict::StalledInRecord : Verdict::StalledOwing;
     if (!m_owing && m_probing && !m_probed && now >= m_lastReceived + m_limits.idle) {
         m_probed = true;
         return Verdict::Probe;

@@ -2,8 +2,9 @@
 //
 //  - a record begun and not finished within the stall time: the server has
 //    stopped in the middle of a record;
-//  - a logon or keep-alive answered by nothing within the stall time: the
-//    server has stopped while it owes an answer;
+//  - a logon or keep-alive not answered within the stall time: the server
+//    has stopped while it owes an answer, or (part of a record came) sends
+//    too slowly or stopped in the middle of a record;
 //  - nothing at all received for the keep-alive period plus a margin while
 //    logged on: time to probe the server at once (its answer, or the lack of
 //    one, then decides).
@@ -28,8 +29,8 @@ public:
     enum class Verdict {
         None,
         Probe,            // silent for the idle limit: ask the server something
-        StalledInRecord,  // stopped in the middle of a record
-        StalledOwing,     // stopped while an answer is owed
+        StalledInRecord,  // stopped in the middle of a record, or sends too slowly
+        StalledOwing,     // sent nothing while an answer is owed
     };
 
     struct Limits {

@@ -316,32 +316,42 @@ TEST_F(ConnectionFaultTest, ACutOnAFieldHoldingOneIsCaughtAndTheClientLogsOnAgai
 }
 
 // One odd record from a server that is otherwise in step: a record of a type
-// no response has, among the records of a history answer, or a history
-// answer with a bar dated in month 13 among good bars. The odd record (or
-// bar) is left out with one line in the log, the chart loads with every good
-// bar, and the connection stays as it is.
+// no response has, among the records of a history answer (or five of them in
+// a row: framed as every record is, they never count toward dropping the
+// connection), or a history answer with a bar dated in month 13, or priced
+// 0, among good bars. The odd record (or bar) is left out with one line in
+// the log, the chart loads with every good bar, and the connection stays as
+// it is.
 TEST_F(ConnectionFaultTest, OneOddRecordCostsThatRecordNotTheConnection)
 {
     struct Case {
         const char* name;
         std::function<void(std::vector<KDSResponse>&)> spoil;
-        const char* line;  // the one line of the log
+        const char* line;  // the line of the log, once for each odd record
         std::size_t barsLost;
+        int oddRecords = 1;
     };
+    const auto unknownTypes = [](int n) {
+        return [n](std::vector<KDSResponse>& answer) {
+            KDSResponse odd;
+            odd.SetType(4);
+            odd.SetSymbol("EURUSD");
+            answer.insert(answer.begin() + 1, static_cast<std::size_t>(n), odd);
+        };
+    };
+    const std::size_t bar5 = KDSResponse::kHistoryRecordsAt + 5 * KDSDataRecord::kSize;
     const Case cases[] = {
-        {"a record of an unknown type",
-         [](std::vector<KDSResponse>& answer) {
-             KDSResponse odd;
-             odd.SetType(4);
-             odd.SetSymbol("EURUSD");
-             answer.insert(answer.begin() + 1, odd);
-         },
-         "Unhandled respondType type 4", 0},
+        {"a record of an unknown type", unknownTypes(1), "Unhandled respondType type 4", 0},
+        {"five records of unknown types in a row", unknownTypes(5), "Unhandled respondType type 4", 0, 5},
         {"a bar of month 13",
-         [](std::vector<KDSResponse>& answer) {
-             answer[1].Put<std::int16_t>(KDSResponse::kHistoryRecordsAt + 5 * KDSDataRecord::kSize + 2, 13);
-         },
+         [bar5](std::vector<KDSResponse>& answer) { answer[1].Put<std::int16_t>(bar5 + 2, 13); },
          "bar(s) that cannot be (bar 5 dated outside the calendar (month 13)): skipped", 1},
+        {"a bar priced 0",
+         [bar5](std::vector<KDSResponse>& answer) {
+             for (std::size_t price = 0; price < 4; ++price)
+                 answer[1].Put<double>(bar5 + 12 + 8 * price, 0.0);
+         },
+         "bar(s) that cannot be (bar 5 priced 0, below 0 or out of bounds): skipped", 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -371,7 +381,7 @@ TEST_F(ConnectionFaultTest, OneOddRecordCostsThatRecordNotTheConnection)
         EXPECT_EQ(client->AutomaticReconnects(), reconnects);
         EXPECT_EQ(CountStatus(ONLINE_NOT_CONNECTED, kStatusReconnecting), 0);
         CloseLogs();
-        EXPECT_EQ(CountLogged(k.line), 1);
+        EXPECT_EQ(CountLogged(k.line), k.oddRecords);
         int errorLines = 0;  // the log's own heading aside
         for (const std::string& line : ReadFileLines(folder.File("error.txt")))
             errorLines += line.find("=====") == std::string::npos ? 1 : 0;

@@ -1,10 +1,11 @@
 // The data-server connection against a scripted server that breaks it, in
 // simulated time: a record cut where the stream holds a 1, a logoff nobody
 // asked for, a server that falls silent, a minute-long flood, a hundred
-// clients losing one server at once, "Work Offline" while reconnecting, and a
-// name that never resolves. Each case ends with the status the user sees
-// (what the connection published last, and the main window's last status
-// message) equal to the connection's state.
+// clients losing one server at once, "Work Offline" while reconnecting, a
+// name that never resolves, and what the log says of a server that sends too
+// slowly and of a connect never answered. Each case ends with the status the
+// user sees (what the connection published last, and the main window's last
+// status message) equal to the connection's state.
 #include "foundation/Log.h"
 #include "marketdata/connection/KDSRecordCheck.h"
 #include "tests/marketdata/SimulatedDataServer.h"
@@ -450,6 +451,45 @@ TEST(ConnectionMachineTest, ANameThatNeverResolvesEndsEachAttemptAtTheLookUpTime
         s.server.nameResolves = true;
         ASSERT_TRUE(s.RunUntilState(c, State::LoggedOn, config.reconnectLongestDelay + config.lookUpTimeout + 1s));
         ExpectUserSeesTheState(c, State::LoggedOn);
+    }
+}
+
+// ---- What the log says ------------------------------------------------------------------------
+
+// A logon answer that comes one byte every two seconds is logged as a server
+// that sends too slowly, with the bytes that came, not as one that sent
+// nothing; a connect that is never answered is logged as a connection that
+// could not be made within the connect time-out, not as one dropped.
+TEST(ConnectionMachineTest, TheLogSaysWhatHappened)
+{
+    const KDSClientConfig config = SimConfig();
+    const struct {
+        const char* name;
+        std::function<void(Server&)> fault;
+        std::string said;
+        std::string notSaid;
+    } cases[] = {
+        {"a logon answer one byte every two seconds",
+         [](Server& server) {
+             server.readPiece = 1;
+             server.bytesPerSecond = 0.5;
+         },
+         "The server has sent 14 bytes of a record and not finished it within 30000 ms (it stopped in the middle "
+         "of a record, or sends too slowly)",
+         "has sent nothing"},
+        {"a connect never answered", [](Server& server) { server.answersConnects = false; },
+         "The connection to the data server could not be made within 5000 ms.", "has been dropped"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Scene s;
+        Client& c = s.NewClient(config);
+        k.fault(s.server);
+        ErrorLog log;
+        ASSERT_TRUE(c.LogOn());
+        ASSERT_TRUE(s.RunUntilState(c, State::Disconnected, 2min));
+        EXPECT_EQ(log.Count(k.said), 1);
+        EXPECT_EQ(log.Count(k.notSaid), 0);
     }
 }
 

@@ -250,6 +250,12 @@ TEST(KDSRecordCheckTest, BarsThatCannotBeAreNamedOneByOne)
         {"minute 60", 8, [](KDSResponse& r, std::size_t at) { r.Put<std::int16_t>(at, 60); }},
         {"price NaN", 12, [nan](KDSResponse& r, std::size_t at) { r.Put<double>(at, nan); }},
         {"price below 0", 20, [](KDSResponse& r, std::size_t at) { r.Put<double>(at, -1.0); }},
+        {"price 0", 12,
+         [](KDSResponse& r, std::size_t at) {
+             for (std::size_t price = 0; price < 4; ++price)
+                 r.Put<double>(at + 8 * price, 0.0);
+         }},
+        {"close 0", 36, [](KDSResponse& r, std::size_t at) { r.Put<double>(at, 0.0); }},
         {"price a denormal", 28, [](KDSResponse& r, std::size_t at) { r.Put<double>(at, 1e-310); }},
         {"price 1e30", 36, [](KDSResponse& r, std::size_t at) { r.Put<double>(at, 1e30); }},
         {"volume below 0", 44, [](KDSResponse& r, std::size_t at) { r.Put<std::int32_t>(at, -5); }},
@@ -282,12 +288,15 @@ TEST(KDSRecordCheckTest, BarsThatCannotBeAreNamedOneByOne)
 // ---- The stream check ----------------------------------------------------------------------------
 
 // One faulty record is discarded and the stream goes on; a sound record ends
-// the run; kFaultyRun faulty records in a row, or one out of step, drop it.
+// the run; kFaultyRun faulty records in a row, or one out of step, drop it. A
+// record of an unknown type is discarded and neither counts in the run nor
+// ends it.
 TEST(KDSStreamCheckTest, OneFaultyRecordIsDiscardedARunOfThemDropsTheStream)
 {
     using Action = KDSStreamCheck::Action;
     const KDSResponse sound = History();
-    const KDSResponse faulty = Record(4);
+    const KDSResponse faulty = Record(KDSRequest::QUOTE, 0, "EUR\x01USD");
+    const KDSResponse unknown = Record(4);
     const KDSResponse outOfStep = With<std::int32_t>(History, KDSResponse::kHistoryCountAt, 22)();
     const struct {
         const char* name;
@@ -301,6 +310,12 @@ TEST(KDSStreamCheckTest, OneFaultyRecordIsDiscardedARunOfThemDropsTheStream)
         {"a run of faulty records", {&sound, &faulty, &faulty, &faulty}, {Action::Use, Action::Discard,
                                                                           Action::Discard, Action::Drop}},
         {"out of step at once", {&sound, &outOfStep}, {Action::Use, Action::Drop}},
+        {"unknown types in a row",
+         {&unknown, &unknown, &unknown, &unknown, &unknown, &sound},
+         {Action::Discard, Action::Discard, Action::Discard, Action::Discard, Action::Discard, Action::Use}},
+        {"unknown types within a run of faulty records",
+         {&faulty, &unknown, &faulty, &unknown, &faulty},
+         {Action::Discard, Action::Discard, Action::Discard, Action::Discard, Action::Drop}},
     };
     static_assert(KDSStreamCheck::kFaultyRun == 3);
     for (const auto& k : cases) {
@@ -360,6 +375,19 @@ TEST(KDSWatchdogTest, AHalfRecordOrAnOwedAnswerStallsAfterTheStallTime)
     EXPECT_EQ(r.dog.Check(r.At(70s)), KDSWatchdog::Verdict::StalledOwing);
     r.dog.OnRecord();
     EXPECT_EQ(r.dog.NextCheck(), TimePoint::max());
+}
+
+// An owed answer of which part of a record came by the stall time: the
+// server sends too slowly (or stopped in the record), not "nothing".
+TEST(KDSWatchdogTest, AnOwedAnswerBegunAndNotFinishedIsARecordStalled)
+{
+    WatchdogRig r;
+    r.dog.OnAnswerOwed(r.At(0s));
+    for (int second = 2; second <= 28; second += 2)
+        r.dog.OnBytes(r.At(std::chrono::seconds(second)), static_cast<std::size_t>(second / 2), false);
+    EXPECT_EQ(r.dog.NextCheck(), r.At(30s));
+    EXPECT_EQ(r.dog.Check(r.At(29s)), KDSWatchdog::Verdict::None);
+    EXPECT_EQ(r.dog.Check(r.At(30s)), KDSWatchdog::Verdict::StalledInRecord);
 }
 
 TEST(KDSWatchdogTest, SilenceWhileLoggedOnIsProbedOnceAtTheIdleLimit)

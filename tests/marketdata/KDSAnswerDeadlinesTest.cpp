@@ -1,6 +1,6 @@
 // The time limits of the answers the data server owes: arithmetic on a
 // clock the test gives, and the client against a stand-in that holds its
-// history answers.
+// history answers, loses a record of one, or holds its logon answer.
 #include "chart/ChartMessages.h"
 #include "marketdata/KDSAnswerDeadlines.h"
 #include "marketdata/KDSMessages.h"
@@ -27,6 +27,14 @@ public:
 private:
     const char* m_name;
 };
+
+KDSResponse Response(std::int32_t type, const std::string& symbol)
+{
+    KDSResponse response;
+    response.SetType(type);
+    response.SetSymbol(symbol);
+    return response;
+}
 
 KDSRequest RequestOf(std::int32_t type, const std::string& symbol)
 {
@@ -79,7 +87,7 @@ TEST(KDSAnswerDeadlinesTest, ARequestIsOverdueOnceThenOnceMoreAfterItIsAskedAgai
 
         deadlines.AskedAgain(late[0].kind, late[0].request, t0 + 11s);
         if (c.receivedSince)
-            deadlines.Received(t0 + 15s);
+            deadlines.Answered(Response(KDSRequest::WATCH, "MSFT"), t0 + 15s);
         late = deadlines.TakeOverdue(t0 + 21s);
         ASSERT_EQ(late.size(), 1u) << c.what;
         EXPECT_TRUE(late[0].askedAgain) << c.what;
@@ -88,23 +96,85 @@ TEST(KDSAnswerDeadlinesTest, ARequestIsOverdueOnceThenOnceMoreAfterItIsAskedAgai
     }
 }
 
-TEST(KDSAnswerDeadlinesTest, AnyRecordOfTheAnswerEndsTheWait)
+// The records of a history answer of 50 bars, as the server sends them: 21,
+// 21 and 8 bars, each with the total.
+std::vector<KDSResponse> AnswerOfFifty(const std::string& symbol)
+{
+    std::vector<KDSDataRecord> bars(50);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars[i].year = 2026;
+        bars[i].month = static_cast<std::int16_t>(1 + i / 28);
+        bars[i].day = static_cast<std::int16_t>(1 + i % 28);
+        bars[i].open = bars[i].high = bars[i].low = bars[i].close = 100.0;
+    }
+    return KDSResponse::MakeHistoryAnswer(KDSRequest::DAILYHISTORY, symbol, bars);
+}
+
+// An answer ends the wait when it is whole: details or an error in their one
+// record; a history once its records have brought the bars of its total and
+// the last says no more follow. Each record of it restarts the limit; one
+// that ends short (a record lost) passes its limit from its last record.
+TEST(KDSAnswerDeadlinesTest, TheWaitEndsWhenTheAnswerIsWhole)
+{
+    const std::vector<KDSResponse> fifty = AnswerOfFifty("IBM");
+    ASSERT_EQ(fifty.size(), 3u);
+    KDSResponse notFound = Response(KDSRequest::DAILYHISTORY, "IBM");
+    notFound.SetError(KDS_ERROR_NOT_FOUND);
+    const struct {
+        const char* what;
+        std::int32_t asked;
+        std::vector<KDSResponse> records;  // one a second from t0 + 1s on
+        bool whole;
+    } cases[] = {
+        {"details", KDSRequest::SYMBOLSPEC, {Response(KDSRequest::SYMBOLSPEC, "IBM")}, true},
+        {"a whole history", KDSRequest::DAILYHISTORY, fifty, true},
+        {"an error answer", KDSRequest::DAILYHISTORY, {notFound}, true},
+        {"a history without its first record", KDSRequest::DAILYHISTORY, {fifty[1], fifty[2]}, false},
+        {"a history that stops", KDSRequest::DAILYHISTORY, {fifty[0], fifty[1]}, false},
+        {"records of another symbol", KDSRequest::DAILYHISTORY, AnswerOfFifty("MSFT"), false},
+        {"details of the same symbol", KDSRequest::DAILYHISTORY, {Response(KDSRequest::SYMBOLSPEC, "IBM")}, false},
+    };
+    for (const auto& c : cases) {
+        KDSAnswerDeadlines deadlines;
+        deadlines.SetLimit(10s);
+        const auto t0 = Clock::now();
+        deadlines.Asked(KDS_REQUEST_DAILY, RequestOf(c.asked, "IBM"), t0);
+        auto at = t0;
+        for (const KDSResponse& record : c.records) {
+            at += 1s;
+            deadlines.Answered(record, at);
+        }
+        EXPECT_EQ(deadlines.Count(), c.whole ? 0u : 1u) << c.what;
+        if (c.whole)
+            continue;
+        const bool ofThisAnswer = c.records.front().GetSymbol() == "IBM" && c.records.front().GetType() == c.asked;
+        const auto due = (ofThisAnswer ? at : t0) + 10s;
+        EXPECT_EQ(deadlines.NextDue(), due) << c.what;
+        EXPECT_TRUE(deadlines.TakeOverdue(due - 1ms).empty()) << c.what;
+        EXPECT_EQ(deadlines.TakeOverdue(due).size(), 1u) << c.what;
+    }
+    KDSAnswerDeadlines deadlines;
+    deadlines.Asked(KDS_REQUEST_DAILY, RequestOf(KDSRequest::DAILYHISTORY, "IBM"), Clock::now());
+    deadlines.Clear();
+    EXPECT_EQ(deadlines.NextDue(), KDSAnswerDeadlines::TimePoint::max());
+}
+
+// While held (not logged on) no limit passes; a request asked meanwhile has
+// its limit start when the limits run again.
+TEST(KDSAnswerDeadlinesTest, LimitsRunOnlyWhileLoggedOn)
 {
     KDSAnswerDeadlines deadlines;
     deadlines.SetLimit(10s);
     const auto t0 = Clock::now();
+    deadlines.Hold();
     deadlines.Asked(KDS_REQUEST_DAILY, RequestOf(KDSRequest::DAILYHISTORY, "IBM"), t0);
-    deadlines.Asked(KDS_REQUEST_SPEC, RequestOf(KDSRequest::SYMBOLSPEC, "IBM"), t0);
-    deadlines.Asked(KDS_REQUEST_DAILY, RequestOf(KDSRequest::DAILYHISTORY, "MSFT"), t0);
-    deadlines.Answered(KDSRequest::DAILYHISTORY, "IBM");
-    deadlines.Answered(KDSRequest::QUOTE, "MSFT");
-    const auto late = deadlines.TakeOverdue(t0 + 10s);
-    ASSERT_EQ(late.size(), 2u);
-    for (const auto& l : late)
-        EXPECT_FALSE(l.request.GetRequestType() == KDSRequest::DAILYHISTORY && l.request.GetSymbol() == "IBM");
-    deadlines.Asked(KDS_REQUEST_DAILY, RequestOf(KDSRequest::DAILYHISTORY, "IBM"), t0);
-    deadlines.Clear();
     EXPECT_EQ(deadlines.NextDue(), KDSAnswerDeadlines::TimePoint::max());
+    EXPECT_TRUE(deadlines.TakeOverdue(t0 + 1h).empty());
+    deadlines.Run(t0 + 1h);
+    deadlines.Run(t0 + 2h);  // running already: nothing moves
+    EXPECT_EQ(deadlines.NextDue(), t0 + 1h + 10s);
+    EXPECT_TRUE(deadlines.TakeOverdue(t0 + 1h + 9s).empty());
+    EXPECT_EQ(deadlines.TakeOverdue(t0 + 1h + 10s).size(), 1u);
 }
 
 TEST(KDSAnswerDeadlinesTest, TheLimitComesFromTheEnvironment)
@@ -180,6 +250,82 @@ TEST_F(AnswerDeadlineClientTest, AServerSilentAfterTheSecondAskIsConnectedToAgai
     ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
     ASSERT_TRUE(server->WaitForRequests(KDSRequest::LOGON, 1, 10s)) << "no new logon";
     EXPECT_EQ(server->CountRequests(KDSRequest::DAILYHISTORY_FX), 2);
+}
+
+// A history answer whose first record is lost on the way while the rest
+// come: what came is not the whole answer, so when its limit passes the
+// chart is told and the request asked again, and the whole answer then fills
+// the chart.
+TEST_F(AnswerDeadlineClientTest, AHistoryWithoutItsFirstRecordIsAskedAgainAndFillsTheChart)
+{
+    SetMode(1);
+    client->SetAnswerLimit(300ms);
+    auto chart = book.AddChart("EURUSD");
+    ASSERT_TRUE(LogOnDemo());
+    standin::KdsScript script = server->Script();
+    script.firstRecordLost = {"EURUSD"};
+    server->SetScript(script);
+    server->ClearRequests();
+
+    const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 50);
+    ASSERT_EQ(bars.size(), 50u);
+    int y, m, d;
+    bars.front().time.Civil(y, m, d);
+    auto request = std::make_unique<KDSRequest>();
+    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
+    request->SetSymbol("EURUSD");
+    request->SetDate(y, m, d);
+    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    const bool askedAgain = server->WaitForRequests(KDSRequest::DAILYHISTORY_FX, 2, 5s);
+    EXPECT_TRUE(askedAgain) << "the chart holds " << chart->Daily()->size() << " bars of the 50";
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && chart->Daily()->size() == bars.size(); }, 5s))
+        << "the chart holds " << chart->Daily()->size() << " bars of the 50";
+    const auto daily = chart->Daily();
+    EXPECT_EQ(daily->front().GetDate().GetYear(), y);
+    EXPECT_EQ(daily->front().GetDate().GetMonth(), m);
+    EXPECT_EQ(daily->front().GetDate().GetDay(), d);
+    // The word posted before the request was asked again.
+    EXPECT_TRUE(PumpUntil([&] { return book.Count(RWM_DAILY_HIST_ERROR_MSG) >= 1; }));
+    PumpFor(100ms);
+    EXPECT_EQ(book.Count(RWM_DAILY_HIST_ERROR_MSG), 1) << "told once";
+    EXPECT_EQ(client->OwedAnswers(), 0u);
+    EXPECT_TRUE(client->IsLoggedOn());
+}
+
+// A server that holds its logon answer, and everything after it: a request
+// asked meanwhile starts no clock, so the chart is not told "no answer", the
+// request is not asked again and the connection is not made again; the
+// status stays "connecting" until the logon's own time-out drops it.
+TEST_F(AnswerDeadlineClientTest, ARequestAskedWhileTheLogonIsHeldStartsNoClock)
+{
+    SetMode(1);
+    KDSClientConfig config = client->Config();
+    config.stallTimeout = 2s;
+    client->SetConfig(config);
+    client->SetAnswerLimit(100ms);
+    book.AddChart("EURUSD");
+    standin::KdsScript script = server->Script();
+    script.stall = true;
+    server->SetScript(script);
+
+    ASSERT_TRUE(client->LogonKDS(standin::KdsStandin::kDemoUser,
+                                 CMD5Checksum::GetMD5OfBuffer(std::string(standin::KdsStandin::kDemoPassword))));
+    ASSERT_TRUE(server->WaitForRequests(KDSRequest::LOGON, 1, 5s));
+    auto request = std::make_unique<KDSRequest>();
+    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
+    request->SetSymbol("EURUSD");
+    request->SetDate(2026, 1, 5);
+    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(server->WaitForRequests(KDSRequest::DAILYHISTORY_FX, 1, 5s));
+    EXPECT_EQ(client->GetStatus(), ONLINE_CONNECTING);
+
+    ASSERT_TRUE(PumpUntil([&] { return client->GetStatus() == ONLINE_NOT_CONNECTED; }, 10s));
+    PumpFor(50ms);
+    EXPECT_EQ(server->AcceptedConnections(), 1) << "not connected to again";
+    EXPECT_EQ(server->CountRequests(KDSRequest::LOGON), 1);
+    EXPECT_EQ(server->CountRequests(KDSRequest::DAILYHISTORY_FX), 1) << "not asked again";
+    EXPECT_EQ(book.Count(RWM_DAILY_HIST_ERROR_MSG), 0) << "not told: nothing was owed yet";
+    EXPECT_EQ(client->OwedAnswers(), 0u) << "the dropped connection owes nothing";
 }
 
 } // namespace

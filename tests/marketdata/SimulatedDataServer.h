@@ -139,8 +139,10 @@ public:
     // What the server does; tests change it while the world runs.
     bool nameResolves = true;    // the host name can be looked up
     bool accepting = true;       // connections are accepted
+    bool answersConnects = true; // false: a connect is neither accepted nor refused
     bool silent = false;         // requests are read and nothing is answered
     double bytesPerSecond = 100e6;
+    std::size_t readPiece = kReadPiece;  // the most bytes the client reads at once
     Clock::duration latency = std::chrono::microseconds(200);
     COleDateTime startTime{2026, 3, 4, 10, 0, 17};  // the server clock at the world's start
     // Requests other than logon and keep-alive; may answer through Write.
@@ -244,7 +246,7 @@ public:
             }
             return;
         }
-        const std::size_t n = std::min(kReadPiece, link.toClient.size());
+        const std::size_t n = std::min(readPiece, link.toClient.size());
         link.pumping = true;
         const auto transfer = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(static_cast<double>(n) / bytesPerSecond));
@@ -296,8 +298,8 @@ public:
                 return;  // a look-up that never ends
             m_listener->OnLookedUp();
             m_world.After(m_server.latency, [this, attempt] {
-                if (attempt != m_attempt)
-                    return;
+                if (attempt != m_attempt || !m_server.answersConnects)
+                    return;  // a connect that is never answered
                 if (!m_server.accepting) {
                     m_attempt++;
                     m_listener->OnOpenFailed(10061, false);
