@@ -4,6 +4,7 @@
 #include "platform/framework/MessageTarget.h"
 #include "platform/gdi/ProgramFaces.h"
 #include "platform/widgets/QtServices.h"
+#include "platform/widgets/UnfocusedWheelFilter.h"
 #include "resources/ProgramResources.h"
 #include "shell/QRN.h"
 #include "shell/RegisteredMessages.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The program's own face, whatever the desktop's default.
     QApplication::setFont(gdi::ProgramUiFont());
+    // Combo boxes, spin boxes and sliders take the wheel only with the focus,
+    // so scrolling a page or a dialog never changes a setting by the way.
+    InstallUnfocusedWheelFilter();
     // Saves killed part-way leave their temporary files; the files they were
     // replacing are whole, so the leftovers go.
     qrn::RemoveLeftoverTemporaryFiles(GetDataFolder());

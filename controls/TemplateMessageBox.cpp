@@ -7,6 +7,7 @@
 #include "platform/framework/SoundService.h"
 #include "platform/framework/StringTable.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/widgets/BoxOwner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -284,9 +285,9 @@ int CXDialogTemplate::Display()
     return dialog->exec();
 }
 
-void CXDialogTemplate::OnHelp() const
+void CXDialogTemplate::OnHelp(QWidget* box) const
 {
-    Services::Help().ShowContext(static_cast<DWORD>(m_params.helpContextId));
+    ShowHelpTopic(static_cast<DWORD>(m_params.helpContextId), box);
 }
 
 int CXDialogTemplate::Answer(int id, bool ticked) const
@@ -361,7 +362,7 @@ QPushButton* MsgBoxDialog::Button(int id) const
 void MsgBoxDialog::OnButton(int id)
 {
     if (id == IDC_MSGBOX_HELP) {
-        m_box.OnHelp();
+        m_box.OnHelp(this);
         return;
     }
     if (id == IDCANCEL) {
@@ -416,8 +417,7 @@ TemplateMessageBoxAnswerer SetTemplateMessageBoxAnswerer(TemplateMessageBoxAnswe
 int TemplateMessageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT type,
                        const MsgBoxParams* params)
 {
-    if (!owner)
-        owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    owner = BoxOwner(owner);
     if ((type & MB_ICONHAND) && (type & MB_SYSTEMMODAL))
         return MessageBox(text, caption, type & ~(MB_DONTASKAGAIN | MB_NORESOURCE | MB_NOSOUND), owner);
     const std::string shownCaption = caption.empty() ? std::string("Error") : caption;

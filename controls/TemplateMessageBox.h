@@ -137,7 +137,7 @@ public:
     // The dialog without running it (tests show it and drive it).
     std::unique_ptr<MsgBoxDialog> CreateDialog() const;
 
-    void OnHelp() const;
+    void OnHelp(QWidget* box) const;
     // The answer of a pushed button; stores it when the box was ticked.
     int Answer(int id, bool ticked) const;
 

@@ -588,7 +588,7 @@ void TablePage::OnChange(const ControlSpec& spec)
     if (m_loading)
         return;
     if (spec.kind == ControlKind::Help) {
-        Services::Help().ShowContext(static_cast<DWORD>(spec.value));
+        ShowHelpTopic(static_cast<DWORD>(spec.value), this);
         return;
     }
     const std::unique_ptr<Target> target = m_policy->Acquire(Op::Handler);

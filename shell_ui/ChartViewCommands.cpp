@@ -555,7 +555,7 @@ void ChartView::OnToolCommand(UINT id)
             break;
         case ID_TOOL_HELP:
             if (tool->GetToolType() >= 0 && tool->GetToolType() < kToolKindsWithHelp)
-                Services::Help().ShowContext(static_cast<DWORD>(kFirstToolHelpTopic + tool->GetToolType()));
+                ShowHelpTopic(static_cast<DWORD>(kFirstToolHelpTopic + tool->GetToolType()), this);
             break;
         default: break;
         }

@@ -1,5 +1,6 @@
 #include "platform/framework/HelpService.h"
 
+#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/UrlOpener.h"
 
@@ -52,4 +53,14 @@ std::vector<DWORD> RecordingHelp::Contexts() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_contexts;
+}
+
+bool ShowHelpTopic(DWORD contextId, QWidget* owner)
+{
+    IHelp& help = Services::Help();
+    if (help.ShowContext(contextId))
+        return true;
+    if (const auto address = help.TopicUrl(contextId))
+        MessageBox(UnopenedPageText(*address), "Cannot Open Page", MB_OK | MB_ICONINFORMATION, owner);
+    return false;
 }

@@ -11,12 +11,21 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 class IHelp {
 public:
     virtual ~IHelp() = default;
     // False when the context has no page or the page could not be opened.
     virtual bool ShowContext(DWORD contextId) = 0;
+    // The page address of a context; nullopt when there is none or the
+    // service does not tell.
+    virtual std::optional<std::string> TopicUrl(DWORD /*contextId*/) const { return std::nullopt; }
 };
+
+// Shows the help of a context; when its page exists but cannot be opened, a
+// box over `owner` tells so and shows the page's address.
+bool ShowHelpTopic(DWORD contextId, QWidget* owner);
 
 class TopicHelp : public IHelp {
 public:
@@ -26,7 +35,7 @@ public:
     explicit TopicHelp(std::string folder = {});
     void SetResolver(Resolver resolver);
     // The page address of a context; nullopt when there is none.
-    std::optional<std::string> TopicUrl(DWORD contextId) const;
+    std::optional<std::string> TopicUrl(DWORD contextId) const override;
     bool ShowContext(DWORD contextId) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/framework/UrlOpener.h"
 
+#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 
 #include <algorithm>
@@ -53,4 +54,18 @@ std::vector<std::string> RecordingUrlOpener::Files() const
 bool OpenUrlInBrowser(const std::string& url)
 {
     return Services::Urls().OpenUrl(url);
+}
+
+std::string UnopenedPageText(const std::string& address)
+{
+    return "The system could not open this page in a web browser (is a browser installed?):\n\n" + address +
+           "\n\nThe address can be selected here and opened in a browser by hand.";
+}
+
+bool OpenPageOrShowAddress(const std::string& address, QWidget* owner)
+{
+    if (OpenUrlInBrowser(address))
+        return true;
+    MessageBox(UnopenedPageText(address), "Cannot Open Page", MB_OK | MB_ICONINFORMATION, owner);
+    return false;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 class IUrlOpener {
 public:
     virtual ~IUrlOpener() = default;
@@ -34,3 +36,10 @@ private:
 };
 
 bool OpenUrlInBrowser(const std::string& url);
+
+// What the user is told when the system cannot open a page: its address, to
+// be opened by hand.
+std::string UnopenedPageText(const std::string& address);
+// Opens the address in the browser; when that fails, a box over `owner`
+// tells so and shows the address. False when the page did not open.
+bool OpenPageOrShowAddress(const std::string& address, QWidget* owner);

@@ -1,5 +1,7 @@
 #include "platform/widgets/QtColorDialog.h"
 
+#include "platform/widgets/BoxOwner.h"
+
 #include <QColorDialog>
 
 std::optional<COLORREF> QtColorDialog::Choose(COLORREF initial, QWidget* owner)
@@ -7,7 +9,7 @@ std::optional<COLORREF> QtColorDialog::Choose(COLORREF initial, QWidget* owner)
     auto& custom = CustomColors();
     for (int i = 0; i < static_cast<int>(custom.size()); ++i)
         QColorDialog::setCustomColor(i, QColor(GetRValue(custom[i]), GetGValue(custom[i]), GetBValue(custom[i])));
-    QColorDialog dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), owner);
+    QColorDialog dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), BoxOwner(owner));
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < static_cast<int>(custom.size()); ++i) {

@@ -1,6 +1,7 @@
 #include "platform/widgets/QtFileDialog.h"
 
 #include "platform/framework/TextCodec.h"
+#include "platform/widgets/BoxOwner.h"
 
 QStringList QtFileDialog::NameFilters(const std::string& filter)
 {
@@ -22,7 +23,7 @@ QStringList QtFileDialog::NameFilters(const std::string& filter)
 
 std::unique_ptr<QFileDialog> QtFileDialog::Build(const FileDialogRequest& request)
 {
-    auto dialog = std::make_unique<QFileDialog>(request.owner, ToQString(request.title));
+    auto dialog = std::make_unique<QFileDialog>(BoxOwner(request.owner), ToQString(request.title));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -1,6 +1,7 @@
 #include "platform/widgets/QtMessageBox.h"
 
 #include "platform/framework/TextCodec.h"
+#include "platform/widgets/BoxOwner.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -63,7 +64,8 @@ int QtMessageBox::ResultOf(QMessageBox::StandardButton button)
 
 std::unique_ptr<QMessageBox> QtMessageBox::Build(const MessageBoxRequest& request)
 {
-    auto box = std::make_unique<QMessageBox>(request.owner);
+    // Placed over its owner, or over the window the user works in.
+    auto box = std::make_unique<QMessageBox>(BoxOwner(request.owner));
     box->setWindowTitle(ToQString(MessageBoxCaption(request.caption)));
     box->setText(ToQString(request.text));
     box->setTextFormat(Qt::PlainText);

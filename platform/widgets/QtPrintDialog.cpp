@@ -1,12 +1,14 @@
 #include "platform/widgets/QtPrintDialog.h"
 
+#include "platform/widgets/BoxOwner.h"
+
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
 bool QtPrintDialog::Print(QPrinter& printer, PrintRequest& request, QWidget* owner)
 {
-    QPrintDialog dialog(&printer, owner);
+    QPrintDialog dialog(&printer, BoxOwner(owner));
     dialog.setMinMax(request.minPage, std::max(request.minPage, request.maxPage));
     if (request.fromPage > 0) {
         printer.setPrintRange(QPrinter::PageRange);
@@ -26,6 +28,6 @@ bool QtPrintDialog::Print(QPrinter& printer, PrintRequest& request, QWidget* own
 
 bool QtPrintDialog::PageSetup(QPrinter& printer, QWidget* owner)
 {
-    QPageSetupDialog dialog(&printer, owner);
+    QPageSetupDialog dialog(&printer, BoxOwner(owner));
     return dialog.exec() == QDialog::Accepted;
 }

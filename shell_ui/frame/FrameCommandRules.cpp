@@ -140,12 +140,6 @@ std::string HelpNodeUrl(DWORD contextId)
     return SiteAddress(Site::Education) + "node/" + std::to_string(HelpNode(contextId));
 }
 
-std::string UnopenedPageText(const std::string& address)
-{
-    return "The system could not open this page in a web browser (is a browser installed?):\n\n" + address +
-           "\n\nThe address can be selected here and opened in a browser by hand.";
-}
-
 std::string VideoTutorialsUrl()
 {
     return SiteAddress(Site::Product) + "support/videos/stocks-kv/";

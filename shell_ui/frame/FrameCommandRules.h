@@ -7,6 +7,7 @@
 #include "marketdata/connection/KDSConnectionState.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/UrlOpener.h"
 #include "shell/SiteAddresses.h"
 
 #include <string>
@@ -50,7 +51,7 @@ std::string AccountManagerUrl();
 // The problem report with the product number and the program's version.
 std::string BugReportUrl(const std::string& version);
 // What the user is told when the system cannot open a page: its address.
-std::string UnopenedPageText(const std::string& address);
+using ::UnopenedPageText;
 // The fixed product number the problem report sends.
 constexpr int kProductNumber = 12;
 

@@ -510,8 +510,7 @@ void MainFrame::HtmlHelp(DWORD contextId)
 
 void MainFrame::OpenPage(const std::string& address)
 {
-    if (!OpenUrlInBrowser(address))
-        MessageBox(framecmd::UnopenedPageText(address), "Cannot Open Page", MB_OK | MB_ICONINFORMATION, this);
+    OpenPageOrShowAddress(address, this);
 }
 
 void MainFrame::OnResetQuestions()

@@ -105,10 +105,8 @@ void DLG_HowTo::OnManualLink() { OpenLink(m_manual, GetWebSites().ManualPage());
 
 void DLG_HowTo::OpenLink(QPushButton* link, const std::string& address)
 {
-    if (OpenUrlInBrowser(address))
+    if (OpenPageOrShowAddress(address, this))
         SetLinkColour(link, kHowToVisitedColour);
-    else
-        MessageBox(framecmd::UnopenedPageText(address), "Cannot Open Page", MB_OK | MB_ICONINFORMATION, this);
     m_close->setFocus();
 }
 

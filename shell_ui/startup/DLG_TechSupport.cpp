@@ -40,7 +40,6 @@ void DLG_TechSupport::accept()
 {
     m_meetingId = m_edit->text().toStdString();
     const std::string address = TechSupportJoinUrl(GetWebSites().remoteSupportJoin, m_meetingId);
-    if (!OpenUrlInBrowser(address))
-        MessageBox(framecmd::UnopenedPageText(address), "Cannot Open Page", MB_OK | MB_ICONINFORMATION, this);
+    OpenPageOrShowAddress(address, this);
     QDialog::accept();
 }

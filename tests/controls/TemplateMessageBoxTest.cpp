@@ -6,6 +6,7 @@
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
+#include "platform/framework/UrlOpener.h"
 #include "tests/foundation/SettingsFolder.h"
 
 #include <QCheckBox>
@@ -177,6 +178,38 @@ TEST_F(TemplateMessageBoxTest, QuestionWithHelpShowsItsControlsAndHelpKeepsItOpe
     EXPECT_EQ(help.Contexts(), std::vector<DWORD>{101});
     QTest::keyClick(box->Button(IDYES), Qt::Key_Space);
     EXPECT_EQ(box->result(), IDYES);
+}
+
+// A desktop without a browser: nothing opens.
+class NoBrowser : public IUrlOpener {
+public:
+    bool OpenUrl(const std::string&) override { return false; }
+    bool OpenFile(const std::string&) override { return false; }
+};
+
+TEST_F(TemplateMessageBoxTest, HelpWithoutABrowserSaysSoOverTheBoxAndShowsTheAddress)
+{
+    NoBrowser noBrowser;
+    ScopedService<IUrlOpener> urls(noBrowser);
+    TopicHelp help;
+    help.SetResolver([](DWORD context) -> std::optional<std::string> {
+        return "https://help.test/node/" + std::to_string(context);
+    });
+    ScopedService<IHelp> helpScope(help);
+    ScriptedMessageBox boxes;
+    ScopedService<IMessageBox> boxScope(boxes);
+    boxes.Answer(IDOK);
+    MsgBoxParams p = KeyParams("HELPKEY");
+    CXDialogTemplate tpl(nullptr, "Go on line?", "Question", MB_YESNO | MB_HELP, &p);
+    auto box = tpl.CreateDialog();
+    box->show();
+    QTest::mouseClick(box->Button(IDC_MSGBOX_HELP), Qt::LeftButton);
+    ASSERT_EQ(boxes.ShownCount(), 1u) << "the failure is told in a box";
+    EXPECT_EQ(boxes.Shown()[0].caption, "Cannot Open Page");
+    EXPECT_EQ(boxes.Shown()[0].text, UnopenedPageText("https://help.test/node/101"));
+    EXPECT_NE(boxes.Shown()[0].text.find("https://help.test/node/101"), std::string::npos);
+    EXPECT_TRUE(box->isVisible()) << "the question stays open";
+    box->done(IDNO);
 }
 
 TEST_F(TemplateMessageBoxTest, SoundUnlessSilencedAndEmptyCaptionIsError)

@@ -90,6 +90,39 @@ TEST_F(ChartViewKeysTest, PunctuationShiftedDigitsAndTheKeypadTypeIntoATextTool)
     EXPECT_EQ(chart->GetSelectedTool(), text) << "the tool stays in hand";
 }
 
+// Pasting as hands do it: Ctrl down, then V; either key may come up first,
+// and the release of the first marks the text changed.
+TEST_F(ChartViewKeysTest, CtrlAndVReleasedInEitherOrderMarkTheTextChanged)
+{
+    auto* text = dynamic_cast<DrawingTool_Text*>(PlaceWithMouse(ID_TOOL_TEXT, PricePanePoint(), PricePanePoint()));
+    ASSERT_NE(text, nullptr);
+    struct Case {
+        const char* order;
+        Qt::Key first;
+        Qt::Key second;
+    };
+    const Case cases[] = {{"Ctrl up while V is held", Qt::Key_Control, Qt::Key_V},
+                          {"V up while Ctrl is held", Qt::Key_V, Qt::Key_Control}};
+    for (const Case& c : cases) {
+        text->SetEdited(false);
+        QTest::keyPress(view.get(), Qt::Key_Control);
+        QTest::keyPress(view.get(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyRelease(view.get(), c.first, c.first == Qt::Key_V ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_TRUE(text->IsEdited()) << c.order;
+        QTest::keyRelease(view.get(), c.second, Qt::NoModifier);
+        EXPECT_EQ(text->GetText(), "") << c.order << ": nothing is typed with Ctrl held";
+    }
+    // V pressed and released alone types, and a later Ctrl alone does not
+    // take V for held.
+    text->SetEdited(false);
+    QTest::keyClick(view.get(), Qt::Key_V);
+    text->SetEdited(false);
+    QTest::keyPress(view.get(), Qt::Key_Control);
+    QTest::keyRelease(view.get(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(text->IsEdited());
+    EXPECT_EQ(text->GetText(), "v");
+}
+
 TEST_F(ChartViewKeysTest, PlusAndMinusStepADollarCalculatorFromBothKeyRows)
 {
     const QPoint start = PricePanePoint(-60, -40);

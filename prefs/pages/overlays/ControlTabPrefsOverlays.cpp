@@ -135,7 +135,7 @@ void ControlTabPrefsOverlays::ApplyToAll()
 void ControlTabPrefsOverlays::OnHelp()
 {
     const OverlayRow* row = OverlayRowOf(m_current);
-    Services::Help().ShowContext(static_cast<DWORD>(row ? row->helpContext : kOtherHelpContext));
+    ShowHelpTopic(static_cast<DWORD>(row ? row->helpContext : kOtherHelpContext), this);
 }
 
 void ControlTabPrefsOverlays::OnSize(int type, int width, int height)

@@ -237,7 +237,7 @@ void ControlTabPrefsIndicator::ApplyToAll()
 void ControlTabPrefsIndicator::OnHelp()
 {
     const int context = IsPageKind(m_current) ? kHelpContextBase + m_current : kNoHelpContext;
-    Services::Help().ShowContext(static_cast<DWORD>(context));
+    ShowHelpTopic(static_cast<DWORD>(context), this);
 }
 
 } // namespace prefs

@@ -126,7 +126,7 @@ bool ControlTabPrefsFlag::Create(int, QWidget* parent)
         m_list->InitColumns();
         column->addWidget(m_list, 1);
 
-        connect(help, &QPushButton::clicked, this, [] { Services::Help().ShowContext(ToolPageOfKind(TOOL_FLAG)->helpContext); });
+        connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(ToolPageOfKind(TOOL_FLAG)->helpContext, this); });
         connect(m_import, &QPushButton::clicked, this, [this] { OnImport(); });
         connect(m_list, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { OnListClick(); });
         connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

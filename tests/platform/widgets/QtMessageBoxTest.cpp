@@ -1,8 +1,11 @@
 #include "platform/widgets/QtMessageBox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -87,4 +90,28 @@ TEST(QtMessageBox, TextBytesThatAreNotUtf8ShowAsWindows1252)
     auto box = QtMessageBox::Build({"Caf\xE9", "\x93Quoted\x94", MB_OK, nullptr});
     EXPECT_EQ(box->text(), QString::fromUtf8("Café"));
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("“Quoted”"));
+}
+
+// A question asked without naming its window (as the book asks whether to
+// save its changes) comes up over the program's window, wherever that
+// stands, not in the middle of the screen.
+TEST(QtMessageBox, ABoxWithoutAnOwnerComesUpOverTheMainWindow)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow frame;
+    frame.setGeometry(screen.left() + 40, screen.top() + 40, 360, 260);
+    frame.show();
+    const QPoint frameCentre = frame.frameGeometry().center();
+    ASSERT_GT((frameCentre - screen.center()).manhattanLength(), 150) << "the window must stand off centre";
+    QPoint boxCentre;
+    WhenBoxOpens([&](QMessageBox* box) {
+        boxCentre = box->frameGeometry().center();
+        box->reject();
+    });
+    QtMessageBox boxes;
+    EXPECT_EQ(boxes.Show({"Save changes to Book1?", "QRN KV", MB_YESNOCANCEL | MB_ICONEXCLAMATION, nullptr}),
+              IDCANCEL);
+    EXPECT_LE((boxCentre - frameCentre).manhattanLength(), 4)
+        << "box centred at " << boxCentre.x() << "," << boxCentre.y() << ", window at " << frameCentre.x() << ","
+        << frameCentre.y();
 }

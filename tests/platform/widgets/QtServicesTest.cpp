@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,44 @@ TEST(QtKeyboardState, NothingIsHeldInAHeadlessRun)
     EXPECT_FALSE(keys.IsDown(VK_SHIFT));
     EXPECT_FALSE(keys.IsDown(VK_LBUTTON));
     EXPECT_FALSE(keys.IsToggled(VK_INSERT));
+}
+
+// Caps Lock after a key event. Under X11 every key event carries the lock
+// as it stood before the event, so a lock switched on before the start or
+// in another program is seen at the next key; elsewhere the presses of the
+// Caps Lock key are counted.
+TEST(QtKeyboardState, CapsLockFollowsTheX11StateOfEachKeyEvent)
+{
+    constexpr quint32 kLock = QtKeyboardState::kX11LockMask;
+    constexpr quint32 kShift = 0x1;
+    struct Case {
+        const char* what;
+        bool x11;
+        bool before;
+        QEvent::Type type;
+        int key;
+        quint32 nativeModifiers;
+        bool after;
+    };
+    const QEvent::Type press = QEvent::KeyPress;
+    const QEvent::Type release = QEvent::KeyRelease;
+    const Case cases[] = {
+        {"on since before the start", true, false, press, Qt::Key_A, kLock, true},
+        {"on, with Shift too", true, false, press, Qt::Key_A, kLock | kShift, true},
+        {"switched off in another program", true, true, press, Qt::Key_A, 0, false},
+        {"off, with Shift", true, false, release, Qt::Key_A, kShift, false},
+        {"the lock pressed while off", true, false, press, Qt::Key_CapsLock, 0, true},
+        {"the lock pressed while on", true, true, press, Qt::Key_CapsLock, kLock, false},
+        {"the lock released after switching on", true, true, release, Qt::Key_CapsLock, kLock, true},
+        {"the lock released after switching off", true, false, release, Qt::Key_CapsLock, kLock, false},
+        {"elsewhere a key leaves the count", false, false, press, Qt::Key_A, kLock, false},
+        {"elsewhere the lock's press counts", false, false, press, Qt::Key_CapsLock, 0, true},
+        {"elsewhere its release does not", false, true, release, Qt::Key_CapsLock, 0, true},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(c.type, c.key, Qt::NoModifier, 0, 0, c.nativeModifiers);
+        EXPECT_EQ(QtKeyboardState::CapsLockAfter(event, c.x11, c.before), c.after) << c.what;
+    }
 }
 
 TEST(QtSound, EventPlaysTheChosenFileAndIsSilentWithoutOne)

@@ -1,5 +1,6 @@
 // The overlay list page: choosing, showing and loading an overlay's page, its
 // help topics, the default buttons passed on to the page, and Apply To All.
+#include "platform/framework/UrlOpener.h"
 #include "tests/prefs/pages/overlays/OverlayTestSupport.h"
 
 #include <QGroupBox>
@@ -68,6 +69,28 @@ TEST_F(OverlayList, HelpOpensTheOverlaysTopic)
         ASSERT_FALSE(help.Contexts().empty());
         EXPECT_EQ(help.Contexts().back(), context) << index;
     }
+}
+
+// Without a browser, the page's Help says so in a box and shows the address
+// of the topic's page, as the Help menu does.
+TEST_F(OverlayList, HelpWithoutABrowserShowsTheAddress)
+{
+    struct NoBrowser : IUrlOpener {
+        bool OpenUrl(const std::string&) override { return false; }
+        bool OpenFile(const std::string&) override { return false; }
+    } noBrowser;
+    ScopedService<IUrlOpener> urls(noBrowser);
+    TopicHelp topics;
+    topics.SetResolver([](DWORD context) -> std::optional<std::string> {
+        return "https://help.test/node/" + std::to_string(context);
+    });
+    ScopedService<IHelp> helpScope(topics);
+    boxes.Answer(IDOK);
+    list->LoadSettings(OVERLAY_BB);
+    list->HelpButton()->click();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Cannot Open Page");
+    EXPECT_EQ(boxes.Shown()[0].text, UnopenedPageText("https://help.test/node/181"));
 }
 
 TEST_F(OverlayList, FactoryDefaultResetsTheSectionKeepsTheSwitchAndRepaintsTwice)
