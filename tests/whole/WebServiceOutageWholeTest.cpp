@@ -217,7 +217,8 @@ protected:
                 for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
                     if (!id.isEmpty() && id != frame && program->Focus(id))
                         program->Key("alt+y");
-                return !program->ProgramRunning();
+                // The process is looked at (and its end noticed) while waiting.
+                return program->WaitForProgramEnd(200ms);
             },
             60s);
         return program->WaitForProgramEnd(30s);
@@ -242,7 +243,8 @@ protected:
                         asked = true;
                         program->Key("alt+n");
                     }
-                return !program->ProgramRunning();
+                // The process is looked at (and its end noticed) while waiting.
+                return program->WaitForProgramEnd(200ms);
             },
             60s);
         return program->WaitForProgramEnd(30s) && !asked;
