@@ -70,6 +70,18 @@ double LeadingNumber(const std::string& token)
 
 struct Client::Job {
     std::variant<YQHistoryRequest, SpecsJob, LookupJob> what;
+    bool retry = false;  // asked again after no server answered
+
+    // The symbol a history or details request is for; empty for a look-up.
+    std::string Symbol() const
+    {
+        if (const auto* history = std::get_if<YQHistoryRequest>(&what))
+            return history->symbol;
+        if (const auto* specs = std::get_if<SpecsJob>(&what))
+            return specs->symbol;
+        return {};
+    }
+    bool SameAs(const Job& other) const { return what.index() == other.what.index() && Symbol() == other.Symbol(); }
 };
 
 std::chrono::milliseconds PeriodFromText(const std::string& text, std::chrono::milliseconds fallback)
@@ -94,6 +106,7 @@ namespace {
 // The text of a setting, else of the environment variable; false when neither is set.
 bool SettingOrVariable(const char* key, const char* variable, std::string& text)
 {
+    text.clear();  // the setting is read with the text as its default: no other setting's text
     if (GetPrefString(key, text) && !text.empty())
         return true;
     const char* env = std::getenv(variable);
@@ -320,6 +333,8 @@ void Client::RequestLoop()
             job = std::move(m_requests.front());
             m_requests.pop_front();
         }
+        if (job->retry && !StillWanted(*job))
+            continue;
         try {
             if (auto* history = std::get_if<YQHistoryRequest>(&job->what)) {
                 DownloadHistory(*history);
@@ -361,22 +376,23 @@ void Client::FetchSymbolSpecs(const std::string& symbol)
         SecurityInfo none;
         none.m_symbol = symbol;
         if (Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(std::move(none)), kSpecsUnanswered))
-            RetryLater(symbol);
+            RetryLater(std::make_unique<Job>(Job{SpecsJob{symbol}}));
         return;
     }
     QRN_LOG_DEBUG("Symbol specs received for %s\n", symbol.c_str());
     Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(ParseSymbolSpecs(answer, symbol, NowUtc())));
 }
 
-void Client::RetryLater(const std::string& symbol)
+void Client::RetryLater(std::unique_ptr<Job> job)
 {
+    job->retry = true;
     std::lock_guard lock(m_requestLock);
     if (m_stop)
         return;
-    const bool waiting = std::any_of(m_retries.begin(), m_retries.end(),
-                                     [&](const auto& retry) { return retry.second == symbol; });
+    const bool waiting =
+        std::any_of(m_retries.begin(), m_retries.end(), [&](const auto& retry) { return retry.second->SameAs(*job); });
     if (!waiting)
-        m_retries.emplace_back(std::chrono::steady_clock::now() + m_config.retryPeriod, symbol);
+        m_retries.emplace_back(std::chrono::steady_clock::now() + m_config.retryPeriod, std::move(job));
 }
 
 std::chrono::steady_clock::time_point Client::QueueDueRetries()
@@ -385,7 +401,7 @@ std::chrono::steady_clock::time_point Client::QueueDueRetries()
     auto next = std::chrono::steady_clock::time_point::max();
     for (auto it = m_retries.begin(); it != m_retries.end();) {
         if (it->first <= now) {
-            m_requests.push_back(std::make_unique<Job>(Job{SpecsJob{it->second}}));
+            m_requests.push_back(std::move(it->second));
             it = m_retries.erase(it);
         } else {
             next = std::min(next, it->first);
@@ -393,6 +409,15 @@ std::chrono::steady_clock::time_point Client::QueueDueRetries()
         }
     }
     return next;
+}
+
+bool Client::StillWanted(const Job& job) const
+{
+    const std::string symbol = job.Symbol();
+    if (!m_config.wanted || symbol.empty() || m_config.wanted(symbol))
+        return true;
+    QRN_LOG_DEBUG("%s is no longer open: it is not asked again\n", symbol.c_str());
+    return false;
 }
 
 void Client::DownloadHistory(const YQHistoryRequest& request)
@@ -418,10 +443,13 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     }
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
     const bool filled = !parsed.bars.empty();
-    const bool unanswered = !ServiceAnswered(status);
+    const bool unanswered = !filled && !ServiceAnswered(status);
     if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(YQHistoryResult{
-                                            request.symbol, std::move(parsed.bars), unanswered})) ||
-        !filled)
+                                            request.symbol, std::move(parsed.bars), unanswered})))
+        return;
+    if (unanswered)
+        RetryLater(std::make_unique<Job>(Job{request}));
+    if (!filled)
         return;
     QuoteSubscription sub{request.symbol, request.exchange, request.genSplitFactor, true};
     Poll({sub});

@@ -2,7 +2,9 @@
 // look-ups, one at a time) and a quote thread (the two-minute poll of the
 // subscribed symbols). Results go to the main window as registered messages
 // whose payload the receiver owns:
-//   UWM_YAHOO_DAILY_HIST_MSG     YQHistoryResult (symbol and bars; no bars when none came)
+//   UWM_YAHOO_DAILY_HIST_MSG     YQHistoryResult (symbol and bars; no bars when none came;
+//                                unanswered when no server answered: the history
+//                                is asked again after the retry period)
 //   UWM_YAHOO_QUOTES_MSG         QuoteBatch (subscriptions and quotes, at most 200)
 //   UWM_YAHOO_SYMBOL_SPECS_MSG   SecurityInfo (validity flag clear when not found;
 //                                wParam kSpecsUnanswered when no server answered:
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,8 +71,13 @@ struct ClientConfig {
     std::string host = kDefaultHost;  // chart, autocomplete and quote-page host ("host:port")
     FetchLimits limits;
     std::chrono::milliseconds pollPeriod{120000};
-    // The pause before symbol details no server answered are asked again.
+    // The pause before symbol details or a history no server answered are
+    // asked again.
     std::chrono::milliseconds retryPeriod{60000};
+    // Whether a symbol is still wanted (on the user-interface thread's
+    // charts; called on the request thread, with no lock of the client
+    // held): a retry of one no longer wanted is dropped. Empty: every symbol.
+    std::function<bool(const std::string& symbol)> wanted;
     std::function<COleDateTime()> nowUtc;  // empty: the system clock
     IHttpClient* http = nullptr;           // empty: the platform's client
 
@@ -133,10 +141,14 @@ private:
     PollServices MakePollServices();
     bool Post(UINT id, MessagePayload payload, WPARAM wParam = 0);
     void FetchSymbolSpecs(const std::string& symbol);
-    // Symbol details asked again once the retry period has passed (under m_requestLock).
-    void RetryLater(const std::string& symbol);
-    // Moves the retries that are due into the queue; the time the next one falls due.
+    // The request asked again once the retry period has passed; one retry
+    // of a kind waits per symbol.
+    void RetryLater(std::unique_ptr<Job> job);
+    // Moves the retries that are due into the queue (under m_requestLock);
+    // the time the next one falls due.
     std::chrono::steady_clock::time_point QueueDueRetries();
+    // A retry whose symbol no chart wants any more is dropped.
+    bool StillWanted(const Job& job) const;
     void Poll(const std::vector<QuoteSubscription>& list);
 
     ClientConfig m_config;
@@ -147,7 +159,7 @@ private:
     std::mutex m_requestLock;
     std::condition_variable m_requestWake;
     std::deque<std::unique_ptr<Job>> m_requests;
-    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> m_retries;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<Job>>> m_retries;
     std::thread m_requestThread;
 
     mutable std::mutex m_quoteLock;

@@ -20,12 +20,11 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <utility>
 
 namespace {
 
 constexpr int kNotFound = 404;
-// The history answer of a service that could not serve it now.
-constexpr int kTryLater = 1;
 constexpr int kNoBook = -1;
 constexpr int kNoChart = -2;
 constexpr int kNoApp = -3;
@@ -107,6 +106,9 @@ MarketDataSession::MarketDataSession(QRNApp& app, QRNDoc& book, MessageTarget& m
     server.SetConfig(config.server);
     if (!config.web.nowUtc)
         config.web.nowUtc = [&server] { return MarketClockUtc(server); };
+    // A request asked again ends with its chart.
+    if (!config.web.wanted)
+        config.web.wanted = [&book](const std::string& symbol) { return book.FindChartBySymbol(symbol) != nullptr; };
     m_feed = std::make_unique<KDSChartFeed>(server, *m_host);
     // The charts post records they keep when refused; the writer frees what it takes.
     m_app.SetKDSRequestSink([&server](int kind, KDSRequest* request) {
@@ -233,13 +235,22 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     if (!result)
         return kNoBook;
     std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(result->symbol);
-    if (!chart)
+    if (!chart) {
+        WebServiceAnswered(result->symbol);
         return kNoChart;
+    }
+    if (result->bars.empty() && result->unanswered) {
+        // A service that did not answer has not said the symbol is unknown:
+        // the client asks again.
+        QRN_LOG_ERROR("  *** YQ Did Not Answer the Daily History of %s ***\n", result->symbol.c_str());
+        chart->OnDailyHistoryError(kNoAnswerCode);
+        AwaitWebService(*chart);
+        return kRejected;
+    }
+    WebServiceAnswered(result->symbol);
     if (result->bars.empty()) {
-        // A service that did not answer has not said the symbol is unknown.
-        const int code = result->unanswered ? kTryLater : kNotFound;
-        PostMessage(m_main.Handle(), RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId(), code), 0);
-        QRN_LOG_ERROR(result->unanswered ? "  *** YQ Did Not Answer ***\n" : "  *** YQ Returned No Records ***\n");
+        PostMessage(m_main.Handle(), RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
+        QRN_LOG_ERROR("  *** YQ Returned No Records ***\n");
         return kRejected;
     }
     if (m_app.m_bStocksViaKDS)
@@ -279,19 +290,15 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
     if (m_app.m_bStocksViaKDS)
         return kStocksViaServer;
     if (message.wParam == api::YQ::kSpecsUnanswered) {
-        // Nothing is known about the symbol: the chart keeps what it has while
-        // the client asks again; the user hears of it once until an answer comes.
+        // Nothing is known about the symbol: the client asks again.
         QRN_LOG_ERROR("  *** YQ Did Not Answer the Symbol Spec of %s ***\n", info->m_symbol.c_str());
-        ShowCachedBars(*chart);
-        if (!m_toldWebUnreachable) {
-            m_toldWebUnreachable = true;
-            PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kChartErrorNoAnswer),
-                        0);
-        }
+        if (!chart->IsDataLoaded())
+            chart->OnDailyDataReady(false);
+        AwaitWebService(*chart);
         return kRejected;
     }
-    m_toldWebUnreachable = false;
     if (!info->m_specValid) {
+        WebServiceAnswered(info->m_symbol);
         PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
         QRN_LOG_ERROR("  *** YQ Returned Invalid Symbol Spec ***\n");
         return kRejected;
@@ -311,18 +318,21 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
     return 0;
 }
 
-// A chart waiting for data no server gives shows the bars of its cache.
-void MarketDataSession::ShowCachedBars(CChart& chart)
+void MarketDataSession::AwaitWebService(CChart& chart)
 {
-    if (chart.IsDataLoaded())
+    m_waitingForWeb.insert(chart.GetSymbolCopy());
+    if (std::exchange(m_toldWebUnreachable, true))
         return;
-    bool cached = false;
-    {
-        const auto daily = chart.Daily();
-        cached = !daily->empty();
-    }
-    if (cached)
-        chart.OnDailyDataReady(false);
+    PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart.GetChartId(), kChartErrorNoAnswer), 0);
+}
+
+void MarketDataSession::WebServiceAnswered(const std::string& symbol)
+{
+    m_waitingForWeb.erase(symbol);
+    // A chart closed while it waited waits no more.
+    std::erase_if(m_waitingForWeb, [this](const std::string& waiting) { return !m_book.FindChartBySymbol(waiting); });
+    if (m_waitingForWeb.empty())
+        m_toldWebUnreachable = false;
 }
 
 int MarketDataSession::OnYahooSymbolLookup(Message& message)

@@ -15,6 +15,8 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 
 class CChart;
 class CredentialVault;
@@ -67,7 +69,13 @@ private:
     void InstallHandlers();
     void RemoveHandlers();
     void RequestEveryChart();
-    void ShowCachedBars(CChart& chart);
+    // No web server answered a request of the chart's: it shows what it
+    // holds and counts as loaded while the client asks again; the user is
+    // told once an outage.
+    void AwaitWebService(CChart& chart);
+    // The chart's history came (or its symbol is unknown): when no chart
+    // waits any more, the outage is over.
+    void WebServiceAnswered(const std::string& symbol);
 
     QRNApp& m_app;
     QRNDoc& m_book;
@@ -77,7 +85,10 @@ private:
     std::unique_ptr<api::YQ::Client> m_web;
     std::unique_ptr<CredentialVault> m_vault;
     bool m_ownsLogonHandler = false;
+    // The charts a web request of which no server answered, until their
+    // history comes: while any waits, the outage lasts.
+    std::set<std::string> m_waitingForWeb;
     // The user has been told that the web service cannot be reached; cleared
-    // when it answers again.
+    // when the outage is over.
     bool m_toldWebUnreachable = false;
 };

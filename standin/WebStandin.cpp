@@ -235,8 +235,11 @@ void WebStandin::Serve(int fd)
         std::lock_guard lock(m_lock);
         m_requests.push_back(record);
         auto it = m_scripts.find(record.path);
-        if (m_outage) {
-            step = *m_outage;
+        const bool onOutagePath = m_outage && record.path.rfind(m_outage->pathPrefix, 0) == 0;
+        if (onOutagePath) {
+            // The requests the outage passes over are answered as ever.
+            if (++m_outageReached % std::max(1, m_outage->every) == 0)
+                step = m_outage->step;
         } else if (it != m_scripts.end() && !it->second.empty()) {
             step = it->second.front();
             it->second.pop_front();
@@ -307,6 +310,10 @@ void WebStandin::Pause(int ms) const
 
 bool WebStandin::SendAnswer(int fd, const std::string& head, const std::string& body, const WebStep& step) const
 {
+    if (step.cutHalfWay) {
+        SendAll(fd, head + body.substr(0, body.size() / 2));
+        return false;  // the rest never comes
+    }
     const int bytesPerSecond = step.bytesPerSecond;
     if (bytesPerSecond <= 0 && step.stallAfterHeadersMs <= 0)
         return SendAll(fd, head + body);
@@ -339,8 +346,17 @@ void WebStandin::Script(const std::string& path, std::vector<WebStep> steps)
 
 void WebStandin::SetOutage(std::optional<WebStep> step)
 {
+    if (step)
+        return SetPartialOutage(WebOutage{std::move(*step), {}, 1});
     std::lock_guard lock(m_lock);
-    m_outage = std::move(step);
+    m_outage.reset();
+}
+
+void WebStandin::SetPartialOutage(WebOutage outage)
+{
+    std::lock_guard lock(m_lock);
+    m_outage = std::move(outage);
+    m_outageReached = 0;
 }
 
 void WebStandin::Publish(const std::string& path, std::string body)

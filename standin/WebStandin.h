@@ -31,12 +31,28 @@ struct WebStep {
     }
     // A step that sends its headers, then nothing for `ms` before the body.
     static WebStep StallAfterHeaders(int ms) { return WebStep(200, 0, false, {}, 0, ms); }
+    // A step that sends its headers (the whole body's length) and the first
+    // half of the body, then closes: a line cut half-way.
+    static WebStep CutHalfWay()
+    {
+        WebStep step;
+        step.cutHalfWay = true;
+        return step;
+    }
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
     std::string body;       // empty: the endpoint's own answer (for status 200)
     int bytesPerSecond = 0; // > 0: the body trickles out at this pace (a slow line)
     int stallAfterHeadersMs = 0; // > 0: the headers go out, then a pause this long before the body
+    bool cutHalfWay = false;     // the connection closes half-way through the body
+};
+
+// A service in trouble: the requests it reaches are answered by `step`.
+struct WebOutage {
+    WebStep step;
+    std::string pathPrefix;  // the paths it reaches; empty: every path
+    int every = 1;           // of those, every n-th request (the first is the n-th); 1: each one
 };
 
 struct WebRequestRecord {
@@ -70,6 +86,9 @@ public:
     // Every request, whatever its path, answered by `step` from now on (a
     // front end in trouble); nothing: the endpoints answer again.
     void SetOutage(std::optional<WebStep> step);
+    // An outage that reaches some requests only (see WebOutage); the
+    // others are answered as ever.
+    void SetPartialOutage(WebOutage outage);
     // A file served at a path (without the query) from now on, under any
     // scripted answers of the path (see standin/UpdatePackage.h).
     void Publish(const std::string& path, std::string body);
@@ -126,7 +145,8 @@ private:
     std::vector<Worker> m_threads;
     std::vector<int> m_open;
     std::map<std::string, std::deque<WebStep>> m_scripts;
-    std::optional<WebStep> m_outage;
+    std::optional<WebOutage> m_outage;
+    int m_outageReached = 0;  // requests on the outage's paths since it began
     std::map<std::string, std::string> m_published;
     std::vector<WebRequestRecord> m_requests;
     double m_dow[4] = {17123.45, 17000.00, 16950.10, 17200.55};

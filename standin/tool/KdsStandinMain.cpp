@@ -20,9 +20,12 @@
 //
 // --web-outage-file names a file that, while it exists, puts the web service
 // out of order as its first word says: "refuse" (the port closed: connections
-// are refused), "stall" (headers, then nothing) or "502" (every request
-// answered Bad Gateway). Once the file is gone the service answers again on
-// the same port.
+// are refused), "stall" (headers, then nothing), "502" (every request
+// answered Bad Gateway), "500" (every request answered Internal Server
+// Error), "history-500" (the daily history answered 500, all
+// else as ever), "history-cut" (the daily history's answer cut half-way) or
+// "flap" (every other request answered 500). Once the file is gone the
+// service answers again on the same port.
 //
 // --history-hold-file names a file that, while it exists, makes the data
 // server hold every history request unanswered; once the file is gone the
@@ -78,10 +81,13 @@ std::string OutageOf(const std::string& path)
     return word.empty() ? "none" : word;
 }
 
+// The web service's daily history endpoint.
+constexpr const char* kHistoryPath = "/v8/finance/chart/";
+
 // Keeps the web service in the state the outage file names.
-class WebOutage {
+class WebOutageFile {
 public:
-    WebOutage(std::string path, std::unique_ptr<standin::WebStandin>& web, standin::WebStandin::Config config,
+    WebOutageFile(std::string path, std::unique_ptr<standin::WebStandin>& web, standin::WebStandin::Config config,
               std::shared_ptr<standin::SampleMarket> market)
         : m_path(std::move(path)), m_web(web), m_config(std::move(config)), m_market(std::move(market))
     {
@@ -114,6 +120,14 @@ public:
                 m_web->SetOutage(standin::WebStep::StallAfterHeaders(3600 * 1000));
             else if (outage == "502")
                 m_web->SetOutage(standin::WebStep(502));
+            else if (outage == "500")
+                m_web->SetOutage(standin::WebStep(500));
+            else if (outage == "history-500")
+                m_web->SetPartialOutage({standin::WebStep(500), kHistoryPath});
+            else if (outage == "history-cut")
+                m_web->SetPartialOutage({standin::WebStep::CutHalfWay(), kHistoryPath});
+            else if (outage == "flap")
+                m_web->SetPartialOutage({standin::WebStep(500), {}, 2});
             else
                 m_web->SetOutage(std::nullopt);
         }
@@ -252,7 +266,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (!web)
         outageFile.clear();
-    WebOutage outage(outageFile, web, webConfig, market);
+    WebOutageFile outage(outageFile, web, webConfig, market);
     while (!g_stop) {
         outage.Follow();
         if (!holdFile.empty()) {

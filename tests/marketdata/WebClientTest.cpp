@@ -113,7 +113,9 @@ TEST_F(WebClientTest, HistoryRequestsAreCheckedAndCorrected)
 // says nothing. Neither subscribes the symbol.
 TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
 {
-    Restart(ImpatientConfig());
+    api::YQ::ClientConfig config = ImpatientConfig();
+    config.retryPeriod = 1h;  // no retry within the test
+    Restart(config);
     const struct {
         const char* what;
         std::vector<standin::WebStep> steps;
@@ -205,6 +207,35 @@ TEST_F(WebClientTest, AHistoryNoServerAnsweredIsToldApartFromAnEmptyAnswer)
     EXPECT_EQ(histories[1].symbol, "IBM");
     EXPECT_TRUE(histories[1].bars.empty());
     EXPECT_TRUE(histories[1].unanswered);
+}
+
+// A history no server answered is asked again once the retry period has
+// passed, and then fills; a retry of a symbol no longer wanted is not made.
+TEST_F(WebClientTest, AnUnansweredHistoryIsAskedAgainAfterTheRetryPeriod)
+{
+    const std::string path = "/v8/finance/chart/IBM";
+    for (const bool wanted : {true, false}) {
+        api::YQ::ClientConfig config = ImpatientConfig();
+        config.wanted = [wanted](const std::string&) { return wanted; };
+        Restart(config);
+        histories.clear();
+        web.ClearRequests();
+        web.Script(path, {{500}});
+        YQHistoryRequest request{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000,
+                                 "NYQ"};
+        ASSERT_TRUE(client->RequestHistory(request));
+        ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s)) << wanted;
+        EXPECT_TRUE(histories[0].unanswered) << wanted;
+        if (wanted) {
+            ASSERT_TRUE(PumpUntil([&] { return histories.size() >= 2; }, 10s)) << "asked again";
+            EXPECT_FALSE(histories[1].unanswered);
+            EXPECT_FALSE(histories[1].bars.empty());
+        } else {
+            PumpFor(3 * config.retryPeriod);
+            EXPECT_EQ(histories.size(), 1u) << "a symbol no longer wanted is not asked again";
+            EXPECT_EQ(web.CountRequests(path), 1);
+        }
+    }
 }
 
 TEST_F(WebClientTest, OneZeroCloseDayRepeatsTheDownloadOnceADayLater)

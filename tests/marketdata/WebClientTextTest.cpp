@@ -280,6 +280,42 @@ TEST(WebStandinTest, AnswersTheThreeEndpointsInTheirShapes)
     EXPECT_EQ(web.Requests().back().query.at("s"), "^DJI");
 }
 
+// An outage that reaches some requests: only the paths it names, and of
+// those every n-th; a step cut half-way leaves the answer unfinished.
+TEST(WebStandinTest, APartialOutageReachesOnlyItsPathsAndItsShareOfRequests)
+{
+    auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    standin::WebStandin web({}, market);
+    ASSERT_TRUE(web.Start());
+    CurlHttpClient http;
+    const std::string chart = web.BaseUrl() + "/v8/finance/chart/GOOG?period1=1092873600&period2=1095465600000";
+    const std::string details = web.BaseUrl() + "/aq/autoc?query=IBM";
+    auto status = [&](const std::string& url) {
+        std::stringstream out;
+        long answered = 0;
+        HttpGetText(url, out, &http, FetchLimits{}, &answered);
+        return answered;
+    };
+    web.SetPartialOutage({standin::WebStep(500), "/v8/finance/chart/"});
+    EXPECT_EQ(status(chart), 500);
+    EXPECT_EQ(status(details), 200) << "another path answers as ever";
+    EXPECT_EQ(status(chart), 500);
+
+    web.SetPartialOutage({standin::WebStep(500), {}, 2});
+    std::vector<long> every;
+    for (int i = 0; i < 4; ++i)
+        every.push_back(status(i % 2 ? chart : details));
+    EXPECT_EQ(every, (std::vector<long>{200, 500, 200, 500})) << "every other request";
+
+    web.SetPartialOutage({standin::WebStep::CutHalfWay(), "/v8/finance/chart/"});
+    web.ClearRequests();
+    EXPECT_EQ(status(chart), 0) << "an answer cut off is no answer";
+    EXPECT_EQ(web.CountRequests("/v8/finance/chart/GOOG"), kMaxTries) << "each try cut off";
+
+    web.SetOutage(std::nullopt);
+    EXPECT_EQ(status(chart), 200);
+}
+
 } // namespace
 
 namespace {

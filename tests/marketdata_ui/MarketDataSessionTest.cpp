@@ -1,5 +1,6 @@
 // The program's market-data wiring end to end against both stand-ins: a
 // book's chart opened the user's way is filled through the real clients.
+#include "account/Account.h"
 #include "chart/ChartMessages.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSRequest.h"
@@ -14,7 +15,9 @@
 
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ctime>
 
 namespace {
@@ -35,7 +38,7 @@ protected:
         app->SetMainWnd(&main);
         MakeSession();
     }
-    void MakeSession()
+    void MakeSession(std::chrono::milliseconds retryPeriod = 300ms)
     {
         MarketDataSession::Config config;
         config.server.host = "127.0.0.1";
@@ -45,7 +48,7 @@ protected:
         config.server.forexPort = static_cast<std::uint16_t>(server->ForexPort());
         config.web.host = "127.0.0.1:" + std::to_string(web.Port());
         config.web.http = &http;
-        config.web.retryPeriod = 300ms;
+        config.web.retryPeriod = retryPeriod;
         session = std::make_unique<MarketDataSession>(*app, *book, main, config);
     }
     void TearDown() override
@@ -73,6 +76,34 @@ protected:
         return daily->size();
     }
 
+    // The main window's symbol and history errors, as the session posts them.
+    void CatchErrors()
+    {
+        main.SetHandler(RWM_SYMBOL_ERROR, [this](Message& message) -> LRESULT {
+            symbolErrors.push_back(message.wParam);
+            return 0;
+        });
+        main.SetHandler(RWM_DAILY_HIST_ERROR_MSG, [this](Message& message) -> LRESULT {
+            historyErrors.push_back(message.wParam);
+            return 0;
+        });
+    }
+    int HistoryRequests(const std::string& symbol) { return web.CountRequests("/v8/finance/chart/" + symbol); }
+    // The requests of one symbol's details.
+    int DetailsRequests(const std::string& symbol)
+    {
+        int count = 0;
+        for (const standin::WebRequestRecord& request : web.Requests())
+            if (request.path == "/aq/autoc" && request.query.count("query") && request.query.at("query") == symbol)
+                ++count;
+        return count;
+    }
+    // Lets the session run for a while, handling its messages.
+    static void Pump(std::chrono::milliseconds period)
+    {
+        PumpUntil([] { return false; }, period);
+    }
+
     TempDir folder;
     standin::WebStandin web{{}, Market()};
     CurlHttpClient http;
@@ -80,6 +111,8 @@ protected:
     std::unique_ptr<QRNApp> app;
     std::unique_ptr<QRNDoc> book;
     std::unique_ptr<MarketDataSession> session;
+    std::vector<WPARAM> symbolErrors;
+    std::vector<WPARAM> historyErrors;
 };
 
 TEST_F(MarketDataSessionTest, ForexChartOpenedInTheBookGetsItsDailyBarsFromTheDataServer)
@@ -92,32 +125,161 @@ TEST_F(MarketDataSessionTest, ForexChartOpenedInTheBookGetsItsDailyBarsFromTheDa
     EXPECT_GT(DailyBars(*chart), 100u);
 }
 
-// An empty web history is "not found" only when the service answered; one no
-// server answered (the service gone for a moment) is "try later", so the
-// chart is never called an unsupported symbol for a line that dropped.
+// An empty web history is "not found" only when the service answered. One
+// no server answered (the service gone for a moment) says nothing against
+// the symbol: the chart stays, and the main window hears only that the
+// service cannot be reached.
 TEST_F(MarketDataSessionTest, AnEmptyWebHistoryIsNotFoundOnlyWhenTheServiceAnswered)
 {
     ASSERT_TRUE(LogOnDemo(0));
     std::shared_ptr<CChart> chart = book->OpenChart("IBM", false, false);
     ASSERT_TRUE(chart);
     ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded(); }, 10s));
-    std::vector<WPARAM> errors;
-    main.SetHandler(RWM_DAILY_HIST_ERROR_MSG, [&](Message& message) -> LRESULT {
-        errors.push_back(message.wParam);
-        return 0;
-    });
+    CatchErrors();
     const struct {
         bool unanswered;
-        WPARAM code;
-    } cases[] = {{false, 404u}, {true, 1u}};
+        std::vector<WPARAM> history;
+        std::vector<WPARAM> symbol;
+    } cases[] = {{false, {404u}, {}}, {true, {}, {kChartErrorNoAnswer}}};
     for (const auto& c : cases) {
-        errors.clear();
+        historyErrors.clear();
+        symbolErrors.clear();
         SendMessage(main.Handle(), UWM_YAHOO_DAILY_HIST_MSG, 0, 0,
                     MessagePayload::Make<api::YQ::YQHistoryResult>(api::YQ::YQHistoryResult{"IBM", {}, c.unanswered}));
-        ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); })) << c.unanswered;
-        EXPECT_EQ(errors.front() & 0xFFFF, c.code) << c.unanswered;
-        EXPECT_EQ((errors.front() >> 16) & 0xFFFF, static_cast<WPARAM>(chart->GetChartId() & 0xFFFF));
+        ASSERT_TRUE(PumpUntil([&] { return historyErrors.size() + symbolErrors.size() > 0; })) << c.unanswered;
+        Pump(100ms);
+        std::vector<WPARAM> codes;
+        for (WPARAM error : historyErrors)
+            codes.push_back(error & 0xFFFF);
+        EXPECT_EQ(codes, c.history) << c.unanswered;
+        codes.clear();
+        for (WPARAM error : symbolErrors)
+            codes.push_back(error & 0xFFFF);
+        EXPECT_EQ(codes, c.symbol) << c.unanswered;
+        for (WPARAM error : historyErrors)
+            EXPECT_EQ((error >> 16) & 0xFFFF, static_cast<WPARAM>(chart->GetChartId() & 0xFFFF));
     }
+    EXPECT_EQ(book->GetCharts().size(), 1u);
+}
+
+// The symbol details answered, the history not (a server error, an answer
+// cut half-way): the charts stay, counted as loaded, the main window hears
+// once that the service cannot be reached, the history is asked again after
+// the retry period, and the charts fill once the service answers.
+TEST_F(MarketDataSessionTest, AWebHistoryNoServerAnsweredKeepsTheChartsTellsOnceAndFillsLater)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    CatchErrors();
+    // A fetch tries again at once after an answer cut off, not after a server error.
+    const struct {
+        const char* what;
+        standin::WebStep step;
+        int triesAFetch;
+    } cases[] = {{"500", standin::WebStep(500), 1},
+                 {"cut half-way", standin::WebStep::CutHalfWay(), api::YQ::kMaxTries}};
+    for (const auto& c : cases) {
+        for (const std::shared_ptr<CChart>& chart : book->GetCharts())
+            book->DeleteChart(chart->GetChartId(), 1);
+        symbolErrors.clear();
+        historyErrors.clear();
+        web.ClearRequests();
+        web.SetPartialOutage({c.step, "/v8/finance/chart/"});
+        std::shared_ptr<CChart> ibm = book->OpenChart("IBM", false, false);
+        std::shared_ptr<CChart> msft = book->OpenChart("MSFT", false, false);
+        ASSERT_TRUE(ibm && msft);
+        const int askedAgain = 2 * c.triesAFetch;
+        ASSERT_TRUE(PumpUntil(
+            [&] { return HistoryRequests("IBM") >= askedAgain && HistoryRequests("MSFT") >= askedAgain; }, 20s))
+            << c.what << ": the histories asked, and asked again";
+        EXPECT_TRUE(ibm->HasSymbolSpec()) << c.what;
+        EXPECT_EQ(symbolErrors.size(), 1u) << c.what << ": told once";
+        EXPECT_TRUE(historyErrors.empty()) << c.what << ": no chart called unavailable";
+        EXPECT_EQ(book->GetCharts().size(), 2u) << c.what;
+        EXPECT_TRUE(ibm->IsDataLoaded() && msft->IsDataLoaded()) << c.what << ": the account is not held";
+        EXPECT_TRUE(book->GetAccount()->AreChartsLoaded()) << c.what;
+
+        web.SetOutage(std::nullopt);
+        ASSERT_TRUE(PumpUntil([&] { return DailyBars(*ibm) > 200 && DailyBars(*msft) > 200; }, 20s))
+            << c.what << ": the charts fill once the service answers";
+        EXPECT_EQ(symbolErrors.size(), 1u) << c.what;
+        EXPECT_TRUE(historyErrors.empty()) << c.what;
+    }
+}
+
+// A web service answering every other request with a server error: the user
+// is told once for the whole outage, however the answers fall, and no chart
+// is taken out of the book.
+TEST_F(MarketDataSessionTest, AFlappingWebServiceTellsOnceAndLosesNoChart)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    CatchErrors();
+    web.SetPartialOutage({standin::WebStep(500), {}, 2});
+    std::vector<std::shared_ptr<CChart>> charts;
+    for (const char* symbol : {"IBM", "MSFT", "AAPL", "QRNX"})
+        charts.push_back(book->OpenChart(symbol, false, false));
+    auto filled = [&] {
+        return std::all_of(charts.begin(), charts.end(), [](const auto& chart) { return DailyBars(*chart) > 200; });
+    };
+    ASSERT_TRUE(PumpUntil(filled, 30s)) << "every chart fills through the retries";
+    EXPECT_LE(symbolErrors.size(), 1u) << "told once";
+    for (WPARAM error : symbolErrors)
+        EXPECT_EQ(PackedErrorCode(error), kChartErrorNoAnswer);
+    EXPECT_TRUE(historyErrors.empty());
+    EXPECT_EQ(book->GetCharts().size(), 4u);
+}
+
+// Unanswered details are asked again once a retry period has passed, never
+// sooner; a retry waiting for a chart that has closed meanwhile is not made.
+TEST_F(MarketDataSessionTest, TheRetryPeriodIsKeptAndARetryEndsWithItsChart)
+{
+    session.reset();
+    constexpr auto kPeriod = 1500ms;
+    MakeSession(kPeriod);
+    ASSERT_TRUE(LogOnDemo(0));
+    Pump(300ms);  // the logon's news handled: no chart to ask for yet
+    CatchErrors();
+    const struct {
+        const char* what;
+        const char* path;
+        std::function<int()> count;
+    } cases[] = {
+        {"details", "/aq/autoc", [this] { return DetailsRequests("IBM"); }},
+        {"history", "/v8/finance/chart/", [this] { return HistoryRequests("IBM"); }},
+    };
+    for (const auto& c : cases) {
+        web.ClearRequests();
+        web.SetPartialOutage({standin::WebStep(500), c.path});
+        std::shared_ptr<CChart> ibm = book->OpenChart("IBM", false, false);
+        ASSERT_TRUE(ibm);
+        ASSERT_TRUE(PumpUntil([&] { return c.count() >= 1; }, 10s)) << c.what;
+        // An outage as long as the period: the first request and at most one retry.
+        Pump(kPeriod);
+        EXPECT_LE(c.count(), 2) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return c.count() >= 2; }, 10s)) << c.what << ": asked again";
+        ASSERT_TRUE(book->DeleteChart(ibm->GetChartId(), 1));
+        Pump(2 * kPeriod + 500ms);
+        EXPECT_EQ(c.count(), 2) << c.what << ": the chart closed, nothing is asked again";
+        web.SetOutage(std::nullopt);
+    }
+}
+
+// A chart no web server answered for holds no account: the book's orders go
+// on filling and stepping with the other charts' bars.
+TEST_F(MarketDataSessionTest, AChartNoWebServerAnsweredDoesNotHoldTheAccount)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    CatchErrors();
+    web.SetOutage(standin::WebStep(500));
+    std::shared_ptr<CChart> ibm = book->OpenChart("IBM", false, false);
+    ASSERT_TRUE(ibm);
+    ASSERT_TRUE(PumpUntil([&] { return !symbolErrors.empty(); }, 10s)) << "the details went unanswered";
+    EXPECT_EQ(DailyBars(*ibm), 0u) << "no cache";
+    EXPECT_TRUE(ibm->IsDataLoaded());
+    Account& account = *book->GetAccount();
+    EXPECT_TRUE(account.AreChartsLoaded());
+    const COleDateTime playTo(2026, 3, 4, 16, 0, 0);
+    account.Update(playTo, 1);
+    EXPECT_EQ(account.GetStatistics().updated, playTo) << "the account stepped";
 }
 
 // A web service that gives no answer (here a front end answering 502) says

@@ -1,12 +1,13 @@
 // A web service that gives no answer costs the user nothing. With the
 // stand-in web service out of order (its port closed, answers stalled after
-// their headers, or every request answered 502 by a front end), the sample
-// book at first start and a saved book of three stock charts keep every
-// chart; the user is told once that the service cannot be reached, and
-// nothing asks whether a symbol is invalid. The saved book is the same on
-// disk after the program ends. Once the service answers again, the charts
-// fill. The fetch time limit and the retry period are shortened through the
-// environment (QRN_YQ_TIMEOUT_MS, QRN_YQ_RETRY_MS).
+// their headers, every request answered 502 by a front end, only the daily
+// history failing, or every other request failing), the sample book at
+// first start and saved books of stock charts keep every chart; the user is
+// told once that the service cannot be reached, and nothing asks whether a
+// symbol is invalid. A saved book is the same on disk after the program
+// ends. Once the service answers again, the charts fill (their price caches
+// hold bars). The fetch time limit and the retry period are shortened
+// through the environment (QRN_YQ_TIMEOUT_MS, QRN_YQ_RETRY_MS).
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "shell/BookFile.h"
@@ -17,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +36,10 @@ using namespace std::chrono_literals;
 
 constexpr const char* kUnreachable = "^Service Unreachable$";
 constexpr const char* kInvalidSymbol = "^Invalid Symbol$";
+// The boxes of a chart given up for want of data.
+constexpr const char* kChartGivenUp = "^Symbol \\[ .* \\] (Try Later|Server Error)$";
+// The retry period the tests set (QRN_YQ_RETRY_MS).
+constexpr auto kRetryPeriod = std::chrono::milliseconds(2000);
 
 // The symbols of a book's charts, in its order; nothing when the file is no
 // whole book.
@@ -47,7 +54,22 @@ std::string FileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class WebServiceOutageWholeTest : public ::testing::TestWithParam<const char*> {
+// The daily bars of a symbol's price cache in a data folder; 0 when there is none.
+std::size_t CachedDailyBars(const std::string& dataFolder, const std::string& symbol)
+{
+    SetDataFolderOverride(dataFolder);
+    std::size_t bars = 0;
+    {
+        CChart chart;
+        chart.SetSymbol(symbol);
+        if (chart.ReadCache())
+            bars = chart.Daily()->size();
+    }
+    SetDataFolderOverride("");
+    return bars;
+}
+
+class WebOutageWholeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -61,11 +83,24 @@ protected:
         WholeProgram::Options options;
         options.programArguments = {"/logdebug", "/logerror"};
         options.standinArguments = {"--web-outage-file", QString::fromStdString(outage)};
-        options.environment = {{"QRN_YQ_TIMEOUT_MS", "1000"}, {"QRN_YQ_RETRY_MS", "2000"}};
+        options.environment = {{"QRN_YQ_TIMEOUT_MS", "1000"},
+                               {"QRN_YQ_RETRY_MS", QString::number(kRetryPeriod.count())}};
         return options;
     }
+    // The program with the saved book of these stock charts; the book's bytes.
+    std::string StartWithBook(const std::vector<std::string>& symbols)
+    {
+        EXPECT_TRUE(WriteStocksBook(book, symbols, scratch));
+        EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
+        WholeProgram::Options options = Options();
+        options.programArguments << QString::fromStdString(book);
+        program = std::make_unique<WholeProgram>(options);
+        EXPECT_TRUE(program->Start()) << program->Failure();
+        return FileBytes(book);
+    }
 
-    void BeginOutage() const { std::ofstream(outage) << GetParam() << "\n"; }
+    // The stand-in follows the file within a tenth of a second.
+    void BeginOutage(const char* what) const { std::ofstream(outage) << what << "\n"; }
     void EndOutage() const { std::filesystem::remove(outage); }
 
     int VisibleWindows(const QString& title)
@@ -81,6 +116,41 @@ protected:
         return WaitUntil([&] { return seen(Log()); }, timeout);
     }
     static int Count(const QString& text, const QString& part) { return int(text.count(part)); }
+
+    // Every symbol's chart filled: its price cache holds bars.
+    bool Filled(const std::vector<std::string>& symbols) const
+    {
+        return std::all_of(symbols.begin(), symbols.end(), [&](const std::string& symbol) {
+            return CachedDailyBars(program->DataFolder(), symbol) > 0;
+        });
+    }
+    bool FillWithin(const std::vector<std::string>& symbols, std::chrono::milliseconds timeout)
+    {
+        return WaitUntil([&] { return Filled(symbols); }, timeout);
+    }
+
+    // The main window once logged on; empty (with the reason added) when it does not come.
+    QString LogOn()
+    {
+        if (!program->LogOnAsDemoUser()) {
+            ADD_FAILURE() << "no logon\n" << program->ProgramErrors().toStdString();
+            return {};
+        }
+        const QString frame = program->WaitForWindow("^QRN KV");
+        if (frame.isEmpty())
+            ADD_FAILURE() << "no main window";
+        return frame;
+    }
+    // Answers the message that the service cannot be reached, when it shows.
+    void CloseTheMessage()
+    {
+        const QString box = program->WaitForWindow(kUnreachable, std::chrono::milliseconds(500));
+        if (box.isEmpty())
+            return;
+        program->Focus(box);
+        program->Key("Return");
+        EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kUnreachable) == 0; }, std::chrono::seconds(20)));
+    }
 
     // Logged on with the service out of order: the one message comes, and
     // is answered; the main window's X id (empty when a step fails, with the
@@ -125,16 +195,49 @@ protected:
                 for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
                     if (!id.isEmpty() && id != frame && program->Focus(id))
                         program->Key("alt+y");
-                return !program->ProgramRunning();
+                // The process is looked at (and its end noticed) while waiting.
+                return program->WaitForProgramEnd(200ms);
             },
             60s);
         return program->WaitForProgramEnd(30s);
     }
 
+    // File > Exit; true once the program has ended without asking anything
+    // (a question is answered No, so nothing is saved, and the answer is false).
+    bool ExitWithoutQuestion(const QString& frame)
+    {
+        if (!program->Focus(frame) || !program->Key("alt+f"))
+            return false;
+        program->SettledScreenshot();
+        if (!program->Key("x"))
+            return false;
+        bool asked = false;
+        WaitUntil(
+            [&] {
+                const auto ids =
+                    program->Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
+                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
+                    if (!id.isEmpty() && id != frame && program->Focus(id)) {
+                        asked = true;
+                        program->Key("alt+n");
+                    }
+                // The process is looked at (and its end noticed) while waiting.
+                return program->WaitForProgramEnd(200ms);
+            },
+            60s);
+        return program->WaitForProgramEnd(30s) && !asked;
+    }
+
     TempDir dir;
     std::string scratch = dir.File("scratch");
     std::string outage = dir.File("outage");
+    std::string book = dir.File("book.QRNKV");
     std::unique_ptr<WholeProgram> program;
+};
+
+class WebServiceOutageWholeTest : public WebOutageWholeTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void BeginOutage() const { WebOutageWholeTest::BeginOutage(GetParam()); }
 };
 
 TEST_P(WebServiceOutageWholeTest, TheSampleBookKeepsItsChartsAndFillsWhenTheServiceIsBack)
@@ -145,12 +248,10 @@ TEST_P(WebServiceOutageWholeTest, TheSampleBookKeepsItsChartsAndFillsWhenTheServ
     const QString frame = LogOnAndMeetTheMessage();
     ASSERT_FALSE(frame.isEmpty());
 
+    EXPECT_FALSE(Filled({"MSFT"}) || Filled({"AAPL"})) << "a chart had bars before the service answered";
     EndOutage();
-    EXPECT_TRUE(LogWhen(
-        [](const QString& log) { return log.contains("MSFT has daily data") && log.contains("AAPL has daily data"); },
-        90s))
-        << "the charts did not fill once the service answered\n"
-        << Log().right(3000).toStdString();
+    EXPECT_TRUE(FillWithin({"MSFT", "AAPL"}, 90s)) << "the charts did not fill once the service answered\n"
+                                                    << Log().right(3000).toStdString();
     EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
     EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
     EXPECT_TRUE(ExitSavingIfAsked(frame)) << program->ProgramErrors().toStdString();
@@ -158,33 +259,114 @@ TEST_P(WebServiceOutageWholeTest, TheSampleBookKeepsItsChartsAndFillsWhenTheServ
 
 TEST_P(WebServiceOutageWholeTest, ASavedBookKeepsItsChartsAndStaysTheSameOnDisk)
 {
-    const std::string book = dir.File("three.QRNKV");
-    ASSERT_TRUE(WriteStocksBook(book, {"IBM", "MSFT", "GOOG"}, scratch));
-    const std::string before = FileBytes(book);
-    ASSERT_EQ(SymbolsInBook(book, scratch), (std::vector<std::string>{"IBM", "MSFT", "GOOG"}));
-
-    WholeProgram::Options options = Options();
-    options.programArguments << QString::fromStdString(book);
-    program = std::make_unique<WholeProgram>(options);
-    ASSERT_TRUE(program->Start()) << program->Failure();
+    const std::vector<std::string> symbols{"IBM", "MSFT", "GOOG"};
+    const std::string before = StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
     BeginOutage();
     const QString frame = LogOnAndMeetTheMessage();
     ASSERT_FALSE(frame.isEmpty());
 
+    EXPECT_FALSE(Filled({"IBM"}) || Filled({"MSFT"}) || Filled({"GOOG"}))
+        << "a chart had bars before the service answered";
     EndOutage();
-    EXPECT_TRUE(LogWhen(
-        [](const QString& log) {
-            return log.contains("IBM has daily data") && log.contains("MSFT has daily data") &&
-                   log.contains("GOOG has daily data");
-        },
-        90s))
-        << "the charts did not fill once the service answered\n"
-        << Log().right(3000).toStdString();
+    EXPECT_TRUE(FillWithin(symbols, 90s)) << "the charts did not fill once the service answered\n"
+                                          << Log().right(3000).toStdString();
     EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
     EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
     ASSERT_TRUE(ExitSavingIfAsked(frame)) << program->ProgramErrors().toStdString();
-    EXPECT_EQ(SymbolsInBook(book, scratch), (std::vector<std::string>{"IBM", "MSFT", "GOOG"}));
+    EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
     EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
+}
+
+// The symbol details answered, every daily history not: first answered 500,
+// then cut off half-way. No chart is given up; the user is told once; once
+// the service answers, every chart fills, and the book needs no saving.
+TEST_F(WebOutageWholeTest, AHistoryNoServerAnswersKeepsEveryChartAndTheBookNeedsNoSaving)
+{
+    const std::vector<std::string> symbols{"IBM", "MSFT", "GOOG"};
+    const std::string before = StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("history-500");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    const QString unanswered = "YQ Did Not Answer the Daily History";
+    EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), unanswered) >= 3; }, 30s))
+        << "every history answered 500\n" << ErrorLog().right(3000).toStdString();
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "a chart was given up";
+    EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
+
+    BeginOutage("history-cut");
+    const int seen = Count(ErrorLog(), unanswered);
+    EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), unanswered) >= seen + 3; }, 30s))
+        << "every history asked again and cut off\n" << ErrorLog().right(3000).toStdString();
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "a chart was given up";
+    EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
+    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    CloseTheMessage();
+
+    EXPECT_FALSE(Filled({"IBM"}) || Filled({"MSFT"}) || Filled({"GOOG"}))
+        << "a chart had bars before the service answered";
+    EndOutage();
+    EXPECT_TRUE(FillWithin(symbols, 60s)) << "the charts did not fill once the service answered\n"
+                                          << Log().right(3000).toStdString();
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
+    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
+    EXPECT_TRUE(ExitWithoutQuestion(frame)) << "the program asked a question on exit\n"
+                                            << program->ProgramErrors().toStdString();
+    EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
+    EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
+}
+
+// Every other request answered 500: at most one message for the whole
+// outage, and no chart given up.
+TEST_F(WebOutageWholeTest, AFlappingServiceTellsAtMostOnceAndLosesNoChart)
+{
+    const std::vector<std::string> symbols{"IBM", "MSFT", "AAPL", "GOOG"};
+    const std::string before = StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("flap");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    // The first answers, then two rounds of retries.
+    const QString unanswered = "YQ Did Not Answer";
+    EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), unanswered) >= 2; }, 30s))
+        << ErrorLog().right(3000).toStdString();
+    QThread::msleep(static_cast<unsigned long>(2 * kRetryPeriod.count() + 1000));
+    EXPECT_LE(VisibleWindows(kUnreachable), 1) << "told more than once";
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "a chart was given up";
+    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    CloseTheMessage();
+
+    EndOutage();
+    EXPECT_TRUE(FillWithin(symbols, 60s)) << "the charts did not fill once the service answered\n"
+                                          << Log().right(3000).toStdString();
+    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
+    EXPECT_TRUE(ExitWithoutQuestion(frame)) << "the program asked a question on exit\n"
+                                            << program->ProgramErrors().toStdString();
+    EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
+    EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
+}
+
+// Every request answered 500: each chart's details are asked once a retry
+// period, never sooner.
+TEST_F(WebOutageWholeTest, UnansweredDetailsAreAskedOncePerRetryPeriod)
+{
+    StartWithBook({"IBM"});
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("500");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    const QString asked = "Symbol specs for IBM: the web service did not answer";
+    ASSERT_TRUE(WaitUntil([&] { return Count(ErrorLog(), asked) >= 1; }, 30s)) << ErrorLog().toStdString();
+    // Four periods from the first request: the first and at most four retries.
+    QThread::msleep(static_cast<unsigned long>(4 * kRetryPeriod.count()));
+    const int count = Count(ErrorLog(), asked);
+    EXPECT_GE(count, 2) << "asked again";
+    EXPECT_LE(count, 5) << "asked more often than once a retry period";
+    CloseTheMessage();
+    EndOutage();
+    EXPECT_TRUE(FillWithin({"IBM"}, 60s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Outages, WebServiceOutageWholeTest, ::testing::Values("refuse", "stall", "502"),
