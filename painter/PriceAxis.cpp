@@ -247,8 +247,10 @@ std::optional<double> PriceAxis::LastPrice() const
 // The boxes of the buy, last and sell prices (those shown), each wanted
 // where its price row puts it (buy above its row, sell below, last centred),
 // set apart where they would overlap and kept on the axis between its upper
-// and lower buttons with their captions. A box the space between them
-// cannot hold is left out (its line still reaches the axis).
+// and lower buttons with their captions. A box that cannot stand at its
+// price is left out (its line still reaches the axis): one whose price row
+// lies under a button band, or that setting apart moves more than its own
+// height off its row.
 std::vector<PriceAxis::Tag> PriceAxis::PlaceTags() const
 {
     std::vector<Tag> tags;
@@ -276,7 +278,10 @@ std::vector<PriceAxis::Tag> PriceAxis::PlaceTags() const
     std::vector<Tag> placed;
     for (size_t i = 0; i < tags.size(); ++i) {
         tags[i].top = tops[i];
-        if (tops[i] >= low && tops[i] + h <= high)
+        const bool inStrip = tops[i] >= low && tops[i] + h <= high;
+        const bool rowInStrip = tags[i].row >= low && tags[i].row < high;
+        const bool atItsPrice = std::abs(tops[i] + h / 2 - tags[i].row) <= h;
+        if (inStrip && rowInStrip && atItsPrice)
             placed.push_back(tags[i]);
     }
     return placed;

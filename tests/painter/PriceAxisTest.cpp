@@ -288,9 +288,8 @@ TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
 }
 
 // The last-price box never covers the axis buttons or their captions, at any
-// pane height and ruler font: where its price lies under a button, the box
-// stands beside the button and points towards its price; where the pane is
-// too short to hold it between the buttons, it is left out.
+// pane height and ruler font: where its price lies under a button, or the
+// pane is too short to hold it between the buttons, it is left out.
 TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
 {
     constexpr COLORREF kLast = RGB(250, 120, 0);
@@ -330,7 +329,8 @@ TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
                                            chart->GetArea(28).top, chart->GetArea(30).top});
             const bool room = freeFoot - freeTop >= h;
             EXPECT_TRUE(room || !c.boxShown) << "no room between the buttons";
-            ASSERT_EQ(box.has_value(), room);
+            const int row = chart->PriceToPoint(close);
+            ASSERT_EQ(box.has_value(), room && freeTop <= row && row < freeFoot);
             if (!box)
                 continue;
             std::vector<CRect> taken;
@@ -354,15 +354,57 @@ TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
                                      point.x < other.right)
                             << "the pointer reaches into a button at " << point.x << "," << point.y;
             }
-            const int row = chart->PriceToPoint(close);
-            const bool onItsRow = box->top <= row && row < box->bottom;
-            const bool pointed = box->left > axis.left;
-            EXPECT_TRUE(onItsRow || pointed) << "the box neither stands on its price nor points at it";
+            EXPECT_LE(std::abs((box->top + box->bottom) / 2 - row), h) << "the box stands off its price";
             int text = 0;
             for (int y = box->top; y < box->bottom; ++y)
                 for (int x = box->left; x < box->right; ++x)
                     text += surface.Pixel(x, y) == p.COLOR_RULER_FG ? 1 : 0;
             EXPECT_GT(text, 20) << "the price is written in the box";
+        }
+    }
+}
+
+// In a short pane, whatever the last price, the box showing it stands on the
+// dotted line of that price or is not drawn at all; the line reaches the axis
+// in either case. (Painted and read back pixel by pixel.)
+TEST_F(PriceAxisTest, LastPriceBoxStandsOnItsLineOrIsLeftOut)
+{
+    constexpr COLORREF kLast = RGB(250, 120, 0);
+    for (const int height : {170, 200, 230, 260, 300}) {
+        for (double close = 100.0; close <= 110.0; close += 0.5) {
+            SCOPED_TRACE(::testing::Message() << "height " << height << ", close " << close);
+            auto chart = RangeChart();
+            ChartPrefsData& p = chart->MutablePrefs();
+            p.VAL_CHART_SHOW_LAST_LINE = 1;
+            p.PEN_CHART_LAST_LINE = LOGPEN{PS_DOT, {1, 0}, kLast};
+            {
+                const auto daily = chart->Daily();
+                daily->back().SetClose(close);
+            }
+            chart->RebuildBars(qrn::test::FirstDailyBar(*chart).GetDate());
+            PaintSurface surface(800, height);
+            Paint(*chart, surface);
+            const CRect axis = chart->GetArea(11);
+            const CRect pane = chart->GetArea(5);
+            const int row = chart->PriceToPoint(close);
+            const int h = chart->GetArea(28).Height();
+            ASSERT_GE(row, pane.top);
+            ASSERT_LT(row, pane.bottom);
+            // The dotted line: some of its dots in the last few pixels before the axis.
+            int dots = 0;
+            for (int x = axis.left - 6; x < axis.left; ++x)
+                dots += surface.Pixel(x, row) == kLast ? 1 : 0;
+            EXPECT_GT(dots, 0) << "the line reaches the axis";
+            int far = 0, farthest = 0;
+            for (int y = axis.top; y < pane.bottom; ++y) {
+                for (int x = axis.left; x < axis.right; ++x) {
+                    if (surface.Pixel(x, y) == kLast && std::abs(y - row) > h) {
+                        ++far;
+                        farthest = std::max(farthest, std::abs(y - row));
+                    }
+                }
+            }
+            EXPECT_EQ(far, 0) << "the box stands " << farthest << " px off its line at row " << row;
         }
     }
 }
