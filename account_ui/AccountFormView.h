@@ -39,6 +39,9 @@ public:
     explicit AccountFormView(QWidget* parent = nullptr);
     ~AccountFormView() override;
 
+    // The height that shows every button left of the list.
+    int ButtonsHeight() const { return m_buttonsHeight; }
+
     // The book the view shows (the active document unless set).
     void SetBook(AccountBook* book) { m_book = book; }
     // How the Deposit and Withdraw buttons run their dialog (tests replace it).
@@ -107,6 +110,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FitButtonsToCaptions();
+    void KeepCaptionsWhole(std::vector<int>& widths, int client) const;
+    int ListLeft() const;
     class TableModel;
 
     AccountBook* Book() const;
@@ -133,6 +139,10 @@ private:
     std::vector<float> m_columnPercents;
     bool m_initialised = false;
     bool m_layingOut = false;
+    // The buttons left of the list, top to bottom, and the width they share.
+    std::vector<QPushButton*> m_buttons;
+    int m_buttonWidth = 0;
+    int m_buttonsHeight = 0;
     // Set once a reload or a filter command took the filter from the book;
     // until then the Working and Open Orders tabs list every account symbol.
     bool m_filterTaken = false;
