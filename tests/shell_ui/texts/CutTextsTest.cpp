@@ -28,6 +28,8 @@
 #include "shell_ui/startup/DLG_TechSupport.h"
 #include "shell_ui/startup/RSS_AddNewDlg.h"
 #include "shell_ui/startup/UpdateDialog.h"
+#include "studies/IndSettings.h"
+#include "studies/StudyId.h"
 #include "tests/shell_ui/frame/MainFrameFixture.h"
 #include "tests/shell_ui/texts/CutTexts.h"
 
@@ -67,13 +69,34 @@ protected:
     {
         app->SetAppMode(Forex() ? 1 : 0);
         for (int i = 0; i < 4; ++i)
-            AddChart(60);
+            ShowVolumes(*AddChart(60));
         MainFrame& main = OpenFrame();
         main.resize(size);
         Settle();
         main.UpdateStatusPanes(QPoint(100, 100));
         Settle();
         return main;
+    }
+
+    // A volume study selected, over volumes in the billions: the read-out's
+    // indicator pane shows a longer text than its own string.
+    static void ShowVolumes(CChart& chart)
+    {
+        {
+            const auto daily = chart.Daily();
+            for (PriceBar& bar : *daily)
+                bar.SetVolume(1524074900);
+        }
+        chart.RebuildBars(FirstDate(chart));
+        CP_IndSettings* study = CP_IndSettings::Create();
+        study->m_studyId = STUDY_VOL;
+        ASSERT_TRUE(chart.AddIndicatorWindow(study));
+        chart.SetSelectedWindow(0);
+    }
+    static COleDateTime FirstDate(CChart& chart)
+    {
+        const auto daily = chart.Daily();
+        return daily->front().GetDate();
     }
 
     // The texts of `window` as it shows now.
