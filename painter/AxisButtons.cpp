@@ -5,11 +5,15 @@
 #include "painter/PaintSteps.h"
 #include "painter/PainterBitmaps.h"
 
+#include <iterator>
+
 namespace painter {
 
 namespace {
 
 constexpr int kGlyphSize = 10;
+// The least space between captions over one another on the price axis.
+constexpr int kCaptionGap = 2;
 
 int GlyphOffset(int boxSize)
 {
@@ -116,9 +120,17 @@ void DrawZoomButtons(PaintContext& context)
         {"Down", StretchedDown(downBox, g.priceAxisRect.bottom), downBox},
         {"Short", StretchedDown(shortBox, g.priceAxisRect.bottom), shortBox},
     };
-    for (const PriceCaption& c : priceCaptions) {
+    // In a short pane the captions above the lower buttons would meet those
+    // below the upper ones: a pair without a gap between them is left out
+    // (the buttons keep their glyphs), as is a caption wider than its box.
+    const bool upDownApart = g.priceUpLabelRect.bottom + kCaptionGap <= downBox.top;
+    const bool tallShortApart = g.priceTallLabelRect.bottom + kCaptionGap <= shortBox.top;
+    const bool shown[] = {upDownApart, tallShortApart, upDownApart, tallShortApart};
+    for (std::size_t i = 0; i < std::size(priceCaptions); ++i) {
+        const PriceCaption& c = priceCaptions[i];
         dc.FillSolidRect(c.fill, bg);
-        dc.DrawText(c.text, c.box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        if (shown[i] && scratch.GetTextExtent(c.text).cx <= c.box.Width())
+            dc.DrawText(c.text, c.box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
 }
 

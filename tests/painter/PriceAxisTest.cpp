@@ -1,4 +1,5 @@
 #include "chart/Chart.h"
+#include "painter/PaintObjects.h"
 #include "painter/PriceAxis.h"
 #include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/ShellColors.h"
@@ -203,6 +204,37 @@ TEST_F(PriceAxisTest, ButtonCaptionsInTheirBoxes)
     ASSERT_NE(down, nullptr);
     EXPECT_EQ(down->rect.bottom, chart->GetArea(21).top);
     EXPECT_NE(surface.Dc().FindText("Short"), nullptr);
+}
+
+// Whatever the pane's height, the price axis's button captions stand apart:
+// "Up" above "Down" and "Tall" above "Short" with a gap between them, each
+// whole in its box; where a pair cannot, it is left out.
+TEST_F(PriceAxisTest, ButtonCaptionsStandApartInShortPanes)
+{
+    for (const int height : {110, 130, 150, 170, 190, 220, 260, 300, 600}) {
+        SCOPED_TRACE(height);
+        auto chart = RangeChart();
+        PaintSurface surface(800, height);
+        Paint(*chart, surface);
+        CRecordingDC& dc = surface.Dc();
+        CFont ruler;  // the captions' face
+        PaintObjects::PointFont(ruler, chart->Prefs().FONT_RULER_FG, dc);
+        dc.SelectObject(&ruler);
+        for (const auto& [upper, lower] : {std::pair<const char*, const char*>{"Up", "Down"}, {"Tall", "Short"}}) {
+            const DcRecord* top = dc.FindText(upper);
+            const DcRecord* foot = dc.FindText(lower);
+            EXPECT_EQ(top == nullptr, foot == nullptr) << upper << " and " << lower << " go together";
+            if (!top || !foot)
+                continue;
+            // The ink of a line of text lies within its box's rows; the boxes keep 2 px apart.
+            EXPECT_GE(foot->rect.top - top->rect.bottom, 2) << upper << " touches " << lower;
+            for (const DcRecord* r : {top, foot})
+                EXPECT_LE(dc.GetTextExtent(r->text).cx, r->rect.Width()) << r->text << " is wider than its box";
+        }
+        if (height >= 300) {
+            EXPECT_NE(dc.FindText("Up"), nullptr) << "a usual pane shows its captions";
+        }
+    }
 }
 
 TEST_F(PriceAxisTest, CursorPriceBoxOverThePane)
