@@ -1,5 +1,6 @@
 #include "tests/shell_ui/texts/CutTexts.h"
 
+#include "controls/CScrollDialog.h"
 #include "controls/OwnerDrawComboBox.h"
 #include "tests/support/WidgetName.h"
 
@@ -354,6 +355,8 @@ std::vector<std::string> CutTexts(QWidget* root)
             CheckCombo(out, combo);
         else if (const auto* bar = qobject_cast<QTabBar*>(w))
             CheckTabs(out, bar);
+        if (const auto* page = dynamic_cast<const CScrollDialog*>(w); page && page->HorizontalMaximum() > 0)
+            out.push_back(WidgetName(page) + ": the page scrolls sideways (it is wider than its pane)");
     }
     return out;
 }

@@ -163,7 +163,7 @@ TEST_P(CutTextsTest, EveryDialog)
         {"about", []() -> QDialog* { return new CAboutDlg(); }},
         {"date", []() -> QDialog* { return new DLG_DateTimePicker(); }},
         {"licence", []() -> QDialog* { return new DLG_EULA(false); }},
-        {"how-to", []() -> QDialog* { return new DLG_HowTo(nullptr, [] {}); }},
+        {"how-to", [&main]() -> QDialog* { return new DLG_HowTo(&main, [] {}); }},
         {"notice", []() -> QDialog* { return new DLG_NoticeBrenmoor(); }},
         {"support", []() -> QDialog* { return new DLG_TechSupport(); }},
         {"news feed", []() -> QDialog* { return new RSS_AddNewDlg(); }},
