@@ -437,10 +437,7 @@ void MainFrame::ShowAccountingPane(bool open)
     const int client = OuterSpace();
     int accounting = FrameLayout::DefaultAccountingHeight(Dpi());
     ReadPrefInt("VAL_SPLITTER_ACCOUNTING_HEIGHT", accounting);
-    int top = FrameLayout::AccountingTopHeight(open, client, accounting, Dpi());
-    // The pane the frame opens shows every button of the account view.
-    if (const auto* view = dynamic_cast<const AccountFormView*>(m_accountingView.data()); open && view)
-        top = std::max(0, std::min(top, client - view->ButtonsHeight()));
+    const int top = FrameLayout::AccountingTopHeight(open, client, accounting, Dpi());
     if (open)
         m_accountingTop = top;
     m_outer->setSizes({top, std::max(0, client - top)});

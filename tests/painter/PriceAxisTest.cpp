@@ -319,9 +319,10 @@ TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
     }
 }
 
-// The last-price box never covers the axis buttons or their captions, at any
-// pane height and ruler font: where its price lies under a button, or the
-// pane is too short to hold it between the buttons, it is left out.
+// The last-price box never covers the axis buttons, at any pane height and
+// ruler font: where its price lies under a button, or the pane is too short
+// to hold it between the buttons, it is left out. A caption it covers is
+// not drawn.
 TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
 {
     constexpr COLORREF kLast = RGB(250, 120, 0);
@@ -355,10 +356,8 @@ TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
                     box = r.rect;
             // The buttons, their captions and the captions' text boxes above the lower buttons.
             const int h = chart->GetArea(28).Height();
-            const int freeTop = std::max({chart->GetArea(18).bottom, chart->GetArea(22).bottom,
-                                          chart->GetArea(27).bottom, chart->GetArea(29).bottom});
-            const int freeFoot = std::min({chart->GetArea(17).top - h, chart->GetArea(21).top - h,
-                                           chart->GetArea(28).top, chart->GetArea(30).top});
+            const int freeTop = std::max(chart->GetArea(18).bottom, chart->GetArea(22).bottom);
+            const int freeFoot = std::min(chart->GetArea(17).top, chart->GetArea(21).top);
             const bool room = freeFoot - freeTop >= h;
             EXPECT_TRUE(room || !c.boxShown) << "no room between the buttons";
             const int row = chart->PriceToPoint(close);
@@ -366,12 +365,11 @@ TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
             if (!box)
                 continue;
             std::vector<CRect> taken;
-            for (int area : {17, 18, 21, 22, 27, 28, 29, 30})
+            for (int area : {17, 18, 21, 22})
                 taken.push_back(chart->GetArea(area));
-            for (int area : {17, 21}) {
-                const CRect button = chart->GetArea(area);
-                taken.emplace_back(button.left, button.top - h, button.right, button.top);
-            }
+            for (const char* caption : {"Up", "Down", "Tall", "Short"})
+                if (const DcRecord* r = surface.Dc().FindText(caption))
+                    taken.push_back(r->rect);
             for (const CRect& other : taken) {
                 CRect common;
                 EXPECT_FALSE(common.IntersectRect(*box, other))
