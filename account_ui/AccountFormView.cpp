@@ -453,7 +453,27 @@ void AccountFormView::FitButtonsToCaptions()
 
 int AccountFormView::ListLeft() const
 {
-    return m_buttonWidth + kListGap;
+    return m_buttonColumns * m_buttonWidth + kListGap;
+}
+
+// One column of buttons where the view is tall enough for it; in a shorter
+// view two: the tabs two by two, Deposit beside Withdraw below them.
+void AccountFormView::LayOutButtons(int height)
+{
+    m_buttonColumns = height >= m_buttonsHeight ? 1 : 2;
+    const int columns = m_buttonColumns;
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const bool tab = index < 4;
+        const int small = index - 4;  // Deposit 0, Withdraw 1, Settings 2
+        int x = 0;
+        int y = tab ? index * kTabButtonHeight : 4 * kTabButtonHeight + small * kSmallButtonHeight;
+        if (columns == 2) {
+            x = (tab ? index % 2 : small % 2) * m_buttonWidth;
+            y = tab ? (index / 2) * kTabButtonHeight : 2 * kTabButtonHeight + (small / 2) * kSmallButtonHeight;
+        }
+        m_buttons[i]->move(x, y);
+    }
 }
 
 void AccountFormView::resizeEvent(QResizeEvent* event)
@@ -464,6 +484,7 @@ void AccountFormView::resizeEvent(QResizeEvent* event)
     const int cx = width();
     const int cy = height();
     const int h = m_list->horizontalHeader()->sizeHint().height();
+    LayOutButtons(cy);
     const int left = ListLeft();
     m_list->setGeometry(left, h, std::max(0, cx - left), std::max(0, cy - 2 * h));
     ApplyColumnWidths();

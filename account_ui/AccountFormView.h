@@ -39,8 +39,6 @@ public:
     explicit AccountFormView(QWidget* parent = nullptr);
     ~AccountFormView() override;
 
-    // The height that shows every button left of the list.
-    int ButtonsHeight() const { return m_buttonsHeight; }
 
     // The book the view shows (the active document unless set).
     void SetBook(AccountBook* book) { m_book = book; }
@@ -113,6 +111,7 @@ private:
     void FitButtonsToCaptions();
     void KeepCaptionsWhole(std::vector<int>& widths, int client) const;
     int ListLeft() const;
+    void LayOutButtons(int height);
     class TableModel;
 
     AccountBook* Book() const;
@@ -143,6 +142,7 @@ private:
     std::vector<QPushButton*> m_buttons;
     int m_buttonWidth = 0;
     int m_buttonsHeight = 0;
+    int m_buttonColumns = 1;
     // Set once a reload or a filter command took the filter from the book;
     // until then the Working and Open Orders tabs list every account symbol.
     bool m_filterTaken = false;
