@@ -5,6 +5,7 @@
 #include "account_ui/MarginCallDeposit.h"
 #include "chart/ChartHost.h"
 #include "controls/CListCtrlEX.h"
+#include "controls/HeaderFit.h"
 #include "platform/framework/TextCodec.h"
 #include "shell/DocAccountHost.h"
 
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -22,10 +25,10 @@
 namespace {
 
 // The form's places in pixels (the dialog units of the form at 8-point type).
-constexpr int kButtonWidth = 56;
+constexpr int kButtonWidth = 56;  // the least; wider where a caption needs it
 constexpr int kTabButtonHeight = 34;
 constexpr int kSmallButtonHeight = 23;
-constexpr int kListLeft = 65;
+constexpr int kListGap = 9;  // between the buttons and the list
 constexpr int kBoldWeight = 700;
 
 } // namespace
@@ -132,6 +135,7 @@ void AccountFormView::BuildControls()
         auto* button = new QPushButton(captions[tab], this);
         button->setCheckable(true);
         button->setGeometry(0, tab * kTabButtonHeight, kButtonWidth, kTabButtonHeight);
+        m_buttons.push_back(button);
         m_tabs->addButton(button, tab);
     }
     m_tabs->button(0)->setChecked(true);
@@ -140,11 +144,15 @@ void AccountFormView::BuildControls()
     const int below = 4 * kTabButtonHeight;
     m_btnDeposit = new QPushButton("Deposit", this);
     m_btnDeposit->setGeometry(0, below, kButtonWidth, kSmallButtonHeight);
+    m_buttons.push_back(m_btnDeposit);
     m_btnWithdraw = new QPushButton("Withdraw", this);
     m_btnWithdraw->setGeometry(0, below + kSmallButtonHeight, kButtonWidth, kSmallButtonHeight);
+    m_buttons.push_back(m_btnWithdraw);
     m_btnSettings = new QPushButton("Settings", this);
     m_btnSettings->setGeometry(0, below + 2 * kSmallButtonHeight, kButtonWidth, kSmallButtonHeight);
+    m_buttons.push_back(m_btnSettings);
     m_btnSettings->hide();
+    FitButtonsToCaptions();
     connect(m_btnDeposit, &QPushButton::clicked, this, [this] { OnDeposit(); });
     connect(m_btnWithdraw, &QPushButton::clicked, this, [this] { OnWithdraw(); });
 
@@ -153,7 +161,7 @@ void AccountFormView::BuildControls()
     m_list->SetOwnerDataModel(m_tableModel);
     m_list->setShowGrid(true);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setGeometry(kListLeft, 0, 400, 200);
+    m_list->setGeometry(ListLeft(), 0, 400, 200);
     QHeaderView* header = m_list->horizontalHeader();
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
@@ -331,15 +339,38 @@ void AccountFormView::ApplyColumnWidths()
     for (float percent : m_columnPercents)
         total += percent;
     const double scale = total > 0.0f && total < 100.0f ? 100.0 / total : 1.0;
+    std::vector<int> widths(static_cast<std::size_t>(count));
     int used = 0;
     for (int i = 0; i < count; ++i) {
         int width = static_cast<int>(m_columnPercents[static_cast<std::size_t>(i)] * scale / 100.0 * client);
         if (i == count - 1 && scale > 1.0)
             width = std::max(width, client - used);
-        m_list->horizontalHeader()->resizeSection(i, width);
+        widths[static_cast<std::size_t>(i)] = width;
         used += width;
     }
+    KeepCaptionsWhole(widths, client);
+    for (int i = 0; i < count; ++i)
+        m_list->horizontalHeader()->resizeSection(i, widths[static_cast<std::size_t>(i)]);
     m_layingOut = false;
+}
+
+// A column narrower than its caption is widened to show it whole; the room
+// it takes comes from the columns with room to spare, the last first, as
+// far as they have it (beyond that the list scrolls).
+void AccountFormView::KeepCaptionsWhole(std::vector<int>& widths, int client) const
+{
+    std::vector<int> needed(widths.size());
+    int total = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        needed[i] = CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i));
+        widths[i] = std::max(widths[i], needed[i]);
+        total += widths[i];
+    }
+    for (std::size_t i = widths.size(); i-- > 0 && total > client;) {
+        const int give = std::min(widths[i] - needed[i], total - client);
+        widths[i] -= give;
+        total -= give;
+    }
 }
 
 std::vector<int> AccountFormView::ColumnWidths() const
@@ -396,6 +427,55 @@ void AccountFormView::FillList(const COleDateTime& asOf)
     SetBandTexts();
 }
 
+// The column of buttons is as wide as its widest caption needs (a face
+// wider than the one it was made for widens it).
+void AccountFormView::FitButtonsToCaptions()
+{
+    int width = kButtonWidth;
+    int bottom = 0;
+    for (QPushButton* button : m_buttons) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.rect = QRect(0, 0, 100, button->height());
+        const int chrome =
+            100 - button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        width = std::max(width, text.width() + chrome);
+        if (!button->isHidden())
+            bottom = std::max(bottom, button->geometry().bottom() + 1);
+    }
+    for (QPushButton* button : m_buttons)
+        button->resize(width, button->height());
+    m_buttonWidth = width;
+    m_buttonsHeight = bottom;
+}
+
+int AccountFormView::ListLeft() const
+{
+    return m_buttonColumns * m_buttonWidth + kListGap;
+}
+
+// One column of buttons where the view is tall enough for it; in a shorter
+// view two: the tabs two by two, Deposit beside Withdraw below them.
+void AccountFormView::LayOutButtons(int height)
+{
+    m_buttonColumns = height >= m_buttonsHeight ? 1 : 2;
+    const int columns = m_buttonColumns;
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const bool tab = index < 4;
+        const int small = index - 4;  // Deposit 0, Withdraw 1, Settings 2
+        int x = 0;
+        int y = tab ? index * kTabButtonHeight : 4 * kTabButtonHeight + small * kSmallButtonHeight;
+        if (columns == 2) {
+            x = (tab ? index % 2 : small % 2) * m_buttonWidth;
+            y = tab ? (index / 2) * kTabButtonHeight : 2 * kTabButtonHeight + (small / 2) * kSmallButtonHeight;
+        }
+        m_buttons[i]->move(x, y);
+    }
+}
+
 void AccountFormView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -404,10 +484,12 @@ void AccountFormView::resizeEvent(QResizeEvent* event)
     const int cx = width();
     const int cy = height();
     const int h = m_list->horizontalHeader()->sizeHint().height();
-    m_list->setGeometry(kListLeft, h, std::max(0, cx - kListLeft), std::max(0, cy - 2 * h));
+    LayOutButtons(cy);
+    const int left = ListLeft();
+    m_list->setGeometry(left, h, std::max(0, cx - left), std::max(0, cy - 2 * h));
     ApplyColumnWidths();
-    m_groupBand->setGeometry(kListLeft, 0, std::max(0, cx - kListLeft), h);
-    m_totalsBand->setGeometry(kListLeft, std::max(0, cy - h), std::max(0, cx - kListLeft), h);
+    m_groupBand->setGeometry(left, 0, std::max(0, cx - left), h);
+    m_totalsBand->setGeometry(left, std::max(0, cy - h), std::max(0, cx - left), h);
     LayoutGroupBand();
     LayoutTotalsBand();
 }

@@ -39,6 +39,7 @@ public:
     explicit AccountFormView(QWidget* parent = nullptr);
     ~AccountFormView() override;
 
+
     // The book the view shows (the active document unless set).
     void SetBook(AccountBook* book) { m_book = book; }
     // How the Deposit and Withdraw buttons run their dialog (tests replace it).
@@ -107,6 +108,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FitButtonsToCaptions();
+    void KeepCaptionsWhole(std::vector<int>& widths, int client) const;
+    int ListLeft() const;
+    void LayOutButtons(int height);
     class TableModel;
 
     AccountBook* Book() const;
@@ -133,6 +138,11 @@ private:
     std::vector<float> m_columnPercents;
     bool m_initialised = false;
     bool m_layingOut = false;
+    // The buttons left of the list, top to bottom, and the width they share.
+    std::vector<QPushButton*> m_buttons;
+    int m_buttonWidth = 0;
+    int m_buttonsHeight = 0;
+    int m_buttonColumns = 1;
     // Set once a reload or a filter command took the filter from the book;
     // until then the Working and Open Orders tabs list every account symbol.
     bool m_filterTaken = false;

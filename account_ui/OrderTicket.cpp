@@ -4,6 +4,7 @@
 #include "account/AccountHost.h"
 #include "account_ui/AccountBook.h"
 #include "account_ui/OrderTicketRules.h"
+#include "controls/HeaderFit.h"
 #include "platform/core/ClassicNumbers.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/TextCodec.h"
@@ -163,7 +164,8 @@ void OrderTicket::BuildControls()
     const int widths[] = {67, 87, 50, 30, 36, 47};
     for (int c = 0; c < 6; ++c)
         m_history->setColumnWidth(c, widths[c]);
-    m_history->setMinimumWidth(67 + 87 + 50 + 30 + 36 + 47 + 4);
+    WidenColumnsToCaptions(*m_history->horizontalHeader());
+    m_history->setMinimumWidth(m_history->horizontalHeader()->length() + 4);
     m_history->setMaximumHeight(120);
     left->addWidget(m_history);
 

@@ -5,11 +5,15 @@
 #include "painter/PaintSteps.h"
 #include "painter/PainterBitmaps.h"
 
+#include <iterator>
+
 namespace painter {
 
 namespace {
 
 constexpr int kGlyphSize = 10;
+// The least space between captions over one another on the price axis.
+constexpr int kCaptionGap = 2;
 
 int GlyphOffset(int boxSize)
 {
@@ -27,6 +31,15 @@ CRect StretchedDown(CRect r, int bottom)
 {
     r.bottom = bottom;
     return r;
+}
+
+// A caption a price box of the axis covers (any of its rows) is not drawn.
+bool UnderPriceBox(const PaintContext& context, const CRect& caption)
+{
+    for (const auto& [top, bottom] : context.values.priceBoxRows)
+        if (caption.top < bottom && caption.bottom > top)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -90,6 +103,10 @@ void DrawZoomButtons(PaintContext& context)
         dc.DrawText(c.text, c.box, DT_SINGLELINE | DT_VCENTER | c.align);
     }
 
+    // The price axis's captions are drawn with its buttons (after its price
+    // boxes are placed), not with the time axis's.
+    if (!context.values.priceAxisButtons)
+        return;
     dc.FillSolidRect(StretchedUp(g.priceUpButtonRect, g.priceAxisRect.top), bg);
     dc.FillSolidRect(StretchedUp(g.priceTallButtonRect, g.priceAxisRect.top), bg);
     dc.FillSolidRect(StretchedDown(g.priceDownButtonRect, g.priceAxisRect.bottom), bg);
@@ -116,9 +133,18 @@ void DrawZoomButtons(PaintContext& context)
         {"Down", StretchedDown(downBox, g.priceAxisRect.bottom), downBox},
         {"Short", StretchedDown(shortBox, g.priceAxisRect.bottom), shortBox},
     };
-    for (const PriceCaption& c : priceCaptions) {
+    // In a short pane the captions above the lower buttons would meet those
+    // below the upper ones: a pair without a gap between them is left out
+    // (the buttons keep their glyphs), as is a caption wider than its box or
+    // one a price box covers.
+    const bool upDownApart = g.priceUpLabelRect.bottom + kCaptionGap <= downBox.top;
+    const bool tallShortApart = g.priceTallLabelRect.bottom + kCaptionGap <= shortBox.top;
+    const bool shown[] = {upDownApart, tallShortApart, upDownApart, tallShortApart};
+    for (std::size_t i = 0; i < std::size(priceCaptions); ++i) {
+        const PriceCaption& c = priceCaptions[i];
         dc.FillSolidRect(c.fill, bg);
-        dc.DrawText(c.text, c.box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        if (shown[i] && scratch.GetTextExtent(c.text).cx <= c.box.Width() && !UnderPriceBox(context, c.box))
+            dc.DrawText(c.text, c.box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
 }
 

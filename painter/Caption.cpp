@@ -6,6 +6,7 @@
 #include "painter/PaintSteps.h"
 #include "painter/PainterBitmaps.h"
 #include "painter/PainterHost.h"
+#include "painter/TextFit.h"
 #include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/DC.h"
 #include "chart/ChartAreas.h"
@@ -107,8 +108,13 @@ void DrawTitleBar(PaintContext& context)
     dc.DrawText(titleText, titleBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     if (!loaded)
         return;
-    if (nameBox.right > nameBox.left && nameBox.Width() > kMinNameWidth)
-        dc.DrawText(DoubledAmpersands(context.securityName), nameBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    // A name too long for its box is cut at a whole character (with "..."),
+    // never through a letter next to the change figure.
+    if (nameBox.right > nameBox.left && nameBox.Width() > kMinNameWidth) {
+        const std::string name = FitText(dc, context.securityName, nameBox.Width());
+        if (!name.empty())
+            dc.DrawText(DoubledAmpersands(name), nameBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    }
     if (readoutWidth > 0)
         dc.DrawText(readout, readoutBox, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PaintValues {
@@ -18,5 +19,8 @@ struct PaintValues {
     std::vector<CRect> paneTexts;
     // Which axis is drawing its zoom and scroll buttons (selects the glyph strip).
     bool priceAxisButtons = false;
+    // The rows the price axis's price boxes cover (top inclusive, bottom
+    // exclusive) while it draws its buttons: a caption there gives way.
+    std::vector<std::pair<int, int>> priceBoxRows;
     bool timeAxisButtons = false;
 };

@@ -247,8 +247,10 @@ std::optional<double> PriceAxis::LastPrice() const
 // The boxes of the buy, last and sell prices (those shown), each wanted
 // where its price row puts it (buy above its row, sell below, last centred),
 // set apart where they would overlap and kept on the axis between its upper
-// and lower buttons with their captions. A box the space between them
-// cannot hold is left out (its line still reaches the axis).
+// and lower buttons with their captions. A box that cannot stand at its
+// price is left out (its line still reaches the axis): one whose price row
+// lies under a button, or that setting apart moves more than its own height
+// off its row. A box over a button's caption hides the caption.
 std::vector<PriceAxis::Tag> PriceAxis::PlaceTags() const
 {
     std::vector<Tag> tags;
@@ -276,18 +278,23 @@ std::vector<PriceAxis::Tag> PriceAxis::PlaceTags() const
     std::vector<Tag> placed;
     for (size_t i = 0; i < tags.size(); ++i) {
         tags[i].top = tops[i];
-        if (tops[i] >= low && tops[i] + h <= high)
+        const bool inStrip = tops[i] >= low && tops[i] + h <= high;
+        const bool rowInStrip = tags[i].row >= low && tags[i].row < high;
+        const bool atItsPrice = std::abs(tops[i] + h / 2 - tags[i].row) <= h;
+        if (inStrip && rowInStrip && atItsPrice)
             placed.push_back(tags[i]);
     }
     return placed;
 }
 
-// The rows of the axis between the bands of its buttons (top inclusive,
-// bottom exclusive).
+// The rows of the axis between its upper and lower buttons (top inclusive,
+// bottom exclusive); the buttons' captions there give way to a price box.
 std::pair<int, int> PriceAxis::FreeStrip() const
 {
-    const std::array<std::pair<int, int>, 2> buttons = ButtonBands();
-    return {buttons[0].second, std::max(buttons[0].second, buttons[1].first)};
+    const PaintGeometry& g = m_context.geometry;
+    const int top = std::max(g.priceUpButtonRect.bottom, g.priceTallButtonRect.bottom);
+    const int foot = std::min(g.priceDownButtonRect.top, g.priceShortButtonRect.top);
+    return {top, std::max(top, foot)};
 }
 
 // The rows the last-price, buy and sell boxes cover on the axis (top
@@ -491,7 +498,9 @@ void PriceAxis::DrawAxis()
         DrawBidAskLines(words);
         DrawLastLine();
         m_context.values.priceAxisButtons = true;
+        m_context.values.priceBoxRows = TagBands();
         painter::DrawZoomButtons(m_context);
+        m_context.values.priceBoxRows.clear();
         painter::DrawOverlayTags(m_context);
         painter::DrawAxisButton(m_context, 0, g.priceTallButtonRect);
         painter::DrawAxisButton(m_context, 1, g.priceShortButtonRect);

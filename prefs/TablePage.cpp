@@ -35,9 +35,10 @@ namespace prefs {
 namespace {
 
 // Widths of the list boxes on a page of fixed design, in characters: a
-// usual colour name ("Royal Blue") beside its swatch, a pen sample, a usual
-// face name. The three pen boxes then share one row of a narrow pane.
-constexpr int kColourNameLength = 10;
+// colour name as long as the program's own colours have ("CornflowerBlue")
+// beside its swatch, a pen sample, a usual face name. The three pen boxes
+// then share one row of a narrow pane.
+constexpr int kColourNameLength = 12;
 constexpr int kLineSampleLength = 4;
 constexpr int kFaceNameLength = 12;
 // Widths of the number edits on a page of fixed design, in digits: a period

@@ -134,7 +134,16 @@ void DLG_AccountSetup::InitForex()
 
     m_stocks->hide();
     m_cashOrMargin = 1;
+    FitToContents();
+}
+
+// Its own size, and on a small screen (where that is capped) at least the
+// height its wrapped texts need at the width it got.
+void DLG_AccountSetup::FitToContents()
+{
     adjustSize();
+    if (layout() && layout()->hasHeightForWidth())
+        resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
 }
 
 void DLG_AccountSetup::InitStocks()
@@ -146,7 +155,7 @@ void DLG_AccountSetup::InitStocks()
     qrn::ClassicSnprintf(percent, sizeof percent, "%.2f", m_marginRequirement);
     m_marginField->setText(QString::fromStdString(qrn::ToUserDecimal(percent)));
     m_forex->hide();
-    adjustSize();
+    FitToContents();
 }
 
 void DLG_AccountSetup::OnAccountTypeChange()

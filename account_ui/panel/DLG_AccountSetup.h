@@ -51,6 +51,7 @@ private:
     void BuildControls();
     void InitForex();
     void InitStocks();
+    void FitToContents();
 
     int m_accountSize;
     int m_leverage;

@@ -30,6 +30,12 @@ int PaneFit(CStatusBarACT& bar, int index, int width)
     return std::max(width, label->fontMetrics().horizontalAdvance(label->text()) + kMargin);
 }
 
+// The width the pane's own string asks for, as the bar first gave it.
+int OwnWidth(CStatusBarACT& bar, UINT pane)
+{
+    return bar.fontMetrics().horizontalAdvance(QString::fromStdString(SplitPaneText(LoadString(pane)).first));
+}
+
 }  // namespace
 
 void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
@@ -53,6 +59,11 @@ void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
         for (UINT pane : {ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE})
             set(pane, readout::PricePaneText(pane, quote));
         set(ID_PANE_INDICATOR, readout::IndicatorPaneText(quote));
+        // A price or a volume longer than the pane's own string widens its pane.
+        for (UINT pane : {ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE, ID_PANE_INDICATOR}) {
+            const int index = bar.CommandToIndex(pane);
+            bar.SetPaneWidth(index, PaneFit(bar, index, OwnWidth(bar, pane)));
+        }
         bar.SetPaneWidth(dateIndex,
                          PaneFit(bar, dateIndex, readout::DatePaneWidth(readout::DatePaneKind(quote), Dpi())));
     }
@@ -63,11 +74,8 @@ void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
     if (const auto online = readout::OnlinePaneText(server->GetConnectionStatus())) {
         set(ID_PANE_ONLINE, online->first);
         bar.SetPaneTooltipByID(ID_PANE_ONLINE, online->second);
-        // The width the pane's own string asks for, as the bar first gave it.
         const int onlineIndex = bar.CommandToIndex(ID_PANE_ONLINE);
-        const int own = bar.fontMetrics().horizontalAdvance(
-            QString::fromStdString(SplitPaneText(LoadString(ID_PANE_ONLINE)).first));
-        bar.SetPaneWidth(onlineIndex, PaneFit(bar, onlineIndex, own));
+        bar.SetPaneWidth(onlineIndex, PaneFit(bar, onlineIndex, OwnWidth(bar, ID_PANE_ONLINE)));
     }
     // "P" while the response worker handles responses, "D" while the reader
     // handles received data; empty otherwise.

@@ -4,6 +4,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
 #include "controls/CListCtrlEX.h"
+#include "controls/HeaderFit.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/core/ClassicNumbers.h"
@@ -334,6 +335,9 @@ void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) con
         int& width = widths[static_cast<std::size_t>(sample.column)];
         width = std::max(width, needed);
     }
+    // Every column shows its caption whole.
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = std::max(widths[i], CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i)));
 }
 
 void ControlTabCharts::SaveColumnWidths()

@@ -2,6 +2,8 @@
 #include "painter/ChartPainter.h"
 #include "tests/painter/support/PaintFixture.h"
 
+#include <optional>
+
 using namespace qrn::test;
 
 namespace {
@@ -79,4 +81,32 @@ TEST_F(CaptionTest, SoloBookShowsTheRestoreGlyph)
     const CRect maximize = chart->GetArea(4);
     EXPECT_NE(grid.Image().copy(maximize.left, maximize.top, maximize.Width(), maximize.Height()),
               solo.Image().copy(maximize.left, maximize.top, maximize.Width(), maximize.Height()));
+}
+
+// A security name longer than the room between the title and the change
+// figure is cut at a whole character and ends with "...": no letter is cut
+// through beside the figure, and the figure stays whole, at every width.
+TEST_F(CaptionTest, LongNameIsCutWholeBeforeTheFigure)
+{
+    for (int width = 230; width <= 420; width += 7) {
+        SCOPED_TRACE(width);
+        auto chart = Chart(158.5 * 1.01234);
+        chart->SetSecurityName("MICROSOFT CORPORATION COMMON STOCK");
+        PaintSurface surface(width, 300);
+        Paint(*chart, surface);
+        CRecordingDC& dc = surface.Dc();
+        const DcRecord* readout = dc.FindText("+1.23%");
+        ASSERT_NE(readout, nullptr) << "the figure is kept";
+        std::optional<DcRecord> name;
+        for (const DcRecord& r : dc.RecordsOf("DrawText"))
+            if (r.text.rfind("MICRO", 0) == 0)
+                name = r;
+        if (!name)
+            continue;  // no room for any of it
+        EXPECT_LE(dc.GetTextExtent(name->text).cx, name->rect.Width()) << name->text << " runs past its box";
+        EXPECT_LE(name->rect.right, readout->rect.left) << name->text;
+        if (name->text != "MICROSOFT CORPORATION COMMON STOCK") {
+            EXPECT_EQ(name->text.substr(name->text.size() - 3), "...") << name->text;
+        }
+    }
 }

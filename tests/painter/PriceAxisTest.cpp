@@ -1,4 +1,5 @@
 #include "chart/Chart.h"
+#include "painter/PaintObjects.h"
 #include "painter/PriceAxis.h"
 #include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/ShellColors.h"
@@ -205,6 +206,37 @@ TEST_F(PriceAxisTest, ButtonCaptionsInTheirBoxes)
     EXPECT_NE(surface.Dc().FindText("Short"), nullptr);
 }
 
+// Whatever the pane's height, the price axis's button captions stand apart:
+// "Up" above "Down" and "Tall" above "Short" with a gap between them, each
+// whole in its box; where a pair cannot, it is left out.
+TEST_F(PriceAxisTest, ButtonCaptionsStandApartInShortPanes)
+{
+    for (const int height : {110, 130, 150, 170, 190, 220, 260, 300, 600}) {
+        SCOPED_TRACE(height);
+        auto chart = RangeChart();
+        PaintSurface surface(800, height);
+        Paint(*chart, surface);
+        CRecordingDC& dc = surface.Dc();
+        CFont ruler;  // the captions' face
+        PaintObjects::PointFont(ruler, chart->Prefs().FONT_RULER_FG, dc);
+        dc.SelectObject(&ruler);
+        for (const auto& [upper, lower] : {std::pair<const char*, const char*>{"Up", "Down"}, {"Tall", "Short"}}) {
+            const DcRecord* top = dc.FindText(upper);
+            const DcRecord* foot = dc.FindText(lower);
+            EXPECT_EQ(top == nullptr, foot == nullptr) << upper << " and " << lower << " go together";
+            if (!top || !foot)
+                continue;
+            // The ink of a line of text lies within its box's rows; the boxes keep 2 px apart.
+            EXPECT_GE(foot->rect.top - top->rect.bottom, 2) << upper << " touches " << lower;
+            for (const DcRecord* r : {top, foot})
+                EXPECT_LE(dc.GetTextExtent(r->text).cx, r->rect.Width()) << r->text << " is wider than its box";
+        }
+        if (height >= 300) {
+            EXPECT_NE(dc.FindText("Up"), nullptr) << "a usual pane shows its captions";
+        }
+    }
+}
+
 TEST_F(PriceAxisTest, CursorPriceBoxOverThePane)
 {
     auto chart = RangeChart();
@@ -287,10 +319,10 @@ TEST_F(PriceAxisTest, AxisLabelsKeepClearOfTheLastPriceBox)
     }
 }
 
-// The last-price box never covers the axis buttons or their captions, at any
-// pane height and ruler font: where its price lies under a button, the box
-// stands beside the button and points towards its price; where the pane is
-// too short to hold it between the buttons, it is left out.
+// The last-price box never covers the axis buttons, at any pane height and
+// ruler font: where its price lies under a button, or the pane is too short
+// to hold it between the buttons, it is left out. A caption it covers is
+// not drawn.
 TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
 {
     constexpr COLORREF kLast = RGB(250, 120, 0);
@@ -324,22 +356,20 @@ TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
                     box = r.rect;
             // The buttons, their captions and the captions' text boxes above the lower buttons.
             const int h = chart->GetArea(28).Height();
-            const int freeTop = std::max({chart->GetArea(18).bottom, chart->GetArea(22).bottom,
-                                          chart->GetArea(27).bottom, chart->GetArea(29).bottom});
-            const int freeFoot = std::min({chart->GetArea(17).top - h, chart->GetArea(21).top - h,
-                                           chart->GetArea(28).top, chart->GetArea(30).top});
+            const int freeTop = std::max(chart->GetArea(18).bottom, chart->GetArea(22).bottom);
+            const int freeFoot = std::min(chart->GetArea(17).top, chart->GetArea(21).top);
             const bool room = freeFoot - freeTop >= h;
             EXPECT_TRUE(room || !c.boxShown) << "no room between the buttons";
-            ASSERT_EQ(box.has_value(), room);
+            const int row = chart->PriceToPoint(close);
+            ASSERT_EQ(box.has_value(), room && freeTop <= row && row < freeFoot);
             if (!box)
                 continue;
             std::vector<CRect> taken;
-            for (int area : {17, 18, 21, 22, 27, 28, 29, 30})
+            for (int area : {17, 18, 21, 22})
                 taken.push_back(chart->GetArea(area));
-            for (int area : {17, 21}) {
-                const CRect button = chart->GetArea(area);
-                taken.emplace_back(button.left, button.top - h, button.right, button.top);
-            }
+            for (const char* caption : {"Up", "Down", "Tall", "Short"})
+                if (const DcRecord* r = surface.Dc().FindText(caption))
+                    taken.push_back(r->rect);
             for (const CRect& other : taken) {
                 CRect common;
                 EXPECT_FALSE(common.IntersectRect(*box, other))
@@ -354,15 +384,57 @@ TEST_F(PriceAxisTest, LastPriceBoxStaysClearOfTheAxisButtons)
                                      point.x < other.right)
                             << "the pointer reaches into a button at " << point.x << "," << point.y;
             }
-            const int row = chart->PriceToPoint(close);
-            const bool onItsRow = box->top <= row && row < box->bottom;
-            const bool pointed = box->left > axis.left;
-            EXPECT_TRUE(onItsRow || pointed) << "the box neither stands on its price nor points at it";
+            EXPECT_LE(std::abs((box->top + box->bottom) / 2 - row), h) << "the box stands off its price";
             int text = 0;
             for (int y = box->top; y < box->bottom; ++y)
                 for (int x = box->left; x < box->right; ++x)
                     text += surface.Pixel(x, y) == p.COLOR_RULER_FG ? 1 : 0;
             EXPECT_GT(text, 20) << "the price is written in the box";
+        }
+    }
+}
+
+// In a short pane, whatever the last price, the box showing it stands on the
+// dotted line of that price or is not drawn at all; the line reaches the axis
+// in either case. (Painted and read back pixel by pixel.)
+TEST_F(PriceAxisTest, LastPriceBoxStandsOnItsLineOrIsLeftOut)
+{
+    constexpr COLORREF kLast = RGB(250, 120, 0);
+    for (const int height : {170, 200, 230, 260, 300}) {
+        for (double close = 100.0; close <= 110.0; close += 0.5) {
+            SCOPED_TRACE(::testing::Message() << "height " << height << ", close " << close);
+            auto chart = RangeChart();
+            ChartPrefsData& p = chart->MutablePrefs();
+            p.VAL_CHART_SHOW_LAST_LINE = 1;
+            p.PEN_CHART_LAST_LINE = LOGPEN{PS_DOT, {1, 0}, kLast};
+            {
+                const auto daily = chart->Daily();
+                daily->back().SetClose(close);
+            }
+            chart->RebuildBars(qrn::test::FirstDailyBar(*chart).GetDate());
+            PaintSurface surface(800, height);
+            Paint(*chart, surface);
+            const CRect axis = chart->GetArea(11);
+            const CRect pane = chart->GetArea(5);
+            const int row = chart->PriceToPoint(close);
+            const int h = chart->GetArea(28).Height();
+            ASSERT_GE(row, pane.top);
+            ASSERT_LT(row, pane.bottom);
+            // The dotted line: some of its dots in the last few pixels before the axis.
+            int dots = 0;
+            for (int x = axis.left - 6; x < axis.left; ++x)
+                dots += surface.Pixel(x, row) == kLast ? 1 : 0;
+            EXPECT_GT(dots, 0) << "the line reaches the axis";
+            int far = 0, farthest = 0;
+            for (int y = axis.top; y < pane.bottom; ++y) {
+                for (int x = axis.left; x < axis.right; ++x) {
+                    if (surface.Pixel(x, y) == kLast && std::abs(y - row) > h) {
+                        ++far;
+                        farthest = std::max(farthest, std::abs(y - row));
+                    }
+                }
+            }
+            EXPECT_EQ(far, 0) << "the box stands " << farthest << " px off its line at row " << row;
         }
     }
 }

@@ -21,9 +21,9 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-// Every chart in view carries the program's mark (a blue box of three
+// Every chart in view carries the program's mark (a blue frame round three
 // rising bars) in the corner below its price scale.
-constexpr QRgb kMarkBlue = 0xFF0040A0;
+constexpr QRgb kMarkBlue = 0xFF286ED2;
 
 // Runs of rows (or columns) of `area` holding at least one pixel of `colour`.
 int Bands(const QImage& image, const QRect& area, QRgb colour, bool rows)

@@ -1,0 +1,24 @@
+// The texts of a window that a user cannot read whole: a label, a button, a
+// header section, a combo box's current item or a tab whose text is wider
+// than the room its widget gives it, or that reaches past what holds it (a
+// parent, the window's edge), and a settings page that scrolls sideways.
+// Any widget tree is walked: the checks know the kinds of widgets, not the
+// windows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace qrn::test {
+
+// One line per cut text, naming the widget, its text and how many pixels
+// it lacks. Hidden widgets are skipped; so are texts a widget elides by
+// itself (an elided text fits its room).
+std::vector<std::string> CutTexts(QWidget* root);
+
+// The first few lines of `cut`, for a failure message.
+std::string DescribeCutTexts(const std::vector<std::string>& cut);
+
+} // namespace qrn::test

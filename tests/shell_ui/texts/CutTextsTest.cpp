@@ -1,0 +1,183 @@
+// Every text of the program reads whole on a small screen: the main window
+// filling the screen with four charts, each tab of its control panel (each
+// settings page in it) and its account view, and every dialog, in both data
+// modes. The entry "shell_ui_texts.scale2" runs the same at twice the scale
+// (QT_SCALE_FACTOR=2) on the same screen. A label, button, header section,
+// combo box item or tab whose text is wider than its room, or that an edge of
+// what holds it hides, fails the test with its name and text.
+//
+// QRN_TEXT_SHOTS=<folder> writes a picture of every window checked there.
+#include "account_ui/AccountDlgTransaction.h"
+#include "account_ui/OrderTicket.h"
+#include "account_ui/panel/DLG_AccountSetup.h"
+#include "account_ui/panel/DLG_ManagePipSpreads.h"
+#include "controls/CStatusBarACT.h"
+#include "marketdata_ui/DLG_CacheManage.h"
+#include "marketdata_ui/DLG_Lookup_Keyword.h"
+#include "prefs/ControlTabPrefs.h"
+#include "prefs/pages/overlays/OverlayPage.h"
+#include "shell_ui/frame/FrameIds.h"
+#include "shell_ui/frame/MainMenuButtons.h"
+#include "shell_ui/frame/ToolbarCustomizeDialog.h"
+#include "shell_ui/panel/ControlFrm.h"
+#include "shell_ui/startup/CAboutDlg.h"
+#include "shell_ui/startup/DLG_DateTimePicker.h"
+#include "shell_ui/startup/DLG_EULA.h"
+#include "shell_ui/startup/DLG_HowTo.h"
+#include "shell_ui/startup/DLG_NoticeBrenmoor.h"
+#include "shell_ui/startup/DLG_TechSupport.h"
+#include "shell_ui/startup/RSS_AddNewDlg.h"
+#include "shell_ui/startup/UpdateDialog.h"
+#include "studies/IndSettings.h"
+#include "studies/StudyId.h"
+#include "tests/shell_ui/frame/MainFrameFixture.h"
+#include "tests/shell_ui/texts/CutTexts.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qrn::test;
+
+std::string ScaleTag()
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return ratio > 1.0 ? "_scale" + std::to_string(static_cast<int>(ratio)) : "";
+}
+
+void Shoot(QWidget* window, const std::string& name)
+{
+    const char* folder = std::getenv("QRN_TEXT_SHOTS");
+    if (folder && *folder)
+        window->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ScaleTag() + ".png"));
+}
+
+class CutTextsTest : public MainFrameFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    bool Forex() const { return GetParam(); }
+
+    // The main window filling the screen (as maximised) with four charts.
+    MainFrame& OpenFrameOnScreen(const QSize& size)
+    {
+        app->SetAppMode(Forex() ? 1 : 0);
+        for (int i = 0; i < 4; ++i)
+            ShowVolumes(*AddChart(60));
+        MainFrame& main = OpenFrame();
+        main.resize(size);
+        Settle();
+        main.UpdateStatusPanes(QPoint(100, 100));
+        Settle();
+        return main;
+    }
+
+    // A volume study selected, over volumes in the billions: the read-out's
+    // indicator pane shows a longer text than its own string.
+    static void ShowVolumes(CChart& chart)
+    {
+        {
+            const auto daily = chart.Daily();
+            for (PriceBar& bar : *daily)
+                bar.SetVolume(1524074900);
+        }
+        chart.RebuildBars(FirstDate(chart));
+        CP_IndSettings* study = CP_IndSettings::Create();
+        study->m_studyId = STUDY_VOL;
+        ASSERT_TRUE(chart.AddIndicatorWindow(study));
+        chart.SetSelectedWindow(0);
+    }
+    static COleDateTime FirstDate(CChart& chart)
+    {
+        const auto daily = chart.Daily();
+        return daily->front().GetDate();
+    }
+
+    // The texts of `window` as it shows now.
+    void Expect(QWidget* window, const std::string& what)
+    {
+        Settle();
+        const std::vector<std::string> cut = CutTexts(window);
+        EXPECT_TRUE(cut.empty()) << what << ": " << DescribeCutTexts(cut);
+        Shoot(window, what + (Forex() ? "_forex" : "_stocks"));
+    }
+};
+
+QSize ScreenSize()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().size();
+}
+
+TEST_P(CutTextsTest, MainWindowWithEveryPanelTabAndPage)
+{
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    for (int kind : {TAB_CHARTS, TAB_DATA, TAB_NOTES, TAB_ACCOUNT, TAB_PREFERENCES}) {
+        if (panel->ShowTab(kind) != kind)
+            continue;
+        Expect(&main, "main window, tab " + std::to_string(kind));
+    }
+    prefs::ControlTabPrefs* pages = panel->PrefsTab();
+    ASSERT_NE(pages, nullptr);
+    for (int index = 0; index < prefs::PREFS_PAGE_COUNT; ++index) {
+        if (!pages->Page(index))
+            continue;
+        pages->ShowPage(index, 0);
+        Expect(&main, "settings page " + std::to_string(index));
+    }
+    for (int overlay = 0; overlay < prefs::OVERLAY_COUNT; ++overlay) {
+        pages->ShowOverlaysPage(overlay);
+        Expect(&main, "overlay page " + std::to_string(overlay));
+    }
+}
+
+// The account view at a smaller window than the screen's.
+TEST_P(CutTextsTest, AccountViewInASmallWindow)
+{
+    const QSize screen = ScreenSize();
+    MainFrame& main = OpenFrameOnScreen(QSize(std::min(900, screen.width()), std::min(560, screen.height())));
+    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->ShowTab(TAB_ACCOUNT), TAB_ACCOUNT);
+    Expect(&main, "main window 900x560, account tab");
+}
+
+TEST_P(CutTextsTest, EveryDialog)
+{
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    const std::vector<std::pair<std::string, std::function<QDialog*()>>> dialogs = {
+        {"transaction", []() -> QDialog* { return new AccountDlgTransaction(); }},
+        {"order ticket", []() -> QDialog* { return new OrderTicket(); }},
+        {"account setup", []() -> QDialog* { return new DLG_AccountSetup(true, true, 0.5, 100000, 100); }},
+        {"pip spreads", []() -> QDialog* { return new DLG_ManagePipSpreads(); }},
+        {"cache", []() -> QDialog* { return new DLG_CacheManage(0); }},
+        {"lookup", []() -> QDialog* { return new DLG_Lookup_Keyword(true, [](const std::string&) { return true; }); }},
+        {"toolbar", [&main]() -> QDialog* { return new ToolbarCustomizeDialog(main.Toolbar(2)->Buttons(), frame::ID_TOOLBAR_3, 0); }},
+        {"about", []() -> QDialog* { return new CAboutDlg(); }},
+        {"date", []() -> QDialog* { return new DLG_DateTimePicker(); }},
+        {"licence", []() -> QDialog* { return new DLG_EULA(false); }},
+        {"how-to", [&main]() -> QDialog* { return new DLG_HowTo(&main, [] {}); }},
+        {"notice", []() -> QDialog* { return new DLG_NoticeBrenmoor(); }},
+        {"support", []() -> QDialog* { return new DLG_TechSupport(); }},
+        {"news feed", []() -> QDialog* { return new RSS_AddNewDlg(); }},
+        {"update", []() -> QDialog* { return new UpdateDialog(false, 0x0102000F, 512.25f, "Fixes.", nullptr); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        std::unique_ptr<QDialog> dialog(make());
+        dialog->show();
+        Expect(dialog.get(), "dialog " + name);
+        dialog->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CutTextsTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Forex" : "Stocks"); });
+
+} // namespace
