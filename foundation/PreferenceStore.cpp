@@ -201,7 +201,8 @@ int ExchangePref(CIni::Direction dir, std::string_view name, void* buffer, int s
     if (info.array && count < 1) {
         return -1;
     }
-    CIni ini(GetIniFilePath(), info.section);
+    // A read needs no data folder; a write makes it when it is missing.
+    CIni ini(dir == CIni::Read ? GetIniFilePathForReading() : GetIniFilePath(), info.section);
     const std::string key = EncodePrefKey(name);
     const bool ok = info.array ? ExchangeArrayType(ini, dir, type, key, buffer, count)
                                : ExchangeScalarType(ini, dir, type, key, buffer, size);
@@ -301,7 +302,7 @@ int SetPref(std::string_view name, const void* data, int size, int type, int cou
 
 int GetPrefString(std::string_view name, std::string& value)
 {
-    CIni ini(GetIniFilePath(), kStringsSection);
+    CIni ini(GetIniFilePathForReading(), kStringsSection);
     value = ini.GetString(EncodePrefKey(name), value);
     return value.empty() ? 0 : 1;
 }

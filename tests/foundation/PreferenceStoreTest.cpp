@@ -443,6 +443,58 @@ TEST_F(PreferenceStore, SwitchingTheModeSwitchesTheFile)
     EXPECT_THAT(ReadFileBytes(m_settings.Folder() + "/QRNKV.INI"), HasSubstr("[INTS]"));
 }
 
+TEST_F(PreferenceStore, ReadsLeaveAMissingDataFolderMissing)
+{
+    int value = 4;
+    bool flag = true;
+    std::string text = "abc";
+    EXPECT_EQ(GetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1), 1);
+    EXPECT_TRUE(GetPrefBool(flag, "BOOL_X"));
+    EXPECT_EQ(GetPrefString("USERNAME", text), 1);
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(text, "abc");
+    struct stat st{};
+    EXPECT_NE(::stat(m_settings.Folder().c_str(), &st), 0) << "a read made the data folder";
+    // A write makes it.
+    EXPECT_EQ(SetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1), 1);
+    EXPECT_EQ(ReadFileBytes(GetIniFilePath()), "[INTS]\n" + EncodePrefKey("VAL_ACCT_QTY") + "=4\n");
+}
+
+// The program watches its settings files: once a file is read, reading any
+// preference asks the disk nothing until the file changes.
+TEST_F(PreferenceStore, WatchedSettingsAreReadFromMemoryOnceLoaded)
+{
+    struct Watching {
+        Watching() { ClearProfileCache(), WatchProfileFilesForChanges(true); }
+        ~Watching() { WatchProfileFilesForChanges(false), ClearProfileCache(); }
+    } watching;
+    int value = 7;
+    ASSERT_EQ(SetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1), 1);
+    ASSERT_EQ(SetPrefString("USERNAME", "someone"), 1);
+    value = 0;
+    GetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1);
+    const unsigned long checks = ProfileFileChecks();
+    for (int i = 0; i < 50; ++i) {
+        value = 0;
+        bool flag = true;
+        std::string text;
+        GetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1);
+        GetPrefBool(flag, "BOOL_X");
+        GetPrefString("USERNAME", text);
+        ASSERT_EQ(value, 7);
+        ASSERT_TRUE(flag);
+        ASSERT_EQ(text, "someone");
+    }
+    EXPECT_EQ(ProfileFileChecks(), checks);
+    // The program's own write is read back at once.
+    value = 8;
+    ASSERT_EQ(SetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1), 1);
+    value = 0;
+    GetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1);
+    EXPECT_EQ(value, 8);
+}
+
 TEST_F(PreferenceStore, FailedWriteReturnsZeroAndLogsOneErrorLine)
 {
     qrn::test::TempDir logs;
