@@ -1,6 +1,7 @@
 #include "platform/widgets/QtMessageBox.h"
 
 #include "platform/framework/TextCodec.h"
+#include "platform/widgets/ImmediateButtonClicks.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -77,6 +78,7 @@ std::unique_ptr<QMessageBox> QtMessageBox::Build(const MessageBoxRequest& reques
     const std::size_t defaultIndex = (request.type & MB_DEFMASK) >> 8;
     box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
     box->setEscapeButton(box->button(EscapeButtonOf(request.type)));
+    ImmediateButtonClicks::Install(*box);
     return box;
 }
 
