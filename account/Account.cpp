@@ -446,6 +446,13 @@ bool Account::getUnconfirmedOrd(AccountOrder& order)
     return lists && lists->GetFirstUnconfirmed(order);
 }
 
+bool Account::HasUnconfirmedOrder(const std::string& symbol)
+{
+    std::lock_guard lock(m_mutex);
+    const OrderLists* lists = FindLists(symbol);
+    return lists && lists->HasUnconfirmed();
+}
+
 void Account::GetOrderIds(const std::string& symbol, std::vector<int>& ids)
 {
     ids.clear();

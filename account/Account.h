@@ -73,6 +73,9 @@ public:
     virtual int HitTestOrder(const std::string& symbol, CPoint point, const COleDateTime& time);
     bool getSelectedOrd(AccountOrder& order);
     bool getUnconfirmedOrd(AccountOrder& order);
+    // Whether the symbol has an order waiting for confirmation (asked many
+    // times a second; copies no order).
+    bool HasUnconfirmedOrder(const std::string& symbol);
     void GetOrderIds(const std::string& symbol, std::vector<int>& ids);
     void GetWorkingOrders(const std::string& symbol, std::vector<AcctSequencePairs>& out);
     void GetOpenPositions(const std::string& symbol, std::vector<AcctSequencePairs>& out);

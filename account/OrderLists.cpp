@@ -76,6 +76,11 @@ bool OrderLists::GetFirstUnconfirmed(AccountOrder& order) const
     return false;
 }
 
+bool OrderLists::HasUnconfirmed() const
+{
+    return std::any_of(m_orders.begin(), m_orders.end(), [](const AccountOrder& o) { return o.IsUnconfirmed(); });
+}
+
 bool OrderLists::GetFirstSelected(AccountOrder& order) const
 {
     for (const AccountOrder& o : m_orders) {

@@ -40,6 +40,7 @@ public:
     bool GetOrder(AccountOrder& order) const;
     bool UpdateOrder(const AccountOrder& order);
     bool GetFirstUnconfirmed(AccountOrder& order) const;
+    bool HasUnconfirmed() const;
     bool GetFirstSelected(AccountOrder& order) const;
     int GetSelectedId() const;
     void GetOrderIds(std::vector<int>& ids) const;

@@ -1,6 +1,7 @@
 #include "app/StartupHost.h"
 #include "foundation/DataFolder.h"
 #include "platform/core/FileUtil.h"
+#include "platform/core/ProfileIni.h"
 #include "platform/framework/MessageTarget.h"
 #include "platform/gdi/ProgramFaces.h"
 #include "platform/widgets/QtServices.h"
@@ -65,6 +66,10 @@ void QuitOnSignals(QApplication& app)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Preferences are read many times a second (the menus' and toolbars'
+    // states at every tick): the settings files are watched for changes
+    // instead of being looked at on disk at every read.
+    WatchProfileFilesForChanges(true);
     // The program's own face, whatever the desktop's default.
     QApplication::setFont(gdi::ProgramUiFont());
     // Combo boxes, spin boxes and sliders take the wheel only with the focus,

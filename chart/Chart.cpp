@@ -606,9 +606,7 @@ bool CChart::HasUnconfirmedOrder() const
     ChartHost* doc = ChartHost::Active();
     if (!doc || !doc->GetAccount())
         return false;
-    AccountOrder order;
-    order.SetSymbol(GetSymbolCopy());
-    return doc->GetAccount()->getUnconfirmedOrd(order) && order.IsUnconfirmed();
+    return doc->GetAccount()->HasUnconfirmedOrder(GetSymbolCopy());
 }
 
 bool CChart::HasTrailingStops() const

@@ -235,7 +235,7 @@ void SetDataFolderOverride(const std::string& folder)
     g_dataFolderOverride = folder;
 }
 
-std::string GetDataFolder()
+std::string GetDataFolderPath()
 {
     std::string folder;
     {
@@ -260,6 +260,12 @@ std::string GetDataFolder()
         }
         folder = Join(base, kDataFolderName);
     }
+    return folder;
+}
+
+std::string GetDataFolder()
+{
+    const std::string folder = GetDataFolderPath();
     MakeFolder(folder);
     return folder;
 }
@@ -283,4 +289,9 @@ int GetSettingsAppMode()
 std::string GetIniFilePath()
 {
     return Join(GetDataFolder(), GetSettingsAppMode() == 1 ? kForexIniName : kStocksIniName);
+}
+
+std::string GetIniFilePathForReading()
+{
+    return Join(GetDataFolderPath(), GetSettingsAppMode() == 1 ? kForexIniName : kStocksIniName);
 }

@@ -38,10 +38,16 @@ int GetSpecialFolderPath(char* buffer, int size, int folderId);
 // private to the user) when missing; an existing folder is left as it is. The
 // path is returned even when the folder cannot be made.
 std::string GetDataFolder();
+// The same path without making the folder (after the first call, worked out
+// without asking the disk anything).
+std::string GetDataFolderPath();
 
 // The settings file of the current data mode: "ZIVIR.INI" for mode 1 (forex),
 // "QRNKV.INI" otherwise, in the data folder. The mode is asked at every call.
 std::string GetIniFilePath();
+// The same path without making the data folder, for reads: a folder that is
+// not there holds no settings.
+std::string GetIniFilePathForReading();
 
 // Where the data mode comes from (the application wires QRNApp::GetAppMode in
 // at start-up). Until set, or when set to an empty function, the mode is 0.

@@ -3,9 +3,11 @@
 #include "foundation/DataFolder.h"
 #include "foundation/Ini.h"
 #include "foundation/Log.h"
+#include "platform/core/ProfileIni.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -201,10 +203,17 @@ int ExchangePref(CIni::Direction dir, std::string_view name, void* buffer, int s
     if (info.array && count < 1) {
         return -1;
     }
-    CIni ini(GetIniFilePath(), info.section);
+    // A read needs no data folder; a write makes it when it is missing.
+    CIni ini(dir == CIni::Read ? GetIniFilePathForReading() : GetIniFilePath(), info.section);
     const std::string key = EncodePrefKey(name);
-    const bool ok = info.array ? ExchangeArrayType(ini, dir, type, key, buffer, count)
-                               : ExchangeScalarType(ini, dir, type, key, buffer, size);
+    // The lines of an array or a record replace the file once, together.
+    std::optional<ProfileWriteBatch> batch;
+    if (dir == CIni::Write)
+        batch.emplace();
+    bool ok = info.array ? ExchangeArrayType(ini, dir, type, key, buffer, count)
+                         : ExchangeScalarType(ini, dir, type, key, buffer, size);
+    if (batch && !batch->Commit())
+        ok = false;
     return ok ? 1 : 0;
 }
 
@@ -301,7 +310,7 @@ int SetPref(std::string_view name, const void* data, int size, int type, int cou
 
 int GetPrefString(std::string_view name, std::string& value)
 {
-    CIni ini(GetIniFilePath(), kStringsSection);
+    CIni ini(GetIniFilePathForReading(), kStringsSection);
     value = ini.GetString(EncodePrefKey(name), value);
     return value.empty() ? 0 : 1;
 }

@@ -181,10 +181,13 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder, int depth)
 
 namespace {
 
-// ".tmp" or ".part-" and six letters or digits, and nothing else.
-bool IsLeftoverSuffix(std::string_view rest)
+// ".tmp" (or, for downloads too, ".part-") and six letters or digits, and
+// nothing else.
+bool IsLeftoverSuffix(std::string_view rest, LeftoverKind kind)
 {
     for (std::string_view mark : {std::string_view(kTemporaryMark), std::string_view(kPartMark)}) {
+        if (mark == kPartMark && kind == LeftoverKind::Saves)
+            continue;
         if (rest.size() != mark.size() + kTemporaryLetters || rest.substr(0, mark.size()) != mark)
             continue;
         const std::string_view letters = rest.substr(mark.size());
@@ -196,7 +199,7 @@ bool IsLeftoverSuffix(std::string_view rest)
 
 } // namespace
 
-int RemoveLeftoversOf(const std::string& path)
+int RemoveLeftoversOf(const std::string& path, LeftoverKind kind)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -210,7 +213,7 @@ int RemoveLeftoversOf(const std::string& path)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 ||
-            !IsLeftoverSuffix(std::string_view(name).substr(base.size())))
+            !IsLeftoverSuffix(std::string_view(name).substr(base.size()), kind))
             continue;
         const std::string leftover = (folder == "/" ? "" : folder) + "/" + name;
         struct stat st{};

@@ -35,9 +35,15 @@ bool IsLeftoverTemporaryName(std::string_view name);
 // to `depth` levels; the number removed. Symbolic links are not followed.
 int RemoveLeftoverTemporaryFiles(const std::string& folder, int depth = 2);
 
+// Which leftovers of one file RemoveLeftoversOf removes: those of saves
+// through WriteFileAtomically (".tmp" and six letters or digits) alone, or
+// those of downloads (".part-" and six) as well.
+enum class LeftoverKind { Saves, SavesAndDownloads };
+
 // Removes the leftover temporary files of the file at `path` (beside it,
 // named after it); the number removed. For files the program saves outside
-// its data folder, such as books, when they are next opened or saved.
-int RemoveLeftoversOf(const std::string& path);
+// its data folder, such as books, when they are next opened or saved, and for
+// the settings files when they are next written.
+int RemoveLeftoversOf(const std::string& path, LeftoverKind kind = LeftoverKind::SavesAndDownloads);
 
 } // namespace qrn

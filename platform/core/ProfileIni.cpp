@@ -1,5 +1,6 @@
 #include "platform/core/ProfileIni.h"
 
+#include "platform/core/FileChangeWatcher.h"
 #include "platform/core/FileUtil.h"
 
 #include <atomic>
@@ -188,7 +189,10 @@ FileStamp StampOf(const struct stat& st)
 
 struct CacheEntry {
     FileStamp stamp;
-    std::shared_ptr<const ParsedIni> parsed;
+    std::shared_ptr<const ParsedIni> parsed; // empty sections for a watched file that is absent
+    // Watched: the entry holds while the watcher's generation is this one.
+    bool watched = false;
+    std::uint64_t generation = 0;
 };
 
 constexpr std::size_t kMaxCachedFiles = 64;
@@ -205,13 +209,51 @@ std::unordered_map<std::string, CacheEntry>& Cache()
     return cache;
 }
 
-void Remember(const std::string& path, const FileStamp& stamp, std::shared_ptr<const ParsedIni> parsed)
+void Remember(const std::string& path, CacheEntry entry)
 {
     std::lock_guard<std::mutex> lock(CacheMutex());
     auto& cache = Cache();
     if (cache.size() >= kMaxCachedFiles && !cache.count(path))
         cache.clear();
-    cache[path] = CacheEntry{stamp, std::move(parsed)};
+    cache[path] = std::move(entry);
+}
+
+// ---- Watching -------------------------------------------------------------------
+
+std::atomic<bool> g_watching{false};
+std::atomic<unsigned long> g_fileChecks{0};
+
+FileChangeWatcher& Watcher()
+{
+    static FileChangeWatcher watcher;
+    return watcher;
+}
+
+// The parse of a watched file that the watcher has seen no change to since
+// it was read; null when there is none.
+std::shared_ptr<const ParsedIni> StillWatched(const std::string& path, std::uint64_t generation)
+{
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    const auto& cache = Cache();
+    const auto it = cache.find(path);
+    if (it == cache.end() || !it->second.watched || it->second.generation != generation)
+        return nullptr;
+    return it->second.parsed;
+}
+
+// Marks the cached parse of a file, if it is still of the version with
+// `stamp`, as known to be current while the generation stays `generation`.
+std::shared_ptr<const ParsedIni> Confirm(const std::string& path, const FileStamp& stamp, bool watched,
+                                         std::uint64_t generation)
+{
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    auto& cache = Cache();
+    const auto it = cache.find(path);
+    if (it == cache.end() || !(it->second.stamp == stamp) || !it->second.parsed)
+        return nullptr;
+    it->second.watched = watched;
+    it->second.generation = generation;
+    return it->second.parsed;
 }
 
 // Reads the file at `path` and its stamp, both from one open file.
@@ -249,25 +291,41 @@ bool ReadWithStamp(const std::string& path, std::string& text, FileStamp& stamp)
 }
 
 // The parsed file, from the cache while the file is unchanged; null when the
-// file cannot be read.
+// file cannot be read. While files are watched, a file the watcher has seen
+// no change to is served from memory without asking the disk.
 std::shared_ptr<const ParsedIni> Load(const std::string& path)
 {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0)
-        return nullptr;
-    {
-        std::lock_guard<std::mutex> lock(CacheMutex());
-        const auto& cache = Cache();
-        const auto it = cache.find(path);
-        if (it != cache.end() && it->second.stamp == StampOf(st))
-            return it->second.parsed;
+    bool watched = false;
+    std::uint64_t generation = 0;
+    if (g_watching.load(std::memory_order_relaxed)) {
+        FileChangeWatcher& watcher = Watcher();
+        if (auto parsed = StillWatched(path, watcher.Generation()))
+            return parsed;
+        // Watched before it is looked at, so that no change goes unseen.
+        watched = watcher.Watch(path);
+        generation = watcher.Generation();
     }
+    ++g_fileChecks;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (!watched || errno != ENOENT)
+            return nullptr;
+        // Absent until the watcher sees it made.
+        static const auto kNothing = std::make_shared<const ParsedIni>();
+        Remember(path, CacheEntry{FileStamp{}, kNothing, true, generation});
+        return kNothing;
+    }
+    if (auto parsed = Confirm(path, StampOf(st), watched, generation))
+        return parsed;
     std::string text;
     FileStamp stamp;
+    ++g_fileChecks;
     if (!ReadWithStamp(path, text, stamp))
         return nullptr;
     auto parsed = Parse(text);
-    Remember(path, stamp, parsed);
+    // The stamp of the version read: a change after the status query above
+    // has counted up the generation, so the entry is checked again.
+    Remember(path, CacheEntry{stamp, parsed, watched, generation});
     return parsed;
 }
 
@@ -442,6 +500,9 @@ bool ModifyFile(const std::string& path, Edit edit, SameText same = SameText::Re
     WriteLock lock(path);
     if (!lock.Held())
         return false;
+    // Every writer of the file holds its lock: temporary files of its name
+    // are those of writes that were killed.
+    qrn::RemoveLeftoversOf(path, qrn::LeftoverKind::Saves);
     std::string text;
     bool existed = false;
     if (!ReadCurrentText(path, text, existed))
@@ -457,7 +518,7 @@ bool ModifyFile(const std::string& path, Edit edit, SameText same = SameText::Re
         return false;
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0)
-        Remember(path, StampOf(st), Parse(out));
+        Remember(path, CacheEntry{StampOf(st), Parse(out)});
     return true;
 }
 
@@ -629,6 +690,16 @@ void ClearProfileCache()
 unsigned long ProfileParseCount()
 {
     return g_parseCount.load();
+}
+
+void WatchProfileFilesForChanges(bool watch)
+{
+    g_watching.store(watch);
+}
+
+unsigned long ProfileFileChecks()
+{
+    return g_fileChecks.load();
 }
 
 ProfileWriteBatch::ProfileWriteBatch()

@@ -17,9 +17,12 @@
 //   an advisory lock on "<path>.lock", so writers in several threads or
 //   processes never lose each other's keys and readers never see a partial
 //   file.
+// - A write also removes the temporary files that writes of the same file
+//   left when they were killed ("<path>.tmp" and six letters or digits).
 // - Parsed files are cached by path, size, modification time (nanoseconds),
 //   inode and change time, so repeated reads of an unchanged file do not
-//   parse it again.
+//   parse it again. Each read asks the disk for the file's status, unless
+//   files are watched (WatchProfileFilesForChanges).
 #pragma once
 
 #include <string>
@@ -77,3 +80,17 @@ void ClearProfileCache();
 // How many times a file has been parsed for reading since the program began
 // (lets tests check that unchanged files are served from the cache).
 unsigned long ProfileParseCount();
+
+// With watching on, the folders of the files read are watched for changes
+// (FileChangeWatcher) and a read of a file that has not changed since it was
+// last read is answered from memory, with no call to the file system. A
+// change by another writer is seen a moment after it is made, once the
+// watcher has been told of it; this process's own writes are seen at once.
+// Off (the default), every read asks the disk for the file's status, so a
+// change is seen by the very next read. The program turns watching on; an
+// idle program then makes no file-system call for its many preference reads.
+void WatchProfileFilesForChanges(bool watch);
+
+// How many times reads have asked the file system about a file (its status,
+// or opening it) since the program began.
+unsigned long ProfileFileChecks();

@@ -45,9 +45,8 @@ void CommandActions::Attach(QMenu* menu)
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
 }
 
-void CommandActions::Apply(QAction* action)
+void CommandActions::Apply(QAction* action, UINT id)
 {
-    const UINT id = CommandIdOf(action);
     if (id == 0)
         return;
     const CmdUI ui = m_router.QueryState(id);
@@ -68,7 +67,7 @@ void CommandActions::UpdateAll()
             it = m_actions.erase(it);
             continue;
         }
-        Apply(it->second);
+        Apply(it->second, it->first);
         ++it;
     }
 }

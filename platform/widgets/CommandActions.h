@@ -40,7 +40,9 @@ public:
     void SetIdleUpdates(bool on);
 
 private:
-    void Apply(QAction* action);
+    void Apply(QAction* action) { Apply(action, CommandIdOf(action)); }
+    // With the command the action is bound to (the idle pass knows it).
+    void Apply(QAction* action, UINT id);
 
     CommandRouter& m_router;
     std::multimap<UINT, QPointer<QAction>> m_actions;

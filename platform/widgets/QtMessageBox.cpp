@@ -2,6 +2,7 @@
 
 #include "platform/framework/TextCodec.h"
 #include "platform/widgets/BoxOwner.h"
+#include "platform/widgets/ImmediateButtonClicks.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -79,6 +80,7 @@ std::unique_ptr<QMessageBox> QtMessageBox::Build(const MessageBoxRequest& reques
     const std::size_t defaultIndex = (request.type & MB_DEFMASK) >> 8;
     box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
     box->setEscapeButton(box->button(EscapeButtonOf(request.type)));
+    ImmediateButtonClicks::Install(*box);
     return box;
 }
 

@@ -1,5 +1,6 @@
 // Message boxes shown with QMessageBox: buttons, icon and default button
 // from the type bits; Escape and the close box give the box's escape result.
+// A button chosen by its letter answers at once.
 // System-modal boxes are application-modal here.
 #pragma once
 

@@ -69,9 +69,12 @@ TEST(Account, UnconfirmedOrderAndWorkingOrders)
     AccountOrder probe;
     probe.SetSymbol("IBM");
     EXPECT_FALSE(account.getUnconfirmedOrd(probe));
+    EXPECT_FALSE(account.HasUnconfirmedOrder("IBM"));
 
     const int id = account.AddUnconfirmedOrder("IBM", Day(3), 100.0, 9.95, 100, true, ORDER_STP, false);
     EXPECT_EQ(id, 1000);
+    EXPECT_TRUE(account.HasUnconfirmedOrder("IBM"));
+    EXPECT_FALSE(account.HasUnconfirmedOrder("MSFT"));
     ASSERT_TRUE(account.getUnconfirmedOrd(probe));
     EXPECT_EQ(probe.GetId(), 1000);
     EXPECT_TRUE(probe.IsSelected());

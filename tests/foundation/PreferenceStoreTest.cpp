@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -441,6 +443,95 @@ TEST_F(PreferenceStore, SwitchingTheModeSwitchesTheFile)
     EXPECT_EQ(read, 2);
     EXPECT_THAT(ReadFileBytes(m_settings.Folder() + "/ZIVIR.INI"), HasSubstr("[INTS]"));
     EXPECT_THAT(ReadFileBytes(m_settings.Folder() + "/QRNKV.INI"), HasSubstr("[INTS]"));
+}
+
+// Each write of an array or a tool record replaces the settings file once,
+// with every line of it.
+TEST_F(PreferenceStore, AnArrayOrARecordIsWrittenInOneReplacementOfTheFile)
+{
+    int first = 0;
+    ASSERT_EQ(SetPref("VAL_FIRST", &first, 4, PREF_INT, -1), 1);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, m_settings.Folder().c_str(), IN_CREATE), 0);
+    // Replacements of the settings file since the last call: each writes a
+    // temporary file of its own ("QRNKV.INI.tmp" and six letters).
+    const auto replacements = [&] {
+        int count = 0;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += e->len > 0 && std::string(e->name).rfind("QRNKV.INI.tmp", 0) == 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return count;
+    };
+
+    const int widths[4] = {60, 120, 80, 90};
+    ASSERT_EQ(SetPref("CHARTS_TAB_LIST_COLUMN_WIDTHS", widths, 4, PREF_INT_ARRAY, 4), 1);
+    EXPECT_EQ(replacements(), 1);
+    const char* suffixes[4] = {"_0", "_1", "_2", "_3"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Stored("INT ARRAYS", "CHARTS_TAB_LIST_COLUMN_WIDTHS", suffixes[i]), std::to_string(widths[i]));
+    ToolStyleRecord record{};
+    std::strcpy(record.font.lfFaceName, "Arial");
+    ASSERT_EQ(SetPref("<TOOL_Line>", &record, sizeof record, PREF_TOOL, -1), 1);
+    EXPECT_EQ(replacements(), 1);
+    EXPECT_EQ(Stored("DWORDS", "<TOOL_Line>", "_Optional4"), "0");
+    close(watch);
+}
+
+TEST_F(PreferenceStore, ReadsLeaveAMissingDataFolderMissing)
+{
+    int value = 4;
+    bool flag = true;
+    std::string text = "abc";
+    EXPECT_EQ(GetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1), 1);
+    EXPECT_TRUE(GetPrefBool(flag, "BOOL_X"));
+    EXPECT_EQ(GetPrefString("USERNAME", text), 1);
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(text, "abc");
+    struct stat st{};
+    EXPECT_NE(::stat(m_settings.Folder().c_str(), &st), 0) << "a read made the data folder";
+    // A write makes it.
+    EXPECT_EQ(SetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1), 1);
+    EXPECT_EQ(ReadFileBytes(GetIniFilePath()), "[INTS]\n" + EncodePrefKey("VAL_ACCT_QTY") + "=4\n");
+}
+
+// The program watches its settings files: once a file is read, reading any
+// preference asks the disk nothing until the file changes.
+TEST_F(PreferenceStore, WatchedSettingsAreReadFromMemoryOnceLoaded)
+{
+    struct Watching {
+        Watching() { ClearProfileCache(), WatchProfileFilesForChanges(true); }
+        ~Watching() { WatchProfileFilesForChanges(false), ClearProfileCache(); }
+    } watching;
+    int value = 7;
+    ASSERT_EQ(SetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1), 1);
+    ASSERT_EQ(SetPrefString("USERNAME", "someone"), 1);
+    value = 0;
+    GetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1);
+    const unsigned long checks = ProfileFileChecks();
+    for (int i = 0; i < 50; ++i) {
+        value = 0;
+        bool flag = true;
+        std::string text;
+        GetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1);
+        GetPrefBool(flag, "BOOL_X");
+        GetPrefString("USERNAME", text);
+        ASSERT_EQ(value, 7);
+        ASSERT_TRUE(flag);
+        ASSERT_EQ(text, "someone");
+    }
+    EXPECT_EQ(ProfileFileChecks(), checks);
+    // The program's own write is read back at once.
+    value = 8;
+    ASSERT_EQ(SetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1), 1);
+    value = 0;
+    GetPref("VAL_ACCT_QTY", &value, 4, PREF_INT, -1);
+    EXPECT_EQ(value, 8);
 }
 
 TEST_F(PreferenceStore, FailedWriteReturnsZeroAndLogsOneErrorLine)

@@ -105,7 +105,10 @@ TEST(FileUtil, LeftoversOfOneFileAreRemovedBesideIt)
     WriteFileBytes(outside.File("target"), "not ours");
     ASSERT_EQ(::symlink(outside.File("target").c_str(), dir.File("book.QRNKV.tmpLINKED").c_str()), 0);
 
-    EXPECT_EQ(qrn::RemoveLeftoversOf(dir.File("book.QRNKV")), 2);
+    // A save's leftovers alone, then a download's as well.
+    EXPECT_EQ(qrn::RemoveLeftoversOf(dir.File("book.QRNKV"), qrn::LeftoverKind::Saves), 1);
+    EXPECT_EQ(Names(dir.Path()).count("book.QRNKV.part-000000"), 1u);
+    EXPECT_EQ(qrn::RemoveLeftoversOf(dir.File("book.QRNKV")), 1);
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"book.QRNKV", "book.QRNKV.tmpAbC1234", "book.QRNKV.tmp",
                                                         "other.QRNKV.tmpAAAAAA", "xbook.QRNKV.tmpAAAAAA",
                                                         "book.QRNKV.tmpFOLDER", "book.QRNKV.tmpLINKED"}));

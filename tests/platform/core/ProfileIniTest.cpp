@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -507,3 +510,128 @@ TEST(ProfileIni, AKilledWriterLeavesOneWholeBatch)
 }
 
 } // namespace
+
+// ---- killed writes' leftovers ---------------------------------------------------
+
+TEST(ProfileIni, AWriteRemovesTheTemporaryFilesKilledWritesOfTheFileLeft)
+{
+    TempDir dir;
+    const std::string ini = dir.File("settings.ini");
+    WriteFileBytes(ini, "[S]\nk=1\n");
+    // Two left by killed writes of this file; the rest are not its own.
+    const std::vector<std::string> leftovers = {"settings.ini.tmpAbC123", "settings.ini.tmp000zzz"};
+    const std::vector<std::string> others = {"settings.ini.part-AbC123", "settings.ini.tmpAbC1234",
+                                             "other.ini.tmpAbC123", "settings.ini.lock.tmpAbC123"};
+    for (const auto* names : {&leftovers, &others})
+        for (const std::string& name : *names)
+            WriteFileBytes(dir.File(name), "[S]\nk=partial");
+
+    ASSERT_TRUE(WriteProfileString(ini, "S", "k", "2"));
+    for (const std::string& name : leftovers)
+        EXPECT_NE(access(dir.File(name).c_str(), F_OK), 0) << name << " is still there";
+    for (const std::string& name : others)
+        EXPECT_EQ(access(dir.File(name).c_str(), F_OK), 0) << name << " was removed";
+    EXPECT_EQ(ReadFileBytes(ini), "[S]\nk=2\n");
+
+    // A batch's save removes them too.
+    WriteFileBytes(dir.File(leftovers.front()), "[S]\nk=partial");
+    {
+        ProfileWriteBatch batch;
+        ASSERT_TRUE(WriteProfileString(ini, "S", "k", "3"));
+    }
+    EXPECT_NE(access(dir.File(leftovers.front()).c_str(), F_OK), 0);
+    EXPECT_EQ(ReadFileBytes(ini), "[S]\nk=3\n");
+}
+
+// ---- watched files ----------------------------------------------------------------
+
+// Watching on for the test's length, from an empty cache.
+class WatchedProfiles : public ::testing::Test {
+protected:
+    WatchedProfiles()
+    {
+        ClearProfileCache();
+        WatchProfileFilesForChanges(true);
+    }
+    ~WatchedProfiles() override
+    {
+        WatchProfileFilesForChanges(false);
+        ClearProfileCache();
+    }
+
+    // The value read, once it is `expected` or after ten seconds.
+    static std::string ReadOnceItIs(const std::string& ini, const std::string& expected)
+    {
+        std::string value;
+        for (int i = 0; i < 10000; ++i) {
+            value = ReadProfileString(ini, "S", "k", std::string("<absent>"));
+            if (value == expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return value;
+    }
+
+    TempDir dir;
+    const std::string ini = dir.File("settings.ini");
+};
+
+TEST_F(WatchedProfiles, AnUnchangedFileIsReadFromMemoryWithoutAskingTheDisk)
+{
+    WriteFileBytes(ini, "[S]\nk=1\n");
+    const std::string absent = dir.File("absent.ini");
+    ASSERT_EQ(ReadOnceItIs(ini, "1"), "1");
+    ASSERT_EQ(ReadProfileString(absent, "S", "k", std::string("none")), "none");
+    const unsigned long checks = ProfileFileChecks();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(ReadProfileString(ini, "S", "k", std::string()), "1");
+        ASSERT_EQ(ReadProfileString(absent, "S", "k", std::string("none")), "none");
+        ASSERT_EQ(ReadProfileSectionKeys(ini, "S"), std::vector<std::string>{"k"});
+    }
+    EXPECT_EQ(ProfileFileChecks(), checks);
+}
+
+// Each way another writer changes the file is seen by the reads that follow.
+TEST_F(WatchedProfiles, ChangesByOtherWritersAreSeen)
+{
+    const auto replaceFromAnotherProcess = [this](const std::string& value) {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(WriteProfileString(ini, "S", "k", value) ? 0 : 1);
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    struct Change {
+        const char* what;
+        std::function<bool()> make;
+        const char* seen;
+    };
+    const std::vector<Change> changes = {
+        {"made", [&] { return WriteFileBytes(ini, "[S]\nk=1\n"), true; }, "1"},
+        // Same size, rewritten in place: only the watcher tells.
+        {"rewritten in place", [&] { return WriteFileBytes(ini, "[S]\nk=2\n"), true; }, "2"},
+        {"replaced by another process", [&] { return replaceFromAnotherProcess("345"); }, "345"},
+        {"removed", [&] { return unlink(ini.c_str()) == 0; }, "<absent>"},
+        {"made again", [&] { return WriteFileBytes(ini, "[S]\nk=6\n"), true; }, "6"},
+        {"its folder removed",
+         [&] { return std::filesystem::remove_all(dir.Path()) > 0; },
+         "<absent>"},
+        {"its folder made again",
+         [&] { return mkdir(dir.Path().c_str(), 0700) == 0 && (WriteFileBytes(ini, "[S]\nk=7\n"), true); },
+         "7"},
+        {"written by this process", [&] { return WriteProfileString(ini, "S", "k", "8"); }, "8"},
+    };
+    ASSERT_EQ(ReadProfileString(ini, "S", "k", std::string("<absent>")), "<absent>");
+    for (const Change& change : changes) {
+        ASSERT_TRUE(change.make()) << change.what;
+        EXPECT_EQ(ReadOnceItIs(ini, change.seen), change.seen) << "the file " << change.what;
+    }
+}
+
+TEST_F(WatchedProfiles, ThisProcesssOwnWritesAreSeenAtOnce)
+{
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(WriteProfileString(ini, "S", "k", std::to_string(i)));
+        ASSERT_EQ(ReadProfileString(ini, "S", "k", std::string()), std::to_string(i));
+    }
+}

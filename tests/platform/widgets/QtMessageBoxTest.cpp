@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,31 @@ TEST(QtMessageBox, EscapeGivesTheEscapeResult)
         QApplication::sendEvent(box, &escape);
     });
     EXPECT_EQ(boxes.Show({"text", "caption", MB_OK, nullptr}), IDOK);
+}
+
+// Alt and a button's letter, or the letter alone, answer at once: no event
+// loop runs between the key and the answer.
+TEST(QtMessageBox, AButtonChosenByItsLetterAnswersAtOnce)
+{
+    struct Case {
+        Qt::KeyboardModifier modifier;
+        QMessageBox::StandardButton chosen;
+    };
+    for (const Case c : {Case{Qt::AltModifier, QMessageBox::No}, Case{Qt::AltModifier, QMessageBox::Yes},
+                         Case{Qt::NoModifier, QMessageBox::No}, Case{Qt::NoModifier, QMessageBox::Yes}}) {
+        auto box = QtMessageBox::Build({"Save changes?", "QRN KV", MB_YESNOCANCEL, nullptr});
+        QAbstractButton* button = box->button(c.chosen);
+        ASSERT_FALSE(button->shortcut().isEmpty()) << button->text().toStdString();
+        const QKeyCombination letter = button->shortcut()[0];
+        if (c.modifier == Qt::AltModifier) {
+            QShortcutEvent shortcut(button->shortcut(), 0);
+            QApplication::sendEvent(button, &shortcut);
+        } else {
+            QKeyEvent key(QEvent::KeyPress, letter.key(), Qt::NoModifier, QString(QChar(letter.key())).toLower());
+            QApplication::sendEvent(box.get(), &key);
+        }
+        EXPECT_EQ(box->clickedButton(), button) << button->text().toStdString() << " " << c.modifier;
+    }
 }
 
 TEST(QtMessageBox, TextBytesThatAreNotUtf8ShowAsWindows1252)
