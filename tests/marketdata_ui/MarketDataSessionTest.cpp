@@ -191,6 +191,9 @@ TEST_F(MarketDataSessionTest, AWebHistoryNoServerAnsweredKeepsTheChartsTellsOnce
         ASSERT_TRUE(PumpUntil(
             [&] { return HistoryRequests("IBM") >= askedAgain && HistoryRequests("MSFT") >= askedAgain; }, 20s))
             << c.what << ": the histories asked, and asked again";
+        // The client asks again on its own thread: the window may hear of
+        // the failed answers a moment after the server saw the second request.
+        PumpUntil([&] { return ibm->IsDataLoaded() && msft->IsDataLoaded(); }, 5s);
         EXPECT_TRUE(ibm->HasSymbolSpec()) << c.what;
         EXPECT_EQ(symbolErrors.size(), 1u) << c.what << ": told once";
         EXPECT_TRUE(historyErrors.empty()) << c.what << ": no chart called unavailable";
