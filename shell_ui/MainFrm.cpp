@@ -443,9 +443,18 @@ void MainFrame::ShowAccountingPane(bool open)
     m_outer->setSizes({top, std::max(0, client - top)});
 }
 
+// The panel's five tabs side by side (0 before the panel is made): a narrow
+// layout is no narrower, so that no tab hides behind the bar's arrows and its
+// pages keep their width.
+int MainFrame::PanelWidthForAllTabs() const
+{
+    const auto* panel = qobject_cast<const ControlFrm*>(m_controlPanel.data());
+    return panel ? panel->WidthForAllTabs() : 0;
+}
+
 void MainFrame::ApplySplitterLayout()
 {
-    m_panelWidth = FrameLayout::LayoutPanelWidth(Dpi());
+    m_panelWidth = std::max(FrameLayout::LayoutPanelWidth(Dpi()), PanelWidthForAllTabs());
     ReadPrefInt("VAL_SPLITTER_POS", m_panelWidth);
     int accounting = FrameLayout::DefaultAccountingHeight(Dpi());
     ReadPrefInt("VAL_SPLITTER_ACCOUNTING_HEIGHT", accounting);

@@ -81,6 +81,7 @@ public:
 
     // ---- Layout ----------------------------------------------------------------
     void ApplySplitterLayout();
+    int PanelWidthForAllTabs() const;
     void ShowAccountingPane(bool open);
     const FrameLayout& Layout() const { return m_layout; }
     int InnerPanelWidth() const;

@@ -18,7 +18,11 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +85,17 @@ ControlFrm::ControlFrm(QWidget* parent, PrefsFactory prefs) : QTabWidget(parent)
     // The frame's splitter may make the panel narrower than its five tabs.
     setUsesScrollButtons(true);
     setMinimumSize(kMinimumSide, kMinimumSide);
+}
+
+int ControlFrm::WidthForAllTabs() const
+{
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    int tabs = 0;
+    for (int i = 0; i < m_tabBar->count(); ++i)
+        tabs += m_tabBar->tabRect(i).width();
+    return tabs + 2 * std::max(frame, m_tabBar->x());
 }
 
 ControlFrm::~ControlFrm()

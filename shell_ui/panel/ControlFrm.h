@@ -93,6 +93,8 @@ public:
     // page shown is hidden and the change goes ahead.
     bool OnSelChanging(const QPoint& pointer);
     ControlTabBar* TabBar() const { return m_tabBar; }
+    // The width at which the five tabs show whole, with no scroll arrows.
+    int WidthForAllTabs() const;
 
     const std::vector<ControlTabEntry>& Tabs() const { return m_tabs; }
     ControlTabCharts* ChartsTab() const { return m_charts; }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,10 +99,23 @@ bool ControlTabPrefsFlag::Create(int, QWidget* parent)
 {
     if (!m_list) {
         setParent(parent, Qt::Widget);
-        auto* column = new QVBoxLayout(this);
+        // The controls stand in a scroll area filling the page: in a pane
+        // shorter than they need, the area scrolls rather than squeezing
+        // the buttons below the height of their texts.
+        auto* area = new QScrollArea(this);
+        area->setObjectName(QStringLiteral("FlagPageArea"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* content = new QWidget(area);
+        area->setWidget(content);
+        auto* page = new QVBoxLayout(this);
+        page->setContentsMargins(0, 0, 0, 0);
+        page->addWidget(area);
+        auto* column = new QVBoxLayout(content);
         column->setContentsMargins(6, 6, 6, 6);
         auto* top = new QHBoxLayout;
-        auto* help = new QPushButton(QStringLiteral("Help"), this);
+        auto* help = new QPushButton(QStringLiteral("Help"), content);
         help->setObjectName(QStringLiteral("ctl_%1").arg(kHelp));
         help->setAutoDefault(false);
         top->addWidget(help);
@@ -109,17 +123,17 @@ bool ControlTabPrefsFlag::Create(int, QWidget* parent)
         column->addLayout(top);
         // The title with its separator line beside it, as on the other pages.
         auto* heading = new QHBoxLayout;
-        heading->addWidget(new QLabel(QString::fromUtf8(ToolPageOfKind(TOOL_FLAG)->title), this));
-        auto* line = new QFrame(this);
+        heading->addWidget(new QLabel(QString::fromUtf8(ToolPageOfKind(TOOL_FLAG)->title), content));
+        auto* line = new QFrame(content);
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
         heading->addWidget(line, 1);
         column->addLayout(heading);
-        m_import = new QPushButton(QStringLiteral("Import Image..."), this);
+        m_import = new QPushButton(QStringLiteral("Import Image..."), content);
         m_import->setObjectName(QStringLiteral("ctl_%1").arg(kImport));
         m_import->setAutoDefault(false);
         column->addWidget(m_import, 0, Qt::AlignRight);
-        m_list = new PictureList(this);
+        m_list = new PictureList(content);
         m_list->setObjectName(QStringLiteral("ctl_%1").arg(kList));
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_list->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -53,12 +53,15 @@ protected:
         gdi::SetLocaleTexts(nullptr);
     }
 
-    MainFrame& OpenFrame()
+    // The main window at 1600x1000, or (firstSize) at the size it gives
+    // itself on its screen when it has no placement stored.
+    MainFrame& OpenFrame(bool firstSize = false)
     {
         frame = std::make_unique<MainFrame>();
         app->SetMainWnd(frame->GetMessageTarget());
         frame->SetDocument(doc.get());
-        frame->resize(1600, 1000);
+        if (!firstSize)
+            frame->resize(1600, 1000);
         frame->show();
         Settle();
         return *frame;

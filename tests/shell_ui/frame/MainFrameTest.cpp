@@ -42,6 +42,7 @@
 #include "standin/KdsStandin.h"
 #include "foundation/MD5Checksum.h"
 
+#include <QToolButton>
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
@@ -120,7 +121,7 @@ TEST_F(MainFrameTest, TheControlPanelOpensAtItsWidthForTheResolution)
     }
 }
 
-TEST_F(MainFrameTest, F6CyclesTheLayoutStatesAndTheFirstChangeUsesTheNarrowPanel)
+TEST_F(MainFrameTest, F6CyclesTheLayoutStatesAndTheFirstChangeUsesTheNarrowPanelWithAllItsTabs)
 {
     OpenFrame();
     ASSERT_TRUE(frame->Router().Dispatch(ID_LAYOUT_NEXT));
@@ -139,7 +140,14 @@ TEST_F(MainFrameTest, F6CyclesTheLayoutStatesAndTheFirstChangeUsesTheNarrowPanel
     frame->Router().Dispatch(ID_LAYOUT_NEXT);
     Settle();
     EXPECT_EQ(frame->Layout().State(), 0);
-    EXPECT_EQ(frame->InnerPanelWidth(), 290);
+    // The narrow panel, yet no narrower than its five tabs side by side: no
+    // tab hides behind the bar's scroll arrows.
+    auto* panel = dynamic_cast<ControlFrm*>(frame->GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(panel->WidthForAllTabs(), 290);
+    EXPECT_EQ(frame->InnerPanelWidth(), panel->WidthForAllTabs());
+    for (const QToolButton* arrow : panel->TabBar()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(arrow->isVisible());
     // Alt+F6 twice comes back.
     frame->Router().Dispatch(ID_LAYOUT_TOGGLE_1);
     frame->Router().Dispatch(ID_LAYOUT_TOGGLE_0);

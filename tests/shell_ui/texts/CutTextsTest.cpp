@@ -64,14 +64,17 @@ class CutTextsTest : public MainFrameFixture, public ::testing::WithParamInterfa
 protected:
     bool Forex() const { return GetParam(); }
 
-    // The main window filling the screen (as maximised) with four charts.
+    // The main window with four charts, all in the grid: filling the screen
+    // (as maximised) at `size`, or at its own first size when `size` is empty.
     MainFrame& OpenFrameOnScreen(const QSize& size)
     {
         app->SetAppMode(Forex() ? 1 : 0);
         for (int i = 0; i < 4; ++i)
             ShowVolumes(*AddChart(60));
-        MainFrame& main = OpenFrame();
-        main.resize(size);
+        doc->SetSoloChartId(-1);
+        MainFrame& main = OpenFrame(size.isEmpty());
+        if (!size.isEmpty())
+            main.resize(size);
         Settle();
         main.UpdateStatusPanes(QPoint(100, 100));
         Settle();
@@ -107,6 +110,31 @@ protected:
         EXPECT_TRUE(cut.empty()) << what << ": " << DescribeCutTexts(cut);
         Shoot(window, what + (Forex() ? "_forex" : "_stocks"));
     }
+
+    // The main window with each tab of its control panel and each settings
+    // page in it.
+    void ExpectEveryPanelTabAndPage(MainFrame& main, const std::string& what)
+    {
+        auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+        ASSERT_NE(panel, nullptr);
+        for (int kind : {TAB_CHARTS, TAB_DATA, TAB_NOTES, TAB_ACCOUNT, TAB_PREFERENCES}) {
+            if (panel->ShowTab(kind) != kind)
+                continue;
+            Expect(&main, what + ", tab " + std::to_string(kind));
+        }
+        prefs::ControlTabPrefs* pages = panel->PrefsTab();
+        ASSERT_NE(pages, nullptr);
+        for (int index = 0; index < prefs::PREFS_PAGE_COUNT; ++index) {
+            if (!pages->Page(index))
+                continue;
+            pages->ShowPage(index, 0);
+            Expect(&main, what + ", settings page " + std::to_string(index));
+        }
+        for (int overlay = 0; overlay < prefs::OVERLAY_COUNT; ++overlay) {
+            pages->ShowOverlaysPage(overlay);
+            Expect(&main, what + ", overlay page " + std::to_string(overlay));
+        }
+    }
 };
 
 QSize ScreenSize()
@@ -117,25 +145,21 @@ QSize ScreenSize()
 TEST_P(CutTextsTest, MainWindowWithEveryPanelTabAndPage)
 {
     MainFrame& main = OpenFrameOnScreen(ScreenSize());
-    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
-    ASSERT_NE(panel, nullptr);
-    for (int kind : {TAB_CHARTS, TAB_DATA, TAB_NOTES, TAB_ACCOUNT, TAB_PREFERENCES}) {
-        if (panel->ShowTab(kind) != kind)
-            continue;
-        Expect(&main, "main window, tab " + std::to_string(kind));
-    }
-    prefs::ControlTabPrefs* pages = panel->PrefsTab();
-    ASSERT_NE(pages, nullptr);
-    for (int index = 0; index < prefs::PREFS_PAGE_COUNT; ++index) {
-        if (!pages->Page(index))
-            continue;
-        pages->ShowPage(index, 0);
-        Expect(&main, "settings page " + std::to_string(index));
-    }
-    for (int overlay = 0; overlay < prefs::OVERLAY_COUNT; ++overlay) {
-        pages->ShowOverlaysPage(overlay);
-        Expect(&main, "overlay page " + std::to_string(overlay));
-    }
+    ExpectEveryPanelTabAndPage(main, "main window");
+}
+
+// The window at the size it first takes on the screen, in the layout F6
+// gives after going round its states once (the panel at its narrow width,
+// beside the four charts).
+TEST_P(CutTextsTest, NarrowLayoutAtTheWindowsFirstSize)
+{
+    MainFrame& main = OpenFrameOnScreen(QSize());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(main.Router().Dispatch(frame::ID_LAYOUT_NEXT));
+    Settle();
+    ASSERT_EQ(main.Layout().State(), 0);
+    ASSERT_GT(main.InnerPanelWidth(), 0);
+    ExpectEveryPanelTabAndPage(main, "narrow layout");
 }
 
 // The account view at a smaller window than the screen's.
