@@ -180,38 +180,16 @@ protected:
         return frame;
     }
 
-    // File > Exit, saving when asked; true once the program has ended.
-    bool ExitSavingIfAsked(const QString& frame)
+    // File > Exit, answering every question the program asks with `answer`;
+    // true once the program has ended. `asked` tells whether anything was asked.
+    bool ExitAnswering(const QString& frame, const char* answer, bool& asked)
     {
+        asked = false;
         if (!program->Focus(frame) || !program->Key("alt+f"))
             return false;
         program->SettledScreenshot();
         if (!program->Key("x"))
             return false;
-        WaitUntil(
-            [&] {
-                const auto ids =
-                    program->Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
-                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
-                    if (!id.isEmpty() && id != frame && program->Focus(id))
-                        program->Key("alt+y");
-                // The process is looked at (and its end noticed) while waiting.
-                return program->WaitForProgramEnd(200ms);
-            },
-            60s);
-        return program->WaitForProgramEnd(30s);
-    }
-
-    // File > Exit; true once the program has ended without asking anything
-    // (a question is answered No, so nothing is saved, and the answer is false).
-    bool ExitWithoutQuestion(const QString& frame)
-    {
-        if (!program->Focus(frame) || !program->Key("alt+f"))
-            return false;
-        program->SettledScreenshot();
-        if (!program->Key("x"))
-            return false;
-        bool asked = false;
         WaitUntil(
             [&] {
                 const auto ids =
@@ -219,13 +197,28 @@ protected:
                 for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
                     if (!id.isEmpty() && id != frame && program->Focus(id)) {
                         asked = true;
-                        program->Key("alt+n");
+                        program->Key(answer);
                     }
                 // The process is looked at (and its end noticed) while waiting.
                 return program->WaitForProgramEnd(200ms);
             },
             60s);
-        return program->WaitForProgramEnd(30s) && !asked;
+        return program->WaitForProgramEnd(30s);
+    }
+
+    // File > Exit, saving when asked; true once the program has ended.
+    bool ExitSavingIfAsked(const QString& frame)
+    {
+        bool asked = false;
+        return ExitAnswering(frame, "alt+y", asked);
+    }
+
+    // File > Exit; true once the program has ended without asking anything
+    // (a question is answered No, so nothing is saved, and the answer is false).
+    bool ExitWithoutQuestion(const QString& frame)
+    {
+        bool asked = false;
+        return ExitAnswering(frame, "alt+n", asked) && !asked;
     }
 
     TempDir dir;
