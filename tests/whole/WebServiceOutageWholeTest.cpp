@@ -221,6 +221,23 @@ protected:
         return ExitAnswering(frame, "alt+n", asked) && !asked;
     }
 
+    // The service answers again: every chart fills, no box stays open, the
+    // program ends without a question, and the book on disk holds the same
+    // charts and the same bytes as `before`.
+    void ExpectRecoveryKeepsTheBook(const QString& frame, const std::vector<std::string>& symbols,
+                                    const std::string& before)
+    {
+        EndOutage();
+        EXPECT_TRUE(FillWithin(symbols, 60s)) << "the charts did not fill once the service answered\n"
+                                              << Log().right(3000).toStdString();
+        EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
+        EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
+        EXPECT_TRUE(ExitWithoutQuestion(frame)) << "the program asked a question on exit\n"
+                                                << program->ProgramErrors().toStdString();
+        EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
+        EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
+    }
+
     TempDir dir;
     std::string scratch = dir.File("scratch");
     std::string outage = dir.File("outage");
@@ -299,15 +316,7 @@ TEST_F(WebOutageWholeTest, AHistoryNoServerAnswersKeepsEveryChartAndTheBookNeeds
 
     EXPECT_FALSE(Filled({"IBM"}) || Filled({"MSFT"}) || Filled({"GOOG"}))
         << "a chart had bars before the service answered";
-    EndOutage();
-    EXPECT_TRUE(FillWithin(symbols, 60s)) << "the charts did not fill once the service answered\n"
-                                          << Log().right(3000).toStdString();
-    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
-    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
-    EXPECT_TRUE(ExitWithoutQuestion(frame)) << "the program asked a question on exit\n"
-                                            << program->ProgramErrors().toStdString();
-    EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
-    EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
 }
 
 // Every other request answered 500: at most one message for the whole
@@ -330,15 +339,7 @@ TEST_F(WebOutageWholeTest, AFlappingServiceTellsAtMostOnceAndLosesNoChart)
     EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
     CloseTheMessage();
 
-    EndOutage();
-    EXPECT_TRUE(FillWithin(symbols, 60s)) << "the charts did not fill once the service answered\n"
-                                          << Log().right(3000).toStdString();
-    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
-    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
-    EXPECT_TRUE(ExitWithoutQuestion(frame)) << "the program asked a question on exit\n"
-                                            << program->ProgramErrors().toStdString();
-    EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
-    EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
 }
 
 // Every request answered 500: each chart's details are asked once a retry
