@@ -2,6 +2,7 @@
 // into the statistics, automatic loans, margin calls and monthly interest.
 #include "account/Account.h"
 #include "foundation/PreferenceStore.h"
+#include "platform/core/ScopedFlag.h"
 #include "account/AccountHost.h"
 #include "account/Money.h"
 
@@ -94,11 +95,7 @@ void Account::UpdateToTime(const COleDateTime& time, int force)
     // waits for the clock to move once the running step is over.
     if (m_stepRunning)
         return;
-    m_stepRunning = true;
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{m_stepRunning};
+    const ScopedFlag running(m_stepRunning);
     // A step asks the same settings for every order and bar: read each once.
     PrefReadBatch batch;
 

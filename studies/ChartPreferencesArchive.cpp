@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -43,26 +44,26 @@ const SettingField& RowOf(const char* key)
 
 // Before the zig-zag gained its arrows, texts and extra lines, its block was
 // the retracement flag, the change, the pen and (later) the two bands.
+constexpr const char* kOldZigZagKeys[] = {"BOOL_OVERLAY_SHOW_ZZ_RETRACE", "VAL_OVERLAY_ZZ_CHANGE", "LOGPEN_OVERLAY_ZZ",
+                                          "VAL_OVERLAY_ZZ_UPPER", "VAL_OVERLAY_ZZ_LOWER"};
+constexpr std::size_t kOldZigZagKeysBeforeBands = 3;
+
+std::span<const char* const> OldZigZagKeys(int version)
+{
+    const std::span<const char* const> keys(kOldZigZagKeys);
+    return version >= kZigZagBandsVersion ? keys : keys.first(kOldZigZagKeysBeforeBands);
+}
+
 void ReadOldZigZag(CArchive& archive, ChartPrefsData& data, int version)
 {
-    settings::ReadBookRow(archive, &data, RowOf("BOOL_OVERLAY_SHOW_ZZ_RETRACE"));
-    settings::ReadBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_CHANGE"));
-    settings::ReadBookRow(archive, &data, RowOf("LOGPEN_OVERLAY_ZZ"));
-    if (version >= kZigZagBandsVersion) {
-        settings::ReadBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_UPPER"));
-        settings::ReadBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_LOWER"));
-    }
+    for (const char* key : OldZigZagKeys(version))
+        settings::ReadBookRow(archive, &data, RowOf(key));
 }
 
 void WriteOldZigZag(CArchive& archive, const ChartPrefsData& data, int version)
 {
-    settings::WriteBookRow(archive, &data, RowOf("BOOL_OVERLAY_SHOW_ZZ_RETRACE"));
-    settings::WriteBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_CHANGE"));
-    settings::WriteBookRow(archive, &data, RowOf("LOGPEN_OVERLAY_ZZ"));
-    if (version >= kZigZagBandsVersion) {
-        settings::WriteBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_UPPER"));
-        settings::WriteBookRow(archive, &data, RowOf("VAL_OVERLAY_ZZ_LOWER"));
-    }
+    for (const char* key : OldZigZagKeys(version))
+        settings::WriteBookRow(archive, &data, RowOf(key));
 }
 
 // Whether a row of the current layout belongs to the zig-zag rows that
@@ -86,34 +87,39 @@ void MirrorOverlappingMargins(float margins[3])
     }
 }
 
+// Walks the rows a block of the version holds, in their order: before the
+// zig-zag's new layout, its old block once in place of its new rows.
+template <typename OldZigZag, typename Row>
+void ForEachRowOfVersion(int version, OldZigZag oldZigZag, Row row)
+{
+    bool oldZigZagDone = false;
+    for (const SettingField* field : BookRows()) {
+        if (version < kZigZagLayoutVersion && IsInNewZigZag(*field)) {
+            if (!oldZigZagDone) oldZigZag();
+            oldZigZagDone = true;
+            continue;
+        }
+        if (field->InBookOfVersion(static_cast<unsigned>(version))) row(*field);
+    }
+}
+
 void ReadRows(CArchive& archive, ChartPrefsData& data, int version)
 {
     static const SettingField* const advantageArrow = &RowOf("BOOL_OVERLAY_ADV_SHOW_ARROW");
-    bool oldZigZagRead = false;
-    for (const SettingField* row : BookRows()) {
-        if (version < kZigZagLayoutVersion && IsInNewZigZag(*row)) {
-            if (!oldZigZagRead) ReadOldZigZag(archive, data, version);
-            oldZigZagRead = true;
-            continue;
-        }
-        if (!row->InBookOfVersion(static_cast<unsigned>(version))) continue;
-        settings::ReadBookRow(archive, &data, *row);
-        if (row == advantageArrow && version >= kAdvantageFirstVersion && version <= kAdvantageSwapLastVersion)
-            std::swap(data.BOOL_OVERLAY_ADV_PERIOD, data.BOOL_OVERLAY_ADV_PERIOD2);
-    }
+    ForEachRowOfVersion(
+        version, [&] { ReadOldZigZag(archive, data, version); },
+        [&](const SettingField& row) {
+            settings::ReadBookRow(archive, &data, row);
+            if (&row == advantageArrow && version >= kAdvantageFirstVersion && version <= kAdvantageSwapLastVersion)
+                std::swap(data.BOOL_OVERLAY_ADV_PERIOD, data.BOOL_OVERLAY_ADV_PERIOD2);
+        });
 }
 
 void WriteRows(CArchive& archive, const ChartPrefsData& data, int version)
 {
-    bool oldZigZagWritten = false;
-    for (const SettingField* row : BookRows()) {
-        if (version < kZigZagLayoutVersion && IsInNewZigZag(*row)) {
-            if (!oldZigZagWritten) WriteOldZigZag(archive, data, version);
-            oldZigZagWritten = true;
-            continue;
-        }
-        if (row->InBookOfVersion(static_cast<unsigned>(version))) settings::WriteBookRow(archive, &data, *row);
-    }
+    ForEachRowOfVersion(
+        version, [&] { WriteOldZigZag(archive, data, version); },
+        [&](const SettingField& row) { settings::WriteBookRow(archive, &data, row); });
 }
 
 void ApplyReadRules(ChartPrefsData& data, int version)

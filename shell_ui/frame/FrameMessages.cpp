@@ -7,6 +7,7 @@
 #include "foundation/Log.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSStatus.h"
+#include "platform/core/ScopedFlag.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/SoundService.h"
 #include "shell/PlaybackClock.h"
@@ -288,11 +289,7 @@ void FrameMessages::TellNoAnswer(const Message& message)
 {
     if (message.lParam == kNoAnswerToldBefore || m_noAnswerBoxOpen)
         return;
-    m_noAnswerBoxOpen = true;
-    struct Closed {
-        bool& open;
-        ~Closed() { open = false; }
-    } closed{m_noAnswerBoxOpen};
+    const ScopedFlag boxOpen(m_noAnswerBoxOpen);
     ShowBox("The market data service cannot be reached at this time.\n\nYour charts keep the data they have, and "
             "their data will be\nrequested again until the service answers.",
             "Service Unreachable", MB_OK | MB_ICONINFORMATION);

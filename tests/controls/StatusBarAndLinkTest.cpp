@@ -7,6 +7,7 @@
 #include "platform/framework/SoundService.h"
 #include "platform/framework/StringTable.h"
 #include "platform/framework/UrlOpener.h"
+#include "tests/support/NoBrowser.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -125,12 +126,6 @@ TEST(CStatusBarACT, HandAndOwnCursorsOverPanes)
 
 // ---- hyperlink ------------------------------------------------------------------------
 
-class FailingOpener : public IUrlOpener {
-public:
-    bool OpenUrl(const std::string&) override { return false; }
-    bool OpenFile(const std::string&) override { return false; }
-};
-
 TEST(HyperLink, ErrorTexts)
 {
     EXPECT_EQ(HyperLinkErrorText(31),
@@ -160,7 +155,7 @@ TEST(HyperLink, TextBecomesTargetAndAClickOpensIt)
 
 TEST(HyperLink, AFailedOpenSaysWhyAndShowsTheLinkColour)
 {
-    FailingOpener opener;
+    qrn::test::NoBrowser opener;
     ScopedService scope(opener);
     ScriptedMessageBox boxes;
     ScopedService boxScope(boxes);

@@ -8,6 +8,7 @@
 #include "platform/framework/SoundService.h"
 #include "platform/framework/UrlOpener.h"
 #include "tests/foundation/SettingsFolder.h"
+#include "tests/support/NoBrowser.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -180,16 +181,9 @@ TEST_F(TemplateMessageBoxTest, QuestionWithHelpShowsItsControlsAndHelpKeepsItOpe
     EXPECT_EQ(box->result(), IDYES);
 }
 
-// A desktop without a browser: nothing opens.
-class NoBrowser : public IUrlOpener {
-public:
-    bool OpenUrl(const std::string&) override { return false; }
-    bool OpenFile(const std::string&) override { return false; }
-};
-
 TEST_F(TemplateMessageBoxTest, HelpWithoutABrowserSaysSoOverTheBoxAndShowsTheAddress)
 {
-    NoBrowser noBrowser;
+    qrn::test::NoBrowser noBrowser;
     ScopedService<IUrlOpener> urls(noBrowser);
     TopicHelp help;
     help.SetResolver([](DWORD context) -> std::optional<std::string> {

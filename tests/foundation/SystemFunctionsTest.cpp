@@ -5,6 +5,7 @@
 #include "platform/framework/Services.h"
 #include "platform/framework/UrlOpener.h"
 #include "platform/framework/UserRegistry.h"
+#include "tests/support/NoBrowser.h"
 #include "tests/support/TestData.h"
 
 #include <gmock/gmock.h>
@@ -98,13 +99,6 @@ TEST(BrowserCommand, BarePlaceholderOrNoneAtAll)
                 ElementsAre("firefox", "-private", "http://x.test/"));
 }
 
-// A URL service that can open nothing.
-class RefusingUrlOpener : public IUrlOpener {
-public:
-    bool OpenUrl(const std::string&) override { return false; }
-    bool OpenFile(const std::string&) override { return false; }
-};
-
 TEST(UrlOpening, WebAddressesGoToTheServiceUnchangedAndDocumentsAsFiles)
 {
     RecordingUrlOpener recorder;
@@ -123,7 +117,7 @@ protected:
     TempDir m_dir;
     UserRegistry m_registry;
     ScopedService<UserRegistry> m_scopedRegistry;
-    RefusingUrlOpener m_refuser;
+    qrn::test::NoBrowser m_refuser;
     ScopedService<IUrlOpener> m_scopedUrls;
 };
 

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -141,6 +142,17 @@ protected:
         const bool connected = client->LogonKDS(standin::KdsStandin::kDemoUser,
                                                 CMD5Checksum::GetMD5OfBuffer(std::string(standin::KdsStandin::kDemoPassword)));
         return connected && PumpUntil([&] { return client->IsLoggedOn(); });
+    }
+
+    // Asks the server, through the client, for a forex symbol's daily history
+    // from the given day on; false when the client did not take the request.
+    bool PostDailyHistory(const std::string& symbol, int year, int month, int day)
+    {
+        auto request = std::make_unique<KDSRequest>();
+        request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
+        request->SetSymbol(symbol);
+        request->SetDate(year, month, day);
+        return client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request));
     }
 
     TempDir folder;

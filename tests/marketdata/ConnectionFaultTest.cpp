@@ -267,11 +267,7 @@ TEST_F(ConnectionFaultTest, AnEndlessHistoryGathersNoMoreThanItsLimitAndLogsOnce
     server->SetScript(script);
     OpenLogs();
 
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
-    request->SetSymbol("EURUSD");
-    request->SetDate(1700, 1, 1);
-    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(PostDailyHistory("EURUSD", 1700, 1, 1));
     ASSERT_TRUE(PumpUntil([&] { return chart->PendingDaily()->size() == limit; }, 30s));
     // The rest of the answer arrives and is dropped.
     PumpFor(500ms);

@@ -137,11 +137,7 @@ TEST_F(DataServerClientTest, DailyHistoryFillsTheChartAndAsksForQuotesOnce)
         ASSERT_EQ(bars.size(), 300u);
         int y, m, d;
         bars.front().time.Civil(y, m, d);
-        auto request = std::make_unique<KDSRequest>();
-        request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
-        request->SetSymbol("EURUSD");
-        request->SetDate(y, m, d);
-        ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+        ASSERT_TRUE(PostDailyHistory("EURUSD", y, m, d));
         ASSERT_TRUE(server->WaitForRequests(KDSRequest::QUOTE_FX, 1, 5s)) << "split " << split;
         PumpFor(100ms);
         EXPECT_EQ(server->CountRequests(KDSRequest::QUOTE_FX), 1);
@@ -161,11 +157,7 @@ TEST_F(DataServerClientTest, OnlyTheLowerChartIdOfASymbolGetsItsBars)
     auto second = book.AddChart("GBPUSD");
     ASSERT_LT(first->GetChartId(), second->GetChartId());
     ASSERT_TRUE(LogOnDemo());
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
-    request->SetSymbol("GBPUSD");
-    request->SetDate(2026, 1, 5);
-    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(PostDailyHistory("GBPUSD", 2026, 1, 5));
     ASSERT_TRUE(server->WaitForRequests(KDSRequest::QUOTE_FX, 1, 5s));
     ASSERT_TRUE(PumpUntil([&] { return first->IsDataLoaded(); }));
     EXPECT_FALSE(second->IsDataLoaded());
@@ -230,11 +222,7 @@ TEST_F(DataServerClientTest, FaultsNeverCrashOrHangAndTheClientReconnects)
     for (const auto& [name, fault] : faults) {
         ASSERT_TRUE(LogOnDemo()) << name;
         fault(*server);
-        auto request = std::make_unique<KDSRequest>();
-        request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
-        request->SetSymbol("EURUSD");
-        request->SetDate(2026, 1, 5);
-        client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request));
+        PostDailyHistory("EURUSD", 2026, 1, 5);
         PumpFor(150ms);
         server->SetScript(standin::KdsScript{});
     }

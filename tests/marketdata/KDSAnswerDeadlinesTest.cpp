@@ -209,11 +209,7 @@ TEST_F(AnswerDeadlineClientTest, AHistoryTheServerHoldsIsToldAskedAgainAndFillsT
     const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 50);
     int y, m, d;
     bars.front().time.Civil(y, m, d);
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
-    request->SetSymbol("EURUSD");
-    request->SetDate(y, m, d);
-    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(PostDailyHistory("EURUSD", y, m, d));
     ASSERT_TRUE(PumpUntil([&] { return book.Count(RWM_DAILY_HIST_ERROR_MSG) == 1; }, 5s)) << "no word within the limit";
     const auto error = std::find_if(book.posted.begin(), book.posted.end(),
                                     [](const Posted& p) { return p.id == RWM_DAILY_HIST_ERROR_MSG; });
@@ -243,11 +239,7 @@ TEST_F(AnswerDeadlineClientTest, AServerSilentAfterTheSecondAskIsConnectedToAgai
     script.tickPeriodMs = 60000;  // no ticks: nothing at all comes
     server->SetScript(script);
     server->ClearRequests();
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
-    request->SetSymbol("EURUSD");
-    request->SetDate(2026, 1, 5);
-    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(PostDailyHistory("EURUSD", 2026, 1, 5));
     ASSERT_TRUE(server->WaitForRequests(KDSRequest::LOGON, 1, 10s)) << "no new logon";
     EXPECT_EQ(server->CountRequests(KDSRequest::DAILYHISTORY_FX), 2);
 }
@@ -271,11 +263,7 @@ TEST_F(AnswerDeadlineClientTest, AHistoryWithoutItsFirstRecordIsAskedAgainAndFil
     ASSERT_EQ(bars.size(), 50u);
     int y, m, d;
     bars.front().time.Civil(y, m, d);
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
-    request->SetSymbol("EURUSD");
-    request->SetDate(y, m, d);
-    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(PostDailyHistory("EURUSD", y, m, d));
     const bool askedAgain = server->WaitForRequests(KDSRequest::DAILYHISTORY_FX, 2, 5s);
     EXPECT_TRUE(askedAgain) << "the chart holds " << chart->Daily()->size() << " bars of the 50";
     ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && chart->Daily()->size() == bars.size(); }, 5s))
@@ -311,11 +299,7 @@ TEST_F(AnswerDeadlineClientTest, ARequestAskedWhileTheLogonIsHeldStartsNoClock)
     ASSERT_TRUE(client->LogonKDS(standin::KdsStandin::kDemoUser,
                                  CMD5Checksum::GetMD5OfBuffer(std::string(standin::KdsStandin::kDemoPassword))));
     ASSERT_TRUE(server->WaitForRequests(KDSRequest::LOGON, 1, 5s));
-    auto request = std::make_unique<KDSRequest>();
-    request->SetRequestType(KDSRequest::DAILYHISTORY_FX);
-    request->SetSymbol("EURUSD");
-    request->SetDate(2026, 1, 5);
-    ASSERT_TRUE(client->PostKDSRequest(KDS_REQUEST_DAILY, std::move(request)));
+    ASSERT_TRUE(PostDailyHistory("EURUSD", 2026, 1, 5));
     ASSERT_TRUE(server->WaitForRequests(KDSRequest::DAILYHISTORY_FX, 1, 5s));
     EXPECT_EQ(client->GetStatus(), ONLINE_CONNECTING);
 

@@ -14,6 +14,7 @@
 #include "prefs/pages/studies/StudyPageRows.h"
 #include "studies/IndSettings.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/CountedList.h"
 #include "tests/support/FaceCheck.h"
 #include "tests/support/WidgetName.h"
 
@@ -129,10 +130,7 @@ std::vector<std::string> Problems(QWidget* page)
 
 std::string Describe(const std::vector<std::string>& problems)
 {
-    std::string text = std::to_string(problems.size()) + " problems";
-    for (std::size_t i = 0; i < problems.size() && i < 5; ++i)
-        text += "\n  " + problems[i];
-    return text;
+    return CountedList(problems, "problems", 5);
 }
 
 void Shoot(QWidget* page, const std::string& name)

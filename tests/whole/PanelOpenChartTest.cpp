@@ -1,6 +1,7 @@
 // The Open Chart bar in the running program: Escape puts the caret in the
 // symbol box, a symbol typed with blanks around it opens its chart from the
 // stand-in data server, and the symbol joins the recent symbols.
+#include "tests/whole/DemoUserFixture.h"
 #include "tests/whole/WholeProgram.h"
 
 #include "foundation/PreferenceStore.h"
@@ -25,15 +26,11 @@ bool HoldsString(const QString& ini, const char* name, const char* value)
     return false;
 }
 
-TEST(PanelOpenChartTest, ASymbolTypedInTheOpenChartBarOpensItsChart)
+class PanelOpenChartTest : public DemoUserFixture {};
+
+TEST_F(PanelOpenChartTest, ASymbolTypedInTheOpenChartBarOpensItsChart)
 {
-    if (!WholeProgramToolsPresent())
-        GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
-    WholeProgram program;
-    const QString frame = program.StartAsDemoUser();
-    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
     const QRect window = program.WindowGeometry(frame);
-    ASSERT_TRUE(program.Focus(frame));
     const std::string settings = program.Home() + "/.local/share/QRN-KV/QRNKV.INI";
     const QImage before = program.SettledScreenshot();
 

@@ -1,6 +1,7 @@
 // Print Screen as a user presses it: the save dialog offers the capture's
 // name, and the typed name's extension chooses the file format of a picture
 // of the whole main window with its charts.
+#include "tests/whole/DemoUserFixture.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,11 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-TEST(ScreenshotWholeTest, PrintScreenSavesTheWindowWithItsCharts)
+class ScreenshotWholeTest : public DemoUserFixture {};
+
+TEST_F(ScreenshotWholeTest, PrintScreenSavesTheWindowWithItsCharts)
 {
-    if (!WholeProgramToolsPresent())
-        GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
-    WholeProgram program;
-    const QString frame = program.StartAsDemoUser();
-    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
     const QRect window = program.WindowGeometry(frame);
-    ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(program.Key("Print"));
     const QString dialog = program.WaitForWindow("^Save Screenshot$", 60s);
     ASSERT_FALSE(dialog.isEmpty()) << program.ProgramErrors().toStdString();

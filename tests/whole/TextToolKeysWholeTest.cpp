@@ -1,6 +1,7 @@
 // Keys typed on the running program's chart reach a Text tool in hand: a
 // new user places a Text tool on the sample book's daily chart and types
 // punctuation and shifted digits, which the chart then draws.
+#include "tests/whole/DemoUserFixture.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,10 @@ bool PlaceTextTool(WholeProgram& program, const QPoint& origin)
                .has_value();
 }
 
-TEST(TextToolKeysWholeTest, PunctuationAndShiftedDigitsTypeIntoATextTool)
+class TextToolKeysWholeTest : public DemoUserFixture {};
+
+TEST_F(TextToolKeysWholeTest, PunctuationAndShiftedDigitsTypeIntoATextTool)
 {
-    if (!WholeProgramToolsPresent())
-        GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
-    WholeProgram program;
-    const QString frame = program.StartAsDemoUser();
-    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
-    ASSERT_TRUE(program.Focus(frame));
-    const QPoint origin = program.WindowGeometry(frame).topLeft();
     const QRect textArea = kTextArea.translated(origin);
     const QImage start = program.SettledScreenshot();
 
@@ -63,15 +59,8 @@ TEST(TextToolKeysWholeTest, PunctuationAndShiftedDigitsTypeIntoATextTool)
 // Caps Lock switched on while the keyboard was with another window (the
 // program never sees that key): back in the program, the A key types a
 // capital into a Text tool, the same as Shift+A does.
-TEST(TextToolKeysWholeTest, CapsLockSwitchedOnElsewhereTypesCapitals)
+TEST_F(TextToolKeysWholeTest, CapsLockSwitchedOnElsewhereTypesCapitals)
 {
-    if (!WholeProgramToolsPresent())
-        GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
-    WholeProgram program;
-    const QString frame = program.StartAsDemoUser();
-    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
-    ASSERT_TRUE(program.Focus(frame));
-    const QPoint origin = program.WindowGeometry(frame).topLeft();
     const QRect textArea = kTextArea.translated(origin);
     // The keyboard goes to the screen's root window, where no program takes
     // keys, for the Caps Lock key (with the pointer off the program's window,

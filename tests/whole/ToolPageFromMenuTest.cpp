@@ -2,6 +2,7 @@
 // draws a line on the sample book's daily chart, the line's own menu opens
 // its page in the control panel, and the colour and width chosen there show
 // in the chart's next paint.
+#include "tests/whole/DemoUserFixture.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -77,15 +78,10 @@ bool PickNextEntry(WholeProgram& program, QPoint box)
     return program.Key("Down") && program.Key("Return");
 }
 
-TEST(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
+class ToolPageFromMenuTest : public DemoUserFixture {};
+
+TEST_F(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
 {
-    if (!WholeProgramToolsPresent())
-        GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
-    WholeProgram program;
-    const QString frame = program.StartAsDemoUser();
-    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
-    ASSERT_TRUE(program.Focus(frame));
-    const QPoint origin = program.WindowGeometry(frame).topLeft();
     const QRect lineArea = kLineArea.translated(origin);
     program.SettledScreenshot();
 

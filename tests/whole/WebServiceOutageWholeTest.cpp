@@ -180,38 +180,16 @@ protected:
         return frame;
     }
 
-    // File > Exit, saving when asked; true once the program has ended.
-    bool ExitSavingIfAsked(const QString& frame)
+    // File > Exit, answering every question the program asks with `answer`;
+    // true once the program has ended. `asked` tells whether anything was asked.
+    bool ExitAnswering(const QString& frame, const char* answer, bool& asked)
     {
+        asked = false;
         if (!program->Focus(frame) || !program->Key("alt+f"))
             return false;
         program->SettledScreenshot();
         if (!program->Key("x"))
             return false;
-        WaitUntil(
-            [&] {
-                const auto ids =
-                    program->Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
-                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
-                    if (!id.isEmpty() && id != frame && program->Focus(id))
-                        program->Key("alt+y");
-                // The process is looked at (and its end noticed) while waiting.
-                return program->WaitForProgramEnd(200ms);
-            },
-            60s);
-        return program->WaitForProgramEnd(30s);
-    }
-
-    // File > Exit; true once the program has ended without asking anything
-    // (a question is answered No, so nothing is saved, and the answer is false).
-    bool ExitWithoutQuestion(const QString& frame)
-    {
-        if (!program->Focus(frame) || !program->Key("alt+f"))
-            return false;
-        program->SettledScreenshot();
-        if (!program->Key("x"))
-            return false;
-        bool asked = false;
         WaitUntil(
             [&] {
                 const auto ids =
@@ -219,13 +197,45 @@ protected:
                 for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
                     if (!id.isEmpty() && id != frame && program->Focus(id)) {
                         asked = true;
-                        program->Key("alt+n");
+                        program->Key(answer);
                     }
                 // The process is looked at (and its end noticed) while waiting.
                 return program->WaitForProgramEnd(200ms);
             },
             60s);
-        return program->WaitForProgramEnd(30s) && !asked;
+        return program->WaitForProgramEnd(30s);
+    }
+
+    // File > Exit, saving when asked; true once the program has ended.
+    bool ExitSavingIfAsked(const QString& frame)
+    {
+        bool asked = false;
+        return ExitAnswering(frame, "alt+y", asked);
+    }
+
+    // File > Exit; true once the program has ended without asking anything
+    // (a question is answered No, so nothing is saved, and the answer is false).
+    bool ExitWithoutQuestion(const QString& frame)
+    {
+        bool asked = false;
+        return ExitAnswering(frame, "alt+n", asked) && !asked;
+    }
+
+    // The service answers again: every chart fills, no box stays open, the
+    // program ends without a question, and the book on disk holds the same
+    // charts and the same bytes as `before`.
+    void ExpectRecoveryKeepsTheBook(const QString& frame, const std::vector<std::string>& symbols,
+                                    const std::string& before)
+    {
+        EndOutage();
+        EXPECT_TRUE(FillWithin(symbols, 60s)) << "the charts did not fill once the service answered\n"
+                                              << Log().right(3000).toStdString();
+        EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
+        EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
+        EXPECT_TRUE(ExitWithoutQuestion(frame)) << "the program asked a question on exit\n"
+                                                << program->ProgramErrors().toStdString();
+        EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
+        EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
     }
 
     TempDir dir;
@@ -306,15 +316,7 @@ TEST_F(WebOutageWholeTest, AHistoryNoServerAnswersKeepsEveryChartAndTheBookNeeds
 
     EXPECT_FALSE(Filled({"IBM"}) || Filled({"MSFT"}) || Filled({"GOOG"}))
         << "a chart had bars before the service answered";
-    EndOutage();
-    EXPECT_TRUE(FillWithin(symbols, 60s)) << "the charts did not fill once the service answered\n"
-                                          << Log().right(3000).toStdString();
-    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
-    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
-    EXPECT_TRUE(ExitWithoutQuestion(frame)) << "the program asked a question on exit\n"
-                                            << program->ProgramErrors().toStdString();
-    EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
-    EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
 }
 
 // Every other request answered 500: at most one message for the whole
@@ -337,15 +339,7 @@ TEST_F(WebOutageWholeTest, AFlappingServiceTellsAtMostOnceAndLosesNoChart)
     EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
     CloseTheMessage();
 
-    EndOutage();
-    EXPECT_TRUE(FillWithin(symbols, 60s)) << "the charts did not fill once the service answered\n"
-                                          << Log().right(3000).toStdString();
-    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "told once";
-    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
-    EXPECT_TRUE(ExitWithoutQuestion(frame)) << "the program asked a question on exit\n"
-                                            << program->ProgramErrors().toStdString();
-    EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
-    EXPECT_TRUE(FileBytes(book) == before) << "the book on disk changed";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
 }
 
 // Every request answered 500: each chart's details are asked once a retry

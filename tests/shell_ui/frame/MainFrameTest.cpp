@@ -37,6 +37,7 @@
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
 #include "tests/shell_ui/frame/MainFrameFixture.h"
+#include "tests/support/NoBrowser.h"
 #include "tests/support/TestData.h"
 #include "marketdata/KDSResponseSink.h"
 #include "standin/KdsStandin.h"
@@ -428,17 +429,10 @@ TEST_F(MainFrameTest, HelpOpensTheNodeOfItsContextOnlyWithABook)
     QRNDoc::SetActiveDocument(doc.get());
 }
 
-// A desktop without a browser: nothing can open an address.
-class NoBrowser : public IUrlOpener {
-public:
-    bool OpenUrl(const std::string&) override { return false; }
-    bool OpenFile(const std::string&) override { return false; }
-};
-
 TEST_F(MainFrameTest, AHelpPageNoBrowserCanOpenIsToldWithItsAddress)
 {
     OpenFrame();
-    NoBrowser none;
+    qrn::test::NoBrowser none;
     ScopedService<IUrlOpener> noBrowser(none);
     boxes.Answer(IDOK);
     frame->Router().Dispatch(ID_HELP_INDEX);

@@ -12,6 +12,7 @@
 #include "shell_ui/startup/DLG_TechSupport.h"
 #include "shell_ui/startup/RSS_AddNewDlg.h"
 #include "shell_ui/startup/WebSites.h"
+#include "tests/support/NoBrowser.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -182,19 +183,12 @@ TEST_F(HowToFixture, TheLinksOpenTheVideoAndManualPages)
     EXPECT_EQ(dialog.VideoLink()->palette().color(QPalette::ButtonText), QColor(85, 26, 139));
 }
 
-// A desktop without a browser: nothing can open an address.
-class NoBrowser : public IUrlOpener {
-public:
-    bool OpenUrl(const std::string&) override { return false; }
-    bool OpenFile(const std::string&) override { return false; }
-};
-
 // "Click Here" with no browser tells the user, with the address, as Help >
 // Online Manual does; the link does not turn visited, and Enter then
 // presses Close, not the link again.
 TEST_F(HowToFixture, ALinkNoBrowserCanOpenIsToldWithItsAddressAndEnterCloses)
 {
-    NoBrowser none;
+    qrn::test::NoBrowser none;
     ScopedService<IUrlOpener> noBrowser(none);
     ScriptedMessageBox boxes;
     ScopedService<IMessageBox> installedBoxes(boxes);
@@ -224,7 +218,7 @@ TEST_F(HowToFixture, ALinkNoBrowserCanOpenIsToldWithItsAddressAndEnterCloses)
 
 TEST(DLG_TechSupport, AJoinPageNoBrowserCanOpenIsToldWithItsAddress)
 {
-    NoBrowser none;
+    qrn::test::NoBrowser none;
     ScopedService<IUrlOpener> noBrowser(none);
     ScriptedMessageBox boxes;
     ScopedService<IMessageBox> installedBoxes(boxes);

@@ -2,6 +2,7 @@
 
 #include "controls/CScrollDialog.h"
 #include "controls/OwnerDrawComboBox.h"
+#include "tests/support/CountedList.h"
 #include "tests/support/WidgetName.h"
 
 #include <QAbstractItemModel>
@@ -363,10 +364,7 @@ std::vector<std::string> CutTexts(QWidget* root)
 
 std::string DescribeCutTexts(const std::vector<std::string>& cut)
 {
-    std::string text = std::to_string(cut.size()) + " cut texts";
-    for (std::size_t i = 0; i < cut.size() && i < 12; ++i)
-        text += "\n  " + cut[i];
-    return text;
+    return CountedList(cut, "cut texts", 12);
 }
 
 } // namespace qrn::test
