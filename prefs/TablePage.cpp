@@ -94,7 +94,15 @@ TablePage::TablePage(PageSpec spec, std::unique_ptr<TargetPolicy> policy, QWidge
     setObjectName(QString::fromStdString(m_spec.className));
 }
 
-TablePage::~TablePage() = default;
+// The controls outlive this part of the page: a focused edit that loses its
+// focus while the dialog base hides it must not reach a page half destroyed.
+TablePage::~TablePage()
+{
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
+}
 
 bool TablePage::Create(int, QWidget* parent)
 {
