@@ -70,6 +70,9 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     ASSERT_TRUE(ClickAt(kDepositButton));
     const QString deposit = program.WaitForWindow("^Deposit$", 20s);
     ASSERT_FALSE(deposit.isEmpty());
+    // A slow machine maps the dialog before it is laid out and drawn: a click
+    // then would miss the amount box, and the digits would go to the calendar.
+    program.SettledScreenshot();
     const QRect box = program.WindowGeometry(deposit);
     ASSERT_TRUE(ClickAt(QPoint(box.right() - kAmountFromRight, box.top() + kAmountFromTop)));
     ASSERT_TRUE(program.Key("ctrl+a"));

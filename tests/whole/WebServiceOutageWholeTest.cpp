@@ -302,6 +302,8 @@ TEST_F(WebOutageWholeTest, AHistoryNoServerAnswersKeepsEveryChartAndTheBookNeeds
     const QString unanswered = "YQ Did Not Answer the Daily History";
     EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), unanswered) >= 3; }, 30s))
         << "every history answered 500\n" << ErrorLog().right(3000).toStdString();
+    // The box comes a moment after the log line that leads to it.
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kUnreachable) > 0; }, 20s)) << "not told";
     EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "a chart was given up";
     EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
 
