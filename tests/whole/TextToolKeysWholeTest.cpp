@@ -75,6 +75,9 @@ TEST_F(TextToolKeysWholeTest, CapsLockSwitchedOnElsewhereTypesCapitals)
     ASSERT_TRUE(program.Display().XDoTool({"windowfocus", root->trimmed()}).has_value());
     ASSERT_TRUE(program.Key("Caps_Lock"));
     ASSERT_TRUE(program.Focus(frame));
+    // Back in the program only once it has drawn itself active again: a slow
+    // machine would otherwise still be handling the focus when the clicks come.
+    program.SettledScreenshot();
     ASSERT_TRUE(PlaceTextTool(program, origin));
     const QImage empty = program.SettledScreenshot();
 
