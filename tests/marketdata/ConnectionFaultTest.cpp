@@ -430,7 +430,9 @@ TEST_F(ConnectionFaultTest, AnUnaskedLogoffEndsTheSessionVisibly)
         const int reconnects = client->AutomaticReconnects();
         server->InjectError(KDSRequest::LOGOFF, k.error);
         ASSERT_TRUE(PumpUntil([&] { return CountStatus(k.status, k.lParam) == 1; }));
-        EXPECT_FALSE(client->IsLoggedOn());
+        // Down, unless the automatic reconnect already got back on (a server
+        // that answers at once can be back before this line runs).
+        EXPECT_TRUE(!client->IsLoggedOn() || client->AutomaticReconnects() > reconnects);
         PumpFor(600ms);
         EXPECT_EQ(client->AutomaticReconnects() > reconnects, k.finally == KDSConnectionState::LoggedOn);
         ExpectUserSeesTheState(k.finally);
