@@ -65,7 +65,7 @@ bool FileChangeWatcher::Start()
 
 bool FileChangeWatcher::Watch(const std::string& path)
 {
-    std::lock_guard lock(m_mutex);
+    CSingleLock lock(&m_mutex, TRUE);
     if (m_files.count(path))
         return true;
     if (path.empty() || path.back() == '/' || !Start())
@@ -117,7 +117,7 @@ void FileChangeWatcher::ReadNotifications()
         if (n <= 0)
             return;
         bool changed = false;
-        std::lock_guard lock(m_mutex);
+        CSingleLock lock(&m_mutex, TRUE);
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);

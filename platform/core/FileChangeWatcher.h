@@ -12,11 +12,10 @@
 // made it, once the watcher's thread has read the notification.
 #pragma once
 
-#include "platform/core/ThreadAnnotations.h"
+#include "platform/core/CriticalSection.h"
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -55,7 +54,7 @@ private:
     void Changed() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
     void Forget(int watch) QRN_REQUIRES(m_mutex);
 
-    std::mutex m_mutex;
+    CCriticalSection m_mutex;
     int m_notify = -1;  // the inotify descriptor
     int m_stop = -1;    // an event descriptor that ends the thread
     bool m_failed = false;
