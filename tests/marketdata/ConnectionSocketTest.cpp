@@ -242,7 +242,9 @@ TEST_F(ConnectionSocketTest, APeerThatStopsReadingEndsTheLinkAtTheSendTimeOut)
     request.SetRequestType(KDSRequest::USERINFO);
     const auto begun = std::chrono::steady_clock::now();
     loop.Call([&] {
-        for (int i = 0; i < 40000; ++i)  // some 20 MB: more than the socket buffers hold
+        // Some 80 MB: more than the socket buffers can hold, a receive buffer
+        // grown to Linux's usual most (32 MB) and a send buffer of 4 MB included.
+        for (int i = 0; i < 160000; ++i)
             loop.Transport().Send(request);
     });
     ASSERT_TRUE(events.WaitFor([&] { return events.lost == 1; }, 10s));
