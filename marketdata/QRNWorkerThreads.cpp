@@ -380,7 +380,7 @@ void QRNWorkerThreads::WorkerLoop()
         const bool remake = HandleBatch(batch, arrived);
         m_workerBusy.store(false, std::memory_order_relaxed);
         if (remake && !m_workerStop)
-            Reconnect();
+            m_loop->Post([this] { m_connection->RemakeSilentLink(); });
     }
     m_workerClockSet = false;
     QRN_LOG_DEBUG("QRNWorkerThreads::KDSRespondWorker() Exiting\n");

@@ -23,10 +23,12 @@
 // the event only: the caller reports it). A logged-on connection that fails
 // (the server closes it, sends a record that cannot be what it says, stops
 // in the middle of a record or of an answer it owes, or ends the session
-// without being asked) is announced as 100 with lParam kStatusReconnecting;
-// the client then connects again by itself after full-jitter delays and logs
-// on with the remembered credentials, until it is logged on, the user logs
-// on or off, or it gives up (100 announced again, lParam 0).
+// without being asked, or falls silent while answers are owed) is announced
+// as 100 with lParam kStatusReconnecting; the client then connects again by
+// itself after full-jitter delays and logs on with the remembered
+// credentials, an attempt that fails (no connection, or one lost before the
+// logon is answered) being followed by the next, until it is logged on, the
+// user logs on or off, or it gives up (100 announced again, lParam 0).
 #pragma once
 
 #include "marketdata/KDSAnswerDeadlines.h"
@@ -100,6 +102,9 @@ public:
     // configured. A connection that cannot be made ends in status 100 with
     // the status-changed event and no message.
     bool LogonKDS(const std::string& userName, const std::string& passwordDigest);
+    // The user's reconnect (the online switch, the "Lost Connection"
+    // question): LogonKDS with the remembered credentials, its outcome told
+    // as the user's logon's is.
     bool Reconnect();
     // The user's "Work Offline": ends the connection, or the reconnecting.
     void LogoffKDS();
@@ -138,7 +143,8 @@ public:
     // rest the whole limit again: when it passes, the host is handed an
     // answer of the request's type with KDS_ERROR_NO_ANSWER and the request
     // is asked once more; when that one passes its limit with nothing at all
-    // received since, the connection is made again.
+    // received since, the connection is made again by itself (as a lost
+    // one is: see above).
     bool PostKDSRequest(int kind, std::unique_ptr<KDSRequest> request);
     // The answer time limit (by default the settings' "KDS_ANSWER_MS", else
     // QRN_KDS_ANSWER_MS, else a minute).

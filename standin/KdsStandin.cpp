@@ -109,6 +109,7 @@ struct KdsStandin::Connection {
     int port = 0;
     bool forexPort = false;
     std::atomic<bool> loggedOn{false};
+    std::atomic<bool> quiet{false};  // logged on, and answers nothing more (LogonOutcome::AcceptThenQuiet)
     // When its last whole request arrived (steady clock).
     std::atomic<std::chrono::steady_clock::rep> lastRequest{std::chrono::steady_clock::now().time_since_epoch().count()};
     std::set<std::string> watched;
@@ -339,7 +340,8 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
                 ++it;
                 continue;
             }
-            Handle(*c, *it);
+            if (!c->quiet)
+                Handle(*c, *it);
             it = held.erase(it);
         }
         const int period = std::max(1, script.tickPeriodMs);
@@ -362,7 +364,7 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
                 const KdsScript now = Script();  // as the script is now, not as it was before the wait
                 if (now.heldTypes.count(typeOf(buffer)))
                     held.push_back(buffer);
-                else if (!now.stall)
+                else if (!now.stall && !c->quiet)
                     Handle(*c, buffer);
                 buffer.clear();
                 anyRequest = true;
@@ -380,7 +382,7 @@ void KdsStandin::Serve(std::shared_ptr<Connection> c)
             break;
         if (now - lastTick >= std::chrono::milliseconds(period)) {
             lastTick = now;
-            if (c->loggedOn && !script.stall)
+            if (c->loggedOn && !script.stall && !c->quiet)
                 SendTicks(*c);
         }
     }
@@ -470,7 +472,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
         std::string digest(reinterpret_cast<const char*>(bytes.data() + req::digest), req::digestWidth);
         auto known = m_config.users.find(user);
         const bool idFits = c.forexPort ? ident == "QRNKV-FX" : ident == "QRNKV-S";
-        LogonOutcome outcome = script.logon;
+        LogonOutcome outcome = TakeLogonOutcome();
         if (known == m_config.users.end() || CMD5Checksum::GetMD5OfBuffer(known->second) != digest)
             outcome = LogonOutcome::BadPassword;
         else if (!idFits)
@@ -485,7 +487,8 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
         };
         switch (outcome) {
         case LogonOutcome::Accept:
-        case LogonOutcome::AcceptWithUpdate: {
+        case LogonOutcome::AcceptWithUpdate:
+        case LogonOutcome::AcceptThenQuiet: {
             Packet p = Response(kLogon, 0, {});
             int y, m, d;
             now.Civil(y, m, d);
@@ -506,6 +509,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
                 }
             }
             c.loggedOn = true;
+            c.quiet = outcome == LogonOutcome::AcceptThenQuiet;
             Append(out, p);
             break;
         }
@@ -514,6 +518,10 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
         case LogonOutcome::Disabled: refuse(2, 2); return;
         case LogonOutcome::TryLater: refuse(-1, 1); return;
         case LogonOutcome::NeverAnswer: return;
+        case LogonOutcome::CloseUnanswered:
+            c.open = false;
+            c.ShutDown();
+            return;
         }
         break;
     }
@@ -730,6 +738,16 @@ bool KdsStandin::TakeFirstRecordLost(const std::string& symbol)
 {
     std::lock_guard lock(m_lock);
     return m_script.firstRecordLost.erase(symbol) > 0;
+}
+
+LogonOutcome KdsStandin::TakeLogonOutcome()
+{
+    std::lock_guard lock(m_lock);
+    if (m_script.nextLogons.empty())
+        return m_script.logon;
+    const LogonOutcome next = m_script.nextLogons.front();
+    m_script.nextLogons.erase(m_script.nextLogons.begin());
+    return next;
 }
 
 std::vector<KdsRequestRecord> KdsStandin::Requests() const

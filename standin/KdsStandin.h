@@ -38,11 +38,16 @@ enum class LogonOutcome {
     Disabled,          // logon response with error 2, logoff error 2, close
     TryLater,          // logoff response with error 1, then close
     NeverAnswer,       // keeps the connection and says nothing
+    AcceptThenQuiet,   // logon response, error 0; then nothing more on that connection
+    CloseUnanswered,   // closes the connection as soon as the logon request is in
 };
 
 // Behaviour that tests change while the server runs; read at every use.
 struct KdsScript {
     LogonOutcome logon = LogonOutcome::Accept;
+    // The outcomes of the next logons, one each in turn, before `logon`
+    // applies again (a server that fails one connection and then another).
+    std::vector<LogonOutcome> nextLogons;
     std::size_t splitWrites = 0;  // bytes per write (0: each answer in one write)
     int writeDelayMs = 0;         // pause between the pieces of a split answer
     int tickPeriodMs = 200;       // watch ticks per watched symbol
@@ -162,6 +167,9 @@ private:
     // Whether the script loses the first record of this symbol's next
     // history answer; it is lost once.
     bool TakeFirstRecordLost(const std::string& symbol);
+    // The outcome of a logon: the first of the script's next logons (taken
+    // out), else its `logon`.
+    LogonOutcome TakeLogonOutcome();
     Stamp Now() const;
     std::vector<std::shared_ptr<Connection>> Live() const;
     void Record(int port, const std::vector<std::uint8_t>& bytes);

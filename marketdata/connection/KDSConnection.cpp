@@ -102,6 +102,13 @@ void KDSConnection::Logoff()
     Enter(KDSConnectionState::OfflineByChoice, ONLINE_NOT_CONNECTED, Announce::Message);
 }
 
+void KDSConnection::RemakeSilentLink()
+{
+    if (m_status.state != KDSConnectionState::LoggedOn || m_link != Link::Up)
+        return;
+    LinkBroke(true);
+}
+
 void KDSConnection::SetCredentials(const std::string& userName, const std::string& passwordDigest)
 {
     m_userName = userName;

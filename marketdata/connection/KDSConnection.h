@@ -3,9 +3,11 @@
 // States (KDSConnectionState): Disconnected, Connecting, LoggingOn, LoggedOn,
 // Reconnecting, OfflineByChoice. The user's logon goes Connecting ->
 // LoggingOn -> LoggedOn (or back to Disconnected with the server's reason);
-// a logged-on connection that is lost goes Reconnecting (waiting a
-// full-jitter delay, connecting and logging on again by itself) and back to
-// LoggedOn, or to Disconnected when it gives up; "Work Offline" goes
+// a logged-on connection that is lost, or dropped because the server fell
+// silent, goes Reconnecting (waiting a full-jitter delay, connecting and
+// logging on again by itself, attempt after attempt, whether an attempt
+// fails to connect or loses its link before the logon is answered) and back
+// to LoggedOn, or to Disconnected when it gives up; "Work Offline" goes
 // OfflineByChoice from any state. The state is the status the rest of the
 // program sees: every change is published at once (Status(), readable from
 // any thread) and, unless the caller waits for it itself, announced to the
@@ -82,6 +84,11 @@ public:
     bool Logon(const std::string& userName, const std::string& passwordDigest);
     // The user's "Work Offline": ends the connection or the reconnecting.
     void Logoff();
+    // The server owes answers and has sent nothing at all since they were
+    // asked again: the logged-on link is dropped and made again by itself,
+    // as one the server closed. A connection not logged on (being made
+    // again already, or ended by the user meanwhile) stays as it is.
+    void RemakeSilentLink();
     // The credentials a later logon or reconnect uses.
     void SetCredentials(const std::string& userName, const std::string& passwordDigest);
     // A request for the server: sent on an open link, held while one is

@@ -8,8 +8,9 @@
 //   Connecting      the user's logon: looking up the name and connecting (101)
 //   LoggingOn       the user's logon: connected, the logon request sent (101)
 //   LoggedOn        102, or 103 when a newer program is offered
-//   Reconnecting    a logged-on connection was lost: waiting, connecting and
-//                   logging on again by itself (100, announced as such)
+//   Reconnecting    a logged-on connection was lost (or dropped as silent):
+//                   waiting, connecting and logging on again by itself (100,
+//                   announced as such)
 //   OfflineByChoice the user chose to work offline (100)
 #pragma once
 

@@ -5,7 +5,7 @@
 //   kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]
 //               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
 //               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM"] [--ports-file FILE]
-//               [--web-outage-file FILE] [--history-hold-file FILE]
+//               [--web-outage-file FILE] [--history-hold-file FILE] [--logon-faults LIST]
 //   kds-standin --help
 //
 // A port that another program holds is not fought over: the server (or the
@@ -30,6 +30,13 @@
 // --history-hold-file names a file that, while it exists, makes the data
 // server hold every history request unanswered; once the file is gone the
 // held requests are answered (a server that answers late).
+//
+// --logon-faults names what the data server does with its first logons, one
+// word each in turn, before it accepts every logon as usual: "accept" (as
+// usual), "quiet" (the logon answered, then nothing more on that connection:
+// no answer, no tick) or "close" (the connection closed as soon as its logon
+// request is in, unanswered). "quiet,close" is a server that falls silent
+// after the first logon and drops the next connection at its logon.
 #include "standin/KdsStandin.h"
 #include "standin/StandinPorts.h"
 #include "standin/WebStandin.h"
@@ -58,6 +65,24 @@ volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int)
 {
     g_stop = 1;
+}
+
+// The words of --logon-faults; false when one is not known.
+bool LogonFaults(const std::string& text, std::vector<standin::LogonOutcome>& faults)
+{
+    std::stringstream in(text);
+    std::string word;
+    while (std::getline(in, word, ',')) {
+        if (word == "accept")
+            faults.push_back(standin::LogonOutcome::Accept);
+        else if (word == "quiet")
+            faults.push_back(standin::LogonOutcome::AcceptThenQuiet);
+        else if (word == "close")
+            faults.push_back(standin::LogonOutcome::CloseUnanswered);
+        else
+            return false;
+    }
+    return true;
 }
 
 std::vector<int> Ports(const std::string& text)
@@ -150,6 +175,7 @@ int Usage()
                 "                   [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...\n"
                 "                   [--web-port PORT] [--start-at \"YYYY-MM-DD HH:MM\"] [--ports-file FILE]\n"
                 "                   [--web-outage-file FILE] [--history-hold-file FILE]\n"
+                "                   [--logon-faults accept|quiet|close,...]\n"
                 "Serves the stand-in data server (and with --web-port the stand-in web service) until\n"
                 "SIGINT or SIGTERM. --ports-file gets the ports served as QRN_KDS_STOCKS_PORTS,\n"
                 "QRN_KDS_FOREX_PORT and QRN_YQ_HOST lines; --start-at sets the market's clock (New York).\n");
@@ -192,6 +218,11 @@ int main(int argc, char** argv)
             webPort = std::atoi(value);
         } else if (arg == "--history-hold-file") {
             holdFile = value;
+        } else if (arg == "--logon-faults") {
+            if (!LogonFaults(value, script.nextLogons)) {
+                std::fprintf(stderr, "kds-standin: --logon-faults takes accept, quiet and close, separated by commas\n");
+                return 2;
+            }
         } else if (arg == "--web-outage-file") {
             outageFile = value;
         } else if (arg == "--ports-file") {

@@ -207,6 +207,41 @@ TEST_F(ConnectionFaultTest, ReconnectingAgainAsksForEveryChartsDataThroughTheLog
     EXPECT_EQ(server->Requests().back().ident, "QRNKV-FX");
 }
 
+// A server that falls silent after the logon (a chart's history asked twice,
+// nothing at all back) and then closes the next connection as soon as its
+// logon request is in: the client goes on connecting again by itself and
+// logs on, and the chart's history, asked again as the main window asks it
+// once logged on, fills the chart. The main window hears "reconnecting",
+// never the plain "not connected" that asks the user.
+TEST_F(ConnectionFaultTest, ASilentServerThatClosesTheNextLogonIsLoggedOnAgainByItself)
+{
+    client->SetAnswerLimit(300ms);
+    auto chart = book.AddChart("EURUSD");
+    standin::KdsScript script = server->Script();
+    script.nextLogons = {standin::LogonOutcome::AcceptThenQuiet, standin::LogonOutcome::CloseUnanswered};
+    server->SetScript(script);
+    ASSERT_TRUE(LogOnAndSettle());
+    const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 50);
+    int y, m, d;
+    bars.front().time.Civil(y, m, d);
+    ASSERT_TRUE(PostDailyHistory("EURUSD", y, m, d));
+
+    ASSERT_TRUE(PumpUntil([&] { return server->CountRequests(KDSRequest::LOGON) >= 3 && client->IsLoggedOn(); },
+                          kBackWithin))
+        << "logons: " << server->CountRequests(KDSRequest::LOGON) << ", status " << client->GetStatus();
+    EXPECT_EQ(server->AcceptedConnections(), 3);
+    EXPECT_EQ(server->CountRequests(KDSRequest::DAILYHISTORY_FX), 2) << "asked twice on the silent connection";
+    PumpFor(20ms);
+    EXPECT_GE(CountStatus(ONLINE_NOT_CONNECTED, kStatusReconnecting), 1);
+    EXPECT_EQ(CountStatus(ONLINE_NOT_CONNECTED, 0), 0) << "the user is asked whether to reconnect";
+    EXPECT_EQ(CountStatus(ONLINE_LOGGED_ON, 0), 1);
+
+    ASSERT_TRUE(PostDailyHistory("EURUSD", y, m, d));
+    EXPECT_TRUE(PumpUntil([&] { return chart->Daily()->size() >= bars.size(); }, 5s))
+        << "the chart holds " << chart->Daily()->size() << " bars of the " << bars.size();
+    EXPECT_TRUE(client->IsLoggedOn());
+}
+
 TEST_F(ConnectionFaultTest, TheClientGivesUpAfterItsAttemptsAndThenAsks)
 {
     KDSClientConfig config = client->Config();

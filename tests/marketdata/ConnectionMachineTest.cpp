@@ -1,17 +1,20 @@
 // The data-server connection against a scripted server that breaks it, in
 // simulated time: a record cut where the stream holds a 1, a logoff nobody
-// asked for, a server that falls silent, a minute-long flood, a hundred
-// clients losing one server at once, "Work Offline" while reconnecting, a
-// name that never resolves, and what the log says of a server that sends too
-// slowly and of a connect never answered. Each case ends with the status the
-// user sees (what the connection published last, and the main window's last
-// status message) equal to the connection's state.
+// asked for, a server that falls silent (noticed by the connection, or by the
+// answers it owes), a minute-long flood, a hundred clients losing one server
+// at once, "Work Offline" while reconnecting, a name that never resolves, and
+// what the log says of a server that sends too slowly and of a connect never
+// answered. Each case ends with the status the user sees (what the connection
+// published last, and the main window's last status message) equal to the
+// connection's state.
 #include "foundation/Log.h"
 #include "marketdata/connection/KDSRecordCheck.h"
 #include "tests/marketdata/SimulatedDataServer.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <malloc.h>
 
@@ -264,6 +267,67 @@ TEST(ConnectionMachineTest, ASilentServerIsProbedAtOnceAndDroppedWhenItStaysSile
         s.server.silent = false;
         ASSERT_TRUE(s.RunUntilState(c, State::LoggedOn, 20s));
         ExpectUserSeesTheState(c, State::LoggedOn);
+    }
+}
+
+// The client finds the server silent while answers are owed (asked twice,
+// nothing at all back) and drops the link: it connects again by itself, and
+// an attempt whose connection the server closes at the logon request is
+// followed by the next until one logs on. The main window hears only
+// "reconnecting" and then "logged on": nothing that asks the user.
+TEST(ConnectionMachineTest, ASilentLinkIsMadeAgainByItselfPastAttemptsClosedAtTheirLogon)
+{
+    Scene s;
+    Client& c = s.NewClient();
+    ASSERT_TRUE(s.LogOn(c));
+    const std::size_t toldBefore = c.Messages().size();
+    s.server.closeAtLogons = 2;
+
+    c.connection->RemakeSilentLink();
+    ASSERT_TRUE(s.RunUntilState(c, State::LoggedOn, 1min));
+    EXPECT_EQ(c.transport.openTimes.size(), 4u) << "the user's logon, two attempts closed at their logon, one more";
+    EXPECT_EQ(s.server.Logons(), 2);
+    const std::vector<KDSConnectionStatus> all = c.Messages();
+    const std::vector<KDSConnectionStatus> told(all.begin() + static_cast<std::ptrdiff_t>(toldBefore), all.end());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told.front().state, State::Reconnecting);
+    ExpectUserSeesTheState(c, State::LoggedOn);
+}
+
+// A silent link found when the connection is no longer logged on (the user
+// went offline, or it is being made again already) leaves it as it is.
+TEST(ConnectionMachineTest, ASilentLinkFoundWhenNoLongerLoggedOnChangesNothing)
+{
+    const struct {
+        const char* what;
+        std::function<void(Scene&, Client&)> meanwhile;
+        State state;
+    } cases[] = {
+        {"offline by choice", [](Scene&, Client& c) { c.connection->Logoff(); }, State::OfflineByChoice},
+        {"reconnecting",
+         [](Scene& s, Client& c) {
+             s.server.silent = true;  // its attempts connect and are never answered
+             s.server.CloseAll();
+             ASSERT_TRUE(s.RunUntilState(c, State::Reconnecting, 1s));
+             ASSERT_TRUE(s.world.RunUntil([&] { return c.transport.Current() != nullptr; }, 10s));
+         },
+         State::Reconnecting},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Scene s;
+        Client& c = s.NewClient();
+        ASSERT_TRUE(s.LogOn(c));
+        k.meanwhile(s, c);
+        const std::size_t changes = c.changes.size();
+        const std::size_t opened = c.transport.openTimes.size();
+        const bool linked = c.transport.Current() != nullptr;
+
+        c.connection->RemakeSilentLink();
+        EXPECT_EQ(c.changes.size(), changes);
+        EXPECT_EQ(c.transport.openTimes.size(), opened);
+        EXPECT_EQ(c.transport.Current() != nullptr, linked) << "the attempt under way goes on";
+        ExpectUserSeesTheState(c, k.state);
     }
 }
 

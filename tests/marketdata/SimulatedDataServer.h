@@ -141,6 +141,7 @@ public:
     bool accepting = true;       // connections are accepted
     bool answersConnects = true; // false: a connect is neither accepted nor refused
     bool silent = false;         // requests are read and nothing is answered
+    int closeAtLogons = 0;       // the next this many logon requests are answered by closing the connection
     double bytesPerSecond = 100e6;
     std::size_t readPiece = kReadPiece;  // the most bytes the client reads at once
     Clock::duration latency = std::chrono::microseconds(200);
@@ -217,6 +218,13 @@ public:
             return;
         switch (request.GetRequestType()) {
         case KDSRequest::LOGON:
+            if (closeAtLogons > 0) {
+                --closeAtLogons;
+                link->closedByServer = true;
+                Pump(*link);
+                m_links.erase(link);
+                return;
+            }
             ++m_logons;
             link->loggedOn = true;
             Write(*link, LogonAnswer());

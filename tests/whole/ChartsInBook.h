@@ -10,6 +10,8 @@
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +80,23 @@ inline bool WriteStocksBook(const std::string& path, const std::vector<std::stri
     }
     SetDataFolderOverride("");
     return written;
+}
+
+// The daily bars the stocks price cache in the data folder `dataFolder`
+// holds for `symbol`, read as a chart reads it; 0 when there is no cache.
+inline std::size_t CachedDailyBars(const std::string& dataFolder, const std::string& symbol)
+{
+    SetDataFolderOverride(dataFolder);
+    std::size_t bars = 0;
+    {
+        QRNApp app;
+        CChart chart;
+        chart.SetSymbol(symbol);
+        if (std::filesystem::exists(chart.GetCacheFilePath()) && chart.ReadCache())
+            bars = chart.Daily()->size();
+    }
+    SetDataFolderOverride("");
+    return bars;
 }
 
 } // namespace qrn::test

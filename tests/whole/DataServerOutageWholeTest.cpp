@@ -8,6 +8,9 @@
 // the user is told once, and a box closed is not followed by another while
 // the outage goes on. Once the server answers, every chart gets its history
 // (none was taken out of the book), and a later outage is told again, once.
+// A server that falls silent after the logon and then closes the next
+// connection at its logon is connected to again by the program itself,
+// without a question.
 #include "tests/whole/ChartsInBook.h"
 #include "tests/whole/WholeProgram.h"
 
@@ -85,6 +88,9 @@ protected:
                     mostOpen = boxes;
                 if (!boxes.isEmpty())
                     lastSeen = boxes;
+                for (const QString& box : boxes)
+                    if (!everSeen.contains(box))
+                        everSeen << box;
                 return done();
             },
             timeout);
@@ -125,6 +131,7 @@ protected:
     QString frame;
     QStringList mostOpen;  // the most boxes seen open at once
     QStringList lastSeen;  // the boxes last seen open
+    QStringList everSeen;  // every box seen open, once each
 };
 
 TEST_F(DataServerOutageWholeTest, OneBoxTellsOfTheOutageWhateverTheChartsAndRestarts)
@@ -184,6 +191,49 @@ TEST_F(DataServerOutageWholeTest, OneBoxTellsOfTheOutageWhateverTheChartsAndRest
     ASSERT_TRUE(EveryChartUnansweredAgain(asked)) << Logs();
     EXPECT_TRUE(Watch([&] { return lastSeen.contains(kUnreachable); }, 30s)) << "a new outage is not told";
     EXPECT_LE(mostOpen.size(), 1) << "boxes open at once: " << mostOpen.join(", ").toStdString();
+    EXPECT_TRUE(program->ProgramRunning());
+}
+
+// The server answers the logon and then nothing more (the charts' requests
+// go unanswered, asked again, unanswered again), and it closes the next
+// connection as soon as its logon request is in. The program connects again
+// by itself, past the closed attempt, and logs on; it never asks whether to
+// reconnect, shows at most one box at a time, and every chart of the book
+// fills: its price cache holds the server's history.
+TEST_F(DataServerOutageWholeTest, ASilentServerThatClosesTheNextLogonIsLoggedOnAgainAndTheChartsFill)
+{
+    const std::vector<std::string> symbols{"IBM", "MSFT", "GOOG"};
+    const std::string book = dir.File("three.QRNKV");
+    ASSERT_TRUE(WriteStocksBook(book, symbols, scratch));
+    WholeProgram::Options options;
+    options.programArguments = {"/logdebug", "/logerror", QString::fromStdString(book)};
+    options.standinArguments = {"--logon-faults", "quiet,close"};
+    options.standinData = market;
+    options.environment = {{"QRN_KDS_ANSWER_MS", "2000"}};
+    program = std::make_unique<WholeProgram>(options);
+    ASSERT_TRUE(program->Start()) << program->Failure();
+    frame = program->LogOnAsDemoUserHoldingControl();
+    ASSERT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
+
+    // The stand-in's histories reach back years: a cache of a hundred bars
+    // at least is a history the server sent.
+    auto filled = [&] {
+        return std::all_of(symbols.begin(), symbols.end(), [&](const std::string& symbol) {
+            return CachedDailyBars(program->DataFolder(), symbol) >= 100;
+        });
+    };
+    EXPECT_TRUE(Watch([&] { return LogCount(kLoggedOn) >= 2 && filled(); }, 120s))
+        << "not logged on again with every chart filled\n"
+        << Logs();
+    (void)Watch([] { return false; }, 3s);  // a question that comes late
+    EXPECT_FALSE(everSeen.contains("Lost Connection")) << everSeen.join(", ").toStdString();
+    EXPECT_LE(mostOpen.size(), 1) << "boxes open at once: " << mostOpen.join(", ").toStdString();
+    for (const QString& box : everSeen)
+        EXPECT_EQ(box.toStdString(), kUnreachable) << "the only box is the one that tells of the outage";
+    EXPECT_EQ(LogCount(kLoggedOn), 2) << "the user's logon and the program's own";
+    EXPECT_EQ(LogCount("Server connection lost."), 1) << "the second connection closed at its logon\n" << Logs();
+    for (const std::string& symbol : symbols)
+        EXPECT_GE(CachedDailyBars(program->DataFolder(), symbol), 100u) << symbol;
     EXPECT_TRUE(program->ProgramRunning());
 }
 
