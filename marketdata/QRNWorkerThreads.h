@@ -28,7 +28,8 @@
 // itself after full-jitter delays and logs on with the remembered
 // credentials, an attempt that fails (no connection, or one lost before the
 // logon is answered) being followed by the next, until it is logged on, the
-// user logs on or off, or it gives up (100 announced again, lParam 0).
+// user logs on or off, or it gives up when its configuration limits the
+// attempts (100 announced again, lParam 0).
 #pragma once
 
 #include "marketdata/KDSAnswerDeadlines.h"

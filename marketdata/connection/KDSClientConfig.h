@@ -1,6 +1,8 @@
 // Where the data server is and the times its connection keeps.
 #pragma once
 
+#include "marketdata/connection/KDSReconnectPolicy.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,10 +32,11 @@ struct KDSClientConfig {
     std::chrono::milliseconds keepAliveMargin{30000};
     // Connecting again after a lost connection: full-jitter back-off from the
     // first delay, doubled at every failed attempt up to the longest;
-    // attempts before giving up (0: never reconnect by itself).
+    // attempts before giving up (0: never reconnect by itself; by default it
+    // goes on until logged on again or the user works offline).
     std::chrono::milliseconds reconnectFirstDelay{1000};
     std::chrono::milliseconds reconnectLongestDelay{8000};
-    int reconnectAttempts = 100;
+    int reconnectAttempts = KDSReconnectPolicy::kUntilLoggedOn;
     // Data responses the response worker may be behind by before the
     // connection stops reading (about 2.3 MB of records).
     std::size_t queuedRecordLimit = 2048;

@@ -1,6 +1,7 @@
 #include "marketdata/connection/KDSReconnectPolicy.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -32,13 +33,19 @@ KDSReconnectPolicy::Duration KDSReconnectPolicy::Ceiling() const
 
 std::optional<KDSReconnectPolicy::Duration> KDSReconnectPolicy::NextDelay()
 {
-    if (!m_active || m_tries >= m_limits.attempts) {
+    if (!m_active || AttemptsSpent()) {
         m_active = false;
         return std::nullopt;
     }
     std::uniform_int_distribution<Duration::rep> draw(0, Ceiling().count());
-    ++m_tries;
+    if (m_tries < std::numeric_limits<int>::max())
+        ++m_tries;
     return Duration(draw(m_random));
+}
+
+bool KDSReconnectPolicy::AttemptsSpent() const
+{
+    return m_limits.attempts != kUntilLoggedOn && m_tries >= m_limits.attempts;
 }
 
 void KDSReconnectPolicy::Forget()

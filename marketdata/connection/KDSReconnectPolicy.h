@@ -2,8 +2,9 @@
 // back-off with full jitter. The n-th attempt of a series (n from 0) waits a
 // time drawn evenly from 0 to min(longest, first * 2^n), so clients that
 // lost the same server at the same instant come back spread over the whole
-// window instead of all at once; after `attempts` failed attempts the series
-// gives up.
+// window instead of all at once. A series goes on until the connection is
+// logged on again (or the user ends it), unless it is given a number of
+// attempts, after which it gives up.
 //
 // A series goes on over connections that drop again soon after logging on
 // (the delays keep growing while a server flaps); a connection that stayed
@@ -21,11 +22,13 @@
 class KDSReconnectPolicy {
 public:
     using Duration = std::chrono::milliseconds;
+    // Attempts without end: the series stops only when it is forgotten.
+    static constexpr int kUntilLoggedOn = -1;
 
     struct Limits {
         Duration first{1000};
         Duration longest{8000};
-        int attempts = 100;  // 0: never connect again by itself
+        int attempts = kUntilLoggedOn;  // 0: never connect again by itself
         std::chrono::seconds healthyAfter{60};
     };
 
@@ -50,6 +53,8 @@ public:
     Duration Ceiling() const;
 
 private:
+    bool AttemptsSpent() const;
+
     Limits m_limits;
     std::mt19937_64 m_random;
     bool m_active = false;

@@ -487,6 +487,18 @@ TEST(KDSReconnectPolicyTest, ASeriesGivesUpAfterItsAttemptsAndAHealthyConnection
     EXPECT_FALSE(never.NextDelay());
 }
 
+TEST(KDSReconnectPolicyTest, ByDefaultASeriesGoesOnUntilItIsForgotten)
+{
+    KDSReconnectPolicy policy(9);
+    policy.OnLost(false);
+    for (int attempt = 0; attempt < 10000; ++attempt)
+        ASSERT_TRUE(policy.NextDelay()) << "attempt " << attempt;
+    EXPECT_TRUE(policy.Active());
+    EXPECT_EQ(policy.Ceiling(), 8000ms);
+    policy.Forget();
+    EXPECT_FALSE(policy.NextDelay());
+}
+
 TEST(KDSReconnectPolicyTest, ClientsDrawTheirOwnDelays)
 {
     std::set<long long> firsts;
