@@ -13,6 +13,10 @@ struct PaintContext;
 
 namespace painter {
 
+// The item that opens the row of the overlay or study the chart trades by.
+inline constexpr const char* kAutoTradingMark = "*Auto Trading* ";
+inline constexpr COLORREF kAutoTradingColor = RGB(255, 0, 0);
+
 class LegendRow {
 public:
     // Where the row goes: on the price pane, whose later marks leave the

@@ -17,19 +17,31 @@ namespace {
 constexpr int kMarkerHalf = 4;
 constexpr int kLabelInset = 2;
 constexpr int kCaptionFillReach = 2;  // a caption's fill reaches 2 px beyond its box towards the labels
+constexpr int kLastDayOfAMonth = 31;
 
 int WeekNumber(const COleDateTime& t)
 {
     return (t.GetDayOfYear() + 6) / 7;
 }
 
+std::string MonthName(int month)
+{
+    return month >= 1 && month <= 12 ? gdi::GetLocaleTexts()->AbbrevMonthName(month) : "";
+}
+
+// A month mark's key is year * 100 + month ("Mar 2011").
 std::string MonthText(const PaintContext&, long key)
 {
-    const int year = static_cast<int>(key / 100);
-    const int month = static_cast<int>(key % 100);
-    const std::string name = month >= 1 && month <= 12 ? gdi::GetLocaleTexts()->AbbrevMonthName(month) : "";
     char text[64];
-    std::snprintf(text, sizeof text, "%s %d", name.c_str(), year);
+    std::snprintf(text, sizeof text, "%s %d", MonthName(static_cast<int>(key % 100)).c_str(), static_cast<int>(key / 100));
+    return text;
+}
+
+// A month line on a day of the month has the key month * 100 + day ("Aug 5").
+std::string MonthDayText(const PaintContext&, long key)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d", MonthName(static_cast<int>(key / 100)).c_str(), static_cast<int>(key % 100));
     return text;
 }
 
@@ -128,7 +140,7 @@ TimeAxis::Marks TimeAxis::CollectMarks() const
         const COleDateTime time = chart.PointToTime(static_cast<int>(x));
         const int xi = static_cast<int>(x);
         // Month marks.
-        if (m_mode == kMonthly && gp >= 1 && gp <= 31) {
+        if (OnADayOfTheMonth()) {
             if (time.GetDay() >= gp && prev.GetDay() < gp)
                 marks.months.push_back({xi, time.GetMonth() * 100L + time.GetDay()});
         } else if (time.GetMonth() != prev.GetMonth()) {
@@ -167,6 +179,11 @@ TimeAxis::Marks TimeAxis::CollectMarks() const
         prev = time;
     }
     return marks;
+}
+
+bool TimeAxis::OnADayOfTheMonth() const
+{
+    return m_mode == kMonthly && m_parameter >= 1 && m_parameter <= kLastDayOfAMonth;
 }
 
 void TimeAxis::DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth,
@@ -215,7 +232,8 @@ void TimeAxis::DrawMarks(const Marks& marks)
     lower.left = std::max(lower.left, g.zoomOutLabelRect.right + kCaptionFillReach);
     lower.right = std::min(lower.right, g.zoomInLabelRect.left - kCaptionFillReach);
     if (!intraday || m_mode == kMonthly)
-        DrawList(marks.months, lower, !intraday, m_mode == kMonthly, 0, intraday ? nullptr : MonthText);
+        DrawList(marks.months, lower, !intraday, m_mode == kMonthly, 0,
+                 intraday ? nullptr : OnADayOfTheMonth() ? MonthDayText : MonthText);
     const int w = m_dc.GetTextExtent("88").cx;
     if (m_mode == kWeekly)
         DrawList(marks.weeks, upper, true, true, w, NumberText);

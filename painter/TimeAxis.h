@@ -32,6 +32,8 @@ public:
     static void DrawMarginHandle(PaintContext& context, int x, int top, int triangleTop, int bottom);
 
 private:
+    // Monthly lines on a day of the month (1 to 31), not at each month's start or end.
+    bool OnADayOfTheMonth() const;
     void DrawMarks(const Marks& marks);
     void DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth,
                   std::string (*text)(const PaintContext&, long key));

@@ -34,7 +34,6 @@ constexpr int kIndent = 10;
 constexpr int kGap = 3;
 constexpr int kWideGap = 5;
 constexpr int kRightRoom = 2;  // left free at the pane's right end
-constexpr COLORREF kAutoTradingColor = RGB(255, 0, 0);
 enum AutoTradeSystem { kAdvantageSystem = 0, kRlglSystem = 1, kZigZagSystem = 2, kPsarSystem = 4 };
 
 COLORREF ColorOf(const LOGPEN& pen)
@@ -189,7 +188,7 @@ bool PriceLegend::AutoTradingMark(Row& row, int system)
     const CChart& chart = m_context.chart;
     if (!chart.IsAutoTrading() || chart.GetAutoTradeSystem() != system)
         return false;
-    row.Item("*Auto Trading* ", kAutoTradingColor);
+    row.Item(painter::kAutoTradingMark, painter::kAutoTradingColor);
     return true;
 }
 

@@ -39,7 +39,8 @@ struct ReadoutItem {
     int gap = 0;
 };
 
-// The readout row of a study at a bar (empty for a kind without a row).
+// The readout row of a study at a bar (empty for a kind without a row),
+// opened by the auto-trading mark when the chart trades by the study.
 std::vector<ReadoutItem> ReadoutRow(PaintContext& context, CP_IndSettings& study, long bar);
 
 // The scale texts the legend shows for a study's kind: the two labels

@@ -5,6 +5,7 @@
 #include "studies/MacdLines.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextForms.h"
+#include "painter/LegendRow.h"
 #include "painter/PaintContext.h"
 #include "painter/studies/IndicatorLegend.h"
 #include "painter/studies/StudyDrawers.h"
@@ -42,6 +43,10 @@ constexpr const char* kBoxNames[] = {"ATR", "AD",  "CCI", "CMF", "DMI",  "GTR", 
 constexpr const char* kCompareNames[] = {"Previous Open", "Previous High", "Previous Low",  "Previous Close",
                                          "Current Open",  "Current High",  "Current Low"};
 constexpr int kPreviousClose = 3;
+// The trading systems that follow a study.
+constexpr int kMacdSystem = 5;
+constexpr int kSlowStochasticSystem = 6;
+constexpr int kGapAfterMark = 3;
 
 // Builds a row item by item.
 class Row {
@@ -254,13 +259,28 @@ void BuildRow(Row& row, PaintContext& context, const IndSettingsFields& s, int k
     }
 }
 
+// Whether the chart trades by the system that follows this study kind.
+bool TradedByStudy(const CChart& chart, int kind)
+{
+    if (!chart.IsAutoTrading())
+        return false;
+    const int system = chart.GetAutoTradeSystem();
+    return (kind == STUDY_MACD && system == kMacdSystem) || (kind == STUDY_SSTO && system == kSlowStochasticSystem);
+}
+
 } // namespace
 
 std::vector<ReadoutItem> ReadoutRow(PaintContext& context, CP_IndSettings& study, long bar)
 {
     Row row(context, study, bar);
     BuildRow(row, context, study.m_settings, study.m_studyId, bar);
-    return row.Take();
+    std::vector<ReadoutItem> items = row.Take();
+    if (!items.empty() && TradedByStudy(context.chart, study.m_studyId)) {
+        // The mark opens the row; the study's first item follows it.
+        items.front().gap = kGapAfterMark;
+        items.insert(items.begin(), ReadoutItem{kAutoTradingMark, kAutoTradingColor, 0});
+    }
+    return items;
 }
 
 LegendScaleTexts ScaleTextsOf(const PaintContext& context, int kind)

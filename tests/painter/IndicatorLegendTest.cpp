@@ -75,6 +75,56 @@ TEST_F(IndicatorLegend, RowsScaleTextsAndBoxesOfRsiAndMacd)
     EXPECT_EQ(strip.Box(0).bottom, strip.BottomRow().top);
 }
 
+// The row of the study the chart trades by (system 5 the MACD, 6 the slow
+// stochastic) opens with the red mark; its own first item follows 3 px on.
+TEST_F(IndicatorLegend, TheTradedStudysRowOpensWithTheAutoTradingMark)
+{
+    struct Case {
+        bool trading;
+        int system;
+        int markedKind;  // -1: no row is marked
+    };
+    const Case cases[] = {{true, 5, STUDY_MACD}, {true, 6, STUDY_SSTO}, {false, 5, -1}, {false, 6, -1},
+                          {true, 2, -1},         {true, 4, -1}};
+    const std::pair<int, const char*> rows[] = {{STUDY_MACD, "MACD: [ "}, {STUDY_SSTO, "SSTO: [ "}, {STUDY_RSI, "RSI: [ "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "trading " << c.trading << ", system " << c.system);
+        auto chart = ChartWithWindows({{STUDY_MACD, STUDY_SSTO, STUDY_RSI}});
+        chart->MutablePrefs().BOOL_CHART_SHOW_HUD = true;
+        chart->MutablePrefs().legendAtTop = true;
+        chart->SetAutoTrade(c.trading);
+        chart->SetAutoTradeSystem(c.system);
+        PaintSurface surface(900, 600);
+        Paint(*chart, surface);
+        const CRect w = WindowRect(*chart, 0);
+        const std::vector<DcRecord> texts = surface.Dc().RecordsOf("TextOut");
+        std::vector<const DcRecord*> marks;
+        for (const DcRecord& r : texts)
+            if (r.text == "*Auto Trading* " && w.PtInRect(r.points.front()))
+                marks.push_back(&r);
+        ASSERT_EQ(marks.size(), c.markedKind >= 0 ? 1u : 0u);
+        for (const auto& [kind, title] : rows) {
+            const DcRecord* first = nullptr;
+            for (const DcRecord& r : texts)
+                if (r.text.rfind(title, 0) == 0)
+                    first = &r;
+            ASSERT_NE(first, nullptr) << title;
+            if (kind != c.markedKind) {
+                EXPECT_EQ(first->points.front().x, w.left + 10) << title << " opens its row";
+                continue;
+            }
+            const DcRecord& mark = *marks.front();
+            EXPECT_EQ(mark.textColor, RGB(255, 0, 0));
+            EXPECT_EQ(mark.points.front(), CPoint(w.left + 10, first->points.front().y)) << "the mark opens the row";
+            CFont font;
+            font.CreateFontIndirect(&mark.font);
+            surface.Dc().SelectObject(&font);
+            EXPECT_EQ(first->points.front().x, mark.points.front().x + surface.Dc().GetTextExtent(mark.text).cx + 3)
+                << title;
+        }
+    }
+}
+
 TEST_F(IndicatorLegend, WithoutTheReadoutOnlyTheStripAndBoxesAreDrawn)
 {
     auto chart = ChartWithWindows({{STUDY_PROFILE, STUDY_RSI}});

@@ -40,6 +40,15 @@ protected:
         p.BOOL_OVERLAY_SHOW_RLGL = false;
         return chart;
     }
+    // A five-digit EURUSD chart of these bars in forex mode, the pair's spread `spread` pips.
+    std::shared_ptr<CChart> ForexChart(int spread, const std::vector<PriceBar>& bars = SyntheticIntradayBars(80, 15))
+    {
+        SetAppMode(1);
+        app->SetPipSpread("EURUSD", spread);
+        auto chart = AddIntradayChart(bars, 5, "EURUSD");
+        chart->SetPriceDigits(5);
+        return chart;
+    }
 };
 
 } // namespace
@@ -86,11 +95,8 @@ TEST_F(PriceAxisTest, LastPriceBoxWithoutLine)
 
 TEST_F(PriceAxisTest, BidAndAskStandHalfTheSpreadAroundTheClose)
 {
-    SetAppMode(1);
-    app->SetPipSpread("EURUSD", 3);
-    auto bars = SyntheticIntradayBars(80, 15);
-    auto chart = AddIntradayChart(bars, 5, "EURUSD");
-    chart->SetPriceDigits(5);
+    const auto bars = SyntheticIntradayBars(80, 15);
+    auto chart = ForexChart(3, bars);
     chart->MutablePrefs().VAL_CHART_SHOW_BIDASK_LINE = 1;
     chart->MutablePrefs().VAL_CHART_FXDISP_AS = 0;
     PaintSurface surface(800, 600);
@@ -468,10 +474,7 @@ TEST_F(PriceAxisTest, ForexPriceBoxesStandApartEachPointingAtItsPrice)
 {
     constexpr COLORREF kLast = RGB(220, 20, 60);
     constexpr COLORREF kBidAsk = RGB(190, 180, 110);
-    SetAppMode(1);
-    app->SetPipSpread("EURUSD", 1);  // half a pip either side of the close: a few pixels
-    auto chart = AddIntradayChart(SyntheticIntradayBars(80, 15), 5, "EURUSD");
-    chart->SetPriceDigits(5);
+    auto chart = ForexChart(1);  // half a pip either side of the close: a few pixels
     ChartPrefsData& p = chart->MutablePrefs();
     p.VAL_CHART_SHOW_BIDASK_LINE = 1;
     p.VAL_CHART_SHOW_LAST_LINE = 1;
@@ -522,10 +525,7 @@ TEST_F(PriceAxisTest, ForexPriceBoxesStandApartEachPointingAtItsPrice)
 // the chart's background, so neither they nor a line across them hide the other.
 TEST_F(PriceAxisTest, BuyAndSellWordsStandApartOnTheBackground)
 {
-    SetAppMode(1);
-    app->SetPipSpread("EURUSD", 3);
-    auto chart = AddIntradayChart(SyntheticIntradayBars(80, 15), 5, "EURUSD");
-    chart->SetPriceDigits(5);
+    auto chart = ForexChart(3);
     ChartPrefsData& p = chart->MutablePrefs();
     p.VAL_CHART_SHOW_BIDASK_LINE = 1;
     p.VAL_CHART_SHOW_LAST_LINE = 1;
@@ -544,4 +544,38 @@ TEST_F(PriceAxisTest, BuyAndSellWordsStandApartOnTheBackground)
     surface.Dc().SelectObject(&font);
     const int height = surface.Dc().GetTextExtent("Buy").cy;
     EXPECT_LE(buy->points.front().y + height, sell->points.front().y) << "Buy above Sell, not over it";
+}
+
+// On a forex chart the grid labels show the pip digits (one fewer than the
+// price's), while the last-price, buy and sell boxes show every digit of
+// their prices: a box reads the quote itself, half pips included.
+TEST_F(PriceAxisTest, ForexBoxesShowEveryDigitAndGridLabelsThePipDigits)
+{
+    const auto bars = SyntheticIntradayBars(80, 15);
+    auto chart = ForexChart(3, bars);
+    ChartPrefsData& p = chart->MutablePrefs();
+    p.VAL_CHART_SHOW_BIDASK_LINE = 1;
+    p.VAL_CHART_SHOW_LAST_LINE = 1;
+    p.VAL_CHART_FXDISP_AS = 0;
+    p.PEN_CHART_LAST_LINE = LOGPEN{PS_SOLID, {1, 0}, RGB(220, 20, 60)};
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    const CRect axis = chart->GetArea(11);
+    auto decimals = [](const std::string& text) { return text.size() - text.find('.') - 1; };
+    int gridLabels = 0, boxes = 0;
+    for (const DcRecord& r : surface.Dc().RecordsOf("DrawText")) {
+        if (r.text.rfind("$ ", 0) != 0)
+            continue;
+        if (r.rect.right == axis.right) {
+            ++boxes;
+            EXPECT_EQ(decimals(r.text), 5u) << r.text;
+        } else if (r.rect.left == axis.left + 5) {
+            ++gridLabels;
+            EXPECT_EQ(decimals(r.text), 4u) << r.text;
+        }
+    }
+    EXPECT_GT(gridLabels, 2);
+    EXPECT_EQ(boxes, 3) << "last, buy and sell";
+    // The last box reads the close to its fifth digit.
+    EXPECT_NE(surface.Dc().FindText(PriceAxis::PriceLabel(bars.back().GetCloseValue(), 5)), nullptr);
 }

@@ -2,9 +2,11 @@
 #include "painter/TimeAxis.h"
 #include "painter/TimeFrameTabs.h"
 #include "platform/framework/KeyboardState.h"
+#include "platform/gdi/LocaleTexts.h"
 #include "tests/painter/support/PaintFixture.h"
 
 #include <algorithm>
+#include <set>
 
 using namespace qrn::test;
 
@@ -59,6 +61,38 @@ TEST_F(TimeAxisTest, MonthlyModeOnADailyChart)
     EXPECT_EQ(march->rect.top, chart->GetArea(10).top);
     const CRect pane = chart->GetArea(5);
     EXPECT_EQ(surface.Pixel(march->rect.left - 2, pane.top + 5), kGrid);
+}
+
+// Monthly lines on a day of the month stand on the first bar on or after
+// that day; each is labelled with its month's name and that bar's day.
+TEST_F(TimeAxisTest, MonthlyLinesOnADayAreLabelledWithMonthAndDay)
+{
+    const auto bars = SyntheticDailyBars(260);
+    auto chart = AddDailyChart(bars, 3);
+    Configure(*chart, TimeAxis::kMonthly, 5);
+    PaintSurface surface(800, 600);
+    Paint(*chart, surface);
+    std::set<std::string> expected;
+    for (size_t i = 1; i < bars.size(); ++i) {
+        const COleDateTime day = bars[i].GetDate();
+        if (day.GetDay() >= 5 && bars[i - 1].GetDate().GetDay() < 5)
+            expected.insert(gdi::GetLocaleTexts()->AbbrevMonthName(day.GetMonth()) + " " + std::to_string(day.GetDay()));
+    }
+    const CRect lower = chart->GetArea(10);
+    const CRect pane = chart->GetArea(5);
+    int labels = 0;
+    for (const DcRecord& r : surface.Dc().RecordsOf("DrawText")) {
+        if (r.rect.top != lower.top || r.text == "Zoom out" || r.text == "Zoom in")
+            continue;
+        if (r.text.size() > 3 && r.text.substr(r.text.size() - 3) == "...")
+            continue;  // under the caption at the row's left end
+        ++labels;
+        EXPECT_EQ(expected.count(r.text), 1u) << r.text;
+        // The month's line stands at the mark, 2 px left of its label box.
+        const CRect column(r.rect.left - 2, pane.top, r.rect.left - 1, pane.bottom);
+        EXPECT_GT(surface.CountPixels(column, kGrid), pane.Height() / 2) << r.text;
+    }
+    EXPECT_GE(labels, 5);
 }
 
 TEST_F(TimeAxisTest, WeeklyChartsLabelQuarterMonthsOnly)
