@@ -259,6 +259,58 @@ TEST(HttpGetTextTest, ASlowAnswerEndsAtTheTotalTimeOut)
     EXPECT_FALSE(HttpGetText(web.BaseUrl() + "/slow", out, &http, limits));
 }
 
+// One deadline bounds the whole request, its tries included: an answer that
+// trickles in (faster than the stall limit, slower than the deadline) ends
+// with its first try, as one that never comes would.
+TEST(HttpGetTextTest, ATricklingAnswerEndsAtTheWholeRequestDeadline)
+{
+    auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    standin::WebStandin web({}, market);
+    ASSERT_TRUE(web.Start());
+    const std::string path = "/v8/finance/chart/GOOG";
+    web.Script(path, std::vector<standin::WebStep>(kMaxTries, standin::WebStep::Trickle(20)));
+    CurlHttpClient http;
+    std::stringstream out;
+    FetchLimits limits;
+    limits.stallTimeout = std::chrono::seconds(5);
+    limits.totalTimeout = std::chrono::milliseconds(700);
+    long status = -1;
+    EXPECT_FALSE(HttpGetText(web.BaseUrl() + path + "?period1=1092873600&period2=1095465600000", out, &http, limits,
+                             &status));
+    EXPECT_EQ(status, 0) << "no whole answer";
+    EXPECT_EQ(web.CountRequests(path), 1) << "no try after the deadline";
+}
+
+// A daily history's answer says a symbol has no bars only when it is the
+// service's own chart answer; anything else says nothing about the symbol.
+TEST(ChartAnswerTest, OnlyTheServicesOwnAnswerIsAChartAnswer)
+{
+    const struct {
+        const char* what;
+        std::string answer;
+        bool chart;
+    } cases[] = {
+        {"the service's not-found answer", standin::kChartNotFoundAnswer, true},
+        {"a chart answer with no days",
+         "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"IBM\"},\"indicators\":{\"quote\":[{}]}}],"
+         "\"error\":null}}\n",
+         true},
+        {"a chart answer with days", standin::WebStandin::SyntheticChartAnswer("IBM", 3), true},
+        {"blanks between the tokens", " { \"chart\" : { \"result\" : null , \"error\" : {} } } \r\n", true},
+        {"a log-in page", standin::WebStep::PortalPage().body, false},
+        {"an empty body", "", false},
+        {"blank lines", "\n\n", false},
+        {"JSON of another shape", standin::WebStep::ForeignJson().body, false},
+        {"a chart object without its result", "{\"chart\":{\"error\":null}}", false},
+        {"a result of another kind", "{\"chart\":{\"result\":\"none\"}}", false},
+        {"an answer cut off", "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}", false},
+        {"the chart key inside another object", "{\"data\":{\"chart\":{\"result\":null}}}", false},
+        {"a list", "[{\"chart\":{\"result\":null}}]", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsChartAnswer(c.answer), c.chart) << c.what;
+}
+
 TEST(WebStandinTest, AnswersTheThreeEndpointsInTheirShapes)
 {
     auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
