@@ -248,6 +248,82 @@ bool IsChartAnswer(const std::string& answer)
     return TakeKey(result, "result") && (result.starts_with('[') || result.starts_with("null"));
 }
 
+namespace {
+
+// The character of one entity's name ("amp", "#38", "#x26") as UTF-8; empty
+// when the name is no entity.
+std::string EntityText(std::string_view name)
+{
+    static const std::pair<std::string_view, std::string_view> kNamed[] = {
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
+    for (const auto& [entity, text] : kNamed)
+        if (name == entity)
+            return std::string(text);
+    if (name.size() < 2 || name.front() != '#')
+        return {};
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    unsigned long code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || code == 0 ||
+        code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {};
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// One pass over the text; true when an entity was decoded.
+bool DecodeEntitiesOnce(std::string& text)
+{
+    constexpr std::size_t kLongestName = 10;  // "#x10FFFF" and the named ones fit
+    std::string out;
+    bool decoded = false;
+    std::size_t from = 0;
+    for (std::size_t amp = text.find('&'); amp != std::string::npos; amp = text.find('&', amp + 1)) {
+        const std::size_t semicolon = text.find(';', amp + 1);
+        if (semicolon == std::string::npos || semicolon - amp - 1 > kLongestName)
+            continue;
+        const std::string character = EntityText(std::string_view(text).substr(amp + 1, semicolon - amp - 1));
+        if (character.empty())
+            continue;
+        out.append(text, from, amp - from);
+        out += character;
+        from = semicolon + 1;
+        amp = semicolon;
+        decoded = true;
+    }
+    if (!decoded)
+        return false;
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
+    return true;
+}
+
+} // namespace
+
+std::string DecodeEntities(std::string text)
+{
+    // Every pass that decodes shortens the text, so this ends.
+    while (DecodeEntitiesOnce(text)) {
+    }
+    return text;
+}
+
 bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDateTime& close)
 {
     if (t.GetStatus() != COleDateTime::valid || open.GetStatus() != COleDateTime::valid ||

@@ -72,6 +72,11 @@ bool ServiceAnswered(long status);
 // empty body or JSON of another shape says nothing about it.
 bool IsChartAnswer(const std::string& answer);
 
+// The text with its character entities decoded (&amp; &lt; &gt; &quot;
+// &apos; and numeric ones), again until none is left: a name escaped twice
+// comes out plain.
+std::string DecodeEntities(std::string text);
+
 // The session test of the quote poll: t's time of day (when t has a date)
 // against a session from open to close (a close before the open runs
 // across midnight).
