@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/ExchangeTable.h"
+#include "platform/core/Cp1252.h"
 #include "platform/framework/HttpClient.h"
 #include "platform/framework/Services.h"
 
@@ -269,21 +270,7 @@ std::string EntityText(std::string_view name)
         code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return {};
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    qrn::AppendUtf8(out, static_cast<char32_t>(code));
     return out;
 }
 
