@@ -81,6 +81,9 @@ struct Client::Job {
             return specs->symbol;
         return {};
     }
+    // The requests that run one at a time, in the order asked: those of one
+    // symbol, and the look-ups (a later keyword's hits come last).
+    std::string Lane() const { return std::holds_alternative<LookupJob>(what) ? std::string("\n") : Symbol(); }
     bool SameAs(const Job& other) const { return what.index() == other.what.index() && Symbol() == other.Symbol(); }
 };
 
@@ -171,10 +174,11 @@ COleDateTime Client::NowUtc() const
 
 void Client::Start()
 {
-    if (m_requestThread.joinable())
+    if (!m_requestThreads.empty())
         return;
     m_stop = false;
-    m_requestThread = std::thread([this] { RequestLoop(); });
+    for (int i = 0; i < kRequestWorkers; ++i)
+        m_requestThreads.emplace_back([this] { RequestLoop(); });
     m_quoteThread = std::thread([this] { QuoteLoop(); });
 }
 
@@ -187,13 +191,15 @@ void Client::Stop()
     }
     m_requestWake.notify_all();
     m_quoteWake.notify_all();
-    if (m_requestThread.joinable())
-        m_requestThread.join();
+    for (std::thread& thread : m_requestThreads)
+        thread.join();
+    m_requestThreads.clear();
     if (m_quoteThread.joinable())
         m_quoteThread.join();
     std::lock_guard lock(m_requestLock);
     m_requests.clear();
     m_retries.clear();
+    m_busyLanes.clear();
 }
 
 void Client::InstallHandlers()
@@ -235,7 +241,7 @@ bool Client::Fetch(const std::string& url, std::string& answer, long* status)
 
 bool Client::RequestHistory(YQHistoryRequest& request)
 {
-    if (!m_requestThread.joinable() || m_stop)
+    if (m_requestThreads.empty() || m_stop)
         return false;
     if (request.symbol.empty()) {
         QRN_LOG_ERROR("History symbol is empty\n");
@@ -285,7 +291,7 @@ bool Client::SubscribeSymbol(const std::string& symbol, bool add)
 
 bool Client::RequestSymbolSpecs(const std::string& symbol)
 {
-    if (symbol.empty() || !m_requestThread.joinable() || m_stop)
+    if (symbol.empty() || m_requestThreads.empty() || m_stop)
         return false;
     {
         std::lock_guard lock(m_requestLock);
@@ -297,7 +303,7 @@ bool Client::RequestSymbolSpecs(const std::string& symbol)
 
 bool Client::LookupSymbol(const std::string& keyword)
 {
-    if (keyword.empty() || !m_requestThread.joinable() || m_stop)
+    if (keyword.empty() || m_requestThreads.empty() || m_stop)
         return false;
     {
         std::lock_guard lock(m_requestLock);
@@ -323,39 +329,60 @@ void Client::RequestLoop()
                 if (m_stop)
                     return;
                 const auto nextRetry = QueueDueRetries();
-                if (!m_requests.empty())
+                job = TakeNextJob();
+                if (job)
                     break;
                 if (nextRetry == std::chrono::steady_clock::time_point::max())
                     m_requestWake.wait(lock);
                 else
                     m_requestWake.wait_until(lock, nextRetry);
             }
-            job = std::move(m_requests.front());
-            m_requests.pop_front();
         }
-        if (job->retry && !StillWanted(*job))
-            continue;
-        try {
-            if (auto* history = std::get_if<YQHistoryRequest>(&job->what)) {
-                DownloadHistory(*history);
-            } else if (auto* specs = std::get_if<SpecsJob>(&job->what)) {
-                FetchSymbolSpecs(specs->symbol);
-            } else if (auto* lookup = std::get_if<LookupJob>(&job->what)) {
-                QRN_LOG_DEBUG("Symbol lookup request for \"%s\"\n", lookup->keyword.c_str());
-                std::string answer;
-                std::vector<SymbolLookupResult> hits;
-                if (Fetch(BuildAutocompleteUrl(m_config.host, lookup->keyword), answer)) {
-                    hits = ParseLookup(answer);
-                    QRN_LOG_DEBUG("Symbol lookup request received %zu results\n", hits.size());
-                } else {
-                    QRN_LOG_ERROR("Symbol lookup request failed for %s\n", lookup->keyword.c_str());
-                }
-                RemoveFutures(hits);
-                Post(UWM_YAHOO_SYMBOL_LOOKUP_MSG, MessagePayload::Make<std::vector<SymbolLookupResult>>(std::move(hits)));
+        if (!job->retry || StillWanted(*job))
+            RunJob(*job);
+        {
+            std::lock_guard lock(m_requestLock);
+            m_busyLanes.erase(job->Lane());
+        }
+        // A request of the same lane may wait for this one.
+        m_requestWake.notify_all();
+    }
+}
+
+std::unique_ptr<Client::Job> Client::TakeNextJob()
+{
+    const auto free = std::find_if(m_requests.begin(), m_requests.end(),
+                                   [this](const std::unique_ptr<Job>& job) { return !m_busyLanes.contains(job->Lane()); });
+    if (free == m_requests.end())
+        return nullptr;
+    std::unique_ptr<Job> job = std::move(*free);
+    m_requests.erase(free);
+    m_busyLanes.insert(job->Lane());
+    return job;
+}
+
+void Client::RunJob(const Job& job)
+{
+    try {
+        if (const auto* history = std::get_if<YQHistoryRequest>(&job.what)) {
+            DownloadHistory(*history);
+        } else if (const auto* specs = std::get_if<SpecsJob>(&job.what)) {
+            FetchSymbolSpecs(specs->symbol);
+        } else if (const auto* lookup = std::get_if<LookupJob>(&job.what)) {
+            QRN_LOG_DEBUG("Symbol lookup request for \"%s\"\n", lookup->keyword.c_str());
+            std::string answer;
+            std::vector<SymbolLookupResult> hits;
+            if (Fetch(BuildAutocompleteUrl(m_config.host, lookup->keyword), answer)) {
+                hits = ParseLookup(answer);
+                QRN_LOG_DEBUG("Symbol lookup request received %zu results\n", hits.size());
+            } else {
+                QRN_LOG_ERROR("Symbol lookup request failed for %s\n", lookup->keyword.c_str());
             }
-        } catch (const std::exception& e) {
-            QRN_LOG_ERROR("Web request failed: %s\n", e.what());
+            RemoveFutures(hits);
+            Post(UWM_YAHOO_SYMBOL_LOOKUP_MSG, MessagePayload::Make<std::vector<SymbolLookupResult>>(std::move(hits)));
         }
+    } catch (const std::exception& e) {
+        QRN_LOG_ERROR("Web request failed: %s\n", e.what());
     }
 }
 
@@ -426,6 +453,7 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     int zeroCloseCount = 1;
     HistoryParse parsed;
     long status = 0;
+    std::string answer;
     for (;;) {
         const long long period1 = LocalSeconds(start);
         const long long period2 = static_cast<long long>(std::time(nullptr)) * 1000LL;
@@ -433,7 +461,6 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
                                 "?formatted=true&crumb=" + kCrumb + "&lang=en-IN&region=IN&period1=" +
                                 std::to_string(period1) + "&period2=" + std::to_string(period2) +
                                 "&interval=1d&events=div|split&corsDomain=" + m_config.host;
-        std::string answer;
         Fetch(url, answer, &status);
         parsed = ParseHistoryAnswer(answer);
         zeroCloseCount += parsed.zeroCloseDays;
@@ -443,7 +470,11 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     }
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
     const bool filled = !parsed.bars.empty();
-    const bool unanswered = !filled && !ServiceAnswered(status);
+    // Only the service's own answer says the symbol has no bars.
+    const bool unanswered = !filled && !(ServiceAnswered(status) && IsChartAnswer(answer));
+    if (unanswered && ServiceAnswered(status))
+        QRN_LOG_ERROR("Daily history of %s: the web service's answer cannot be read (status %ld)\n",
+                      request.symbol.c_str(), status);
     if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(YQHistoryResult{
                                             request.symbol, std::move(parsed.bars), unanswered})))
         return;

@@ -1,7 +1,9 @@
-// The web quote client: a request thread (daily history, symbol details,
-// look-ups, one at a time) and a quote thread (the two-minute poll of the
-// subscribed symbols). Results go to the main window as registered messages
-// whose payload the receiver owns:
+// The web quote client: request threads (daily history, symbol details,
+// look-ups; up to kRequestWorkers at once, those of one symbol and the
+// look-ups one at a time in the order asked, so a slow symbol holds up no
+// other) and a quote thread (the two-minute poll of the subscribed symbols).
+// Results go to the main window as registered messages whose payload the
+// receiver owns:
 //   UWM_YAHOO_DAILY_HIST_MSG     YQHistoryResult (symbol and bars; no bars when none came;
 //                                unanswered when no server answered: the history
 //                                is asked again after the retry period)
@@ -32,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,8 +59,9 @@ struct YQHistoryRequest {
 struct YQHistoryResult {
     std::string symbol;
     std::vector<PriceBar> bars;
-    // No server answered the request (refused, unreachable, timed out): an
-    // empty list then says nothing about the symbol.
+    // No server answered the request (refused, unreachable, timed out, a
+    // server error, or an answer that is not the service's own chart answer):
+    // an empty list then says nothing about the symbol.
     bool unanswered = false;
 };
 
@@ -75,7 +79,7 @@ struct ClientConfig {
     // asked again.
     std::chrono::milliseconds retryPeriod{60000};
     // Whether a symbol is still wanted (on the user-interface thread's
-    // charts; called on the request thread, with no lock of the client
+    // charts; called on a request thread, with no lock of the client
     // held): a retry of one no longer wanted is dropped. Empty: every symbol.
     std::function<bool(const std::string& symbol)> wanted;
     std::function<COleDateTime()> nowUtc;  // empty: the system clock
@@ -85,8 +89,9 @@ struct ClientConfig {
     // (QRN_YQ_HOST), else the local stand-in; the quote poll's period from
     // the setting "YQ_QUOTE_POLL_MS", else the environment
     // (QRN_YQ_QUOTE_POLL_MS), else two minutes; the time one fetch may take
-    // (to connect, between two bytes, in all) from "YQ_TIMEOUT_MS", else
-    // QRN_YQ_TIMEOUT_MS; the retry period from "YQ_RETRY_MS", else
+    // (to connect, between two bytes, and in all, its tries included) from
+    // "YQ_TIMEOUT_MS", else QRN_YQ_TIMEOUT_MS, else a minute; the retry
+    // period from "YQ_RETRY_MS", else
     // QRN_YQ_RETRY_MS, else a minute.
     static ClientConfig FromSettings();
 };
@@ -103,6 +108,9 @@ inline constexpr char kRetryPeriodVariable[] = "QRN_YQ_RETRY_MS";
 // A period a setting's text names, in milliseconds, kept between 100 ms and
 // one hour; `fallback` for a text that is no whole number.
 std::chrono::milliseconds PeriodFromText(const std::string& text, std::chrono::milliseconds fallback);
+
+// The requests that may run at once.
+inline constexpr int kRequestWorkers = 4;
 
 class Client {
 public:
@@ -135,6 +143,10 @@ public:
 private:
     struct Job;
     void RequestLoop();
+    // The first queued request whose lane no other thread runs (under
+    // m_requestLock); its lane is then busy. Empty when there is none.
+    std::unique_ptr<Job> TakeNextJob();
+    void RunJob(const Job& job);
     void QuoteLoop();
     bool Fetch(const std::string& url, std::string& answer, long* status = nullptr);
     COleDateTime NowUtc() const;
@@ -160,7 +172,8 @@ private:
     std::condition_variable m_requestWake;
     std::deque<std::unique_ptr<Job>> m_requests;
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<Job>>> m_retries;
-    std::thread m_requestThread;
+    std::set<std::string> m_busyLanes;  // the lanes a request thread runs now
+    std::vector<std::thread> m_requestThreads;
 
     mutable std::mutex m_quoteLock;
     std::condition_variable m_quoteWake;

@@ -32,14 +32,9 @@ void EraseByte(std::string& s, char byte)
     s.erase(std::remove(s.begin(), s.end(), byte), s.end());
 }
 
+// The name of a hit as the chart shows it (its entities are decoded already).
 std::string CleanName(std::string name, const std::string& symbol)
 {
-    const std::size_t amp = name.find("amp;");
-    if (amp != std::string::npos) {
-        name.erase(amp, 4);
-        if (name.find("&amp;") == std::string::npos)
-            name.insert(amp, 1, '&');
-    }
     for (char byte : {'\xC3', '\xC2', '\xAE', '\xA9'})
         EraseByte(name, byte);
     if (symbol == "NSRGY")
@@ -79,7 +74,8 @@ std::vector<SymbolLookupResult> ParseLookup(const std::string& answer)
             continue;
         SymbolLookupResult r;
         ValueOf(piece, "symbol", r.symbol);
-        ValueOf(piece, "name", r.name);
+        if (ValueOf(piece, "name", r.name))
+            r.name = DecodeEntities(std::move(r.name));
         if (auto fixed = TsxNameTable::Instance().Find(r.symbol))
             r.name = *fixed;
         if (ValueOf(piece, "exch", r.exch)) {

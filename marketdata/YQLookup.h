@@ -25,8 +25,9 @@ constexpr std::size_t kMaxLookupHits = 1000;
 
 // The autocomplete address: the text upper-cased and percent-encoded.
 std::string BuildAutocompleteUrl(const std::string& host, const std::string& text);
-// The hits of an autocomplete answer, in order (names of the fixed Canadian
-// table replace the answer's; exchange names from the exchange table).
+// The hits of an autocomplete answer, in order: names with their entities
+// decoded (however often the service escaped them), or the fixed Canadian
+// table's where it has one; exchange names from the exchange table.
 std::vector<SymbolLookupResult> ParseLookup(const std::string& answer);
 // The security record of `symbol` from an autocomplete answer; the validity
 // flag is set when a matching hit names an exchange or a type and is no future.

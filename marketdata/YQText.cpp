@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/ExchangeTable.h"
+#include "platform/core/Cp1252.h"
 #include "platform/framework/HttpClient.h"
 #include "platform/framework/Services.h"
 
@@ -141,15 +142,26 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
         HttpRequest request;
         request.url = url;
         request.headers = {{"Accept", "text/plain"}};
-        request.connectTimeout = limits.connectTimeout;
-        request.totalTimeout = limits.totalTimeout;
-        request.stallTimeout = limits.stallTimeout;
         request.retries = 0;
         request.cancel = limits.cancel;
+        // One deadline for the whole request, its tries included: an answer
+        // that trickles in ends there like one that never comes.
+        const auto deadline = std::chrono::steady_clock::now() + limits.totalTimeout;
         HttpResponse response;
         for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
             if (limits.cancel && limits.cancel->load())
                 return false;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            // A try with less than a tenth of a second left could not end in an answer.
+            if (attempt > 1 && left < kShortestTry) {
+                QRN_LOG_ERROR("Request ended: no answer within %lld ms\n",
+                              static_cast<long long>(limits.totalTimeout.count()));
+                break;
+            }
+            request.connectTimeout = std::min(limits.connectTimeout, left);
+            request.totalTimeout = left;
+            request.stallTimeout = std::min(limits.stallTimeout, left);
             response = http.Get(request);
             // Only an answer that came whole counts: headers followed by a
             // stall or a cut say nothing more than no answer at all.
@@ -163,21 +175,25 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
             }
             if (status == 502) {
                 QRN_LOG_ERROR("Request response with status code %ld. Re-requesting!\n", status);
-                std::this_thread::sleep_for(kRetryPause);
+                std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(kRetryPause, left));
                 continue;
             }
             break;
         }
-        if (status != 200 || !response.Ok()) {
+        const bool ok = status == 200 && response.Ok();
+        if (!ok)
             QRN_LOG_ERROR("Request response with status code %ld\n", status);
-            return false;
+        else
+            QRN_LOG_DEBUG("Request response with status code %ld = OK\n", status);
+        // The body of a whole answer of another status goes out too, so that
+        // the caller can read what the service said about it.
+        if (status != 0) {
+            std::istringstream in(response.body);
+            std::string line;
+            while (std::getline(in, line))
+                out << CleanAnswerLine(line) << '\n';
         }
-        QRN_LOG_DEBUG("Request response with status code %ld = OK\n", status);
-        std::istringstream in(response.body);
-        std::string line;
-        while (std::getline(in, line))
-            out << CleanAnswerLine(line) << '\n';
-        return true;
+        return ok;
     } catch (const std::exception& e) {
         QRN_LOG_ERROR("Request failed: %s\n", e.what());
     } catch (...) {
@@ -189,6 +205,110 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
 bool ServiceAnswered(long status)
 {
     return status >= 200 && status < 500;
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Whether `text` begins with the JSON key `key` and its colon; the rest after them.
+bool TakeKey(std::string_view& text, std::string_view key)
+{
+    text = TrimBlanks(text);
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    if (text.substr(0, quoted.size()) != quoted)
+        return false;
+    text = TrimBlanks(text.substr(quoted.size()));
+    if (text.empty() || text.front() != ':')
+        return false;
+    text = TrimBlanks(text.substr(1));
+    return true;
+}
+
+} // namespace
+
+bool IsChartAnswer(const std::string& answer)
+{
+    std::string_view text = TrimBlanks(answer);
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
+        return false;
+    text.remove_prefix(1);
+    if (!TakeKey(text, "chart") || text.empty() || text.front() != '{')
+        return false;
+    // The chart object ends just before the answer's own closing brace.
+    const std::string_view ending = TrimBlanks(text.substr(0, text.size() - 1));
+    if (ending.empty() || ending.back() != '}')
+        return false;
+    std::string_view result = text.substr(std::min(text.find("\"result\""), text.size()));
+    return TakeKey(result, "result") && (result.starts_with('[') || result.starts_with("null"));
+}
+
+namespace {
+
+// The character of one entity's name ("amp", "#38", "#x26") as UTF-8; empty
+// when the name is no entity.
+std::string EntityText(std::string_view name)
+{
+    static const std::pair<std::string_view, std::string_view> kNamed[] = {
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
+    for (const auto& [entity, text] : kNamed)
+        if (name == entity)
+            return std::string(text);
+    if (name.size() < 2 || name.front() != '#')
+        return {};
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    unsigned long code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || code == 0 ||
+        code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {};
+    std::string out;
+    qrn::AppendUtf8(out, static_cast<char32_t>(code));
+    return out;
+}
+
+// One pass over the text; true when an entity was decoded.
+bool DecodeEntitiesOnce(std::string& text)
+{
+    constexpr std::size_t kLongestName = 10;  // "#x10FFFF" and the named ones fit
+    std::string out;
+    bool decoded = false;
+    std::size_t from = 0;
+    for (std::size_t amp = text.find('&'); amp != std::string::npos; amp = text.find('&', amp + 1)) {
+        const std::size_t semicolon = text.find(';', amp + 1);
+        if (semicolon == std::string::npos || semicolon - amp - 1 > kLongestName)
+            continue;
+        const std::string character = EntityText(std::string_view(text).substr(amp + 1, semicolon - amp - 1));
+        if (character.empty())
+            continue;
+        out.append(text, from, amp - from);
+        out += character;
+        from = semicolon + 1;
+        amp = semicolon;
+        decoded = true;
+    }
+    if (!decoded)
+        return false;
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
+    return true;
+}
+
+} // namespace
+
+std::string DecodeEntities(std::string text)
+{
+    // Every pass that decodes shortens the text, so this ends.
+    while (DecodeEntitiesOnce(text)) {
+    }
+    return text;
 }
 
 bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDateTime& close)

@@ -25,6 +25,8 @@ namespace api::YQ {
 
 constexpr int kMaxTries = 5;
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
+// No further try begins with less of the request's deadline left.
+constexpr auto kShortestTry = std::chrono::milliseconds(100);
 constexpr const char* kCrumb = "3kQzvbTX.7e";
 
 // Repairs one bar in place (a price of 0 is absent); false, and nothing
@@ -40,6 +42,7 @@ std::string PercentEncode(const std::string& text);
 
 struct FetchLimits {
     std::chrono::milliseconds connectTimeout{10'000};
+    // The deadline of one whole request, every try included.
     std::chrono::milliseconds totalTimeout{60'000};
     std::chrono::milliseconds stallTimeout{20'000};  // no byte for this long ends the try
     const std::atomic<bool>* cancel = nullptr;  // set: the fetch ends at once
@@ -47,22 +50,36 @@ struct FetchLimits {
 
 // GETs a plain-HTTP address with "Accept: text/plain": at most five tries,
 // a 502 answer waits 100 ms before the next, a failed transfer tries again at
-// once; a 200 answer is written to `out` line by line, cleaned. False, and
-// nothing requested, for an address that is not "http://host/object".
+// once, and no try begins or runs past the limits' whole-request deadline; a
+// 200 answer is written to `out` line by line, cleaned. The body of a whole
+// answer of another status is written too (the result is then false). False,
+// and nothing requested, for an address that is not "http://host/object".
 // `status`, when given, gets the HTTP status of the last answer that came
 // whole (0: none did: refused, unreachable, timed out, or cut off or stalled
 // after its headers). Never throws.
 bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client = nullptr,
                  const FetchLimits& limits = {}, long* status = nullptr);
 
-// The session test of the quote poll: t's time of day (when t has a date)
-// against a session from open to close (a close before the open runs
-// across midnight).
 // Whether a fetch's status is the service's own word: an answer that came
 // whole and is no server error (5xx). Anything else says nothing about what
 // was asked.
 bool ServiceAnswered(long status);
 
+// Whether a daily history's answer is the service's own: one JSON object
+// {"chart":{...}} that holds its "result" (the days, or null beside the error
+// of the service's not-found answer). Only such an answer without bars says
+// a symbol has no data; a page of another kind (a network's log-in page), an
+// empty body or JSON of another shape says nothing about it.
+bool IsChartAnswer(const std::string& answer);
+
+// The text with its character entities decoded (&amp; &lt; &gt; &quot;
+// &apos; and numeric ones), again until none is left: a name escaped twice
+// comes out plain.
+std::string DecodeEntities(std::string text);
+
+// The session test of the quote poll: t's time of day (when t has a date)
+// against a session from open to close (a close before the open runs
+// across midnight).
 bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDateTime& close);
 
 // Copies the exchange's session and time-zone text ("America/New_York (UTC - 5)",

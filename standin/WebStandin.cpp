@@ -94,6 +94,21 @@ std::string ChartJson(const std::string& symbol, const std::string& exchange, co
 
 } // namespace
 
+WebStep WebStep::PortalPage()
+{
+    return WebStep(200, 0, false,
+                   "<!DOCTYPE html>\n<html><head><title>Welcome</title></head>\n"
+                   "<body><form action=\"/login\" method=\"post\"><p>Please sign in to use the Internet.</p>"
+                   "<input name=\"room\"><button>Connect</button></form></body></html>\n");
+}
+
+WebStep WebStep::ForeignJson()
+{
+    return WebStep(200, 0, false,
+                   "{\"finance\":{\"result\":null,\"error\":{\"code\":\"Unauthorized\","
+                   "\"description\":\"Invalid Crumb\"}}}\n");
+}
+
 WebStandin::WebStandin(Config config, std::shared_ptr<SampleMarket> market)
     : m_config(std::move(config)), m_market(market ? std::move(market) : std::make_shared<SampleMarket>())
 {
@@ -253,7 +268,7 @@ void WebStandin::Serve(int fd)
     std::string body = step.body;
     int status = step.status;
     const std::string chart = "/v8/finance/chart/";
-    if (body.empty() && status == 200) {
+    if (body.empty() && status == 200 && !step.emptyBody) {
         if (record.path.rfind(chart, 0) == 0) {
             const std::string symbol = record.path.substr(chart.size());
             const std::int64_t p1 = std::atoll(record.query["period1"].c_str());
@@ -262,7 +277,7 @@ void WebStandin::Serve(int fd)
                 body = ChartAnswer(symbol, p1, p2);
             else {
                 status = 404;
-                body = "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}}}\n";
+                body = kChartNotFoundAnswer;
             }
         } else if (record.path == "/aq/autoc") {
             body = AutocompleteAnswer(record.query["query"]);
@@ -322,15 +337,16 @@ bool WebStandin::SendAnswer(int fd, const std::string& head, const std::string& 
     Pause(step.stallAfterHeadersMs);
     if (bytesPerSecond <= 0)
         return !m_stop && SendAll(fd, body);
-    // A tenth of a second's bytes ten times a second, on the clock, so the
-    // pace holds however long each send takes.
-    constexpr auto kTick = std::chrono::milliseconds(100);
+    // A tenth of a second's bytes ten times a second (below ten bytes a
+    // second, one byte at a time), on the clock, so the pace holds however
+    // long each send takes.
+    const auto tick = std::chrono::milliseconds(bytesPerSecond >= 10 ? 100 : 1000 / bytesPerSecond);
     const std::size_t piece = std::max<std::size_t>(1, static_cast<std::size_t>(bytesPerSecond) / 10);
     auto next = std::chrono::steady_clock::now();
     for (std::size_t at = 0; at < body.size(); at += piece) {
         if (m_stop || !SendAll(fd, std::string_view(body).substr(at, piece)))
             return false;
-        next += kTick;
+        next += tick;
         while (!m_stop && std::chrono::steady_clock::now() < next)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -39,6 +39,21 @@ struct WebStep {
         step.cutHalfWay = true;
         return step;
     }
+    // A step whose answer is the endpoint's own, its body sent at this pace
+    // (below ten bytes a second, one byte at a time).
+    static WebStep Trickle(int bytesPerSecond) { return WebStep(200, 0, false, {}, bytesPerSecond); }
+    // Answers 200 that are not the service's: a network's log-in page (what
+    // a hotel's or a train's network gives before its user has signed in),
+    // an empty body, and JSON of another shape (the service's answer to a
+    // request it refuses).
+    static WebStep PortalPage();
+    static WebStep EmptyAnswer()
+    {
+        WebStep step;
+        step.emptyBody = true;
+        return step;
+    }
+    static WebStep ForeignJson();
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
@@ -46,7 +61,13 @@ struct WebStep {
     int bytesPerSecond = 0; // > 0: the body trickles out at this pace (a slow line)
     int stallAfterHeadersMs = 0; // > 0: the headers go out, then a pause this long before the body
     bool cutHalfWay = false;     // the connection closes half-way through the body
+    bool emptyBody = false;      // a 200 answer with no body at all
 };
+
+// The service's answer (status 404) for a symbol it does not know.
+inline constexpr const char* kChartNotFoundAnswer =
+    "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\","
+    "\"description\":\"No data found, symbol may be delisted\"}}}\n";
 
 // A service in trouble: the requests it reaches are answered by `step`.
 struct WebOutage {

@@ -32,5 +32,7 @@ std::size_t CharacterCount(std::string_view text, std::size_t bytes);
 // and where byte `at` of the text lies in it.
 std::string ToUtf8Text(std::string_view text);
 std::size_t Utf8Offset(std::string_view text, std::size_t at);
+// Appends one character (a Unicode scalar value) in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 } // namespace qrn

@@ -23,8 +23,11 @@
 // are refused), "stall" (headers, then nothing), "502" (every request
 // answered Bad Gateway), "500" (every request answered Internal Server
 // Error), "history-500" (the daily history answered 500, all
-// else as ever), "history-cut" (the daily history's answer cut half-way) or
-// "flap" (every other request answered 500). Once the file is gone the
+// else as ever), "history-cut" (the daily history's answer cut half-way),
+// "history-portal", "history-empty" or "history-json" (the daily history
+// answered 200 with a network's log-in page, an empty body, or JSON of
+// another shape), "trickle" (every answer's body sent at one byte a second)
+// or "flap" (every other request answered 500). Once the file is gone the
 // service answers again on the same port.
 //
 // --history-hold-file names a file that, while it exists, makes the data
@@ -151,6 +154,14 @@ public:
                 m_web->SetPartialOutage({standin::WebStep(500), kHistoryPath});
             else if (outage == "history-cut")
                 m_web->SetPartialOutage({standin::WebStep::CutHalfWay(), kHistoryPath});
+            else if (outage == "history-portal")
+                m_web->SetPartialOutage({standin::WebStep::PortalPage(), kHistoryPath});
+            else if (outage == "history-empty")
+                m_web->SetPartialOutage({standin::WebStep::EmptyAnswer(), kHistoryPath});
+            else if (outage == "history-json")
+                m_web->SetPartialOutage({standin::WebStep::ForeignJson(), kHistoryPath});
+            else if (outage == "trickle")
+                m_web->SetOutage(standin::WebStep::Trickle(1));
             else if (outage == "flap")
                 m_web->SetPartialOutage({standin::WebStep(500), {}, 2});
             else

@@ -108,8 +108,10 @@ TEST_F(WebClientTest, HistoryRequestsAreCheckedAndCorrected)
     EXPECT_EQ(split.start.GetYear(), 1970);
 }
 
-// Only an answer the service gave whole, and no server error, says the
-// symbol has no data; a server error or an answer stalled after its headers
+// Only the service's own chart answer, given whole and no server error, says
+// the symbol has no data; a server error, an answer stalled after its
+// headers, or a page that is not the service's answer (a network's log-in
+// page, an empty body, JSON of another shape, another server's 404 page)
 // says nothing. Neither subscribes the symbol.
 TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
 {
@@ -121,8 +123,15 @@ TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
         std::vector<standin::WebStep> steps;
         bool unanswered;
     } cases[] = {
-        {"404", {{404}}, false},
+        {"the service's not-found answer", {{404, 0, false, standin::kChartNotFoundAnswer}}, false},
+        {"a chart answer with no days",
+         {{200, 0, false, "{\"chart\":{\"result\":[{\"meta\":{},\"indicators\":{\"quote\":[{}]}}],\"error\":null}}"}},
+         false},
         {"500", {{500}}, true},
+        {"a log-in page", {standin::WebStep::PortalPage()}, true},
+        {"an empty body", {standin::WebStep::EmptyAnswer()}, true},
+        {"JSON of another shape", {standin::WebStep::ForeignJson()}, true},
+        {"another server's 404 page", {{404, 0, false, "<html><body>Not Found</body></html>\n"}}, true},
         {"502", EveryTry({502}), true},
         {"stalled after its headers", EveryTry(standin::WebStep::StallAfterHeaders(5000)), true},
     };
@@ -147,7 +156,9 @@ TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
 // for is unknown.
 TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
 {
-    Restart(ImpatientConfig());
+    api::YQ::ClientConfig config = ImpatientConfig();
+    config.retryPeriod = 1s;  // time to see the first answer before the retry
+    Restart(config);
     const struct {
         const char* what;
         std::string symbol;
@@ -172,8 +183,10 @@ TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
         EXPECT_EQ(unansweredDetails[0], c.unanswered) << c.what;
         EXPECT_EQ(details[0].m_specValid, c.valid) << c.what;
         // An unanswered request is asked again after the retry period, and
-        // the service, answering again, now names the symbol.
+        // the service, answering again (the tries the deadline left over
+        // are not made), now names the symbol.
         if (c.unanswered) {
+            web.Script("/aq/autoc", {});
             ASSERT_TRUE(PumpUntil([&] { return details.size() >= 2; }, 10s)) << c.what;
             EXPECT_FALSE(unansweredDetails[1]) << c.what;
             EXPECT_TRUE(details[1].m_specValid) << c.what;
@@ -192,7 +205,6 @@ TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
 // said the symbol is unknown.
 TEST_F(WebClientTest, AHistoryNoServerAnsweredIsToldApartFromAnEmptyAnswer)
 {
-    web.Script("/v8/finance/chart/ZZQQX", {{404}});
     YQHistoryRequest unknown{"ZZQQX", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000,
                              "NYQ"};
     ASSERT_TRUE(client->RequestHistory(unknown));
@@ -254,6 +266,49 @@ TEST_F(WebClientTest, OneZeroCloseDayRepeatsTheDownloadOnceADayLater)
     EXPECT_GT(std::atoll(requests[0].query.at("period2").c_str()), 1000LL * 1700000000LL) << "milliseconds";
 }
 
+// One deadline bounds a whole request: a history whose answer trickles in
+// ends at it, tried once, while another symbol's history is answered
+// meanwhile.
+TEST_F(WebClientTest, ATricklingAnswerEndsAtTheDeadlineAndHoldsUpNoOtherSymbol)
+{
+    api::YQ::ClientConfig config = ImpatientConfig();
+    config.limits.stallTimeout = 5s;  // the trickle is never slow enough to count as a stall
+    config.limits.totalTimeout = 1500ms;
+    config.retryPeriod = 1h;
+    Restart(config);
+    const std::string slow = "/v8/finance/chart/IBM";
+    web.Script(slow, EveryTry(standin::WebStep::Trickle(20)));
+    for (const char* symbol : {"IBM", "MSFT"}) {
+        YQHistoryRequest request{symbol, COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000,
+                                 "NYQ"};
+        ASSERT_TRUE(client->RequestHistory(request));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return histories.size() >= 2; }, 30s));
+    EXPECT_EQ(histories[0].symbol, "MSFT") << "answered while the slow one trickled";
+    EXPECT_FALSE(histories[0].bars.empty());
+    EXPECT_EQ(histories[1].symbol, "IBM");
+    EXPECT_TRUE(histories[1].bars.empty());
+    EXPECT_TRUE(histories[1].unanswered);
+    EXPECT_EQ(web.CountRequests(slow), 1) << "no try after the deadline";
+}
+
+// Look-ups run one at a time in the order asked: a later keyword's hits
+// never come before an earlier one's, however slow that one is.
+TEST_F(WebClientTest, LookUpsAreAnsweredInTheOrderAsked)
+{
+    web.Script("/aq/autoc", {{200, 2000}});
+    ASSERT_TRUE(client->LookupSymbol("bmo"));
+    ASSERT_TRUE(client->LookupSymbol("ibm"));
+    ASSERT_TRUE(PumpUntil([&] { return web.CountRequests("/aq/autoc") >= 1; }, 20s));
+    PumpFor(300ms);
+    EXPECT_EQ(web.CountRequests("/aq/autoc"), 1) << "the second look-up waits for the first";
+    ASSERT_TRUE(PumpUntil([&] { return lookups.size() >= 2; }, 20s));
+    ASSERT_FALSE(lookups[0].empty());
+    EXPECT_EQ(lookups[0][0].symbol, "BMO.TO");
+    ASSERT_FALSE(lookups[1].empty());
+    EXPECT_EQ(lookups[1][0].symbol, "IBM");
+}
+
 TEST_F(WebClientTest, StopReturnsAtOnceDuringASlowPoll)
 {
     web.Script("/v8/finance/chart/IBM", {{200, 20000}});
@@ -272,7 +327,10 @@ TEST_F(WebClientTest, LookupAndDetailsTravelToTheMainWindow)
     ASSERT_TRUE(PumpUntil([&] { return !lookups.empty() && !details.empty(); }));
     ASSERT_EQ(lookups[0].size(), 1u);
     EXPECT_EQ(lookups[0][0].name, "Bank Of Montreal");
-    EXPECT_EQ(web.Requests()[0].query.at("query"), "BMO");
+    const auto requests = web.Requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const standin::WebRequestRecord& r) {
+        return r.path == "/aq/autoc" && r.query.at("query") == "BMO";
+    })) << "the keyword is asked upper-cased";
     EXPECT_TRUE(details[0].m_specValid);
     EXPECT_EQ(details[0].m_exchangeName, "New York Stock Exchange");
 }

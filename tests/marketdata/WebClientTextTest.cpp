@@ -259,6 +259,84 @@ TEST(HttpGetTextTest, ASlowAnswerEndsAtTheTotalTimeOut)
     EXPECT_FALSE(HttpGetText(web.BaseUrl() + "/slow", out, &http, limits));
 }
 
+// One deadline bounds the whole request, its tries included: an answer that
+// trickles in (faster than the stall limit, slower than the deadline) ends
+// with its first try, as one that never comes would.
+TEST(HttpGetTextTest, ATricklingAnswerEndsAtTheWholeRequestDeadline)
+{
+    auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    standin::WebStandin web({}, market);
+    ASSERT_TRUE(web.Start());
+    const std::string path = "/v8/finance/chart/GOOG";
+    web.Script(path, std::vector<standin::WebStep>(kMaxTries, standin::WebStep::Trickle(20)));
+    CurlHttpClient http;
+    std::stringstream out;
+    FetchLimits limits;
+    limits.stallTimeout = std::chrono::seconds(5);
+    limits.totalTimeout = std::chrono::milliseconds(700);
+    long status = -1;
+    EXPECT_FALSE(HttpGetText(web.BaseUrl() + path + "?period1=1092873600&period2=1095465600000", out, &http, limits,
+                             &status));
+    EXPECT_EQ(status, 0) << "no whole answer";
+    EXPECT_EQ(web.CountRequests(path), 1) << "no try after the deadline";
+}
+
+// A daily history's answer says a symbol has no bars only when it is the
+// service's own chart answer; anything else says nothing about the symbol.
+TEST(ChartAnswerTest, OnlyTheServicesOwnAnswerIsAChartAnswer)
+{
+    const struct {
+        const char* what;
+        std::string answer;
+        bool chart;
+    } cases[] = {
+        {"the service's not-found answer", standin::kChartNotFoundAnswer, true},
+        {"a chart answer with no days",
+         "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"IBM\"},\"indicators\":{\"quote\":[{}]}}],"
+         "\"error\":null}}\n",
+         true},
+        {"a chart answer with days", standin::WebStandin::SyntheticChartAnswer("IBM", 3), true},
+        {"blanks between the tokens", " { \"chart\" : { \"result\" : null , \"error\" : {} } } \r\n", true},
+        {"a log-in page", standin::WebStep::PortalPage().body, false},
+        {"an empty body", "", false},
+        {"blank lines", "\n\n", false},
+        {"JSON of another shape", standin::WebStep::ForeignJson().body, false},
+        {"a chart object without its result", "{\"chart\":{\"error\":null}}", false},
+        {"a result of another kind", "{\"chart\":{\"result\":\"none\"}}", false},
+        {"an answer cut off", "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}", false},
+        {"the chart key inside another object", "{\"data\":{\"chart\":{\"result\":null}}}", false},
+        {"a list", "[{\"chart\":{\"result\":null}}]", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsChartAnswer(c.answer), c.chart) << c.what;
+}
+
+// A name's entities are decoded until none is left, however often the
+// service escaped them; what only looks like an entity stays.
+TEST(AnswerTextTest, EntitiesAreDecodedUntilNoneIsLeft)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"AT&amp;T", "AT&T"},
+        {"AT&amp;amp;T TEST", "AT&T TEST"},
+        {"AT&amp;amp;amp;T", "AT&T"},
+        {"Johnson &amp;amp; Johnson", "Johnson & Johnson"},
+        {"O&apos;Reilly &quot;Auto&quot;", "O'Reilly \"Auto\""},
+        {"R&amp;lt;D&gt;", "R<D>"},
+        {"Nestl&#233; &#x26;amp; Co", "Nestl\xC3\xA9 & Co"},
+        {"&#128512;", "\xF0\x9F\x98\x80"},
+        {"AT&T", "AT&T"},
+        {"Champ;ion & Sons;", "Champ;ion & Sons;"},
+        {"&unknown; &#; &#xZZ; &#0; &#55296;", "&unknown; &#; &#xZZ; &#0; &#55296;"},
+        {"&amp", "&amp"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeEntities(c.in), c.out) << c.in;
+}
+
 TEST(WebStandinTest, AnswersTheThreeEndpointsInTheirShapes)
 {
     auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
@@ -347,6 +425,33 @@ TEST(LookupTest, HitsNamesExchangesAndFutures)
     EXPECT_FALSE(ParseSymbolSpecs(answer, "IBM.F", winter).m_specValid) << "a future";
     EXPECT_FALSE(ParseSymbolSpecs(answer, "ZZZ", winter).m_specValid) << "no exchange and no type";
     EXPECT_TRUE(ParseLookup("cb({\"ResultSet\":{\"Result\":[ ]}})").empty());
+}
+
+// A name escaped twice comes out plain, in the look-up's hits and in the
+// symbol's details alike (the answer's lines are cleaned once on the way in).
+TEST(LookupTest, ANameEscapedTwiceComesOutPlain)
+{
+    using namespace api::YQ;
+    const struct {
+        const char* name;  // as the service sends it
+        const char* shown;
+    } cases[] = {
+        {"AT&amp;amp;T TEST", "AT&T TEST"},
+        {"AT&amp;T", "AT&T"},
+        {"Procter &amp;amp;amp; Gamble", "Procter & Gamble"},
+        {"O&amp;apos;Neil", "O'Neil"},
+        {"Plain Name", "Plain Name"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = CleanAnswerLine(
+            std::string("cb({\"ResultSet\":{\"Result\":[{\"symbol\":\"ATT.X\",\"name\":\"") + c.name +
+            "\",\"exch\":\"NYQ\",\"type\":\"S\",\"typeDisp\":\"Equity\"}]}})");
+        const auto hits = ParseLookup(answer);
+        ASSERT_EQ(hits.size(), 1u) << c.name;
+        EXPECT_EQ(hits[0].name, c.shown) << "look-up: " << c.name;
+        EXPECT_EQ(ParseSymbolSpecs(answer, "ATT.X", COleDateTime(2026, 1, 15, 12, 0, 0)).m_name, c.shown)
+            << "details: " << c.name;
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A web service that gives no answer costs the user nothing. With the
 // stand-in web service out of order (its port closed, answers stalled after
 // their headers, every request answered 502 by a front end, only the daily
-// history failing, or every other request failing), the sample book at
+// history failing or answered with what is not the service's answer, or
+// every other request failing), the sample book at
 // first start and saved books of stock charts keep every chart; the user is
 // told once that the service cannot be reached, and nothing asks whether a
 // symbol is invalid. A saved book is the same on disk after the program
@@ -37,7 +38,7 @@ using namespace std::chrono_literals;
 constexpr const char* kUnreachable = "^Service Unreachable$";
 constexpr const char* kInvalidSymbol = "^Invalid Symbol$";
 // The boxes of a chart given up for want of data.
-constexpr const char* kChartGivenUp = "^Symbol \\[ .* \\] (Try Later|Server Error)$";
+constexpr const char* kChartGivenUp = "^(Symbol \\[ .* \\] (Try Later|Server Error)|No data for .*)$";
 // The retry period the tests set (QRN_YQ_RETRY_MS).
 constexpr auto kRetryPeriod = std::chrono::milliseconds(2000);
 
@@ -314,6 +315,39 @@ TEST_F(WebOutageWholeTest, AHistoryNoServerAnswersKeepsEveryChartAndTheBookNeeds
     EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "a chart was given up";
     EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
     EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    CloseTheMessage();
+
+    EXPECT_FALSE(Filled({"IBM"}) || Filled({"MSFT"}) || Filled({"GOOG"}))
+        << "a chart had bars before the service answered";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
+}
+
+// The symbol details answered, every daily history answered 200 with what is
+// not the service's answer: a network's log-in page, then an empty body, then
+// JSON of another shape. Each counts as no answer: no chart is given up or
+// said to have no data, the user is told once, and once the service answers,
+// every chart fills and the book needs no saving.
+TEST_F(WebOutageWholeTest, AHistoryAnsweredWithWhatIsNotTheServicesAnswerKeepsEveryChart)
+{
+    const std::vector<std::string> symbols{"IBM", "MSFT", "GOOG"};
+    const std::string before = StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
+    const char* answers[] = {"history-portal", "history-empty", "history-json"};
+    BeginOutage(answers[0]);
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    const QString unanswered = "YQ Did Not Answer the Daily History";
+    for (const char* answer : answers) {
+        BeginOutage(answer);
+        const int seen = Count(ErrorLog(), unanswered);
+        // Every chart's history asked (again) and answered so.
+        EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), unanswered) >= seen + 3; }, 30s))
+            << answer << "\n" << ErrorLog().right(3000).toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kUnreachable) > 0; }, 20s)) << answer << ": not told";
+        EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << answer << ": a chart was given up";
+        EXPECT_EQ(VisibleWindows(kUnreachable), 1) << answer << ": told once";
+        EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0) << answer;
+    }
     CloseTheMessage();
 
     EXPECT_FALSE(Filled({"IBM"}) || Filled({"MSFT"}) || Filled({"GOOG"}))

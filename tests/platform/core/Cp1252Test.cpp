@@ -66,4 +66,19 @@ TEST(TextCharacters, WindowsTextsConvertToUtf8WithTheirCarets)
     EXPECT_EQ(qrn::Utf8Offset("ab", 9), 2u);
 }
 
+TEST(TextCharacters, ACharacterIsAppendedInOneToFourBytes)
+{
+    const struct {
+        char32_t character;
+        const char* utf8;
+    } cases[] = {
+        {U'A', "A"}, {U'\u00e9', "\xc3\xa9"}, {U'\u20ac', "\xe2\x82\xac"}, {U'\U0001F600', "\xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        qrn::AppendUtf8(out, c.character);
+        EXPECT_EQ(out, std::string("x") + c.utf8) << static_cast<unsigned>(c.character);
+    }
+}
+
 } // namespace
