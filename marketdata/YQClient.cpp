@@ -394,8 +394,8 @@ void Client::FetchSymbolSpecs(const std::string& symbol)
     std::string answer;
     long status = 0;
     Fetch(BuildAutocompleteUrl(m_config.host, symbol), answer, &status);
-    // An autocomplete answer always holds its result list, empty or not.
-    const bool readable = status != 200 || answer.find('[') != std::string::npos;
+    // The service's autocomplete answer always holds its result list, empty or not.
+    const bool readable = status != 200 || IsLookupAnswer(answer);
     if (!ServiceAnswered(status) || !readable) {
         QRN_LOG_ERROR(readable ? "Symbol specs for %s: the web service did not answer (status %ld)\n"
                                : "Symbol specs for %s: the web service's answer cannot be read (status %ld)\n",

@@ -251,6 +251,47 @@ bool IsChartAnswer(const std::string& answer)
 
 namespace {
 
+bool IsCallbackName(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '$';
+    });
+}
+
+// The JSON inside "name(...);" (the semicolon may be left out); the text
+// itself when it is not wrapped; empty when the wrapping is broken.
+std::string_view Unwrapped(std::string_view text)
+{
+    text = TrimBlanks(text);
+    if (text.empty() || text.front() == '{')
+        return text;
+    const std::size_t open = text.find('(');
+    if (open == std::string_view::npos || !IsCallbackName(TrimBlanks(text.substr(0, open))))
+        return {};
+    text = TrimBlanks(text.substr(open + 1));
+    if (text.ends_with(';'))
+        text = TrimBlanks(text.substr(0, text.size() - 1));
+    if (!text.ends_with(')'))
+        return {};
+    return TrimBlanks(text.substr(0, text.size() - 1));
+}
+
+} // namespace
+
+bool IsLookupAnswer(const std::string& answer)
+{
+    std::string_view text = Unwrapped(answer);
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
+        return false;
+    text.remove_prefix(1);
+    if (!TakeKey(text, "ResultSet") || text.empty() || text.front() != '{')
+        return false;
+    std::string_view result = text.substr(std::min(text.find("\"Result\""), text.size()));
+    return TakeKey(result, "Result") && result.starts_with('[');
+}
+
+namespace {
+
 // The character of one entity's name ("amp", "#38", "#x26") as UTF-8; empty
 // when the name is no entity.
 std::string EntityText(std::string_view name)

@@ -72,6 +72,12 @@ bool ServiceAnswered(long status);
 // empty body or JSON of another shape says nothing about it.
 bool IsChartAnswer(const std::string& answer);
 
+// Whether an autocomplete answer is the service's own: one JSON object
+// {"ResultSet":{...}} holding its "Result" list, bare or wrapped in the
+// callback the request names ("name({...});"). Only such an answer without
+// the symbol says a symbol is unknown.
+bool IsLookupAnswer(const std::string& answer);
+
 // The text with its character entities decoded (&amp; &lt; &gt; &quot;
 // &apos; and numeric ones), again until none is left: a name escaped twice
 // comes out plain.

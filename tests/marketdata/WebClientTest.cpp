@@ -172,6 +172,7 @@ TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
         {"503", "IBM", {{503}}, true, false},
         {"stalled after its headers", "IBM", EveryTry(standin::WebStep::StallAfterHeaders(5000)), true, false},
         {"an answer that cannot be read", "IBM", {{200, 0, false, "<html>busy</html>\n"}}, true, false},
+        {"JSON of another shape holding a list", "IBM", {{200, 0, false, "{\"items\":[\"IBM\"]}\n"}}, true, false},
     };
     for (const auto& c : cases) {
         details.clear();

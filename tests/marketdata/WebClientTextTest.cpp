@@ -311,6 +311,32 @@ TEST(ChartAnswerTest, OnlyTheServicesOwnAnswerIsAChartAnswer)
         EXPECT_EQ(IsChartAnswer(c.answer), c.chart) << c.what;
 }
 
+TEST(LookupAnswerTest, OnlyTheServicesOwnAnswerIsALookupAnswer)
+{
+    const standin::WebStandin web({});
+    const struct {
+        const char* what;
+        std::string answer;
+        bool lookup;
+    } cases[] = {
+        {"the service's answer in its callback", web.AutocompleteAnswer("IBM"), true},
+        {"no hits", "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"ZZ\",\"Result\":[]}});",
+         true},
+        {"without its callback", "{\"ResultSet\":{\"Query\":\"ZZ\",\"Result\":[]}}", true},
+        {"without the semicolon, blanks between", " cb ( { \"ResultSet\" : { \"Result\" : [ ] } } ) \n", true},
+        {"a log-in page", standin::WebStep::PortalPage().body, false},
+        {"an empty body", "", false},
+        {"JSON of another shape", standin::WebStep::ForeignJson().body, false},
+        {"JSON of another shape holding a list", "{\"items\":[\"IBM\"]}", false},
+        {"a result set without its result", "cb({\"ResultSet\":{\"Query\":\"IBM\"}});", false},
+        {"a result of another kind", "cb({\"ResultSet\":{\"Result\":\"none\"}});", false},
+        {"an answer cut off", "cb({\"ResultSet\":{\"Result\":[{\"symbol\":\"IBM\"", false},
+        {"a callback name that is no name", "alert(1)+cb({\"ResultSet\":{\"Result\":[]}});", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsLookupAnswer(c.answer), c.lookup) << c.what;
+}
+
 // A name's entities are decoded until none is left, however often the
 // service escaped them; what only looks like an entity stays.
 TEST(AnswerTextTest, EntitiesAreDecodedUntilNoneIsLeft)
