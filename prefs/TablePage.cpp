@@ -495,6 +495,18 @@ void TablePage::Accept(int id)
         m_accepted[id] = edit->text();
 }
 
+bool TablePage::RuleRefuses(Rule rule, double value)
+{
+    switch (rule) {
+    case Rule::None: return false;
+    case Rule::AtLeast1Replace: return value < 1;
+    case Rule::Period:
+    case Rule::PositiveReal:
+    case Rule::Price: return !(value > 0);
+    }
+    return false;
+}
+
 bool TablePage::WithinBounds(const FieldRef& field, double value)
 {
     const std::optional<Bounds> bounds = KeyBounds(field);
@@ -669,24 +681,23 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
         const std::string text = ToStdString(edit->text());
         const bool isInt = spec.kind == ControlKind::IntEdit;
         const double value = isInt ? LeadingInt(text) : LeadingReal(text);
-        const bool ruleRefuses = (spec.rule == Rule::AtLeast1Replace && value < 1) ||
-                                 (spec.rule != Rule::None && spec.rule != Rule::AtLeast1Replace && value <= 0);
+        const bool ruleRefuses = RuleRefuses(spec.rule, value);
         const std::optional<Bounds> bounds = KeyBounds(spec.field);
         if (HoldWhileTyping(spec, text, ruleRefuses || (bounds && value < bounds->low)))
             return false;
-        if (spec.rule == Rule::AtLeast1Replace && value < 1) {
+        if (ruleRefuses && spec.rule == Rule::AtLeast1Replace) {
             // "1" goes back into the edit; its own change notification stores it.
             edit->setText(QStringLiteral("1"));
             return false;
         }
-        if (spec.rule != Rule::None && spec.rule != Rule::AtLeast1Replace && value <= 0) {
+        if (ruleRefuses && (spec.rule == Rule::Period || spec.rule == Rule::PositiveReal)) {
             // "1" goes back into the edit; its own change notification stores
             // it, then the beep sounds.
             edit->setText(QStringLiteral("1"));
             MessageBeep(MB_ICONINFORMATION);
             return false;
         }
-        if (!WithinBounds(spec.field, value)) {
+        if (ruleRefuses || !WithinBounds(spec.field, value)) {
             Refuse(spec.id);
             return false;
         }

@@ -81,14 +81,17 @@ protected:
     // Stores a control marked custom; false ends the change without a drop
     // or a redraw.
     virtual bool StoreCustom(const ControlSpec&, Target&) { return false; }
-    // The refusal of a number outside its setting's bounds: the edit shows
-    // again the text it had before the change, and the beep sounds.
+    // The refusal of a number outside its setting's bounds, or of a price
+    // (Rule::Price) of 0 or less: the edit shows again the text it had
+    // before the change, and the beep sounds.
     void Refuse(int id);
     // The edit's text becomes the one a later refusal shows again.
     void Accept(int id);
     // Whether a number lies within the bounds the row of the field declares
     // (any number for a field without bounds).
     static bool WithinBounds(const FieldRef& field, double value);
+    // Whether the edit's rule refuses a number.
+    static bool RuleRefuses(Rule rule, double value);
 
 private:
     void BuildControls();
