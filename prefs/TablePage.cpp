@@ -15,6 +15,7 @@
 #include "prefs/adapt/TrackBar.h"
 #include "prefs/adapt/Win32TriStateCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -398,7 +399,14 @@ void TablePage::Bind(const ControlSpec& spec, QWidget* widget)
     case ControlKind::TextEdit:
         OnEditChange(static_cast<QLineEdit*>(widget), handler);
         break;
-    case ControlKind::DropList:
+    case ControlKind::DropList: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        OnSelChange(combo, handler);
+        // After the list's own matching of the typed text, connected first.
+        if (QLineEdit* field = combo->lineEdit())
+            connect(field, &QLineEdit::editingFinished, this, [this, id = spec.id] { OnListEditFinished(id); });
+        break;
+    }
     case ControlKind::PenColor:
     case ControlKind::PenStyle:
     case ControlKind::PenWidth:
@@ -667,6 +675,20 @@ void TablePage::OnEditFinished(const ControlSpec& spec)
     m_typing = false;
     OnChange(spec);
     m_typing = typing;
+}
+
+void TablePage::OnListEditFinished(int id)
+{
+    auto* combo = qobject_cast<QComboBox*>(Control(id));
+    // Opening the list moves the focus into it: the user is still choosing.
+    if (!combo || QApplication::activePopupWidget())
+        return;
+    const int index = combo->currentIndex();
+    const QString chosen = index >= 0 ? combo->itemText(index) : QString();
+    if (combo->currentText() == chosen)
+        return;
+    combo->setEditText(chosen);
+    MessageBeep(MB_ICONINFORMATION);
 }
 
 bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)

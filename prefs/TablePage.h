@@ -112,6 +112,11 @@ private:
     bool StoreControl(const ControlSpec& spec, const FieldSlot& slot);
     bool HoldWhileTyping(const ControlSpec& spec, const std::string& text, bool tooSmall);
     void OnEditFinished(const ControlSpec& spec);
+    // The user finishes typing into an editable list's field (Enter, or the
+    // focus leaving it): a text that names an item has chosen that item (the
+    // list's own matching, letter case aside); any other text is refused,
+    // the field showing the chosen item again, with the beep.
+    void OnListEditFinished(int id);
     void SyncRadios(const ControlSpec& changed, Target& target);
     void ApplyEnableRules(Target& target, int afterId);
     std::vector<const ControlSpec*> LoadOrder() const;
