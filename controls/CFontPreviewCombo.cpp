@@ -50,6 +50,17 @@ QImage LoadTrueTypeMark()
     return mark;
 }
 
+bool IsAllowedFace(const std::vector<std::string>& allowed, const std::string& name)
+{
+    return std::find(allowed.begin(), allowed.end(), name) != allowed.end();
+}
+
+const FontFace* FaceNamed(const std::vector<FontFace>& faces, const std::string& name)
+{
+    const auto it = std::find_if(faces.begin(), faces.end(), [&](const FontFace& f) { return f.name == name; });
+    return it == faces.end() ? nullptr : &*it;
+}
+
 } // namespace
 
 const std::vector<std::string>& AllowedFontFaces()
@@ -69,22 +80,21 @@ const std::vector<std::string>& AllowedFontFaces()
 }
 
 std::vector<FontFace> FilterAllowedFaces(const std::vector<FontFace>& installed,
-                                         const std::vector<std::string>& allowed,
-                                         const std::function<std::optional<FontFace>(const std::string&)>& substitute)
+                                         const std::vector<std::string>& allowed)
 {
     std::vector<FontFace> offered;
     for (const FontFace& face : installed)
-        if (std::find(allowed.begin(), allowed.end(), face.name) != allowed.end())
+        if (IsAllowedFace(allowed, face.name))
             offered.push_back(face);
-    if (!substitute)
-        return offered;
     for (const std::string& name : allowed) {
-        const bool present = std::any_of(installed.begin(), installed.end(),
-                                         [&](const FontFace& f) { return f.name == name; });
-        if (present)
+        if (FaceNamed(installed, name))
             continue;
-        if (auto stand = substitute(name))
-            offered.push_back({name, stand->trueType});
+        for (const gdi::FaceChoice& choice : gdi::ProgramFaceChoices()) {
+            if (name != choice.asked)
+                continue;
+            if (const FontFace* own = FaceNamed(installed, choice.family))
+                offered.push_back({name, own->trueType});
+        }
     }
     return offered;
 }
@@ -97,26 +107,13 @@ std::vector<FontFace> InstalledFontFaces()
     return faces;
 }
 
-std::optional<FontFace> SubstituteFontFace(const std::string& name)
-{
-    static const QString fallback = QFontInfo(QFont(QStringLiteral("qrn-no-such-face"))).family();
-    const QString family = QFontInfo(QFont(gdi::ProgramFamily(ToQString(name)))).family();
-    if (family.isEmpty() || family == fallback || !QFontDatabase::hasFamily(family))
-        return std::nullopt;
-    return FontFace{ToStdString(family), QFontDatabase::isScalable(family)};
-}
-
 CFontPreviewCombo::CFontPreviewCombo(QWidget* parent)
     : OwnerDrawComboBox(parent), m_sampleColor(SystemColor(COLOR_WINDOWTEXT)), m_allowed(AllowedFontFaces()),
-      m_source(InstalledFontFaces), m_substitute(SubstituteFontFace)
+      m_source(InstalledFontFaces)
 {
 }
 
-void CFontPreviewCombo::SetFaceSource(FaceSource source, Substitution substitute)
-{
-    m_source = std::move(source);
-    m_substitute = std::move(substitute);
-}
+void CFontPreviewCombo::SetFaceSource(FaceSource source) { m_source = std::move(source); }
 
 void CFontPreviewCombo::SetFontHeight(int height, bool reinit)
 {
@@ -147,7 +144,7 @@ void CFontPreviewCombo::Init()
     m_maxNameWidth = 0;
     m_maxSampleWidth = 0;
     const std::vector<FontFace> installed = m_source ? m_source() : std::vector<FontFace>{};
-    for (const FontFace& face : FilterAllowedFaces(installed, m_allowed, m_substitute))
+    for (const FontFace& face : FilterAllowedFaces(installed, m_allowed))
         addItem(ToQString(face.name), face.trueType);
     for (int i = 0; i < count(); ++i)
         MeasureItem(i);

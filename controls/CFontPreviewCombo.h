@@ -8,7 +8,6 @@
 #include <QImage>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,20 +19,20 @@ struct FontFace {
 };
 
 // The faces of `installed` (in their order) whose names are exactly, letter
-// case included, on the allowed list; then, in allowed-list order, the
-// allowed faces that are not installed but for which `substitute` names an
-// installed stand-in (the face is then offered under its allowed name).
+// case included, on the allowed list; then, in allowed-list order, the allowed
+// faces the program draws with a face of its own (gdi::ProgramFaceChoices:
+// "Arial", "Times New Roman", "Courier New", "Georgia") that are not installed
+// under their own name but whose own face is. No other face is offered under a
+// name it is not installed by: a face fontconfig would merely substitute is
+// left out.
 std::vector<FontFace> FilterAllowedFaces(const std::vector<FontFace>& installed,
-                                         const std::vector<std::string>& allowed,
-                                         const std::function<std::optional<FontFace>(const std::string&)>& substitute);
+                                         const std::vector<std::string>& allowed);
 
 // The 61 allowed face names, in order.
 const std::vector<std::string>& AllowedFontFaces();
 
-// The faces of this machine, and the face fontconfig substitutes for a
-// missing one (nullopt when it only falls back to the default face).
+// The face families of this machine, by their exact names.
 std::vector<FontFace> InstalledFontFaces();
-std::optional<FontFace> SubstituteFontFace(const std::string& name);
 
 class CFontPreviewCombo : public OwnerDrawComboBox {
     Q_OBJECT
@@ -50,10 +49,9 @@ public:
     void SetSampleColor(COLORREF color) { m_sampleColor = color; }
     void Init();
 
-    // Where Init reads the faces from (tests give their own lists).
+    // Where Init reads the installed faces from (tests give their own lists).
     using FaceSource = std::function<std::vector<FontFace>()>;
-    using Substitution = std::function<std::optional<FontFace>(const std::string&)>;
-    void SetFaceSource(FaceSource source, Substitution substitute);
+    void SetFaceSource(FaceSource source);
 
     bool IsTrueType(int index) const;
     // The mark drawn before a TrueType face (bitmap 1141, its white
@@ -79,6 +77,5 @@ private:
     mutable int m_maxSampleWidth = 0;
     std::vector<std::string> m_allowed;
     FaceSource m_source;
-    Substitution m_substitute;
     QImage m_trueTypeMark;
 };

@@ -47,6 +47,7 @@ enum class Rule : std::uint8_t {
     Period,        // at least 1: otherwise "1" goes back into the edit with a beep
     PositiveReal,  // greater than 0: otherwise the same as Period
     AtLeast1Replace,  // at least 1: otherwise "1" goes back into the edit, without a beep
+    Price,            // greater than 0: otherwise refused, the edit showing its last value again, with a beep
 };
 
 // ActiveChart: the book repaints its active chart; ChartViews: the edited

@@ -15,6 +15,7 @@
 #include "prefs/adapt/TrackBar.h"
 #include "prefs/adapt/Win32TriStateCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -398,7 +399,14 @@ void TablePage::Bind(const ControlSpec& spec, QWidget* widget)
     case ControlKind::TextEdit:
         OnEditChange(static_cast<QLineEdit*>(widget), handler);
         break;
-    case ControlKind::DropList:
+    case ControlKind::DropList: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        OnSelChange(combo, handler);
+        // After the list's own matching of the typed text, connected first.
+        if (QLineEdit* field = combo->lineEdit())
+            connect(field, &QLineEdit::editingFinished, this, [this, id = spec.id] { OnListEditFinished(id); });
+        break;
+    }
     case ControlKind::PenColor:
     case ControlKind::PenStyle:
     case ControlKind::PenWidth:
@@ -493,6 +501,18 @@ void TablePage::Accept(int id)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))
         m_accepted[id] = edit->text();
+}
+
+bool TablePage::RuleRefuses(Rule rule, double value)
+{
+    switch (rule) {
+    case Rule::None: return false;
+    case Rule::AtLeast1Replace: return value < 1;
+    case Rule::Period:
+    case Rule::PositiveReal:
+    case Rule::Price: return !(value > 0);
+    }
+    return false;
 }
 
 bool TablePage::WithinBounds(const FieldRef& field, double value)
@@ -657,6 +677,20 @@ void TablePage::OnEditFinished(const ControlSpec& spec)
     m_typing = typing;
 }
 
+void TablePage::OnListEditFinished(int id)
+{
+    auto* combo = qobject_cast<QComboBox*>(Control(id));
+    // Opening the list moves the focus into it: the user is still choosing.
+    if (!combo || QApplication::activePopupWidget())
+        return;
+    const int index = combo->currentIndex();
+    const QString chosen = index >= 0 ? combo->itemText(index) : QString();
+    if (combo->currentText() == chosen)
+        return;
+    combo->setEditText(chosen);
+    MessageBeep(MB_ICONINFORMATION);
+}
+
 bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
 {
     QWidget* widget = Control(spec.id);
@@ -669,24 +703,23 @@ bool TablePage::StoreControl(const ControlSpec& spec, const FieldSlot& slot)
         const std::string text = ToStdString(edit->text());
         const bool isInt = spec.kind == ControlKind::IntEdit;
         const double value = isInt ? LeadingInt(text) : LeadingReal(text);
-        const bool ruleRefuses = (spec.rule == Rule::AtLeast1Replace && value < 1) ||
-                                 (spec.rule != Rule::None && spec.rule != Rule::AtLeast1Replace && value <= 0);
+        const bool ruleRefuses = RuleRefuses(spec.rule, value);
         const std::optional<Bounds> bounds = KeyBounds(spec.field);
         if (HoldWhileTyping(spec, text, ruleRefuses || (bounds && value < bounds->low)))
             return false;
-        if (spec.rule == Rule::AtLeast1Replace && value < 1) {
+        if (ruleRefuses && spec.rule == Rule::AtLeast1Replace) {
             // "1" goes back into the edit; its own change notification stores it.
             edit->setText(QStringLiteral("1"));
             return false;
         }
-        if (spec.rule != Rule::None && spec.rule != Rule::AtLeast1Replace && value <= 0) {
+        if (ruleRefuses && (spec.rule == Rule::Period || spec.rule == Rule::PositiveReal)) {
             // "1" goes back into the edit; its own change notification stores
             // it, then the beep sounds.
             edit->setText(QStringLiteral("1"));
             MessageBeep(MB_ICONINFORMATION);
             return false;
         }
-        if (!WithinBounds(spec.field, value)) {
+        if (ruleRefuses || !WithinBounds(spec.field, value)) {
             Refuse(spec.id);
             return false;
         }

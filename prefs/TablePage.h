@@ -81,14 +81,17 @@ protected:
     // Stores a control marked custom; false ends the change without a drop
     // or a redraw.
     virtual bool StoreCustom(const ControlSpec&, Target&) { return false; }
-    // The refusal of a number outside its setting's bounds: the edit shows
-    // again the text it had before the change, and the beep sounds.
+    // The refusal of a number outside its setting's bounds, or of a price
+    // (Rule::Price) of 0 or less: the edit shows again the text it had
+    // before the change, and the beep sounds.
     void Refuse(int id);
     // The edit's text becomes the one a later refusal shows again.
     void Accept(int id);
     // Whether a number lies within the bounds the row of the field declares
     // (any number for a field without bounds).
     static bool WithinBounds(const FieldRef& field, double value);
+    // Whether the edit's rule refuses a number.
+    static bool RuleRefuses(Rule rule, double value);
 
 private:
     void BuildControls();
@@ -109,6 +112,11 @@ private:
     bool StoreControl(const ControlSpec& spec, const FieldSlot& slot);
     bool HoldWhileTyping(const ControlSpec& spec, const std::string& text, bool tooSmall);
     void OnEditFinished(const ControlSpec& spec);
+    // The user finishes typing into an editable list's field (Enter, or the
+    // focus leaving it): a text that names an item has chosen that item (the
+    // list's own matching, letter case aside); any other text is refused,
+    // the field showing the chosen item again, with the beep.
+    void OnListEditFinished(int id);
     void SyncRadios(const ControlSpec& changed, Target& target);
     void ApplyEnableRules(Target& target, int afterId);
     std::vector<const ControlSpec*> LoadOrder() const;

@@ -40,6 +40,10 @@ std::map<std::string, CachedPicture>& Cache()
 QImage ReadPicture(const QString& path)
 {
     QImageReader reader(path);
+    // By what the file holds, not its name: a ".dib" or ".rle" file is a
+    // whole bitmap file, as a ".bmp" is, and a picture may carry another
+    // picture kind's extension.
+    reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
         return {};

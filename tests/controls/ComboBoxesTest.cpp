@@ -6,11 +6,15 @@
 #include "platform/framework/ColorDialogService.h"
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/Services.h"
+#include "platform/gdi/ProgramFaces.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -146,25 +150,79 @@ TEST(LineCombos, KeysMoveTheSelectionAndSamplesStayInWindowText)
 TEST(FontPreviewCombo, OffersOnlyAllowedFacesWithTheirExactNames)
 {
     const std::vector<FontFace> installed{{"Foo", true}, {"arial", true}, {"Tahoma", false}, {"Arial", true}};
-    EXPECT_EQ(FilterAllowedFaces(installed, AllowedFontFaces(), {}),
+    EXPECT_EQ(FilterAllowedFaces(installed, AllowedFontFaces()),
               (std::vector<FontFace>{{"Tahoma", false}, {"Arial", true}}));
-    auto substitute = [](const std::string& name) -> std::optional<FontFace> {
-        if (name == "Courier New")
-            return FontFace{"Liberation Mono", true};
-        return std::nullopt;
-    };
-    EXPECT_EQ(FilterAllowedFaces({{"Liberation Mono", true}, {"Arial", true}}, AllowedFontFaces(), substitute),
+    EXPECT_EQ(FilterAllowedFaces({{"Liberation Mono", true}, {"Arial", true}}, AllowedFontFaces()),
               (std::vector<FontFace>{{"Arial", true}, {"Courier New", true}}));
 
     CFontPreviewCombo combo;
-    combo.SetFaceSource([] { return std::vector<FontFace>{{"Arial", true}, {"arial", true}, {"Foo", true}}; }, {});
+    combo.SetFaceSource([] { return std::vector<FontFace>{{"Arial", true}, {"arial", true}, {"Foo", true}}; });
     combo.Init();
     ASSERT_EQ(combo.count(), 1);
     EXPECT_EQ(combo.itemText(0), "Arial");
     EXPECT_TRUE(combo.IsTrueType(0));
 }
 
-TEST(FontPreviewCombo, MissingWindowsFacesComeThroughFontconfigSubstitution)
+// An allowed face that is not installed is offered only when the program
+// draws it with a face of its own that is installed; a face that only has a
+// look-alike here (Caladea for Cambria, P052 for Palatino Linotype) is not.
+TEST(FontPreviewCombo, AFaceMissingHereIsOfferedOnlyWhenTheProgramDrawsItWithItsOwnFace)
+{
+    struct Case {
+        const char* what;
+        std::vector<FontFace> installed;
+        std::vector<FontFace> offered;
+    };
+    const Case cases[] = {
+        {"the program's own faces",
+         {{"Liberation Sans", true}, {"Liberation Serif", true}, {"Liberation Mono", true}, {"DejaVu Serif", true}},
+         {{"Arial", true}, {"Courier New", true}, {"Times New Roman", true}, {"Georgia", true}}},
+        {"look-alikes of other faces",
+         {{"Caladea", true}, {"P052", true}, {"DejaVu Sans Mono", true}, {"Carlito", true}, {"DejaVu Sans", true}},
+         {}},
+        {"installed under its own name: offered once, as installed",
+         {{"Arial", false}, {"Liberation Sans", true}, {"Tahoma", true}},
+         {{"Arial", false}, {"Tahoma", true}}},
+        {"a stand-in's scalability", {{"Liberation Mono", false}}, {{"Courier New", false}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FilterAllowedFaces(c.installed, AllowedFontFaces()), c.offered) << c.what;
+        CFontPreviewCombo combo;
+        combo.SetFaceSource([&c] { return c.installed; });
+        combo.Init();
+        std::vector<std::string> items;
+        for (int i = 0; i < combo.count(); ++i)
+            items.push_back(combo.itemText(i).toStdString());
+        std::vector<std::string> names;
+        for (const FontFace& face : c.offered)
+            names.push_back(face.name);
+        EXPECT_EQ(items, names) << c.what;
+    }
+}
+
+// On this machine: every allowed face that is neither installed under its
+// own name nor drawn by the program with a face of its own is left out,
+// whatever fontconfig would substitute for it.
+TEST(FontPreviewCombo, AnAllowedFaceThatIsNotInstalledHereIsNotOffered)
+{
+    const QStringList families = QFontDatabase::families();
+    std::vector<std::string> mapped;
+    for (const gdi::FaceChoice& choice : gdi::ProgramFaceChoices())
+        mapped.emplace_back(choice.asked);
+    CFontPreviewCombo combo;
+    combo.Init();
+    int missing = 0;
+    for (const std::string& name : AllowedFontFaces()) {
+        const QString face = QString::fromStdString(name);
+        if (families.contains(face, Qt::CaseInsensitive) || std::count(mapped.begin(), mapped.end(), name))
+            continue;
+        ++missing;
+        EXPECT_EQ(combo.findText(face, Qt::MatchExactly), -1) << name << " is offered but not installed";
+    }
+    EXPECT_GT(missing, 0) << "every allowed face is installed here: nothing to check";
+}
+
+TEST(FontPreviewCombo, TheProgramsOwnFacesStandInForTheClassicFaces)
 {
     CFontPreviewCombo combo;
     combo.Init();
@@ -186,7 +244,7 @@ TEST(FontPreviewCombo, HeightScalesWithTheResolutionAndDropDownKeepsTheControlWi
     EXPECT_EQ(combo.GetFontHeight(), 19);
 
     combo.SetPreviewStyle(CFontPreviewCombo::NAME_ONLY);
-    combo.SetFaceSource([] { return std::vector<FontFace>{{"Arial", true}, {"Tahoma", true}}; }, {});
+    combo.SetFaceSource([] { return std::vector<FontFace>{{"Arial", true}, {"Tahoma", true}}; });
     combo.Init();
     combo.resize(300, 24);
     EXPECT_EQ(combo.MeasureItem(0), 23);

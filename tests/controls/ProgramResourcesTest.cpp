@@ -187,7 +187,7 @@ TEST(ProgramResources, TheCornerSoundIsAShortPcmWave)
 TEST(FontPreviewCombo, TrueTypeFacesShowTheProgramsMarkAndOthersNone)
 {
     CFontPreviewCombo combo;
-    combo.SetFaceSource([] { return std::vector<FontFace>{{"Arial", true}, {"Tahoma", false}}; }, {});
+    combo.SetFaceSource([] { return std::vector<FontFace>{{"Arial", true}, {"Tahoma", false}}; });
     combo.Init();
     ASSERT_EQ(combo.count(), 2);
     ASSERT_FALSE(combo.TrueTypeMark().isNull());

@@ -13,7 +13,7 @@ namespace prefs {
 
 namespace {
 
-constexpr PriceBox kDollarBoxes[] = {{1443, 1, 0, false}, {1444, 2, 1, false}};
+constexpr PriceBox kDollarBoxes[] = {{1443, 1, 0}, {1444, 2, 1}};
 constexpr int kPips = 1629;
 
 bool ForexMode() { return GetSettingsAppMode() == 1; }

@@ -35,10 +35,12 @@ namespace {
 
 constexpr const char* kPathKey = "TOOL_PATH";
 constexpr const char* kImportTitle = "Select graphics file to import";
+// Only the kinds of picture a flag can show (no Windows metafiles, which the
+// picture reader cannot draw).
 constexpr const char* kImportFilter =
-    "All Graphics Formats |*.BMP;*.RLE;*.DIB;*.GIF;*.JPG;*.JPEG;*.WMF;*.EMF|Bitmap Files "
+    "All Graphics Formats |*.BMP;*.RLE;*.DIB;*.GIF;*.JPG;*.JPEG|Bitmap Files "
     "(*.BMP;*.RLE;*.DIB)|*.BMP;*.RLE;*.DIB|Graphics Interchange Format (*.GIF)|*.GIF|Joint Picture Experts "
-    "Group (*.JPG;*.JPEG)|*.JPG;*.JPEG|Windows Metafile (*.WMF;*.EMF)|*.WMF;*.EMF|All Files (*.*)|*.*||";
+    "Group (*.JPG;*.JPEG)|*.JPG;*.JPEG|All Files (*.*)|*.*||";
 constexpr const char* kDeleteText = "Warning! This will delete this flag file form the directory.\nDo you wish to continue?\n";
 constexpr const char* kDeleteCaption = "Deleting File";
 
@@ -161,7 +163,9 @@ bool ControlTabPrefsFlag::Create(int, QWidget* parent)
 
 bool ControlTabPrefsFlag::IsPictureName(const std::string& name)
 {
-    static const char* const kExtensions[] = {".bmp", ".rle", ".dib", ".gif", ".jpg", ".jpeg", ".wmf", ".emf"};
+    // Windows metafiles (.wmf, .emf) are not listed: the picture reader
+    // refuses them, so such a flag could only show the built-in picture.
+    static const char* const kExtensions[] = {".bmp", ".rle", ".dib", ".gif", ".jpg", ".jpeg"};
     std::string extension = fs::path(name).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

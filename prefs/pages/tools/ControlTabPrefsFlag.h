@@ -52,7 +52,8 @@ public:
     const std::vector<std::string>& Files() const { return m_files; }
     void SelectRow(int row);
 
-    // Whether a file name names a picture the list shows, by its extension.
+    // Whether a file name names a picture the list shows, by its extension:
+    // the kinds a flag can show (bitmaps, GIF, JPEG).
     static bool IsPictureName(const std::string& name);
 
 private:

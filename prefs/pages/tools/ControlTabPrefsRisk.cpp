@@ -16,8 +16,8 @@ namespace {
 
 // Price 1 belongs to anchor 2, price 2 to anchor 0, price 3 to anchor 1,
 // price 4 to anchor 3. Prices of instruments quoted below 1 are valid; only
-// prices of 0 or less are refused in the two outer boxes.
-constexpr PriceBox kRiskBoxes[] = {{1443, 1, 2, false}, {1444, 2, 0, false}, {1445, 3, 1, true}, {1446, 4, 3, true}};
+// prices of 0 or less are refused in the two outer boxes (Rule::Price).
+constexpr PriceBox kRiskBoxes[] = {{1443, 1, 2}, {1444, 2, 0}, {1445, 3, 1}, {1446, 4, 3}};
 constexpr int kPipDifference = 1208;
 constexpr const char* kRiskKey = "TOOL_RiskReward_RISK_COLOR";
 constexpr const char* kRewardKey = "TOOL_RiskReward_REWARD_COLOR";
@@ -99,8 +99,8 @@ ControlList ControlTabPrefsRisk::Table()
                      {ToolFlag(1160, TOOL_FLAG_SHOW_TEXT, "Show Text"), ToolSnap(), HeadingText("Details"),
                       LabelText("Point 1 Price"), RealEdit(1443, PageKey("PRICE_1"), Rule::None),
                       LabelText("Point 2 Price"), RealEdit(1444, PageKey("PRICE_2"), Rule::None),
-                      LabelText("Point 3 Price"), RealEdit(1445, PageKey("PRICE_3"), Rule::None),
-                      LabelText("Point 4 Price"), RealEdit(1446, PageKey("PRICE_4"), Rule::None)}}), 1160, {1434, 1085}),
+                      LabelText("Point 3 Price"), RealEdit(1445, PageKey("PRICE_3"), Rule::Price),
+                      LabelText("Point 4 Price"), RealEdit(1446, PageKey("PRICE_4"), Rule::Price)}}), 1160, {1434, 1085}),
                   {kPipDifference});
 }
 

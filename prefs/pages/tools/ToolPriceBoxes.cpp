@@ -62,8 +62,6 @@ std::optional<FieldSlot> PriceBoxSlot(const BookSource& book, DrawingTool& tool,
         return std::nullopt;
     return RealAccessor([line, box] { return StoredPrice(*line, box.price); },
                         [line, box, book](double value) {
-                            if (box.above0 && !(value > 0))
-                                return;
                             MoveAnchor(book, *line, box.anchor, value);
                             line->SetManualPrices(true);
                             SetStoredPrice(*line, box.price, value);

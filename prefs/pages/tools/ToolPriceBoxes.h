@@ -21,10 +21,9 @@ class QLineEdit;
 namespace prefs {
 
 struct PriceBox {
-    int id;       // the edit
-    int price;    // stored price 1 to 4
-    int anchor;   // the anchor it moves
-    bool above0;  // only prices above 0 are taken
+    int id;      // the edit
+    int price;   // stored price 1 to 4
+    int anchor;  // the anchor it moves
 };
 
 // The slot of PageKey("PRICE_<n>") on a calculator tool.

@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include "tests/support/SeriesCopies.h"
 
 namespace prefs {
@@ -63,6 +64,13 @@ protected:
         return page;
     }
     QLineEdit* Edit(TablePage& page, int id) { return page.Ctl<QLineEdit>(id); }
+    std::size_t Beeps() const
+    {
+        std::size_t n = 0;
+        for (const auto& played : sound.Sounds())
+            n += played.kind == RecordingSound::Played::Kind::Beep && played.id == MB_ICONINFORMATION;
+        return n;
+    }
 
     FakeBook book;
 };
@@ -197,6 +205,70 @@ TEST_F(CalculatorPages, RiskPricesBelongToTheirAnchorsAndBelowOneIsAPrice)
     page->LoadSettings();
     EXPECT_EQ(Edit(*page, 1445)->text(), UserText("0.85"));
     EXPECT_EQ(tool->GetPrice3(), 0.85);
+}
+
+// "Point 3 Price" and "Point 4 Price" typed key by key into the real edits:
+// a price of 0 or less, finished by Enter or by leaving the box, is refused
+// as the other number boxes refuse a value (the beep, the box showing the
+// price it had), and neither the stored price nor the anchor moves; while it
+// is typed it is left alone, so a price below 1 can be typed through "0.".
+TEST_F(CalculatorPages, AnOuterRiskPriceOfZeroOrLessIsRefusedWithABeep)
+{
+    auto page = Make<ControlTabPrefsRisk>();
+    DrawingTool_Line* tool = Drawn(TOOL_RISKREWARD);
+    ASSERT_EQ(tool->GetPointCount(), 4);
+    page->LoadSettings();
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    enum class Finish { Enter, Leave };
+    struct Case {
+        int id;
+        int price;
+        int anchor;
+        const char* typed;
+        Finish finish;
+    };
+    const Case cases[] = {
+        {1445, 3, 1, "0", Finish::Enter}, {1446, 4, 3, "-3", Finish::Enter}, {1445, 3, 1, "", Finish::Enter},
+        {1446, 4, 3, "0", Finish::Leave}, {1445, 3, 1, "-0.5", Finish::Leave},
+    };
+    auto price = [&](int n) { return n == 3 ? tool->GetPrice3() : tool->GetPrice4(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " \"" + c.typed + (c.finish == Finish::Enter ? "\" Enter" : "\" left"));
+        QLineEdit* edit = Edit(*page, c.id);
+        const QString shown = edit->text();
+        const double stored = price(c.price);
+        const CPoint anchor = Screen(*tool, c.anchor);
+        const std::size_t beeps = Beeps();
+        edit->setFocus();
+        edit->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << "left alone while typed";
+        EXPECT_EQ(Beeps(), beeps);
+        if (c.finish == Finish::Enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            Edit(*page, 1443)->setFocus();
+        EXPECT_EQ(edit->text(), shown);
+        EXPECT_EQ(Beeps(), beeps + 1);
+        EXPECT_EQ(price(c.price), stored);
+        EXPECT_EQ(Screen(*tool, c.anchor), anchor);
+    }
+
+    // A price below 1 is a price: typed through "0." it is stored.
+    QLineEdit* edit = Edit(*page, 1446);
+    const std::size_t beeps = Beeps();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, UserText("0.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(tool->GetPrice4(), 0.5);
+    EXPECT_EQ(edit->text(), UserText("0.5"));
+    EXPECT_EQ(Beeps(), beeps);
 }
 
 TEST_F(CalculatorPages, RiskColoursAreSavedApartAndKeptByTheDefaults)

@@ -2,15 +2,19 @@
 // to the tool, import and delete, and the user's default picture.
 #include "controls/PictureList.h"
 #include "foundation/PreferenceStore.h"
+#include "painter/tools/ToolPicture.h"
 #include "platform/framework/FileDialogService.h"
 #include "prefs/pages/tools/ControlTabPrefsFlag.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tools/DrawingTool_Rectangle.h"
 #include "tools/FlagPictures.h"
 
+#include <QBuffer>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +78,84 @@ TEST_F(FlagPage, OnlyPicturesByTheirRealExtensionAreListed)
 {
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.JPEG"}));
     EXPECT_EQ(page->List()->GetItemCount(), 2);
+}
+
+// The bytes of a small picture written in the format Qt names.
+std::string PictureBytes(const char* format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes.toStdString();
+}
+
+// A one-pixel GIF (Qt reads GIF but does not write it).
+std::string GifBytes()
+{
+    static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                                        0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                        0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    return std::string(reinterpret_cast<const char*>(gif), sizeof gif);
+}
+
+// The first bytes of a placeable Windows metafile and of an enhanced one.
+std::string MetafileBytes(bool enhanced)
+{
+    std::string bytes(64, '\0');
+    if (enhanced) {
+        bytes[0] = 1;                     // EMR_HEADER
+        bytes.replace(40, 4, " EMF");     // its signature
+    } else {
+        bytes.replace(0, 4, "\xD7\xCD\xC6\x9A");  // the placeable key
+    }
+    return bytes;
+}
+
+// Every picture the list offers is one a flag can show, and every picture a
+// flag can show is offered: a metafile, which the picture reader refuses, is
+// not listed (it would show the built-in picture instead).
+TEST_F(FlagPage, ThePicturesListedAreExactlyThoseAFlagCanShow)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove(entry.path());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } pictures[] = {
+        {"bitmap.bmp", PictureBytes("BMP")},  {"device.DIB", PictureBytes("BMP")},
+        {"runs.rle", PictureBytes("BMP")},    {"animated.gif", GifBytes()},
+        {"photo.jpg", PictureBytes("JPG")},   {"photo2.JPEG", PictureBytes("JPG")},
+        {"drawing.wmf", MetafileBytes(false)}, {"drawing2.EMF", MetafileBytes(true)},
+    };
+    for (const auto& file : pictures)
+        Write(folder / file.name, file.bytes);
+    page->RefreshFlagFiles();
+
+    std::vector<std::string> shown;
+    for (const auto& file : pictures) {
+        const bool listed = std::count(page->Files().begin(), page->Files().end(), (folder / file.name).string()) == 1;
+        const bool drawable = !ToolPicture::FromFile((folder / file.name).string()).IsEmpty();
+        EXPECT_EQ(listed, drawable) << file.name << (listed ? " is listed" : " is not listed");
+        if (drawable)
+            shown.push_back(file.name);
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(Names(), shown);
+    EXPECT_EQ(shown.size(), 6u);
+    EXPECT_EQ(page->List()->GetItemCount(), 6);
+
+    // The import dialog offers these kinds, and no metafile.
+    files.Answer(std::nullopt);
+    page->OnImport();
+    ASSERT_EQ(files.Requests().size(), 1u);
+    const std::string filter = files.Requests()[0].filter;
+    const std::string graphics = filter.substr(0, filter.find('|', filter.find('|') + 1));
+    EXPECT_EQ(graphics, "All Graphics Formats |*.BMP;*.RLE;*.DIB;*.GIF;*.JPG;*.JPEG");
+    EXPECT_EQ(filter.find("WMF"), std::string::npos);
+    EXPECT_EQ(filter.find("EMF"), std::string::npos);
 }
 
 TEST_F(FlagPage, AClickGivesTheSelectedToolThePicture)

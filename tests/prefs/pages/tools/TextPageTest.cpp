@@ -2,7 +2,9 @@
 // the chart, tabs, justification and the repaint through the book's hold.
 #include "controls/ColorPickerCB.h"
 #include "prefs/pages/tools/ControlTabPrefsText.h"
+#include "tests/chart/ChartInteractionSupport.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/SeriesCopies.h"
 #include "tools/DrawingTool_Text.h"
 
 #include <QApplication>
@@ -12,6 +14,10 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace prefs {
 namespace {
@@ -174,6 +180,113 @@ TEST_F(TextPage, CtrlASelectsTheWholeTextOfTheBoxOnly)
     EXPECT_EQ(cursor.selectionStart(), 0);
     EXPECT_EQ(cursor.selectionEnd(), 5);
     EXPECT_EQ(page->TextBox()->toPlainText(), QStringLiteral("ab\ncd"));
+}
+
+// The page over a laid-out chart, where a text tool has screen handles.
+class TextPageOnAChart : public InteractionFixture {
+protected:
+    void SetUp() override
+    {
+        InteractionFixture::SetUp();
+        book.charts[chart->GetChartId()] = chart;
+        book.activeId = chart->GetChartId();
+        page = std::make_unique<ControlTabPrefsText>(book.Source());
+        ASSERT_TRUE(page->Create(0, nullptr));
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        InteractionFixture::TearDown();
+    }
+
+    // A selected text tool with a custom size, its first corner placed at
+    // `first` and its second at `second`, as a paint leaves its handles.
+    DrawingTool_Text* Box(CPoint first, CPoint second)
+    {
+        DrawingTool* tool = book.AddTool(*chart, TOOL_TEXT, true);
+        chart->AttachTool(tool);
+        tool->SetFlags(tool->GetFlags() & ~TOOL_FLAG_SNAP);
+        tool->SetReferenceTime(qrn::test::DisplayedBarAt(*chart, 60).GetDate());
+        for (const CPoint p : {first, second}) {
+            tool->MovePoint(-1, p.x, p.y, false);
+            tool->MovePoint(-1, p.x, p.y, true);
+        }
+        tool->SetOptional2(1);
+        tool->UpdateHandles();
+        return static_cast<DrawingTool_Text*>(tool);
+    }
+    CPoint Screen(const DrawingTool& tool, int anchor)
+    {
+        CPoint pt(-1, -1);
+        EXPECT_TRUE(tool.AnchorToScreen(anchor, pt));
+        return pt;
+    }
+    void ClickCustomSize()
+    {
+        auto* box = page->Ctl<QCheckBox>(ControlTabPrefsText::kCustomSize);
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->height() / 2, box->height() / 2));
+    }
+
+    FakeBook book;
+    std::unique_ptr<ControlTabPrefsText> page;
+};
+
+// "Custom Size" switched off by a click on the page: a box whose first
+// handle lies right of or below its last one is turned the right way round,
+// its corners 2 pixels inside the old ones; a box drawn from its top left
+// corner stays where it is. Switching it on again moves nothing.
+TEST_F(TextPageOnAChart, CustomSizeSwitchedOffTurnsABoxDrawnBackwardsTheRightWayRound)
+{
+    struct Case {
+        const char* what;
+        CPoint first;
+        CPoint second;
+        bool turned;
+    };
+    const Case cases[] = {
+        {"drawn from the bottom right", {500, 300}, {400, 250}, true},
+        {"drawn from the top right", {500, 250}, {400, 300}, true},
+        {"drawn from the bottom left", {400, 300}, {500, 250}, true},
+        {"drawn from the top left", {400, 250}, {500, 300}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingTool_Text* tool = Box(c.first, c.second);
+        page->LoadSettings();
+        ASSERT_TRUE(page->Ctl<QCheckBox>(ControlTabPrefsText::kCustomSize)->isChecked());
+        const CPoint h0 = tool->GetHandles().front();
+        const CPoint h1 = tool->GetHandles().back();
+        const CPoint before0 = Screen(*tool, 0);
+        const CPoint before1 = Screen(*tool, 1);
+        book.redraws.clear();
+
+        ClickCustomSize();
+        EXPECT_FALSE(tool->HasCustomSize());
+        EXPECT_FALSE(page->Ctl<QCheckBox>(ControlTabPrefsText::kCustomSize)->isChecked());
+        const CPoint after0 = Screen(*tool, 0);
+        const CPoint after1 = Screen(*tool, 1);
+        if (c.turned) {
+            // Times fall on bars: x within one bar, y within a pixel.
+            EXPECT_LE(std::abs(after0.x - (std::min(h0.x, h1.x) + 2)), Spacing());
+            EXPECT_LE(std::abs(after0.y - (std::min(h0.y, h1.y) + 2)), 1);
+            EXPECT_LE(std::abs(after1.x - (std::max(h0.x, h1.x) - 2)), Spacing());
+            EXPECT_LE(std::abs(after1.y - (std::max(h0.y, h1.y) - 2)), 1);
+            EXPECT_LT(after0.x, after1.x);
+            EXPECT_LT(after0.y, after1.y);
+        } else {
+            EXPECT_EQ(after0, before0);
+            EXPECT_EQ(after1, before1);
+        }
+        EXPECT_FALSE(book.redraws.empty());
+
+        ClickCustomSize();
+        EXPECT_TRUE(tool->HasCustomSize());
+        EXPECT_EQ(Screen(*tool, 0), after0);
+        EXPECT_EQ(Screen(*tool, 1), after1);
+        chart->RemoveTool(tool);
+    }
 }
 
 } // namespace
