@@ -12,7 +12,7 @@ COleDateTime SystemClockInNewYork()
 
 COleDateTime MarketClockNow(const QRNWorkerThreads* server)
 {
-    if (server && server->IsLoggedOn()) {
+    if (server && server->HasServerTime()) {
         const COleDateTime t = server->GetServerTime();
         if (t.GetStatus() == COleDateTime::valid && t.m_dt != 0.0)
             return t;

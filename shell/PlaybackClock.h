@@ -60,7 +60,7 @@ public:
     virtual std::vector<std::shared_ptr<CChart>> GetChartsSnapshot() const = 0;
     virtual int GetSoloChartId() const = 0;  // -1 in grid mode
     // The market's clock in New York time, as the bars are (the data
-    // server's while logged on).
+    // server's once a logon has set it).
     virtual COleDateTime GetServerTime() const = 0;
     // Rebuilds the chart's displayed bars up to the clock.
     virtual void RefreshChartData(CChart& chart) = 0;

@@ -38,6 +38,6 @@ private:
     ServerClock m_clock;
 };
 
-// The market's clock (QRNApp::GetServerTime): the data server's while
-// logged on, else the computer's in New York time.
+// The market's clock (QRNApp::GetServerTime): the data server's once a
+// logon has set it, else the computer's in New York time.
 COleDateTime CurrentServerTime();

@@ -198,9 +198,9 @@ TEST_F(MarketDataRouterTest, TheWebHistoryOverlapsTheBarsHeldByTenDays)
 }
 
 // The market's clock is New York's whatever zone the computer keeps: the
-// system clock passed from UTC while the server is not logged on (its clock
-// then set or not), the server's own while logged on.
-TEST_F(MarketDataRouterTest, TheMarketTimeIsTheServersWhileLoggedOnElseTheSystemClockInNewYork)
+// system clock passed from UTC until a logon answer sets the server's clock
+// (the client's clock holds the computer's until then), the server's after.
+TEST_F(MarketDataRouterTest, TheMarketTimeIsTheServersOnceSetElseTheSystemClockInNewYork)
 {
     using namespace std::chrono;
     // 2008-03-10 15:00 UTC, 11:00 in New York (daylight time).
@@ -208,8 +208,6 @@ TEST_F(MarketDataRouterTest, TheMarketTimeIsTheServersWhileLoggedOnElseTheSystem
     ScopedService installed(clock);
     EXPECT_EQ(router->MarketTime(), COleDateTime(2008, 3, 10, 11, 0, 0));
     server.SetServerTime(COleDateTime(2008, 3, 10, 10, 0, 0));
-    EXPECT_EQ(router->MarketTime(), COleDateTime(2008, 3, 10, 11, 0, 0));
-    server.SetStatus(KDS_STATUS_LOGGED_ON);
     EXPECT_EQ(router->MarketTime(), COleDateTime(2008, 3, 10, 10, 0, 0));
 }
 
