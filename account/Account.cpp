@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ctime>
 
 namespace {
@@ -349,14 +350,16 @@ OrderChangeAnswer Account::ChangeStoredOrder(const OrderChange& change, OrderLis
     case OrderChangeKind::Move: {
         if (order.IsCancelled() || order.IsFilledAt(playTo))
             return Refused(change.id);
+        // A chart without a bar has no market close, as no chart has none.
+        const std::optional<double> market = chart ? chart->DisplayedCloseAt(playTo) : std::nullopt;
         if (!order.IsUnconfirmed()) {
             // A working order keeps its distance from the market's close.
-            if (!chart)
+            if (!market)
                 return Refused(change.id);
             if (order.GetOrderType() == ORDER_STP && order.IsTrailingStop())
                 return order_rules::TrailingStopQuestion(change.id);
         }
-        const double close = chart ? chart->GetBarValue(ACCOUNT_BAR_CLOSE, playTo, false) : change.price;
+        const double close = market.value_or(change.price);
         const int quantity = order.GetEventAt(now).GetQuantity();
         if (!lists.MoveOrder(change.id, playTo, change.price, quantity, close, ORDER_EVENT_PLACEMENT, m_tenCentRule,
                              -1.0))

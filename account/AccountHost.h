@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ public:
     // A field of the displayed bar at the time (the last one before it
     // unless exact); -1 when there is none.
     virtual double GetBarValue(int field, const COleDateTime& time, bool exact) const = 0;
+    // The close of the displayed bar at or before the time (the first bar for
+    // a time before every bar); nothing when the series has no bar.
+    std::optional<double> DisplayedCloseAt(const COleDateTime& time) const
+    {
+        const double close = GetBarValue(ACCOUNT_BAR_CLOSE, time, false);
+        return close < 0.0 ? std::nullopt : std::optional<double>(close);
+    }
     // A field of the last daily bar strictly before the time; -1 when none.
     virtual double GetDailyBarValue(int field, const COleDateTime& time) const = 0;
 

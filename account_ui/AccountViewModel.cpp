@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <memory>
 
@@ -288,7 +289,7 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
                 row.Fill(context, order, 2, 0.0);
             } else {
                 row.Fill(context, order, chart->GetPriceDigits(),
-                         chart->GetBarValue(ACCOUNT_BAR_CLOSE, context.playToDate, false));
+                         chart->DisplayedCloseAt(context.playToDate).value_or(0.0));
                 const OrderEvent working = order.GetEventAt(context.playToDate);
                 int remaining = working.GetQuantity();
                 for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
@@ -486,10 +487,12 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
                 row.debit += std::fabs(d);
         }
     } else if (!forexTerms) {
-        if (!chart) {
+        // A chart without a bar at the time values the holding as no chart does.
+        const std::optional<double> close = chart ? chart->DisplayedCloseAt(context.simulationTime) : std::nullopt;
+        if (!close) {
             row.holding = row.margin = row.debit = row.credit = 0.0;
         } else {
-            double v = chart->GetBarValue(ACCOUNT_BAR_CLOSE, context.simulationTime, false) * fill.GetQuantity();
+            double v = *close * fill.GetQuantity();
             if (!order.IsBuy()) {
                 row.margin += context.account->GetMarginRequirement() * v;
                 v = -v;
@@ -500,10 +503,11 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
     } else {
         const double share = order.GetLeverage() > 0 ? 1.0 / order.GetLeverage() : 0.0;
         const double m = order.GetAccountSize() * fill.GetPrice() * share * fill.GetQuantity();
-        if (!chart) {
+        const std::optional<double> close = chart ? chart->DisplayedCloseAt(context.simulationTime) : std::nullopt;
+        if (!close) {
             row.margin = row.holding = 0.0;
         } else {
-            double c = chart->GetBarValue(ACCOUNT_BAR_CLOSE, context.simulationTime, false);
+            double c = *close;
             if (context.IsForexMode())
                 c = figures::AdjustForBasis(c, chart->GetForexPriceBasis(), order.IsBuy(),
                                             figures::SpreadOf(*context.host, order.Symbol()));

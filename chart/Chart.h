@@ -439,7 +439,13 @@ public:
     bool HitTestOverlayTag(int x, int y, int& overlay) const;
     // Whether the margin handle (0 top, 1 bottom, 2 right) is being dragged.
     bool IsHotArea(int handle) const;
-    // A field of the displayed bar at the time (the bar before it unless exact).
+    // A field of the displayed bar at the time (the bar before it, or the
+    // first bar for a time before every bar, unless exact); nothing when the
+    // displayed series is empty, or when exact and no bar has the time.
+    std::optional<double> FindBarValue(int field, const COleDateTime& t, bool exact) const;
+    // The same with -1 (kNoBarValue) for no bar: a value no price can have,
+    // never one to show or to compute with.
+    static constexpr double kNoBarValue = -1.0;
     double GetBarValue(int field, const COleDateTime& t, bool exact) const;
     const ChartTextSizes& GetTextSizes() const { return m_textMetrics.Current(m_prefs.FONT_RULER_FG, IsForexAppMode()); }
     static bool IsForexAppMode();

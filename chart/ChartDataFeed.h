@@ -66,8 +66,13 @@ public:
     void StopWatching();
 
     // ---- Quotes and live minutes -----------------------------------------------
+    // A quote or live tick whose last price is 0 is no price yet and changes
+    // nothing; a missing open, high or low is taken from the prices it has.
     void OnQuote(const QuoteRecord& quote);
     void OnLiveQuote(PriceBar bar);
+    // The quote or tick as the chart takes it; false when it has no last price.
+    static bool PricedQuote(QuoteRecord& quote);
+    static bool PricedLiveBar(PriceBar& bar);
     void AddLiveMinute(PriceBar bar);
     LiveRebuildOutcome RebuildWithLiveUpdate();
 

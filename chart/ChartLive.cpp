@@ -27,10 +27,47 @@ int32_t VolumeSince(const QuoteRecord& previous, const QuoteRecord& quote)
     return static_cast<int32_t>(std::min<int64_t>(delta, std::numeric_limits<int32_t>::max()));
 }
 
+// A live price of 0 (or below) is no price yet. A tick or quote without its
+// last price makes nothing: no bar, no shown price, no tick, no fill. One
+// that has it takes a missing open from it, and a missing high or low from
+// the prices it has, so that no 0 reaches a bar's low or any figure.
+bool TakeLivePrices(double& open, double& high, double& low, double& last)
+{
+    const auto priced = [](double price) { return price > 0.0; };
+    if (!priced(last))
+        return false;
+    if (!priced(open))
+        open = last;
+    if (!priced(high))
+        high = std::max(open, last);
+    if (!priced(low))
+        low = std::min(open, last);
+    return true;
+}
+
 } // namespace
 
-void ChartDataFeed::OnQuote(const QuoteRecord& quote)
+bool ChartDataFeed::PricedQuote(QuoteRecord& quote)
 {
+    return TakeLivePrices(quote.open, quote.high, quote.low, quote.last);
+}
+
+bool ChartDataFeed::PricedLiveBar(PriceBar& bar)
+{
+    double open = bar.GetOpenValue(), high = bar.GetHighValue(), low = bar.GetLowValue(), close = bar.GetCloseValue();
+    if (!TakeLivePrices(open, high, low, close))
+        return false;
+    bar.SetOpen(open).SetHigh(high).SetLow(low).SetClose(close);
+    return true;
+}
+
+void ChartDataFeed::OnQuote(const QuoteRecord& delivered)
+{
+    // The volume of a quote left out is not lost: the next quote's day
+    // volume holds it, and the volume since the previous quote counts it then.
+    QuoteRecord quote = delivered;
+    if (!PricedQuote(quote))
+        return;
     const std::string symbol = m_chart.GetSymbolCopy();
     QuoteRecord stored = m_chart.GetQuote();
     const bool first = stored.valid == 0;
@@ -64,6 +101,10 @@ void ChartDataFeed::OnQuote(const QuoteRecord& quote)
 
 void ChartDataFeed::OnLiveQuote(PriceBar bar)
 {
+    // A tick replaces its minute's bar whole, volume and all: one without a
+    // price leaves the minute as the last priced tick made it.
+    if (!PricedLiveBar(bar))
+        return;
     const int minute = MinutesOfDay(bar.GetDate());
     const int open = MinutesOfDay(m_chart.GetMarketOpenTime());
     const int close = MinutesOfDay(m_chart.GetMarketCloseTime());

@@ -39,16 +39,21 @@ CRect Normalized(CPoint a, CPoint b)
 
 } // namespace
 
-double CChart::GetBarValue(int field, const COleDateTime& t, bool exact) const
+std::optional<double> CChart::FindBarValue(int field, const COleDateTime& t, bool exact) const
 {
     CSingleLock bars(&m_barsLock, TRUE);
     if (m_bars.empty())
-        return -1.0;
+        return std::nullopt;
     PriceBar bar;
     const bool found = FindDisplayedBar(t, bar);
     if (!found && exact)
-        return -1.0;
+        return std::nullopt;
     return GetBarField(bar, field);
+}
+
+double CChart::GetBarValue(int field, const COleDateTime& t, bool exact) const
+{
+    return FindBarValue(field, t, exact).value_or(kNoBarValue);
 }
 
 void CChart::DragMargin(int x, int y)

@@ -49,7 +49,7 @@ public:
     virtual ~MarketDataRequests() = default;
 
     // The market's clock in New York time: the data server's once its logon
-    // has set it, else the computer's.
+    // has set it, else the computer's passed to New York time (MarketClock.h).
     virtual COleDateTime MarketTime() const = 0;
     // The service that serves the stocks.
     virtual Service StockService() const = 0;

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/KDSRequestWriter.h"
+#include "marketdata/MarketClock.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "marketdata/YQ.h"
 
@@ -42,10 +43,7 @@ std::function<bool(int, std::unique_ptr<KDSRequest>)> MarketDataRouter::PostingT
 
 COleDateTime MarketDataRouter::MarketTime() const
 {
-    const COleDateTime t = m_server.GetServerTime();
-    if (t.GetStatus() == COleDateTime::valid && t.m_dt != 0.0)
-        return t;
-    return COleDateTime::GetCurrentTime();
+    return MarketClockNow(&m_server);
 }
 
 MarketDataRequests::Service MarketDataRouter::StockService() const

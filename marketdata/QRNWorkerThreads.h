@@ -96,6 +96,8 @@ public:
     // The server clock in New York time: set by the logon answer, advanced every minute.
     COleDateTime GetServerTime() const { return m_clock.Get(); }
     void SetServerTime(const COleDateTime& time) { m_clock.Set(time); }
+    // Whether a logon answer has set the server clock (before one it holds the computer's).
+    bool HasServerTime() const { return m_clock.IsSet(); }
 
     // ---- Connection ----------------------------------------------------------
     // Starts connecting and logging on and returns at once: true while the

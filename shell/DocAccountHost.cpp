@@ -138,5 +138,5 @@ void DocAccountHost::RequestPlayToDate(const COleDateTime& time, int /*force*/)
 
 COleDateTime DocAccountHost::GetServerTime() const
 {
-    return COleDateTime::GetCurrentTime();
+    return QRNApp::GetServerTime();
 }

@@ -37,7 +37,7 @@ PlaybackClock::PlaybackClock(PlaybackHost& host)
           if (id == kPlaybackTimerId)
               OnPlaybackTimer();
       }),
-      m_playToDate(COleDateTime::GetCurrentTime()),
+      m_playToDate(host.GetServerTime()),
       m_previousPlayToDate(m_playToDate)
 {
 }

@@ -59,7 +59,8 @@ public:
     virtual std::shared_ptr<CChart> GetActiveChart() const = 0;
     virtual std::vector<std::shared_ptr<CChart>> GetChartsSnapshot() const = 0;
     virtual int GetSoloChartId() const = 0;  // -1 in grid mode
-    // The data server's clock.
+    // The market's clock in New York time, as the bars are (the data
+    // server's once a logon has set it).
     virtual COleDateTime GetServerTime() const = 0;
     // Rebuilds the chart's displayed bars up to the clock.
     virtual void RefreshChartData(CChart& chart) = 0;
@@ -77,6 +78,7 @@ public:
 
 class PlaybackClock {
 public:
+    // The play-to date starts at the host's server clock.
     explicit PlaybackClock(PlaybackHost& host);
     PlaybackClock(const PlaybackClock&) = delete;
     PlaybackClock& operator=(const PlaybackClock&) = delete;

@@ -3,6 +3,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
 #include "marketdata/KDSRequest.h"
+#include "marketdata/MarketClock.h"
 #include "marketdata/MarketDataRouter.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "shell/PipSpreads.h"
@@ -45,6 +46,12 @@ QRNApp* QRNApp::Get()
 int QRNApp::GetAppMode()
 {
     return g_app.load() ? s_appMode.load() : 0;
+}
+
+COleDateTime QRNApp::GetServerTime()
+{
+    const QRNApp* app = Get();
+    return MarketClockNow(app ? app->GetDataServer() : nullptr);
 }
 
 bool QRNApp::OffersIntradayFrames()

@@ -3,6 +3,7 @@
 // messages of the other parts.
 #pragma once
 
+#include "platform/core/OleDateTime.h"
 #include "platform/framework/MessageTarget.h"
 
 #include <atomic>
@@ -70,6 +71,10 @@ public:
 
     // The data-server client.
     QRNWorkerThreads* GetDataServer() const { return m_dataServer.get(); }
+    // The market's clock in New York time, as the bars are: the data
+    // server's once a logon has set it, else the system clock (MarketClock.h);
+    // the system clock in New York time without an application object.
+    static COleDateTime GetServerTime();
     // Hands a request to the data server's writer thread, which frees it; false
     // (nothing posted, the caller keeps the record) when the writer is not running.
     bool PostKDSRequest(int kind, KDSRequest* request);

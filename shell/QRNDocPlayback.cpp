@@ -4,8 +4,6 @@
 
 #include "account/Account.h"
 #include "chart/Chart.h"
-#include "platform/framework/Clock.h"
-#include "platform/framework/Services.h"
 #include "shell/QRN.h"
 
 class QRNDoc::ClockHost : public PlaybackHost {
@@ -17,7 +15,7 @@ public:
     std::shared_ptr<CChart> GetActiveChart() const override { return m_doc.GetActiveChart(); }
     std::vector<std::shared_ptr<CChart>> GetChartsSnapshot() const override { return m_doc.GetCharts(); }
     int GetSoloChartId() const override { return m_doc.GetSoloChartId(); }
-    COleDateTime GetServerTime() const override { return OleTimeOf(Services::Clock().ServerNow()); }
+    COleDateTime GetServerTime() const override { return QRNApp::GetServerTime(); }
     void RefreshChartData(CChart& chart) override { chart.CheckSplitAtDate(); }
     // The account steps under its own rules: not while charts load, not for
     // a move that asks for none, and under its update lock.

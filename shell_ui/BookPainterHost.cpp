@@ -1,6 +1,5 @@
 #include "shell_ui/BookPainterHost.h"
 
-#include "platform/framework/Clock.h"
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/Services.h"
 #include "shell/QRN.h"
@@ -33,7 +32,7 @@ int BookPainterHost::GetPipSpread(const std::string& symbol) const
 
 COleDateTime BookPainterHost::GetServerTime() const
 {
-    return OleTimeOf(Services::Clock().ServerNow());
+    return QRNApp::GetServerTime();
 }
 
 bool BookPainterHost::IsKeyDown(int virtualKey) const

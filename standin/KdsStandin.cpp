@@ -642,9 +642,10 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
             break;
         }
         c.watched.insert(ident);
-        const double last = m_market->PriceAt(ident, now.Seconds());
+        const double price = m_market->PriceAt(ident, now.Seconds());
         const std::vector<Bar> day = m_market->DailyUpTo(ident, now, 1);
-        const double open = day.empty() ? last : day.back().close;
+        const double last = script.zeroPricedQuotes ? 0.0 : price;
+        const double open = script.zeroPricedQuotes ? 0.0 : (day.empty() ? last : day.back().close);
         Packet p = Response(type, 0, ident);
         symbolText(p, ident);
         p.F64(rsp::quoteOpen, open);
@@ -713,6 +714,11 @@ void KdsStandin::SendTicks(Connection& c)
             bar.low = price * 0.9999;
             bar.volume = m_market->IsForex(symbol) ? 0 : 10;
             bar.splitFactor = 0;
+            const int sent = ++m_ticksSent;
+            if (script.zeroPricedTickEvery > 0 && sent % script.zeroPricedTickEvery == 0) {
+                bar.open = bar.high = bar.low = bar.close = 0.0;
+                ++m_zeroTicksSent;
+            }
             Packet p = Response(kWatch, 0, symbol);
             PutBar(p, rsp::watchBar, bar, false);
             Append(out, p);

@@ -53,6 +53,10 @@ struct KdsScript {
     int tickPeriodMs = 200;       // watch ticks per watched symbol
     int ticksPerPeriod = 1;       // ticks sent for each watched symbol per period
     bool badIntradayDate = false; // every intraday answer carries a bar dated 31 February
+    // > 0: every n-th watch tick (1: each one) is sent priced 0, as a data
+    // server sends a symbol it has no price for yet; its volume is kept.
+    int zeroPricedTickEvery = 0;
+    bool zeroPricedQuotes = false;  // quotes are answered with every price 0
     std::set<std::string> specMonthZero;  // details of these symbols have start month 0
     int historyCountOverride = INT_MIN;   // count field written into history records
     int lookupCountOverride = INT_MIN;    // count field written into look-up records
@@ -139,6 +143,9 @@ public:
     // and connections closed at once because as many as allowed were served.
     int ServingThreads() const;
     int RefusedConnections() const;
+    // Watch ticks sent so far, and of them those priced 0.
+    int TicksSent() const { return m_ticksSent.load(); }
+    int ZeroPricedTicksSent() const { return m_zeroTicksSent.load(); }
     // Idle logged-on connections closed to make room for a new client.
     int EvictedConnections() const;
 
@@ -180,6 +187,8 @@ private:
     std::vector<int> m_boundForex;
     std::vector<int> m_listeners;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_ticksSent{0};
+    std::atomic<int> m_zeroTicksSent{0};
     std::thread m_acceptThread;
 
     mutable std::mutex m_lock;

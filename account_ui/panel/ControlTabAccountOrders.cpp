@@ -78,10 +78,7 @@ std::string TrailAmountText(int kind, double amount)
 // The close of the displayed series at the time, 0 when the series is empty.
 double DisplayedClose(const CChart& chart, const COleDateTime& at)
 {
-    const auto bars = chart.Bars();
-    if (bars->empty())
-        return 0.0;
-    return chart.GetBarValue(BAR_FIELD_CLOSE, at, false);
+    return chart.FindBarValue(BAR_FIELD_CLOSE, at, false).value_or(0.0);
 }
 
 } // namespace

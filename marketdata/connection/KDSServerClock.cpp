@@ -10,6 +10,13 @@ void KDSServerClock::Set(const COleDateTime& time)
 {
     std::lock_guard lock(m_lock);
     m_time = time;
+    m_set = true;
+}
+
+bool KDSServerClock::IsSet() const
+{
+    std::lock_guard lock(m_lock);
+    return m_set;
 }
 
 std::chrono::milliseconds KDSServerClock::Restart(std::chrono::milliseconds minute)

@@ -18,6 +18,8 @@ public:
 
     COleDateTime Get() const;
     void Set(const COleDateTime& time);
+    // Whether Set has given it a time (the initial one is only a stand-in).
+    bool IsSet() const;
 
     // Aligns the clock to its minute (the seconds dropped) and returns how
     // long until the next minute begins, `minute` being one minute of the
@@ -29,6 +31,7 @@ public:
 private:
     mutable std::mutex m_lock;
     COleDateTime m_time;
+    bool m_set = false;
 };
 
 // Whether the keep-alive goes out at this minute of the server clock.

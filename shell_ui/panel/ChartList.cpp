@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace panel {
 
@@ -61,10 +62,19 @@ int SpreadOf(const QRNDoc& doc, const CChart& chart)
     return doc.GetPipSpread(chart.GetSymbolCopy());
 }
 
-double ForexClose(const QRNDoc& doc, const CChart& chart)
+// The close the Buy and Sell cells start from; nothing when the chart has no bar.
+std::optional<double> ForexClose(const QRNDoc& doc, const CChart& chart)
 {
-    const auto bars = chart.Bars();
-    return chart.GetBarValue(BAR_FIELD_CLOSE, doc.GetSimulationTime(), false);
+    return chart.FindBarValue(BAR_FIELD_CLOSE, doc.GetSimulationTime(), false);
+}
+
+// A Buy or Sell cell: the close moved by half the spread; empty without a close.
+std::string ForexPriceCell(QRNDoc& doc, CChart& chart, double (*side)(double, int, int))
+{
+    const std::optional<double> close = ForexClose(doc, chart);
+    if (!close)
+        return {};
+    return PriceText(side(*close, SpreadOf(doc, chart), chart.GetPriceDigits()), chart.GetPriceDigits());
 }
 
 // The close of the last daily bar before the day, from the chart's daily series; 0 when there is none.
@@ -230,7 +240,11 @@ std::string ChartCellText(QRNDoc& doc, CChart& chart, int mode, int column)
         switch (column) {
         case STOCK_SYMBOL: return chart.GetSymbolCopy();
         case STOCK_NAME: return chart.GetSecurityNameCopy();
-        case STOCK_PRICE: return DollarText(CloseAtSimulationTime(doc, chart), chart.GetPriceDigits());
+        case STOCK_PRICE: {
+            // No bar at the book's time is no price: the cell stays empty.
+            const double close = CloseAtSimulationTime(doc, chart);
+            return close > 0.0 ? DollarText(close, chart.GetPriceDigits()) : std::string();
+        }
         case STOCK_CHANGE: {
             std::string text = Printf("%4.2f%%", PercentChange(doc, chart));
             if (chart.GetTimeFrame() == TIMEFRAME_WEEKLY)
@@ -247,12 +261,8 @@ std::string ChartCellText(QRNDoc& doc, CChart& chart, int mode, int column)
     }
     switch (column) {
     case FX_SYMBOL: return chart.GetSymbolCopy();
-    case FX_BUY:
-        return PriceText(ForexBuyPrice(ForexClose(doc, chart), SpreadOf(doc, chart), chart.GetPriceDigits()),
-                         chart.GetPriceDigits());
-    case FX_SELL:
-        return PriceText(ForexSellPrice(ForexClose(doc, chart), SpreadOf(doc, chart), chart.GetPriceDigits()),
-                         chart.GetPriceDigits());
+    case FX_BUY: return ForexPriceCell(doc, chart, ForexBuyPrice);
+    case FX_SELL: return ForexPriceCell(doc, chart, ForexSellPrice);
     case FX_POSITION: return QuantityText(std::abs(PositionOf(doc, chart)));
     case FX_QUOTE_TIME: return TimeOfDayText(doc.GetPlayToDate());
     default: return {};

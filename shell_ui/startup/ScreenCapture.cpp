@@ -26,14 +26,7 @@ bool CanReadScreen()
 
 COleDateTime CurrentServerTime()
 {
-    QRNApp* app = QRNApp::Get();
-    if (app && app->GetDataServer()) {
-        // Before the first logon answer the server clock has not been set.
-        const COleDateTime server = app->GetDataServer()->GetServerTime();
-        if (server.GetStatus() == COleDateTime::valid && server.m_dt != 0.0)
-            return server;
-    }
-    return COleDateTime::GetCurrentTime();
+    return QRNApp::GetServerTime();
 }
 
 ScreenCapture::ScreenCapture(QWidget* window, ServerClock clock)

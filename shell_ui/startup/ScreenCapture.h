@@ -38,6 +38,6 @@ private:
     ServerClock m_clock;
 };
 
-// The clock of the application's data server, or the computer's while there
-// is none or the server has not set it yet.
+// The market's clock (QRNApp::GetServerTime): the data server's once a
+// logon has set it, else the computer's in New York time.
 COleDateTime CurrentServerTime();

@@ -193,6 +193,21 @@ const ChangeCase kCases[] = {
          EXPECT_EQ(working.GetQuantity(), 10);
          EXPECT_TRUE(b.Order(id).IsBuy());
      }},
+    {"move a working order of a chart without bars",
+     [](Book& b) {
+         b.host.charts["IBM"]->SetDaily({});
+         return WorkingBuyLimit(b);
+     },
+     [](Book& b, int id) {
+         OrderChange move = b.Change(OrderChangeKind::Move, id);
+         move.price = 15.0;
+         return move;
+     },
+     [](Book& b, int id, const OrderChangeAnswer& answer) {
+         // No close to keep its distance from: it stays where it was.
+         EXPECT_EQ(answer.result, OrderChangeResult::Refused);
+         EXPECT_DOUBLE_EQ(b.Order(id).GetEventAt(b.clock.simulationTime).GetPrice(), 18.0);
+     }},
     {"move a dropped stop below the market",
      [](Book& b) { return b.Drop(ORDER_STP, 40.0); },
      [](Book& b, int id) {

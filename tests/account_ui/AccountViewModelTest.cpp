@@ -340,6 +340,50 @@ TEST(AccountViewModel, PartsOfOneOrderMakeOneActivityRow)
     EXPECT_EQ(buys, 1);
 }
 
+// A chart without bars has no market price: a row values what it holds as
+// it does without a chart, never at the chart's "no bar" (-1).
+TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
+{
+    const qrn::test::PlainUserNumbers plainMoney;
+    const struct {
+        const char* what;
+        int mode;
+        AccountOrder order;
+    } cases[] = {
+        {"stock buy", 0, fakes::FilledOrder(1000, "IBM", true, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10))},
+        {"stock sell", 0, fakes::FilledOrder(1000, "IBM", false, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10))},
+        {"forex buy", 1, ForexFill(1000, true, 1.2345, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Book book;
+        book.host.mode = c.mode;
+        fakes::FakeChart& chart = book.host.AddChart(c.order.Symbol());
+        chart.priceDigits = c.mode == 1 ? 4 : 2;
+        chart.SetDaily({});
+        book.Add(c.order);
+        book.Add(fakes::MakeOrder(1001, c.order.Symbol(), ORDER_LMT, true, 1.0, 300, At(2024, 3, 5)));
+
+        AccountViewModel model;
+        model.FillWorkingOrders(book.Context(), book.host.now);
+        ASSERT_EQ(model.WorkingRows().size(), 1u);
+        EXPECT_DOUBLE_EQ(model.WorkingRows()[0].current, 0.0);
+        EXPECT_EQ(model.CellText(0, 5).find('-'), std::string::npos) << model.CellText(0, 5);
+
+        model.SetTab(TAB_ACCOUNT_ACTIVITY);
+        model.FillList(book.Context(), book.host.now);
+        bool seen = false;
+        for (const ActivityRow& row : model.ActivityRows()) {
+            if (row.orderId != 1000)
+                continue;
+            seen = true;
+            EXPECT_DOUBLE_EQ(row.holding, 0.0);
+            EXPECT_DOUBLE_EQ(row.margin, 0.0);
+        }
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST(AccountViewModel, ColumnsAndBandsPerTabAndMode)
 {
     EXPECT_EQ(AccountViewModel::Columns(TAB_WORKING_ORDERS, 0).size(), 8u);

@@ -94,6 +94,64 @@ TEST_F(Live, LiveMinutesRoundUpAndReplaceTheirMinute)
     EXPECT_EQ(chart->Live()[1].GetCloseValue(), 12);
 }
 
+// A live price of 0 is no price yet: a tick or quote without its last price
+// makes no live bar, no quote and no rebuild; one with it takes a missing
+// open from it and a missing high or low from the prices it has.
+TEST_F(Live, PricesOfZeroAreNoPriceYet)
+{
+    struct Prices {
+        double open, high, low, last;
+    };
+    const struct {
+        Prices sent;
+        bool taken;
+        Prices kept;
+    } cases[] = {
+        {{0, 0, 0, 0}, false, {}},
+        {{10, 11, 9, 0}, false, {}},
+        {{0, 0, 0, 10}, true, {10, 10, 10, 10}},
+        {{0, 12, 0, 10}, true, {10, 12, 10, 10}},
+        {{11, 0, 0, 10}, true, {11, 11, 10, 10}},
+        {{9, 0, 8.5, 10}, true, {9, 10, 8.5, 10}},
+        {{10, 11, 9, 10.5}, true, {10, 11, 9, 10.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sent.open << " " << c.sent.high << " " << c.sent.low << " " << c.sent.last);
+        messages.clear();
+        auto chart = NewChart("IBM");
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        PriceBar tick = Minute(2008, 3, 3, 10, 5, 0);
+        tick.SetOpen(c.sent.open).SetHigh(c.sent.high).SetLow(c.sent.low).SetClose(c.sent.last);
+        chart->OnLiveQuote(tick);
+        QuoteRecord quote = Quote(1000, COleDateTime(2008, 3, 3, 10, 5, 0));
+        quote.open = c.sent.open;
+        quote.high = c.sent.high;
+        quote.low = c.sent.low;
+        quote.last = c.sent.last;
+        chart->OnQuote(quote);
+
+        EXPECT_EQ(Delivered(RWM_REBUILD_CHART).size(), c.taken ? 2u : 0u);
+        EXPECT_EQ(chart->Ticks()->size(), c.taken ? 1u : 0u);
+        const QuoteRecord stored = chart->GetQuote();
+        const auto live = chart->Live();
+        if (!c.taken) {
+            EXPECT_TRUE(live->empty());
+            EXPECT_EQ(stored.valid, 0);
+            continue;
+        }
+        ASSERT_EQ(live->size(), 1u);
+        const PriceBar& bar = live[0];
+        EXPECT_EQ(bar.GetOpenValue(), c.kept.open);
+        EXPECT_EQ(bar.GetHighValue(), c.kept.high);
+        EXPECT_EQ(bar.GetLowValue(), c.kept.low);
+        EXPECT_EQ(bar.GetCloseValue(), c.kept.last);
+        EXPECT_EQ(stored.open, c.kept.open);
+        EXPECT_EQ(stored.high, c.kept.high);
+        EXPECT_EQ(stored.low, c.kept.low);
+        EXPECT_EQ(stored.last, c.kept.last);
+    }
+}
+
 TEST_F(Live, LiveBarsOutsideTheSessionAreIgnored)
 {
     auto chart = NewChart("IBM");  // 09:30 to 16:00

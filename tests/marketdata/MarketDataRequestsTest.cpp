@@ -4,6 +4,8 @@
 #include "marketdata/MarketDataRouter.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "marketdata/YQ.h"
+#include "platform/framework/Clock.h"
+#include "platform/framework/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -195,12 +197,16 @@ TEST_F(MarketDataRouterTest, TheWebHistoryOverlapsTheBarsHeldByTenDays)
         EXPECT_EQ(r.end, COleDateTime(2008, 3, 10, 0, 0, 0));
 }
 
-TEST_F(MarketDataRouterTest, TheMarketTimeIsTheServersOnceItHasOne)
+// The market's clock is New York's whatever zone the computer keeps: the
+// system clock passed from UTC until a logon answer sets the server's clock
+// (the client's clock holds the computer's until then), the server's after.
+TEST_F(MarketDataRouterTest, TheMarketTimeIsTheServersOnceSetElseTheSystemClockInNewYork)
 {
-    const COleDateTime before = COleDateTime::GetCurrentTime();
-    const COleDateTime unset = router->MarketTime();
-    EXPECT_FALSE(unset < before);
-    EXPECT_LT((unset - before).GetTotalSeconds(), 60.0);
+    using namespace std::chrono;
+    // 2008-03-10 15:00 UTC, 11:00 in New York (daylight time).
+    ManualClock clock(IClock::TimePoint(sys_days(year(2008) / March / 10) + hours(15)));
+    ScopedService installed(clock);
+    EXPECT_EQ(router->MarketTime(), COleDateTime(2008, 3, 10, 11, 0, 0));
     server.SetServerTime(COleDateTime(2008, 3, 10, 10, 0, 0));
     EXPECT_EQ(router->MarketTime(), COleDateTime(2008, 3, 10, 10, 0, 0));
 }

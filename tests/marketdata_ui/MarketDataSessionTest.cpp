@@ -11,7 +11,7 @@
 #include "shell/QRNDoc.h"
 #include "shell/RegisteredMessages.h"
 #include "standin/WebStandin.h"
-#include "tests/marketdata/ClientTestSupport.h"
+#include "tests/marketdata_ui/SessionFixture.h"
 
 #include <QTableWidget>
 
@@ -25,51 +25,8 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-class MarketDataSessionTest : public KdsStandinFixture {
+class MarketDataSessionTest : public SessionFixture {
 protected:
-    void SetUp() override
-    {
-        KdsStandinFixture::SetUp();
-        ASSERT_TRUE(web.Start());
-        SetDataFolderOverride(folder.Path());
-        app = std::make_unique<QRNApp>();
-        book = std::make_unique<QRNDoc>();
-        QRNDoc::SetActiveDocument(book.get());
-        app->SetMainWnd(&main);
-        MakeSession();
-    }
-    void MakeSession(std::chrono::milliseconds retryPeriod = 300ms)
-    {
-        MarketDataSession::Config config;
-        config.server.host = "127.0.0.1";
-        config.server.stocksPorts.clear();
-        for (int p : server->StocksPorts())
-            config.server.stocksPorts.push_back(static_cast<std::uint16_t>(p));
-        config.server.forexPort = static_cast<std::uint16_t>(server->ForexPort());
-        config.web.host = "127.0.0.1:" + std::to_string(web.Port());
-        config.web.http = &http;
-        config.web.retryPeriod = retryPeriod;
-        session = std::make_unique<MarketDataSession>(*app, *book, main, config);
-    }
-    void TearDown() override
-    {
-        session.reset();
-        app->SetMainWnd(nullptr);
-        QRNDoc::SetActiveDocument(nullptr);
-        book.reset();
-        app.reset();
-        SetDataFolderOverride({});
-        KdsStandinFixture::TearDown();
-    }
-
-    bool LogOnDemo(int mode)
-    {
-        app->SetAppMode(mode);
-        const bool connected = session->DataServer().LogonKDS(
-            standin::KdsStandin::kDemoUser, CMD5Checksum::GetMD5OfBuffer(std::string(standin::KdsStandin::kDemoPassword)));
-        return connected && PumpUntil([&] { return session->DataServer().IsLoggedOn(); });
-    }
-
     static std::size_t DailyBars(CChart& chart)
     {
         const auto daily = chart.Daily();
@@ -104,13 +61,6 @@ protected:
         PumpUntil([] { return false; }, period);
     }
 
-    TempDir folder;
-    standin::WebStandin web{{}, Market()};
-    CurlHttpClient http;
-    MessageTarget main;
-    std::unique_ptr<QRNApp> app;
-    std::unique_ptr<QRNDoc> book;
-    std::unique_ptr<MarketDataSession> session;
     std::vector<WPARAM> symbolErrors;
     std::vector<WPARAM> historyErrors;
 };

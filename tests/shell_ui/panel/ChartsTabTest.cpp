@@ -379,3 +379,57 @@ TEST_F(ChartsTabTest, IntradayChangeIsTheDaysChange)
 
 } // namespace
 } // namespace qrn::test
+
+namespace qrn::test {
+namespace {
+
+// A chart without bars has no price: its Buy, Sell and Price cells stay
+// empty (never half the spread around "no bar", nor "$0.00"); with bars the
+// same cells show the close's prices.
+TEST_F(ChartsTabTest, AChartWithoutBarsShowsNoPrice)
+{
+    app->SetPipSpread("EURUSD", 4);
+    app->SetPipSpread("GBPUSD", 2);  // two pips: one each side at 4 digits
+    const auto emptyChart = [&](const std::string& symbol) {
+        auto chart = std::make_shared<CChart>();
+        chart->SetSymbol(symbol);
+        chart->SetPriceDigits(3);
+        doc->AddChart(chart);
+        doc->AddChartToGrid(chart->GetChartId());
+        return chart;
+    };
+    const std::shared_ptr<CChart> pair = emptyChart("EURUSD");
+    const std::shared_ptr<CChart> stock = emptyChart("IBM");
+    const std::shared_ptr<CChart> loaded = AddSymbolChart("GBPUSD", 40, 0.01);
+    loaded->SetPriceDigits(4);
+    const double close = panel::CloseAtSimulationTime(*doc, *loaded);
+    ASSERT_GT(close, 0.0);
+    const struct {
+        int mode;
+        std::shared_ptr<CChart> chart;
+        int column;
+        std::string text;
+    } cases[] = {
+        {1, pair, panel::FX_BUY, ""},
+        {1, pair, panel::FX_SELL, ""},
+        {0, stock, panel::STOCK_PRICE, ""},
+        {1, loaded, panel::FX_BUY, Price(close - 0.0001, 4)},
+        {1, loaded, panel::FX_SELL, Price(close + 0.0001, 4)},
+        {0, loaded, panel::STOCK_PRICE, "$" + Price(close, 4)},
+    };
+    for (const auto& c : cases) {
+        app->SetAppMode(c.mode);
+        EXPECT_EQ(panel::ChartCellText(*doc, *c.chart, c.mode, c.column), c.text)
+            << c.chart->GetSymbolCopy() << " column " << c.column;
+    }
+    // The list sorts the empty cells with the others.
+    app->SetAppMode(1);
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    tab.OnHeaderClick(panel::FX_BUY);
+    EXPECT_EQ(tab.Rows().size(), 3u);
+    app->SetAppMode(0);
+}
+
+} // namespace
+} // namespace qrn::test
