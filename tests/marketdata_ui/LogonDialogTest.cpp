@@ -61,6 +61,8 @@ protected:
     {
         feed.reset();
         client.reset();
+        // The last run's connections closed: all it sent is on the server's list.
+        PumpUntil([&] { return server->OpenConnections() == 0; });
         SetMode(0);
         client = std::make_unique<QRNWorkerThreads>(ConfigFor(*server));
         feed = std::make_unique<KDSChartFeed>(*client, book);

@@ -69,7 +69,22 @@ std::optional<int> OrdersInBook(const std::string& path, const std::string& scra
     return count;
 }
 
-class AccountOrderExitWholeTest : public ForexAccountFixture {};
+class AccountOrderExitWholeTest : public ForexAccountFixture {
+protected:
+    // The program logged on for forex, its main window filling the screen,
+    // and a new EURUSD book on the Account tab: the main window, or empty.
+    QString StartOnANewEurUsdBook()
+    {
+        if (!program.Start() || !LogOnForForex())
+            return {};
+        const QString frame = program.WaitForWindow("^QRN KV");
+        const bool ready = !frame.isEmpty() &&
+                           program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value() &&
+                           NewEurUsdBookOnTheAccountTab(frame);
+        return ready ? frame : QString();
+    }
+    std::string Failure() { return program.Failure() + " " + program.ProgramErrors().toStdString(); }
+};
 
 TEST_F(AccountOrderExitWholeTest, AnOrderPlacedFromTheAccountTabIsSavedAtTheExitQuestion)
 {
@@ -77,12 +92,8 @@ TEST_F(AccountOrderExitWholeTest, AnOrderPlacedFromTheAccountTabIsSavedAtTheExit
     const std::string scratch = program.Home() + "/scratch";
     std::filesystem::create_directories(scratch);
 
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(LogOnForForex()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
-    ASSERT_TRUE(NewEurUsdBookOnTheAccountTab(frame));
+    const QString frame = StartOnANewEurUsdBook();
+    ASSERT_FALSE(frame.isEmpty()) << Failure();
 
     // The order as the tab offers it, placed with its Place button.
     ASSERT_TRUE(ClickAt(kPlaceButton));
@@ -121,12 +132,8 @@ TEST_F(AccountOrderExitWholeTest, AnOrderDeletedFromTheAccountViewIsGoneFromTheB
     const std::string scratch = program.Home() + "/scratch";
     std::filesystem::create_directories(scratch);
 
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(LogOnForForex()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
-    ASSERT_TRUE(NewEurUsdBookOnTheAccountTab(frame));
+    const QString frame = StartOnANewEurUsdBook();
+    ASSERT_FALSE(frame.isEmpty()) << Failure();
     ASSERT_TRUE(PlaceBuyLimitAt("1.0200"));
     program.SettledScreenshot();
     ASSERT_TRUE(program.WaitForWindow("^Incorrect Order$", 1s).isEmpty()) << "the limit was refused";
