@@ -230,9 +230,15 @@ const FillEngine* Account::FindFillEngine(const std::string& symbol) const
 
 bool Account::UpdateOrder(const AccountOrder& order)
 {
-    std::lock_guard lock(m_mutex);
-    OrderLists* lists = FindLists(order.Symbol());
-    return lists && lists->UpdateOrder(order);
+    bool updated = false;
+    {
+        std::lock_guard lock(m_mutex);
+        OrderLists* lists = FindLists(order.Symbol());
+        updated = lists && lists->UpdateOrder(order);
+    }
+    if (updated)
+        TellChanged();
+    return updated;
 }
 
 bool Account::MoveOrder(const std::string& symbol, int id, const COleDateTime& date, double price, int quantity,
@@ -274,8 +280,8 @@ OrderChangeAnswer Account::ChangeOrder(const OrderChange& change)
         std::lock_guard lock(m_mutex);
         answer = ApplyChange(change);
     }
-    if (answer.Applied() && m_orderChanged)
-        m_orderChanged();
+    if (answer.Applied())
+        TellChanged();
     return answer;
 }
 
@@ -414,11 +420,16 @@ bool Account::ClearSelection()
 
 bool Account::DeleteOrder(const std::string& symbol, int id)
 {
-    std::lock_guard lock(m_mutex);
-    if (OrderLists* lists = FindLists(symbol))
-        lists->DeleteOrder(id);
-    Touch();
-    return true;
+    bool deleted = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (OrderLists* lists = FindLists(symbol))
+            deleted = lists->DeleteOrder(id);
+        Touch();
+    }
+    if (deleted)
+        TellChanged();
+    return deleted;
 }
 
 bool Account::GetOrder(AccountOrder& order)
@@ -529,6 +540,7 @@ bool Account::AdjustForSplit(const std::string& symbol, const COleDateTime& date
     }
     lists->ApplySplit(date, ratio, referenceClose, m_tenCentRule);
     Touch();
+    TellChanged();
     return true;
 }
 
@@ -580,6 +592,12 @@ std::string Account::GetSymbolList() const
     for (const auto& [symbol, lists] : m_symbols)
         list += symbol + ",";
     return list;
+}
+
+void Account::TellChanged()
+{
+    if (m_silent == 0 && m_changed)
+        m_changed();
 }
 
 bool Account::Lock()
@@ -637,18 +655,22 @@ std::size_t Account::AddLoan(const COleDateTime& date, double amount)
 std::size_t Account::AddDeposit(const COleDateTime& date, double amount)
 {
     Touch();
-    return AddInOrder(m_cash, date, amount, TRANSACTION_CASH);
+    const std::size_t at = AddInOrder(m_cash, date, amount, TRANSACTION_CASH);
+    TellChanged();
+    return at;
 }
 
 void Account::AddWithdrawal(const COleDateTime& date, double amount)
 {
     Touch();
     m_cash.emplace_back(date, amount, TRANSACTION_CASH);
+    TellChanged();
 }
 
 void Account::Reset(bool keep)
 {
     std::lock_guard lock(m_mutex);
+    const Silence silence(*this);
     Touch();
     m_cash.clear();
     m_loans.clear();
@@ -667,9 +689,21 @@ void Account::Reset(bool keep)
 void Account::SetMarginTerms(bool marginAccount, double requirement)
 {
     Touch();
+    const bool wasMargin = m_marginAccount;
+    const double wasRequirement = m_marginRequirement;
     m_marginAccount = marginAccount;
     if (std::isfinite(requirement) && requirement >= 0.0 && requirement <= 1.0)
         m_marginRequirement = requirement;
+    if (m_marginAccount != wasMargin || m_marginRequirement != wasRequirement)
+        TellChanged();
+}
+
+void Account::SetTenCentRule(bool on)
+{
+    if (m_tenCentRule == on)
+        return;
+    m_tenCentRule = on;
+    TellChanged();
 }
 
 bool Account::IsValidLeverage(int leverage)
@@ -686,7 +720,10 @@ bool Account::SetLeverage(int leverage)
 {
     if (!IsValidLeverage(leverage))
         return false;
-    m_leverage = leverage;
+    if (m_leverage != leverage) {
+        m_leverage = leverage;
+        TellChanged();
+    }
     return true;
 }
 
@@ -694,7 +731,10 @@ bool Account::SetAccountSize(int size)
 {
     if (!IsValidAccountSize(size))
         return false;
-    m_accountSize = size;
+    if (m_accountSize != size) {
+        m_accountSize = size;
+        TellChanged();
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -62,12 +63,17 @@ public:
     // date and bring the account to the simulation time. The answer says
     // whether the change was applied, refused (and why) or waits for the
     // user's answer to a question.
-    // Every applied change, whichever window asked for it, is told to the
-    // account's owner (the book, which then has something to save).
     OrderChangeAnswer ChangeOrder(const OrderChange& change);
-    void SetOrderChangedListener(std::function<void()> listener) { m_orderChanged = std::move(listener); }
+    // Whatever a window changes of what the book keeps of the account (an
+    // order changed, deleted or restyled, a deposit or withdrawal, a setting,
+    // a split taken into the orders), whichever window asked for it, is told
+    // to the account's owner: the book, which then has something to save.
+    // Reading the account's section and a reset tell nothing; nor does a
+    // time step, but for the deposit a margin call asks the user for.
+    void SetChangedListener(std::function<void()> listener) { m_changed = std::move(listener); }
     bool SelectOrder(const std::string& symbol, int id);
     bool ClearSelection();
+    // True when the order was there and is gone.
     bool DeleteOrder(const std::string& symbol, int id);
     bool GetOrder(AccountOrder& order);
     virtual int HitTestOrder(const std::string& symbol, CPoint point, const COleDateTime& time);
@@ -118,7 +124,7 @@ public:
     double GetMarginRequirement() const { return m_marginRequirement; }
     void SetMarginTerms(bool marginAccount, double requirement);
     bool GetTenCentRule() const { return m_tenCentRule; }
-    void SetTenCentRule(bool on) { m_tenCentRule = on; }
+    void SetTenCentRule(bool on);
     int GetLeverage() const { return m_leverage; }
     // Leverage and lot sizes outside their ranges are refused (false).
     bool SetLeverage(int leverage);
@@ -216,6 +222,19 @@ private:
     OrderChangeAnswer ChangeStoredOrder(const OrderChange& change, OrderLists& lists, AccountOrder& order);
     void StepAfterChange(const OrderClock& clock, OrderChangeAnswer& answer);
     void Touch() { ++m_revision; }
+    // Tells the owner that what the book keeps changed (not while silent).
+    void TellChanged();
+    // While one lives, the account tells nothing.
+    class Silence {
+    public:
+        explicit Silence(Account& account) : m_account(account) { ++m_account.m_silent; }
+        ~Silence() { --m_account.m_silent; }
+        Silence(const Silence&) = delete;
+        Silence& operator=(const Silence&) = delete;
+
+    private:
+        Account& m_account;
+    };
     void ReadSection(CArchive& ar, int version);
     void CommitFrom(Account& staged);
     double CachedFigure(int which, const COleDateTime& x);
@@ -260,5 +279,7 @@ private:
     // Fills found on the bars before a split, counted by the next step.
     int m_fillsBeforeSplit = 0;
     std::string m_lastLockError;
-    std::function<void()> m_orderChanged;
+    std::function<void()> m_changed;
+    // Above 0 while the account is read or reset: changes then are not the user's.
+    std::atomic<int> m_silent{0};
 };

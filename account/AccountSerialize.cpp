@@ -107,6 +107,8 @@ bool Account::Load(CArchive& ar, int version, std::string& error)
     }
 
     std::lock_guard lock(m_mutex);
+    // What the book holds is no change of it.
+    const Silence silence(*this);
     for (const AccountTransaction& r : data.records) {
         if (r.GetKind() == TRANSACTION_LOAN)
             AddLoan(r.Date(), r.GetAmount());

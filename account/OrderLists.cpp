@@ -299,19 +299,20 @@ bool OrderLists::MatchFill(AccountOrder& fill, AccountOrder& rest)
 
 // ---- Editing ------------------------------------------------------------------------------
 
-void OrderLists::DeleteOrder(int id)
+bool OrderLists::DeleteOrder(int id)
 {
     if (m_orders.empty()) {
         if (AccountHost* host = GetAccountHost())
             host->ShowMessage("Only locally held orders can be deleted.", "Cannot delete order", kMbOk);
-        return;
+        return false;
     }
     const auto it = std::find_if(m_orders.begin(), m_orders.end(), [&](const AccountOrder& o) { return o.GetId() == id; });
     if (it == m_orders.end())
-        return;
+        return false;
     ++m_revision;
     m_orders.erase(it);
     RebuildPositions();
+    return true;
 }
 
 bool OrderLists::MoveOrder(int id, const COleDateTime& date, double price, int quantity, double referenceClose,

@@ -67,7 +67,8 @@ public:
     bool MatchFill(AccountOrder& fill, AccountOrder& rest);
 
     // Editing.
-    void DeleteOrder(int id);
+    // True when the order was there and is gone.
+    bool DeleteOrder(int id);
     bool MoveOrder(int id, const COleDateTime& date, double price, int quantity, double referenceClose, int kind,
                    bool tenCentRule, double commission);
     int HitTest(const std::string& symbol, const COleDateTime& time, CPoint point) const;

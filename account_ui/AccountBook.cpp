@@ -49,7 +49,6 @@ public:
         int value = argument;
         m_doc.UpdateAllViews(nullptr, hint, &value);
     }
-    void SetModifiedFlag() override { m_doc.SetModifiedFlag(true); }
 
 private:
     QRNDoc& m_doc;

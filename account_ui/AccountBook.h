@@ -1,6 +1,7 @@
 // What the account's windows need of the open book: its account, the
 // account's host, its clocks, its charts by symbol and the document's
 // updates. The active document provides it; tests put a fake in its place.
+// What the windows change in the account the account itself tells the book.
 #pragma once
 
 #include "account_ui/AccountViewRows.h"
@@ -35,7 +36,6 @@ public:
     // The document's update of every view, with no sender; a non-negative
     // argument travels as an int holding it.
     virtual void UpdateAllViews(long hint, int argument = -1) = 0;
-    virtual void SetModifiedFlag() = 0;
 
     // The account, the host and the two clocks as the figures take them.
     AccountViewContext Context() const;

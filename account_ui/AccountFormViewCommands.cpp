@@ -271,8 +271,7 @@ void AccountFormView::OnShowOrderText()
     AccountOrderRef ref;
     if (!account || !ResolveClicked(ref))
         return;
-    if (account->ChangeOrder(ChangeOfRow(*book, OrderChangeKind::ToggleText, ref)).Applied())
-        book->SetModifiedFlag();
+    account->ChangeOrder(ChangeOfRow(*book, OrderChangeKind::ToggleText, ref));
     book->UpdateAllViews(HINT_SELECTION, kOrderPreferencePage);
     book->RedrawChart(ref.symbol);
 }
@@ -325,7 +324,6 @@ void AccountFormView::OnDeposit()
         !std::isfinite(dialog.m_amount) || !IsTransactionDate(dialog.m_date))
         return;
     account->AddDeposit(dialog.m_date, dialog.m_amount);
-    book->SetModifiedFlag();
     FillList(book->GetSimulationTime());
 }
 
@@ -372,6 +370,5 @@ void AccountFormView::OnWithdraw()
         return;
     }
     account->AddWithdrawal(dialog.m_date, -amount);
-    book->SetModifiedFlag();
     FillList(book->GetSimulationTime());
 }

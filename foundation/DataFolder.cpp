@@ -276,8 +276,25 @@ void SetAppModeSource(std::function<int()> source)
     g_modeSource = std::move(source);
 }
 
+namespace {
+// The mode of the innermost ScopedSettingsMode of the thread; -1 for none.
+thread_local int t_scopedMode = -1;
+} // namespace
+
+ScopedSettingsMode::ScopedSettingsMode(int mode) : m_previous(t_scopedMode)
+{
+    t_scopedMode = mode;
+}
+
+ScopedSettingsMode::~ScopedSettingsMode()
+{
+    t_scopedMode = m_previous;
+}
+
 int GetSettingsAppMode()
 {
+    if (t_scopedMode >= 0)
+        return t_scopedMode;
     std::function<int()> source;
     {
         std::lock_guard lock(g_mutex);

@@ -55,6 +55,20 @@ void SetAppModeSource(std::function<int()> source);
 // The mode as the settings file follows it.
 int GetSettingsAppMode();
 
+// While one lives, the settings calls of its thread use the settings file of
+// the mode it names, whatever mode the program is in: for settings that
+// belong to no mode (the logon's, read before the mode is chosen).
+class ScopedSettingsMode {
+public:
+    explicit ScopedSettingsMode(int mode);
+    ~ScopedSettingsMode();
+    ScopedSettingsMode(const ScopedSettingsMode&) = delete;
+    ScopedSettingsMode& operator=(const ScopedSettingsMode&) = delete;
+
+private:
+    int m_previous;
+};
+
 // Redirects the data folder (tests, portable set-ups). An empty path removes
 // the redirection. Without one, the environment variable QRN_DATA_FOLDER, when
 // set and not empty, names the data folder.

@@ -19,6 +19,9 @@ constexpr const char* kUserKey = "USERNAME";
 constexpr const char* kDigestKey = "MD5PASS";
 constexpr const char* kLengthKey = "REMEMBER_PASSS";
 constexpr const char* kVaultDigestKey = "MD5PASS";
+constexpr const char* kModeKey = "PROGRAM_STATE";
+// The settings file of the logon's settings: the stocks one.
+constexpr int kLogonSettingsMode = 0;
 constexpr std::size_t kMaxUserBytes = 127;
 // Offline record: 0..31 derived key, 32 zero, 33..48 salt, 49..52 iterations.
 constexpr std::size_t kSaltAt = 33;
@@ -61,6 +64,7 @@ std::string LogonCredentials::OfflineKey(const std::string& user)
 
 LogonCredentials::Remembered LogonCredentials::Load() const
 {
+    const ScopedSettingsMode logonSettings(kLogonSettingsMode);
     Remembered r;
     GetPrefString(kUserKey, r.user);
     int length = 0;
@@ -74,8 +78,23 @@ LogonCredentials::Remembered LogonCredentials::Load() const
     return r;
 }
 
+int LogonCredentials::RememberedMode()
+{
+    const ScopedSettingsMode logonSettings(kLogonSettingsMode);
+    int mode = 0;
+    GetPref(kModeKey, &mode, sizeof mode, PREF_INT, -1);
+    return mode == 1 ? 1 : 0;
+}
+
+bool LogonCredentials::RememberMode(int mode)
+{
+    const ScopedSettingsMode logonSettings(kLogonSettingsMode);
+    return SetPref(kModeKey, &mode, sizeof mode, PREF_INT, -1) != 0;
+}
+
 bool LogonCredentials::Save(const std::string& user, const std::string& digest, int passwordLength, bool remember)
 {
+    const ScopedSettingsMode logonSettings(kLogonSettingsMode);
     if (!remember) {
         Clear();
         return true;
@@ -90,6 +109,7 @@ bool LogonCredentials::Save(const std::string& user, const std::string& digest, 
 
 void LogonCredentials::Clear()
 {
+    const ScopedSettingsMode logonSettings(kLogonSettingsMode);
     const int zero = 0;
     SetPrefString(kUserKey, std::string());
     SetPrefString(kDigestKey, std::string());
@@ -116,6 +136,7 @@ bool LogonCredentials::WriteOfflineRecord(const std::string& user, const std::st
     std::array<std::uint8_t, 16> salt{};
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
         return false;
+    const ScopedSettingsMode logonSettings(kLogonSettingsMode);
     auto record = MakeOfflineRecord(digest, salt);
     const bool ok = SetPref(OfflineKey(user), record.data(), 1, PREF_BYTE_ARRAY, kOfflineRecordSize) != 0;
     MakeSettingsFilePrivate();
@@ -125,7 +146,10 @@ bool LogonCredentials::WriteOfflineRecord(const std::string& user, const std::st
 bool LogonCredentials::CheckOffline(const std::string& user, const std::string& digest) const
 {
     std::array<std::uint8_t, kOfflineRecordSize> record{};
-    GetPref(OfflineKey(user), record.data(), 1, PREF_BYTE_ARRAY, kOfflineRecordSize);
+    {
+        const ScopedSettingsMode logonSettings(kLogonSettingsMode);
+        GetPref(OfflineKey(user), record.data(), 1, PREF_BYTE_ARRAY, kOfflineRecordSize);
+    }
     std::uint32_t iterations = 0;
     for (int i = 0; i < 4; ++i)
         iterations |= static_cast<std::uint32_t>(record[kIterationsAt + static_cast<std::size_t>(i)]) << (8 * i);

@@ -1,11 +1,16 @@
-// The logon dialog's remembered credentials and the offline check.
+// The logon dialog's remembered credentials and mode, and the offline check.
 //
 // The settings file keeps the user name ("USERNAME"), the remembered
-// password's length ("REMEMBER_PASSS") and, per user, the offline record
-// ("USER:" + the user name in hex). The password digest the data server
-// accepts is kept in the credential vault, never in the settings file; the
-// offline record holds a salted slow hash (PBKDF2-SHA256) of it, so the file
-// gives away nothing that logs on. The settings file is made private (0600).
+// password's length ("REMEMBER_PASSS"), the mode of the last logon
+// ("PROGRAM_STATE") and, per user, the offline record ("USER:" + the user
+// name in hex). The password digest the data server accepts is kept in the
+// credential vault, never in the settings file; the offline record holds a
+// salted slow hash (PBKDF2-SHA256) of it, so the file gives away nothing that
+// logs on. The settings file is made private (0600).
+//
+// These settings belong to no mode: they live in the stocks settings file
+// whichever mode the logon chooses, so the next start, which reads them
+// before any mode is chosen, finds what the last logon left.
 #pragma once
 
 #include <array>
@@ -27,6 +32,10 @@ public:
         int passwordLength = 0;
     };
     Remembered Load() const;
+    // The mode of the last logon button pressed: 0 stocks (also when none
+    // was), 1 forex.
+    static int RememberedMode();
+    static bool RememberMode(int mode);
     // Remember on: stores the user, the length and (in the vault) the digest;
     // off: clears them.
     bool Save(const std::string& user, const std::string& digest, int passwordLength, bool remember);

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -40,7 +41,6 @@ DLG_LoginStocks::UpdateStep CurrentUpdateStep()
     return g_updateStep;
 }
 
-constexpr const char* kProgramStateKey = "PROGRAM_STATE";
 constexpr const char* kAccountPage = "http://127.0.0.1/account_manager/login_setup.cgi";
 constexpr UINT kBannerBitmap = 1448;
 constexpr UINT kConnectionAnimation = 1441;
@@ -101,9 +101,12 @@ DLG_LoginStocks::DLG_LoginStocks(QRNWorkerThreads& client, CredentialVault& vaul
     layout->addWidget(m_remember);
 
     auto* buttons = new QHBoxLayout();
+    // Neither button is the default: Enter runs the logon of the remembered
+    // mode (accept), not the logon of a button the user did not choose.
     m_stocks = new QPushButton("Stocks Login", this);
-    m_stocks->setDefault(true);
+    m_stocks->setAutoDefault(false);
     m_forex = new QPushButton("Forex Login", this);
+    m_forex->setAutoDefault(false);
     buttons->addWidget(m_stocks);
     buttons->addWidget(m_forex);
     layout->addLayout(buttons);
@@ -129,9 +132,7 @@ DLG_LoginStocks::DLG_LoginStocks(QRNWorkerThreads& client, CredentialVault& vaul
     LoadCredentials();
     EnableControls(true);
     m_remember->setChecked(true);
-    int state = 0;
-    GetPref(kProgramStateKey, &state, sizeof state, PREF_INT, -1);
-    m_programState = state == 1 ? 1 : 0;
+    m_programState = LogonCredentials::RememberedMode();
     if (m_setAppMode)
         m_setAppMode(m_programState);
 }
@@ -144,8 +145,12 @@ DLG_LoginStocks::~DLG_LoginStocks()
 
 void DLG_LoginStocks::SetInitialMode(int mode)
 {
-    m_stocks->setVisible(mode != 1);
+    mode = mode == 1 ? 1 : 0;
+    m_stocks->setVisible(mode == 0);
     m_forex->setVisible(mode == 1);
+    m_programState = mode;
+    if (m_setAppMode)
+        m_setAppMode(mode);
 }
 
 void DLG_LoginStocks::LoadCredentials()
@@ -181,7 +186,28 @@ void DLG_LoginStocks::accept()
         QDialog::accept();
         return;
     }
+    // The controls are off while an attempt runs: it is answered first.
+    if (!m_user->isEnabled())
+        return;
     LogonButton(m_programState == 1 ? 1 : 0);
+}
+
+void DLG_LoginStocks::keyPressEvent(QKeyEvent* event)
+{
+    // Shift and Ctrl go with the logon as with its buttons (offline, stocks
+    // from the data server), which reads them itself.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers others =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier);
+    if (!enter || others != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button && button->isVisible() && button->isEnabled())
+        button->click();
+    else
+        accept();
 }
 
 void DLG_LoginStocks::reject()
@@ -205,9 +231,9 @@ void DLG_LoginStocks::OnForexLogin()
 void DLG_LoginStocks::LogonButton(int mode)
 {
     m_programState = mode;
+    LogonCredentials::RememberMode(mode);
     if (m_setAppMode)
         m_setAppMode(mode);
-    SetPref(kProgramStateKey, &mode, sizeof mode, PREF_INT, -1);
     const IKeyboardState& keys = Services::Keyboard();
     const bool offline = keys.IsDown(VK_SHIFT) && !keys.IsDown(VK_CONTROL);
     EnableControls(false);

@@ -40,7 +40,8 @@ public:
                     QWidget* parent = nullptr);
     ~DLG_LoginStocks() override;
 
-    // Start-up demands a mode: the other mode's button is hidden.
+    // Start-up demands a mode: the other mode's button is hidden, and Enter
+    // logs on in that mode.
     void SetInitialMode(int mode);
 
     // What the logon does with an update the data server offers (the
@@ -73,8 +74,14 @@ public:
     CHyperLink* Link() const { return m_link; }
     CPictureEx* Animation() const { return m_animation; }
 
-    void accept() override;  // Enter
+    // Enter: the logon of the remembered mode (or the one start-up
+    // demands), whichever field has the keyboard; nothing while an attempt
+    // runs. A logon button with the keyboard takes Enter for itself.
+    void accept() override;
     void reject() override;  // Cancel
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void LoadCredentials();

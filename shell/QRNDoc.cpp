@@ -39,7 +39,7 @@ QRNDoc::QRNDoc()
     : m_clockHost(MakeClockHost()), m_clock(std::make_unique<PlaybackClock>(*m_clockHost)),
       m_account(std::make_unique<Account>()), m_accountHost(std::make_unique<DocAccountHost>(*this))
 {
-    WatchAccountOrders();
+    WatchAccountChanges();
 }
 
 QRNDoc::~QRNDoc()
@@ -57,14 +57,15 @@ QRNDoc::~QRNDoc()
 void QRNDoc::SetAccount(std::unique_ptr<Account> account)
 {
     m_account = std::move(account);
-    WatchAccountOrders();
+    WatchAccountChanges();
 }
 
-// An order the account changed, from any window, is a change of the book.
-void QRNDoc::WatchAccountOrders()
+// What the account changed of what the book keeps, from any window, is a
+// change of the book.
+void QRNDoc::WatchAccountChanges()
 {
     if (m_account)
-        m_account->SetOrderChangedListener([this] { SetModifiedFlag(true); });
+        m_account->SetChangedListener([this] { SetModifiedFlag(true); });
 }
 
 int QRNDoc::AskUser(const std::string& text, const std::string& caption, UINT type, const std::string& rememberKey)
@@ -79,7 +80,7 @@ void QRNDoc::ResetAccount(bool keep)
 {
     if (!m_account) {
         m_account = std::make_unique<Account>();
-        WatchAccountOrders();
+        WatchAccountChanges();
     }
     m_account->Reset(keep);
 }

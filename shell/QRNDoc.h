@@ -278,7 +278,7 @@ private:
     std::shared_ptr<CChart> AdoptBookChart(StagedBook::Chart& staged);
     void RestoreSoloAndActive(const StagedBook& book, const std::vector<std::shared_ptr<CChart>>& opened);
     void ResetAccount(bool keep);
-    void WatchAccountOrders();
+    void WatchAccountChanges();
     void RunFirstBookExtras();
     void WipeCachesOnce();
     bool RefusedWhileBusy(const char* command) const;

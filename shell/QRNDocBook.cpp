@@ -146,7 +146,7 @@ void QRNDoc::ApplyStagedBook(StagedBook& book)
     if (auto* section = dynamic_cast<AccountSection*>(book.account.get())) {
         if (std::unique_ptr<Account> account = section->TakeAccount()) {
             m_account = std::move(account);
-            WatchAccountOrders();
+            WatchAccountChanges();
         }
     }
     m_accountSymbols = book.accountSymbols;

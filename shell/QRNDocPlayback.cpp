@@ -45,11 +45,12 @@ std::unique_ptr<PlaybackHost> QRNDoc::MakeClockHost()
     return std::make_unique<ClockHost>(*this);
 }
 
-// The orders changed are part of the book: it is saved with them.
+// The orders changed are part of the book: the account tells the book, which
+// is saved with them.
 void QRNDoc::ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio, double close)
 {
-    if (m_account && m_account->AdjustForSplit(symbol, splitDay, ratio, close))
-        SetModifiedFlag();
+    if (m_account)
+        m_account->AdjustForSplit(symbol, splitDay, ratio, close);
 }
 
 COleDateTime QRNDoc::GetPlayToDate() const { return m_clock->GetPlayToDate(); }

@@ -606,8 +606,8 @@ void ChartView::OnOrderCommand(UINT id)
         break;
     case ID_ORDER_CANCEL:
         change.kind = OrderChangeKind::Cancel;
-        if (found && account->ChangeOrder(change).Applied())
-            Modified();
+        if (found)
+            account->ChangeOrder(change);
         break;
     case ID_ORDER_DELETE:
         if (chart && !account)
@@ -615,12 +615,11 @@ void ChartView::OnOrderCommand(UINT id)
         if (chart)
             account->DeleteOrder(symbol, m_menuOrderId);
         HintAlone(HINT_ACCOUNT_VIEW);
-        Modified();
         break;
     case ID_ORDER_SHOW_TEXT:
         change.kind = OrderChangeKind::ToggleText;
-        if (found && account->ChangeOrder(change).Applied())
-            Modified();
+        if (found)
+            account->ChangeOrder(change);
         Hint(HINT_SELECTION, kOrderPage);
         break;
     default: Hint(HINT_SELECTION, kOrderPage); break;

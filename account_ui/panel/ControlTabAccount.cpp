@@ -463,7 +463,6 @@ void ControlTabAccount::OnAccountSettings()
         return;
     if (!EditAccountSettings(*account, window()))
         return;
-    doc->SetModifiedFlag(true);
     // The margin terms change what the positions hold and borrow.
     account->Update(doc->GetSimulationTime(), 1);
     doc->UpdateAllViews(nullptr, HINT_ACCOUNT_CHANGED, nullptr);

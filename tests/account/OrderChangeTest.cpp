@@ -378,7 +378,7 @@ TEST(OrderChange, EveryKindInCashAndMarginAccountsLiveAndInPlayback)
             Book book(setting);
             const int id = c.prepare(book);
             int told = 0;
-            book.account.SetOrderChangedListener([&told] { ++told; });
+            book.account.SetChangedListener([&told] { ++told; });
             const OrderChangeAnswer answer = book.account.ChangeOrder(c.change(book, id));
             // An applied change, and only that, is told once to the book.
             EXPECT_EQ(told, answer.Applied() ? 1 : 0);

@@ -224,7 +224,7 @@ TEST(AccountFormView, OrderMenuPerTabAndCancelToggles)
     order.SetId(1003);
     ASSERT_TRUE(book.account.GetOrder(order));
     EXPECT_EQ(order.style.flags & ORDER_STYLE_TEXT, 0u);
-    EXPECT_EQ(book.modified, 1);
+    EXPECT_EQ(book.modified, 3) << "two cancels and the text shown";
     EXPECT_EQ(book.hints.back(), std::make_pair(long(HINT_SELECTION), 30));
 }
 

@@ -30,7 +30,12 @@ public:
     int modified = 0;
     QRNDocView* view = nullptr;
 
-    FakeAccountBook() { SetAccountBookOverride(this); }
+    // The account tells the book of its changes, as the document's does.
+    FakeAccountBook()
+    {
+        SetAccountBookOverride(this);
+        account.SetChangedListener([this] { ++modified; });
+    }
     ~FakeAccountBook() override { SetAccountBookOverride(nullptr); }
 
     // A chart whose displayed bars all close at the price.
@@ -77,7 +82,6 @@ public:
         if (view)
             view->OnUpdate(nullptr, hint, argument >= 0 ? &argument : nullptr);
     }
-    void SetModifiedFlag() override { ++modified; }
 };
 
 } // namespace fakes

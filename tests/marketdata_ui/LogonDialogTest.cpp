@@ -20,6 +20,12 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace qrn::test;
@@ -48,6 +54,31 @@ protected:
     }
 
     static bool Closed(DLG_LoginStocks& d) { return !d.isVisible(); }
+
+    // The program started again: a new client, and the program in stocks
+    // mode until a logon chooses.
+    void NextStart()
+    {
+        feed.reset();
+        client.reset();
+        // The last run's connections closed: all it sent is on the server's list.
+        PumpUntil([&] { return server->OpenConnections() == 0; });
+        SetMode(0);
+        client = std::make_unique<QRNWorkerThreads>(ConfigFor(*server));
+        feed = std::make_unique<KDSChartFeed>(*client, book);
+        client->StartRespondWorker();
+    }
+
+    // The client ids of the logons the server was asked for, from the nth request on.
+    std::vector<std::string> LogonsFrom(std::size_t first) const
+    {
+        std::vector<std::string> idents;
+        const auto requests = server->Requests();
+        for (std::size_t i = first; i < requests.size(); ++i)
+            if (requests[i].ident.rfind("QRNKV-", 0) == 0)
+                idents.push_back(requests[i].ident);
+        return idents;
+    }
 
     std::string Setting(const char* key)
     {
@@ -283,6 +314,98 @@ TEST_F(LogonDialogTest, ANewlyTypedPasswordIsHashedAnewWithRememberOff)
     ASSERT_EQ(logons.size(), 2u);
     EXPECT_EQ(std::string(logons[0].bytes.begin() + 150, logons[0].bytes.begin() + 182), LogonCredentials::DigestOf("XXXXX"));
     EXPECT_EQ(Setting("USERNAME"), "") << "remember off forgets the user";
+}
+
+// "Remember my password" keeps the user and the password for the next start
+// whichever mode the logon was in; Enter then logs on again in that mode.
+TEST_F(LogonDialogTest, AfterAForexLogonTheNextStartOffersTheUserAndEnterLogsOnToForex)
+{
+    {
+        auto d = Dialog();
+        Type(*d, "demo@qrnkv.example", standin::KdsStandin::kDemoPassword);
+        d->ForexButton()->click();
+        ASSERT_TRUE(PumpUntil([&] { return Closed(*d); }));
+        ASSERT_EQ(QRNApp::GetAppMode(), 1);
+    }
+    NextStart();
+    // Kept in the stocks settings file, which the next start reads first.
+    EXPECT_EQ(Setting("USERNAME"), "demo@qrnkv.example");
+    int mode = -1;
+    GetPref("PROGRAM_STATE", &mode, sizeof mode, PREF_INT, -1);
+    EXPECT_EQ(mode, 1);
+    std::array<std::uint8_t, LogonCredentials::kOfflineRecordSize> record{};
+    GetPref(LogonCredentials::OfflineKey("demo@qrnkv.example"), record.data(), 1, PREF_BYTE_ARRAY,
+            LogonCredentials::kOfflineRecordSize);
+    EXPECT_NE(record, decltype(record){}) << "no offline record";
+
+    const std::size_t before = server->Requests().size();
+    auto d = Dialog();
+    EXPECT_EQ(d->UserEdit()->text().toStdString(), "demo@qrnkv.example");
+    const QString placeholder(static_cast<int>(std::string(standin::KdsStandin::kDemoPassword).size()), 'X');
+    EXPECT_EQ(d->PasswordEdit()->text(), placeholder);
+    QTest::keyClick(d->PasswordEdit(), Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Closed(*d); })) << "Enter did not log on";
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(QRNApp::GetAppMode(), 1);
+    EXPECT_EQ(LogonsFrom(before), std::vector<std::string>{"QRNKV-FX"});
+    EXPECT_EQ(boxes.ShownCount(), 0u);
+}
+
+// Enter logs on in the mode of the last logon, or in the mode a book given
+// at start demands (only that mode's button is shown), whatever field has
+// the keyboard; the button that has it takes Enter for itself.
+TEST_F(LogonDialogTest, EnterLogsOnInTheRememberedModeOrTheModeStartUpDemands)
+{
+    struct Case {
+        const char* what;
+        int remembered;
+        std::optional<int> demanded;
+        bool forexButtonHasTheKeyboard;
+        const char* logon;
+    } cases[] = {
+        {"stocks remembered", 0, std::nullopt, false, "QRNKV-S"},
+        {"forex remembered", 1, std::nullopt, false, "QRNKV-FX"},
+        {"a forex book given", 0, 1, false, "QRNKV-FX"},
+        {"a stocks book given", 1, 0, false, "QRNKV-S"},
+        {"the forex button has the keyboard", 0, std::nullopt, true, "QRNKV-FX"},
+    };
+    for (const Case& c : cases) {
+        NextStart();
+        // Where the last logon left the mode: the settings the start reads.
+        SetPref("PROGRAM_STATE", &c.remembered, sizeof c.remembered, PREF_INT, -1);
+        const std::size_t before = server->Requests().size();
+        auto d = Dialog();
+        if (c.demanded)
+            d->SetInitialMode(*c.demanded);
+        Type(*d, standin::KdsStandin::kDemoUser, standin::KdsStandin::kDemoPassword);
+        QWidget* keyboard = d->PasswordEdit();
+        if (c.forexButtonHasTheKeyboard) {
+            d->ForexButton()->setFocus();
+            keyboard = d->ForexButton();
+        }
+        QTest::keyClick(keyboard, Qt::Key_Return);
+        ASSERT_TRUE(PumpUntil([&] { return Closed(*d); })) << c.what << ": Enter did not log on";
+        EXPECT_EQ(LogonsFrom(before), std::vector<std::string>{c.logon}) << c.what;
+        EXPECT_EQ(QRNApp::GetAppMode(), std::string(c.logon) == "QRNKV-FX" ? 1 : 0) << c.what;
+    }
+}
+
+// Enter while an attempt runs waits for its answer: no second attempt.
+TEST_F(LogonDialogTest, EnterDuringAnAttemptStartsNoOther)
+{
+    standin::KdsScript script;
+    script.logon = standin::LogonOutcome::NeverAnswer;
+    server->SetScript(script);
+    auto d = Dialog();
+    Type(*d, standin::KdsStandin::kDemoUser, standin::KdsStandin::kDemoPassword);
+    d->ForexButton()->click();
+    ASSERT_TRUE(d->IsAttemptRunning());
+    ASSERT_TRUE(PumpUntil([&] { return LogonsFrom(0).size() == 1; }));
+    QTest::keyClick(d.get(), Qt::Key_Return);
+    PumpFor(300ms);
+    EXPECT_EQ(LogonsFrom(0), std::vector<std::string>{"QRNKV-FX"});
+    EXPECT_TRUE(d->isVisible());
+    d->reject();
 }
 
 // The logon sends the MD5 of the password's bytes as 32 lower-case digits,

@@ -20,15 +20,11 @@ const char kTicketTitle[] = "^Place an Order$";
 // Places once the main window fills the 1280 by 800 screen (see also
 // ForexAccountFixture.h).
 constexpr QPoint kSettingsButton(370, 323);
-constexpr QPoint kOrderTypeBox(160, 217);
-constexpr QPoint kRateField(300, 217);
 
 // In the settings dialog, from its top left corner.
 constexpr QPoint kAccountTypeBox(177, 50);
 constexpr QPoint kSettingsOk(316, 91);
-constexpr QPoint kWorkingButton(28, 525);
 constexpr QPoint kChartsTab(40, 67);
-constexpr QPoint kOrderRow(600, 557);
 constexpr QRect kOrderRowRate(486, 549, 80, 16);
 // The order's label, left of its marker at the newest bar (the pane has no
 // room for it on the marker's right), at 1.0200 and at 1.0150.
@@ -97,12 +93,7 @@ TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrder
     ASSERT_TRUE(WaitGone(kSettingsTitle));
 
     // A buy limit below the market, placed in the Account tab.
-    ASSERT_TRUE(ClickAt(kOrderTypeBox));
-    ASSERT_TRUE(Keys({"Home", "Down", "Down", "Down", "Down", "Return"}));  // MIT, MOO, MOC, Market, Limit
-    ASSERT_TRUE(ClickAt(kRateField));
-    ASSERT_TRUE(program.Key("ctrl+a"));
-    ASSERT_TRUE(program.Type("1.0200"));
-    ASSERT_TRUE(ClickAt(kPlaceButton));
+    ASSERT_TRUE(PlaceBuyLimitAt("1.0200"));
     program.SettledScreenshot();
     ASSERT_TRUE(program.WaitForWindow("^Incorrect Order$", 1s).isEmpty()) << "the limit was refused";
     // The accounting pane lists it among the working orders.

@@ -2,7 +2,9 @@
 // new book with EURUSD: an order placed with the tab's Place button, then
 // File > Exit asks whether to save the changes; "Yes" asks for a name, the
 // book is written there, the program ends, and the book read back holds the
-// order.
+// order. So is an order deleted from the account view's list: the book
+// saved with the order, the order deleted with its row's "Delete Order",
+// File > Exit asks again, and the book saved then no longer holds it.
 #include "account/Account.h"
 #include "foundation/DataFolder.h"
 #include "platform/core/Archive.h"
@@ -11,6 +13,8 @@
 #include "tests/whole/ForexAccountFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QThread>
 
 #include <filesystem>
 #include <memory>
@@ -65,7 +69,22 @@ std::optional<int> OrdersInBook(const std::string& path, const std::string& scra
     return count;
 }
 
-class AccountOrderExitWholeTest : public ForexAccountFixture {};
+class AccountOrderExitWholeTest : public ForexAccountFixture {
+protected:
+    // The program logged on for forex, its main window filling the screen,
+    // and a new EURUSD book on the Account tab: the main window, or empty.
+    QString StartOnANewEurUsdBook()
+    {
+        if (!program.Start() || !LogOnForForex())
+            return {};
+        const QString frame = program.WaitForWindow("^QRN KV");
+        const bool ready = !frame.isEmpty() &&
+                           program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value() &&
+                           NewEurUsdBookOnTheAccountTab(frame);
+        return ready ? frame : QString();
+    }
+    std::string Failure() { return program.Failure() + " " + program.ProgramErrors().toStdString(); }
+};
 
 TEST_F(AccountOrderExitWholeTest, AnOrderPlacedFromTheAccountTabIsSavedAtTheExitQuestion)
 {
@@ -73,12 +92,8 @@ TEST_F(AccountOrderExitWholeTest, AnOrderPlacedFromTheAccountTabIsSavedAtTheExit
     const std::string scratch = program.Home() + "/scratch";
     std::filesystem::create_directories(scratch);
 
-    ASSERT_TRUE(program.Start()) << program.Failure();
-    ASSERT_TRUE(LogOnForForex()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
-    ASSERT_TRUE(NewEurUsdBookOnTheAccountTab(frame));
+    const QString frame = StartOnANewEurUsdBook();
+    ASSERT_FALSE(frame.isEmpty()) << Failure();
 
     // The order as the tab offers it, placed with its Place button.
     ASSERT_TRUE(ClickAt(kPlaceButton));
@@ -109,6 +124,54 @@ TEST_F(AccountOrderExitWholeTest, AnOrderPlacedFromTheAccountTabIsSavedAtTheExit
     const std::optional<int> orders = OrdersInBook(book, scratch);
     ASSERT_TRUE(orders.has_value()) << "the book saved at the exit cannot be read";
     EXPECT_EQ(*orders, 1);
+}
+
+TEST_F(AccountOrderExitWholeTest, AnOrderDeletedFromTheAccountViewIsGoneFromTheBookSavedAtTheExitQuestion)
+{
+    const std::string book = program.Home() + "/deleted.QRNKV";
+    const std::string scratch = program.Home() + "/scratch";
+    std::filesystem::create_directories(scratch);
+
+    const QString frame = StartOnANewEurUsdBook();
+    ASSERT_FALSE(frame.isEmpty()) << Failure();
+    ASSERT_TRUE(PlaceBuyLimitAt("1.0200"));
+    program.SettledScreenshot();
+    ASSERT_TRUE(program.WaitForWindow("^Incorrect Order$", 1s).isEmpty()) << "the limit was refused";
+
+    // Saved under a name: nothing is left to save, and the book holds the order.
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(program.Key("ctrl+s"));
+    ASSERT_TRUE(AnswerFileDialog("^Save As$", book));
+    ASSERT_TRUE(WaitForFile(book));
+    ASSERT_EQ(OrdersInBook(book, scratch), std::optional<int>(1));
+
+    // The order's row among the working orders, and its menu's third entry,
+    // "Delete Order" (after "Edit Order" and "Cancel Order"), by the keys.
+    ASSERT_TRUE(ClickAt(kWorkingButton));
+    const QImage listed = program.SettledScreenshot();
+    ASSERT_EQ(FilledActivityRows(listed), 1) << "the order is not listed";
+    ASSERT_TRUE(ClickAt(kOrderRow, 3));
+    QThread::msleep(500);
+    ASSERT_TRUE(Keys({"Down", "Down", "Down", "Return"}));
+    const QImage deleted = program.SettledScreenshot();
+    if (FilledActivityRows(deleted) != 0) {
+        listed.save("whole-AccountOrderDelete-listed.png");
+        deleted.save("whole-AccountOrderDelete-deleted.png");
+    }
+    ASSERT_EQ(FilledActivityRows(deleted), 0) << "the order was not deleted";
+
+    // File > Exit asks whether to save; Yes saves the book where it is.
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(Keys({"alt+f", "x"}));
+    const QString question = program.WaitForQuestion(frame);
+    ASSERT_FALSE(question.isEmpty()) << "File > Exit asked nothing: the deletion would be lost";
+    ASSERT_TRUE(program.Focus(question));
+    ASSERT_TRUE(program.Key("alt+y"));
+    ASSERT_TRUE(program.WaitForProgramEnd(60s)) << "the program did not end after the save";
+    EXPECT_EQ(program.Stop(), 0) << program.ProgramErrors().toStdString();
+
+    // The book read back holds no order.
+    EXPECT_EQ(OrdersInBook(book, scratch), std::optional<int>(0)) << "the deleted order is back in the book";
 }
 
 } // namespace

@@ -9,9 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QThread>
-
-#include <filesystem>
 
 namespace {
 
@@ -21,8 +18,6 @@ using namespace std::chrono_literals;
 // Places in the main window once it fills the 1280 by 800 screen, with the
 // accounting pane open under the charts.
 constexpr QPoint kSellRadio(18, 221);
-constexpr QPoint kOrderTypeBox(160, 217);
-constexpr QPoint kRateField(300, 217);
 constexpr QPoint kDepositButton(28, 656);
 constexpr int kStepsBack = 6;
 constexpr int kAmountFromRight = 78;  // the deposit dialog's amount box
@@ -34,24 +29,7 @@ QByteArray ReadBytes(const std::string& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class AccountTabWholeTest : public ForexAccountFixture {
-protected:
-    // Types a file's path into the file dialog with this title.
-    bool AnswerFileDialog(const QString& title, const std::string& path)
-    {
-        const QString dialog = program.WaitForWindow(title, 20s);
-        if (dialog.isEmpty())
-            program.Display().Screenshot().save("whole-Account-no-file-dialog.png");
-        return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
-               program.Type(QString::fromStdString(path)) && program.Key("Return") && WaitGone(title);
-    }
-    bool WaitForFile(const std::string& path)
-    {
-        for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
-            QThread::msleep(100);
-        return std::filesystem::exists(path);
-    }
-};
+class AccountTabWholeTest : public ForexAccountFixture {};
 
 TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsItsBytes)
 {

@@ -57,16 +57,17 @@ std::optional<std::vector<T>> EachChartInBook(const std::string& path, const std
     return taken;
 }
 
-// A stocks book of charts of these symbols, written as the program writes
-// books; false when it cannot be written. The program's data folder is
-// `scratch` meanwhile.
-inline bool WriteStocksBook(const std::string& path, const std::vector<std::string>& symbols,
-                            const std::string& scratch)
+// A book of the mode (0 stocks, 1 forex) of charts of these symbols, written
+// as the program writes books; false when it cannot be written. The
+// program's data folder is `scratch` meanwhile.
+inline bool WriteBookOfCharts(const std::string& path, const std::vector<std::string>& symbols,
+                              const std::string& scratch, int mode)
 {
     SetDataFolderOverride(scratch);
     bool written = false;
     {
         QRNApp app;
+        app.SetAppMode(mode);
         QRNDoc book;
         QRNDoc::SetActiveDocument(&book);
         for (const std::string& symbol : symbols) {
@@ -80,6 +81,12 @@ inline bool WriteStocksBook(const std::string& path, const std::vector<std::stri
     }
     SetDataFolderOverride("");
     return written;
+}
+
+inline bool WriteStocksBook(const std::string& path, const std::vector<std::string>& symbols,
+                            const std::string& scratch)
+{
+    return WriteBookOfCharts(path, symbols, scratch, 0);
 }
 
 // The daily bars the stocks price cache in the data folder `dataFolder`

@@ -14,8 +14,12 @@
 #include <QString>
 #include <QThread>
 
+#include <QThread>
+
 #include <chrono>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace qrn::test {
@@ -25,6 +29,10 @@ inline constexpr QPoint kPlaceButton(383, 293);
 inline constexpr QPoint kActivityButton(28, 626);
 inline constexpr QPoint kOpenOrdersButton(28, 558);
 inline constexpr QPoint kChartPricePane(1100, 230);  // the third chart of the grid
+inline constexpr QPoint kOrderTypeBox(160, 217);
+inline constexpr QPoint kRateField(300, 217);
+inline constexpr QPoint kWorkingButton(28, 525);
+inline constexpr QPoint kOrderRow(600, 557);  // the first row of the account view's list
 inline constexpr int kFirstActivityRow = 557;
 inline constexpr int kActivityRowStep = 30;
 
@@ -121,6 +129,32 @@ protected:
 
     // One bar back or forward with the chart window holding the keyboard.
     bool Step(const char* key) { return ClickAt(kChartPricePane) && Keys({key}); }
+
+    // A buy limit at the rate (below the market, so that it stays a working
+    // order) placed with the Account tab's Place button.
+    bool PlaceBuyLimitAt(const char* rate)
+    {
+        return ClickAt(kOrderTypeBox) && Keys({"Home", "Down", "Down", "Down", "Down", "Return"}) &&  // MIT, MOO, MOC, Market, Limit
+               ClickAt(kRateField) && program.Key("ctrl+a") && program.Type(rate) && ClickAt(kPlaceButton);
+    }
+
+    // Types a file's path into the file dialog with this title.
+    bool AnswerFileDialog(const QString& title, const std::string& path)
+    {
+        using namespace std::chrono_literals;
+        const QString dialog = program.WaitForWindow(title, 20s);
+        if (dialog.isEmpty())
+            program.Display().Screenshot().save("whole-Account-no-file-dialog.png");
+        return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
+               program.Type(QString::fromStdString(path)) && program.Key("Return") && WaitGone(title);
+    }
+
+    static bool WaitForFile(const std::string& path)
+    {
+        for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
+            QThread::msleep(100);
+        return std::filesystem::exists(path);
+    }
 
     WholeProgram program;
 };
