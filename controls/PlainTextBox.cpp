@@ -1,35 +1,29 @@
 #include "controls/PlainTextBox.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+#include "platform/widgets/PastedText.h"
 
 PlainTextBox::PlainTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
-QString PlainTextBox::TextOf(const QMimeData* source)
-{
-    return source && source->hasText() ? source->text() : QString();
-}
-
 bool PlainTextBox::PasteText()
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* source = clipboard ? clipboard->mimeData() : nullptr;
-    if (!canInsertFromMimeData(source))
-        return false;
-    insertFromMimeData(source);
-    return true;
+    return InsertPasted(ClipboardText());
 }
 
 bool PlainTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
-    return !isReadOnly() && !TextOf(source).isEmpty();
+    return !isReadOnly() && !PastedText(source).isEmpty();
 }
 
 void PlainTextBox::insertFromMimeData(const QMimeData* source)
 {
-    if (!canInsertFromMimeData(source))
-        return;
-    insertPlainText(TextOf(source));
+    InsertPasted(PastedText(source));
+}
+
+bool PlainTextBox::InsertPasted(const QString& text)
+{
+    if (isReadOnly() || text.isEmpty())
+        return false;
+    insertPlainText(text);
     ensureCursorVisible();
+    return true;
 }

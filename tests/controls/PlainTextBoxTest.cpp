@@ -97,17 +97,4 @@ TEST_F(PlainTextBoxTest, PasteTextSaysWhetherTextCameAndLeavesAReadOnlyBoxAlone)
     EXPECT_EQ(box.toPlainText().toStdString(), "axyb");
 }
 
-TEST_F(PlainTextBoxTest, TextOfReadsOnlyTextFormats)
-{
-    EXPECT_TRUE(PlainTextBox::TextOf(nullptr).isEmpty());
-    QMimeData empty;
-    EXPECT_TRUE(PlainTextBox::TextOf(&empty).isEmpty());
-    QMimeData html;
-    html.setHtml(QStringLiteral("<b>x</b>"));
-    EXPECT_TRUE(PlainTextBox::TextOf(&html).isEmpty());
-    QMimeData text;
-    text.setText(QStringLiteral("x\ny"));
-    EXPECT_EQ(PlainTextBox::TextOf(&text), QStringLiteral("x\ny"));
-}
-
 } // namespace
