@@ -1,6 +1,7 @@
 #include "app/SampleBook.h"
 
 #include "chart/Chart.h"
+#include "chart/ChartHost.h"
 #include "platform/core/ClassicNumbers.h"
 #include "shell/QRNDoc.h"
 
@@ -97,6 +98,10 @@ bool FillLiveSampleBook(QRNDoc& book, int appMode)
     // Each opened chart takes the solo view from the one before; the sample
     // shows both in the grid.
     book.SetSoloChartId(-1);
+    // The bar types came after the charts were opened: the page shown (the
+    // active chart's) is loaded again, so that it names the bars drawn.
+    int reload = kReloadShownPage;
+    book.UpdateAllViews(nullptr, HINT_SELECTION, &reload);
     book.SetModifiedFlag(false);
     return true;
 }

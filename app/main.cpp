@@ -4,6 +4,7 @@
 #include "platform/core/ProfileIni.h"
 #include "platform/framework/MessageTarget.h"
 #include "platform/gdi/ProgramFaces.h"
+#include "platform/widgets/EmptyPasteFilter.h"
 #include "platform/widgets/QtServices.h"
 #include "platform/widgets/UnfocusedWheelFilter.h"
 #include "resources/ProgramResources.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv)
     // Combo boxes, spin boxes and sliders take the wheel only with the focus,
     // so scrolling a page or a dialog never changes a setting by the way.
     InstallUnfocusedWheelFilter();
+    // The paste key in an edit with no text on the clipboard leaves the
+    // edit's text as it is.
+    InstallEmptyPasteFilter();
     // Saves killed part-way leave their temporary files; the files they were
     // replacing are whole, so the leftovers go.
     qrn::RemoveLeftoverTemporaryFiles(GetDataFolder());

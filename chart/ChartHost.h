@@ -42,6 +42,10 @@ enum UpdateHint : long {
     HINT_FOCUS_ACCOUNT = 0x80000,
 };
 
+// The number HINT_SELECTION carries to have the page shown loaded again from
+// its object (any other number shows the page of that object).
+constexpr int kReloadShownPage = -999;
+
 // Tool commands of the toolbar.
 constexpr int ID_TOOL_POINTER = 32833;
 constexpr int ID_TOOL_PAN = 32834;

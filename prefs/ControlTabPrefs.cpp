@@ -322,7 +322,7 @@ std::unique_ptr<HostedPage> MakePrefsPage(int index, const BookSource& book)
 
 void OnPrefsSelectionChange(ControlTabPrefs& host, int code)
 {
-    if (code != -999) {
+    if (code != kReloadShownPage) {
         host.ShowPageForObject(code);
         return;
     }

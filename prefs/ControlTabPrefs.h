@@ -107,7 +107,7 @@ private:
 std::unique_ptr<HostedPage> MakePrefsPage(int index, const BookSource& book);
 
 // What the control panel does with the host.
-// A selection change: -999 reloads the page shown with the book's redraw
+// A selection change: kReloadShownPage reloads the page shown with the book's redraw
 // held; any other code shows the page of the selection.
 void OnPrefsSelectionChange(ControlTabPrefs& host, int code);
 // Carrying the chart settings to every chart.

@@ -54,7 +54,6 @@ int StudySignalMask(int kind)
 
 namespace {
 
-constexpr int kReloadPage = -999;
 constexpr int kChartPage = -1;
 constexpr int kTimeZonePage = -2;
 constexpr int kOrderPage = 30;
@@ -236,7 +235,7 @@ void ChartView::OnTimeFrame(UINT id)
         chart->SetTimeFrame(static_cast<int>(id - ID_TIMEFRAME_FIRST));
         update();
     }
-    Hint(HINT_SELECTION, kReloadPage);
+    Hint(HINT_SELECTION, kReloadShownPage);
     HintAlone(HINT_BARS_CHANGED);
     ResetMenuTarget();
 }
@@ -246,7 +245,7 @@ void ChartView::OnBarType(UINT id)
     if (const std::shared_ptr<CChart> chart = MenuChart()) {
         const int type = id == ID_BAR_NONE ? -1 : static_cast<int>(id - ID_BAR_OHLC);
         chart->MutablePrefs().VAL_CHART_TIC_TYPE[chart->GetTimeFrame()] = type;
-        Hint(HINT_SELECTION, kReloadPage);
+        Hint(HINT_SELECTION, kReloadShownPage);
         Modified();
         RepaintMenuChart();
     }
@@ -267,21 +266,21 @@ void ChartView::FlipChartSetting(UINT id)
     case ID_PROPORTIONAL_WIDTH: {
         bool& width = prefs.BOOL_CHART_PROP_WIDTH[chart->GetTimeFrame()];
         width = !width;
-        Hint(HINT_SELECTION, kReloadPage);
+        Hint(HINT_SELECTION, kReloadShownPage);
         Modified();
         RepaintMenuChart();
         break;
     }
     case ID_AUTOSCALE:
         prefs.BOOL_CHART_SCALE_AUTO = !prefs.BOOL_CHART_SCALE_AUTO;
-        Hint(HINT_SELECTION, kReloadPage);
+        Hint(HINT_SELECTION, kReloadShownPage);
         HintAlone(HINT_REDRAW_LAYOUT);
         Modified();
         RepaintMenuChart();
         break;
     case ID_HIDE_BUY_SELL:
         prefs.BOOL_CHART_SHOW_BUY_SELL = !prefs.BOOL_CHART_SHOW_BUY_SELL;
-        Hint(HINT_SELECTION, kReloadPage);
+        Hint(HINT_SELECTION, kReloadShownPage);
         RepaintMenuChart();
         break;
     case ID_SHOW_HUD:
@@ -519,7 +518,7 @@ void ChartView::OnAddIndicatorWindow()
         CP_IndSettings* study = CP_IndSettings::Create();
         study->m_studyId = 0;
         if (chart->AddIndicatorWindow(study)) {
-            Hint(HINT_SELECTION, kReloadPage);
+            Hint(HINT_SELECTION, kReloadShownPage);
             HintAlone(HINT_REDRAW_LAYOUT);
             DrawChart(chart->GetChartId());
         } else {

@@ -10,6 +10,7 @@
 #include "shell_ui/ChartViewSupport.h"
 #include "chart/ChartAreas.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -255,6 +256,10 @@ void ChartView::OnRButtonDown(UINT flags, CPoint point)
     if (!menu)
         return;
     menu->exec(mapToGlobal(QPoint(point.x, point.y)));
+    // The menu held the pointer while it was open, so a leave of the view
+    // never came; the crosshair goes once the pointer is elsewhere.
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        OnMouseLeave();
 }
 
 void ChartView::OnRButtonUp(UINT flags, CPoint point)

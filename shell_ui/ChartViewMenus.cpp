@@ -241,7 +241,7 @@ std::unique_ptr<QMenu> ChartView::BuildContextMenu(UINT flags, CPoint point)
     const bool wasActive = m_doc->GetActiveChartIndex() == id;
     m_doc->SetActiveChart(id, 0);
     if (!wasActive) {
-        int reload = -999;
+        int reload = kReloadShownPage;
         m_doc->UpdateAllViews(nullptr, HINT_SELECTION, &reload);
         m_doc->UpdateAllViews(nullptr, HINT_BARS_CHANGED);
     }

@@ -312,7 +312,7 @@ void ControlFrm::OnUpdate(QRNDocView*, long hint, void* arg)
         break;
     case HINT_SELECTION:
         if (m_prefs) {
-            if (argument == -999)
+            if (argument == kReloadShownPage)
                 WithRedrawHeld([&] { m_prefs->LoadCurrentPage(-1); });
             else
                 m_prefs->ShowPageForObject(argument);

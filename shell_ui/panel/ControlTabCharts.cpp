@@ -460,7 +460,7 @@ void ControlTabCharts::OnRowSelected(int row)
     if (solo)
         m_doc->SetSoloChartId(id);
     m_doc->UpdateAllViews(HINT_BARS_CHANGED);
-    int reload = -999;
+    int reload = kReloadShownPage;
     m_doc->UpdateAllViews(HINT_SELECTION, &reload);
     m_doc->RedrawChart(solo ? id : -1);
 }

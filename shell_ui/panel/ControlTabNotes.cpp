@@ -1,11 +1,11 @@
 #include "shell_ui/panel/ControlTabNotes.h"
 
 #include "chart/Chart.h"
+#include "controls/PlainTextBox.h"
 #include "foundation/Log.h"
 #include "platform/framework/TextCodec.h"
 #include "shell/QRNDoc.h"
 
-#include <QPlainTextEdit>
 #include <QResizeEvent>
 
 namespace panel {
@@ -41,7 +41,7 @@ std::string NotesForChart(const std::string& edited)
 
 } // namespace panel
 
-ControlTabNotes::ControlTabNotes(QWidget* parent) : QDialog(parent), m_editor(new QPlainTextEdit(this))
+ControlTabNotes::ControlTabNotes(QWidget* parent) : QDialog(parent), m_editor(new PlainTextBox(this))
 {
     setWindowFlags(Qt::Widget);
     m_editor->setObjectName(QStringLiteral("notes"));

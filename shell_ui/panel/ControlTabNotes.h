@@ -10,7 +10,7 @@
 #include <string>
 
 class CChart;
-class QPlainTextEdit;
+class PlainTextBox;
 class QRNDoc;
 
 class ControlTabNotes : public QDialog {
@@ -29,7 +29,7 @@ public:
     // Writes the editor's text into the bound chart.
     void OnChangeNotes();
 
-    QPlainTextEdit* Editor() const { return m_editor; }
+    PlainTextBox* Editor() const { return m_editor; }
     std::shared_ptr<CChart> BoundChart() const { return m_chart; }
 
     void accept() override {}
@@ -41,7 +41,7 @@ protected:
 private:
     QRNDoc* m_doc = nullptr;
     std::shared_ptr<CChart> m_chart;
-    QPlainTextEdit* m_editor;
+    PlainTextBox* m_editor;
 };
 
 namespace panel {

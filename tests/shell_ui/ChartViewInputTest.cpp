@@ -1,11 +1,19 @@
 // The chart view's mouse routing, playback keys and cursors.
 #include "tests/shell_ui/ViewFixture.h"
 
+#include "chart/ChartAreas.h"
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/Services.h"
 #include "shell/PlaybackClock.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
 #include <algorithm>
+#include <vector>
 
 namespace qrn::test {
 namespace {
@@ -25,6 +33,19 @@ protected:
     {
         const CRect& pane = chart.GetArea(5);
         return CPoint(pane.left + pane.Width() / 2, pane.top + pane.Height() / 2);
+    }
+
+    // The pixels of the chart's column and row through the point: where its
+    // crosshair runs.
+    static std::vector<QRgb> CrossLines(const QImage& image, const CChart& chart, QPoint point)
+    {
+        const CRect& area = chart.GetArea(AREA_CHART);
+        std::vector<QRgb> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            pixels.push_back(image.pixel(point.x(), y));
+        for (int x = area.left; x < area.right; ++x)
+            pixels.push_back(image.pixel(x, point.y()));
+        return pixels;
     }
 
     std::shared_ptr<CChart> first;
@@ -108,6 +129,52 @@ TEST_F(ChartViewInputTest, ALeaveForgetsTheMouseAndRepaintsTheChartItLeft)
     view->OnMouseLeave();
     EXPECT_EQ(view->MousePoint(), ChartView::kMouseOutside);
     EXPECT_EQ(hints.drawn, std::vector<int>{first->GetChartId()});
+}
+
+// A context menu holds the pointer while it is open: closed by a click
+// elsewhere with the pointer off the view, the chart loses the crosshair the
+// pointer left there, though the view was told of no leave. (The pointer's
+// moves reach the view as its own mouse events, never as the window system's
+// enter and leave, as under a menu's hold of the pointer.)
+TEST_F(ChartViewInputTest, AContextMenuClosedElsewhereTakesTheCrosshairAway)
+{
+    TwoCharts();
+    first->MutablePrefs().VAL_CHART_SHOW_CURSOR_LINE = 1;
+    const QPoint offTheView(view->width() + 300, view->height() + 300);
+    QCursor::setPos(offTheView);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->DrawChart(-1);
+    const CPoint point = CentreOfPricePane(*first);
+    const QPoint over(point.x, point.y);
+    const auto crossLines = [&] { return CrossLines(view->BackBuffer(), *first, over); };
+    const std::vector<QRgb> plain = crossLines();
+    QMouseEvent move(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &move);
+    ASSERT_EQ(view->MousePoint(), point);
+    ASSERT_FALSE(crossLines() == plain) << "no crosshair was drawn under the pointer";
+
+    // Once the menu shows: the pointer goes elsewhere and a click there
+    // closes the menu.
+    bool menuShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu)
+            return;
+        menuShown = true;
+        closer.stop();
+        const QPoint elsewhere = view->mapToGlobal(offTheView + QPoint(10, 10));
+        QCursor::setPos(elsewhere);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->mapFromGlobal(elsewhere));
+    });
+    closer.start(20);
+    QTest::mousePress(view.get(), Qt::RightButton, {}, over);
+    closer.stop();
+    ASSERT_TRUE(menuShown) << "the right press opened no menu";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(view->MousePoint(), ChartView::kMouseOutside);
+    EXPECT_TRUE(crossLines() == plain) << "the crosshair stayed on the chart";
 }
 
 TEST_F(ChartViewInputTest, CursorsFollowTheToolAndTheKeys)

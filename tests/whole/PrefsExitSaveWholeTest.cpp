@@ -7,6 +7,7 @@
 // on that chart alone. Started again with the book, the program opens it with
 // nothing to save and its chart page showing OHLC.
 #include "chart/Chart.h"
+#include "tests/whole/ChartPage.h"
 #include "tests/whole/ChartsInBook.h"
 #include "tests/whole/WholeProgram.h"
 
@@ -27,17 +28,10 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-// Entries of "Price Bar Type": OHLC, HLC, Close, Open, Candle Stick, None.
-constexpr int kOhlc = 0;
-constexpr int kCandleStick = 4;
-
 // Places in the main window of a new user (1152 by 560 on the 1280 by 800
 // screen).
-const QRect kSaveButton(74, 25, 22, 22);      // the first toolbar's third button
-constexpr QPoint kPrefsTab(230, 68);          // the control panel's Preferences tab
-constexpr QPoint kPriceBarTypeBox(148, 201);  // the chart page's "Price Bar Type"
-const QRect kBarTypeText(100, 193, 70, 17);   // the entry it shows
-constexpr QPoint kRestingPlace(200, 520);     // away from the charts and the lists
+const QRect kSaveButton(74, 25, 22, 22);   // the first toolbar's third button
+constexpr QPoint kRestingPlace(200, 520);  // away from the charts and the lists
 
 // Each chart's bar type in its shown period, in the book's order; nothing
 // when the file is no whole book.
@@ -46,19 +40,6 @@ std::optional<std::vector<int>> BarTypesInBook(const std::string& path, const st
     return EachChartInBook<int>(path, scratch, [](const CChart& chart) {
         return chart.Prefs().VAL_CHART_TIC_TYPE[chart.GetTimeFrame()];
     });
-}
-
-// Places inside `rect` where one picture has a letter's dark pixel and the
-// other has none: what the box shows, whatever its background's shade.
-int CountChangedLetterPixels(const QImage& image, const QImage& other, const QRect& rect)
-{
-    int changed = 0;
-    const QRect area = rect & image.rect() & other.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if ((qGray(image.pixel(x, y)) < 128) != (qGray(other.pixel(x, y)) < 128))
-                ++changed;
-    return changed;
 }
 
 class PrefsExitSaveWholeTest : public ::testing::Test {
@@ -81,16 +62,7 @@ protected:
         program.SettledScreenshot();
         return frame;
     }
-    // A click that also works where the pointer already is.
-    bool ClickAt(QPoint at)
-    {
-        const QPoint on = origin + at;
-        const bool done = program.Display()
-                              .XDoTool({"mousemove", QString::number(on.x()), QString::number(on.y()), "click", "1"})
-                              .has_value();
-        QThread::msleep(300);
-        return done;
-    }
+    bool ClickAt(QPoint at) { return PointAndClick(program, origin + at); }
     // The Save button's picture, the pointer away from it.
     QImage SaveButton()
     {
@@ -98,33 +70,7 @@ protected:
         program.Display().XDoTool({"mousemove", QString::number(away.x()), QString::number(away.y())});
         return program.SettledScreenshot().copy(kSaveButton.translated(origin));
     }
-    // An entry of "Price Bar Type" picked from its opened list with the keys.
-    bool PickBarType(int entry)
-    {
-        if (!ClickAt(kPriceBarTypeBox))
-            return false;
-        program.SettledScreenshot();
-        if (!program.Key("Home"))
-            return false;
-        for (int i = 0; i < entry; ++i)
-            if (!program.Key("Down"))
-                return false;
-        return program.Key("Return");
-    }
-    bool Visible(const QString& title)
-    {
-        const auto ids = program.Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
-        return ids && !ids->trimmed().isEmpty();
-    }
-    // Types a file's path into the file dialog with this title; true once
-    // the file is there and the dialog gone.
-    bool AnswerFileDialog(const QString& title, const std::string& path)
-    {
-        const QString dialog = program.WaitForWindow(title, 20s);
-        return !dialog.isEmpty() && program.Focus(dialog) && program.Key("ctrl+a") &&
-               program.Type(QString::fromStdString(path)) && program.Key("Return") &&
-               WaitUntil([&] { return std::filesystem::exists(path) && !Visible(title); }, 30s);
-    }
+    bool PickBarType(int entry) { return qrn::test::PickBarType(program, origin, entry); }
 
     TempDir books;
     std::string book = books.File("bartype.QRNKV");
@@ -144,7 +90,7 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
     ASSERT_TRUE(program.Key("alt+f"));
     program.SettledScreenshot();
     ASSERT_TRUE(program.Key("a"));
-    ASSERT_TRUE(AnswerFileDialog("^Save As$", book));
+    ASSERT_TRUE(program.AnswerFileDialog("^Save As$", book));
     const std::optional<std::vector<int>> first = BarTypesInBook(book, scratch);
     ASSERT_TRUE(first.has_value()) << "the saved sample book cannot be read";
     ASSERT_FALSE(first->empty());

@@ -1,7 +1,9 @@
 // The book a new user meets at start-up is a new book like any other: its
 // account starts with the opening deposit, which the account view's activity
 // list shows as its first row. In forex mode a position taken on the sample is
-// listed as open.
+// listed as open, and the Preferences tab names the bars the active chart of
+// the sample draws.
+#include "tests/whole/ChartPage.h"
 #include "tests/whole/ForexAccountFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,35 @@ TEST_F(StartupSampleBookWholeTest, APositionOnTheForexSampleIsListedAsOpen)
     if (::testing::Test::HasFailure()) {
         activity.save("whole-StartupSampleBook-forex-activity.png");
         open.save("whole-StartupSampleBook-forex-open.png");
+    }
+    EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
+}
+
+// The forex sample's active chart (its second, drawn as OHLC bars) has its
+// page in the Preferences tab say so right after the logon: the entry the
+// page shows reads as OHLC picked there reads, not as Candle Stick.
+TEST_F(StartupSampleBookWholeTest, TheForexSamplesChartPageNamesTheBarsItsChartDraws)
+{
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(LogOnForForex()) << program.ProgramErrors().toStdString();
+    const QString frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const QPoint origin = program.WindowGeometry(frame).topLeft();
+    program.SettledScreenshot();
+
+    ASSERT_TRUE(ClickAt(origin + kPrefsTab));
+    const QImage shown = program.SettledScreenshot();
+    ASSERT_TRUE(PickBarType(program, origin, kCandleStick));
+    const QImage candles = program.SettledScreenshot();
+    ASSERT_TRUE(PickBarType(program, origin, kOhlc));
+    const QImage ohlc = program.SettledScreenshot();
+    const QRect text = kBarTypeText.translated(origin);
+    ASSERT_GT(CountChangedLetterPixels(candles, ohlc, text), 40) << "the page's bar type box was not found";
+    EXPECT_LE(CountChangedLetterPixels(shown, ohlc, text), 8) << "the page does not name the OHLC bars drawn";
+    if (::testing::Test::HasFailure()) {
+        shown.save("whole-StartupSampleBook-forex-page.png");
+        candles.save("whole-StartupSampleBook-forex-candles.png");
+        ohlc.save("whole-StartupSampleBook-forex-ohlc.png");
     }
     EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
 }

@@ -1,12 +1,21 @@
 // Keys typed on the running program's chart reach a Text tool in hand: a
 // new user places a Text tool on the sample book's daily chart and types
-// punctuation and shifted digits, which the chart then draws.
+// punctuation and shifted digits, which the chart then draws; Ctrl+V with
+// nothing on the clipboard pastes nothing.
+#include "tests/whole/ChartsInBook.h"
 #include "tests/whole/DemoUserFixture.h"
 #include "tests/whole/WholeProgram.h"
+#include "tools/DrawingTool_Text.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +40,25 @@ bool PlaceTextTool(WholeProgram& program, const QPoint& origin)
                .XDoTool({"mousemove", "--sync", QString::number(origin.x() + kRestingPlace.x()),
                          QString::number(origin.y() + kRestingPlace.y())})
                .has_value();
+}
+
+// The texts of the Text tools of the book at `path`, chart after chart;
+// nothing when the file is no whole book.
+std::optional<std::vector<std::string>> TextsInBook(const std::string& path, const std::string& scratch)
+{
+    const auto perChart = EachChartInBook<std::vector<std::string>>(path, scratch, [](const CChart& chart) {
+        std::vector<std::string> texts;
+        for (const DrawingTool* tool : chart.GetTools())
+            if (const auto* text = dynamic_cast<const DrawingTool_Text*>(tool))
+                texts.push_back(text->GetText());
+        return texts;
+    });
+    if (!perChart)
+        return std::nullopt;
+    std::vector<std::string> texts;
+    for (const std::vector<std::string>& chartTexts : *perChart)
+        texts.insert(texts.end(), chartTexts.begin(), chartTexts.end());
+    return texts;
 }
 
 class TextToolKeysWholeTest : public DemoUserFixture {};
@@ -95,6 +123,48 @@ TEST_F(TextToolKeysWholeTest, CapsLockSwitchedOnElsewhereTypesCapitals)
         empty.save("whole-TextToolCapsLock-empty.png");
         plain.save("whole-TextToolCapsLock-plain.png");
         shifted.save("whole-TextToolCapsLock-shifted.png");
+    }
+}
+
+// Ctrl+V on a Text tool being typed, with nothing on the clipboard (the
+// test's own display starts with an empty one), pastes nothing: the program
+// runs on, the chart shows the typed text as before, and the book saved then
+// holds the tool with just that text.
+TEST_F(TextToolKeysWholeTest, CtrlVWithNothingOnTheClipboardLeavesTheTypedText)
+{
+    TempDir books;
+    const std::string book = books.File("text.QRNKV");
+    const std::string scratch = books.File("scratch");
+    std::filesystem::create_directories(scratch);
+    const QRect textArea = kTextArea.translated(origin);
+
+    // The charts settled (their history in) before the Text tool is placed.
+    program.SettledScreenshot();
+    ASSERT_TRUE(PlaceTextTool(program, origin));
+    const QImage empty = program.SettledScreenshot();
+    ASSERT_TRUE(program.Type("ab"));
+    QThread::msleep(300);
+    const QImage typed = program.SettledScreenshot();
+    ASSERT_GT(CountChangedPixels(empty, typed, textArea), 20) << "nothing was typed into the Text tool";
+
+    ASSERT_TRUE(program.Key("ctrl+v"));
+    QThread::msleep(500);
+    const QImage pasted = program.SettledScreenshot();
+    ASSERT_FALSE(program.WaitForProgramEnd(std::chrono::seconds(2)))
+        << "Ctrl+V ended the program\n" << program.ProgramErrors().toStdString();
+    EXPECT_EQ(CountChangedPixels(typed, pasted, textArea), 0) << "Ctrl+V changed the text on the chart";
+
+    // File > Save As: the book holds the Text tool with the typed text.
+    ASSERT_TRUE(program.Key("alt+f"));
+    program.SettledScreenshot();
+    ASSERT_TRUE(program.Key("a"));
+    ASSERT_TRUE(program.AnswerFileDialog("^Save As$", book));
+    const std::optional<std::vector<std::string>> texts = TextsInBook(book, scratch);
+    ASSERT_TRUE(texts.has_value()) << "the saved book cannot be read";
+    EXPECT_EQ(*texts, std::vector<std::string>{"ab"});
+    if (::testing::Test::HasFailure()) {
+        typed.save("whole-TextToolPaste-typed.png");
+        pasted.save("whole-TextToolPaste-pasted.png");
     }
 }
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace qrn::test {
@@ -602,6 +603,18 @@ bool WholeProgram::Click(int x, int y, int button)
     return m_display.XDoTool({"mousemove", "--sync", QString::number(x), QString::number(y), "click",
                               QString::number(button)})
         .has_value();
+}
+
+bool WholeProgram::AnswerFileDialog(const QString& title, const std::string& path)
+{
+    using namespace std::chrono_literals;
+    const QString dialog = WaitForWindow(title, 20s);
+    const auto visible = [&] {
+        const auto ids = m_display.XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
+        return ids && !ids->trimmed().isEmpty();
+    };
+    return !dialog.isEmpty() && Focus(dialog) && Key("ctrl+a") && Type(QString::fromStdString(path)) &&
+           Key("Return") && WaitUntil([&] { return std::filesystem::exists(path) && !visible(); }, 30s);
 }
 
 bool WholeProgram::AcceptLicenceAgreement()

@@ -147,6 +147,10 @@ public:
     bool Key(const QString& keys);
     bool Click(int x, int y, int button = 1);
 
+    // Types a file's path into the file dialog with this title; true once
+    // the file is there and the dialog gone.
+    bool AnswerFileDialog(const QString& title, const std::string& path);
+
     // Accepts the licence agreement a new user is shown first; false when it
     // does not appear or does not close.
     bool AcceptLicenceAgreement();

@@ -1,5 +1,6 @@
 #include "prefs/pages/tools/ControlTabPrefsText.h"
 
+#include "controls/PlainTextBox.h"
 #include "controls/ResourceIcons.h"
 
 #include "platform/core/Cp1252.h"
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTextCursor>
 
@@ -107,7 +107,7 @@ bool ControlTabPrefsText::Create(int templateId, QWidget* parent)
         return false;
     if (m_box)
         return true;
-    m_box = new QPlainTextEdit(this);
+    m_box = new PlainTextBox(this);
     m_box->setObjectName(QStringLiteral("ctl_%1").arg(kTextBox));
     m_box->setLineWrapMode(QPlainTextEdit::NoWrap);
     if (QBoxLayout* column = Column())
@@ -173,16 +173,20 @@ void ControlTabPrefsText::ShowText(DrawingTool_Text& tool)
     m_filling = false;
 }
 
+// Only text is pasted; with none on the clipboard the tool's text stays as it is.
 void ControlTabPrefsText::Paste(DrawingTool_Text& tool)
 {
+    tool.SetEdited(false);
     m_filling = true;
-    m_box->paste();
-    ExpandTabs();
+    const bool pasted = m_box->PasteText();
+    if (pasted)
+        ExpandTabs();
     m_filling = false;
+    if (!pasted)
+        return;
     const std::string text = ToolText(m_box->toPlainText());
     tool.SetText(text);
     tool.SetCaretPos(ToolCaret(text, m_box->textCursor().selectionStart()));
-    tool.SetEdited(false);
     static_cast<ToolPolicy&>(Policy()).MarkModified();
     Redraw();
 }

@@ -9,7 +9,7 @@
 #include "prefs/ToolPages.h"
 
 class DrawingTool_Text;
-class QPlainTextEdit;
+class PlainTextBox;
 
 namespace prefs {
 
@@ -22,7 +22,7 @@ public:
 
     static ControlList Table();
     bool Create(int templateId, QWidget* parent) override;
-    QPlainTextEdit* TextBox() const { return m_box; }
+    PlainTextBox* TextBox() const { return m_box; }
 
     // The caret of the tool's text at a box position, and the reverse (the
     // tool's text holds bytes, the box characters).
@@ -46,7 +46,7 @@ private:
     void Normalise(DrawingTool_Text& tool);
     void Redraw();
 
-    QPlainTextEdit* m_box = nullptr;
+    PlainTextBox* m_box = nullptr;
     bool m_filling = false;
 };
 

@@ -16,6 +16,7 @@
 #include "shell_ui/panel/OpenChartBar.h"
 #include "shell_ui/panel/SymbolDropBox.h"
 #include "shell_ui/panel/SymbolDropItems.h"
+#include "controls/PlainTextBox.h"
 #include "controls/ResourceIcons.h"
 
 #include <QClipboard>
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -219,6 +221,27 @@ TEST_F(ControlPanelTest, NotesFollowTheirChart)
     doc->SetActiveChart(a->GetChartId(), 1);
     doc->UpdateAllViews(HINT_SELECTION, &selection);
     EXPECT_EQ(notes->Editor()->toPlainText().toStdString(), "buy the dip\nwatch 200");
+}
+
+// Ctrl+V in the notes takes only text: nothing on the clipboard (as an X
+// clipboard no program owns hands out) leaves the notes as they are.
+TEST_F(ControlPanelTest, CtrlVInTheNotesPastesOnlyText)
+{
+    ControlTabNotes* notes = panel->NotesTab();
+    auto chart = AddSymbolChart("AAA", 50, 1.0);
+    doc->SetActiveChart(chart->GetChartId(), 1);
+    int selection = -1;
+    doc->UpdateAllViews(HINT_SELECTION, &selection);
+    ASSERT_TRUE(notes->Editor()->isEnabled());
+    notes->Editor()->setPlainText("watch");
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(notes->Editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(chart->GetNotes(), "watch");
+    QGuiApplication::clipboard()->setText(" 200");
+    QTest::keyClick(notes->Editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(notes->Editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(chart->GetNotes(), "watch 200");
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(ControlPanelTest, SortingByPriceTwiceReverses)

@@ -1,6 +1,7 @@
 // The text tool page: its text box in step with the tool, pastes started on
 // the chart, tabs, justification and the repaint through the book's hold.
 #include "controls/ColorPickerCB.h"
+#include "controls/PlainTextBox.h"
 #include "prefs/pages/tools/ControlTabPrefsText.h"
 #include "tests/chart/ChartInteractionSupport.h"
 #include "tests/prefs/PrefsTestSupport.h"
@@ -11,13 +12,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include <functional>
 
 namespace prefs {
 namespace {
@@ -115,6 +120,49 @@ TEST_F(TextPage, APasteStartedOnTheChartIsCarriedOutAtTheReload)
     EXPECT_EQ(tool->GetText(), "ax    yb");
     EXPECT_EQ(tool->GetCaretPos(), 7);
     EXPECT_FALSE(tool->IsEdited());
+}
+
+// A paste started on the chart takes only text: with a picture alone or
+// nothing on the clipboard (as an X clipboard no program owns hands out) the
+// tool's text, its caret and the book stay as they were.
+TEST_F(TextPage, APasteStartedOnTheChartTakesOnlyText)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QClipboard&)> fill;
+        const char* text;
+        int caret;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"text", [](QClipboard& c) { c.setText("xy"); }, "axyb", 3, true},
+        {"a picture only",
+         [](QClipboard& c) {
+             auto* data = new QMimeData;
+             QImage picture(4, 4, QImage::Format_RGB32);
+             picture.fill(Qt::blue);
+             data->setImageData(picture);
+             c.setMimeData(data);
+         },
+         "ab", 1, false},
+        {"nothing", [](QClipboard& c) { c.setMimeData(new QMimeData); }, "ab", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fill(*QApplication::clipboard());
+        tool->SetText("ab");
+        tool->SetCaretPos(1);
+        tool->SetEdited(true);
+        book.modified = 0;
+        book.redraws.clear();
+        page->LoadSettings();
+        EXPECT_EQ(tool->GetText(), c.text);
+        EXPECT_EQ(tool->GetCaretPos(), c.caret);
+        EXPECT_EQ(page->TextBox()->toPlainText().toStdString(), c.text);
+        EXPECT_FALSE(tool->IsEdited());
+        EXPECT_EQ(book.modified > 0, c.changed);
+    }
+    QApplication::clipboard()->clear();
 }
 
 TEST_F(TextPage, ChangesRepaintTheActiveChartThroughTheHold)
