@@ -506,6 +506,9 @@ bool WholeProgram::StartProgram()
 
 bool WholeProgram::ProgramRunning() const
 {
+    // QProcess learns of the end only when it reads of it; look without waiting.
+    if (m_program.state() == QProcess::Running)
+        m_program.waitForFinished(0);
     return m_program.state() == QProcess::Running;
 }
 

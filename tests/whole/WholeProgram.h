@@ -123,6 +123,8 @@ public:
     XDisplay& Display() { return m_display; }
     // The program's private home folder (its settings, books and caches).
     const std::string& Home() const { return m_home.Path(); }
+    // Whether the program runs at this moment: an end that has happened
+    // counts at once, even while no event loop has read of it.
     bool ProgramRunning() const;
     // Waits for the program to end by itself; false when it still runs.
     bool WaitForProgramEnd(std::chrono::milliseconds timeout);
@@ -203,7 +205,8 @@ private:
     QProcess m_standin;
     std::vector<std::uint16_t> m_standinPorts;
     bool m_standinStarted = false;  // the stand-in has served once (a restart keeps its ports)
-    QProcess m_program;
+    // Mutable: asking whether it still runs reads the news of its end.
+    mutable QProcess m_program;
     QString m_programErrors;
     std::string m_failure;
 };
