@@ -11,10 +11,9 @@
 #include "shell_ui/ChartViewCommandIds.h"
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
-#include "tests/support/SeriesCopies.h"
+#include "tests/shell_ui/LineTool.h"
 #include "tools/DrawingTool.h"
 #include "tools/ToolFactory.h"
-#include "tools/ToolType.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,24 +111,13 @@ public:
     ChartPrefsData& Prefs() { return chart->MutablePrefs(); }
     int TimeFrame() const { return chart->GetTimeFrame(); }
 
-    // A line across the middle of the price pane, drawn as the mouse draws it.
+    // A line across the middle of the price pane (moved down by the offset).
     DrawingTool* DrawLine(int yOffset = 0)
     {
         view->DrawChart(-1);
         const CRect pane = chart->GetArea(5);
-        auto made = CreateDrawingTool(TOOL_LINE, chart.get());
-        DrawingTool* line = made.get();
-        chart->AttachTool(line);
-        chart->AddTool(made.release());
-        line->SetFlags(line->GetFlags() & ~TOOL_FLAG_SNAP);
-        line->SetOptional(0);
-        line->SetReferenceTime(DisplayedBarAt(*chart, 60).GetDate());
         const int y = pane.top + pane.Height() / 2 + yOffset;
-        for (const CPoint p : {CPoint(pane.left + 60, y), CPoint(pane.right - 60, y)}) {
-            line->MovePoint(-1, p.x, p.y, false);
-            line->MovePoint(-1, p.x, p.y, true);
-        }
-        line->SetSelected(false);
+        DrawingTool* line = AddLineTool(*chart, CPoint(pane.left + 60, y), CPoint(pane.right - 60, y));
         view->DrawChart(-1);
         return line;
     }
