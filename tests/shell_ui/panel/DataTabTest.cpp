@@ -151,6 +151,18 @@ TEST_F(DataTabTest, SecondClickOnASelectedRowEditsOnDailyChartsOnly)
     EXPECT_EQ(grid->viewport()->findChild<CInEdit*>(), nullptr);
 }
 
+// The grid asks for its header's texts while the tab hides its children on
+// the way out (here with its layout still to be done after a refresh): the
+// tab's table must still be there to answer. Without it the sanitizer build
+// reports the table's columns read after they were freed.
+TEST_F(DataTabTest, AShownTabClosesWithoutReadingATableItNoLongerHas)
+{
+    tab->show();
+    QApplication::processEvents();
+    tab->RefreshData();
+    tab.reset();
+}
+
 TEST_F(DataTabTest, IntradayDatesCarryTheTimeWithoutSeconds)
 {
     PriceBar bar;
