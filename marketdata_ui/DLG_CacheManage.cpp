@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,6 +31,8 @@ DLG_CacheManage::DLG_CacheManage(int appMode, QWidget* parent) : QDialog(parent)
     m_delete = new QPushButton("Delete\nSelected", this);
     layout->addWidget(m_delete, 0, Qt::AlignTop);
     connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
+    m_list->installEventFilter(this);
+    m_delete->installEventFilter(this);
     FillList();
 }
 
@@ -95,16 +98,42 @@ bool DLG_CacheManage::OnDelete()
     return (answer & 0xFFFF) == IDYES;
 }
 
+// The dialog's keys, whichever of its controls has the focus: the list and
+// the button hand them here before their own handling, so the list's own
+// Ctrl+A does not stand in for the dialog's and a Delete runs once.
+bool DLG_CacheManage::OnDialogKey(const QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_Delete) {
+        if (!event.isAutoRepeat())
+            OnDelete();
+        return true;
+    }
+    if (event.key() == Qt::Key_A && (event.modifiers() & Qt::ControlModifier)) {
+        SelectAllRows();
+        return true;
+    }
+    return false;
+}
+
+void DLG_CacheManage::SelectAllRows()
+{
+    m_list->clearSelection();
+    m_list->selectAll();
+    if (m_list->rowCount() > 0)
+        m_list->selectionModel()->setCurrentIndex(m_list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    m_list->setFocus();
+    m_list->raise();
+}
+
+bool DLG_CacheManage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && OnDialogKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void DLG_CacheManage::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat()) {
-        OnDelete();
-        return;
-    }
-    if (event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier)) {
-        m_list->selectAll();
-        m_list->setFocus();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!OnDialogKey(*event))
+        QDialog::keyPressEvent(event);
 }

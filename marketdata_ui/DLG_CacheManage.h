@@ -1,7 +1,8 @@
 // "Manage Cache": the price cache files of the current data mode with their
 // symbol, last write date and size; "Delete Selected" (or the Delete key)
 // deletes the selected rows' files after a question, whose answer "Don't ask
-// me again" remembers. Ctrl+A selects all.
+// me again" remembers. Ctrl+A, wherever the focus is, selects every row and
+// moves the focus to the list.
 #pragma once
 
 #include "marketdata/CacheFiles.h"
@@ -29,10 +30,15 @@ public:
     const std::vector<CacheManageItem>& Items() const { return m_items; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FitColumns();
+    // Delete and Ctrl+A; false for any other key.
+    bool OnDialogKey(const QKeyEvent& event);
+    // Every row selected, the focus mark on the first, the focus in the list.
+    void SelectAllRows();
 
     int m_appMode;
     QTableWidget* m_list = nullptr;

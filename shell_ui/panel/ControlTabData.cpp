@@ -48,7 +48,12 @@ ControlTabData::ControlTabData(QWidget* parent)
     QRN_LOG_DEBUG("ControlTabData::OnInitDialog() returning TRUE\n");
 }
 
-ControlTabData::~ControlTabData() = default;
+// The grid reads the table whenever it is asked for a text, also while the
+// dialog hides its children on the way out: it goes before the table does.
+ControlTabData::~ControlTabData()
+{
+    delete m_grid;
+}
 
 void ControlTabData::SetDocument(QRNDoc* doc)
 {

@@ -6,11 +6,16 @@
 #include "controls/TemplateMessageBox.h"
 #include "tests/support/TestData.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,6 +176,72 @@ TEST_F(CacheManagerTest, TheOneTimeWipeRunsOncePerSettingsFile)
     WriteFileBytes(CacheFolderOf(0) + "/IBM.tch", "new");
     EXPECT_FALSE(RunOneTimeCacheWipe(0));
     EXPECT_TRUE(Exists(CacheFolderOf(0) + "/IBM.tch"));
+}
+
+// The dialog's keys pressed in the real dialog, on whichever control has the
+// focus: Delete asks once and deletes the selected rows' files once; Ctrl+A
+// selects every row, puts the focus mark on the first and the focus in the list.
+TEST_F(CacheManagerTest, TheDeleteKeyAndCtrlAWhereverTheFocusIs)
+{
+    WriteFileBytes(CacheFolderOf(0) + "/IBM.tch", "ibm");
+    enum class Focus { List, Button };
+    struct Case {
+        const char* name;
+        Focus focus;
+        const char* selected;  // symbol of the row selected before the key; empty: none
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t questions;                // delete questions asked
+        std::vector<std::string> deleted;     // cache files gone afterwards
+        bool everyRowSelected;
+    };
+    const Case cases[] = {
+        {"DeleteInTheList", Focus::List, "BRK.B", Qt::Key_Delete, Qt::NoModifier, 1, {"BRK.B"}, false},
+        {"DeleteOnTheButton", Focus::Button, "MSFT", Qt::Key_Delete, Qt::NoModifier, 1, {"MSFT"}, false},
+        {"CtrlAInTheList", Focus::List, "IBM", Qt::Key_A, Qt::ControlModifier, 0, {}, true},
+        {"CtrlAOnTheButton", Focus::Button, "", Qt::Key_A, Qt::ControlModifier, 0, {}, true},
+        {"AWithoutCtrlSelectsNothingMore", Focus::Button, "IBM", Qt::Key_A, Qt::NoModifier, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPrefString(kCacheDeleteOkKey, "0");
+        ScriptedQuestions boxes;
+        boxes.answer = IDYES;
+        DLG_CacheManage dialog(0);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTableWidget* list = dialog.List();
+        ASSERT_EQ(list->rowCount(), 3);
+        int selectedRow = -1;
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (dialog.Items()[static_cast<std::size_t>(row)].symbol == c.selected)
+                selectedRow = row;
+        if (selectedRow >= 0) {
+            list->setCurrentCell(selectedRow, 0);
+            list->selectRow(selectedRow);
+        }
+        QWidget* focus = c.focus == Focus::List ? static_cast<QWidget*>(list) : dialog.DeleteButton();
+        focus->setFocus();
+        ASSERT_TRUE(focus->hasFocus());
+
+        QTest::keyClick(focus, static_cast<Qt::Key>(c.key), c.modifiers);
+
+        EXPECT_EQ(boxes.asked.size(), c.questions);
+        for (const char* symbol : {"BRK.B", "MSFT", "IBM"}) {
+            const bool gone = std::find(c.deleted.begin(), c.deleted.end(), symbol) != c.deleted.end();
+            EXPECT_EQ(Exists(CacheFolderOf(0) + "/" + symbol + ".tch"), !gone) << symbol;
+        }
+        EXPECT_EQ(list->rowCount(), static_cast<int>(3 - c.deleted.size()));
+        if (c.everyRowSelected) {
+            EXPECT_EQ(list->selectionModel()->selectedRows().size(), list->rowCount());
+            EXPECT_EQ(list->currentRow(), 0) << "the focus mark on the first row";
+            EXPECT_TRUE(list->hasFocus());
+        } else {
+            EXPECT_LT(list->selectionModel()->selectedRows().size(), list->rowCount());
+        }
+        for (const std::string& symbol : c.deleted)
+            WriteFileBytes(CacheFolderOf(0) + "/" + symbol + ".tch", "again");
+    }
 }
 
 } // namespace

@@ -17,12 +17,10 @@
 #include "shell_ui/ChartView.h"
 #include "shell_ui/ChartViewCommandIds.h"
 #include "tests/prefs/PrefsTestSupport.h"
-#include "tools/ToolFactory.h"
+#include "tests/shell_ui/LineTool.h"
 
 #include <QAction>
 #include <QMenu>
-
-#include "tests/support/SeriesCopies.h"
 
 namespace prefs {
 namespace {
@@ -125,20 +123,9 @@ protected:
     {
         view->DrawChart(-1);  // lays the chart out
         const CRect pane = chart->GetArea(5);
-        auto tool = CreateDrawingTool(TOOL_LINE, chart.get());
-        DrawingTool* line = tool.get();
-        chart->AttachTool(line);
-        chart->AddTool(tool.release());
-        line->SetFlags(line->GetFlags() & ~TOOL_FLAG_SNAP);
-        line->SetOptional(0);
-        line->SetReferenceTime(qrn::test::DisplayedBarAt(*chart, 60).GetDate());
-        line->SetForegroundPen(LOGPEN{PS_SOLID, {1, 1}, RGB(0, 0, 255)});
         const int y = pane.top + pane.Height() / 2;
-        for (const CPoint p : {CPoint(pane.left + 100, y), CPoint(pane.right - 100, y)}) {
-            line->MovePoint(-1, p.x, p.y, false);
-            line->MovePoint(-1, p.x, p.y, true);
-        }
-        line->SetSelected(false);
+        DrawingTool* line = AddLineTool(*chart, CPoint(pane.left + 100, y), CPoint(pane.right - 100, y));
+        line->SetForegroundPen(LOGPEN{PS_SOLID, {1, 1}, RGB(0, 0, 255)});
         view->DrawChart(-1);
         return line;
     }

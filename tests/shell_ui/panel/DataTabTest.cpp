@@ -8,6 +8,8 @@
 #include "shell_ui/panel/DataListCtrl.h"
 #include "shell_ui/panel/DataTable.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SeriesCopies.h"
+#include "tests/support/UserDecimals.h"
 
 #include "controls/CInEdit.h"
 
@@ -44,6 +46,24 @@ protected:
     QPoint CellCentre(int row, int column) const
     {
         return tab->Grid()->visualRect(tab->Grid()->model()->index(row, column)).center();
+    }
+
+    // Types the text into the cell as the user does: the row scrolled into
+    // view, a click that selects it, a second click that opens the edit box
+    // over the cell, the text, Return.
+    void TypeIntoCell(int row, int column, const QString& text)
+    {
+        DataListCtrl* grid = tab->Grid();
+        grid->scrollTo(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(row, column));
+        CInEdit* editor = grid->viewport()->findChild<CInEdit*>();
+        ASSERT_NE(editor, nullptr) << "no edit box over the cell";
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the edit box goes
     }
 
     std::shared_ptr<CChart> chart;
@@ -149,6 +169,99 @@ TEST_F(DataTabTest, SecondClickOnASelectedRowEditsOnDailyChartsOnly)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(1, 4));
     QApplication::processEvents();
     EXPECT_EQ(grid->viewport()->findChild<CInEdit*>(), nullptr);
+}
+
+// A daily stock history with a 2:1 split at bar kSplitBar, kept as the data
+// sources deliver it: every bar with the split factor of its day, and the
+// split record on the first day of the new factor. While the book's clock
+// stands where the factor is not 10000 the chart shows every bar rescaled to
+// 10000; a correction typed into the grid is stored in the daily series (and
+// the price cache) so that the chart shows exactly what was typed, also after
+// its bars are built again from the daily series.
+TEST_F(DataTabTest, ACorrectionOnASplitChartIsStoredSoTheChartShowsWhatWasTyped)
+{
+    constexpr int kBars = 60;
+    constexpr int kSplitBar = 40;
+    enum Field { Open = 2, High = 3, Low = 4, Close = 5, Volume = 6 };
+    struct Case {
+        const char* name;
+        int factorBefore;  // split factor of the bars before the split
+        int factorAfter;
+        int playTo;        // bar index of the book's clock
+        int bar;           // the bar corrected
+        Field field;
+        const char* typed;
+        double stored;     // what the daily series holds afterwards
+    };
+    const Case cases[] = {
+        // Factors falling at the split (20000, then 10000).
+        {"BeforeTheSplitPlayedPastIt", 20000, 10000, kBars - 1, 30, Close, "77.25", 77.25},
+        {"AfterTheSplitPlayedPastIt", 20000, 10000, kBars - 1, 50, High, "99.5", 99.5},
+        {"BeforeTheSplitPlayedToBeforeIt", 20000, 10000, 35, 30, Close, "150.5", 75.25},
+        {"OpenBeforeTheSplitPlayedToBeforeIt", 20000, 10000, 35, 20, Open, "120", 60.0},
+        {"VolumeIsNeverRescaled", 20000, 10000, 35, 30, Volume, "123456", 123456.0},
+        // Factors rising at the split (10000, then 20000).
+        {"RisingAfterTheSplitPlayedPastIt", 10000, 20000, kBars - 1, 50, Close, "200", 100.0},
+        {"RisingBeforeTheSplitPlayedPastIt", 10000, 20000, kBars - 1, 30, Low, "55.5", 55.5},
+    };
+    const auto value = [](const PriceBar& bar, Field field) {
+        switch (field) {
+        case Open: return bar.GetOpenValue();
+        case High: return bar.GetHighValue();
+        case Low: return bar.GetLowValue();
+        case Close: return bar.GetCloseValue();
+        case Volume: return static_cast<double>(bar.GetVolumeValue());
+        }
+        return 0.0;
+    };
+    tab->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PriceBar> history = History(kBars);
+        for (int i = 0; i < kBars; ++i)
+            history[static_cast<std::size_t>(i)].SetSplitFactor(i < kSplitBar ? c.factorBefore : c.factorAfter);
+        {
+            const auto daily = chart->Daily();
+            *daily = history;
+        }
+        chart->MutableDayRecords().Clear();
+        chart->MutableDayRecords().Insert(
+            SplitRecord{history[kSplitBar].GetDate(), double(c.factorBefore) / double(c.factorAfter)});
+        doc->SetPlayToDate(history[static_cast<std::size_t>(c.playTo)].GetDate());
+        chart->RebuildBars(history.front().GetDate());
+        tab->RefreshData();
+        ASSERT_EQ(tab->Table().RowCount(), kBars);
+        const int row = kBars - 1 - c.bar;
+
+        TypeIntoCell(row, c.field, c.field == Volume ? QString(c.typed) : UserText(c.typed));
+        if (HasFatalFailure())
+            return;
+        const double typed = std::atof(c.typed);
+        EXPECT_DOUBLE_EQ(value(DailyBarAt(*chart, static_cast<std::size_t>(c.bar)), c.field), c.stored)
+            << "the daily series";
+        EXPECT_DOUBLE_EQ(value(DisplayedBarAt(*chart, static_cast<std::size_t>(c.bar)), c.field), typed)
+            << "the chart's bar";
+        CChart cached;
+        cached.SetSymbol(chart->GetSymbolCopy());
+        ASSERT_TRUE(cached.ReadCache());
+        EXPECT_DOUBLE_EQ(value(DailyBarAt(cached, static_cast<std::size_t>(c.bar)), c.field), c.stored)
+            << "the price cache";
+        chart->RebuildBars(history.front().GetDate());
+        EXPECT_DOUBLE_EQ(value(DisplayedBarAt(*chart, static_cast<std::size_t>(c.bar)), c.field), typed)
+            << "the chart's bar built again from the daily series";
+    }
+}
+
+// The grid asks for its header's texts while the tab hides its children on
+// the way out (here with its layout still to be done after a refresh): the
+// tab's table must still be there to answer. Without it the sanitizer build
+// reports the table's columns read after they were freed.
+TEST_F(DataTabTest, AShownTabClosesWithoutReadingATableItNoLongerHas)
+{
+    tab->show();
+    QApplication::processEvents();
+    tab->RefreshData();
+    tab.reset();
 }
 
 TEST_F(DataTabTest, IntradayDatesCarryTheTimeWithoutSeconds)
