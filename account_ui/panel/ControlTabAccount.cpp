@@ -474,6 +474,7 @@ void ControlTabAccount::InvalidatePanels()
     m_quotePanel->update();
     m_overviewModel->Refresh();
     m_overview->viewport()->update();
+    FollowOfferedRate();
 }
 
 void ControlTabAccount::OnSelectionChanged()
