@@ -473,6 +473,7 @@ void ControlTabAccount::InvalidatePanels()
     m_quotePanel->update();
     m_overviewModel->Refresh();
     m_overview->viewport()->update();
+    FollowOfferedRate();
 }
 
 void ControlTabAccount::OnSelectionChanged()

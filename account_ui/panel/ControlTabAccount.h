@@ -3,13 +3,14 @@
 // chart's symbol (or confirms and edits the account's selected order), and
 // the account overview list. The tab keeps no order state of its own: every
 // operation reads the active book, its active chart and account, and the
-// controls.
+// controls (and the rate it offered, to keep an untouched offer at the market).
 #pragma once
 
 #include "account/OrderChange.h"
 #include "account_ui/panel/MarketPricePair.h"
 #include "platform/core/WinTypes.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -53,7 +54,12 @@ public:
     void OnTrailAmountChange();
     void OnConfirm();
     void UpdateTrailPreview();
+    // The market price of the side shown into the rate field, as offered.
     void ResetRateToMarket();
+    // A rate the panel offered and the user left as it was moves to the
+    // market of the book as it now stands (the clock stepped, the bars or the
+    // side changed); a rate typed, a trailing stop's or a selected order's stays.
+    void FollowOfferedRate();
     // The account settings dialog for the book's account; the figures
     // follow what it changed.
     void OnAccountSettings();
@@ -111,6 +117,10 @@ private:
     bool SelectTrailKind(int kind);
     bool ConfirmTrailSide(bool opposite);
     void SetRatePreview(double price, int digits);
+    // The buy and sell prices of the displayed close at the play-to date: what
+    // a market order gets and what a Limit or Stop rate is checked against.
+    static MarketPricePair MarketPricesAtPlayTo(const Book& book);
+    void OfferMarketRate(const Book& book);
     OrderChangeAnswer PlaceOrder(const Book& book, int type, double rate);
 
     int m_mode = 0;
@@ -135,4 +145,7 @@ private:
     QLabel* m_overviewLabel = nullptr;
     CExtendedListCtrl* m_overview = nullptr;
     OverviewModel* m_overviewModel = nullptr;
+    // The rate field's text as the panel last offered it at the market;
+    // empty when it shows an order's own price.
+    QString m_offeredRate;
 };

@@ -102,12 +102,16 @@ void ControlTabAccount::OnBuy()
 {
     if (m_trailing->isChecked())
         UpdateTrailPreview();
+    else
+        FollowOfferedRate();
 }
 
 void ControlTabAccount::OnSell()
 {
     if (m_trailing->isChecked())
         UpdateTrailPreview();
+    else
+        FollowOfferedRate();
 }
 
 void ControlTabAccount::OnOrderTypeChange()
@@ -170,6 +174,18 @@ void ControlTabAccount::OnTrailAmountChange()
         UpdateTrailPreview();
 }
 
+MarketPricePair ControlTabAccount::MarketPricesAtPlayTo(const Book& book)
+{
+    return MarketPrices(*book.chart, DisplayedClose(*book.chart, book.playTo));
+}
+
+void ControlTabAccount::OfferMarketRate(const Book& book)
+{
+    const double price = MarketPriceForSide(MarketPricesAtPlayTo(book), m_buy->isChecked());
+    m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(price, book.digits))));
+    m_offeredRate = m_rate->text();
+}
+
 void ControlTabAccount::ResetRateToMarket()
 {
     Book book;
@@ -180,10 +196,23 @@ void ControlTabAccount::ResetRateToMarket()
         if (bars->empty())
             return;
     }
-    const double close = book.chart->GetDailyBarValue(BAR_FIELD_CLOSE, book.playTo);
-    if (close < 0.0)
-        return;  // no daily bar before the play-to date
-    m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(close, book.digits))));
+    OfferMarketRate(book);
+}
+
+void ControlTabAccount::FollowOfferedRate()
+{
+    if (m_offeredRate.isEmpty() || m_rate->text() != m_offeredRate || m_trailing->isChecked())
+        return;
+    Book book;
+    if (!ActiveBook(book, false))
+        return;
+    if (book.account) {
+        AccountOrder selected;
+        selected.SetSymbol(book.symbol);
+        if (book.account->getSelectedOrd(selected))
+            return;  // the panel shows that order's own price
+    }
+    OfferMarketRate(book);
 }
 
 void ControlTabAccount::SetRatePreview(double price, int digits)
@@ -313,19 +342,18 @@ void ControlTabAccount::RefreshOrderPanel()
         return;
     AccountOrder order;
     order.SetSymbol(book.symbol);
+    bool fresh = false;
     if (book.account->getSelectedOrd(order)) {
         m_confirm->setText("Confirm");
     } else {
         m_quantity->setEnabled(true);
         m_confirm->setText("Place");
-        double price = DisplayedClose(*book.chart, book.playTo);
-        if (m_mode == 1) {
-            const double daily = book.chart->GetDailyBarValue(BAR_FIELD_CLOSE, book.playTo);
-            price = MarketPriceForSide(MarketPrices(*book.chart, daily > 0.0 ? daily : 0.0), m_buy->isChecked());
-        }
+        // A buy at the market: the price Confirm/Place checks a rate against.
+        const double price = MarketPriceForSide(MarketPricesAtPlayTo(book), true);
         order.SetBuy(true);
         order.SetOrderType(ORDER_MKT);
         order.AddEvent(OrderEvent(book.playTo, price, 1, ORDER_EVENT_PLACEMENT));
+        fresh = true;
     }
 
     m_buy->setChecked(order.IsBuy());
@@ -351,6 +379,7 @@ void ControlTabAccount::RefreshOrderPanel()
     }
     m_quantity->setText(QString::number(shown.GetQuantity()));
     m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(shown.GetPrice(), book.digits))));
+    m_offeredRate = fresh ? m_rate->text() : QString();
 
     m_local->setChecked(order.IsLocal());
     m_local->setEnabled(false);
@@ -370,7 +399,7 @@ void ControlTabAccount::OnConfirm()
     check.type = SelectedOrderType();
     check.buy = m_buy->isChecked();
     check.rate = ReadPanelDecimal(FieldText(m_rate));
-    check.market = MarketPrices(*book.chart, DisplayedClose(*book.chart, book.playTo));
+    check.market = MarketPricesAtPlayTo(book);
     check.priceDigits = book.digits;
     check.quantity = ReadPanelInteger(FieldText(m_quantity));
     check.trailing = m_trailing->isChecked();

@@ -112,13 +112,13 @@ TEST_F(StockTab, EnablingRulesByOrderType)
     EXPECT_TRUE(tab->LocallyHeldBox()->isChecked());
 }
 
-TEST_F(StockTab, UncheckingTrailingStopPutsTheDailyCloseInTheRate)
+TEST_F(StockTab, UncheckingTrailingStopPutsTheMarketCloseInTheRate)
 {
     tab->RefreshOrderPanel();
     ChooseOrderType("Limit");
     tab->TrailingStopBox()->setChecked(false);
     tab->OnTrailingStop();
-    // The daily bar of the play-to date closed at 50.
+    // The bar of the play-to date closed at 50.
     EXPECT_EQ(tab->RateField()->text(), UserText("50.00"));
     EXPECT_TRUE(tab->RateField()->isEnabled());
     EXPECT_FALSE(tab->TrailKindList()->isEnabled());
@@ -348,19 +348,23 @@ TEST_F(ForexTab, LimitMessageNamesTheBoundItEnforces)
     EXPECT_EQ(ids.size(), 1u);
 }
 
-TEST_F(ForexTab, DefaultOrderTakesTheBuyPriceOfTheDailyClose)
+TEST_F(ForexTab, DefaultOrderTakesTheBuyPriceOfTheCloseAndSellOffersTheSellPrice)
 {
     auto chart = AddChart("EURUSD", DailyBars({1.1000, 1.1010, 1.1020}, 0.0020), 5);
     app->SetPipSpread("EURUSD", 3);
-    tab->BuyButton()->setChecked(true);
-    tab->RefreshOrderPanel();
-    // The daily bar of the play-to date closed at 1.1020; a buy pays one pip more.
-    EXPECT_EQ(tab->RateField()->text(), UserText("1.10210"));
-    // The side is the one the Buy button showed before the refresh.
-    tab->SellButton()->setChecked(true);
-    tab->RefreshOrderPanel();
+    // The default order is a buy whatever side showed before the refresh:
+    // the bar of the play-to date closed at 1.1020, and a buy pays one pip more.
+    for (QRadioButton* before : {tab->BuyButton(), tab->SellButton()}) {
+        before->setChecked(true);
+        tab->RefreshOrderPanel();
+        EXPECT_EQ(tab->RateField()->text(), UserText("1.10210"));
+        EXPECT_TRUE(tab->BuyButton()->isChecked());
+    }
+    // Sell chosen, the offer is the sell price; Buy again, the buy price.
+    tab->SellButton()->click();
     EXPECT_EQ(tab->RateField()->text(), UserText("1.10190"));
-    EXPECT_TRUE(tab->BuyButton()->isChecked());
+    tab->BuyButton()->click();
+    EXPECT_EQ(tab->RateField()->text(), UserText("1.10210"));
 }
 
 TEST_F(ForexTab, OverviewShowsTheAccountsFigures)
