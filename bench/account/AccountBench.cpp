@@ -65,12 +65,12 @@ public:
         m_chart->MutablePrefs().VAL_CHART_TYPE = 0;
         *m_chart->Intraday() = OscillatingBars(bars);
         m_chart->SetDataLoaded(true);
-        host.view = std::make_shared<ChartAccountView>(m_chart);
+        host.views["IBM"] = std::make_shared<ChartAccountView>(m_chart);
     }
     ~ChartBook()
     {
         host.CloseBook();
-        host.view.reset();
+        host.views.clear();
         m_chart.reset();
         SetDataFolderOverride("");
         if (!m_folder.empty())
@@ -78,14 +78,7 @@ public:
     }
     COleDateTime BarTime(int i) const { return m_chart->Intraday()[static_cast<size_t>(i)].GetDate(); }
 
-    struct Host : FakeHost {
-        std::shared_ptr<AccountChart> view;
-        std::shared_ptr<AccountChart> FindChart(const std::string& s) override
-        {
-            return s.substr(0, s.find('/')) == "IBM" ? view : nullptr;
-        }
-        std::vector<std::string> GetChartSymbolList() override { return {"IBM"}; }
-    } host;
+    FakeHost host;
 
 private:
     std::string m_folder;
