@@ -87,9 +87,9 @@ long BarSeriesIterator::GetWalkPlace() const
 {
     if (!HasValidMode())
         return -1;
-    const long stored = static_cast<long>(StoredSeries().size());
     if (m_part == StoredPart())
         return m_position == kBeforeFirst ? -1 : static_cast<long>(m_position);
+    const long stored = static_cast<long>(StoredSeries().size());
     if (m_part == PART_FORMING && m_mode == MODE_DAILY)
         return stored;
     if (m_part == PART_LIVE)

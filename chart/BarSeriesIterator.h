@@ -28,6 +28,8 @@ public:
     const PriceBar& operator*() const { return Series()[m_position]; }
     const PriceBar* operator->() const { return &Series()[m_position]; }
     bool IsValid() const QRN_NO_THREAD_SAFETY_ANALYSIS;
+    // The bar at the position; none where the iterator is not valid.
+    const PriceBar* Get() const { return IsValid() ? &Series()[m_position] : nullptr; }
 
     int GetPart() const { return m_part; }
     int GetMode() const { return m_mode; }

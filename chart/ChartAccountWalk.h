@@ -2,9 +2,10 @@
 // on: a BarSeriesIterator over the main series of the chart's time frame
 // (daily from frame 5 on, else intraday), then the bar being built (daily
 // only) and the live tail. Each step takes the series' locks in the chart's
-// lock order and keeps the bar it reached, so the walker may live while the
-// engine reads other parts of the chart. A stock's daily bars and the bar
-// being built come at the prices they traded at (the split factor undone).
+// lock order (the tail's only on the tail) and keeps the bar it reached, so
+// the walker may live while the engine reads other parts of the chart. A
+// stock's daily bars and the bar being built come at the prices they traded
+// at (the split factor undone).
 #pragma once
 
 #include "account/AccountBarWalk.h"
@@ -26,25 +27,21 @@ public:
     // The walker at a place of the walk (AccountBarWalk::Place).
     static std::unique_ptr<ChartAccountWalk> At(CChart& chart, long place);
 
-    bool IsValid() const override { return m_valid; }
     void Next() override;
     void Prev() override;
-    PriceBar Bar() const override { return m_bar; }
-    long Place() const override { return m_place; }
-
-    const BarSeriesIterator& Iterator() const { return m_it; }
 
 private:
-    // Both under the locks of the walked series.
-    ChartAccountWalk(CChart& chart, bool daily, bool asTraded, const BarSeriesIterator& it);
-    // Keeps where the iterator stands and the bar there.
+    // Made under the lock of the main series; settled before it is handed out.
+    ChartAccountWalk(CChart& chart, bool daily, const BarSeriesIterator& it);
+    void Step(void (BarSeriesIterator::*step)());
+    bool OnTail() const { return m_it.GetPart() == BarSeriesIterator::PART_LIVE; }
+    // Keeps where the iterator stands and the bar there: the caller holds the
+    // main series' lock, and for Settle the tail's too.
+    void SettleWhereItStands();
     void Settle();
 
     CChart& m_chart;
     const bool m_daily;
-    const bool m_asTraded;  // a stock: daily bars at the prices they traded at
+    const bool m_asTraded;  // a stock's daily walk: bars at the prices they traded at
     BarSeriesIterator m_it;
-    bool m_valid = false;
-    long m_place = -1;
-    PriceBar m_bar;
 };

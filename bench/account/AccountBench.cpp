@@ -1,14 +1,12 @@
 // The fill engine trying working orders bar by bar (on stand-in bars and on a
 // chart's own series), the account's figures over many symbols, and the
 // account stepped through daily bars.
+#include "bench/support/BenchDataFolder.h"
 #include "chart/Chart.h"
 #include "chart/ChartAccountView.h"
-#include "foundation/DataFolder.h"
 #include "tests/account/AccountFakes.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 using namespace fakes;
 
@@ -56,10 +54,6 @@ class ChartBook {
 public:
     explicit ChartBook(int bars)
     {
-        char pattern[] = "/tmp/qrn-account-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern))
-            m_folder = dir;
-        SetDataFolderOverride(m_folder);
         m_chart = std::make_shared<CChart>(true);
         m_chart->SetSymbol("IBM");
         m_chart->MutablePrefs().VAL_CHART_TYPE = 0;
@@ -72,16 +66,13 @@ public:
         host.CloseBook();
         host.views.clear();
         m_chart.reset();
-        SetDataFolderOverride("");
-        if (!m_folder.empty())
-            std::system(("rm -rf '" + m_folder + "'").c_str());
     }
     COleDateTime BarTime(int i) const { return m_chart->Intraday()[static_cast<size_t>(i)].GetDate(); }
 
     FakeHost host;
 
 private:
-    std::string m_folder;
+    qrn::bench::BenchDataFolder m_folder{"account"};
     std::shared_ptr<CChart> m_chart;
 };
 

@@ -41,29 +41,28 @@ public:
     // A walker over the numbered series (WalkBar).
     class Walk : public AccountBarWalk {
     public:
-        Walk(const FakeChart& chart, long place) : m_chart(chart), m_place(std::max(place, -1L)) { Read(); }
-        bool IsValid() const override { return m_valid; }
+        Walk(const FakeChart& chart, long place) : m_chart(chart), m_at(std::max(place, -1L)) { Read(); }
         void Next() override
         {
-            if (m_place < m_chart.WalkLength())
-                ++m_place;
+            if (m_at < m_chart.WalkLength())
+                ++m_at;
             Read();
         }
         void Prev() override
         {
-            if (m_place >= 0)
-                --m_place;
+            if (m_at >= 0)
+                --m_at;
             Read();
         }
-        PriceBar Bar() const override { return m_bar; }
-        long Place() const override { return m_place; }
 
     private:
-        void Read() { m_valid = m_chart.WalkBar(m_place, m_bar); }
+        void Read()
+        {
+            PriceBar bar;
+            Stand(m_at, m_chart.WalkBar(m_at, bar) ? &bar : nullptr);
+        }
         const FakeChart& m_chart;
-        long m_place;
-        bool m_valid = false;
-        PriceBar m_bar;
+        long m_at;
     };
 
     std::string symbol = "IBM";

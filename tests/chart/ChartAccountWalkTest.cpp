@@ -50,14 +50,7 @@ protected:
         *chart->Daily() = DailyBars(2008, 3, 3, {10, 11, 12});
         *chart->Intraday() = MinuteBars(COleDateTime(2008, 3, 6, 9, 30, 0), {1, 2});
         *chart->Live() = MinuteBars(COleDateTime(2008, 3, 6, 10, 16, 0), {13, 14});
-        QuoteRecord q;
-        q.open = 12.5;
-        q.high = 13;
-        q.low = 12;
-        q.last = 12.8;
-        q.time = COleDateTime(2008, 3, 6, 10, 15, 0);
-        q.valid = 1;
-        chart->SetQuote(q);
+        chart->SetQuote(DeliveredQuote(COleDateTime(2008, 3, 6, 10, 15, 0), 12.5, 13, 12, 12.8));
         chart->SetDataLoaded(true);
         return chart;
     }
