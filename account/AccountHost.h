@@ -5,6 +5,7 @@
 // one clock, the active SimulationClock.
 #pragma once
 
+#include "account/AccountBarWalk.h"
 #include "foundation/PriceBar.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
@@ -46,15 +47,13 @@ public:
     virtual COleDateTime GetMarketOpenTime() const = 0;
     virtual bool IsDataLoaded() const = 0;
 
-    // The bars the fill engine walks: the main series (intraday below frame
-    // 5, else daily), then for a daily main series the chart's current bar,
-    // then the live tail, numbered from 0. WalkStart is the position of the
-    // walk's start bar for a working event of that time (the first bar at or
-    // after it; the daily series is searched from the start of its day; the
-    // tail only as the fill rules allow); past the last bar when none does.
-    virtual long WalkStart(const COleDateTime& time) const = 0;
-    // The bar at a walk position; false past the end.
-    virtual bool WalkBar(long position, PriceBar& bar) const = 0;
+    // The bars the fill engine walks (AccountBarWalk). WalkFrom stands on the
+    // walk's start bar for a working event of that time: the first bar at or
+    // after it (the daily series is searched from the start of its day; the
+    // tail only as the fill rules allow); past the last bar when none is.
+    virtual std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const = 0;
+    // A walker at a place an earlier one stood (AccountBarWalk::Place).
+    virtual std::unique_ptr<AccountBarWalk> WalkAt(long place) const = 0;
     // Where the walked bars changed: a stamp that moves on whenever the
     // chart rebuilds its bars, and the earliest time the rebuilds after an
     // earlier stamp started from (false when that is no longer known). A

@@ -71,6 +71,28 @@ COleDateTime DayOf(const COleDateTime& t)
     return day;
 }
 
+// Whether the walker stands on a bar at or before the time (that bar).
+bool StandsAtOrBefore(const AccountBarWalk& walk, const COleDateTime& t, PriceBar& bar)
+{
+    if (!walk.IsValid())
+        return false;
+    bar = walk.Bar();
+    return !(TimeOf(bar) > t);
+}
+
+// Steps the walker back from a bar later than the time to the last bar at or
+// before it (before the first bar when none is; a walker past the last bar
+// stays there); the bar it stops on.
+bool StepBackTo(AccountBarWalk& walk, const COleDateTime& t, PriceBar& bar)
+{
+    while (walk.IsValid()) {
+        if (StandsAtOrBefore(walk, t, bar))
+            return true;
+        walk.Prev();
+    }
+    return false;
+}
+
 } // namespace
 
 int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const COleDateTime& t)
@@ -126,8 +148,9 @@ void FillEngine::ForgetChangedBars(OrderLists& lists, AccountChart* chart)
         all = !have;
     }
     if (!all && m_seen.position >= 0) {
-        PriceBar now;
-        if (!chart->WalkBar(m_seen.position, now) || now.GetTimeValue() != m_seen.bar.GetTimeValue()) {
+        const std::unique_ptr<AccountBarWalk> walk = chart->WalkAt(m_seen.position);
+        const PriceBar now = walk->IsValid() ? walk->Bar() : PriceBar();
+        if (!walk->IsValid() || now.GetTimeValue() != m_seen.bar.GetTimeValue()) {
             all = true;
             m_seen.position = -1;
         } else if (!(now == m_seen.bar)) {
@@ -186,16 +209,17 @@ void FillEngine::RememberSeenBars(AccountChart* chart, const COleDateTime& t)
     }
     // From where the last pass stood: the clock mostly moves a bar or two.
     const bool resume = m_seen.valid && m_seen.timeFrame == timeFrame && m_seen.position >= 0;
-    long pos = resume ? m_seen.position : chart->WalkStart(t);
+    const std::unique_ptr<AccountBarWalk> walk = resume ? chart->WalkAt(m_seen.position) : chart->WalkFrom(t);
     PriceBar bar;
     PriceBar next;
     if (resume && !(TimeOf(m_seen.bar) > t))
         bar = m_seen.bar;
     else
-        while (pos >= 0 && (!chart->WalkBar(pos, bar) || TimeOf(bar) > t))
-            --pos;
-    while (chart->WalkBar(pos + 1, next) && !(TimeOf(next) > t)) {
-        ++pos;
+        while (walk->Place() >= 0 && !StandsAtOrBefore(*walk, t, bar))
+            walk->Prev();
+    long pos = walk->Place();
+    for (walk->Next(); StandsAtOrBefore(*walk, t, next); walk->Next()) {
+        pos = walk->Place();
         bar = next;
     }
     m_seen.valid = true;
@@ -249,11 +273,14 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
     AccountChart* chart = market.chart;
     if (!chart || chart->GetTimeFrame() != w.timeFrame)
         return false;
+    const std::unique_ptr<AccountBarWalk> walk = chart->WalkAt(w.position);
     PriceBar bar;
     // The bar this pass found as the last one saw it needs no second look.
     if (m_seen.valid && m_seen.position == w.position)
         bar = m_seen.bar;
-    else if (!chart->WalkBar(w.position, bar))
+    else if (walk->IsValid())
+        bar = walk->Bar();
+    else
         return false;
     if (TimeOf(bar) != w.testedThrough)
         return false;
@@ -269,16 +296,13 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
     }
 
     // The bars every quiet order would test now, as the single walk does.
-    long pos = w.position;
     long lastPos = w.position;
     COleDateTime lastTested = w.testedThrough;
     bool any = false;
     double low = 0.0;
     double high = 0.0;
-    for (;;) {
-        ++pos;
-        if (!chart->WalkBar(pos, bar))
-            break;
+    for (walk->Next(); walk->IsValid(); walk->Next()) {
+        bar = walk->Bar();
         const COleDateTime barTime = TimeOf(bar);
         if (barTime > w.testedThrough && barTime <= t) {
             if (daily) {
@@ -295,7 +319,7 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
             high = any ? std::max(high, h) : h;
             any = true;
             lastTested = barTime;
-            lastPos = pos;
+            lastPos = walk->Place();
             lastBar = bar;
         }
         if (!(barTime < t))
@@ -441,13 +465,11 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
     if (!chart)
         return;
     // Where the single walk would resume after the shared bar.
-    long resume = chart->WalkStart(w.testedThrough);
+    const std::unique_ptr<AccountBarWalk> resume = chart->WalkFrom(w.testedThrough);
     PriceBar bar;
-    while (resume >= 0 && chart->WalkBar(resume, bar) && TimeOf(bar) > w.testedThrough)
-        --resume;
-    if (!chart->WalkBar(resume, bar) || TimeOf(bar) != w.testedThrough)
+    if (!StepBackTo(*resume, w.testedThrough, bar) || TimeOf(bar) != w.testedThrough)
         return;
-    w.position = resume;
+    w.position = resume->Place();
     w.bar = bar;
     w.timeFrame = chart->GetTimeFrame();
     w.time = t;
@@ -486,29 +508,25 @@ bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMark
 
     // The start bar is never tested. Bars already tested against this very
     // working state are not tested again: the walk resumes after them.
-    const long origin = chart->WalkStart(working.GetDate());
-    long start = origin;
+    std::unique_ptr<AccountBarWalk> walk = chart->WalkFrom(working.GetDate());
     COleDateTime testedAfter = working.GetDate();
     if (SameWorkingState(order, working) && order.Progress().testedThrough < t &&
         order.Progress().testedThrough > working.GetDate()) {
         testedAfter = order.Progress().testedThrough;
-        long resume = chart->WalkStart(testedAfter);
+        std::unique_ptr<AccountBarWalk> resume = chart->WalkFrom(testedAfter);
         PriceBar bar;
-        while (resume >= 0 && chart->WalkBar(resume, bar) && TimeOf(bar) > testedAfter)
-            --resume;
-        start = std::max(origin, resume);
+        StepBackTo(*resume, testedAfter, bar);
+        if (resume->Place() > walk->Place())
+            walk = std::move(resume);
     }
 
-    long pos = start;
-    long last = -1;
+    bool reached = false;
     PriceBar bar;
     COleDateTime lastTested = testedAfter;
     bool anyTested = false;
-    for (;;) {
-        ++pos;
-        if (!chart->WalkBar(pos, bar))
-            break;
-        last = pos;
+    for (walk->Next(); walk->IsValid(); walk->Next()) {
+        bar = walk->Bar();
+        reached = true;
         const COleDateTime barTime = TimeOf(bar);
         if (barTime > working.GetDate() && barTime > testedAfter && barTime <= t) {
             const BarTest test = TestBar(order, context, bar, working);
@@ -524,7 +542,7 @@ bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMark
     }
 
     // One more trailing step at the target on the last bar reached.
-    if (last >= 0 && chart->WalkBar(last, bar)) {
+    if (reached) {
         const COleDateTime barTime = TimeOf(bar);
         if (barTime > working.GetDate() && barTime <= t && IsTrailingStopOrder(order)) {
             const OrderEvent moved = TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue(), market.cashBalance);

@@ -11,24 +11,25 @@ constexpr size_t kBeforeFirst = SIZE_MAX;
 BarSeriesIterator::BarSeriesIterator(CChart* chart, size_t position, int part, int mode)
     : m_chart(chart), m_position(position), m_part(part), m_mode(mode)
 {
-    m_forming.push_back(chart->GetLiveBar());
+    if (m_mode == MODE_DAILY || m_part == PART_FORMING)
+        m_forming = chart->GetLiveBar();
     if (HasValidMode() && part == StoredPart() && position == StoredSeries().size()) {
         m_part = AfterStoredPart();
         m_position = 0;
     }
 }
 
-const std::vector<PriceBar>& BarSeriesIterator::StoredSeries() const
+std::span<const PriceBar> BarSeriesIterator::StoredSeries() const
 {
     return m_mode == MODE_DAILY ? m_chart->m_daily : m_chart->m_intraday;
 }
 
-const std::vector<PriceBar>& BarSeriesIterator::Series() const
+std::span<const PriceBar> BarSeriesIterator::Series() const
 {
     switch (m_part) {
     case PART_DAILY: return m_chart->m_daily;
     case PART_INTRADAY: return m_chart->m_intraday;
-    case PART_FORMING: return m_forming;
+    case PART_FORMING: return {&m_forming, 1};
     default: return m_chart->m_live;
     }
 }
@@ -65,7 +66,7 @@ void BarSeriesIterator::Prev()
         m_part = PART_FORMING;
         m_position = 0;
     } else if (m_part == AfterStoredPart()) {
-        const std::vector<PriceBar>& stored = StoredSeries();
+        const std::span<const PriceBar> stored = StoredSeries();
         m_part = StoredPart();
         m_position = stored.empty() ? kBeforeFirst : stored.size() - 1;
     }
@@ -80,4 +81,31 @@ bool BarSeriesIterator::IsValid() const
     case PART_LIVE: return m_position < m_chart->m_live.size();
     default: return false;
     }
+}
+
+long BarSeriesIterator::GetWalkPlace() const
+{
+    if (!HasValidMode())
+        return -1;
+    if (m_part == StoredPart())
+        return m_position == kBeforeFirst ? -1 : static_cast<long>(m_position);
+    const long stored = static_cast<long>(StoredSeries().size());
+    if (m_part == PART_FORMING && m_mode == MODE_DAILY)
+        return stored;
+    if (m_part == PART_LIVE)
+        return stored + (m_mode == MODE_DAILY ? 1 : 0) + static_cast<long>(m_position);
+    return -1;
+}
+
+BarSeriesIterator BarSeriesIterator::AtWalkPlace(CChart* chart, long place, int mode)
+{
+    const int stored = mode == MODE_DAILY ? PART_DAILY : PART_INTRADAY;
+    if (place < 0)
+        return BarSeriesIterator(chart, kBeforeFirst, stored, mode);
+    const size_t at = static_cast<size_t>(place);
+    const size_t size = mode == MODE_DAILY ? chart->m_daily.size() : chart->m_intraday.size();
+    if (at <= size)
+        return BarSeriesIterator(chart, at, stored, mode);  // the end is where the walk goes on
+    const size_t forming = mode == MODE_DAILY ? 1 : 0;
+    return BarSeriesIterator(chart, at - size - forming, PART_LIVE, mode);
 }

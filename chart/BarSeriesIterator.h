@@ -7,7 +7,7 @@
 #include "platform/core/ThreadAnnotations.h"
 
 #include <cstddef>
-#include <vector>
+#include <span>
 
 class CChart;
 
@@ -28,23 +28,35 @@ public:
     const PriceBar& operator*() const { return Series()[m_position]; }
     const PriceBar* operator->() const { return &Series()[m_position]; }
     bool IsValid() const QRN_NO_THREAD_SAFETY_ANALYSIS;
+    // The bar at the position; none where the iterator is not valid.
+    const PriceBar* Get() const { return IsValid() ? &Series()[m_position] : nullptr; }
 
     int GetPart() const { return m_part; }
     int GetMode() const { return m_mode; }
     size_t GetPosition() const { return m_position; }
 
+    // Where it stands in the walk of its mode: the number of bars of the walk
+    // before it (-1 before the first bar; the walk's length past the last),
+    // and an iterator standing there. A place names the same part and
+    // position while the series keep their lengths. An iterator on a part
+    // its mode does not walk has no place (-1).
+    long GetWalkPlace() const QRN_NO_THREAD_SAFETY_ANALYSIS;
+    static BarSeriesIterator AtWalkPlace(CChart* chart, long place, int mode) QRN_NO_THREAD_SAFETY_ANALYSIS;
+
 private:
-    const std::vector<PriceBar>& Series() const QRN_NO_THREAD_SAFETY_ANALYSIS;
+    std::span<const PriceBar> Series() const QRN_NO_THREAD_SAFETY_ANALYSIS;
     bool HasValidMode() const { return m_mode == MODE_DAILY || m_mode == MODE_INTRADAY; }
     // The stored history of the mode, and the part that follows it: the
     // forming bar after daily history, the live tail after intraday history.
     int StoredPart() const { return m_mode == MODE_DAILY ? PART_DAILY : PART_INTRADAY; }
     int AfterStoredPart() const { return m_mode == MODE_DAILY ? PART_FORMING : PART_LIVE; }
-    const std::vector<PriceBar>& StoredSeries() const QRN_NO_THREAD_SAFETY_ANALYSIS;
+    std::span<const PriceBar> StoredSeries() const QRN_NO_THREAD_SAFETY_ANALYSIS;
 
     CChart* m_chart;
     size_t m_position;  // SIZE_MAX once stepped back before the first bar
     int m_part;
     int m_mode;
-    std::vector<PriceBar> m_forming;  // the bar being built, copied at construction
+    // The bar being built, copied at construction where the walk can reach it
+    // (a daily walk, or one built on it).
+    PriceBar m_forming;
 };

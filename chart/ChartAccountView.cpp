@@ -1,6 +1,7 @@
 #include "chart/ChartAccountView.h"
 
 #include "chart/Chart.h"
+#include "chart/ChartAccountWalk.h"
 #include "platform/gdi/DC.h"
 
 #include <cmath>
@@ -35,77 +36,14 @@ bool ChartAccountView::IsDataLoaded() const
     return m_chart->IsDataLoaded();
 }
 
-bool ChartAccountView::IsDailyWalk() const
+std::unique_ptr<AccountBarWalk> ChartAccountView::WalkFrom(const COleDateTime& time) const
 {
-    return m_chart->GetTimeFrame() > TIMEFRAME_INTRADAY_LAST;
+    return ChartAccountWalk::From(*m_chart, time);
 }
 
-// Walk positions: the main series, then (daily only) the bar being built,
-// then the live tail.
-long ChartAccountView::WalkStart(const COleDateTime& time) const
+std::unique_ptr<AccountBarWalk> ChartAccountView::WalkAt(long place) const
 {
-    CChart& c = *m_chart;
-    if (IsDailyWalk()) {
-        CSingleLock dailyLock(&c.m_dailyLock, TRUE);
-        CSingleLock liveLock(&c.m_liveLock, TRUE);
-        const size_t daily = c.FindDailyBarAt(time);
-        const long size = static_cast<long>(c.m_daily.size());
-        if (daily < c.m_daily.size())
-            return static_cast<long>(daily);
-        if (!c.m_live.empty() && !(time < c.m_live.front().GetDate()))
-            return size + 1 + static_cast<long>(c.FindLiveBarAt(time));
-        return size;
-    }
-    CSingleLock intradayLock(&c.m_intradayLock, TRUE);
-    const size_t intraday = c.FindIntradayBarAt(time);
-    const long size = static_cast<long>(c.m_intraday.size());
-    if (intraday < c.m_intraday.size())
-        return static_cast<long>(intraday);
-    CSingleLock liveLock(&c.m_liveLock, TRUE);
-    return size + static_cast<long>(c.FindLiveBarAt(time));
-}
-
-// A stock's daily history is kept in the terms after its latest split; the
-// orders are tried on each day's prices as they traded then (the terms the
-// orders stood in that day). A forex pair's factor is its conversion factor.
-void ChartAccountView::AsTraded(PriceBar& bar) const
-{
-    if (!m_chart->IsForexSymbol() && bar.GetSplitFactorValue() > 0)
-        bar.AdjustForSplit(PriceBar::kNoSplit);
-}
-
-bool ChartAccountView::WalkBar(long position, PriceBar& bar) const
-{
-    if (position < 0)
-        return false;
-    CChart& c = *m_chart;
-    const bool daily = IsDailyWalk();
-    size_t at = static_cast<size_t>(position);
-    {
-        CSingleLock lock(daily ? &c.m_dailyLock : &c.m_intradayLock, TRUE);
-        const std::vector<PriceBar>& main = daily ? c.m_daily : c.m_intraday;
-        if (at < main.size()) {
-            bar = main[at];
-            if (daily)
-                AsTraded(bar);
-            return true;
-        }
-        at -= main.size();
-    }
-    if (daily) {
-        if (at == 0) {
-            bar = c.GetLiveBar();
-            AsTraded(bar);
-            return true;
-        }
-        --at;
-    }
-    CSingleLock liveLock(&c.m_liveLock, TRUE);
-    if (at < c.m_live.size()) {
-        bar = c.m_live[at];
-        return true;
-    }
-    return false;
+    return ChartAccountWalk::At(*m_chart, place);
 }
 
 std::uint64_t ChartAccountView::GetRebuildStamp() const

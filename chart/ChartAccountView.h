@@ -19,8 +19,8 @@ public:
     int GetPriceDigits() const override;
     COleDateTime GetMarketOpenTime() const override;
     bool IsDataLoaded() const override;
-    long WalkStart(const COleDateTime& time) const override;
-    bool WalkBar(long position, PriceBar& bar) const override;
+    std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const override;
+    std::unique_ptr<AccountBarWalk> WalkAt(long place) const override;
     std::uint64_t GetRebuildStamp() const override;
     bool GetRebuiltFrom(std::uint64_t since, COleDateTime& from) const override;
     std::size_t GetDisplayedCount() const override;
@@ -38,9 +38,5 @@ public:
     int GetLabelTextAscent(const LOGFONT& font) override;
 
 private:
-    bool IsDailyWalk() const;
-    // A daily bar at the prices it traded at (a stock's split factor undone).
-    void AsTraded(PriceBar& bar) const;
-
     std::shared_ptr<CChart> m_chart;
 };

@@ -24,12 +24,16 @@ void DrawingTool_PitchFork::SerializeExtras(CArchive& ar, int /*version*/)
 void DrawingTool_PitchFork::UpdateHandles()
 {
     DrawingTool::UpdateHandles();
-    // The tine ends follow the stored anchors, so a fork read from a book is
-    // hit-tested along its tines before it is edited.
-    if (m_handles.size() >= 6) {
-        m_tine1 = m_handles[4];
-        m_tine2 = m_handles[5];
-    }
+    // The tine ends follow the stored anchors.
+    if (m_handles.size() >= 6)
+        SetTineEnds(m_handles[4], m_handles[5]);
+}
+
+void DrawingTool_PitchFork::SetTineEnds(const CPoint& end1, const CPoint& end2)
+{
+    m_tine1 = end1;
+    m_tine2 = end2;
+    m_tinesKnown = true;
 }
 
 bool DrawingTool_PitchFork::HitTest(int x, int y) const
@@ -39,7 +43,10 @@ bool DrawingTool_PitchFork::HitTest(int x, int y) const
         return false;
     if (h.size() >= 4 && DrawingTool::IsNearSegment(h[0], h[3], x, y))
         return true;
-    return DrawingTool::IsNearSegment(h[1], m_tine1, x, y) || DrawingTool::IsNearSegment(h[2], m_tine2, x, y) || DrawingTool::IsNearSegment(h[1], h[2], x, y);
+    if (m_tinesKnown &&
+        (DrawingTool::IsNearSegment(h[1], m_tine1, x, y) || DrawingTool::IsNearSegment(h[2], m_tine2, x, y)))
+        return true;
+    return DrawingTool::IsNearSegment(h[1], h[2], x, y);
 }
 
 CPoint DrawingTool_PitchFork::ScreenOf(int index) const
@@ -59,8 +66,7 @@ void DrawingTool_PitchFork::PlaceMedian(int x)
     const float k = static_cast<float>(h0.y - m.y) / run;
     const CPoint p(x, static_cast<int>(static_cast<float>(x - h0.x) * k + static_cast<float>(h0.y)));
     const CSize shift = p - m;
-    m_tine1 = h1 + shift;
-    m_tine2 = h2 + shift;
+    SetTineEnds(h1 + shift, h2 + shift);
     MovePointNoSnap(3, p.x, p.y, false);
     MovePointNoSnap(4, m_tine1.x, m_tine1.y, false);
     MovePointNoSnap(5, m_tine2.x, m_tine2.y, false);

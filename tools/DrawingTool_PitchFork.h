@@ -21,6 +21,11 @@ public:
     }
     CPoint GetTineEnd1() const { return m_tine1; }
     CPoint GetTineEnd2() const { return m_tine2; }
+    // Where the two outer tines end on the screen as last drawn (the painter
+    // keeps them, as it keeps the handles) or computed by an edit; the tines
+    // are hit there. A fork read from a book has none until it is drawn.
+    void SetTineEnds(const CPoint& end1, const CPoint& end2);
+    bool HasTineEnds() const { return m_tinesKnown; }
 
 protected:
     void SerializeExtras(CArchive& ar, int version) override;
@@ -31,5 +36,6 @@ private:
 
     CPoint m_tine1;
     CPoint m_tine2;
+    bool m_tinesKnown = false;
     int32_t m_extensions = 0;
 };

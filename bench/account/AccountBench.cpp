@@ -1,5 +1,9 @@
-// The fill engine trying working orders bar by bar, the account's figures
-// over many symbols, and the account stepped through daily bars.
+// The fill engine trying working orders bar by bar (on stand-in bars and on a
+// chart's own series), the account's figures over many symbols, and the
+// account stepped through daily bars.
+#include "bench/support/BenchDataFolder.h"
+#include "chart/Chart.h"
+#include "chart/ChartAccountView.h"
 #include "tests/account/AccountFakes.h"
 
 #include <benchmark/benchmark.h>
@@ -11,18 +15,66 @@ namespace {
 constexpr int kBars = 100000;
 
 // Five-minute bars oscillating between 95 and 105.
-void FillIntraday(FakeChart& chart, int bars)
+std::vector<PriceBar> OscillatingBars(int count)
 {
-    chart.timeFrame = 0;
-    chart.main.reserve(static_cast<size_t>(bars));
-    for (int i = 0; i < bars; ++i) {
+    std::vector<PriceBar> bars;
+    bars.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
         COleDateTime t = At(2000, 1, 3);
         t.m_dt += i * (5.0 / 1440.0);
         const double mid = 100.0 + 5.0 * ((i % 40) < 20 ? (i % 20) / 20.0 : 1.0 - (i % 20) / 20.0);
-        chart.main.push_back(MakeBar({t, mid, mid + 0.5, mid - 0.5, mid}));
+        bars.push_back(MakeBar({t, mid, mid + 0.5, mid - 0.5, mid}));
     }
+    return bars;
+}
+
+void FillIntraday(FakeChart& chart, int bars)
+{
+    chart.timeFrame = 0;
+    chart.main = OscillatingBars(bars);
     chart.displayed = chart.main;
 }
+
+// Limits and stops of both sides, all out of the bars' reach, working from
+// the first bar on.
+void AddUnreachedOrders(Account& account, int orders, const COleDateTime& placed)
+{
+    for (int i = 0; i < orders; ++i) {
+        const int type = i % 2 == 0 ? ORDER_LMT : ORDER_STP;
+        const bool buy = i % 4 < 2;
+        const bool below = type == ORDER_STP ? !buy : buy;
+        const double price = below ? 50.0 - i * 0.01 : 150.0 + i * 0.01;
+        account.AddOrder(MakeOrder(1000 + i, "IBM", type, buy, price, 1, placed));
+    }
+}
+
+// A book whose IBM chart is a real chart of five-minute bars, which the
+// account reads as the program's book hands it over.
+class ChartBook {
+public:
+    explicit ChartBook(int bars)
+    {
+        m_chart = std::make_shared<CChart>(true);
+        m_chart->SetSymbol("IBM");
+        m_chart->MutablePrefs().VAL_CHART_TYPE = 0;
+        *m_chart->Intraday() = OscillatingBars(bars);
+        m_chart->SetDataLoaded(true);
+        host.views["IBM"] = std::make_shared<ChartAccountView>(m_chart);
+    }
+    ~ChartBook()
+    {
+        host.CloseBook();
+        host.views.clear();
+        m_chart.reset();
+    }
+    COleDateTime BarTime(int i) const { return m_chart->Intraday()[static_cast<size_t>(i)].GetDate(); }
+
+    FakeHost host;
+
+private:
+    qrn::bench::BenchDataFolder m_folder{"account"};
+    std::shared_ptr<CChart> m_chart;
+};
 
 // Working limits that are never reached, tried against each new bar.
 void BM_TryWorkingOrdersEachBar(benchmark::State& state)
@@ -72,14 +124,7 @@ void BM_WholePlayback(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Account account;
-        // Limits and stops of both sides, all out of the bars' reach.
-        for (int i = 0; i < orders; ++i) {
-            const int type = i % 2 == 0 ? ORDER_LMT : ORDER_STP;
-            const bool buy = i % 4 < 2;
-            const bool below = type == ORDER_STP ? !buy : buy;
-            const double price = below ? 50.0 - i * 0.01 : 150.0 + i * 0.01;
-            account.AddOrder(MakeOrder(1000 + i, "IBM", type, buy, price, 1, chart.main[0].GetDate()));
-        }
+        AddUnreachedOrders(account, orders, chart.main[0].GetDate());
         state.ResumeTiming();
         for (int bar = 1; bar < kBars; ++bar) {
             host.now = chart.main[static_cast<std::size_t>(bar)].GetDate();
@@ -91,6 +136,47 @@ void BM_WholePlayback(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WholePlayback)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One order tried against all 100,000 bars of a chart in one pass: the walk
+// over the chart's own series, bar by bar.
+void BM_ChartWalkOneOrder(benchmark::State& state)
+{
+    ChartBook book(kBars);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Account account;
+        AddUnreachedOrders(account, 1, book.BarTime(0));
+        book.host.now = book.BarTime(kBars - 1);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(account.ProcessOrders(book.host.now));
+    }
+    state.counters["ns_per_bar"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (kBars - 1),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChartWalkOneOrder)->Unit(benchmark::kMillisecond);
+
+// The whole playback on a chart's own series: 20,000 bars in turn.
+void BM_ChartWholePlayback(benchmark::State& state)
+{
+    constexpr int kChartBars = 20000;
+    const int orders = static_cast<int>(state.range(0));
+    ChartBook book(kChartBars);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Account account;
+        AddUnreachedOrders(account, orders, book.BarTime(0));
+        state.ResumeTiming();
+        for (int bar = 1; bar < kChartBars; ++bar) {
+            book.host.now = book.BarTime(bar);
+            benchmark::DoNotOptimize(account.ProcessOrders(book.host.now));
+        }
+    }
+    state.counters["ns_per_order_bar"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (kChartBars - 1) * orders,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChartWholePlayback)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Open profit, closed profit, market value, used margin and commissions for
 // 100 symbols with 50 orders each, recomputed (a new second each time).

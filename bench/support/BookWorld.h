@@ -4,7 +4,7 @@
 // one. The folder is set before the book is made and removed after it goes.
 #pragma once
 
-#include "foundation/DataFolder.h"
+#include "bench/support/BenchDataFolder.h"
 #include "platform/framework/MessageTarget.h"
 #include "platform/gdi/GdiDefs.h"
 #include "shell/QRN.h"
@@ -15,28 +15,6 @@
 #include <string>
 
 namespace qrn::bench {
-
-class BenchDataFolder {
-public:
-    explicit BenchDataFolder(const std::string& name)
-    {
-        std::string pattern = "/tmp/qrn-" + name + "-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern.data()))
-            path = dir;
-        SetDataFolderOverride(path);
-    }
-    ~BenchDataFolder()
-    {
-        SetDataFolderOverride("");
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ec);
-    }
-    BenchDataFolder(const BenchDataFolder&) = delete;
-    BenchDataFolder& operator=(const BenchDataFolder&) = delete;
-
-    std::string path;
-};
 
 class BookWorld {
 public:

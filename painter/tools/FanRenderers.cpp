@@ -180,7 +180,10 @@ void DrawPitchForkTool(ToolPainter& painter, DrawingTool& tool)
     dc.MoveTo(p[1]);
     dc.LineTo(p[2]);
 
-    const auto* fork = dynamic_cast<const DrawingTool_PitchFork*>(&tool);
+    auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&tool);
+    // The tines are hit where they are drawn now.
+    if (fork)
+        fork->SetTineEnds(p[4], p[5]);
     const int shown = fork ? fork->GetExtensions() : 0;
     const CSize half((p[2].x - p[1].x) / 2, (p[2].y - p[1].y) / 2);
     CPoint a = p[1], c = p[4], b = p[2], d = p[5];

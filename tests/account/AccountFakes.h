@@ -38,6 +38,33 @@ inline PriceBar MakeBar(const Ohlc& b, int splitFactor = PriceBar::kNoSplit)
 
 class FakeChart : public AccountChart {
 public:
+    // A walker over the numbered series (WalkBar).
+    class Walk : public AccountBarWalk {
+    public:
+        Walk(const FakeChart& chart, long place) : m_chart(chart), m_at(std::max(place, -1L)) { Read(); }
+        void Next() override
+        {
+            if (m_at < m_chart.WalkLength())
+                ++m_at;
+            Read();
+        }
+        void Prev() override
+        {
+            if (m_at >= 0)
+                --m_at;
+            Read();
+        }
+
+    private:
+        void Read()
+        {
+            PriceBar bar;
+            Stand(m_at, m_chart.WalkBar(m_at, bar) ? &bar : nullptr);
+        }
+        const FakeChart& m_chart;
+        long m_at;
+    };
+
     std::string symbol = "IBM";
     int timeFrame = 5;
     bool forex = false;
@@ -69,7 +96,19 @@ public:
     COleDateTime GetMarketOpenTime() const override { return marketOpen; }
     bool IsDataLoaded() const override { return loaded; }
 
-    long WalkStart(const COleDateTime& time) const override
+    std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const override
+    {
+        return std::make_unique<Walk>(*this, WalkStart(time));
+    }
+    std::unique_ptr<AccountBarWalk> WalkAt(long place) const override { return std::make_unique<Walk>(*this, place); }
+
+    // The walk as one numbered series: the main bars, for a daily chart an
+    // empty bar being built, then the tail.
+    long WalkLength() const
+    {
+        return static_cast<long>(main.size() + (timeFrame >= 5 ? 1 : 0) + tail.size());
+    }
+    long WalkStart(const COleDateTime& time) const
     {
         const bool daily = timeFrame >= 5;
         COleDateTime from = time;
@@ -96,7 +135,7 @@ public:
             ++i;
         return i;
     }
-    bool WalkBar(long position, PriceBar& bar) const override
+    bool WalkBar(long position, PriceBar& bar) const
     {
         if (position < 0)
             return false;
@@ -190,6 +229,8 @@ public:
     int mode = 0;
     std::map<std::string, int> spreads;
     std::map<std::string, std::shared_ptr<FakeChart>> charts;
+    // Charts of other kinds (a real chart as the book hands it over), found first.
+    std::map<std::string, std::shared_ptr<AccountChart>> views;
     std::string activeSymbol;
     int playback = kPlaybackStop;
     int sounds = 0;
@@ -238,15 +279,21 @@ public:
     bool IsForexPair(const std::string& s) const override { return s == "EURUSD" || s == "USDJPY"; }
     std::shared_ptr<AccountChart> FindChart(const std::string& s) override
     {
-        const auto it = charts.find(s.substr(0, s.find('/')));
+        const std::string symbol = s.substr(0, s.find('/'));
+        if (const auto view = views.find(symbol); view != views.end())
+            return view->second;
+        const auto it = charts.find(symbol);
         return it == charts.end() ? nullptr : it->second;
     }
     std::shared_ptr<AccountChart> GetActiveChart() override { return FindChart(activeSymbol); }
     std::vector<std::string> GetChartSymbolsById() override
     {
         std::vector<std::string> out;
-        for (const auto& [s, c] : charts)
+        for (const auto& [s, c] : views)
             out.push_back(s);
+        for (const auto& [s, c] : charts)
+            if (!views.count(s))
+                out.push_back(s);
         return out;
     }
     std::vector<std::string> GetChartSymbolList() override { return GetChartSymbolsById(); }

@@ -9,14 +9,7 @@ TEST_F(BarIterator, DailyWalkGoesThroughTheFormingBarToTheLiveTail)
 {
     auto chart = NewChart("IBM");
     *chart->Daily() = DailyBars(2008, 3, 3, {10, 11, 12});
-    QuoteRecord q;
-    q.open = 12.5;
-    q.high = 13;
-    q.low = 12;
-    q.last = 12.8;
-    q.time = COleDateTime(2008, 3, 6, 10, 15, 0);
-    q.valid = 1;
-    chart->SetQuote(q);
+    chart->SetQuote(DeliveredQuote(COleDateTime(2008, 3, 6, 10, 15, 0), 12.5, 13, 12, 12.8));
 
     BarSeriesIterator it(chart.get(), chart->Daily()->size(), BarSeriesIterator::PART_DAILY,
                          BarSeriesIterator::MODE_DAILY);

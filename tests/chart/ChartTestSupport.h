@@ -81,6 +81,19 @@ inline PriceBar Bar(const COleDateTime& t, double open, double high, double low,
     return b;
 }
 
+// A quote as the data server delivers it.
+inline QuoteRecord DeliveredQuote(const COleDateTime& time, double open, double high, double low, double last)
+{
+    QuoteRecord q;
+    q.open = open;
+    q.high = high;
+    q.low = low;
+    q.last = last;
+    q.time = time;
+    q.valid = 1;
+    return q;
+}
+
 // Daily bars at 09:30 from the given day on, one per weekday, closes as given.
 inline std::vector<PriceBar> DailyBars(int year, int month, int day, const std::vector<double>& closes)
 {

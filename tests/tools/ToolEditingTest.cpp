@@ -263,6 +263,35 @@ TEST_F(ToolEditing, PitchforkTinesAndExtensionBits)
     EXPECT_EQ(fork->GetExtensions(), before);
 }
 
+TEST_F(ToolEditing, MovingAPitchforksPointRecomputesTheForkFromWhereThePointIsNow)
+{
+    // Pivot (103, 300), picks (203, 200) and (203, 400), median to x 303;
+    // one drag step of a point, as a mouse move gives it.
+    struct Case {
+        const char* name;
+        int index;
+        CPoint to;
+        CPoint medianEnd, tine1, tine2;
+    };
+    const Case cases[] = {
+        {"upper pick", 1, {203, 100}, {303, 200}, {303, 50}, {303, 350}},
+        {"lower pick", 2, {203, 500}, {303, 400}, {303, 250}, {303, 550}},
+        {"pivot", 0, {103, 200}, {303, 400}, {303, 300}, {303, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fork = Make<DrawingTool_PitchFork>(TOOL_PITCHFORK);
+        Click(*fork, {{103, 300}, {203, 200}, {203, 400}, {303, 300}});
+        fork->MovePoint(c.index, c.to.x, c.to.y, false);
+        EXPECT_EQ(At(*fork, c.index), c.to);
+        EXPECT_EQ(At(*fork, 3), c.medianEnd);
+        EXPECT_EQ(fork->GetTineEnd1(), c.tine1);
+        EXPECT_EQ(fork->GetTineEnd2(), c.tine2);
+        EXPECT_EQ(At(*fork, 4), c.tine1);
+        EXPECT_EQ(At(*fork, 5), c.tine2);
+    }
+}
+
 TEST_F(ToolEditing, BoxToolsFlagMinimumGannSquareAndRulerLevels)
 {
     auto flag = Make(TOOL_FLAG);

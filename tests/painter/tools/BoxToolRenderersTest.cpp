@@ -1,5 +1,6 @@
 #include "tests/painter/tools/ToolPaintSupport.h"
 
+#include "platform/core/Archive.h"
 #include "tools/DrawingTool_PitchFork.h"
 #include "tools/DrawingTool_Rectangle.h"
 
@@ -208,6 +209,67 @@ TEST_F(FanTools, PitchforkShowsOnlyTheTickedExtensionWithItsNumber)
     EXPECT_EQ(label->text, "3");
     EXPECT_EQ(label->rect.left, 400);
     EXPECT_EQ(label->rect.top, 400);
+}
+
+TEST_F(FanTools, PitchforkIsHitAlongItsTinesWhereTheyAreDrawn)
+{
+    struct Case {
+        const char* name;
+        bool reopened;  // read back from its stored record
+        int scroll;     // then the bars scrolled left by as many pixels
+    };
+    const Case cases[] = {
+        {"reopened from its stored record", true, 0},
+        {"scrolled after it was drawn", false, 100},
+        {"reopened and scrolled", true, 100},
+    };
+    // The line drawn from a pick that is not the base between the picks.
+    const auto tineFrom = [this](const CPoint& pick, const CPoint& otherPick) {
+        for (const auto& s : Segments())
+            if (s.first == pick && s.second != otherPick)
+                return s.second;
+        ADD_FAILURE() << "no tine drawn from " << pick.x << "," << pick.y;
+        return pick;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.scroll = 0;
+        std::unique_ptr<DrawingTool> tool = MakeTool(TOOL_PITCHFORK);
+        tool->SetMapping(&mapping);
+        // Pivot, picks and the median's length: sloping tines.
+        for (const CPoint& p : {CPoint(100, 400), CPoint(200, 200), CPoint(300, 300), CPoint(400, 100)}) {
+            tool->MovePoint(-1, p.x, p.y, false);
+            tool->MovePoint(-1, p.x, p.y, true);
+        }
+        painter.DrawTool(0, *tool);
+        // Where the first tine ended before: as drawn, or unknown to a fork read back.
+        const CPoint oldEnd = c.reopened ? CPoint(0, 0) : tineFrom(tool->GetHandles()[1], tool->GetHandles()[2]);
+        if (c.reopened) {
+            std::vector<uint8_t> bytes;
+            CArchive out(bytes, CArchive::store);
+            tool->Serialize(out, 28);
+            CArchive in(bytes.data(), bytes.size());
+            tool = ReadDrawingTool(in, 28, nullptr);
+            ASSERT_TRUE(tool);
+        }
+        chart.scroll = c.scroll;
+        dc.ClearRecords();
+        painter.DrawTool(0, *tool);
+
+        const std::vector<CPoint> h = tool->GetHandles();
+        ASSERT_EQ(h.size(), 4u);
+        for (const auto& [pick, other] : {std::pair(h[1], h[2]), std::pair(h[2], h[1])}) {
+            const CPoint end = tineFrom(pick, other);
+            const CPoint middle((pick.x + end.x) / 2, (pick.y + end.y) / 2);
+            EXPECT_TRUE(tool->HitTest(middle.x, middle.y)) << middle.x << "," << middle.y;
+        }
+        // Four fifths of the way from the first pick to where its tine ended
+        // before, clear of every line drawn now.
+        const CPoint stale(h[1].x + (oldEnd.x - h[1].x) * 4 / 5, h[1].y + (oldEnd.y - h[1].y) * 4 / 5);
+        for (const auto& s : Segments())
+            ASSERT_FALSE(DrawingTool::IsNearSegment(s.first, s.second, stale.x, stale.y));
+        EXPECT_FALSE(tool->HitTest(stale.x, stale.y)) << stale.x << "," << stale.y;
+    }
 }
 
 TEST_F(FanTools, PitchforkBeingPlacedIsDotted)

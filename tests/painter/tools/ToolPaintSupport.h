@@ -1,5 +1,6 @@
 // A fake chart for the drawing-tool renderers: one bar per day T pixels
-// apart from x = 100 (day 0 of the tools' reference), prices mapped as
+// apart from x = 100 (day 0 of the tools' reference; less the pixels the
+// chart is scrolled by), prices mapped as
 // y = (200 - price) * 4, an 800 by 600 back buffer and a recording context.
 #pragma once
 
@@ -32,11 +33,12 @@ public:
     DrawingTool* GetNewTool() const override { return newTool; }
     int TimeToPoint(const COleDateTime& time) override
     {
-        return kOriginX + static_cast<int>(std::lround((time.m_dt - kDay0) / barDays * tick));
+        return kOriginX - scroll + static_cast<int>(std::lround((time.m_dt - kDay0) / barDays * tick));
     }
     COleDateTime PointToTime(int x, int) override
     {
-        return COleDateTime(kDay0 + std::floor((x - kOriginX + tick / 2) / static_cast<double>(tick)) * barDays);
+        const int fromOrigin = x - (kOriginX - scroll);
+        return COleDateTime(kDay0 + std::floor((fromOrigin + tick / 2) / static_cast<double>(tick)) * barDays);
     }
     int PriceToPoint(double price) override
     {
@@ -86,6 +88,7 @@ public:
     std::vector<DrawingTool*> tools;
     DrawingTool* newTool = nullptr;
     int tick = 10;
+    int scroll = 0;        // pixels the bars moved left
     double barDays = 1.0;  // days per bar
     CRect pricePane{0, 0, 700, 500};
     CRect timeAxis{0, 560, 700, 580};
