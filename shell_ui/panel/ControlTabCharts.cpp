@@ -4,6 +4,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
 #include "controls/CListCtrlEX.h"
+#include "controls/ColumnSharing.h"
 #include "controls/HeaderFit.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
@@ -207,6 +208,7 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
     : QDialog(parent),
       m_model(new ChartListModel(this)),
       m_list(new CListCtrlEX(this)),
+      m_columns(new ColumnSharing(m_list)),
       m_symbolLabel(new QLabel(QStringLiteral("Symbol"), this)),
       m_box(new SymbolDropBox(this)),
       m_open(new QPushButton(QStringLiteral("Open Chart"), this)),
@@ -309,16 +311,16 @@ void ControlTabCharts::InitColumns()
         FitColumnsToTexts(mode, widths);
     }
     m_list->setItemDelegateForColumn(panel::STOCK_TREND, mode == 0 ? m_trendCells : nullptr);
+    // The columns share the list's width when they want more than it has;
+    // the symbol and the price are the last to give way.
     m_switching = true;  // widths set here are not the user's
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        m_list->setColumnWidth(static_cast<int>(i), widths[i]);
+    m_columns->SetWantedWidths(std::move(widths), TextWidths(mode));
     m_switching = false;
 }
 
-// The widths are set for a small dialog font; with the list's own font a
-// column that holds a symbol or a price is widened until its longest usual
-// text fits beside its icon. Widths the user stored are kept as they are.
-void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) const
+// The width a column that holds a symbol or a price needs for its longest
+// usual text beside its icon, in the list's own font; 0 for the others.
+std::vector<int> ControlTabCharts::TextWidths(int mode) const
 {
     struct Sample {
         int column;
@@ -327,14 +329,23 @@ void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) con
     };
     static constexpr Sample kStocks[] = {{panel::STOCK_SYMBOL, "MMMMM", true}, {panel::STOCK_PRICE, "$0000.00", true}};
     static constexpr Sample kForex[] = {{panel::FX_SYMBOL, "MMM/MMM", true}};
+    std::vector<int> widths(panel::ChartListColumns(mode).size(), 0);
     const QFontMetrics metrics(m_list->font());
     const int iconRoom = m_list->iconSize().width() + 4;
-    for (const Sample& sample : mode == 0 ? std::span<const Sample>(kStocks) : std::span<const Sample>(kForex)) {
-        const int needed = metrics.horizontalAdvance(QString::fromLatin1(sample.text)) + (sample.icon ? iconRoom : 0) +
-                           kCellMargins;
-        int& width = widths[static_cast<std::size_t>(sample.column)];
-        width = std::max(width, needed);
-    }
+    for (const Sample& sample : mode == 0 ? std::span<const Sample>(kStocks) : std::span<const Sample>(kForex))
+        widths[static_cast<std::size_t>(sample.column)] =
+            metrics.horizontalAdvance(QString::fromLatin1(sample.text)) + (sample.icon ? iconRoom : 0) + kCellMargins;
+    return widths;
+}
+
+// The widths are set for a small dialog font; with the list's own font a
+// column that holds a symbol or a price is widened until its longest usual
+// text fits beside its icon. Widths the user stored are kept as they are.
+void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) const
+{
+    const std::vector<int> texts = TextWidths(mode);
+    for (std::size_t i = 0; i < widths.size() && i < texts.size(); ++i)
+        widths[i] = std::max(widths[i], texts[i]);
     // Every column shows its caption whole.
     for (std::size_t i = 0; i < widths.size(); ++i)
         widths[i] = std::max(widths[i], CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i)));
@@ -344,9 +355,12 @@ void ControlTabCharts::SaveColumnWidths()
 {
     if (m_switching || m_model->Mode() != 0 || m_model->columnCount() != kStockColumnCount)
         return;
+    // The widths the user gave the columns, not those a narrow list shares out.
+    const std::vector<int>& wanted = m_columns->WantedWidths();
+    if (static_cast<int>(wanted.size()) != kStockColumnCount)
+        return;
     int widths[kStockColumnCount];
-    for (int i = 0; i < kStockColumnCount; ++i)
-        widths[i] = m_list->columnWidth(i);
+    std::copy(wanted.begin(), wanted.end(), widths);
     SetPref(kWidthsKey, widths, sizeof(int), PREF_INT_ARRAY, kStockColumnCount);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CListCtrlEX;
+class ColumnSharing;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -93,6 +94,7 @@ private:
     void SortRows();
     void UpdateSwitchButtons();
     void SaveColumnWidths();
+    std::vector<int> TextWidths(int mode) const;
     void FitColumnsToTexts(int mode, std::vector<int>& widths) const;
     void SaveLeadingWidths();
     int ChartOfRow(int row) const;
@@ -101,6 +103,7 @@ private:
     QRNDoc* m_doc = nullptr;
     ChartListModel* m_model;
     CListCtrlEX* m_list;
+    ColumnSharing* m_columns;
     QLabel* m_symbolLabel;
     SymbolDropBox* m_box;
     QPushButton* m_open;

@@ -1,0 +1,45 @@
+// Columns that share a list's width. Each column wants a width (its own, or
+// the one the user dragged it to); when together they are wider than the
+// list, the widest give way first, none narrower than its caption (nor wider
+// than it wants), so that the list shows every caption without scrolling
+// sideways as long as the captions alone fit. The widths follow the list's
+// width as it changes.
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+class QTableView;
+
+// The widths of columns that want `wanted` and need `least` (a column that
+// wants less keeps what it wants) in `room` pixels: the wanted widths when
+// they fit; else the widest are cut to one width, as wide as the room allows,
+// none below its need; the needs when not even those fit.
+std::vector<int> SharedColumnWidths(const std::vector<int>& wanted, const std::vector<int>& least, int room);
+
+class ColumnSharing : public QObject {
+    Q_OBJECT
+public:
+    // Watches the list (and goes with it).
+    explicit ColumnSharing(QTableView* list);
+
+    // The widths the columns want, one per column; applied at once and
+    // again whenever the list's width changes. `keep` names, per column, the
+    // width its texts need (0: none): the other columns give way to their
+    // captions before such a column is cut below it.
+    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {});
+    const std::vector<int>& WantedWidths() const { return m_wanted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Apply();
+    void OnSectionResized(int section, int newSize);
+
+    QTableView* m_list;
+    std::vector<int> m_wanted;
+    std::vector<int> m_keep;
+    bool m_applying = false;
+};
