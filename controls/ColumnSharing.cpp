@@ -3,6 +3,7 @@
 #include "controls/HeaderFit.h"
 
 #include <QEvent>
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -70,7 +71,21 @@ void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> ke
 {
     m_wanted = std::move(widths);
     m_keep = std::move(keep);
+    FollowRows();
     Apply();
+}
+
+// Rows that come or go may need other widths in the kept columns.
+void ColumnSharing::FollowRows()
+{
+    for (const QMetaObject::Connection& c : {m_rowsInserted, m_rowsRemoved, m_reset})
+        disconnect(c);
+    const QAbstractItemModel* model = m_list->model();
+    if (!model || m_keep.empty())
+        return;
+    m_rowsInserted = connect(model, &QAbstractItemModel::rowsInserted, this, [this] { Apply(); });
+    m_rowsRemoved = connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { Apply(); });
+    m_reset = connect(model, &QAbstractItemModel::modelReset, this, [this] { Apply(); });
 }
 
 bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)
@@ -80,6 +95,21 @@ bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+// The captions, with the first `kept` columns to keep at the width their
+// texts in sight need.
+std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions, std::size_t kept) const
+{
+    std::vector<int> need = captions;
+    const QAbstractItemView* view = m_list;
+    for (std::size_t k = 0; k < kept && k < m_keep.size(); ++k) {
+        const int column = m_keep[k];
+        if (column >= 0 && column < static_cast<int>(need.size()))
+            need[static_cast<std::size_t>(column)] =
+                std::max(need[static_cast<std::size_t>(column)], view->sizeHintForColumn(column));
+    }
+    return need;
+}
+
 void ColumnSharing::Apply()
 {
     QHeaderView* header = m_list->horizontalHeader();
@@ -87,22 +117,19 @@ void ColumnSharing::Apply()
     if (count == 0 || m_applying)
         return;
     std::vector<int> wanted(m_wanted.begin(), m_wanted.begin() + count);
-    std::vector<int> least(static_cast<std::size_t>(count));
+    std::vector<int> captions(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        least[static_cast<std::size_t>(i)] = CaptionWidth(*header, i);
+        captions[static_cast<std::size_t>(i)] = CaptionWidth(*header, i);
     // A list not on the screen has no width of its own yet: its columns take
     // what they want until it shows.
     std::vector<int> widths = wanted;
     if (m_list->viewport()->isVisible()) {
         const int room = m_list->viewport()->width();
-        // The columns whose texts need more than their captions keep it
-        // while the others can give way.
-        std::vector<int> kept = least;
-        for (std::size_t i = 0; i < kept.size() && i < m_keep.size(); ++i)
-            kept[i] = std::max(kept[i], m_keep[i]);
-        widths = SharedColumnWidths(wanted, kept, room);
-        if (std::accumulate(widths.begin(), widths.end(), 0) > room)
-            widths = SharedColumnWidths(widths, least, room);
+        for (std::size_t kept = m_keep.size() + 1; kept-- > 0;) {
+            widths = SharedColumnWidths(wanted, NeedsKeeping(captions, kept), room);
+            if (std::accumulate(widths.begin(), widths.end(), 0) <= room)
+                break;
+        }
     }
     m_applying = true;
     for (int i = 0; i < count; ++i)

@@ -25,9 +25,10 @@ public:
     explicit ColumnSharing(QTableView* list);
 
     // The widths the columns want, one per column; applied at once and
-    // again whenever the list's width changes. `keep` names, per column, the
-    // width its texts need (0: none): the other columns give way to their
-    // captions before such a column is cut below it.
+    // again whenever the list's width or its number of rows changes. The
+    // columns named in `keep`, most important first, keep the width the
+    // texts of the rows in sight need while the other columns can give way
+    // to their captions; when not all of them can, the first keep it longest.
     void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {});
     const std::vector<int>& WantedWidths() const { return m_wanted; }
 
@@ -36,10 +37,15 @@ protected:
 
 private:
     void Apply();
+    std::vector<int> NeedsKeeping(const std::vector<int>& captions, std::size_t kept) const;
+    void FollowRows();
     void OnSectionResized(int section, int newSize);
 
     QTableView* m_list;
     std::vector<int> m_wanted;
     std::vector<int> m_keep;
+    QMetaObject::Connection m_rowsInserted;
+    QMetaObject::Connection m_rowsRemoved;
+    QMetaObject::Connection m_reset;
     bool m_applying = false;
 };

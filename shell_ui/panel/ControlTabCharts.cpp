@@ -312,15 +312,18 @@ void ControlTabCharts::InitColumns()
     }
     m_list->setItemDelegateForColumn(panel::STOCK_TREND, mode == 0 ? m_trendCells : nullptr);
     // The columns share the list's width when they want more than it has;
-    // the symbol and the price are the last to give way.
+    // the symbol and the prices are the last to give way.
+    static const std::vector<int> kStockKept = {panel::STOCK_SYMBOL, panel::STOCK_PRICE, panel::STOCK_CHANGE};
+    static const std::vector<int> kForexKept = {panel::FX_SYMBOL, panel::FX_BUY, panel::FX_SELL};
     m_switching = true;  // widths set here are not the user's
-    m_columns->SetWantedWidths(std::move(widths), TextWidths(mode));
+    m_columns->SetWantedWidths(std::move(widths), mode == 0 ? kStockKept : kForexKept);
     m_switching = false;
 }
 
-// The width a column that holds a symbol or a price needs for its longest
-// usual text beside its icon, in the list's own font; 0 for the others.
-std::vector<int> ControlTabCharts::TextWidths(int mode) const
+// The widths are set for a small dialog font; with the list's own font a
+// column that holds a symbol or a price is widened until its longest usual
+// text fits beside its icon. Widths the user stored are kept as they are.
+void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) const
 {
     struct Sample {
         int column;
@@ -329,23 +332,14 @@ std::vector<int> ControlTabCharts::TextWidths(int mode) const
     };
     static constexpr Sample kStocks[] = {{panel::STOCK_SYMBOL, "MMMMM", true}, {panel::STOCK_PRICE, "$0000.00", true}};
     static constexpr Sample kForex[] = {{panel::FX_SYMBOL, "MMM/MMM", true}};
-    std::vector<int> widths(panel::ChartListColumns(mode).size(), 0);
     const QFontMetrics metrics(m_list->font());
     const int iconRoom = m_list->iconSize().width() + 4;
-    for (const Sample& sample : mode == 0 ? std::span<const Sample>(kStocks) : std::span<const Sample>(kForex))
-        widths[static_cast<std::size_t>(sample.column)] =
-            metrics.horizontalAdvance(QString::fromLatin1(sample.text)) + (sample.icon ? iconRoom : 0) + kCellMargins;
-    return widths;
-}
-
-// The widths are set for a small dialog font; with the list's own font a
-// column that holds a symbol or a price is widened until its longest usual
-// text fits beside its icon. Widths the user stored are kept as they are.
-void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) const
-{
-    const std::vector<int> texts = TextWidths(mode);
-    for (std::size_t i = 0; i < widths.size() && i < texts.size(); ++i)
-        widths[i] = std::max(widths[i], texts[i]);
+    for (const Sample& sample : mode == 0 ? std::span<const Sample>(kStocks) : std::span<const Sample>(kForex)) {
+        const int needed = metrics.horizontalAdvance(QString::fromLatin1(sample.text)) + (sample.icon ? iconRoom : 0) +
+                           kCellMargins;
+        int& width = widths[static_cast<std::size_t>(sample.column)];
+        width = std::max(width, needed);
+    }
     // Every column shows its caption whole.
     for (std::size_t i = 0; i < widths.size(); ++i)
         widths[i] = std::max(widths[i], CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i)));

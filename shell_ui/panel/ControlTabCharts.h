@@ -94,7 +94,6 @@ private:
     void SortRows();
     void UpdateSwitchButtons();
     void SaveColumnWidths();
-    std::vector<int> TextWidths(int mode) const;
     void FitColumnsToTexts(int mode, std::vector<int>& widths) const;
     void SaveLeadingWidths();
     int ChartOfRow(int row) const;

@@ -58,14 +58,16 @@ void ControlTabData::SetDocument(QRNDoc* doc)
     m_stale = true;
 }
 
-// The columns share the grid's width when they want more than it has.
+// The columns share the grid's width when they want more than it has; the
+// bar's day, date and prices are the last to give way.
 void ControlTabData::ApplyColumnWidths()
 {
+    static const std::vector<int> kKept = {0, 1, 2, 3, 4, 5};
     const int f = ScreenFactor();
     std::vector<int> widths;
     for (const panel::DataColumn& column : m_table.Columns())
         widths.push_back(column.width * f);
-    m_columns->SetWantedWidths(std::move(widths));
+    m_columns->SetWantedWidths(std::move(widths), kKept);
 }
 
 void ControlTabData::RefreshData()

@@ -114,6 +114,41 @@ TEST(ColumnSharing, ADividerTheUserDragsSetsWhatTheColumnWants)
     EXPECT_EQ(shared.Width(0), 95);
 }
 
+// The columns to keep hold the width their texts need while the others can
+// give way to their captions; when not all can, the first named keeps it
+// longest.
+TEST(ColumnSharing, KeptColumnsHoldTheirTextsTheFirstLongest)
+{
+    SharedList shared;
+    shared.list.SetItemText(0, 0, "MMMMMMMMMM");
+    shared.list.SetItemText(0, 2, "$888888.88");
+    QHeaderView* header = shared.list.horizontalHeader();
+    std::vector<int> captions;
+    for (int i = 0; i < header->count(); ++i)
+        captions.push_back(CaptionWidth(*header, i));
+    const QAbstractItemView& view = shared.list;
+    const int text0 = view.sizeHintForColumn(0);
+    const int text2 = view.sizeHintForColumn(2);
+    ASSERT_GT(text0, captions[0]);
+    ASSERT_GT(text2, captions[2]);
+    shared.sharing->SetWantedWidths({text0 + 30, 175, text2 + 30, 85, 90}, {0, 2});
+    shared.ShowAt(900);
+    const int frame = shared.list.width() - shared.list.viewport()->width();
+    // Room for both texts and every other caption.
+    const int both = Sum(captions) + (text0 - captions[0]) + (text2 - captions[2]);
+    shared.list.resize(both + frame, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(shared.Width(0), text0);
+    EXPECT_EQ(shared.Width(2), text2);
+    EXPECT_EQ(shared.Width(1), captions[1]);
+    // Room for one of them: the first named.
+    shared.list.resize(both - 10 + frame, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(shared.Width(0), text0);
+    EXPECT_LT(shared.Width(2), text2);
+    EXPECT_LE(shared.SectionsEnd(), shared.list.viewport()->width());
+}
+
 TEST(ColumnSharing, AHiddenListTakesTheWidthsAsWanted)
 {
     SharedList shared;
