@@ -60,9 +60,9 @@ std::vector<int> SharedColumnWidths(const std::vector<int>& wanted, const std::v
     return widths;
 }
 
-ColumnSharing::ColumnSharing(QTableView* list) : QObject(list), m_list(list)
+ColumnSharing::ColumnSharing(QTableView* list) : QObject(list), m_list(list), m_viewport(list->viewport())
 {
-    m_list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int newSize) { OnSectionResized(section, newSize); });
 }
@@ -90,7 +90,9 @@ void ColumnSharing::FollowRows()
 
 bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    // The list is not asked for its viewport here: while the list goes, its
+    // viewport still has events to pass on.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == m_viewport)
         Apply();
     return QObject::eventFilter(watched, event);
 }

@@ -42,6 +42,7 @@ private:
     void OnSectionResized(int section, int newSize);
 
     QTableView* m_list;
+    QWidget* m_viewport;
     std::vector<int> m_wanted;
     std::vector<int> m_keep;
     QMetaObject::Connection m_rowsInserted;

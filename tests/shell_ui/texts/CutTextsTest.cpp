@@ -1,10 +1,13 @@
 // Every text of the program reads whole on a small screen: the main window
-// filling the screen with four charts, each tab of its control panel (each
-// settings page in it) and its account view, and every dialog, in both data
-// modes. The entry "shell_ui_texts.scale2" runs the same at twice the scale
-// (QT_SCALE_FACTOR=2) on the same screen. A label, button, header section,
-// combo box item or tab whose text is wider than its room, or that an edge of
-// what holds it hides, fails the test with its name and text.
+// filling the screen with four charts in a 2x2 grid, each tab of its control
+// panel (each settings page in it) and its account view, and every dialog, in
+// both data modes. The entry "shell_ui_texts.scale2" runs the same at twice
+// the scale (QT_SCALE_FACTOR=2) on the same screen, "shell_ui_texts.scale1.25"
+// at QT_SCALE_FACTOR=1.25 on a 1600x1000 screen. A label, button, header
+// section, combo box item or tab whose text is wider than its room, or that
+// an edge of what holds it hides, a header section behind its list's edge,
+// and a chart's caption or time-axis caption that is cut or meets another
+// text, fails the test with its name and text.
 //
 // QRN_TEXT_SHOTS=<folder> writes a picture of every window checked there.
 #include "account_ui/AccountDlgTransaction.h"
