@@ -192,6 +192,11 @@ void StartupHost::ShowMainWindow()
     m_book->RedrawChart(-1);
 }
 
+QWidget* StartupHost::MainWindow()
+{
+    return m_frame.get();
+}
+
 bool StartupHost::OpenBook(const std::string& path)
 {
     return m_book && m_book->OpenBook(path);

@@ -29,6 +29,7 @@ public:
     bool CreateMainWindow(const std::string& bookPath) override;
     void RemovePipSpreadMenu() override;
     void ShowMainWindow() override;
+    QWidget* MainWindow() override;
     bool OpenBook(const std::string& path) override;
     std::string OpenBookPath() override;
     void StopDataClients() override;

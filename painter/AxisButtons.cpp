@@ -12,7 +12,8 @@ namespace painter {
 namespace {
 
 constexpr int kGlyphSize = 10;
-// The least space between captions over one another on the price axis.
+// The least space between two captions that face each other (on the price
+// axis one over the other, on the time axis side by side).
 constexpr int kCaptionGap = 2;
 
 int GlyphOffset(int boxSize)
@@ -98,9 +99,17 @@ void DrawZoomButtons(PaintContext& context)
                g.scrollRightLabelRect.bottom - 1),
          g.scrollRightLabelRect, DT_LEFT},
     };
-    for (const TimeCaption& c : timeCaptions) {
+    // A row's two captions stand between its buttons, each at its own end;
+    // on an axis too narrow for both with a gap between them, the pair is
+    // left out (the buttons keep their glyphs).
+    const bool zoomApart = g.zoomOutLabelRect.right + kCaptionGap <= g.zoomInLabelRect.left;
+    const bool scrollApart = g.scrollLeftLabelRect.right + kCaptionGap <= g.scrollRightLabelRect.left;
+    const bool timeShown[] = {zoomApart, zoomApart, scrollApart, scrollApart};
+    for (std::size_t i = 0; i < std::size(timeCaptions); ++i) {
+        const TimeCaption& c = timeCaptions[i];
         dc.FillSolidRect(c.fill, bg);
-        dc.DrawText(c.text, c.box, DT_SINGLELINE | DT_VCENTER | c.align);
+        if (timeShown[i])
+            dc.DrawText(c.text, c.box, DT_SINGLELINE | DT_VCENTER | c.align);
     }
 
     // The price axis's captions are drawn with its buttons (after its price

@@ -23,6 +23,7 @@ constexpr COLORREF kCaptionText = RGB(255, 255, 255);
 constexpr int kTitleIndent = 2;
 constexpr int kNameGap = 4;
 constexpr int kMinNameWidth = 75;
+constexpr int kReadoutDecimals = 2;
 
 COLORREF CaptionColor(bool active)
 {
@@ -61,10 +62,11 @@ std::string PeriodText(const CChart& chart, int frame)
     }
 }
 
-std::string ReadoutText(double change, double percent)
+// The change figure with `decimals` decimals (two in full).
+std::string ReadoutText(double change, double percent, int decimals)
 {
     char text[64];
-    qrn::ClassicSnprintf(text, sizeof text, change > 0.0 ? "+%0.2f%%" : "%0.2f%% ", percent);
+    qrn::ClassicSnprintf(text, sizeof text, change > 0.0 ? "+%0.*f%%" : "%0.*f%% ", decimals, percent);
     return text;
 }
 
@@ -87,7 +89,8 @@ void DrawTitleBar(PaintContext& context)
 
     dc.SetTextColor(kCaptionText);
     dc.SetBkMode(TRANSPARENT);
-    const std::string readout = ReadoutText(context.barChange, context.barChangePercent);
+    int decimals = kReadoutDecimals;
+    std::string readout = ReadoutText(context.barChange, context.barChangePercent, decimals);
     const std::string period = PeriodText(chart, chart.GetTimeFrame());
     const bool loaded = IsLoaded(chart);
     const std::string shortTitle = context.symbol + " : " + period;
@@ -98,14 +101,29 @@ void DrawTitleBar(PaintContext& context)
     if (titleWidth + readoutWidth > title.Width()) {
         titleText = shortTitle;
         titleWidth = dc.GetTextExtent(titleText).cx;
-        if (titleWidth + readoutWidth > title.Width())
+    }
+    // Beside the short title the figure gives way a decimal at a time, and
+    // is left out only when not even its whole percent fits.
+    while (titleWidth + readoutWidth > title.Width() && readoutWidth > 0) {
+        if (decimals == 0) {
             readoutWidth = 0;
+            break;
+        }
+        readout = ReadoutText(context.barChange, context.barChangePercent, --decimals);
+        readoutWidth = dc.GetTextExtent(readout).cx;
+    }
+    // A title wider than the whole caption is cut at a whole character, not
+    // under the buttons.
+    if (titleWidth > title.Width()) {
+        titleText = FitText(dc, titleText, title.Width());
+        titleWidth = titleText.empty() ? 0 : dc.GetTextExtent(titleText).cx;
     }
     const CRect titleBox(title.left, title.top, title.left + titleWidth, title.bottom);
     const CRect readoutBox(title.right - readoutWidth, title.top, title.right, title.bottom);
     const CRect nameBox(titleBox.right + kNameGap, title.top, readoutBox.left - kNameGap, title.bottom);
 
-    dc.DrawText(titleText, titleBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (!titleText.empty())
+        dc.DrawText(titleText, titleBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     if (!loaded)
         return;
     // A name too long for its box is cut at a whole character (with "..."),

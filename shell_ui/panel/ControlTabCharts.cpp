@@ -4,6 +4,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
 #include "controls/CListCtrlEX.h"
+#include "controls/ColumnSharing.h"
 #include "controls/HeaderFit.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
@@ -207,6 +208,7 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
     : QDialog(parent),
       m_model(new ChartListModel(this)),
       m_list(new CListCtrlEX(this)),
+      m_columns(new ColumnSharing(m_list)),
       m_symbolLabel(new QLabel(QStringLiteral("Symbol"), this)),
       m_box(new SymbolDropBox(this)),
       m_open(new QPushButton(QStringLiteral("Open Chart"), this)),
@@ -309,9 +311,12 @@ void ControlTabCharts::InitColumns()
         FitColumnsToTexts(mode, widths);
     }
     m_list->setItemDelegateForColumn(panel::STOCK_TREND, mode == 0 ? m_trendCells : nullptr);
+    // The columns share the list's width when they want more than it has;
+    // the symbol and the prices are the last to give way.
+    static const std::vector<int> kStockKept = {panel::STOCK_SYMBOL, panel::STOCK_PRICE, panel::STOCK_CHANGE};
+    static const std::vector<int> kForexKept = {panel::FX_SYMBOL, panel::FX_BUY, panel::FX_SELL};
     m_switching = true;  // widths set here are not the user's
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        m_list->setColumnWidth(static_cast<int>(i), widths[i]);
+    m_columns->SetWantedWidths(std::move(widths), mode == 0 ? kStockKept : kForexKept);
     m_switching = false;
 }
 
@@ -344,9 +349,12 @@ void ControlTabCharts::SaveColumnWidths()
 {
     if (m_switching || m_model->Mode() != 0 || m_model->columnCount() != kStockColumnCount)
         return;
+    // The widths the user gave the columns, not those a narrow list shares out.
+    const std::vector<int>& wanted = m_columns->WantedWidths();
+    if (static_cast<int>(wanted.size()) != kStockColumnCount)
+        return;
     int widths[kStockColumnCount];
-    for (int i = 0; i < kStockColumnCount; ++i)
-        widths[i] = m_list->columnWidth(i);
+    std::copy(wanted.begin(), wanted.end(), widths);
     SetPref(kWidthsKey, widths, sizeof(int), PREF_INT_ARRAY, kStockColumnCount);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CListCtrlEX;
+class ColumnSharing;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -101,6 +102,7 @@ private:
     QRNDoc* m_doc = nullptr;
     ChartListModel* m_model;
     CListCtrlEX* m_list;
+    ColumnSharing* m_columns;
     QLabel* m_symbolLabel;
     SymbolDropBox* m_box;
     QPushButton* m_open;

@@ -1,6 +1,7 @@
 #include "shell_ui/panel/ControlTabData.h"
 
 #include "chart/Chart.h"
+#include "controls/ColumnSharing.h"
 #include "foundation/Log.h"
 #include "platform/core/FileUtil.h"
 #include "platform/framework/DisplayMetrics.h"
@@ -31,6 +32,7 @@ int ScreenFactor()
 ControlTabData::ControlTabData(QWidget* parent)
     : CScrollDialog(parent),
       m_grid(new DataListCtrl(m_table, this)),
+      m_columns(new ColumnSharing(m_grid)),
       m_export(new QPushButton(QStringLiteral("Export Data"), this)),
       m_print(new QPushButton(QStringLiteral("Print Data"), this)),
       m_precision(new QCheckBox(QStringLiteral("4 digit precision"), this))
@@ -61,12 +63,16 @@ void ControlTabData::SetDocument(QRNDoc* doc)
     m_stale = true;
 }
 
+// The columns share the grid's width when they want more than it has; the
+// bar's day, date and prices are the last to give way.
 void ControlTabData::ApplyColumnWidths()
 {
+    static const std::vector<int> kKept = {0, 1, 2, 3, 4, 5};
     const int f = ScreenFactor();
-    const auto& columns = m_table.Columns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        m_grid->setColumnWidth(static_cast<int>(i), columns[i].width * f);
+    std::vector<int> widths;
+    for (const panel::DataColumn& column : m_table.Columns())
+        widths.push_back(column.width * f);
+    m_columns->SetWantedWidths(std::move(widths), kKept);
 }
 
 void ControlTabData::RefreshData()

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class ColumnSharing;
 class DataListCtrl;
 class QCheckBox;
 class QPrinter;
@@ -57,6 +58,7 @@ private:
 
     panel::DataTable m_table;
     DataListCtrl* m_grid;
+    ColumnSharing* m_columns;
     QPushButton* m_export;
     QPushButton* m_print;
     QCheckBox* m_precision;

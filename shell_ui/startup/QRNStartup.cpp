@@ -127,9 +127,11 @@ DLG_HowTo* QRNStartup::HowToVideo() const
 void QRNStartup::ShowHowToVideo()
 {
     if (!m_howTo) {
-        // A window of its own, which keeps the program from ending no more
-        // than an owned window would: closing the main window still ends it.
-        m_howTo = new DLG_HowTo(nullptr);
+        // A window of its own, owned by the main window: it opens over the
+        // main window (not in the middle of the screen) and keeps the
+        // program from ending no more than an owned window would: closing
+        // the main window still ends it.
+        m_howTo = new DLG_HowTo(m_host.MainWindow());
         m_howTo->setAttribute(Qt::WA_QuitOnClose, false);
         m_howTo->show();
         return;

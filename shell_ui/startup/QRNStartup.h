@@ -13,6 +13,8 @@
 
 #include <QPointer>
 
+class QWidget;
+
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,6 +45,9 @@ public:
     // Outside forex the "Manage Pip Spreads" menu item goes.
     virtual void RemovePipSpreadMenu() = 0;
     virtual void ShowMainWindow() = 0;
+    // The main window once made (null before): the windows the start-up
+    // opens stand over it.
+    virtual QWidget* MainWindow() = 0;
     // Opens a book in the running main window (the last book reopened).
     virtual bool OpenBook(const std::string& path) = 0;
     // The path of the book open at exit (empty for a new book).
@@ -91,8 +96,9 @@ public:
     void ExitInstance();
 
     // The "Videos, Manuals, and Support" window: made when there is none (a
-    // window of its own), shown when hidden, restored when minimised. Start-up
-    // shows it once the main window is up while "SHOW_HOWTO_VIDEO" is on.
+    // window of its own, owned by the main window and opening over it),
+    // shown when hidden, restored when minimised. Start-up shows it once the
+    // main window is up while "SHOW_HOWTO_VIDEO" is on.
     void ShowHowToVideo();
     // The window while it is open; null once closed.
     DLG_HowTo* HowToVideo() const;

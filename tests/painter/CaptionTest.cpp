@@ -1,8 +1,11 @@
 #include "chart/Chart.h"
 #include "painter/ChartPainter.h"
 #include "tests/painter/support/PaintFixture.h"
+#include "tests/support/ChartTextFaults.h"
+#include "tests/support/CountedList.h"
 
 #include <optional>
+#include <set>
 
 using namespace qrn::test;
 
@@ -62,7 +65,7 @@ TEST_F(CaptionTest, UnchangedCloseReadsWithoutPlusSign)
     EXPECT_NE(surface.Dc().FindText("0.00% "), nullptr);
 }
 
-TEST_F(CaptionTest, NarrowPaneDropsTheReadoutAndName)
+TEST_F(CaptionTest, NarrowPaneShowsTheShortTitleWithoutTheName)
 {
     auto chart = Chart(160.0);
     PaintSurface surface(150, 300);
@@ -108,5 +111,63 @@ TEST_F(CaptionTest, LongNameIsCutWholeBeforeTheFigure)
         if (name->text != "MICROSOFT CORPORATION COMMON STOCK") {
             EXPECT_EQ(name->text.substr(name->text.size() - 3), "...") << name->text;
         }
+    }
+}
+
+// However narrow the chart, the caption's texts stay whole and apart, inside
+// the caption left of its buttons: beside the short title the change figure
+// gives way a decimal at a time (+1.23%, +1.2%, +1%) and is left out only
+// when not even its whole percent fits; a title wider than the caption is cut
+// at a whole character with "...".
+TEST_F(CaptionTest, TheFigureGivesWayADecimalAtATime)
+{
+    const std::set<std::string> forms = {"+1.23%", "+1.2%", "+1%"};
+    std::set<std::string> seen;
+    bool titleCut = false;
+    for (int width = 60; width <= 260; width += 3) {
+        SCOPED_TRACE(width);
+        auto chart = Chart(158.5 * 1.01234);
+        PaintSurface surface(width, 300);
+        Paint(*chart, surface);
+        CRecordingDC& dc = surface.Dc();
+        const std::vector<std::string> faults = ChartTextFaults(dc, *chart);
+        EXPECT_TRUE(faults.empty()) << CountedList(faults, "faults", 6);
+        const CRect title = chart->GetArea(AREA_TITLE);
+        for (const DcRecord& r : dc.RecordsOf("DrawText")) {
+            if (r.rect.top != title.top || r.rect.bottom != title.bottom)
+                continue;
+            if (r.flags & DT_RIGHT) {
+                EXPECT_EQ(forms.count(r.text), 1u) << r.text;
+                seen.insert(r.text);
+            }
+            if (r.rect.left == title.left && r.text != "AAPL : DAILY") {
+                EXPECT_EQ(r.text.substr(r.text.size() - 3), "...") << r.text;
+                titleCut = true;
+            }
+        }
+    }
+    EXPECT_EQ(seen, forms) << "every form shows at some width";
+    EXPECT_TRUE(titleCut) << "the narrowest captions cut the title";
+}
+
+// A fall, and no change, give way the same way, keeping their own form.
+TEST_F(CaptionTest, AFallKeepsItsSignAsItGivesWay)
+{
+    const std::pair<double, std::set<std::string>> cases[] = {
+        {158.5 * (1.0 - 0.01234), {"-1.23% ", "-1.2% ", "-1% "}},
+        {158.5, {"0.00% ", "0.0% ", "0% "}},
+    };
+    for (const auto& [close, forms] : cases) {
+        std::set<std::string> seen;
+        for (int width = 100; width <= 260; width += 2) {
+            auto chart = Chart(close);
+            PaintSurface surface(width, 300);
+            Paint(*chart, surface);
+            const CRect title = chart->GetArea(AREA_TITLE);
+            for (const DcRecord& r : surface.Dc().RecordsOf("DrawText"))
+                if (r.rect.top == title.top && (r.flags & DT_RIGHT))
+                    seen.insert(r.text);
+        }
+        EXPECT_EQ(seen, forms);
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/framework/KeyboardState.h"
 #include "platform/gdi/LocaleTexts.h"
 #include "tests/painter/support/PaintFixture.h"
+#include "tests/support/ChartTextFaults.h"
+#include "tests/support/CountedList.h"
 
 #include <algorithm>
 #include <set>
@@ -328,4 +330,29 @@ TEST_F(TimeAxisTest, LabelsAreWholeBetweenTheCaptionsOfTheirRow)
         }
         EXPECT_GT(labels, 3);
     }
+}
+
+// However narrow the chart, the time axis's button captions never meet one
+// another or a button: a row too narrow for both of its captions with a gap
+// between them leaves the pair out, and a usual width shows them all.
+TEST_F(TimeAxisTest, ButtonCaptionsNeverMeet)
+{
+    bool leftOut = false;
+    for (int width = 90; width <= 420; width += 6) {
+        SCOPED_TRACE(width);
+        auto chart = AddDailyChart(SyntheticDailyBars(120), 3);
+        PaintSurface surface(width, 300);
+        Paint(*chart, surface);
+        CRecordingDC& dc = surface.Dc();
+        const std::vector<std::string> faults = ChartTextFaults(dc, *chart);
+        EXPECT_TRUE(faults.empty()) << CountedList(faults, "faults", 6);
+        for (const auto& [first, second] : {std::pair<const char*, const char*>{"Left", "Right"}, {"Zoom out", "Zoom in"}}) {
+            EXPECT_EQ(dc.FindText(first) == nullptr, dc.FindText(second) == nullptr) << first << " and " << second;
+            leftOut = leftOut || dc.FindText(first) == nullptr;
+            if (width >= 400) {
+                EXPECT_NE(dc.FindText(first), nullptr) << "a usual width shows " << first;
+            }
+        }
+    }
+    EXPECT_TRUE(leftOut) << "the narrowest axes leave their captions out";
 }

@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace qrn::test;
@@ -72,9 +74,9 @@ TEST_F(HowToWholeTest, OpensAtTheFirstStartAndItsCheckBoxIsKept)
     EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
 }
 
-// Right after logon the window stands over the lower of the sample book's two
-// charts; the screen shows it as it draws itself, not as a black hole in the
-// chart view.
+// Right after logon the window stands over the middle of the main window,
+// over the lower of the sample book's two charts; the screen shows it as it
+// draws itself, not as a black hole in the chart view.
 TEST_F(HowToWholeTest, IsDrawnOverTheChartsAfterLogon)
 {
     WholeProgram::Options options;
@@ -88,7 +90,13 @@ TEST_F(HowToWholeTest, IsDrawnOverTheChartsAfterLogon)
     ASSERT_FALSE(howTo.isEmpty()) << "the window did not open\n" << program.ProgramErrors().toStdString();
 
     const QRect window = program.WindowGeometry(howTo);
-    ASSERT_TRUE(program.WindowGeometry(frame).intersects(window)) << "the window does not stand over the main window";
+    const QRect main = program.WindowGeometry(frame);
+    ASSERT_TRUE(main.intersects(window)) << "the window does not stand over the main window";
+    // Centred over the main window (not in the middle of the screen), give
+    // or take the frame's margins.
+    const QPoint offset = window.center() - main.center();
+    EXPECT_LE(std::abs(offset.x()) + std::abs(offset.y()), 8)
+        << "the window's centre is " << offset.x() << ", " << offset.y() << " px from the main window's";
     const QImage screen = program.SettledScreenshot();
     const QImage own = program.Display().WindowShot(howTo);
     ASSERT_FALSE(screen.isNull());

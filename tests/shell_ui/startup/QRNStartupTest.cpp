@@ -17,8 +17,11 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -60,6 +63,7 @@ public:
     }
     void RemovePipSpreadMenu() override { calls.push_back("nopips"); }
     void ShowMainWindow() override { calls.push_back("show"); }
+    QWidget* MainWindow() override { return mainWindow; }
     bool OpenBook(const std::string& path) override
     {
         calls.push_back("open:" + path);
@@ -78,6 +82,7 @@ public:
     std::optional<int> preset;
     std::string openBook;
     std::vector<std::string> calls;
+    QWidget* mainWindow = nullptr;
 };
 
 class StartupFixture : public ::testing::Test {
@@ -328,6 +333,28 @@ TEST_F(StartupFixture, TheHowToWindowOpensAtStartUntilItsCheckBoxTurnsItOff)
     EXPECT_EQ(again.HowToVideo(), nullptr) << "the check box turned it off";
     again.ShowHowToVideo();
     EXPECT_NE(again.HowToVideo(), nullptr) << "asked for, it opens whatever the setting";
+}
+
+// At the start the window stands over the main window, wherever that is on
+// the screen, not in the middle of the screen.
+TEST_F(StartupFixture, TheHowToWindowOpensOverTheMainWindow)
+{
+    QWidget main;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main.setGeometry(screen.left() + 20, screen.top() + 20, screen.width() / 2, screen.height() / 2);
+    main.show();
+    m_host.mainWindow = &main;
+    ASSERT_TRUE(Start({}));
+    QPointer<DLG_HowTo> howTo = m_startup.HowToVideo();
+    ASSERT_FALSE(howTo.isNull());
+    ASSERT_TRUE(howTo->isVisible());
+    // Centred over it, give or take the frame's margins.
+    const QPoint offset = howTo->frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(std::abs(offset.x()) + std::abs(offset.y()), 8)
+        << "the window's centre is " << offset.x() << ", " << offset.y() << " px from the main window's";
+    EXPECT_FALSE(howTo->testAttribute(Qt::WA_QuitOnClose)) << "closing the main window still ends the program";
+    m_startup.ExitInstance();
+    EXPECT_TRUE(howTo.isNull());
 }
 
 TEST_F(StartupFixture, TheHowToWindowIsMadeOnceThenShownOrRestored)

@@ -224,9 +224,15 @@ void CheckHeader(std::vector<std::string>& out, const QHeaderView* header)
         room.adjust(margin, 0, -margin, 0);
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
             room.setRight(room.right() - style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) - margin);
+        const std::string name = WidgetName(header) + " section \"" + text.toStdString() + "\"";
         if (size.width() > room.width())
-            out.push_back(WidgetName(header) + " section \"" + text.toStdString() + "\": the text lacks " +
-                          Pixels(size.width() - room.width()) + " of width");
+            out.push_back(name + ": the text lacks " + Pixels(size.width() - room.width()) + " of width");
+        // A caption is read where the list stands, not after scrolling it sideways.
+        const int start = header->sectionViewportPosition(section);
+        const int end = start + header->sectionSize(section);
+        if (start < 0 || end > header->viewport()->width())
+            out.push_back(name + ": " + Pixels(std::max(0, -start) + std::max(0, end - header->viewport()->width())) +
+                          " of the section behind the list's edge (the list scrolls sideways)");
     }
 }
 

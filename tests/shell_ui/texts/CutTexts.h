@@ -1,7 +1,9 @@
 // The texts of a window that a user cannot read whole: a label, a button, a
 // header section, a combo box's current item or a tab whose text is wider
 // than the room its widget gives it, or that reaches past what holds it (a
-// parent, the window's edge), and a settings page that scrolls sideways.
+// parent, the window's edge), a header section behind its list's edge (read
+// only after scrolling the list sideways), and a settings page that scrolls
+// sideways.
 // Any widget tree is walked: the checks know the kinds of widgets, not the
 // windows.
 #pragma once

@@ -1,10 +1,13 @@
 // Every text of the program reads whole on a small screen: the main window
-// filling the screen with four charts, each tab of its control panel (each
-// settings page in it) and its account view, and every dialog, in both data
-// modes. The entry "shell_ui_texts.scale2" runs the same at twice the scale
-// (QT_SCALE_FACTOR=2) on the same screen. A label, button, header section,
-// combo box item or tab whose text is wider than its room, or that an edge of
-// what holds it hides, fails the test with its name and text.
+// filling the screen with four charts in a 2x2 grid, each tab of its control
+// panel (each settings page in it) and its account view, and every dialog, in
+// both data modes. The entry "shell_ui_texts.scale2" runs the same at twice
+// the scale (QT_SCALE_FACTOR=2) on the same screen, "shell_ui_texts.scale1.25"
+// at QT_SCALE_FACTOR=1.25 on a 1600x1000 screen. A label, button, header
+// section, combo box item or tab whose text is wider than its room, or that
+// an edge of what holds it hides, a header section behind its list's edge,
+// and a chart's caption or time-axis caption that is cut or meets another
+// text, fails the test with its name and text.
 //
 // QRN_TEXT_SHOTS=<folder> writes a picture of every window checked there.
 #include "account_ui/AccountDlgTransaction.h"
@@ -31,6 +34,8 @@
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
 #include "tests/shell_ui/frame/MainFrameFixture.h"
+#include "shell_ui/ChartView.h"
+#include "tests/shell_ui/texts/ChartTexts.h"
 #include "tests/shell_ui/texts/CutTexts.h"
 
 #include <QDialog>
@@ -50,7 +55,7 @@ using namespace qrn::test;
 std::string ScaleTag()
 {
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-    return ratio > 1.0 ? "_scale" + std::to_string(static_cast<int>(ratio)) : "";
+    return ratio != 1.0 ? "_scale" + QString::number(ratio).toStdString() : "";
 }
 
 void Shoot(QWidget* window, const std::string& name)
@@ -59,6 +64,10 @@ void Shoot(QWidget* window, const std::string& name)
     if (folder && *folder)
         window->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ScaleTag() + ".png"));
 }
+
+// A security name longer than a chart's caption has room for beside the
+// title and the change figure.
+constexpr char kLongName[] = "ALPHABET INC CLASS A COMMON STOCK";
 
 class CutTextsTest : public MainFrameFixture, public ::testing::WithParamInterface<bool> {
 protected:
@@ -69,8 +78,11 @@ protected:
     MainFrame& OpenFrameOnScreen(const QSize& size)
     {
         app->SetAppMode(Forex() ? 1 : 0);
-        for (int i = 0; i < 4; ++i)
-            ShowVolumes(*AddChart(60));
+        for (int i = 0; i < 4; ++i) {
+            CChart& chart = *AddChart(60);
+            chart.SetSecurityName(kLongName);
+            ShowVolumes(chart);
+        }
         doc->SetSoloChartId(-1);
         MainFrame& main = OpenFrame(size.isEmpty());
         if (!size.isEmpty())
@@ -102,11 +114,18 @@ protected:
         return daily->front().GetDate();
     }
 
-    // The texts of `window` as it shows now.
+    // The texts of `window` as it shows now, with the charts of its chart
+    // view (painted again only when the view has another size than at the
+    // last look).
     void Expect(QWidget* window, const std::string& what)
     {
         Settle();
-        const std::vector<std::string> cut = CutTexts(window);
+        std::vector<std::string> cut = CutTexts(window);
+        if (auto* view = window->findChild<ChartView*>(); view && view->isVisible() && view->size() != m_chartsSeenAt) {
+            m_chartsSeenAt = view->size();
+            for (std::string& fault : CutChartTexts(*view, *doc))
+                cut.push_back(std::move(fault));
+        }
         EXPECT_TRUE(cut.empty()) << what << ": " << DescribeCutTexts(cut);
         Shoot(window, what + (Forex() ? "_forex" : "_stocks"));
     }
@@ -135,6 +154,9 @@ protected:
             Expect(&main, what + ", overlay page " + std::to_string(overlay));
         }
     }
+
+    // The chart view's size when its charts were last looked at.
+    QSize m_chartsSeenAt;
 };
 
 QSize ScreenSize()

@@ -1,0 +1,144 @@
+#include "tests/support/ChartTextFaults.h"
+
+#include "chart/Chart.h"
+#include "chart/ChartAreas.h"
+#include "platform/gdi/RecordingDC.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace qrn::test {
+
+namespace {
+
+// A text as it stands on the chart: its ink's columns (the rows of its box).
+struct Ink {
+    const DcRecord* record;
+    CRect rect;
+};
+
+// The text a DrawText call shows: "&&" stands for one ampersand.
+std::string Shown(const DcRecord& r)
+{
+    if (r.flags & DT_NOPREFIX)
+        return r.text;
+    std::string shown;
+    for (std::size_t i = 0; i < r.text.size(); ++i) {
+        if (r.text[i] == '&' && i + 1 < r.text.size())
+            ++i;
+        shown += r.text[i];
+    }
+    return shown;
+}
+
+int WidthIn(CRecordingDC& dc, const LOGFONT& font, const std::string& text)
+{
+    CFont made;
+    made.CreateFontIndirect(&font);
+    CFont* previous = dc.SelectObject(&made);
+    const int width = dc.GetTextExtent(text).cx;
+    dc.SelectObject(previous);
+    return width;
+}
+
+Ink InkOf(CRecordingDC& dc, const DcRecord& r)
+{
+    const int width = WidthIn(dc, r.font, Shown(r));
+    int left = r.rect.left;
+    if (r.flags & DT_RIGHT)
+        left = r.rect.right - width;
+    else if (r.flags & DT_CENTER)
+        left = r.rect.left + (r.rect.Width() - width) / 2;
+    return {&r, CRect(left, r.rect.top, left + width, r.rect.bottom)};
+}
+
+std::string Named(const std::string& where, const DcRecord& r)
+{
+    return where + " \"" + Shown(r) + "\"";
+}
+
+bool Meet(const CRect& a, const CRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+void CheckApart(std::vector<std::string>& out, const std::string& where, const std::vector<Ink>& inks)
+{
+    for (std::size_t i = 0; i < inks.size(); ++i)
+        for (std::size_t j = i + 1; j < inks.size(); ++j)
+            if (Meet(inks[i].rect, inks[j].rect))
+                out.push_back(Named(where, *inks[i].record) + " and \"" + Shown(*inks[j].record) +
+                              "\" are drawn over each other");
+}
+
+void CheckCaption(std::vector<std::string>& out, CRecordingDC& dc, const CChart& chart, const std::string& where)
+{
+    const CRect title = chart.GetArea(AREA_TITLE);
+    std::vector<Ink> inks;
+    for (const DcRecord& r : dc.Records())
+        if (r.op == "DrawText" && r.rect.top == title.top && r.rect.bottom == title.bottom)
+            inks.push_back(InkOf(dc, r));
+    const Ink* figure = nullptr;
+    for (const Ink& ink : inks) {
+        if (ink.rect.Width() > ink.record->rect.Width())
+            out.push_back(Named(where, *ink.record) + ": cut by its box (" +
+                          std::to_string(ink.rect.Width() - ink.record->rect.Width()) + " px)");
+        if (ink.rect.left < title.left || ink.rect.right > title.right)
+            out.push_back(Named(where, *ink.record) + ": runs under the caption's buttons or past its edge");
+        if ((ink.record->flags & DT_RIGHT) && ink.record->rect.right == title.right)
+            figure = &ink;
+    }
+    CheckApart(out, where, inks);
+    // The change figure gives way only to a title that leaves no room for
+    // its shortest form.
+    if (figure || inks.empty() || inks.front().record->text.rfind("Retrieving", 0) == 0)
+        return;
+    const Ink& first = inks.front();
+    const int shortest = WidthIn(dc, first.record->font, kShortestFigure);
+    if (first.rect.right - title.left + shortest <= title.Width())
+        out.push_back(where + ": the change figure is left out though \"" + kShortestFigure + "\" fits beside \"" +
+                      Shown(*first.record) + "\"");
+}
+
+void CheckTimeAxisCaptions(std::vector<std::string>& out, CRecordingDC& dc, const CChart& chart,
+                           const std::string& where)
+{
+    constexpr std::array<std::string_view, 4> kCaptions = {"Left", "Right", "Zoom out", "Zoom in"};
+    const CRect axis = chart.GetArea(AREA_TIME_AXIS);
+    std::vector<Ink> inks;
+    for (const DcRecord& r : dc.Records()) {
+        if (r.op != "DrawText" || std::find(kCaptions.begin(), kCaptions.end(), r.text) == kCaptions.end())
+            continue;
+        if (!Meet(r.rect, axis))
+            continue;  // the price axis's step draws them again outside its own clip
+        inks.push_back(InkOf(dc, r));
+    }
+    for (const Ink& ink : inks) {
+        if (ink.rect.left < axis.left || ink.rect.right > axis.right)
+            out.push_back(Named(where, *ink.record) + ": runs past the time axis");
+        for (int button : {AREA_TIME_ZOOM_LEFT_BUTTON, AREA_TIME_ZOOM_RIGHT_BUTTON, AREA_TIME_SCROLL_LEFT_BUTTON,
+                           AREA_TIME_SCROLL_RIGHT_BUTTON})
+            if (Meet(ink.rect, chart.GetArea(button)))
+                out.push_back(Named(where, *ink.record) + ": drawn over a button");
+    }
+    // Each caption is drawn by both axis steps: one of each is enough.
+    std::vector<Ink> once;
+    for (const Ink& ink : inks)
+        if (std::none_of(once.begin(), once.end(), [&](const Ink& o) { return o.record->text == ink.record->text; }))
+            once.push_back(ink);
+    CheckApart(out, where, once);
+}
+
+} // namespace
+
+std::vector<std::string> ChartTextFaults(CRecordingDC& dc, const CChart& chart)
+{
+    std::vector<std::string> out;
+    const std::string name = chart.GetSymbolCopy() + " (" + std::to_string(chart.GetArea(AREA_CHART).Width()) + " px)";
+    CheckCaption(out, dc, chart, name + " caption");
+    CheckTimeAxisCaptions(out, dc, chart, name + " time axis");
+    return out;
+}
+
+} // namespace qrn::test

@@ -1,0 +1,24 @@
+// The texts of a painted chart that a user cannot read whole: in the caption,
+// a text that runs under the caption's buttons, past its own box or into
+// another text, and a change figure left out while the caption has room for
+// a short one; on the time axis, a button caption ("Left", "Right", "Zoom
+// out", "Zoom in") that runs into another or onto a button. The chart's
+// paint is read from the records of a recording device context; the chart's
+// areas are those of that paint.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CChart;
+class CRecordingDC;
+
+namespace qrn::test {
+
+// The shortest form the caption's change figure takes ("+1%").
+inline constexpr const char* kShortestFigure = "+0%";
+
+// One line per fault, naming the text and what is wrong.
+std::vector<std::string> ChartTextFaults(CRecordingDC& dc, const CChart& chart);
+
+} // namespace qrn::test
