@@ -121,7 +121,11 @@ bool CStatusBarACT::SetPanes(const SBACTPANEINFO* panes, int count)
 void CStatusBarACT::ApplyGeometry(int index)
 {
     Pane& pane = m_panes[index];
-    pane.label->setFrameShape(pane.style & SBPS_NOBORDERS ? QFrame::NoFrame : QFrame::Panel);
+    // Setting a frame draws the pane again, even the frame it has: the
+    // status panes' idle update gives every pane its width each time.
+    const QFrame::Shape shape = pane.style & SBPS_NOBORDERS ? QFrame::NoFrame : QFrame::Panel;
+    if (pane.label->frameShape() != shape)
+        pane.label->setFrameShape(shape);
     if (pane.style & SBPS_STRETCH) {
         pane.label->setMinimumWidth(pane.width);
         pane.label->setMaximumWidth(QWIDGETSIZE_MAX);

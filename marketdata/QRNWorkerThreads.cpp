@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr auto kWorkerPoll = std::chrono::milliseconds(100);
 constexpr auto kHostPoll = std::chrono::milliseconds(10);
 
 COleDateTime NowUtc()
@@ -36,6 +35,7 @@ QRNWorkerThreads::QRNWorkerThreads(KDSClientConfig config)
     KDSConnection::Effects effects;
     effects.statusChanged = [this](const KDSConnectionStatus& status, KDSConnection::Announce how) {
         OnStatusForDeadlines(status, how != KDSConnection::Announce::Quiet);
+        NoteActivity();
         if (how == KDSConnection::Announce::Quiet)
             return;
         m_statusChanged.Set();
@@ -56,9 +56,38 @@ QRNWorkerThreads::QRNWorkerThreads(KDSClientConfig config)
     };
     effects.appMode = [this] { return AppMode(); };
     m_connection = std::make_unique<KDSConnection>(m_loop->Transport(), m_loop->Timers(), m_clock, std::move(effects));
+    m_loop->Transport().SetOnHandlingData([this] { NoteActivity(); });
     ConfigureLoop(m_config);
     m_deadlines.SetLimit(KDSAnswerLimitFromSettings());
     m_deadlines.Hold();  // not logged on yet
+}
+
+void QRNWorkerThreads::SetActivityListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_activityLock);
+    m_activityListener = std::move(listener);
+}
+
+void QRNWorkerThreads::NoteActivity()
+{
+    std::lock_guard lock(m_activityLock);
+    if (m_activityListener)
+        m_activityListener();
+}
+
+// The worker sleeps until the earliest answer owed falls due: a change that
+// brings that moment forward wakes it to wait again until the new one.
+void QRNWorkerThreads::ChangeDeadlines(const std::function<void(KDSAnswerDeadlines&)>& change)
+{
+    bool sooner;
+    {
+        std::lock_guard lock(m_deadlineLock);
+        const KDSAnswerDeadlines::TimePoint before = m_deadlines.NextDue();
+        change(m_deadlines);
+        sooner = m_deadlines.NextDue() < before;
+    }
+    if (sooner)
+        m_queue.Wake();
 }
 
 // The answer limits run while logged on. Requests asked meanwhile have
@@ -66,14 +95,15 @@ QRNWorkerThreads::QRNWorkerThreads(KDSClientConfig config)
 // nothing of its own any more (a new one asks again).
 void QRNWorkerThreads::OnStatusForDeadlines(const KDSConnectionStatus& status, bool announced)
 {
-    std::lock_guard lock(m_deadlineLock);
-    if (status.IsLoggedOn()) {
-        m_deadlines.Run(KDSAnswerDeadlines::Clock::now());
-        return;
-    }
-    if (m_deadlines.Running() || announced)
-        m_deadlines.Clear();
-    m_deadlines.Hold();
+    ChangeDeadlines([&](KDSAnswerDeadlines& deadlines) {
+        if (status.IsLoggedOn()) {
+            deadlines.Run(KDSAnswerDeadlines::Clock::now());
+            return;
+        }
+        if (deadlines.Running() || announced)
+            deadlines.Clear();
+        deadlines.Hold();
+    });
 }
 
 QRNWorkerThreads::~QRNWorkerThreads()
@@ -256,11 +286,12 @@ bool QRNWorkerThreads::Send(int kind, const std::shared_ptr<KDSRequest>& held, b
     if (!m_connection->Accepting())
         return false;
     if (held) {
-        std::lock_guard lock(m_deadlineLock);
-        if (again)
-            m_deadlines.AskedAgain(kind, *held, KDSAnswerDeadlines::Clock::now());
-        else
-            m_deadlines.Asked(kind, *held, KDSAnswerDeadlines::Clock::now());
+        ChangeDeadlines([&](KDSAnswerDeadlines& deadlines) {
+            if (again)
+                deadlines.AskedAgain(kind, *held, KDSAnswerDeadlines::Clock::now());
+            else
+                deadlines.Asked(kind, *held, KDSAnswerDeadlines::Clock::now());
+        });
     }
     m_loop->Post([this, kind, held] {
         m_connection->Post(kind, held ? std::make_unique<KDSRequest>(*held) : nullptr);
@@ -270,8 +301,13 @@ bool QRNWorkerThreads::Send(int kind, const std::shared_ptr<KDSRequest>& held, b
 
 void QRNWorkerThreads::SetAnswerLimit(KDSAnswerDeadlines::Duration limit)
 {
+    ChangeDeadlines([&](KDSAnswerDeadlines& deadlines) { deadlines.SetLimit(limit); });
+}
+
+KDSAnswerDeadlines::TimePoint QRNWorkerThreads::NextAnswerDue() const
+{
     std::lock_guard lock(m_deadlineLock);
-    m_deadlines.SetLimit(limit);
+    return m_deadlines.NextDue();
 }
 
 std::size_t QRNWorkerThreads::OwedAnswers() const
@@ -355,7 +391,9 @@ void QRNWorkerThreads::StartRespondWorker()
 }
 
 // Until a host is registered the records wait in the queue (and the
-// connection stops reading once they reach its limit).
+// connection stops reading once they reach its limit). Then the worker
+// sleeps until records come, the earliest answer owed falls due, or it is
+// stopped: while nothing happens it is not woken at all.
 void QRNWorkerThreads::WorkerLoop()
 {
     QRN_LOG_DEBUG("QRNWorkerThreads::KDSRespondWorker() has started!\n");
@@ -374,9 +412,12 @@ void QRNWorkerThreads::WorkerLoop()
             std::this_thread::sleep_for(kHostPoll);
             continue;
         }
-        const bool arrived = m_queue.Wait(kWorkerPoll);
-        if (arrived)
+        const bool arrived = m_queue.WaitUntil(NextAnswerDue());
+        m_workerWakeUps.fetch_add(1, std::memory_order_relaxed);
+        if (arrived) {
             m_workerBusy.store(true, std::memory_order_relaxed);
+            NoteActivity();
+        }
         const bool remake = HandleBatch(batch, arrived);
         m_workerBusy.store(false, std::memory_order_relaxed);
         if (remake && !m_workerStop)

@@ -47,6 +47,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -130,10 +131,19 @@ public:
     // them without a lock.
     bool IsReaderBusy() const;
     bool IsWorkerBusy() const { return m_workerBusy.load(std::memory_order_relaxed); }
+    // Called on the client's own threads each time what the status bar
+    // shows of it may change: the connection's state changes, the reader or
+    // the worker starts on data. It runs under a lock, so it should only
+    // pass the word on (post); null stops it, and once that returns it is
+    // not called any more.
+    void SetActivityListener(std::function<void()> listener);
     // CPU time the connection's loop thread has used, in seconds.
     double ReaderCpuSeconds() const;
     // CPU time the response worker has used, in seconds (0 when it does not run).
     double WorkerCpuSeconds() const;
+    // The times the response worker woke from its wait (records came, an
+    // answer fell due, a sooner one was asked for, or it was stopped).
+    std::uint64_t WorkerWakeUps() const { return m_workerWakeUps.load(std::memory_order_relaxed); }
     // The 1101 payload bytes of the last logon answer that announced an update.
     std::vector<std::uint8_t> GetUpdatePayload() const;
 
@@ -184,6 +194,13 @@ private:
     // asked once more.
     bool Send(int kind, const std::shared_ptr<KDSRequest>& request, bool again);
     void OnStatusForDeadlines(const KDSConnectionStatus& status, bool announced);
+    void NoteActivity();
+    // Changes the answers owed, waking the worker when the earliest falls
+    // due sooner than before.
+    void ChangeDeadlines(const std::function<void(KDSAnswerDeadlines&)>& change);
+    // When the worker next has answers to check; the end of time when none
+    // are owed or their limits do not run.
+    KDSAnswerDeadlines::TimePoint NextAnswerDue() const;
     // Tells the host of the answers overdue and asks them again (worker
     // thread); true when the connection is to be made again.
     bool CheckAnswerDeadlines(KDSResponseSink& host);
@@ -211,6 +228,9 @@ private:
     std::atomic<bool> m_workerClockSet{false};
     std::atomic<bool> m_workerStop{false};
     std::atomic<bool> m_workerBusy{false};
+    std::atomic<std::uint64_t> m_workerWakeUps{0};
+    std::mutex m_activityLock;
+    std::function<void()> m_activityListener;
 
     // The loop and the connection on it. m_loopLock orders starting and
     // stopping the loop's thread with the calls that hand it work.

@@ -7,12 +7,17 @@
 #   - the CPU time the program used (all its threads, from /proc), as a share
 #     of one core, in three windows one after the other;
 #   - the system calls it made (strace -c -f -p), in all and those that ask
-#     the file system about a file (status, open, access, folder reads).
-# strace slows what it watches, so the two are measured one after the other.
+#     the file system about a file (status, open, access, folder reads);
+#   - per second, the times its threads woke from a wait (futex, poll, epoll,
+#     select and sleep calls that block), in all and thread by thread, and
+#     the requests it sent the X server (read from what it wrote on its X
+#     connection), in all and by kind.
+# strace slows what it watches, so the three are measured one after the other.
 #
 #   scripts/measure-idle.sh [seconds, default 5] [settling seconds, default 15]
 #
-# Needs Xvfb and xdotool (bash scripts/setup.sh --tests) and strace.
+# Needs Xvfb and xdotool (bash scripts/setup.sh --tests) and strace; with
+# xdpyinfo (x11-utils) the requests of X extensions are named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for tool in Xvfb xdotool strace python3; do
@@ -70,4 +75,93 @@ for line in open(sys.argv[1]):
 rows.sort(reverse=True)
 print("measure-idle: %d system calls in %s s, %d of them file-system calls" % (total, sys.argv[2], files))
 print("measure-idle: most made: " + ", ".join("%s %d" % (n, c) for c, n in rows[:6]))
+EOF
+
+# Wake-ups by thread, and what the program wrote on its X connection: the
+# connection is the socket whose other end the X server holds.
+trace="$home/strace-waits.txt"
+threads="$home/threads.txt"
+for task in /proc/"$program_pid"/task/*; do
+  echo "${task##*/} $(cat "$task/comm" 2>/dev/null || echo '?')"
+done >"$threads"
+server_sockets="$home/xserver-sockets.txt"
+for fd in /proc/"$xvfb_pid"/fd/*; do readlink "$fd" 2>/dev/null || true; done |
+  sed -n 's/^socket:\[\([0-9]*\)\]$/\1/p' >"$server_sockets"
+extensions="$home/xextensions.txt"
+xdpyinfo -queryExtensions >"$extensions" 2>/dev/null || : >"$extensions"
+waits=futex,poll,ppoll,epoll_wait,epoll_pwait,epoll_pwait2,select,pselect6,nanosleep,clock_nanosleep
+timeout -s INT "$seconds" strace -f -qq -yy -xx -s 65536 -o "$trace" -p "$program_pid" \
+  -e trace="$waits",write,writev,sendmsg >/dev/null 2>&1 || true
+python3 - "$trace" "$seconds" "$program_pid" "$threads" "$server_sockets" "$extensions" <<'EOF'
+import collections, re, sys
+trace, seconds, main_tid = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+names = dict(line.split(" ", 1) for line in open(sys.argv[4]).read().splitlines() if " " in line)
+server = set(open(sys.argv[5]).read().split())
+extensions = {}
+for line in open(sys.argv[6]):
+    m = re.match(r"\s*(\S+)\s+\(opcode: (\d+)", line)
+    if m:
+        extensions[int(m.group(2))] = m.group(1)
+core = {1: "CreateWindow", 2: "ChangeWindowAttributes", 3: "GetWindowAttributes", 8: "MapWindow",
+        10: "UnmapWindow", 12: "ConfigureWindow", 14: "GetGeometry", 15: "QueryTree", 16: "InternAtom",
+        18: "ChangeProperty", 20: "GetProperty", 25: "SendEvent", 38: "QueryPointer",
+        40: "TranslateCoordinates", 42: "SetInputFocus", 43: "GetInputFocus", 53: "CreatePixmap",
+        54: "FreePixmap", 55: "CreateGC", 56: "ChangeGC", 60: "FreeGC", 61: "ClearArea", 62: "CopyArea",
+        70: "PolyFillRectangle", 72: "PutImage", 98: "QueryExtension", 127: "NoOperation"}
+
+# A call that blocks until something happens or its time runs out (a poll
+# with no time at all only looks).
+def is_wait(call, args):
+    if call == "futex":
+        return "FUTEX_WAIT" in args
+    if call in ("nanosleep", "clock_nanosleep"):
+        return True
+    if call in ("poll", "epoll_wait", "epoll_pwait", "epoll_pwait2"):
+        return re.search(r", 0\) = ", args) is None  # its time is its last argument
+    return "{tv_sec=0, tv_nsec=0}" not in args and "{tv_sec=0, tv_usec=0}" not in args
+
+wakes = collections.Counter()
+requests = collections.Counter()
+writes = written = 0
+start = re.compile(r"^(\d+)\s+(\w+)\((.*)$")
+for line in open(trace, errors="replace"):
+    m = start.match(line)
+    if not m:
+        continue  # "<... resumed>", signals, exits
+    tid, call, args = m.groups()
+    if call not in ("write", "writev", "sendmsg"):
+        if is_wait(call, args):
+            wakes[tid] += 1
+        continue
+    peer = re.match(r"\d+<UNIX-STREAM:\[\d+->(\d+)\]>", args)
+    if not peer or peer.group(1) not in server:
+        continue
+    data = bytes(int(h, 16) for text in re.findall(r'"((?:\\x[0-9a-f]{2})*)"', args)
+                 for h in re.findall(r"\\x([0-9a-f]{2})", text))
+    writes += 1
+    written += len(data)
+    # Each request: its opcode, a byte, and its length in four-byte units
+    # (none: a big request, whose length follows in the next four bytes).
+    at = 0
+    while at + 4 <= len(data):
+        opcode, length = data[at], int.from_bytes(data[at + 2:at + 4], "little")
+        if length == 0 and at + 8 <= len(data):
+            length = int.from_bytes(data[at + 4:at + 8], "little")
+        if opcode >= 128:
+            kind = "%s.%d" % (extensions.get(opcode, "extension %d" % opcode), data[at + 1])
+        else:
+            kind = core.get(opcode, "request %d" % opcode)
+        requests["%s %d bytes" % (kind, 4 * length)] += 1
+        at += max(4, 4 * length)
+
+def per(n):
+    return n / seconds
+
+by_thread = ", ".join("%s%s %.1f" % (names.get(t, "?"), " (main)" if t == main_tid else "", per(n))
+                      for t, n in wakes.most_common())
+print("measure-idle: thread wake-ups %.1f a second in all; by thread: %s"
+      % (per(sum(wakes.values())), by_thread or "none"))
+kinds = ", ".join("%s %.1f" % (k, per(n)) for k, n in requests.most_common(8))
+print("measure-idle: X requests %.1f a second (%.1f writes, %.0f bytes a second)%s"
+      % (per(sum(requests.values())), per(writes), per(written), "; " + kinds if kinds else ""))
 EOF

@@ -19,6 +19,7 @@
 #include "platform/framework/TextCodec.h"
 #include "platform/framework/UserRegistry.h"
 #include "platform/widgets/CommandActions.h"
+#include "platform/widgets/IdleRefresh.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "account_ui/AccountFormView.h"
@@ -137,9 +138,8 @@ MainFrame::MainFrame(QWidget* parent)
     RegisterUpdateRules();
     InstallMessageHandlers();
     StartMode();
-    m_statusTimer.setInterval(CommandActions::kIdlePeriodMs);
-    connect(&m_statusTimer, &QTimer::timeout, this, [this] { UpdateStatusPanes(); });
-    m_statusTimer.start();
+    m_statusRefresh = std::make_unique<IdleRefresh>([this] { RefreshStatusPanes(); }, CommandActions::kIdlePeriodMs);
+    WatchDataServer(true);
     m_statusWait.setInterval(50);
     connect(&m_statusWait, &QTimer::timeout, this, [this] { FinishOnlineSwitch(); });
     InstallControlPanel();
@@ -191,6 +191,7 @@ void MainFrame::InstallControlPanel()
 
 MainFrame::~MainFrame()
 {
+    WatchDataServer(false);
     RouteHelpTopics(false);
     SymbolDropBox::SetLookupRunner({});
     SetDocument(nullptr);

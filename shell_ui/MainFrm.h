@@ -30,6 +30,7 @@ class ChartView;
 class CommandActions;
 class CustomSplitter;
 class FrameMessages;
+class IdleRefresh;
 class MainMenuButtons;
 class MessageTarget;
 class QMenu;
@@ -104,9 +105,12 @@ public:
     int QuoteMode() const { return m_quoteMode; }
     void OnToggleQuoteMode();
     void UpdateQuoteModeText();
-    // Recomputes every status pane (the idle update); the mouse position in
-    // the chart pane's coordinates can be given for tests.
+    // Recomputes every status pane (the idle update, a short while after
+    // anything that may change them); the mouse position in the chart pane's
+    // coordinates can be given for tests.
     void UpdateStatusPanes(std::optional<QPoint> chartPanePoint = std::nullopt);
+    // How many idle updates of the status panes ran.
+    int StatusRefreshes() const;
     // The dots per inch the frame's widths are computed with (tests set it).
     void SetDpiOverride(int dpi) { m_dpiOverride = dpi; }
 
@@ -199,6 +203,12 @@ private:
     QRNDoc* Book() const;
     void InstallControlPanel();
     bool RestoreOlderGeometry();
+    // The status panes' idle update; it comes again while a pane shows a
+    // state that passes by itself (a connection being made, a busy worker).
+    void RefreshStatusPanes();
+    // Has the data server's changes, told on its own threads, reach the idle
+    // updates (or no longer).
+    void WatchDataServer(bool watch);
 
     std::unique_ptr<MessageTarget> m_target;
     CommandRouter m_router;
@@ -227,7 +237,7 @@ private:
     std::vector<std::string> m_recentFiles;
     int m_quoteMode = 0;
     int m_dpiOverride = 0;
-    QTimer m_statusTimer;
+    std::unique_ptr<IdleRefresh> m_statusRefresh;
     QTimer m_statusWait;
     int m_statusWaitLimitMs = 30000;
     int m_statusWaitedMs = 0;

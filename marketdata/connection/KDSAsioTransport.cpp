@@ -123,6 +123,8 @@ void KDSAsioTransport::Read(const std::shared_ptr<Link>& link)
                                          return;
                                      }
                                      m_handlingData.store(true, std::memory_order_relaxed);
+                                     if (m_onHandlingData)
+                                         m_onHandlingData();
                                      m_listener->OnReceived(link->buffer.data(), size);
                                      if (!link->closed && link->reading && !link->readPending)
                                          Read(link);

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -36,6 +37,9 @@ public:
     // True while received data is being handled (from the read's return
     // until the next read is asked for); read by any thread.
     bool HandlingData() const { return m_handlingData.load(std::memory_order_relaxed); }
+    // Runs on the loop each time received data starts being handled (set
+    // before the loop runs).
+    void SetOnHandlingData(std::function<void()> notice) { m_onHandlingData = std::move(notice); }
 
     // How long a closed link may go on sending.
     static constexpr std::chrono::milliseconds kDrainTime{200};
@@ -56,4 +60,5 @@ private:
     std::shared_ptr<Link> m_link;
     std::set<std::shared_ptr<Link>> m_draining;
     std::atomic<bool> m_handlingData{false};
+    std::function<void()> m_onHandlingData;
 };

@@ -36,10 +36,14 @@ bool KDSResponseQueue::Push(const KDSResponse& record)
     return stop;
 }
 
-bool KDSResponseQueue::Wait(std::chrono::milliseconds wait)
+bool KDSResponseQueue::WaitUntil(Clock::time_point deadline)
 {
     std::unique_lock lock(m_lock);
-    m_arrived.wait_for(lock, wait, [this] { return !m_records.empty() || m_woken; });
+    const auto ready = [this] { return !m_records.empty() || m_woken; };
+    if (deadline == Clock::time_point::max())
+        m_arrived.wait(lock, ready);
+    else
+        m_arrived.wait_until(lock, deadline, ready);
     m_woken = false;
     return !m_records.empty();
 }

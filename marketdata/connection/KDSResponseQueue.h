@@ -7,7 +7,10 @@
 // about twice the limit (the batch in the worker's hands and a full queue).
 //
 //   loop:   if (queue.Push(record)) transport.SetReading(false);
-//   worker: if (queue.Wait(100ms) && queue.TakeAll(batch)) loop.Post(resume reading);
+//   worker: if (queue.WaitUntil(next due) && queue.TakeAll(batch)) loop.Post(resume reading);
+//
+// The worker sleeps until records come, its own next moment (an answer
+// falling due) or a wake: a queue with nothing to do wakes no one.
 #pragma once
 
 #include "marketdata/KDSResponse.h"
@@ -28,12 +31,17 @@ public:
     // Adds a record; true when the worker is now behind by the limit or more:
     // the reader should stop until TakeAll says otherwise.
     bool Push(const KDSResponse& record);
-    // Waits up to `wait` for records; true when there are some.
-    bool Wait(std::chrono::milliseconds wait);
+    using Clock = std::chrono::steady_clock;
+
+    // Waits for records until `deadline` (Clock::time_point::max(): without
+    // a time limit) or a wake; true when there are some.
+    bool WaitUntil(Clock::time_point deadline);
+    bool Wait(std::chrono::milliseconds wait) { return WaitUntil(Clock::now() + wait); }
     // Moves every record into `batch` (emptied first); true when the reader
     // had been told to stop and may read again.
     bool TakeAll(std::vector<KDSResponse>& batch);
-    // Ends a Wait at once (the worker is being stopped).
+    // Ends a wait at once, or the next one when none is under way (the
+    // worker is being stopped, or has a sooner moment to wake at).
     void Wake();
 
     std::size_t Depth() const;

@@ -11,11 +11,9 @@ constexpr const char* kCommandProperty = "qrnCommandId";
 
 } // namespace
 
-CommandActions::CommandActions(CommandRouter& router, QObject* parent) : QObject(parent), m_router(router)
+CommandActions::CommandActions(CommandRouter& router, QObject* parent)
+    : QObject(parent), m_router(router), m_idle([this] { UpdateAll(); }, kIdlePeriodMs)
 {
-    m_idle.setInterval(kIdlePeriodMs);
-    connect(&m_idle, &QTimer::timeout, this, [this] { UpdateAll(); });
-    m_idle.start();
 }
 
 QAction* CommandActions::Action(UINT id)
@@ -80,8 +78,5 @@ void CommandActions::UpdateMenu(QMenu* menu)
 
 void CommandActions::SetIdleUpdates(bool on)
 {
-    if (on)
-        m_idle.start();
-    else
-        m_idle.stop();
+    m_idle.SetEnabled(on);
 }

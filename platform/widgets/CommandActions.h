@@ -1,14 +1,15 @@
 // Binds QActions to command ids: triggering an action dispatches its id
 // through the command router, and the actions' enabled, checked and text
-// state follows the update handlers when a menu opens and on a short idle
-// timer (for tool buttons, which have no menu to open).
+// state follows the update handlers when a menu opens and, for tool buttons
+// (which have no menu to open), a short while after anything that may change
+// them (IdleRefresh): never while nothing happens.
 #pragma once
 
 #include "platform/framework/CommandRouter.h"
+#include "platform/widgets/IdleRefresh.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <map>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     void UpdateMenu(QMenu* menu);
 
     void SetIdleUpdates(bool on);
+    // How many idle passes (UpdateAll) ran.
+    int IdlePasses() const { return m_idle.Runs(); }
 
 private:
     void Apply(QAction* action) { Apply(action, CommandIdOf(action)); }
@@ -46,5 +49,5 @@ private:
 
     CommandRouter& m_router;
     std::multimap<UINT, QPointer<QAction>> m_actions;
-    QTimer m_idle;
+    IdleRefresh m_idle;
 };

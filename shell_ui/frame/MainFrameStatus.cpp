@@ -2,6 +2,7 @@
 #include "controls/CStatusBarACT.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "platform/framework/StringTable.h"
+#include "platform/widgets/IdleRefresh.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "shell_ui/ChartView.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 using namespace frame;
 
@@ -82,4 +85,39 @@ void MainFrame::UpdateStatusPanes(std::optional<QPoint> chartPanePoint)
     auto own = [](UINT pane) { return SplitPaneText(LoadString(pane)).first; };
     set(ID_PANE_WORKER, server->IsWorkerBusy() ? own(ID_PANE_WORKER) : std::string());
     set(ID_PANE_READER, server->IsReaderBusy() ? own(ID_PANE_READER) : std::string());
+}
+
+// A worker or reader pane that shows busy is looked at again until it is
+// not: the client tells when they start, not when they end.
+void MainFrame::RefreshStatusPanes()
+{
+    UpdateStatusPanes();
+    QRNApp* app = QRNApp::Get();
+    const QRNWorkerThreads* server = app ? app->GetDataServer() : nullptr;
+    if (server && (server->IsWorkerBusy() || server->IsReaderBusy()))
+        m_statusRefresh->Request();
+}
+
+// The word is passed to this thread as a queued call (at most one on its
+// way at a time), which the idle updates take as news.
+void MainFrame::WatchDataServer(bool watch)
+{
+    QRNApp* app = QRNApp::Get();
+    QRNWorkerThreads* server = app ? app->GetDataServer() : nullptr;
+    if (!server)
+        return;
+    if (!watch) {
+        server->SetActivityListener(nullptr);
+        return;
+    }
+    auto onItsWay = std::make_shared<std::atomic<bool>>(false);
+    server->SetActivityListener([refresh = m_statusRefresh.get(), onItsWay] {
+        if (!onItsWay->exchange(true))
+            QMetaObject::invokeMethod(refresh, [onItsWay] { onItsWay->store(false); }, Qt::QueuedConnection);
+    });
+}
+
+int MainFrame::StatusRefreshes() const
+{
+    return m_statusRefresh->Runs();
 }

@@ -124,6 +124,42 @@ TEST(CStatusBarACT, HandAndOwnCursorsOverPanes)
     EXPECT_EQ(b.bar->GetPaneCursorByID(34100)->shape(), Qt::CrossCursor);
 }
 
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// The status panes' update gives every pane its text and width each time: a
+// pane whose text and width stay is not drawn again.
+TEST(CStatusBarACT, APaneKeepingItsTextAndWidthIsNotDrawnAgain)
+{
+    Bar b;
+    UINT id = 0, style = 0;
+    int width = 0;
+    b.bar->GetPaneInfo(1, id, style, width);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    PaintCount paints(b.bar->PaneLabel(1));
+    b.bar->SetPaneWidth(1, width);
+    b.bar->SetPaneText(1, b.bar->GetPaneText(1));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+    b.bar->SetPaneWidth(1, width + 20);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(paints.count, 0) << "a new width is drawn";
+}
+
 // ---- hyperlink ------------------------------------------------------------------------
 
 TEST(HyperLink, ErrorTexts)

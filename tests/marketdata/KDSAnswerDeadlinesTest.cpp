@@ -280,6 +280,34 @@ TEST_F(AnswerDeadlineClientTest, AHistoryWithoutItsFirstRecordIsAskedAgainAndFil
     EXPECT_TRUE(client->IsLoggedOn());
 }
 
+// Logged on, with no answer owed and nothing coming, the response worker
+// sleeps: nothing wakes it (it used to look at the answers owed every tenth
+// of a second). An answer owed wakes it when it falls due.
+TEST_F(AnswerDeadlineClientTest, TheWorkerSleepsUntilSomethingComesOrFallsDue)
+{
+    SetMode(1);
+    standin::KdsScript script = server->Script();
+    script.tickPeriodMs = 60000;  // no ticks: nothing at all comes
+    server->SetScript(script);
+    ASSERT_TRUE(LogOnDemo());
+    // Once the logon's answers are in: no wake-up over a fifth of a second.
+    bool quiet = false;
+    for (int i = 0; i < 15 && !quiet; ++i) {
+        const std::uint64_t before = client->WorkerWakeUps();
+        PumpFor(200ms);
+        quiet = client->WorkerWakeUps() == before;
+    }
+    EXPECT_TRUE(quiet) << "the worker woke " << client->WorkerWakeUps() << " times";
+    EXPECT_EQ(client->OwedAnswers(), 0u);
+
+    client->SetAnswerLimit(300ms);
+    script.heldTypes = {KDSRequest::DAILYHISTORY_FX};
+    server->SetScript(script);
+    book.AddChart("EURUSD");
+    ASSERT_TRUE(PostDailyHistory("EURUSD", 2026, 1, 5));
+    EXPECT_TRUE(PumpUntil([&] { return book.Count(RWM_DAILY_HIST_ERROR_MSG) == 1; }, 5s)) << "no word when it fell due";
+}
+
 // A server that holds its logon answer, and everything after it: a request
 // asked meanwhile starts no clock, so the chart is not told "no answer", the
 // request is not asked again and the connection is not made again; the

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +81,44 @@ TEST(CommandActions, IdleTimerUpdatesActionsWithoutAMenu)
     while (clock.elapsed() < 2 * CommandActions::kIdlePeriodMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(tool->isChecked()); // no updates while they are off
+}
+
+// While nothing happens the update handlers are not asked at all; input that
+// may change a command's state has them asked, and the buttons follow.
+TEST(CommandActions, TheIdlePassRunsAfterInputAndNeverWhileNothingHappens)
+{
+    CommandTarget view;
+    bool drawing = false;
+    int asked = 0;
+    view.Commands().On(32835, [] {});
+    view.Commands().OnUpdate(32835, [&](CmdUI& ui) {
+        ++asked;
+        ui.SetCheck(drawing ? 1 : 0);
+    });
+    CommandRouter router;
+    router.SetChain([&] { return std::vector<CommandTarget*>{&view}; });
+    CommandActions actions(router);
+    QAction* tool = actions.Action(32835);
+    QWidget chart;
+    auto pumpFor = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    pumpFor(2 * CommandActions::kIdlePeriodMs);  // the first pass
+    asked = 0;
+    pumpFor(3 * CommandActions::kIdlePeriodMs);
+    EXPECT_EQ(asked, 0) << "nothing happened";
+
+    drawing = true;
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &click);
+    QElapsedTimer clock;
+    clock.start();
+    while (!tool->isChecked() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(tool->isChecked());
+    EXPECT_EQ(asked, 1);
 }

@@ -639,6 +639,41 @@ TEST_F(MainFrameTest, TheReadOutFollowsTheMouseUpToThePlayToDate)
     EXPECT_EQ(PaneText(ID_PANE_DATE), "Last: 1/15/2020");
 }
 
+// While nothing happens the buttons' update handlers are not asked and the
+// status panes are not recomputed (which asks the window system where the
+// mouse is); the mouse moving over the chart brings both up to date.
+TEST_F(MainFrameTest, ButtonsAndStatusPanesRestWhileNothingHappens)
+{
+    OpenFrame();
+    AddChart(30);
+    doc->RedrawChart(-1);
+    auto pumpFor = [](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    pumpFor(2 * CommandActions::kIdlePeriodMs);
+    QAction* statusBarItem = frame->Actions().Action(ID_VIEW_STATUS_BAR);
+    ASSERT_TRUE(statusBarItem->isChecked());
+    CStatusBarACT& bar = *frame->StatusBar();
+    ASSERT_NE(PaneText(ID_PANE_DATE), "");
+    // Stale states no update would leave.
+    statusBarItem->setChecked(false);
+    bar.SetPaneText(bar.CommandToIndex(ID_PANE_DATE), "stale");
+    pumpFor(3 * CommandActions::kIdlePeriodMs);
+    EXPECT_FALSE(statusBarItem->isChecked()) << "the update handlers were asked";
+    EXPECT_EQ(PaneText(ID_PANE_DATE), "stale") << "the status panes were recomputed";
+
+    QTest::mouseMove(frame->GetChartView(), frame->GetChartView()->rect().center());
+    QElapsedTimer timer;
+    timer.start();
+    while ((PaneText(ID_PANE_DATE) == "stale" || !statusBarItem->isChecked()) && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_NE(PaneText(ID_PANE_DATE), "stale");
+    EXPECT_TRUE(statusBarItem->isChecked());
+}
+
 TEST_F(MainFrameTest, TheCustomisationDialogEditsOneBarAndResetRestoresItsDefault)
 {
     OpenFrame();
