@@ -123,6 +123,21 @@ protected:
             30s);
     }
 
+    // The program opening the book, the stand-in run with its arguments, the
+    // demo user logged on holding the Control key.
+    void StartWithBook(const std::string& book, const QStringList& standinArguments)
+    {
+        WholeProgram::Options options;
+        options.programArguments = {"/logdebug", "/logerror", QString::fromStdString(book)};
+        options.standinArguments = standinArguments;
+        options.standinData = market;
+        options.environment = {{"QRN_KDS_ANSWER_MS", "2000"}};
+        program = std::make_unique<WholeProgram>(options);
+        ASSERT_TRUE(program->Start()) << program->Failure();
+        frame = program->LogOnAsDemoUserHoldingControl();
+        ASSERT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
+    }
+
     TempDir dir;
     std::string scratch = dir.File("scratch");
     std::string market = dir.File("market");
@@ -139,15 +154,7 @@ TEST_F(DataServerOutageWholeTest, OneBoxTellsOfTheOutageWhateverTheChartsAndRest
     const std::string book = dir.File("six.QRNKV");
     ASSERT_TRUE(WriteStocksBook(book, kSymbols, scratch));
     Hold();
-    WholeProgram::Options options;
-    options.programArguments = {"/logdebug", "/logerror", QString::fromStdString(book)};
-    options.standinArguments = {"--history-hold-file", QString::fromStdString(hold)};
-    options.standinData = market;
-    options.environment = {{"QRN_KDS_ANSWER_MS", "2000"}};
-    program = std::make_unique<WholeProgram>(options);
-    ASSERT_TRUE(program->Start()) << program->Failure();
-    frame = program->LogOnAsDemoUserHoldingControl();
-    ASSERT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartWithBook(book, {"--history-hold-file", QString::fromStdString(hold)}));
 
     // Every chart's history goes unanswered; the user is told.
     ASSERT_TRUE(EveryChartUnansweredAgain(0)) << Logs();
@@ -205,15 +212,7 @@ TEST_F(DataServerOutageWholeTest, ASilentServerThatClosesTheNextLogonIsLoggedOnA
     const std::vector<std::string> symbols{"IBM", "MSFT", "GOOG"};
     const std::string book = dir.File("three.QRNKV");
     ASSERT_TRUE(WriteStocksBook(book, symbols, scratch));
-    WholeProgram::Options options;
-    options.programArguments = {"/logdebug", "/logerror", QString::fromStdString(book)};
-    options.standinArguments = {"--logon-faults", "quiet,close"};
-    options.standinData = market;
-    options.environment = {{"QRN_KDS_ANSWER_MS", "2000"}};
-    program = std::make_unique<WholeProgram>(options);
-    ASSERT_TRUE(program->Start()) << program->Failure();
-    frame = program->LogOnAsDemoUserHoldingControl();
-    ASSERT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartWithBook(book, {"--logon-faults", "quiet,close"}));
 
     // The stand-in's histories reach back years: a cache of a hundred bars
     // at least is a history the server sent.
