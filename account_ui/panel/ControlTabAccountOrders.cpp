@@ -203,6 +203,9 @@ void ControlTabAccount::FollowOfferedRate()
 {
     if (m_offeredRate.isEmpty() || m_rate->text() != m_offeredRate || m_trailing->isChecked())
         return;
+    // The user is in the field (about to type over it): the text stays.
+    if (m_rate->hasFocus())
+        return;
     Book book;
     if (!ActiveBook(book, false))
         return;

@@ -10,6 +10,8 @@
 #include "tests/support/UserDecimals.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace qrn::test;
 
@@ -138,4 +140,30 @@ TEST_F(OfferedRate, UncheckingTrailingStopOffersTheSameRate)
     tab->OnTrailingStop();
     EXPECT_EQ(Rate(), offered);
     EXPECT_EQ(Rate(), BuyText(3));
+}
+
+// A user who has put the cursor in the rate field, its text selected to be
+// typed over, keeps the field as it is while the book steps: the offer does
+// not move under the keys.
+TEST_F(OfferedRate, OfferStaysWhileTheRateFieldHasTheFocus)
+{
+    tab->RefreshOrderPanel();
+    ChooseOrderType("Limit");
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    QLineEdit* rate = tab->RateField();
+    rate->setFocus();
+    rate->selectAll();
+    ASSERT_TRUE(rate->hasFocus());
+    const std::string offered = Rate();
+
+    doc->PlaybackCommand(ID_PLAYBACK_STEP_BACK);
+    tab->InvalidatePanels();
+    EXPECT_EQ(Rate(), offered);
+    EXPECT_EQ(rate->selectedText().toStdString(), offered) << "the text selected to be typed over was let go";
+
+    // Once the user has left the field as offered, the offer follows again.
+    rate->clearFocus();
+    tab->InvalidatePanels();
+    EXPECT_EQ(Rate(), BuyText(2));
 }
