@@ -48,6 +48,17 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The screen once the panel's page differs from `before` in more than
+    // `pixels` pixels and has settled; a busy program is given time to show
+    // it. The last screen when that does not come.
+    QImage PageChangedFrom(WholeProgram& program, const QImage& before, int pixels)
+    {
+        using namespace std::chrono_literals;
+        program.ScreenshotWhen([&](const QImage& shot) { return CountChangedPixels(before, shot, page) > pixels; },
+                               20s);
+        return program.SettledScreenshot();
+    }
+
     QRect tabRow;
     QRect page;
 };
@@ -68,11 +79,11 @@ TEST_F(PanelTabsWholeTest, TabPicturesShowTheirPagesAndNotesStayWithTheChart)
         EXPECT_TRUE(MiddleOfColour(charts, tabRow, picture.colour, 4).has_value()) << picture.tab;
 
     ASSERT_TRUE(ClickTab(program, charts, kData));
-    const QImage data = program.SettledScreenshot();
+    const QImage data = PageChangedFrom(program, charts, 2000);
     EXPECT_GT(CountChangedPixels(charts, data, page), 2000) << "the Data tab did not show its rows";
 
     ASSERT_TRUE(ClickTab(program, data, kNotes));
-    const QImage empty = program.SettledScreenshot();
+    const QImage empty = PageChangedFrom(program, data, 2000);
     EXPECT_GT(CountChangedPixels(data, empty, page), 2000) << "the Notes tab did not show its editor";
     ASSERT_TRUE(program.Click(page.center().x(), page.center().y()));
     ASSERT_TRUE(program.Type("Buy AAPL below 45"));
@@ -82,7 +93,7 @@ TEST_F(PanelTabsWholeTest, TabPicturesShowTheirPagesAndNotesStayWithTheChart)
     EXPECT_GT(CountChangedPixels(empty, typed, page), 150) << "the typed notes do not show";
 
     ASSERT_TRUE(ClickTab(program, typed, kCharts));
-    const QImage back = program.SettledScreenshot();
+    const QImage back = PageChangedFrom(program, typed, 2000);
     EXPECT_GT(CountChangedPixels(typed, back, page), 2000) << "the Charts tab did not come back";
 
     ASSERT_TRUE(ClickTab(program, back, kNotes));
