@@ -43,7 +43,10 @@ QtKeyboardState::~QtKeyboardState()
 
 bool QtKeyboardState::IsDown(int virtualKey) const
 {
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    // The modifiers as of the input event being handled, not as the keyboard
+    // holds them now: a program that reads a key late (busy for a moment)
+    // must still see the Ctrl or Shift that was down when it was pressed.
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     switch (virtualKey) {
     case VK_SHIFT: return modifiers.testFlag(Qt::ShiftModifier);

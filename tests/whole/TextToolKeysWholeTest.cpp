@@ -1,7 +1,7 @@
 // Keys typed on the running program's chart reach a Text tool in hand: a
 // new user places a Text tool on the sample book's daily chart and types
 // punctuation and shifted digits, which the chart then draws; Ctrl+V with
-// nothing on the clipboard pastes nothing.
+// nothing on the clipboard pastes nothing, also when read late.
 #include "tests/whole/ChartsInBook.h"
 #include "tests/whole/DemoUserFixture.h"
 #include "tests/whole/WholeProgram.h"
@@ -154,6 +154,17 @@ TEST_F(TextToolKeysWholeTest, CtrlVWithNothingOnTheClipboardLeavesTheTypedText)
         << "Ctrl+V ended the program\n" << program.ProgramErrors().toStdString();
     EXPECT_EQ(CountChangedPixels(typed, pasted, textArea), 0) << "Ctrl+V changed the text on the chart";
 
+    // Ctrl+V again while the program is busy: it reads the keys after Ctrl
+    // is already let go, and still takes V as pressed with Ctrl, not as a
+    // letter to type.
+    ASSERT_TRUE(program.PauseProgram());
+    const bool sent = program.Key("ctrl+v");
+    ASSERT_TRUE(program.ResumeProgram());
+    ASSERT_TRUE(sent);
+    QThread::msleep(500);
+    const QImage pastedLate = program.SettledScreenshot();
+    EXPECT_EQ(CountChangedPixels(typed, pastedLate, textArea), 0) << "Ctrl+V read late typed a letter";
+
     // File > Save As: the book holds the Text tool with the typed text.
     ASSERT_TRUE(program.Key("alt+f"));
     program.SettledScreenshot();
@@ -165,6 +176,7 @@ TEST_F(TextToolKeysWholeTest, CtrlVWithNothingOnTheClipboardLeavesTheTypedText)
     if (::testing::Test::HasFailure()) {
         typed.save("whole-TextToolPaste-typed.png");
         pasted.save("whole-TextToolPaste-pasted.png");
+        pastedLate.save("whole-TextToolPaste-pasted-late.png");
     }
 }
 

@@ -411,6 +411,16 @@ bool WholeProgram::ResumeStandin()
     return m_standin.state() == QProcess::Running && ::kill(static_cast<pid_t>(m_standin.processId()), SIGCONT) == 0;
 }
 
+bool WholeProgram::PauseProgram()
+{
+    return m_program.state() == QProcess::Running && ::kill(static_cast<pid_t>(m_program.processId()), SIGSTOP) == 0;
+}
+
+bool WholeProgram::ResumeProgram()
+{
+    return m_program.state() == QProcess::Running && ::kill(static_cast<pid_t>(m_program.processId()), SIGCONT) == 0;
+}
+
 bool WholeProgram::RestartStandin()
 {
     return m_standin.state() == QProcess::NotRunning && !m_standinPorts.empty() && RunStandin();

@@ -183,6 +183,10 @@ public:
     // and let go again: a server that is slow to answer.
     bool PauseStandin();
     bool ResumeStandin();
+    // The program held still (the display queues what it is sent) and let go
+    // again: a program busy for a moment while the user types on.
+    bool PauseProgram();
+    bool ResumeProgram();
 
     // Lets the program end: a polite signal, then a kill after `grace`.
     // Returns the exit code, or nothing when it had to be killed.
