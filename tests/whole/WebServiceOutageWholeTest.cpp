@@ -101,7 +101,15 @@ protected:
     }
 
     // The stand-in follows the file within a tenth of a second.
-    void BeginOutage(const char* what) const { std::ofstream(outage) << what << "\n"; }
+    // Written aside and renamed into place: the stand-in, which reads the
+    // file every tenth of a second, never sees it empty (no outage) while
+    // one kind of outage gives way to another.
+    void BeginOutage(const char* what) const
+    {
+        const std::string next = outage + ".next";
+        std::ofstream(next) << what << "\n";
+        std::filesystem::rename(next, outage);
+    }
     void EndOutage() const { std::filesystem::remove(outage); }
 
     int VisibleWindows(const QString& title)
