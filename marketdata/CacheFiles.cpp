@@ -3,6 +3,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/core/ClassicNumbers.h"
+#include "platform/core/LocalMakeTime.h"
 
 #include <sys/stat.h>
 
@@ -81,7 +82,7 @@ std::vector<CacheManageItem> ListCacheFiles(const std::string& folder)
             fallback.tm_mday = 1;
             fallback.tm_hour = 1;
             fallback.tm_isdst = -1;
-            item.time = std::mktime(&fallback);
+            item.time = LocalMakeTime(fallback);
         }
         items.push_back(std::move(item));
     }

@@ -6,6 +6,7 @@
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQ.h"
 #include "platform/core/ClassicNumbers.h"
+#include "platform/core/LocalMakeTime.h"
 #include "platform/framework/RegisteredMessage.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ long long LocalSeconds(const COleDateTime& t)
     tm.tm_min = t.GetMinute();
     tm.tm_sec = t.GetSecond();
     tm.tm_isdst = -1;
-    const std::time_t seconds = std::mktime(&tm);
+    const std::time_t seconds = LocalMakeTime(tm);
     return seconds < 0 ? 0 : static_cast<long long>(seconds);
 }
 
