@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <ctime>
+#include <optional>
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -105,6 +105,13 @@ private:
 struct PositionSums {
     double changeTotal = 0, changePercent = 0, gain = 0, commission = 0, cost = 0, marketValue = 0, gainPercent = 0;
 };
+
+// The close a holding is valued at: nothing without a chart, or for a chart
+// without a bar at the time.
+std::optional<double> HoldingClose(const AccountChart* chart, const COleDateTime& time)
+{
+    return chart ? chart->DisplayedCloseAt(time) : std::nullopt;
+}
 
 } // namespace
 
@@ -488,7 +495,7 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
         }
     } else if (!forexTerms) {
         // A chart without a bar at the time values the holding as no chart does.
-        const std::optional<double> close = chart ? chart->DisplayedCloseAt(context.simulationTime) : std::nullopt;
+        const std::optional<double> close = HoldingClose(chart, context.simulationTime);
         if (!close) {
             row.holding = row.margin = row.debit = row.credit = 0.0;
         } else {
@@ -503,7 +510,7 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
     } else {
         const double share = order.GetLeverage() > 0 ? 1.0 / order.GetLeverage() : 0.0;
         const double m = order.GetAccountSize() * fill.GetPrice() * share * fill.GetQuantity();
-        const std::optional<double> close = chart ? chart->DisplayedCloseAt(context.simulationTime) : std::nullopt;
+        const std::optional<double> close = HoldingClose(chart, context.simulationTime);
         if (!close) {
             row.margin = row.holding = 0.0;
         } else {

@@ -96,7 +96,7 @@ void StartupHost::MakeWindows()
     m_frame = std::make_unique<MainFrame>();
     m_frame->SetDocument(m_book.get());
     m_book->m_showPlaybackCommand = [frame = m_frame.get()](int command) { frame->SetAutofollowButtonImage(command); };
-    new ScreenCapture(m_frame.get(), CurrentServerTime);
+    new ScreenCapture(m_frame.get(), QRNApp::GetServerTime);
     QWidget* window = m_frame.get();
     m_frame->m_showAbout = [window] { ShowAboutBox(window); };
     m_frame->m_showEula = [window] { ShowLicenceAgreement(window); };

@@ -2,8 +2,8 @@
 
 #include "controls/HeaderFit.h"
 
-#include <QEvent>
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -125,8 +125,8 @@ void ColumnSharing::Apply()
     // A list not on the screen has no width of its own yet: its columns take
     // what they want until it shows.
     std::vector<int> widths = wanted;
-    if (m_list->viewport()->isVisible()) {
-        const int room = m_list->viewport()->width();
+    if (m_viewport->isVisible()) {
+        const int room = m_viewport->width();
         for (std::size_t kept = m_keep.size() + 1; kept-- > 0;) {
             widths = SharedColumnWidths(wanted, NeedsKeeping(captions, kept), room);
             if (std::accumulate(widths.begin(), widths.end(), 0) <= room)

@@ -1,6 +1,7 @@
 #include "shell_ui/startup/ApplicationCommands.h"
 
 #include "platform/framework/CommandMap.h"
+#include "shell/QRN.h"
 #include "shell_ui/startup/CAboutDlg.h"
 #include "shell_ui/startup/DLG_DateTimePicker.h"
 #include "shell_ui/startup/DLG_EULA.h"
@@ -38,7 +39,7 @@ std::optional<COleDateTime> PickPlayToDate(QWidget* window, const COleDateTime& 
 
 void SaveWindowCapture(QWidget* window)
 {
-    ScreenCapture::SavePicture(window, ScreenCapture::CaptureWindow(window), CurrentServerTime());
+    ScreenCapture::SavePicture(window, ScreenCapture::CaptureWindow(window), QRNApp::GetServerTime());
 }
 
 void AddApplicationCommands(CommandMap& commands, QWidget* window)

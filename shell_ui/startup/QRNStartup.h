@@ -13,12 +13,12 @@
 
 #include <QPointer>
 
-class QWidget;
-
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+class QWidget;
 
 class IStartupHost {
 public:

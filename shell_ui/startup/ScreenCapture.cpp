@@ -24,13 +24,8 @@ bool CanReadScreen()
 
 } // namespace
 
-COleDateTime CurrentServerTime()
-{
-    return QRNApp::GetServerTime();
-}
-
 ScreenCapture::ScreenCapture(QWidget* window, ServerClock clock)
-    : QObject(window), m_window(window), m_clock(clock ? std::move(clock) : ServerClock(CurrentServerTime))
+    : QObject(window), m_window(window), m_clock(clock ? std::move(clock) : ServerClock(QRNApp::GetServerTime))
 {
     auto* toFile = new QShortcut(QKeySequence(Qt::Key_Print), window);
     toFile->setContext(Qt::WindowShortcut);

@@ -37,7 +37,3 @@ private:
     QWidget* m_window;
     ServerClock m_clock;
 };
-
-// The market's clock (QRNApp::GetServerTime): the data server's once a
-// logon has set it, else the computer's in New York time.
-COleDateTime CurrentServerTime();
