@@ -33,6 +33,7 @@ using namespace chartview;
 constexpr COLORREF kFactoryGridColour = RGB(51, 51, 51);
 constexpr COLORREF kSavedGridColour = RGB(10, 120, 30);
 constexpr COLORREF kOtherGridColour = RGB(200, 0, 200);
+constexpr std::int32_t kOldInstancesCciPeriod = 77;  // no default of the CCI period
 
 // The actions leading to the command's item: the submenus on the way, then the item.
 bool PathTo(QMenu* menu, UINT id, std::vector<QAction*>& path)
@@ -139,6 +140,8 @@ public:
         }
         view->DrawChart(-1);
     }
+    CP_IndSettings& StudyAt(int slot) { return *chart->GetIndicatorWindow(0)->GetIndicator(slot); }
+
     std::vector<int> StudyKinds() const
     {
         std::vector<int> kinds;
@@ -310,10 +313,20 @@ const CommandRow kCommandRows[] = {
          EXPECT_EQ(DefaultGridColour(), kSavedGridColour) << "the user's defaults";
      },
      Book::MarkedByCommand},
-    // Choosing a study on one study's legend line replaces that study in place.
+    // Choosing a study on one study's legend line puts a new study of that
+    // kind in its slot: it starts with its kind's defaults, as one added from
+    // the menu does, not with what the old study's instance held.
     {"ReplaceAStudyFromItsLegendLine", StudyCommandOf(STUDY_CCI), CommandRow::StudyLegend,
-     [](auto& t) { t.Studies({STUDY_RSI, STUDY_MACD, STUDY_VOL}); },
-     [](auto& t) { EXPECT_EQ(t.StudyKinds(), (std::vector<int>{STUDY_RSI, STUDY_CCI, STUDY_VOL})); },
+     [](auto& t) {
+         t.Studies({STUDY_RSI, STUDY_MACD, STUDY_VOL});
+         t.StudyAt(1).m_settings.VAL_INDICATOR_PERIOD_CCI = kOldInstancesCciPeriod;
+     },
+     [](auto& t) {
+         EXPECT_EQ(t.StudyKinds(), (std::vector<int>{STUDY_RSI, STUDY_CCI, STUDY_VOL}));
+         const std::unique_ptr<CP_IndSettings> added(CP_IndSettings::Create());
+         EXPECT_EQ(t.StudyAt(1).m_settings.VAL_INDICATOR_PERIOD_CCI, added->m_settings.VAL_INDICATOR_PERIOD_CCI)
+             << "the replacing study is a new one with its kind's defaults";
+     },
      Book::MarkedByCommand},
 };
 
