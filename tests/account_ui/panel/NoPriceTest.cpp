@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <ostream>
+
 using namespace qrn::test;
 
 namespace {
@@ -24,6 +26,11 @@ struct Market {
     int digits;
     std::vector<double> closes;
 };
+
+void PrintTo(const Market& market, std::ostream* out)
+{
+    *out << market.symbol;
+}
 
 const Market kMarkets[] = {
     {0, "IBM", 2, {48.0, 49.0, 50.0}},
