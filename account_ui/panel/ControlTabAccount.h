@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class Account;
@@ -54,7 +55,8 @@ public:
     void OnTrailAmountChange();
     void OnConfirm();
     void UpdateTrailPreview();
-    // The market price of the side shown into the rate field, as offered.
+    // The market price of the side shown into the rate field, as offered;
+    // the field is emptied while the chart has no price.
     void ResetRateToMarket();
     // A rate the panel offered and the user left as it was moves to the
     // market of the book as it now stands (the clock stepped, the bars or the
@@ -118,8 +120,9 @@ private:
     bool ConfirmTrailSide(bool opposite);
     void SetRatePreview(double price, int digits);
     // The buy and sell prices of the displayed close at the play-to date: what
-    // a market order gets and what a Limit or Stop rate is checked against.
-    static MarketPricePair MarketPricesAtPlayTo(const Book& book);
+    // a market order gets and what a Limit or Stop rate is checked against;
+    // nothing while the chart has no bar (its history has not come yet).
+    static std::optional<MarketPricePair> MarketPricesAtPlayTo(const Book& book);
     void OfferMarketRate(const Book& book);
     OrderChangeAnswer PlaceOrder(const Book& book, int type, double rate);
 
@@ -145,7 +148,8 @@ private:
     QLabel* m_overviewLabel = nullptr;
     CExtendedListCtrl* m_overview = nullptr;
     OverviewModel* m_overviewModel = nullptr;
-    // The rate field's text as the panel last offered it at the market;
-    // empty when it shows an order's own price.
-    QString m_offeredRate;
+    // The rate field's text as the panel last offered it at the market (an
+    // empty text while the chart has no price); nothing when the field shows
+    // an order's own price.
+    std::optional<QString> m_offeredRate;
 };

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -32,6 +33,9 @@ constexpr char kTrailWarningText[] =
     "order\nwill not begin automatically trailing until the trailing\nsystem changes sides of the market.\n\nWould "
     "you like to continue?";
 constexpr char kIncorrectOrderCaption[] = "Incorrect Order";
+constexpr char kNoPriceText[] =
+    "There is no market price for %s yet: its chart has no price bars.\n\nNothing was placed or changed. Try "
+    "again once the chart shows its prices.";
 constexpr char kDefaultTrailAmount[] = "5";
 
 bool AmountFieldUsed(int kind)
@@ -75,10 +79,19 @@ std::string TrailAmountText(int kind, double amount)
     }
 }
 
-// The close of the displayed series at the time, 0 when the series is empty.
-double DisplayedClose(const CChart& chart, const COleDateTime& at)
+// The close of the displayed series at the time; nothing when the series is
+// empty (no price to offer, check or trade at).
+std::optional<double> DisplayedClose(const CChart& chart, const COleDateTime& at)
 {
-    return chart.FindBarValue(BAR_FIELD_CLOSE, at, false).value_or(0.0);
+    return chart.FindBarValue(BAR_FIELD_CLOSE, at, false);
+}
+
+// Why Confirm/Place refuses an order of a chart without a price.
+std::string NoPriceMessage(const std::string& symbol)
+{
+    char text[512];
+    qrn::ClassicSnprintf(text, sizeof text, kNoPriceText, symbol.c_str());
+    return text;
 }
 
 } // namespace
@@ -174,15 +187,25 @@ void ControlTabAccount::OnTrailAmountChange()
         UpdateTrailPreview();
 }
 
-MarketPricePair ControlTabAccount::MarketPricesAtPlayTo(const Book& book)
+std::optional<MarketPricePair> ControlTabAccount::MarketPricesAtPlayTo(const Book& book)
 {
-    return MarketPrices(*book.chart, DisplayedClose(*book.chart, book.playTo));
+    const std::optional<double> close = DisplayedClose(*book.chart, book.playTo);
+    if (!close)
+        return std::nullopt;
+    return MarketPrices(*book.chart, *close);
 }
 
+// The market price of the side checked, or an empty field while the chart has
+// no price: the offer stands either way, so that it follows once bars come.
 void ControlTabAccount::OfferMarketRate(const Book& book)
 {
-    const double price = MarketPriceForSide(MarketPricesAtPlayTo(book), m_buy->isChecked());
-    m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(price, book.digits))));
+    const std::optional<MarketPricePair> market = MarketPricesAtPlayTo(book);
+    if (market) {
+        const double price = MarketPriceForSide(*market, m_buy->isChecked());
+        m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(price, book.digits))));
+    } else {
+        m_rate->clear();
+    }
     m_offeredRate = m_rate->text();
 }
 
@@ -191,17 +214,12 @@ void ControlTabAccount::ResetRateToMarket()
     Book book;
     if (!ActiveBook(book, false))
         return;
-    {
-        const auto bars = book.chart->Bars();
-        if (bars->empty())
-            return;
-    }
     OfferMarketRate(book);
 }
 
 void ControlTabAccount::FollowOfferedRate()
 {
-    if (m_offeredRate.isEmpty() || m_rate->text() != m_offeredRate || m_trailing->isChecked())
+    if (!m_offeredRate || m_rate->text() != *m_offeredRate || m_trailing->isChecked())
         return;
     // The user is in the field (about to type over it): the text stays.
     if (m_rate->hasFocus())
@@ -249,15 +267,14 @@ void ControlTabAccount::UpdateTrailPreview()
     const int kind = SelectedTrailKind();
     const double amount = ReadPanelDecimal(FieldText(m_trailAmount));
     const bool buy = m_buy->isChecked();
-    const double level = book.chart->GetTrailingStopPrice(book.symbol, book.playTo, kind, amount, buy);
-
-    double market = -1.0;
-    {
-        const auto bars = book.chart->Bars();
-        const std::size_t at = book.chart->FindBarAtTime(SERIES_DISPLAYED, book.playTo);
-        if (at < bars->size())
-            market = bars[at].GetCloseValue();
+    // Without a price there is no side of the market to trail from.
+    const std::optional<double> close = DisplayedClose(*book.chart, book.playTo);
+    if (!close) {
+        m_rate->clear();
+        return;
     }
+    const double level = book.chart->GetTrailingStopPrice(book.symbol, book.playTo, kind, amount, buy);
+    const double market = *close;
     double working = -1.0;
     if (book.account) {
         AccountOrder selected;
@@ -351,11 +368,10 @@ void ControlTabAccount::RefreshOrderPanel()
     } else {
         m_quantity->setEnabled(true);
         m_confirm->setText("Place");
-        // A buy at the market: the price Confirm/Place checks a rate against.
-        const double price = MarketPriceForSide(MarketPricesAtPlayTo(book), true);
+        // A buy at the market; the rate field offers its price (below).
         order.SetBuy(true);
         order.SetOrderType(ORDER_MKT);
-        order.AddEvent(OrderEvent(book.playTo, price, 1, ORDER_EVENT_PLACEMENT));
+        order.AddEvent(OrderEvent(book.playTo, 0.0, 1, ORDER_EVENT_PLACEMENT));
         fresh = true;
     }
 
@@ -381,8 +397,12 @@ void ControlTabAccount::RefreshOrderPanel()
         m_local->setEnabled(false);
     }
     m_quantity->setText(QString::number(shown.GetQuantity()));
-    m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(shown.GetPrice(), book.digits))));
-    m_offeredRate = fresh ? m_rate->text() : QString();
+    if (fresh) {
+        OfferMarketRate(book);
+    } else {
+        m_rate->setText(ToQString(qrn::ToUserDecimal(FormatPrice(shown.GetPrice(), book.digits))));
+        m_offeredRate.reset();
+    }
 
     m_local->setChecked(order.IsLocal());
     m_local->setEnabled(false);
@@ -397,12 +417,19 @@ void ControlTabAccount::OnConfirm()
     Book book;
     if (!ActiveBook(book, false))
         return;
+    // A chart whose bars have not come has no market: no order is checked
+    // against a price of 0, nor placed at one.
+    const std::optional<MarketPricePair> market = MarketPricesAtPlayTo(book);
+    if (!market) {
+        MessageBox(NoPriceMessage(book.symbol), kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
 
     PanelOrderCheck check;
     check.type = SelectedOrderType();
     check.buy = m_buy->isChecked();
     check.rate = ReadPanelDecimal(FieldText(m_rate));
-    check.market = MarketPricesAtPlayTo(book);
+    check.market = *market;
     check.priceDigits = book.digits;
     check.quantity = ReadPanelInteger(FieldText(m_quantity));
     check.trailing = m_trailing->isChecked();

@@ -89,10 +89,14 @@ Quote FindQuote(QRNDoc& doc, std::optional<CPoint> mouse, int mode)
     }
     if (!quote.chart || (!quote.chart->IsDataLoaded() && !quote.chart->IsIntradayLoaded()))
         return quote;
+    // A chart whose bars have not come has nothing to quote either: no date
+    // of 1899 and no prices of 0.
+    const COleDateTime playTo = doc.GetPlayToDate();
+    if (!quote.chart->FindBarValue(BAR_FIELD_CLOSE, playTo, false))
+        return quote;
     quote.hasData = true;
     const CPoint at = mouse.value_or(CPoint(0, 0));
     quote.cursorTime = quote.chart->PointToTime(at.x, at.y);
-    const COleDateTime playTo = doc.GetPlayToDate();
     quote.current = workingMode == kModeCurrent && !(quote.cursorTime > playTo);
     quote.quoteTime = quote.current ? quote.cursorTime : playTo;
     const auto bars = quote.chart->Bars();

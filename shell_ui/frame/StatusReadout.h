@@ -35,7 +35,7 @@ int DatePaneWidth(DateKind kind, int dpiX);
 // The quoted chart and bar.
 struct Quote {
     std::shared_ptr<CChart> chart;
-    bool hasData = false;      // the chart has its daily or intraday data
+    bool hasData = false;      // the chart has its daily or intraday data, and a bar
     bool current = false;      // a current quote (else a last quote)
     COleDateTime cursorTime;   // the time under the mouse
     COleDateTime quoteTime;

@@ -289,6 +289,60 @@ TEST_F(MainFrameTest, StatusPanesWithoutABookAndWithAChart)
     EXPECT_EQ(PaneText(ID_PANE_ONLINE), "ONLINE");
 }
 
+// A chart whose bars have not come (its history still on its way) quotes
+// nothing: the read-out panes read as for a chart without data, over the chart
+// and outside it, never a date of 1899 nor prices of 0; the first bars fill
+// them. A stock chart and a forex chart.
+TEST_F(MainFrameTest, StatusPanesStayBlankWhileTheActiveChartHasNoBar)
+{
+    OpenFrame();
+    struct Case {
+        int mode;
+        const char* symbol;
+        int digits;
+        const char* close;
+    };
+    for (const Case& c : {Case{0, "IBM", 2, "C: 12.00"}, Case{1, "GBPUSD", 5, "C: 12.00000"}}) {
+        SCOPED_TRACE(c.symbol);
+        app->SetAppMode(c.mode);
+        auto chart = std::make_shared<CChart>();
+        chart->SetSymbol(c.symbol);
+        chart->SetPriceDigits(c.digits);
+        chart->RemoveAllIndicatorWindows();
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        chart->SetDataLoaded(true);
+        doc->AddChart(chart);
+        doc->AddChartToGrid(chart->GetChartId());
+        doc->SetActiveChart(chart->GetChartId(), 0);
+        doc->RedrawChart(-1);
+        Settle();
+        const CRect pane = chart->GetArea(5);
+        for (const QPoint mouse : {QPoint(-5, -5), QPoint(pane.left + 5, (pane.top + pane.bottom) / 2)}) {
+            frame->UpdateStatusPanes(mouse);
+            EXPECT_EQ(PaneText(ID_PANE_DATE), "Current: ") << mouse.x();
+            for (UINT price : {ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE, ID_PANE_INDICATOR})
+                EXPECT_EQ(PaneText(price), "") << price << " at " << mouse.x();
+            EXPECT_EQ(PaneWidth(ID_PANE_DATE), DateWidth(92));
+        }
+
+        PriceBar bar;
+        bar.SetDateTimeFields(2020, 1, 6, 0, 0, 0).SetOpen(11).SetHigh(13).SetLow(10).SetClose(12);
+        {
+            const auto daily = chart->Daily();
+            daily->assign(1, bar);
+        }
+        chart->RebuildBars(bar.GetDate());
+        doc->SetPlayToDate(bar.GetDate());
+        frame->UpdateStatusPanes(QPoint(-5, -5));
+        EXPECT_EQ(PaneText(ID_PANE_DATE).rfind("Last: ", 0), 0u) << PaneText(ID_PANE_DATE);
+        EXPECT_EQ(PaneText(ID_PANE_DATE).find("1899"), std::string::npos);
+        EXPECT_EQ(PaneText(ID_PANE_CLOSE), c.close);
+        boxes.AnswerCaption("Delete Chart", IDYES);
+        ASSERT_TRUE(doc->DeleteChart(chart->GetChartId(), 0));
+    }
+    app->SetAppMode(0);
+}
+
 // The indicator pane reads the MACD line the chart draws: the histogram
 // (series 38) with the standard calculation, the line itself (37) with extra
 // smoothing.
