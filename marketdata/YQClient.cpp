@@ -471,9 +471,14 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     }
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
     const bool filled = !parsed.bars.empty();
-    // Only the service's own answer says the symbol has no bars.
-    const bool unanswered = !filled && !(ServiceAnswered(status) && IsChartAnswer(answer));
-    if (unanswered && ServiceAnswered(status))
+    // Only the service's own answer says the symbol has no bars; one that
+    // cannot be read says nothing, as no answer.
+    const bool malformed = !parsed.malformed.empty();
+    const bool unanswered = malformed || (!filled && !(ServiceAnswered(status) && IsChartAnswer(answer)));
+    if (malformed)
+        QRN_LOG_ERROR("Daily history of %s: the web service's answer cannot be read: %s (status %ld)\n",
+                      request.symbol.c_str(), parsed.malformed.c_str(), status);
+    else if (unanswered && ServiceAnswered(status))
         QRN_LOG_ERROR("Daily history of %s: the web service's answer cannot be read (status %ld)\n",
                       request.symbol.c_str(), status);
     if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(YQHistoryResult{

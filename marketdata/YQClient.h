@@ -60,8 +60,9 @@ struct YQHistoryResult {
     std::string symbol;
     std::vector<PriceBar> bars;
     // No server answered the request (refused, unreachable, timed out, a
-    // server error, or an answer that is not the service's own chart answer):
-    // an empty list then says nothing about the symbol.
+    // server error, an answer that is not the service's own chart answer, or
+    // one whose lists differ in length): an empty list then says nothing
+    // about the symbol.
     bool unanswered = false;
 };
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <thread>
 
 namespace api::YQ {
@@ -439,6 +440,47 @@ SplitTableMap SplitTable(const std::string& answer)
     return table;
 }
 
+namespace {
+
+using AnswerList = std::vector<std::string_view>;
+
+struct NamedList {
+    const char* name;
+    const AnswerList& values;
+};
+
+// A list's length as the lists are compared: a list that is absent holds
+// no value the reader takes, as one of a single value does (the first value
+// of each list is not read), and is of that one's length.
+std::size_t ComparedLength(const AnswerList& list)
+{
+    return std::max<std::size_t>(list.size(), 1);
+}
+
+// Whether the lists hold the same number of values.
+bool SameLengths(std::initializer_list<NamedList> lists)
+{
+    const std::size_t first = ComparedLength(lists.begin()->values);
+    return std::all_of(lists.begin(), lists.end(),
+                       [&](const NamedList& list) { return ComparedLength(list.values) == first; });
+}
+
+// "its lists differ in length (timestamp 20, open 10, ...)".
+std::string LengthMismatch(std::initializer_list<NamedList> lists)
+{
+    std::string text = "its lists differ in length (";
+    for (const NamedList& list : lists) {
+        if (&list != lists.begin())
+            text += ", ";
+        text += list.name;
+        text += ' ';
+        text += std::to_string(list.values.size());
+    }
+    return text + ")";
+}
+
+} // namespace
+
 HistoryParse ParseHistoryAnswer(const std::string& answer)
 {
     HistoryParse result;
@@ -449,6 +491,14 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
     const auto adjclose = ValueList(answer, "adjclose");
     const auto volume = ValueList(answer, "volume");
     const auto timestamp = ValueList(answer, "timestamp");
+    const std::initializer_list<NamedList> lists = {{"timestamp", timestamp}, {"open", open},   {"high", high},
+                                                    {"low", low},             {"close", close}, {"adjclose", adjclose},
+                                                    {"volume", volume}};
+    // Lists of unequal length do not say which price is whose day.
+    if (!SameLengths(lists)) {
+        result.malformed = LengthMismatch(lists);
+        return result;
+    }
     const auto splits = SplitTable(answer);
     if (open.size() < 2)
         return result;
@@ -524,9 +574,9 @@ QuoteRecord ParseChartQuote(const std::string& answer)
     const auto volume = ValueList(answer, "volume");
     const auto timestamp = ValueList(answer, "timestamp");
     // Lists of unequal length do not describe one day: no quote.
-    for (const auto* list : {&high, &low, &close, &volume, &timestamp})
-        if (list->size() != open.size())
-            return q;
+    if (!SameLengths({{"open", open}, {"high", high}, {"low", low}, {"close", close}, {"volume", volume},
+                      {"timestamp", timestamp}}))
+        return q;
     double o = PriceOr(open, i, 0.0), h = PriceOr(high, i, 0.0), l = PriceOr(low, i, 0.0), c = PriceOr(close, i, 0.0);
     long long v = 0, seconds = 0;
     if (i < volume.size() && volume[i] != "null")

@@ -108,10 +108,15 @@ SplitTableMap SplitTable(const std::string& answer);
 struct HistoryParse {
     std::vector<PriceBar> bars;
     int zeroCloseDays = 0;
+    // Empty, or why the answer cannot be read (it then gives no bar).
+    std::string malformed;
 };
 // The bars of one chart answer (daily history): prices scaled by the
 // adjusted close, zero-close days carried at the last good close, and each
 // split's factor on the bar before the split's day (not yet cumulative).
+// An answer whose lists (timestamps, open, high, low, close, adjusted
+// close, volume) differ in length is malformed: no bar is read from it (a
+// null counts as a value). An answer without any of the lists has no days.
 HistoryParse ParseHistoryAnswer(const std::string& answer);
 // Turns the bars' split factors into cumulative ones, from the newest bar's
 // `genSplitFactor` back.

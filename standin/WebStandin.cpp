@@ -61,8 +61,10 @@ std::int64_t OpenSeconds(const Stamp& day)
            kDay1970 * 86400;
 }
 
+// The chart answer of the bars at the stamps; the price and volume lists
+// hold the first `priced` bars only (all of them when there are fewer).
 std::string ChartJson(const std::string& symbol, const std::string& exchange, const std::vector<Bar>& bars,
-                      const std::vector<std::int64_t>& stamps)
+                      const std::vector<std::int64_t>& stamps, std::size_t priced = SIZE_MAX)
 {
     std::string out;
     out.reserve(bars.size() * 120 + 512);
@@ -73,7 +75,7 @@ std::string ChartJson(const std::string& symbol, const std::string& exchange, co
     out += "],\"events\":{\"splits\":{}},\"indicators\":{\"quote\":[{";
     auto array = [&](const char* key, auto field) {
         out += std::string("\"") + key + "\":[";
-        for (std::size_t i = 0; i < bars.size(); ++i)
+        for (std::size_t i = 0; i < std::min(bars.size(), priced); ++i)
             out += (i ? "," : "") + field(bars[i]);
         out += "]";
     };
@@ -274,7 +276,7 @@ void WebStandin::Serve(int fd)
             const std::int64_t p1 = std::atoll(record.query["period1"].c_str());
             const std::int64_t p2 = std::atoll(record.query["period2"].c_str());
             if (m_market->Knows(symbol) && !m_market->IsForex(symbol))
-                body = ChartAnswer(symbol, p1, p2);
+                body = ChartAnswer(symbol, p1, p2, step.halfPriceLists ? PriceLists::FirstHalf : PriceLists::Whole);
             else {
                 status = 404;
                 body = kChartNotFoundAnswer;
@@ -466,7 +468,8 @@ std::optional<std::string> WebStandin::IntradayFileAnswer(const std::string& sym
     return file;
 }
 
-std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms) const
+std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms,
+                                    PriceLists lists) const
 {
     // period2 comes in milliseconds; it never reaches past now.
     const std::int64_t end = std::min(period2Ms / 1000, Now());
@@ -484,7 +487,8 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     for (const Bar& b : bars)
         stamps.push_back(OpenSeconds(b.time));
     const SymbolDetails* d = m_market->Details(symbol);
-    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", bars, stamps);
+    const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
+    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", bars, stamps, priced);
 }
 
 // Today (New York) has no finished bar before the close: while the session

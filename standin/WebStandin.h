@@ -54,6 +54,15 @@ struct WebStep {
         return step;
     }
     static WebStep ForeignJson();
+    // A step whose answer is the endpoint's own chart answer with its price
+    // and volume lists cut to half their length (the first half kept), its
+    // timestamps whole: an answer whose lists do not add up.
+    static WebStep HalfPriceLists()
+    {
+        WebStep step;
+        step.halfPriceLists = true;
+        return step;
+    }
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
@@ -62,7 +71,11 @@ struct WebStep {
     int stallAfterHeadersMs = 0; // > 0: the headers go out, then a pause this long before the body
     bool cutHalfWay = false;     // the connection closes half-way through the body
     bool emptyBody = false;      // a 200 answer with no body at all
+    bool halfPriceLists = false; // a chart answer whose price lists are half as long as its timestamps
 };
+
+// How much of a chart answer's price and volume lists is written.
+enum class PriceLists { Whole, FirstHalf };
 
 // The service's answer (status 404) for a symbol it does not know.
 inline constexpr const char* kChartNotFoundAnswer =
@@ -121,7 +134,8 @@ public:
     void ClearRequests();
 
     // The answers of the endpoints (public for tests and benchmarks).
-    std::string ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms) const;
+    std::string ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms,
+                            PriceLists lists = PriceLists::Whole) const;
     std::string AutocompleteAnswer(const std::string& query) const;
     std::string DowPage() const;
     // The intraday data file of a forex pair (path "/qrnkv/<PAIR>.bin"): the

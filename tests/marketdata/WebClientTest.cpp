@@ -131,6 +131,7 @@ TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
         {"a log-in page", {standin::WebStep::PortalPage()}, true},
         {"an empty body", {standin::WebStep::EmptyAnswer()}, true},
         {"JSON of another shape", {standin::WebStep::ForeignJson()}, true},
+        {"a chart answer whose lists differ in length", {standin::WebStep::HalfPriceLists()}, true},
         {"another server's 404 page", {{404, 0, false, "<html><body>Not Found</body></html>\n"}}, true},
         {"502", EveryTry({502}), true},
         {"stalled after its headers", EveryTry(standin::WebStep::StallAfterHeaders(5000)), true},

@@ -198,6 +198,95 @@ TEST(ChartAnswerTest, ADayScaledPastTheLargestDoubleIsNoBar)
     EXPECT_DOUBLE_EQ(parsed.bars[1].GetCloseValue(), 12.0);
 }
 
+// A chart answer of four days, as the service writes its lists; the list
+// named `shortList` lacks its last value, and `withNull` puts a null in
+// place of the third day's value of each price list.
+std::string FourDayAnswer(const std::string& shortList, bool withNull = false)
+{
+    const std::pair<const char*, std::vector<std::string>> lists[] = {
+        {"timestamp", {"0", "86400", "172800", "259200"}},
+        {"open", {"10", "10", "11", "12"}},
+        {"high", {"11", "11", "12", "13"}},
+        {"low", {"9", "9", "10", "11"}},
+        {"close", {"10", "10", "11", "12"}},
+        {"volume", {"1", "2", "3", "4"}},
+        {"adjclose", {"10", "10", "11", "12"}},
+    };
+    std::string answer = "{\"chart\":{\"result\":[{";
+    for (const auto& [key, all] : lists) {
+        std::vector<std::string> values = all;
+        if (key == shortList)
+            values.pop_back();
+        if (withNull && key != std::string("timestamp"))
+            values[2] = "null";
+        answer += std::string(key == lists[0].first ? "" : ",") + "\"" + key + "\":[";
+        for (std::size_t i = 0; i < values.size(); ++i)
+            answer += (i ? "," : "") + values[i];
+        answer += "]";
+    }
+    return answer + "}],\"error\":null}}";
+}
+
+// Lists of unequal length are a malformed answer: no bar is read from it,
+// and the lists are named with their lengths. A null is a value like any
+// other, and the service's answers without days are no malformed answers.
+TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
+{
+    PinnedZone zone("UTC");
+    const struct {
+        std::string answer;
+        std::size_t bars;
+        const char* shortList;  // named in the reason; null: the answer is not malformed
+    } cases[] = {
+        {FourDayAnswer(""), 3, nullptr},
+        {FourDayAnswer("", true), 3, nullptr},
+        {FourDayAnswer("timestamp"), 0, "timestamp"},
+        {FourDayAnswer("open"), 0, "open"},
+        {FourDayAnswer("high"), 0, "high"},
+        {FourDayAnswer("low"), 0, "low"},
+        {FourDayAnswer("close"), 0, "close"},
+        {FourDayAnswer("adjclose"), 0, "adjclose"},
+        {FourDayAnswer("volume"), 0, "volume"},
+        {FourDayAnswer("open", true), 0, "open"},
+        {standin::kChartNotFoundAnswer, 0, nullptr},
+        {"{\"chart\":{\"result\":[{\"meta\":{},\"indicators\":{\"quote\":[{}]}}],\"error\":null}}", 0, nullptr},
+        {"{\"chart\":{\"result\":[{\"meta\":{},\"indicators\":{\"quote\":[{}],\"adjclose\":[{}]}}],"
+         "\"error\":null}}",
+         0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const HistoryParse parsed = ParseHistoryAnswer(c.answer);
+        EXPECT_EQ(parsed.bars.size(), c.bars) << c.answer;
+        if (!c.shortList) {
+            EXPECT_EQ(parsed.malformed, "") << c.answer;
+            continue;
+        }
+        EXPECT_EQ(parsed.malformed.rfind("its lists differ in length (timestamp ", 0), 0u) << parsed.malformed;
+        const std::string named = std::string(c.shortList) + " 3";
+        EXPECT_TRUE(parsed.malformed.find(" " + named) != std::string::npos ||
+                    parsed.malformed.find("(" + named) != std::string::npos)
+            << "the short list is named with its length: " << parsed.malformed;
+    }
+}
+
+// The stand-in's answer with its price lists cut to half: the timestamps
+// are twice as many as the prices, and the answer gives no bar.
+TEST(ChartAnswerTest, TheStandInsAnswerWithHalfItsPriceListsGivesNoBar)
+{
+    auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    const standin::WebStandin web({}, market);
+    const std::string whole = web.ChartAnswer("GOOG", 1092873600, 1095465600000);
+    const std::string half = web.ChartAnswer("GOOG", 1092873600, 1095465600000, standin::PriceLists::FirstHalf);
+    ASSERT_GE(ValueList(whole, "timestamp").size(), 15u);
+    EXPECT_EQ(ValueList(half, "timestamp").size(), ValueList(whole, "timestamp").size());
+    for (const char* key : {"open", "high", "low", "close", "adjclose", "volume"})
+        EXPECT_EQ(ValueList(half, key).size(), ValueList(whole, key).size() / 2) << key;
+    EXPECT_FALSE(ParseHistoryAnswer(whole).bars.empty());
+    const HistoryParse parsed = ParseHistoryAnswer(half);
+    EXPECT_TRUE(parsed.bars.empty());
+    EXPECT_NE(parsed.malformed, "");
+}
+
 TEST(ChartAnswerTest, QuoteIsTheLastDayAndBadAnswersGiveNone)
 {
     PinnedZone zone("UTC");

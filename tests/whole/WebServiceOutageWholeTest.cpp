@@ -1,8 +1,8 @@
 // A web service that gives no answer costs the user nothing. With the
 // stand-in web service out of order (its port closed, answers stalled after
 // their headers, every request answered 502 by a front end, only the daily
-// history failing or answered with what is not the service's answer, or
-// every other request failing), the sample book at
+// history failing or answered with what is not the service's answer or with
+// lists that do not add up, or every other request failing), the sample book at
 // first start and saved books of stock charts keep every chart; the user is
 // told once that the service cannot be reached, and nothing asks whether a
 // symbol is invalid. A saved book is the same on disk after the program
@@ -11,6 +11,8 @@
 // through the environment (QRN_YQ_TIMEOUT_MS, QRN_YQ_RETRY_MS).
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
+#include "marketdata/YQText.h"
+#include "platform/framework/HttpClient.h"
 #include "shell/BookFile.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
@@ -23,10 +25,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,43 @@ std::size_t CachedDailyBars(const std::string& dataFolder, const std::string& sy
     }
     SetDataFolderOverride("");
     return bars;
+}
+
+// The date of the last daily bar of a symbol's price cache in a data
+// folder; nothing when there is no bar.
+std::optional<std::string> LastCachedDay(const std::string& dataFolder, const std::string& symbol)
+{
+    SetDataFolderOverride(dataFolder);
+    std::optional<std::string> day;
+    {
+        CChart chart;
+        chart.SetSymbol(symbol);
+        if (chart.ReadCache() && !chart.Daily()->empty())
+            day = chart.Daily()->back().GetDate().Format("%Y-%m-%d");
+    }
+    SetDataFolderOverride("");
+    return day;
+}
+
+// A symbol's whole daily history as the web service at `host` ("host:port")
+// answers it, from its first day to now, read as the program reads it;
+// nothing while the service's answer is not whole (a list shorter than the
+// timestamps).
+std::vector<PriceBar> WholeHistory(const std::string& host, const std::string& symbol)
+{
+    CurlHttpClient http;
+    std::stringstream text;
+    const long long nowMs = static_cast<long long>(std::time(nullptr)) * 1000LL;
+    const std::string url =
+        "http://" + host + "/v8/finance/chart/" + symbol + "?period1=0&period2=" + std::to_string(nowMs);
+    if (!api::YQ::HttpGetText(url, text, &http))
+        return {};
+    const std::string answer = text.str();
+    const std::size_t days = api::YQ::ValueList(answer, "timestamp").size();
+    for (const char* key : {"open", "high", "low", "close", "adjclose", "volume"})
+        if (api::YQ::ValueList(answer, key).size() != days)
+            return {};
+    return api::YQ::ParseHistoryAnswer(answer).bars;
 }
 
 class WebOutageWholeTest : public ::testing::Test {
@@ -360,6 +401,68 @@ TEST_F(WebOutageWholeTest, AHistoryAnsweredWithWhatIsNotTheServicesAnswerKeepsEv
 
     EXPECT_FALSE(Filled({"IBM"}) || Filled({"MSFT"}) || Filled({"GOOG"}))
         << "a chart had bars before the service answered";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
+}
+
+// The daily history answered first with its price and volume lists half as
+// long as its timestamps, then as ever. The answer that does not add up gives
+// no bar: the error log names the symbol and the lists' lengths, the chart is
+// kept, no bar is stored, and the history is asked again at the retry period.
+// The chart ends with the whole history: its price cache holds every bar of
+// the service's answer, up to its last day, and the book needs no saving.
+TEST_F(WebOutageWholeTest, AHistoryWhoseListsDoNotAddUpIsAskedAgainAndEndsWhole)
+{
+    const std::vector<std::string> symbols{"IBM"};
+    const std::string before = StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("history-half-lists");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    // "Daily history of IBM: the web service's answer cannot be read: its
+    // lists differ in length (timestamp 2520, open 1260, ...) (status 200)"
+    const QRegularExpression mismatch(
+        "^ERROR \\d+ YQClient\\.cpp \\d+: Daily history of IBM: the web service's answer cannot be read: "
+        "its lists differ in length "
+        "\\(timestamp (\\d+), open (\\d+), high \\2, low \\2, close \\2, adjclose \\2, volume \\2\\) "
+        "\\(status 200\\)$",
+        QRegularExpression::MultilineOption);
+    const auto mismatches = [&] {
+        std::vector<std::pair<int, int>> lengths;
+        for (auto it = mismatch.globalMatch(ErrorLog()); it.hasNext();) {
+            const QRegularExpressionMatch line = it.next();
+            lengths.emplace_back(line.captured(1).toInt(), line.captured(2).toInt());
+        }
+        return lengths;
+    };
+    // Asked again at the retry period, and answered so again.
+    EXPECT_TRUE(WaitUntil([&] { return mismatches().size() >= 2; }, 30s))
+        << "not logged, or not asked again\n" << ErrorLog().right(3000).toStdString();
+    if (!mismatches().empty()) {
+        const auto [timestamps, prices] = mismatches().front();
+        EXPECT_GT(timestamps, 100) << "the whole history's days";
+        EXPECT_EQ(prices, timestamps / 2) << "the price lists cut to half";
+    }
+    EXPECT_GE(Count(ErrorLog(), "YQ Did Not Answer the Daily History of IBM"), 1)
+        << "taken as no answer\n" << ErrorLog().right(3000).toStdString();
+    EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), 0u) << "a bar of the answer was stored";
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kUnreachable) > 0; }, 20s)) << "not told";
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "the chart was given up";
+    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
+    CloseTheMessage();
+
+    EndOutage();
+    // The stand-in follows the file within a tenth of a second.
+    const std::string host = program->StandinSetting("QRN_YQ_HOST").toStdString();
+    std::vector<PriceBar> whole;
+    EXPECT_TRUE(WaitUntil([&] { return !(whole = WholeHistory(host, "IBM")).empty(); }, 10s)) << host;
+    ASSERT_GT(whole.size(), 100u);
+    const std::string lastDay = whole.back().GetDate().Format("%Y-%m-%d");
+    EXPECT_TRUE(WaitUntil([&] { return LastCachedDay(program->DataFolder(), "IBM") == lastDay; }, 60s))
+        << "the chart did not end on the whole history's last day, " << lastDay << ", but on "
+        << LastCachedDay(program->DataFolder(), "IBM").value_or("none") << "\n"
+        << Log().right(3000).toStdString();
+    EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), whole.size()) << "the whole history's bars";
     ExpectRecoveryKeepsTheBook(frame, symbols, before);
 }
 
