@@ -30,6 +30,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -84,11 +85,11 @@ QDateTime ToQDateTime(const COleDateTime& t)
     return QDateTime(QDate(t.GetYear(), t.GetMonth(), t.GetDay()), QTime(t.GetHour(), t.GetMinute(), t.GetSecond()));
 }
 
-// The close of the chart's displayed bar for the time; 0 without bars.
-double DisplayedClose(const AccountChart* chart, const COleDateTime& time)
+// The close of the chart's displayed bar for the time; nothing without bars.
+std::optional<double> DisplayedClose(const AccountChart* chart, const COleDateTime& time)
 {
     if (!chart || chart->GetDisplayedCount() == 0)
-        return 0.0;
+        return std::nullopt;
     return chart->GetDisplayedBar(chart->FindDisplayedBar(time)).GetCloseValue();
 }
 
@@ -249,7 +250,7 @@ bool OrderTicket::OnInitDialog()
     const int mode = host ? host->GetAppMode() : 0;
     const COleDateTime s = book->GetSimulationTime();
     std::shared_ptr<AccountChart> reference = host ? host->GetActiveChart() : nullptr;
-    const double referenceClose = DisplayedClose(reference.get(), s);
+    const double referenceClose = DisplayedClose(reference.get(), s).value_or(0.0);
 
     // The reference event: the fill when the order is filled by now, else the working event.
     OrderEvent event = order.GetFillEvent();
@@ -442,10 +443,14 @@ void OrderTicket::OnOK()
     std::shared_ptr<AccountChart> chart = host ? host->FindChart(symbol) : nullptr;
     if (!chart)
         return;
-    const double close = DisplayedClose(chart.get(), book->GetSimulationTime());
+    const std::optional<double> close = DisplayedClose(chart.get(), book->GetSimulationTime());
+    if (!close) {
+        ::MessageBox(ticket::NoPriceMessage(symbol), ticket::kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
     const Account* account = book->GetAccount();
     const bool tenCents = account ? account->GetTenCentRule() : true;
-    if (const auto problem = ticket::CheckPlacement(orderType, isBuy, price, close, tenCents, order.HasForexTerms())) {
+    if (const auto problem = ticket::CheckPlacement(orderType, isBuy, price, *close, tenCents, order.HasForexTerms())) {
         ::MessageBox(*problem, ticket::kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }

@@ -75,6 +75,7 @@ public:
     QComboBox* TrailKindList() const { return m_trailKind; }
     QLineEdit* TrailAmountEdit() const { return m_trailAmount; }
     QTableWidget* HistoryList() const { return m_history; }
+    QPushButton* OkButton() const { return m_ok; }
     QPushButton* HelpButton() const { return m_help; }
     QComboBox* RulesList() const { return m_rules; }
     QPlainTextEdit* RuleTextBox() const { return m_ruleText; }

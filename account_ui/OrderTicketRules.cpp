@@ -136,6 +136,13 @@ std::string RuleTextFor(int titleId)
     return {};
 }
 
+std::string NoPriceMessage(const std::string& symbol)
+{
+    return "There is no market price for " + symbol +
+           " yet: its chart has no price bars.\n\nNothing was placed or changed. Try again once the chart shows "
+           "its prices.";
+}
+
 std::optional<std::string> CheckEntry(int orderType, int quantity, double price)
 {
     if (quantity < 1)

@@ -47,6 +47,8 @@ std::string RuleTextFor(int titleId);
 // What any order must have before it changes: a quantity of at least 1 and,
 // for the priced types, a finite price above 0. The message, or none.
 std::optional<std::string> CheckEntry(int orderType, int quantity, double price);
+// Why a new order is refused while its chart has no price bars.
+std::string NoPriceMessage(const std::string& symbol);
 // Where a new order may be placed against the market's close: the message of
 // the first rule that fails, or none.
 std::optional<std::string> CheckPlacement(int orderType, bool buy, double price, double close, bool tenCentRule,

@@ -5,6 +5,7 @@
 #include "account/Account.h"
 #include "account/AccountOrder.h"
 #include "account_ui/panel/ControlTabAccountBook.h"
+#include "account_ui/OrderTicketRules.h"
 #include "account_ui/panel/PanelOrderRules.h"
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
@@ -32,10 +33,6 @@ constexpr char kTrailWarningText[] =
     "WARNING:  You have placed your order on the opposite\nside of the selected auto-trailing stop system. This "
     "order\nwill not begin automatically trailing until the trailing\nsystem changes sides of the market.\n\nWould "
     "you like to continue?";
-constexpr char kIncorrectOrderCaption[] = "Incorrect Order";
-constexpr char kNoPriceText[] =
-    "There is no market price for %s yet: its chart has no price bars.\n\nNothing was placed or changed. Try "
-    "again once the chart shows its prices.";
 constexpr char kDefaultTrailAmount[] = "5";
 
 bool AmountFieldUsed(int kind)
@@ -84,14 +81,6 @@ std::string TrailAmountText(int kind, double amount)
 std::optional<double> DisplayedClose(const CChart& chart, const COleDateTime& at)
 {
     return chart.FindBarValue(BAR_FIELD_CLOSE, at, false);
-}
-
-// Why Confirm/Place refuses an order of a chart without a price.
-std::string NoPriceMessage(const std::string& symbol)
-{
-    char text[512];
-    qrn::ClassicSnprintf(text, sizeof text, kNoPriceText, symbol.c_str());
-    return text;
 }
 
 } // namespace
@@ -421,7 +410,7 @@ void ControlTabAccount::OnConfirm()
     // against a price of 0, nor placed at one.
     const std::optional<MarketPricePair> market = MarketPricesAtPlayTo(book);
     if (!market) {
-        MessageBox(NoPriceMessage(book.symbol), kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
+        MessageBox(ticket::NoPriceMessage(book.symbol), ticket::kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
 
@@ -449,7 +438,7 @@ void ControlTabAccount::OnConfirm()
 
     book.doc->UpdateAllViews(HINT_ACCOUNT_CHANGED);
     if (!verdict.accepted) {
-        MessageBox(verdict.message, kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
+        MessageBox(verdict.message, ticket::kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     if (!answer.Applied()) {

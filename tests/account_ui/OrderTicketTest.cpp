@@ -90,6 +90,31 @@ TEST(OrderTicket, NewOrdersAreCheckedAgainstTheClose)
     }
 }
 
+// A new order of a chart whose bars have not come is refused whatever its
+// type: there is no price to check it against or to trade at.
+TEST(OrderTicket, ANewOrderOfAChartWithoutBarsIsRefused)
+{
+    for (int type : {ORDER_MKT, ORDER_LMT, ORDER_STP, ORDER_MIT}) {
+        fakes::FakeAccountBook book;
+        book.host.now = kNow;
+        book.host.AddChart("IBM");
+        book.host.activeSymbol = "IBM";
+        ScriptedMessageBox boxes;
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
+        boxes.AnswerCaption("Incorrect Order", IDOK);
+        OrderTicket ticket;
+        ticket.order = Dropped(type, 24.0);
+        ASSERT_TRUE(ticket.OnInitDialog());
+        ticket.PriceEdit()->setText("26.00");
+        ticket.BuyButton()->click();
+        ticket.OkButton()->click();
+        EXPECT_FALSE(Accepted(ticket)) << type;
+        ASSERT_EQ(boxes.ShownCount(), 1u) << type;
+        EXPECT_EQ(boxes.Shown()[0].text, "There is no market price for IBM yet: its chart has no price bars.\n\n"
+                                         "Nothing was placed or changed. Try again once the chart shows its prices.");
+    }
+}
+
 TEST(OrderTicket, ConfirmedOrdersPassWithoutPlacementChecks)
 {
     TicketBook book;
