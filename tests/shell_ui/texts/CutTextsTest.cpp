@@ -26,6 +26,7 @@
 #include "shell_ui/frame/MainMenuButtons.h"
 #include "shell_ui/frame/ToolbarCustomizeDialog.h"
 #include "controls/CListCtrlEX.h"
+#include "shell_ui/panel/ChartList.h"
 #include "shell_ui/panel/ControlFrm.h"
 #include "shell_ui/panel/ControlTabCharts.h"
 #include "shell_ui/panel/ControlTabData.h"
@@ -307,7 +308,8 @@ TEST_P(CutTextsTest, AHeldStocksFiguresReadWholeInTheLists)
     ASSERT_EQ(panel->ShowTab(TAB_CHARTS), TAB_CHARTS);
     Settle();
     const QTableView* charts = panel->ChartsTab()->List();
-    ASSERT_FALSE(charts->model()->index(0, 2).data(Qt::DecorationRole).isNull()) << "the position icon shows";
+    const QModelIndex heldPrice = charts->model()->index(0, panel::STOCK_PRICE);
+    ASSERT_FALSE(heldPrice.data(Qt::DecorationRole).isNull()) << "the position icon shows";
     ExpectWholeCells(charts, {"Symbol", "Price", "Change", "Position"}, "Charts list");
     Expect(&main, "held stock, Charts tab");
 
