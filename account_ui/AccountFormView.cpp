@@ -5,6 +5,7 @@
 #include "account_ui/MarginCallDeposit.h"
 #include "chart/ChartHost.h"
 #include "controls/CListCtrlEX.h"
+#include "controls/ColumnSharing.h"
 #include "controls/HeaderFit.h"
 #include "platform/framework/TextCodec.h"
 #include "shell/DocAccountHost.h"
@@ -348,29 +349,42 @@ void AccountFormView::ApplyColumnWidths()
         widths[static_cast<std::size_t>(i)] = width;
         used += width;
     }
-    KeepCaptionsWhole(widths, client);
+    KeepTextsWhole(widths, client);
     for (int i = 0; i < count; ++i)
         m_list->horizontalHeader()->resizeSection(i, widths[static_cast<std::size_t>(i)]);
     m_layingOut = false;
 }
 
-// A column narrower than its caption is widened to show it whole; the room
-// it takes comes from the columns with room to spare, the last first, as
-// far as they have it (beyond that the list scrolls).
-void AccountFormView::KeepCaptionsWhole(std::vector<int>& widths, int client) const
+// A column narrower than its caption or the texts of its rows in sight (a
+// date with its time, a price) is widened to show them whole, as the list
+// draws them; the room it takes comes from the widest of the others, each
+// down to what its own caption and texts need (beyond that the list scrolls).
+void AccountFormView::KeepTextsWhole(std::vector<int>& widths, int client) const
 {
+    const QAbstractItemView* view = m_list;
     std::vector<int> needed(widths.size());
-    int total = 0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        needed[i] = CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i));
+        const int column = static_cast<int>(i);
+        needed[i] = std::max(CaptionWidth(*m_list->horizontalHeader(), column), view->sizeHintForColumn(column));
         widths[i] = std::max(widths[i], needed[i]);
-        total += widths[i];
     }
-    for (std::size_t i = widths.size(); i-- > 0 && total > client;) {
-        const int give = std::min(widths[i] - needed[i], total - client);
-        widths[i] -= give;
-        total -= give;
-    }
+    widths = SharedColumnWidths(widths, needed, client);
+}
+
+// New rows may hold texts wider than their columns: those columns widen.
+void AccountFormView::FitColumnsToTexts()
+{
+    const std::vector<int> before = ColumnWidths();
+    std::vector<int> widths = before;
+    KeepTextsWhole(widths, ListClientWidth());
+    if (widths == before)
+        return;
+    m_layingOut = true;
+    for (int i = 0; i < static_cast<int>(widths.size()); ++i)
+        m_list->horizontalHeader()->resizeSection(i, widths[static_cast<std::size_t>(i)]);
+    m_layingOut = false;
+    LayoutGroupBand();
+    LayoutTotalsBand();
 }
 
 std::vector<int> AccountFormView::ColumnWidths() const
@@ -424,6 +438,7 @@ void AccountFormView::FillList(const COleDateTime& asOf)
     const AccountViewContext context = book ? book->Context() : AccountViewContext{};
     m_model.FillList(context, asOf);
     m_tableModel->SetRowCount(m_model.RowCount());
+    FitColumnsToTexts();
     SetBandTexts();
 }
 

@@ -109,7 +109,8 @@ protected:
 
 private:
     void FitButtonsToCaptions();
-    void KeepCaptionsWhole(std::vector<int>& widths, int client) const;
+    void KeepTextsWhole(std::vector<int>& widths, int client) const;
+    void FitColumnsToTexts();
     int ListLeft() const;
     void LayOutButtons(int height);
     class TableModel;

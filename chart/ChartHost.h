@@ -38,6 +38,8 @@ enum UpdateHint : long {
     HINT_SHOW_SETTINGS_PAGE = 0x2000,
     HINT_SHOW_OVERLAY_PAGE = 0x8000,
     HINT_SELECT_CHART = 0x10000,
+    // The active chart changed (by any means); the argument is its id.
+    HINT_ACTIVE_CHART = 0x20000,
     HINT_SHOW_TAB = 0x40000,
     HINT_FOCUS_ACCOUNT = 0x80000,
 };

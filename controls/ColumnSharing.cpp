@@ -75,10 +75,11 @@ void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> ke
     Apply();
 }
 
-// Rows that come or go may need other widths in the kept columns.
+// Rows that come or go, and texts that change in the kept columns (a price
+// that arrives, an icon that shows), may need other widths there.
 void ColumnSharing::FollowRows()
 {
-    for (const QMetaObject::Connection& c : {m_rowsInserted, m_rowsRemoved, m_reset})
+    for (const QMetaObject::Connection& c : {m_rowsInserted, m_rowsRemoved, m_reset, m_dataChanged, m_layoutChanged})
         disconnect(c);
     const QAbstractItemModel* model = m_list->model();
     if (!model || m_keep.empty())
@@ -86,6 +87,18 @@ void ColumnSharing::FollowRows()
     m_rowsInserted = connect(model, &QAbstractItemModel::rowsInserted, this, [this] { Apply(); });
     m_rowsRemoved = connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { Apply(); });
     m_reset = connect(model, &QAbstractItemModel::modelReset, this, [this] { Apply(); });
+    m_layoutChanged = connect(model, &QAbstractItemModel::layoutChanged, this, [this] { Apply(); });
+    m_dataChanged = connect(model, &QAbstractItemModel::dataChanged, this,
+                            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                                if (KeepsAny(topLeft.column(), bottomRight.column()))
+                                    Apply();
+                            });
+}
+
+// Whether a column from `first` to `last` is one to keep.
+bool ColumnSharing::KeepsAny(int first, int last) const
+{
+    return std::any_of(m_keep.begin(), m_keep.end(), [&](int column) { return column >= first && column <= last; });
 }
 
 bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)

@@ -25,7 +25,8 @@ public:
     explicit ColumnSharing(QTableView* list);
 
     // The widths the columns want, one per column; applied at once and
-    // again whenever the list's width or its number of rows changes. The
+    // again whenever the list's width, its number of rows or the texts of
+    // the columns to keep change. The
     // columns named in `keep`, most important first, keep the width the
     // texts of the rows in sight need while the other columns can give way
     // to their captions; when not all of them can, the first keep it longest.
@@ -39,6 +40,7 @@ private:
     void Apply();
     std::vector<int> NeedsKeeping(const std::vector<int>& captions, std::size_t kept) const;
     void FollowRows();
+    bool KeepsAny(int first, int last) const;
     void OnSectionResized(int section, int newSize);
 
     QTableView* m_list;
@@ -48,5 +50,7 @@ private:
     QMetaObject::Connection m_rowsInserted;
     QMetaObject::Connection m_rowsRemoved;
     QMetaObject::Connection m_reset;
+    QMetaObject::Connection m_dataChanged;
+    QMetaObject::Connection m_layoutChanged;
     bool m_applying = false;
 };

@@ -133,6 +133,10 @@ void QRNDoc::SetActiveChart(int chartId, int quiet)
                 UpdateAllViews(nullptr, HINT_CHART_LIST);
         }
     }
+    if (previous != chartId) {
+        int active = chartId;
+        UpdateAllViews(nullptr, HINT_ACTIVE_CHART, &active);
+    }
     UpdateAllViews(nullptr, HINT_ACCOUNT_RELOAD);
 }
 

@@ -356,6 +356,9 @@ void ControlFrm::OnUpdate(QRNDocView*, long hint, void* arg)
         if (m_account)
             m_account->OnChartSelected(argument >= 0 ? argument : -1);
         break;
+    case HINT_ACTIVE_CHART:
+        m_charts->FollowActiveChart();
+        break;
     case HINT_SHOW_TAB:
         HideCurrentTab();
         ShowTab(argument);

@@ -272,6 +272,7 @@ void ControlTabCharts::SetDocument(QRNDoc* doc)
     m_model->SetDocument(doc);
     m_box->SetDocument(doc);
     RefreshList();
+    FollowActiveChart();
 }
 
 QRadioButton* ControlTabCharts::SwitchButton(int timeFrame) const
@@ -536,6 +537,16 @@ void ControlTabCharts::SelectChartRow(int id)
     int selection = -1;
     m_doc->UpdateAllViews(HINT_SELECTION, &selection);
     m_doc->RedrawChart(ChartOfRow(row));
+}
+
+void ControlTabCharts::FollowActiveChart()
+{
+    if (!m_doc)
+        return;
+    const std::vector<int>& rows = m_model->Rows();
+    const auto found = std::find(rows.begin(), rows.end(), m_doc->GetActiveChartIndex());
+    if (found != rows.end())
+        SelectRowQuietly(static_cast<int>(found - rows.begin()));
 }
 
 void ControlTabCharts::OnOpenChart()

@@ -59,6 +59,8 @@ public:
 
     void RefreshList();
     void SelectChartRow(int id);
+    // Selects the active chart's row, telling no one: the book already knows.
+    void FollowActiveChart();
     void UncheckSwitchAll();
 
     // The user's actions.

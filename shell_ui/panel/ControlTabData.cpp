@@ -19,6 +19,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Column widths grow by whole steps of 96 dots per inch.
@@ -64,15 +66,27 @@ void ControlTabData::SetDocument(QRNDoc* doc)
 }
 
 // The columns share the grid's width when they want more than it has; the
-// bar's day, date and prices are the last to give way.
+// bar's day, date, prices and volume are the last to give way.
 void ControlTabData::ApplyColumnWidths()
 {
-    static const std::vector<int> kKept = {0, 1, 2, 3, 4, 5};
+    static constexpr panel::DataColumnKind kKeptKinds[] = {
+        panel::DataColumnKind::Day, panel::DataColumnKind::Date, panel::DataColumnKind::Open,
+        panel::DataColumnKind::High, panel::DataColumnKind::Low, panel::DataColumnKind::Close,
+        panel::DataColumnKind::Volume,
+    };
     const int f = ScreenFactor();
+    const std::vector<panel::DataColumn>& columns = m_table.Columns();
     std::vector<int> widths;
-    for (const panel::DataColumn& column : m_table.Columns())
+    for (const panel::DataColumn& column : columns)
         widths.push_back(column.width * f);
-    m_columns->SetWantedWidths(std::move(widths), kKept);
+    std::vector<int> kept;
+    for (panel::DataColumnKind kind : kKeptKinds) {
+        const auto found = std::find_if(columns.begin(), columns.end(),
+                                        [kind](const panel::DataColumn& column) { return column.kind == kind; });
+        if (found != columns.end())
+            kept.push_back(static_cast<int>(found - columns.begin()));
+    }
+    m_columns->SetWantedWidths(std::move(widths), std::move(kept));
 }
 
 void ControlTabData::RefreshData()

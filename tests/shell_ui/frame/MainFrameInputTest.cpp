@@ -1,7 +1,9 @@
 // The main window's input that reaches it from outside its own controls:
 // Shift+F1's help mode and the help commands, files dropped from a file
-// manager, and a drag of the accounting pane's bar on each control-panel tab.
+// manager, a drag of the accounting pane's bar on each control-panel tab, and
+// the Charts list following the chart a right-click makes active.
 #include "chart/Chart.h"
+#include "controls/CListCtrlEX.h"
 #include "controls/CustomSplitter.h"
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
@@ -21,6 +23,7 @@
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/MainMenuButtons.h"
 #include "shell_ui/panel/ControlFrm.h"
+#include "shell_ui/panel/ControlTabCharts.h"
 #include "tests/shell_ui/frame/MainFrameFixture.h"
 #include "tests/support/TestData.h"
 
@@ -28,11 +31,13 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -258,4 +263,49 @@ TEST_F(MainFrameInputTest, ADragOnTheAccountTabLeavesThePaneOfTheOtherTabsAsItWa
         GetPref("ACCOUNTING_PULLED_OPEN", &pulled, sizeof pulled, PREF_LITTLE_BOOL, -1);
         EXPECT_EQ(pulled, c.pulledOpen);
     }
+}
+
+// A right-click on a chart makes it active; the Charts list selects its row
+// as a click in the list would have.
+TEST_F(MainFrameInputTest, TheChartsListSelectsTheChartARightClickMakesActive)
+{
+    const std::shared_ptr<CChart> first = MainFrameFixture::AddChart(20);
+    const std::shared_ptr<CChart> second = MainFrameFixture::AddChart(20);
+    second->SetSymbol("IBM");
+    doc->SetSoloChartId(-1);
+    doc->UpdateAllViews(HINT_CHART_LIST);
+    doc->RedrawChart(-1);
+    auto* panel = dynamic_cast<ControlFrm*>(frame->GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    ControlTabCharts* charts = panel->ChartsTab();
+    doc->SetActiveChart(first->GetChartId(), 0);
+    charts->SelectChartRow(first->GetChartId());
+    Settle();
+    const auto selectedChart = [&] {
+        const QModelIndexList rows = charts->List()->selectionModel()->selectedRows();
+        if (rows.size() != 1)
+            return -1;
+        const std::vector<int>& ids = charts->Rows();
+        const int row = rows.first().row();
+        return row >= 0 && row < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(row)] : -1;
+    };
+    ASSERT_EQ(selectedChart(), first->GetChartId());
+
+    QWidget* view = frame->GetChartView();
+    const CPoint centre = ChartView::CellPaintRect(second->GetGridCell(), view->width(), view->height(),
+                                                   doc->GetGridRows(), doc->GetGridColumns())
+                              .CenterPoint();
+    ASSERT_EQ(doc->GetChartAtPoint(centre.x, centre.y), second) << "the chart is painted where it stands";
+    // The chart's menu is closed once it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    closer.start(20);
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(centre.x, centre.y));
+    closer.stop();
+    Settle();
+    ASSERT_EQ(doc->GetActiveChartIndex(), second->GetChartId());
+    EXPECT_EQ(selectedChart(), second->GetChartId());
 }

@@ -6,6 +6,8 @@
 #include "tests/support/WidgetName.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <QPixmap>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
 #include <QStyleOptionTab>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
@@ -364,6 +368,79 @@ std::vector<std::string> CutTexts(QWidget* root)
             CheckTabs(out, bar);
         if (const auto* page = dynamic_cast<const CScrollDialog*>(w); page && page->HorizontalMaximum() > 0)
             out.push_back(WidgetName(page) + ": the page scrolls sideways (it is wider than its pane)");
+    }
+    return out;
+}
+
+namespace {
+
+// The option a styled item delegate paints a cell with: its text, its icon,
+// font and alignment, in the cell's rectangle.
+QStyleOptionViewItem CellOption(const QTableView& list, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.widget = &list;
+    option.font = list.font();
+    option.textElideMode = list.textElideMode();
+    option.decorationSize = list.iconSize();
+    option.rect = list.visualRect(index);
+    if (const QVariant font = index.data(Qt::FontRole); font.canConvert<QFont>())
+        option.font = font.value<QFont>().resolve(option.font);
+    option.fontMetrics = QFontMetrics(option.font);
+    if (const QVariant align = index.data(Qt::TextAlignmentRole); align.isValid())
+        option.displayAlignment = QFlag(align.toInt());
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.canConvert<QPixmap>() && !decoration.value<QPixmap>().isNull()) {
+        const QPixmap picture = decoration.value<QPixmap>();
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.icon = QIcon(picture);
+        option.decorationSize = picture.deviceIndependentSize().toSize();
+    } else if (decoration.canConvert<QIcon>() && !decoration.value<QIcon>().isNull()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.icon = decoration.value<QIcon>();
+    }
+    option.text = index.data(Qt::DisplayRole).toString();
+    if (!option.text.isEmpty())
+        option.features |= QStyleOptionViewItem::HasDisplay;
+    return option;
+}
+
+// The text the style draws of the cell: elided to its text room less the
+// margins on both sides, as the common style draws an item's text.
+QString DrawnCellText(const QTableView& list, const QStyleOptionViewItem& option)
+{
+    QStyle* style = list.style();
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &list);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    return option.fontMetrics.elidedText(option.text, option.textElideMode, room.width() - 2 * margin);
+}
+
+} // namespace
+
+std::vector<std::string> CutCells(const QTableView& list, const std::vector<std::string>& captions)
+{
+    std::vector<std::string> out;
+    const QAbstractItemModel* model = list.model();
+    if (!model || !list.isVisible())
+        return out;
+    const int first = list.rowAt(0);
+    int last = list.rowAt(list.viewport()->height() - 1);
+    if (last < 0)
+        last = model->rowCount() - 1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const std::string caption = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+        if (list.isColumnHidden(column) || std::find(captions.begin(), captions.end(), caption) == captions.end())
+            continue;
+        for (int row = std::max(first, 0); first >= 0 && row <= last; ++row) {
+            const QStyleOptionViewItem option = CellOption(list, model->index(row, column));
+            if (option.text.isEmpty())
+                continue;
+            const QString drawn = DrawnCellText(list, option);
+            if (drawn != option.text)
+                out.push_back(WidgetName(&list) + " row " + std::to_string(row) + " column \"" + caption + "\": \"" +
+                              option.text.toStdString() + "\" shows as \"" + drawn.toStdString() + "\"");
+        }
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QTableView;
 class QWidget;
 
 namespace qrn::test {
@@ -19,6 +20,11 @@ namespace qrn::test {
 // it lacks. Hidden widgets are skipped; so are texts a widget elides by
 // itself (an elided text fits its room).
 std::vector<std::string> CutTexts(QWidget* root);
+
+// One line per cell in sight, in the columns whose captions are named, that
+// the list draws elided: the text the style draws in the cell's text room
+// (beside its icon, inside its margins) is not the cell's whole text.
+std::vector<std::string> CutCells(const QTableView& list, const std::vector<std::string>& captions);
 
 // The first few lines of `cut`, for a failure message.
 std::string DescribeCutTexts(const std::vector<std::string>& cut);

@@ -10,7 +10,10 @@
 // text, fails the test with its name and text.
 //
 // QRN_TEXT_SHOTS=<folder> writes a picture of every window checked there.
+#include "account/Account.h"
 #include "account_ui/AccountDlgTransaction.h"
+#include "account_ui/AccountFormView.h"
+#include "account_ui/AccountViewModel.h"
 #include "account_ui/OrderTicket.h"
 #include "account_ui/panel/DLG_AccountSetup.h"
 #include "account_ui/panel/DLG_ManagePipSpreads.h"
@@ -22,7 +25,12 @@
 #include "shell_ui/frame/FrameIds.h"
 #include "shell_ui/frame/MainMenuButtons.h"
 #include "shell_ui/frame/ToolbarCustomizeDialog.h"
+#include "controls/CListCtrlEX.h"
+#include "shell_ui/panel/ChartList.h"
 #include "shell_ui/panel/ControlFrm.h"
+#include "shell_ui/panel/ControlTabCharts.h"
+#include "shell_ui/panel/ControlTabData.h"
+#include "shell_ui/panel/DataListCtrl.h"
 #include "shell_ui/startup/CAboutDlg.h"
 #include "shell_ui/startup/DLG_DateTimePicker.h"
 #include "shell_ui/startup/DLG_EULA.h"
@@ -155,6 +163,65 @@ protected:
         }
     }
 
+    // The first chart's stock held at prices in the hundreds, falling on its
+    // last bar, over volumes in the millions: an order bought at a time of
+    // day and partly sold, and a limit order working.
+    void HoldFirstChartsStock()
+    {
+        const std::shared_ptr<CChart> chart = doc->GetCharts().front();
+        COleDateTime lastDay;
+        {
+            const auto daily = chart->Daily();
+            for (std::size_t i = 0; i < daily->size(); ++i) {
+                const double close = 421.25 + static_cast<double>(i) - (i + 1 == daily->size() ? 2.5 : 0.0);
+                const COleDateTime day(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt + static_cast<double>(i));
+                (*daily)[i].SetDateTime(day);
+                (*daily)[i].SetOpen(close).SetHigh(close + 1.5).SetLow(close - 1.5).SetClose(close);
+                (*daily)[i].SetVolume(4347512);
+                lastDay = day;
+            }
+        }
+        chart->RebuildBars(FirstDate(*chart));
+        const std::string symbol = chart->GetSymbolCopy();
+        auto account = std::make_unique<Account>();
+        account->AddDeposit(COleDateTime(2019, 12, 2, 0, 0, 0), Account::kOpeningDeposit);
+        auto order = [&](int id, int type, bool buy) {
+            AccountOrder o;
+            o.SetId(id);
+            o.SetSymbol(symbol);
+            o.SetOrderType(type);
+            o.SetBuy(buy);
+            o.SetUnconfirmed(false);
+            return o;
+        };
+        auto filled = [&](int id, bool buy, int quantity, double price, const COleDateTime& at) {
+            AccountOrder o = order(id, ORDER_MKT, buy);
+            constexpr double kMinute = 1.0 / (24 * 60);
+            o.AddEvent(OrderEvent(COleDateTime(at.m_dt - kMinute), price, quantity, ORDER_EVENT_PLACEMENT));
+            o.AddEvent(OrderEvent(at, price, quantity, ORDER_EVENT_FILL));
+            account->AddOrder(o);
+        };
+        filled(1, true, 100, 431.75, COleDateTime(2020, 2, 10, 9, 31, 0));
+        filled(2, false, 40, 442.25, COleDateTime(2020, 2, 18, 14, 45, 0));
+        AccountOrder working = order(3, ORDER_LMT, true);
+        working.AddEvent(OrderEvent(COleDateTime(2020, 2, 20, 10, 15, 0), 401.5, 50, ORDER_EVENT_PLACEMENT));
+        account->AddOrder(working);
+        account->RebuildPositions(symbol);
+        doc->SetAccount(std::move(account));
+        doc->SetPlayToDate(lastDay, 0);
+    }
+
+    // The cells of `list` in the columns named that read cut.
+    void ExpectWholeCells(const QTableView* list, const std::vector<std::string>& captions, const std::string& what)
+    {
+        ASSERT_NE(list, nullptr) << what;
+        Settle();
+        ASSERT_TRUE(list->isVisible()) << what;
+        ASSERT_GT(list->model()->rowCount(), 0) << what;
+        const std::vector<std::string> cut = CutCells(*list, captions);
+        EXPECT_TRUE(cut.empty()) << what << ": " << DescribeCutTexts(cut);
+    }
+
     // The chart view's size when its charts were last looked at.
     QSize m_chartsSeenAt;
 };
@@ -220,6 +287,49 @@ TEST_P(CutTextsTest, EveryDialog)
         dialog->show();
         Expect(dialog.get(), "dialog " + name);
         dialog->hide();
+    }
+}
+
+// A held stock in the lists at the panel's first width: its price beside
+// the position icon, its change beside the change icon, its volume, and the
+// dates and prices of its orders, each whole.
+TEST_P(CutTextsTest, AHeldStocksFiguresReadWholeInTheLists)
+{
+    if (Forex())
+        GTEST_SKIP() << "a held stock";
+    app->SetAppMode(0);
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    HoldFirstChartsStock();
+    doc->UpdateAllViews(HINT_CHART_LIST);
+    doc->UpdateAllViews(HINT_ACCOUNT_CHANGED);
+    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+
+    ASSERT_EQ(panel->ShowTab(TAB_CHARTS), TAB_CHARTS);
+    Settle();
+    const QTableView* charts = panel->ChartsTab()->List();
+    const QModelIndex heldPrice = charts->model()->index(0, panel::STOCK_PRICE);
+    ASSERT_FALSE(heldPrice.data(Qt::DecorationRole).isNull()) << "the position icon shows";
+    ExpectWholeCells(charts, {"Symbol", "Price", "Change", "Position"}, "Charts list");
+    Expect(&main, "held stock, Charts tab");
+
+    ASSERT_EQ(panel->ShowTab(TAB_DATA), TAB_DATA);
+    Settle();
+    ExpectWholeCells(panel->DataTab()->Grid(), {"Day", "Date", "Open", "High", "Low", "Close", "Volume"},
+                     "Data list");
+    Expect(&main, "held stock, Data tab");
+
+    ASSERT_EQ(panel->ShowTab(TAB_ACCOUNT), TAB_ACCOUNT);
+    Settle();
+    auto* account = dynamic_cast<AccountFormView*>(main.GetAccountingView());
+    ASSERT_NE(account, nullptr);
+    const std::vector<std::string> figures = {"Symbol", "Date/Time", "Qty", "Rate", "Current", "P/L Potential",
+                                              "Paid", "Each $", "Total $", "Gain %", "Fees", "Price Paid",
+                                              "Gain $", "Market Val", "Price", "Net Amount", "%", "Amount",
+                                              "Total", "Credit/Debit"};
+    for (int tab = TAB_WORKING_ORDERS; tab <= TAB_ACCOUNT_ACTIVITY; ++tab) {
+        account->ShowTab(tab);
+        ExpectWholeCells(account->List(), figures, "account view tab " + std::to_string(tab));
     }
 }
 
