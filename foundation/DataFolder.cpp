@@ -29,7 +29,9 @@ std::string Join(const std::string& folder, const std::string& name)
     if (folder.empty()) {
         return name;
     }
-    std::string joined = folder;
+    std::string joined;
+    joined.reserve(folder.size() + 1 + name.size());
+    joined = folder;
     while (joined.size() > 1 && joined.back() == '/') {
         joined.pop_back();
     }
@@ -40,7 +42,8 @@ std::string Join(const std::string& folder, const std::string& name)
     if (joined.back() != '/') {
         joined += '/';
     }
-    return joined + name.substr(start);
+    joined.append(name, start);
+    return joined;
 }
 
 // An absolute path from the environment, or "".

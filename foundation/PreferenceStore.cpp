@@ -224,15 +224,16 @@ int ExchangePref(CIni::Direction dir, std::string_view name, void* buffer, int s
 using ReadMemo = std::unordered_map<std::string, std::pair<int, std::string>>;
 thread_local ReadMemo* t_readMemo = nullptr;
 
-std::string MemoKey(std::string_view name, int size, int type, int count, const void* buffer, size_t bytes)
+// Makes `key` the memo key of a read (reusing its memory: a read answered
+// from the memo allocates nothing).
+void MakeMemoKey(std::string& key, std::string_view name, int size, int type, int count, const void* buffer,
+                 size_t bytes)
 {
-    std::string key;
-    key.reserve(4 * sizeof(int) + name.size() + bytes);
+    key.clear();
     const int numbers[4] = {type, size, count, static_cast<int>(name.size())};
     key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
     key.append(name);
     key.append(static_cast<const char*>(buffer), bytes);
-    return key;
 }
 
 int BatchedGetPref(ReadMemo& memo, std::string_view name, void* buffer, int size, int type, int count)
@@ -243,13 +244,14 @@ int BatchedGetPref(ReadMemo& memo, std::string_view name, void* buffer, int size
     }
     const size_t bytes = info.array ? static_cast<size_t>(info.width) * static_cast<size_t>(count)
                                     : static_cast<size_t>(std::clamp(size, 0, info.width));
-    std::string key = MemoKey(name, size, type, count, buffer, bytes);
+    thread_local std::string key;
+    MakeMemoKey(key, name, size, type, count, buffer, bytes);
     if (const auto it = memo.find(key); it != memo.end()) {
         std::memcpy(buffer, it->second.second.data(), bytes);
         return it->second.first;
     }
     const int result = ExchangePref(CIni::Read, name, buffer, size, type, count) == 1 ? 1 : 0;
-    memo.emplace(std::move(key), std::make_pair(result, std::string(static_cast<const char*>(buffer), bytes)));
+    memo.emplace(key, std::make_pair(result, std::string(static_cast<const char*>(buffer), bytes)));
     return result;
 }
 

@@ -1,5 +1,6 @@
 // What a chart needs around it in a fuzz target: a Qt application, the
-// program object with a main window, and an open book, made once per process.
+// program object with a main window, an open book and the preferences a new
+// chart reads, made once per process.
 #pragma once
 
 #include "chart/Chart.h"
@@ -36,6 +37,7 @@ private:
         m_doc = std::make_unique<QRNDoc>();
         QRNDoc::SetActiveDocument(m_doc.get());
         m_doc->SetPlayToDate(COleDateTime(2100, 1, 1, 0, 0, 0));
+        RememberPreferenceReads();
     }
 
     int m_argc = 1;

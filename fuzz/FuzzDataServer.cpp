@@ -12,7 +12,6 @@
 // The first byte chooses the piece size, the data mode and whether each
 // record's symbol is replaced by one of the open charts' symbols (so that the
 // payloads, not the symbol field, are what gets varied).
-#include "foundation/PreferenceStore.h"
 #include "fuzz/FuzzChartWorld.h"
 #include "marketdata/KDSRecordAssembler.h"
 #include "marketdata_client/KDSClientHost.h"
@@ -122,9 +121,6 @@ void CheckChart(CChart& chart, std::size_t historyRecords)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qrn::fuzz::ChartWorld::Get();
-    // Every run makes new charts, each reading the same preferences: answer
-    // them from memory after the first run.
-    new PrefReadBatch();
     return 0;
 }
 

@@ -7,21 +7,28 @@
 // deletion changes no other value.
 #include "foundation/DataFolder.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/MemoryProfileFiles.h"
 #include "platform/core/ProfileIni.h"
 #include "platform/framework/UserRegistry.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 const char* const kKeys[] = {"Software\\Kalvenor\\QRN KV\\Settings", "Toolbars"};
 const char* const kNames[] = {"", "TOOLBARSTATE_1", "Name"};
+
+// The registry file lives in memory: the profile functions read, edit and
+// cache it as on disk, with no call to the file system.
+MemoryProfileFiles& Files()
+{
+    static MemoryProfileFiles files;
+    return files;
+}
 
 enum Kind { String, Dword, Binary };
 
@@ -76,10 +83,14 @@ void OthersKept(const std::vector<Value>& before, const std::vector<Value>& afte
                     QRN_FUZZ_ASSERT(before[i] == after[i]);
 }
 
-void WriteAndCheck(UserRegistry& registry, const char* key, const char* name, Kind kind, const Value& value)
+// Writes `value`; it reads back, or the write failed and the file is as it
+// was; no other value changes either way. `now` is what ReadAll gives before
+// the write, when known, and after it.
+void WriteAndCheck(UserRegistry& registry, const char* key, const char* name, Kind kind, const Value& value,
+                   std::optional<std::vector<Value>>& now)
 {
-    qrn::fuzz::CheckWrite(
-        registry.FilePath(), [&] { return ReadAll(registry); },
+    now = qrn::fuzz::CheckWrite(
+        [&] { return Files().Get(registry.FilePath()); }, now, [&] { return ReadAll(registry); },
         [&] { return WriteValue(registry, key, name, kind, value); },
         [&] {
             const Value back = ReadValue(registry, key, name, kind);
@@ -96,6 +107,7 @@ void WriteAndCheck(UserRegistry& registry, const char* key, const char* name, Ki
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qrn::fuzz::UsePrivateDataFolder();
+    UseProfileFiles(&Files());
     return 0;
 }
 
@@ -106,14 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t* values = input->values;
     const std::size_t valueBytes = input->valueBytes;
-    const std::string folder = GetDataFolder();
-    ::mkdir(folder.c_str(), 0700);
-    UserRegistry registry(folder);
-    {
-        std::ofstream out(registry.FilePath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(input->file), static_cast<std::streamsize>(input->fileBytes));
-    }
+    UserRegistry registry(GetDataFolderPath());
+    Files().Put(registry.FilePath(), std::string(reinterpret_cast<const char*>(input->file), input->fileBytes));
     ClearProfileCache();
+    std::optional<std::vector<Value>> now;  // what ReadAll gives, while known
 
     for (const char* key : kKeys) {
         const std::vector<std::string> names = registry.ValueNames(key);
@@ -122,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (Kind kind : {String, Dword, Binary}) {
                 Value v = ReadValue(registry, key, name, kind);
                 if (v.found)
-                    WriteAndCheck(registry, key, name, kind, v);
+                    WriteAndCheck(registry, key, name, kind, v, now);
             }
     }
 
@@ -140,13 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         v.text.assign(reinterpret_cast<const char*>(bytes), length);
         v.bytes.assign(bytes, bytes + length);
         std::memcpy(&v.number, bytes, std::min(length, sizeof v.number));
-        WriteAndCheck(registry, key, name, kind, v);
+        WriteAndCheck(registry, key, name, kind, v, now);
         if (choice & 0x80) {
-            const std::vector<Value> before = ReadAll(registry);
             QRN_FUZZ_ASSERT(registry.DeleteValue(key, name));
             for (Kind k : {String, Dword, Binary})
                 QRN_FUZZ_ASSERT(!ReadValue(registry, key, name, k).found);
-            OthersKept(before, ReadAll(registry), key, name);
+            std::vector<Value> after = ReadAll(registry);
+            OthersKept(*now, after, key, name);
+            now = std::move(after);
         }
     }
     return 0;

@@ -11,21 +11,22 @@
 #include "foundation/Ini.h"
 #include "foundation/PreferenceStore.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/MemoryProfileFiles.h"
 #include "platform/core/ProfileIni.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 const char* const kNames[] = {"VAL_CHART_TYPE", "VAL_FUZZ", "A"};
 constexpr int kArrayCount = 3;
+// Values of the file each input writes back.
+constexpr std::size_t kWriteBacks = 2;
 
 struct TypeCase {
     int type;
@@ -43,10 +44,17 @@ const TypeCase kTypes[] = {
     {PREF_SHORT_ARRAY, 2, true},
 };
 
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
+// The settings file lives in memory: the profile functions read, edit and
+// cache it as on disk, with no call to the file system.
+MemoryProfileFiles& Files()
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    static MemoryProfileFiles files;
+    return files;
+}
+
+std::optional<std::string> FileBytes(const std::string& path)
+{
+    return Files().Get(path);
 }
 
 std::size_t BufferSize(const TypeCase& t)
@@ -82,8 +90,10 @@ bool SameStored(const TypeCase& t, std::vector<std::uint8_t> a, std::vector<std:
     return a == b;
 }
 
+using All = std::vector<std::vector<std::uint8_t>>;
+
 // Every preference of every name and type, as read now (start bytes 0x11).
-std::vector<std::vector<std::uint8_t>> ReadAll()
+All ReadAll()
 {
     std::vector<std::vector<std::uint8_t>> all;
     for (const char* name : kNames)
@@ -96,14 +106,14 @@ std::vector<std::vector<std::uint8_t>> ReadAll()
 }
 
 // Writes `value` for `name`; the value reads back (whatever the caller held
-// before) or the write failed and the file is as it was; the other
-// preferences are unchanged either way.
+// before) or the write failed and the file is as it was; with `checkOthers`
+// the other preferences are unchanged either way. `now` is what ReadAll gives
+// before the write, when known, and after it, when checked.
 void WriteAndCheck(const std::string& path, const char* name, const TypeCase& t, std::vector<std::uint8_t> value,
-                   bool checkOthers)
+                   bool checkOthers, std::optional<All>& now)
 {
-    using All = std::vector<std::vector<std::uint8_t>>;
-    qrn::fuzz::CheckWrite(
-        path, [&] { return checkOthers ? ReadAll() : All(); },
+    now = qrn::fuzz::CheckWrite(
+        [&] { return FileBytes(path); }, now, [&] { return checkOthers ? ReadAll() : All(); },
         [&] { return SetPref(name, value.data(), t.width, t.type, t.array ? kArrayCount : -1) != 0; },
         [&] { return SameStored(t, Read(name, t, 0x00), value) && SameStored(t, Read(name, t, 0xA5), value); },
         [&](const All& before, const All& after) {
@@ -120,6 +130,8 @@ void WriteAndCheck(const std::string& path, const char* name, const TypeCase& t,
             }
             QRN_FUZZ_ASSERT(before[i] == after[i]);
         });
+    if (!checkOthers)
+        now.reset();
 }
 
 // A face of at most 31 characters and zeros after them.
@@ -195,7 +207,7 @@ void Normalize(const TypeCase& t, std::vector<std::uint8_t>& bytes)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qrn::fuzz::UsePrivateDataFolder();
-    ::mkdir(GetDataFolder().c_str(), 0700);
+    UseProfileFiles(&Files());
     return 0;
 }
 
@@ -208,23 +220,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t valueBytes = input->valueBytes;
 
     const std::string path = GetIniFilePath();
-    WriteFile(path, input->file, input->fileBytes);
+    Files().Put(path, std::string(reinterpret_cast<const char*>(input->file), input->fileBytes));
     ClearProfileCache();
+    std::optional<All> now;  // what ReadAll gives, while known
 
-    // What any file reads as writes back and reads again the same (the
-    // other preferences are compared after the first writes only: each
-    // comparison reads them all).
-    int checks = 0;
+    // Every preference of any file reads; what it reads as writes back and
+    // reads again the same, the other preferences unchanged. Each write
+    // passes over the whole file, so each input writes back a few of the
+    // values its file holds, from a place its last byte chooses.
+    struct Held {
+        const char* name;
+        const TypeCase* type;
+        std::vector<std::uint8_t> value;
+    };
+    std::vector<Held> held;
     for (const char* name : kNames)
         for (const TypeCase& t : kTypes) {
             std::vector<std::uint8_t> read = Read(name, t, 0x5A);
-            // Values the file does not hold are the caller's own (written
-            // back only by the value part, which costs a write each).
-            if (!SameStored(t, read, Read(name, t, 0xA5)))
-                continue;
-            Normalize(t, read);  // a real read with more digits is stored with six
-            WriteAndCheck(path, name, t, read, checks++ < 2);
+            // Values the file does not hold are the caller's own.
+            if (SameStored(t, read, Read(name, t, 0xA5)))
+                held.push_back({name, &t, std::move(read)});
         }
+    const std::size_t first = size > 0 ? data[size - 1] : 0;
+    for (std::size_t i = 0; i < std::min(held.size(), kWriteBacks); ++i) {
+        Held& h = held[(first + i) % held.size()];
+        Normalize(*h.type, h.value);  // a real read with more digits is stored with six
+        WriteAndCheck(path, h.name, *h.type, h.value, true, now);
+    }
 
     // Values from the value part, each in one type chosen by its first byte.
     std::size_t at = 0;
@@ -237,18 +259,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(value.data(), values + at, n);
         at += n;
         Normalize(t, value);
-        WriteAndCheck(path, name, t, value, true);
+        WriteAndCheck(path, name, t, value, true, now);
     }
 
     // Texts: the rest of the value part as one text.
     const std::string textValue(reinterpret_cast<const char*>(values), valueBytes);
-    const std::string fileBefore = qrn::fuzz::ReadFileBytes(path);
+    const std::optional<std::string> fileBefore = FileBytes(path);
     if (SetPrefString("VAL_FUZZ", textValue) || textValue.empty()) {
         std::string back = "other";
         GetPrefString("VAL_FUZZ", back);
         QRN_FUZZ_ASSERT(back == (textValue.empty() ? "other" : textValue) || (textValue.empty() && back.empty()));
     } else {
-        QRN_FUZZ_ASSERT(qrn::fuzz::ReadFileBytes(path) == fileBefore);
+        QRN_FUZZ_ASSERT(FileBytes(path) == fileBefore);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/DataFolder.h"
+#include "foundation/PreferenceStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 #include <unistd.h>
 
@@ -64,6 +66,15 @@ inline void UsePrivateDataFolder()
     SetDataFolderOverride((folder.Path().empty() ? std::string("/tmp") : folder.Path()) + "/data");
 }
 
+// From now on, a preference read that repeats one already made is answered
+// from memory (the targets write no preference): the charts and tools each
+// input makes read the same few hundred preferences, and each input would
+// otherwise look every one of them up again.
+inline void RememberPreferenceReads()
+{
+    static const PrefReadBatch batch;
+}
+
 // A file's bytes; empty when it cannot be read.
 inline std::string ReadFileBytes(const std::string& path)
 {
@@ -109,19 +120,25 @@ inline std::optional<ValueAndFile> SplitValueAndFile(const std::uint8_t* data, s
 namespace qrn::fuzz {
 
 // One write to a settings-like file: when `write` fails the file keeps its
-// bytes; when it succeeds `readsBack` holds and the other values, as
-// `snapshot` reads them before and after, pass `othersKept`.
-template <class Snapshot, class Write, class ReadsBack, class OthersKept>
-void CheckWrite(const std::string& path, Snapshot snapshot, Write write, ReadsBack readsBack, OthersKept othersKept)
+// bytes (as `fileBytes` gives them); when it succeeds `readsBack` holds and
+// the other values, as `snapshot` read them before (`before`, unless empty)
+// and reads them after, pass `othersKept`. Returns what `snapshot` reads after
+// the write, which is `before` for the next write of a series.
+template <class Snapshot, class FileBytes, class Write, class ReadsBack, class OthersKept>
+auto CheckWrite(FileBytes fileBytes, std::optional<std::invoke_result_t<Snapshot>> before, Snapshot snapshot,
+                Write write, ReadsBack readsBack, OthersKept othersKept)
 {
-    const auto before = snapshot();
-    const std::string fileBefore = ReadFileBytes(path);
+    if (!before)
+        before = snapshot();
+    const auto fileBefore = fileBytes();
     if (!write()) {
-        QRN_FUZZ_ASSERT(ReadFileBytes(path) == fileBefore);
-        return;
+        QRN_FUZZ_ASSERT(fileBytes() == fileBefore);
+        return *before;
     }
     QRN_FUZZ_ASSERT(readsBack());
-    othersKept(before, snapshot());
+    auto after = snapshot();
+    othersKept(*before, after);
+    return after;
 }
 
 } // namespace qrn::fuzz

@@ -26,6 +26,7 @@ std::vector<std::uint8_t> Store(DrawingTool& tool)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qrn::fuzz::UsePrivateDataFolder();
+    qrn::fuzz::RememberPreferenceReads();
     return 0;
 }
 

@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qrn::fuzz::UsePrivateDataFolder();
+    qrn::fuzz::RememberPreferenceReads();
     return 0;
 }
 

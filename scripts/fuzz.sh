@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, seeds each from the project's own writers and
 # runs each for a bounded time. A crash, a hang (10 s), an allocation over
 # 1 GiB or a broken property fails the script; the input that did it is left
-# in build/fuzz/findings.
+# in build/fuzz/findings. Each target's line ends with the inputs it ran per
+# second.
 #
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 set -euo pipefail
@@ -43,10 +44,23 @@ rm -rf "$seeds"
 "$build/fuzz/FuzzSeeds" "$seeds"
 
 # A fixed seed (QRN_FUZZ_SEED) makes short runs repeat the same mutations.
-seed_args=()
+extra_args=()
 if [ -n "${QRN_FUZZ_SEED:-}" ]; then
-  seed_args=(-seed="$QRN_FUZZ_SEED")
+  extra_args+=(-seed="$QRN_FUZZ_SEED")
 fi
+# Without the sanitizer's leak check, libFuzzer's own would only run inputs
+# that keep memory (caches filling) a second time for nothing.
+case ":$ASAN_OPTIONS:" in
+  *:detect_leaks=0:*) extra_args+=(-detect_leaks=0) ;;
+esac
+
+# Inputs run per second: the run's count from its final statistics over its
+# time.
+inputs_per_second() {
+  local units
+  units=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$1" | tail -n 1)
+  if [ -n "$units" ]; then echo $((units / seconds)); else echo "?"; fi
+}
 
 failed=()
 for t in "${targets[@]}"; do
@@ -54,11 +68,13 @@ for t in "${targets[@]}"; do
   echo "fuzz: $t for ${seconds}s"
   if ! "$build/fuzz/$t" "$corpus/$t" "$seeds/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -malloc_limit_mb=1024 -max_len=65536 \
-      -artifact_prefix="$findings/$t-" -print_final_stats=1 "${seed_args[@]}" >"$build/$t.log" 2>&1; then
+      -artifact_prefix="$findings/$t-" -print_final_stats=1 "${extra_args[@]}" >"$build/$t.log" 2>&1; then
     echo "fuzz: $t FAILED (see $build/$t.log and $findings)"
     tail -n 30 "$build/$t.log"
     failed+=("$t")
+    continue
   fi
+  echo "fuzz: $t ran $(inputs_per_second "$build/$t.log") inputs a second"
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: failures in ${failed[*]}"

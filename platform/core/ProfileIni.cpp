@@ -1,17 +1,13 @@
 #include "platform/core/ProfileIni.h"
 
+#include "platform/core/DiskProfileFiles.h"
 #include "platform/core/FileChangeWatcher.h"
-#include "platform/core/FileUtil.h"
 
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -166,25 +162,16 @@ std::shared_ptr<const ParsedIni> Parse(const std::string& text)
     return parsed;
 }
 
-// What identifies one version of a file.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
+using FileStamp = ProfileFileStamp;
 
-    bool operator==(const FileStamp& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
+// ---- Files ----------------------------------------------------------------------
 
-FileStamp StampOf(const struct stat& st)
+std::atomic<ProfileFiles*> g_files{nullptr};
+
+ProfileFiles& Files()
 {
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    ProfileFiles* files = g_files.load(std::memory_order_acquire);
+    return files ? *files : DiskProfileFiles::Instance();
 }
 
 struct CacheEntry {
@@ -256,40 +243,6 @@ std::shared_ptr<const ParsedIni> Confirm(const std::string& path, const FileStam
     return it->second.parsed;
 }
 
-// Reads the file at `path` and its stamp, both from one open file.
-bool ReadWithStamp(const std::string& path, std::string& text, FileStamp& stamp)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st{};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
-        ok = false;
-        errno = EISDIR;
-    }
-    if (ok) {
-        stamp = StampOf(st);
-        text.clear();
-        text.reserve(static_cast<std::size_t>(st.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    const int savedErrno = errno;
-    ::close(fd);
-    errno = savedErrno;
-    return ok;
-}
-
 // The parsed file, from the cache while the file is unchanged; null when the
 // file cannot be read. While files are watched, a file the watcher has seen
 // no change to is served from memory without asking the disk.
@@ -306,8 +259,8 @@ std::shared_ptr<const ParsedIni> Load(const std::string& path)
         generation = watcher.Generation();
     }
     ++g_fileChecks;
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
+    FileStamp current;
+    if (!Files().Status(path, current)) {
         if (!watched || errno != ENOENT)
             return nullptr;
         // Absent until the watcher sees it made.
@@ -315,12 +268,12 @@ std::shared_ptr<const ParsedIni> Load(const std::string& path)
         Remember(path, CacheEntry{FileStamp{}, kNothing, true, generation});
         return kNothing;
     }
-    if (auto parsed = Confirm(path, StampOf(st), watched, generation))
+    if (auto parsed = Confirm(path, current, watched, generation))
         return parsed;
     std::string text;
     FileStamp stamp;
     ++g_fileChecks;
-    if (!ReadWithStamp(path, text, stamp))
+    if (!Files().Read(path, text, stamp))
         return nullptr;
     auto parsed = Parse(text);
     // The stamp of the version read: a change after the status query above
@@ -339,38 +292,6 @@ const std::string* Find(const ParsedIni& ini, const std::string& section, const 
 }
 
 // ---- Writing ------------------------------------------------------------------
-
-// Holds the advisory lock of one settings file (a lock file beside it, as the
-// file itself is replaced by every write).
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& path)
-    {
-        m_fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            return;
-        int rc;
-        do
-            rc = ::flock(m_fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~WriteLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 struct Lines {
     std::string byteOrderMark; // the file's leading mark, written back as it was
@@ -482,7 +403,7 @@ std::string ToText(const Lines& lines, std::size_t sizeHint)
 bool ReadCurrentText(const std::string& path, std::string& text, bool& existed)
 {
     FileStamp stamp;
-    existed = ReadWithStamp(path, text, stamp);
+    existed = Files().Read(path, text, stamp);
     if (existed)
         return true;
     text.clear();
@@ -497,12 +418,9 @@ enum class SameText { Rewrite, Keep };
 template <typename Edit>
 bool ModifyFile(const std::string& path, Edit edit, SameText same = SameText::Rewrite)
 {
-    WriteLock lock(path);
-    if (!lock.Held())
+    const std::unique_ptr<ProfileFiles::WriteLock> lock = Files().LockForWriting(path);
+    if (!lock)
         return false;
-    // Every writer of the file holds its lock: temporary files of its name
-    // are those of writes that were killed.
-    qrn::RemoveLeftoversOf(path, qrn::LeftoverKind::Saves);
     std::string text;
     bool existed = false;
     if (!ReadCurrentText(path, text, existed))
@@ -514,11 +432,11 @@ bool ModifyFile(const std::string& path, Edit edit, SameText same = SameText::Re
     if (same == SameText::Keep && existed && out == text)
         return true;
     std::string error;
-    if (!qrn::WriteFileAtomically(path, out.data(), out.size(), error))
+    if (!Files().Replace(path, out, error))
         return false;
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0)
-        Remember(path, CacheEntry{StampOf(st), Parse(out)});
+    FileStamp stamp;
+    if (Files().Status(path, stamp))
+        Remember(path, CacheEntry{stamp, Parse(out)});
     return true;
 }
 
@@ -535,11 +453,11 @@ bool Apply(Lines& lines, const PendingEdit& e)
     return e.remove ? RemoveKey(lines, e.section, e.key) : SetValue(lines, e.section, e.key, e.value);
 }
 
-// A file written in the open batch: its edits in order and the text they
-// give, which reads in this thread see.
+// A file written in the open batch: its edits in order and the lines they
+// give, which reads in this thread see (parsed when a read first asks).
 struct PendingFile {
     std::vector<PendingEdit> edits;
-    std::string text;
+    Lines lines;
     std::shared_ptr<const ParsedIni> parsed;
 };
 
@@ -558,17 +476,17 @@ bool HoldBack(const std::string& path, PendingEdit edit)
     auto found = t_batch.files.find(path);
     if (found == t_batch.files.end()) {
         PendingFile file;
+        std::string text;
         bool existed = false;
-        if (!ReadCurrentText(path, file.text, existed))
+        if (!ReadCurrentText(path, text, existed))
             return false;
+        file.lines = ToLines(text);
         found = t_batch.files.emplace(path, std::move(file)).first;
         t_batch.order.push_back(path);
     }
     PendingFile& file = found->second;
-    Lines lines = ToLines(file.text);
-    if (Apply(lines, edit))
-        file.text = ToText(lines, file.text.size());
-    file.parsed = Parse(file.text);
+    if (Apply(file.lines, edit))
+        file.parsed.reset();
     file.edits.push_back(std::move(edit));
     return true;
 }
@@ -580,7 +498,12 @@ std::shared_ptr<const ParsedIni> HeldBack(const std::string& path)
     if (t_batch.depth == 0)
         return nullptr;
     const auto found = t_batch.files.find(path);
-    return found == t_batch.files.end() ? nullptr : found->second.parsed;
+    if (found == t_batch.files.end())
+        return nullptr;
+    PendingFile& file = found->second;
+    if (!file.parsed)
+        file.parsed = Parse(ToText(file.lines, 0));
+    return file.parsed;
 }
 
 // Writes every file of the batch once, its edits applied in order to the
@@ -665,8 +588,8 @@ bool DeleteProfileKey(const std::string& path, const std::string& section, const
     const std::string_view s = Trim(section), k = Trim(key);
     if (t_batch.depth > 0)
         return HoldBack(path, PendingEdit{true, std::string(s), std::string(k), {}});
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
+    FileStamp stamp;
+    if (!Files().Status(path, stamp) && errno == ENOENT)
         return true;
     return ModifyFile(path, [&](Lines& lines) { return RemoveKey(lines, s, k); });
 }
@@ -679,6 +602,12 @@ std::vector<std::string> ReadProfileSectionKeys(const std::string& path, const s
         return {};
     const auto s = parsed->sections.find(Trim(section));
     return s == parsed->sections.end() ? std::vector<std::string>{} : s->second.keys;
+}
+
+void UseProfileFiles(ProfileFiles* files)
+{
+    g_files.store(files, std::memory_order_release);
+    ClearProfileCache();
 }
 
 void ClearProfileCache()

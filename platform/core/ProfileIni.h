@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+class ProfileFiles;
+
 // The value of `key` in `section`; false (value untouched) when the file,
 // the section or the key is absent.
 bool ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
@@ -73,6 +75,12 @@ private:
     bool m_done = false;
     bool m_saved = false;
 };
+
+// Where the functions above keep their files from now on (DiskProfileFiles
+// when null, as at the start): the fuzz targets and tests keep theirs in
+// memory (MemoryProfileFiles). Forgets every cached parse. Call it while no
+// other thread uses the functions.
+void UseProfileFiles(ProfileFiles* files);
 
 // Forgets every cached parse (for tests and after a folder is replaced).
 void ClearProfileCache();

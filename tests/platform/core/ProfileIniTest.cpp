@@ -1,5 +1,7 @@
 #include "platform/core/ProfileIni.h"
 
+#include "platform/core/MemoryProfileFiles.h"
+
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,32 @@ TEST(ProfileIni, SectionsAndKeysIgnoreCase)
     std::string value;
     EXPECT_TRUE(ReadProfileString(ini, "iNtS", "K", value));
     EXPECT_EQ(value, "2");
+}
+
+// Files kept in memory go through the same reading, editing and caching as
+// files on disk, and the disk is not touched.
+TEST(ProfileIni, FilesInMemoryReadAndWriteAsOnDisk)
+{
+    TempDir dir;
+    const std::string ini = dir.File("settings.ini");
+    MemoryProfileFiles files;
+    UseProfileFiles(&files);
+    files.Put(ini, "\xEF\xBB\xBF[S]\r\nk = 1\r\n; kept\r\n");
+    EXPECT_EQ(ReadProfileString(ini, "s", "K", std::string("none")), "1");
+    {
+        ProfileWriteBatch batch;
+        EXPECT_TRUE(WriteProfileString(ini, "S", "k", "2"));
+        EXPECT_TRUE(WriteProfileString(ini, "T", "j", "3"));
+        EXPECT_EQ(ReadProfileString(ini, "T", "j", std::string("none")), "3");
+    }
+    EXPECT_EQ(files.Get(ini), "\xEF\xBB\xBF[S]\r\nk=2\r\n; kept\r\n[T]\r\nj=3\r\n");
+    files.Put(ini, "[S]\nk=4\n");  // another writer
+    EXPECT_EQ(ReadProfileString(ini, "S", "k", std::string("none")), "4");
+    EXPECT_TRUE(DeleteProfileKey(ini, "S", "k"));
+    EXPECT_EQ(files.Get(ini), "[S]\n");
+    UseProfileFiles(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(ini));
+    EXPECT_EQ(ReadProfileString(ini, "S", "k", std::string("none")), "none");
 }
 
 TEST(ProfileIni, AbsentFileSectionOrKeyGivesDefault)
