@@ -25,8 +25,6 @@ namespace {
 
 const char* const kNames[] = {"VAL_CHART_TYPE", "VAL_FUZZ", "A"};
 constexpr int kArrayCount = 3;
-// Values of the file each input writes back.
-constexpr std::size_t kWriteBacks = 2;
 
 struct TypeCase {
     int type;
@@ -242,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 held.push_back({name, &t, std::move(read)});
         }
     const std::size_t first = size > 0 ? data[size - 1] : 0;
-    for (std::size_t i = 0; i < std::min(held.size(), kWriteBacks); ++i) {
+    for (std::size_t i = 0; i < held.size(); ++i) {
         Held& h = held[(first + i) % held.size()];
         Normalize(*h.type, h.value);  // a real read with more digits is stored with six
         WriteAndCheck(path, h.name, *h.type, h.value, true, now);
