@@ -1,14 +1,16 @@
 // Paint step 13: the simulated account's positions and working orders on
 // every chart of their symbol. Each order gets its marker at its price and
-// time, a price line across the price pane, its text, a cross when it is
-// cancelled, a box when it is selected and a line to the mouse while it is
-// dragged. The marker's geometry is the account's own (OrderMarker), which
+// time, a price line across the price pane, a cross when it is cancelled, a
+// box when it is selected and a line to the mouse while it is dragged; the
+// orders' texts follow once every marker is drawn, placed together so that
+// none covers another (OrderLabelStack). The marker's geometry is the account's own (OrderMarker), which
 // the order hit-test uses too.
 #include "account/Account.h"
 #include "account/AccountOrder.h"
 #include "account/OrderMarker.h"
 #include "chart/Chart.h"
 #include "foundation/PreferenceStore.h"
+#include "painter/OrderLabelStack.h"
 #include "painter/PaintContext.h"
 #include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
@@ -104,12 +106,10 @@ void DrawMarkerFillAndCross(CDC& dc, const OrderMarkerGeometry& g, const Account
     }
 }
 
-// Where an order's text goes: beside its marker, whole inside the price pane.
-// It starts right of the marker, or ends left of it where the pane has no
-// room on the right; a price above or below the pane's range keeps its text
-// at the pane's top or foot; and the text moves off the legend's items
-// (down from a legend at the top, up from one at the foot).
-CPoint LabelOrigin(const PaintContext& context, const OrderMarkerGeometry& g, CSize size)
+// Where an order's text would go: right of its marker, or left of it where
+// the pane has no room on the right, at the marker's top kept inside the
+// pane; the texts of prices beyond the pane's top or foot are stacked there.
+painter::OrderLabelSlot LabelSlot(const PaintContext& context, const OrderMarkerGeometry& g, CSize size)
 {
     const CRect& pane = context.geometry.pricePaneRect;
     int x = g.textOrigin.x;
@@ -118,26 +118,12 @@ CPoint LabelOrigin(const PaintContext& context, const OrderMarkerGeometry& g, CS
         if (x < pane.left + kLabelRoom)
             x = std::max(static_cast<int>(pane.left) + kLabelRoom, static_cast<int>(pane.right) - kLabelRoom - size.cx);
     }
-    const int highest = pane.top;
-    const int lowest = std::max(highest, static_cast<int>(pane.bottom) - size.cy);
-    int y = std::clamp(static_cast<int>(g.textOrigin.y), highest, lowest);
-    const bool legendAtTop = context.chart.Prefs().legendAtTop;
-    for (bool moved = true; moved;) {
-        moved = false;
-        const CRect label(x, y, x + size.cx, y + size.cy);
-        for (const CRect& text : context.values.paneTexts) {
-            CRect common;
-            if (!common.IntersectRect(label, text))
-                continue;
-            const int next = legendAtTop ? text.bottom : text.top - size.cy;
-            if (next < highest || next > lowest)
-                break;
-            y = next;
-            moved = true;
-            break;
-        }
-    }
-    return CPoint(x, y);
+    const int y = std::clamp(static_cast<int>(g.textOrigin.y), static_cast<int>(pane.top),
+                             std::max(static_cast<int>(pane.top), static_cast<int>(pane.bottom) - size.cy));
+    const painter::OrderLabelSide side = g.apex.y < pane.top      ? painter::OrderLabelSide::kAbove
+                                         : g.apex.y > pane.bottom ? painter::OrderLabelSide::kBelow
+                                                                  : painter::OrderLabelSide::kInside;
+    return {CPoint(x, y), size, side, static_cast<int>(g.apex.y)};
 }
 
 bool IsDragged(const PaintContext& context, const AccountOrder& order, const OrderMarkerEvents& events)
@@ -146,7 +132,15 @@ bool IsDragged(const PaintContext& context, const AccountOrder& order, const Ord
            (order.IsSelected() || order.IsUnconfirmed());
 }
 
-void DrawOrder(PaintContext& context, const AccountOrder& order)
+// An order's text, drawn once every order's marker is: the texts are placed together.
+struct OrderLabel {
+    std::string text;
+    LOGFONT font;
+    COLORREF color;
+    painter::OrderLabelSlot slot;
+};
+
+void DrawOrder(PaintContext& context, const AccountOrder& order, std::vector<OrderLabel>& labels)
 {
     if (!context.hasBook)
         return;
@@ -185,41 +179,76 @@ void DrawOrder(PaintContext& context, const AccountOrder& order)
         dc.MoveTo(pane.left, apex.y);
         dc.LineTo(pane.right, apex.y);
     }
-    if ((order.style.flags & ORDER_STYLE_TEXT) || order.IsCancelled()) {
-        const CSize size = dc.GetTextExtent(text);
-        const CPoint origin = LabelOrigin(context, g, size);
-        dc.TextOut(origin.x, origin.y, text);
-        context.values.paneTexts.push_back(CRect(origin, size));
-    }
+    if ((order.style.flags & ORDER_STYLE_TEXT) || order.IsCancelled())
+        labels.push_back({text, order.style.font, order.style.fontColor, LabelSlot(context, g, dc.GetTextExtent(text))});
     if (order.IsSelected()) {
         dc.SelectStockObject(HOLLOW_BRUSH);
         dc.Rectangle(g.box);
     }
 }
 
+CSize OrderTextSize(CDC& dc, const LOGFONT& stored, const std::string& text)
+{
+    CFont font;
+    PaintObjects::PointFont(font, stored, dc);
+    SavedDC saved(dc);
+    dc.SelectObject(&font);
+    return dc.GetTextExtent(text);
+}
+
+// Every order's text where it can be read, none over another or over the
+// pane's other texts.
+void DrawOrderLabels(PaintContext& context, const std::vector<OrderLabel>& labels)
+{
+    if (labels.empty())
+        return;
+    CDC& dc = context.dc;
+    const CRect& pane = context.geometry.pricePaneRect;
+    std::vector<painter::OrderLabelSlot> slots;
+    for (const OrderLabel& label : labels)
+        slots.push_back(label.slot);
+    const auto measure = [&](size_t i, const std::string& text) { return OrderTextSize(dc, labels[i].font, text); };
+    painter::OrderLabelStack stack(pane, context.values.paneTexts, context.chart.Prefs().legendAtTop, measure);
+    const std::vector<painter::OrderLabelPlace> places = stack.Place(slots);
+    SavedDC saved(dc);
+    dc.SetBkMode(TRANSPARENT);
+    ClipTo(dc, pane);
+    for (const painter::OrderLabelPlace& place : places) {
+        const OrderLabel& label = labels[place.label];
+        const std::string text = place.more > 0 ? painter::OrderLabelStack::MoreText(place.more) : label.text;
+        CFont font;
+        PaintObjects::PointFont(font, label.font, dc);
+        SavedDC inFont(dc);
+        dc.SelectObject(&font);
+        dc.SetTextColor(label.color);
+        dc.TextOut(place.origin.x, place.origin.y, text);
+        context.values.paneTexts.push_back(CRect(place.origin, dc.GetTextExtent(text)));
+    }
+}
+
 // Draws each position of the list, each followed by its closing order.
 void DrawPositions(PaintContext& context, Account& account, const std::string& symbol,
-                   const std::vector<AcctSequencePairs>& pairs)
+                   const std::vector<AcctSequencePairs>& pairs, std::vector<OrderLabel>& labels)
 {
     AccountOrder scratch;
     for (const AcctSequencePairs& pair : pairs) {
         if (!account.FindOrder(symbol, pair.id, pair.part, scratch))
             continue;
-        DrawOrder(context, scratch);
+        DrawOrder(context, scratch, labels);
         if (const AccountOrder* closing = scratch.GetLinkedOrder())
-            DrawOrder(context, *closing);
+            DrawOrder(context, *closing, labels);
     }
 }
 
 void DrawWorkingOrders(PaintContext& context, Account& account, const std::string& symbol,
-                       const std::vector<AcctSequencePairs>& pairs)
+                       const std::vector<AcctSequencePairs>& pairs, std::vector<OrderLabel>& labels)
 {
     AccountOrder scratch;
     for (const AcctSequencePairs& pair : pairs) {
         scratch.SetSymbol(symbol);
         scratch.SetId(pair.id);
         if (account.GetOrder(scratch))
-            DrawOrder(context, scratch);
+            DrawOrder(context, scratch, labels);
     }
 }
 
@@ -233,14 +262,16 @@ void DrawOrders(PaintContext& context)
     Account* account = context.hasBook ? context.host.GetAccount() : nullptr;
     if ((mode != kStocksMode && mode != kForexMode) || !account)
         return;
+    std::vector<OrderLabel> labels;
     std::vector<AcctSequencePairs> pairs;
     if (closed)
         account->GetClosedPositions(symbol, pairs);
     account->GetOpenPositions(symbol, pairs);
-    DrawPositions(context, *account, symbol, pairs);
+    DrawPositions(context, *account, symbol, pairs, labels);
     pairs.clear();
     account->GetWorkingOrders(symbol, pairs);
-    DrawWorkingOrders(context, *account, symbol, pairs);
+    DrawWorkingOrders(context, *account, symbol, pairs, labels);
+    DrawOrderLabels(context, labels);
 }
 
 } // namespace painter

@@ -1,6 +1,7 @@
 #include "painter/TimeAxis.h"
 
 #include "chart/Chart.h"
+#include "painter/MonthLabelSteps.h"
 #include "painter/PaintContext.h"
 #include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
@@ -18,6 +19,7 @@ constexpr int kMarkerHalf = 4;
 constexpr int kLabelInset = 2;
 constexpr int kCaptionFillReach = 2;  // a caption's fill reaches 2 px beyond its box towards the labels
 constexpr int kLastDayOfAMonth = 31;
+constexpr int kMonthsAYear = 12;
 
 int WeekNumber(const COleDateTime& t)
 {
@@ -186,31 +188,44 @@ bool TimeAxis::OnADayOfTheMonth() const
     return m_mode == kMonthly && m_parameter >= 1 && m_parameter <= kLastDayOfAMonth;
 }
 
-void TimeAxis::DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth,
-                        std::string (*text)(const PaintContext&, long key))
+CRect TimeAxis::LabelBox(int x, int next, const CRect& row)
+{
+    CRect box(std::max(x, static_cast<int>(row.left)), row.top, std::min(next, static_cast<int>(row.right)), row.bottom);
+    if (box.Width() > 0)
+        box.DeflateRect(kLabelInset, 0);
+    return box;
+}
+
+void TimeAxis::DrawLines(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid)
 {
     const PaintGeometry& g = m_context.geometry;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const int x = list[i].x;
-        const int next = i + 1 < list.size() ? list[i + 1].x : row.right;
+    for (const Mark& mark : list) {
         if (tick) {
             m_dc.SelectObject(&m_rulerPen);
-            m_dc.MoveTo(x, row.top);
-            m_dc.LineTo(x, row.bottom);
+            m_dc.MoveTo(mark.x, row.top);
+            m_dc.LineTo(mark.x, row.bottom);
         }
         if (grid) {
             m_dc.SelectObject(&m_gridPen);
-            m_dc.MoveTo(x, g.pricePaneRect.top);
-            m_dc.LineTo(x, g.pricePaneRect.bottom);
+            m_dc.MoveTo(mark.x, g.pricePaneRect.top);
+            m_dc.LineTo(mark.x, g.pricePaneRect.bottom);
         }
-        if (!text)
+    }
+}
+
+void TimeAxis::DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth,
+                        LabelText text)
+{
+    DrawLines(list, row, tick, grid);
+    if (!text)
+        return;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int x = list[i].x;
+        const int next = i + 1 < list.size() ? list[i + 1].x : row.right;
+        const int room = std::min(next, static_cast<int>(row.right)) - std::max(x, static_cast<int>(row.left));
+        if (room <= 0 || (minWidth > 0 && room <= minWidth))
             continue;
-        // The label runs to the next mark, inside the part of its row the captions leave free.
-        CRect box(std::max(x, static_cast<int>(row.left)), row.top, std::min(next, static_cast<int>(row.right)),
-                  row.bottom);
-        if (box.Width() <= 0 || (minWidth > 0 && box.Width() <= minWidth))
-            continue;
-        box.DeflateRect(kLabelInset, 0);
+        const CRect box = LabelBox(x, next, row);
         std::string label = text(m_context, list[i].key);
         // A box as wide as the label's characters at their widest holds it whole without measuring.
         if (static_cast<int>(label.size()) * m_widestCharacter > box.Width())
@@ -218,6 +233,35 @@ void TimeAxis::DrawList(const std::vector<Mark>& list, const CRect& row, bool ti
         if (!label.empty())
             m_dc.DrawText(label, box, 0);
     }
+}
+
+void TimeAxis::DrawMonthLabels(const std::vector<Mark>& list, const CRect& row, LabelText text)
+{
+    std::vector<painter::MonthMark> months;
+    std::vector<std::string> labels;
+    for (const Mark& mark : list) {
+        labels.push_back(text(m_context, mark.key));
+        months.push_back({mark.x, MonthCount(mark.key), m_dc.GetTextExtent(labels.back()).cx + 2 * kLabelInset});
+    }
+    const int step = painter::MonthLabelStep(months);
+    for (size_t i = 0; i < months.size(); ++i) {
+        if (!painter::IsLabelledMonth(months[i].month, step))
+            continue;
+        size_t next = i + 1;
+        while (next < months.size() && !painter::IsLabelledMonth(months[next].month, step))
+            ++next;
+        const CRect box = LabelBox(months[i].x, next < months.size() ? months[next].x : row.right, row);
+        if (box.Width() >= months[i].width - 2 * kLabelInset)
+            m_dc.DrawText(labels[i], box, 0);
+    }
+}
+
+int TimeAxis::MonthCount(long key) const
+{
+    // A month line on a day of the month carries month and day, the others year and month.
+    if (OnADayOfTheMonth())
+        return static_cast<int>(key / 100) - 1;
+    return static_cast<int>(key / 100) * kMonthsAYear + static_cast<int>(key % 100) - 1;
 }
 
 void TimeAxis::DrawMarks(const Marks& marks)
@@ -232,8 +276,9 @@ void TimeAxis::DrawMarks(const Marks& marks)
     lower.left = std::max(lower.left, g.zoomOutLabelRect.right + kCaptionFillReach);
     lower.right = std::min(lower.right, g.zoomInLabelRect.left - kCaptionFillReach);
     if (!intraday || m_mode == kMonthly)
-        DrawList(marks.months, lower, !intraday, m_mode == kMonthly, 0,
-                 intraday ? nullptr : OnADayOfTheMonth() ? MonthDayText : MonthText);
+        DrawLines(marks.months, lower, !intraday, m_mode == kMonthly);
+    if (!intraday)
+        DrawMonthLabels(marks.months, lower, OnADayOfTheMonth() ? MonthDayText : MonthText);
     const int w = m_dc.GetTextExtent("88").cx;
     if (m_mode == kWeekly)
         DrawList(marks.weeks, upper, true, true, w, NumberText);

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DC.h"
 
+#include <string>
 #include <vector>
 
 struct PaintContext;
@@ -34,9 +35,17 @@ public:
 private:
     // Monthly lines on a day of the month (1 to 31), not at each month's start or end.
     bool OnADayOfTheMonth() const;
+    using LabelText = std::string (*)(const PaintContext&, long key);
+
     void DrawMarks(const Marks& marks);
-    void DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth,
-                  std::string (*text)(const PaintContext&, long key));
+    void DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth, LabelText text);
+    void DrawLines(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid);
+    // Month names are whole or left out: fewer months are labelled where they are too narrow.
+    void DrawMonthLabels(const std::vector<Mark>& list, const CRect& row, LabelText text);
+    // The label's box: from its mark to the next, inside the part of its row the captions leave free.
+    static CRect LabelBox(int x, int next, const CRect& row);
+    // A month mark's month counted from January of year 0 (from January alone for a month line on a day).
+    int MonthCount(long key) const;
 
     PaintContext& m_context;
     CDC& m_dc;

@@ -8,8 +8,13 @@
 #include "shell/QRNDoc.h"
 #include "tests/painter/support/PaintFixture.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace qrn::test;
 
@@ -324,5 +329,122 @@ TEST_F(OrderMarkersTest, EveryOrderTextStandsWholeInsideThePaneAndOnNoOtherText)
             CRect common;
             EXPECT_FALSE(common.IntersectRect(box, other)) << "over a text at " << other.left << "," << other.top;
         }
+    }
+}
+
+namespace {
+
+struct ShownLabel {
+    std::string text;
+    CRect box;
+};
+
+// The order labels and "+N more" lines drawn in the pane, and every other text there.
+void SortPaneTexts(PaintSurface& surface, const CRect& pane, std::vector<ShownLabel>& labels, std::vector<CRect>& others)
+{
+    for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
+        const bool order = r.text.rfind("Buy (", 0) == 0 || r.text.rfind("Sell (", 0) == 0;
+        const bool more = !r.text.empty() && r.text.front() == '+' && r.text.size() > 5 &&
+                          r.text.compare(r.text.size() - 5, 5, " more") == 0;
+        if (order || more)
+            labels.push_back({r.text, TextBox(surface, r)});
+        else if (pane.PtInRect(r.points.front()))
+            others.push_back(TextBox(surface, r));
+    }
+}
+
+// The number a "+N more" line gives, or 0 for any other text.
+int MoreCount(const std::string& text)
+{
+    return text.front() == '+' ? std::atoi(text.c_str() + 1) : 0;
+}
+
+} // namespace
+
+// Orders whose prices lie beyond the price pane, or so close that their
+// texts would meet, get their texts stacked inside the pane, each whole, on
+// no other text; where the stack has no room for all, the texts of the
+// orders nearest to the pane stand and one line says how many more there are.
+TEST_F(OrderMarkersTest, LabelsThatWouldMeetAreStackedWholeInsideThePane)
+{
+    struct Case {
+        const char* what;
+        bool legendAtTop;
+        int above, inside, below;
+        int height;
+        bool more;
+    };
+    const Case cases[] = {
+        {"four above and four below the pane, legend at the top", true, 4, 0, 4, 400, false},
+        {"four above and four below the pane, legend at the foot", false, 4, 0, 4, 400, false},
+        {"three at close prices inside the pane and three beyond each edge", true, 3, 3, 3, 400, false},
+        {"more beyond each edge than the pane has lines for", true, 30, 0, 30, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->SetAccount(std::make_unique<Account>());
+        chart->MutablePrefs().legendAtTop = c.legendAtTop;
+        std::vector<std::string> aboveTexts, belowTexts, insideTexts;  // nearest to the pane first
+        int id = 1;
+        for (int i = 0; i < c.above; ++i) {
+            Add(Order(id++, false, 400.0 + i, 60 + i % 10));
+            aboveTexts.push_back("Sell (100) LMT @ " + std::to_string(400 + i) + ".00 Local");
+        }
+        for (int i = 0; i < c.below; ++i) {
+            Add(Order(id++, true, 50.0 - i, 60 + i % 10));
+            belowTexts.push_back("Buy (100) LMT @ " + std::to_string(50 - i) + ".00 Local");
+        }
+        for (int i = 0; i < c.inside; ++i) {
+            Add(Order(id++, true, 150.0 + 0.05 * i, 62));
+            char price[16];
+            std::snprintf(price, sizeof price, "%.2f", 150.0 + 0.05 * i);
+            insideTexts.push_back(std::string("Buy (100) LMT @ ") + price + " Local");
+        }
+        PaintSurface surface(600, c.height);
+        Paint(*chart, surface);
+        const CRect pane = chart->GetArea(5);
+        ASSERT_LT(chart->PriceToPoint(400.0), pane.top);
+        ASSERT_GT(chart->PriceToPoint(50.0), pane.bottom);
+
+        std::vector<ShownLabel> labels;
+        std::vector<CRect> others;
+        SortPaneTexts(surface, pane, labels, others);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const CRect& box = labels[i].box;
+            EXPECT_TRUE(box.left >= pane.left && box.right <= pane.right && box.top >= pane.top &&
+                        box.bottom <= pane.bottom)
+                << labels[i].text << " leaves the pane";
+            CRect common;
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(common.IntersectRect(box, labels[j].box)) << labels[i].text << " meets " << labels[j].text;
+            for (const CRect& other : others)
+                EXPECT_FALSE(common.IntersectRect(box, other)) << labels[i].text << " meets a text at " << other.left << ","
+                                                               << other.top;
+        }
+
+        // Each edge shows its nearest orders whole, then how many more it has.
+        int mores = 0;
+        for (const auto* group : {&aboveTexts, &belowTexts, &insideTexts}) {
+            size_t shown = 0;
+            while (shown < group->size() && std::count_if(labels.begin(), labels.end(), [&](const ShownLabel& l) {
+                                                 return l.text == (*group)[shown];
+                                             }) == 1)
+                ++shown;
+            for (size_t i = shown; i < group->size(); ++i)
+                EXPECT_TRUE(std::none_of(labels.begin(), labels.end(),
+                                         [&](const ShownLabel& l) { return l.text == (*group)[i]; }))
+                    << (*group)[i] << " shown while a nearer order's text is not";
+            if (shown < group->size()) {
+                const int hidden = static_cast<int>(group->size() - shown);
+                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                        [&](const ShownLabel& l) { return MoreCount(l.text) == hidden; }))
+                    << "no line says +" << hidden << " more";
+                EXPECT_GE(shown, 3u) << "the stack shows a few orders";
+                ++mores;
+            }
+        }
+        EXPECT_EQ(mores, c.more ? 2 : 0);
+        EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const ShownLabel& l) { return MoreCount(l.text) > 0; }),
+                  mores);
     }
 }

@@ -8,7 +8,10 @@
 #include "tests/support/CountedList.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace qrn::test;
 
@@ -355,4 +358,117 @@ TEST_F(TimeAxisTest, ButtonCaptionsNeverMeet)
         }
     }
     EXPECT_TRUE(leftOut) << "the narrowest axes leave their captions out";
+}
+
+namespace {
+
+// `count` bars from `first` on, one per `days` days, or one per month when `days` is 0.
+std::vector<PriceBar> BarsFrom(COleDateTime first, int count, int days)
+{
+    std::vector<PriceBar> bars;
+    for (int i = 0; i < count; ++i) {
+        const int month = first.GetMonth() - 1 + (days == 0 ? i : 0);
+        const COleDateTime t = days == 0 ? COleDateTime(first.GetYear() + month / 12, month % 12 + 1, 1, 0, 0, 0)
+                                         : first + COleDateTimeSpan(static_cast<long>(i) * days, 0, 0, 0);
+        const double price = 100.0 + (i % 40);
+        PriceBar bar;
+        bar.SetDateTime(t).SetOpen(price).SetHigh(price + 1).SetLow(price - 1).SetClose(price + 0.5).SetVolume(1000);
+        bar.SetSplitFactor(10000);
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+// The month a month label names, counted from year 0 (year * 12 + month - 1), or -1.
+int LabelledMonth(const std::string& text)
+{
+    const size_t space = text.find(' ');
+    if (space == std::string::npos)
+        return -1;
+    for (int month = 1; month <= 12; ++month)
+        if (text.substr(0, space) == gdi::GetLocaleTexts()->AbbrevMonthName(month))
+            return std::atoi(text.c_str() + space + 1) * 12 + month - 1;
+    return -1;
+}
+
+} // namespace
+
+// However far a daily, weekly or monthly chart is zoomed out, its month
+// labels are whole names, never cut, and no two meet: where the months are
+// too narrow for their names, fewer of them are labelled, every second,
+// third or sixth month or every year or more, always on the same calendar
+// steps (January, April, July and October for every third month).
+TEST_F(TimeAxisTest, MonthLabelsAreWholeAtEveryZoomAndStepByWholeMonthsWhenNarrow)
+{
+    struct Case {
+        const char* what;
+        int frame;
+        int days;  // between bars; 0: a month
+        int spacing;
+        int fewer;  // 1: the months are too narrow for a name each; 0: wide enough; -1: either, by the font
+    };
+    const Case cases[] = {
+        {"daily, at 7 px a bar", TIMEFRAME_DAILY, 1, 7, 0},
+        {"daily, at 5 px a bar", TIMEFRAME_DAILY, 1, 5, 0},
+        {"daily, at 3 px a bar", TIMEFRAME_DAILY, 1, 3, -1},
+        {"daily, at 2 px a bar", TIMEFRAME_DAILY, 1, 2, -1},
+        {"daily, fully zoomed out", TIMEFRAME_DAILY, 1, kMinSpacing, 1},
+        {"weekly, at 5 px a bar", TIMEFRAME_WEEKLY, 7, 5, -1},
+        {"weekly, at 2 px a bar", TIMEFRAME_WEEKLY, 7, 2, 1},
+        {"weekly, fully zoomed out", TIMEFRAME_WEEKLY, 7, kMinSpacing, 1},
+        {"monthly, at 9 px a bar", TIMEFRAME_MONTHLY, 0, 9, -1},
+        {"monthly, at 3 px a bar", TIMEFRAME_MONTHLY, 0, 3, 1},
+        {"monthly, fully zoomed out", TIMEFRAME_MONTHLY, 0, kMinSpacing, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<PriceBar> bars = BarsFrom(COleDateTime(1961, 1, 2, 0, 0, 0), 700, c.days);
+        auto chart = AddDailyChart(bars, c.spacing);
+        chart->MutablePrefs().VAL_CHART_TYPE = c.frame;
+        chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[c.frame] = c.spacing;
+        PaintSurface surface(900, 500);
+        Paint(*chart, surface);
+        CRecordingDC& dc = surface.Dc();
+        const CRect lower = chart->GetArea(AREA_TIME_ZOOM);
+
+        std::vector<int> months;
+        std::vector<CRect> boxes;
+        for (const DcRecord& r : dc.RecordsOf("DrawText")) {
+            if (r.rect.top != lower.top || r.text == "Zoom out" || r.text == "Zoom in")
+                continue;
+            EXPECT_EQ(r.text.find("..."), std::string::npos) << r.text << " is cut";
+            const int month = LabelledMonth(r.text);
+            EXPECT_GE(month, 0) << r.text << " names no month and year";
+            CFont font;
+            font.CreateFontIndirect(&r.font);
+            CFont* old = dc.SelectObject(&font);
+            const CSize size = dc.GetTextExtent(r.text);
+            dc.SelectObject(old);
+            EXPECT_LE(size.cx, r.rect.Width()) << r.text << " is wider than its box";
+            const CRect box(r.rect.left, r.rect.top, r.rect.left + size.cx, r.rect.top + size.cy);
+            for (const CRect& other : boxes) {
+                CRect common;
+                EXPECT_FALSE(common.IntersectRect(box, other)) << r.text << " meets the label at " << other.left;
+            }
+            boxes.push_back(box);
+            months.push_back(month);
+        }
+        ASSERT_GE(months.size(), 2u);
+        std::vector<int> steps;
+        for (size_t i = 1; i < months.size(); ++i)
+            steps.push_back(months[i] - months[i - 1]);
+        const int step = *std::min_element(steps.begin(), steps.end());
+        const int natural = c.frame == TIMEFRAME_WEEKLY ? 3 : c.frame == TIMEFRAME_MONTHLY ? 12 : 1;
+        const std::set<int> calendarSteps{1, 2, 3, 6, 12, 24, 60, 120, 240, 600, 1200};
+        EXPECT_EQ(calendarSteps.count(step), 1u) << "labels " << step << " months apart";
+        if (c.fewer >= 0) {
+            EXPECT_EQ(step > natural, c.fewer == 1) << "labels " << step << " months apart";
+        }
+        for (size_t i = 0; i < months.size(); ++i) {
+            EXPECT_EQ(months[i] % step, 0) << "label " << i << " is off the calendar steps of " << step;
+            if (i > 0) {
+                EXPECT_EQ(steps[i - 1] % step, 0) << "labels " << steps[i - 1] << " months apart";
+            }
+        }
+    }
 }
