@@ -1,6 +1,7 @@
 #include "app/StartupHost.h"
 #include "foundation/DataFolder.h"
 #include "platform/core/FileUtil.h"
+#include "platform/core/LargeBlocks.h"
 #include "platform/core/ProfileIni.h"
 #include "platform/framework/MessageTarget.h"
 #include "platform/gdi/ProgramFaces.h"
@@ -66,6 +67,9 @@ void QuitOnSignals(QApplication& app)
 
 int main(int argc, char** argv)
 {
+    // Large answers are read on worker threads: their memory goes back to
+    // the system when they are let go of, whichever thread does it.
+    qrn::GiveLargeBlocksPagesOfTheirOwn();
     QApplication app(argc, argv);
     // Preferences are read many times a second (the menus' and toolbars'
     // states at every tick): the settings files are watched for changes

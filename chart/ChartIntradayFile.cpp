@@ -15,6 +15,7 @@
 // which merges them, writes the cache and posts RWM_SET_CHART_TYPE.
 #include "chart/Chart.h"
 
+#include "chart/IntradayFileSize.h"
 #include "chart/SymbolFiles.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
@@ -35,9 +36,6 @@ namespace {
 constexpr std::uint8_t kIntradayMagic[22] = {0x92, 'V', 'M', 'R', 0x0D, 0x0A, 'K', 'D', 'S', 'D', 'a',
                                              't',  'a', 'R', 'e', 'c',  'o',  'r', 'd', 0x1A, 0x0A, 0x00};
 constexpr std::size_t kIntradayHeaderSize = 24;
-// The largest intraday file downloaded and read: far above years of minutes
-// of one symbol, far below what would exhaust memory.
-constexpr std::size_t kMaxIntradayFileBytes = 256u << 20;
 
 std::mutex g_baseUrlLock;
 std::string g_baseUrl = "http://127.0.0.1/qrnkv/";
@@ -270,6 +268,7 @@ bool ChartDataFeed::AdoptIntradayFile(const HttpResponse& response, const std::s
 
     std::map<DATE, PriceBar> bars;
     const bool valid = DecodeIntradayFile(bytes.data(), bytes.size(), bars);
+    std::vector<std::uint8_t>().swap(bytes);  // read: not held while the bars are taken in
     {
         CSingleLock lock(&m_chart.m_intradayLock, TRUE);
         SetIntradayLoaded(false);

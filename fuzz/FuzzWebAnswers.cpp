@@ -2,9 +2,11 @@
 // history and the quote of a chart answer. Every read stays inside the
 // answer; bars read are whole (high at or above low) and a quote is valid
 // only with a finite last price.
+#include "marketdata/YQAnswerValues.h"
 #include "marketdata/YQText.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -20,9 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string answer(reinterpret_cast<const char*>(data), size);
     for (const char* key : {"timestamp", "close", "open", "high", "low", "volume", "adjclose"}) {
-        for (std::string_view value : api::YQ::ValueList(answer, key))
+        const auto list = api::YQ::ValueList(answer, key);
+        for (std::string_view value : list)
             QRN_FUZZ_ASSERT(value.empty() ||
                             (value.data() >= answer.data() && value.data() + value.size() <= answer.data() + answer.size()));
+        // The walk a value at a time gives the list's values, then empty ones.
+        api::YQ::AnswerValues walk(answer, key);
+        QRN_FUZZ_ASSERT(walk.Left() + (list.empty() ? 0 : 1) == list.size());
+        for (std::string_view value : list) {
+            QRN_FUZZ_ASSERT(walk.Peek() == value);
+            QRN_FUZZ_ASSERT(walk.Next() == value);
+        }
+        QRN_FUZZ_ASSERT(walk.Next().empty() && walk.Left() == 0);
     }
     api::YQ::SplitTable(answer);
     api::YQ::HistoryParse history = api::YQ::ParseHistoryAnswer(answer);
@@ -34,8 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QuoteRecord quote = api::YQ::ParseChartQuote(answer);
     if (quote.valid)
         QRN_FUZZ_ASSERT(std::isfinite(quote.last));
-    std::string line = answer;
-    api::YQ::CleanAnswerLine(line);
+    // The whole answer cleaned in place reads as its lines cleaned one by one.
+    std::string lines;
+    for (std::size_t from = 0; from < answer.size();) {
+        const std::size_t end = std::min(answer.find('\n', from), answer.size());
+        lines += api::YQ::CleanAnswerLine(answer.substr(from, end - from)) + '\n';
+        from = end + 1;
+    }
+    std::string whole = answer;
+    api::YQ::CleanAnswer(whole);
+    if (!whole.empty() && whole.back() != '\n')
+        whole += '\n';
+    QRN_FUZZ_ASSERT(whole == lines);
     double open = 0, high = 0, low = 0, close = 0;
     if (size >= 32) {
         std::memcpy(&open, data, 8);

@@ -62,6 +62,17 @@ COleDateTime LocalNow()
     return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
+// The first line of the text that holds `what`, without its line break;
+// empty when none does.
+std::string LineHolding(const std::string& text, std::string_view what)
+{
+    const std::size_t at = text.find(what);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    return text.substr(begin, std::min(text.find('\n', at), text.size()) - begin);
+}
+
 double LeadingNumber(const std::string& token)
 {
     return qrn::ClassicStrtod(token.c_str(), nullptr);
@@ -226,7 +237,7 @@ bool Client::Post(UINT id, MessagePayload payload, WPARAM wParam)
     return main && PostMessage(main, id, wParam, 0, std::move(payload));
 }
 
-bool Client::Fetch(const std::string& url, std::string& answer, long* status)
+bool Client::Fetch(const std::string& url, std::size_t maxBytes, std::string& answer, long* status)
 {
     if (status)
         *status = 0;
@@ -234,10 +245,8 @@ bool Client::Fetch(const std::string& url, std::string& answer, long* status)
         return false;
     FetchLimits limits = m_config.limits;
     limits.cancel = &m_stop;
-    std::stringstream out;
-    const bool ok = HttpGetText(url, out, m_config.http, limits, status);
-    answer = out.str();
-    return ok;
+    limits.maxAnswerBytes = maxBytes;
+    return HttpGetText(url, answer, m_config.http, limits, status);
 }
 
 bool Client::RequestHistory(YQHistoryRequest& request)
@@ -373,7 +382,7 @@ void Client::RunJob(const Job& job)
             QRN_LOG_DEBUG("Symbol lookup request for \"%s\"\n", lookup->keyword.c_str());
             std::string answer;
             std::vector<SymbolLookupResult> hits;
-            if (Fetch(BuildAutocompleteUrl(m_config.host, lookup->keyword), answer)) {
+            if (Fetch(BuildAutocompleteUrl(m_config.host, lookup->keyword), kMaxLookupAnswerBytes, answer)) {
                 hits = ParseLookup(answer);
                 QRN_LOG_DEBUG("Symbol lookup request received %zu results\n", hits.size());
             } else {
@@ -394,7 +403,7 @@ void Client::FetchSymbolSpecs(const std::string& symbol)
 {
     std::string answer;
     long status = 0;
-    Fetch(BuildAutocompleteUrl(m_config.host, symbol), answer, &status);
+    Fetch(BuildAutocompleteUrl(m_config.host, symbol), kMaxLookupAnswerBytes, answer, &status);
     // The service's autocomplete answer always holds its result list, empty or not.
     const bool readable = status != 200 || IsLookupAnswer(answer);
     if (!ServiceAnswered(status) || !readable) {
@@ -462,19 +471,21 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
                                 "?formatted=true&crumb=" + kCrumb + "&lang=en-IN&region=IN&period1=" +
                                 std::to_string(period1) + "&period2=" + std::to_string(period2) +
                                 "&interval=1d&events=div|split&corsDomain=" + m_config.host;
-        Fetch(url, answer, &status);
+        Fetch(url, kMaxHistoryAnswerBytes, answer, &status);
         parsed = ParseHistoryAnswer(answer);
         zeroCloseCount += parsed.zeroCloseDays;
         start += COleDateTimeSpan(static_cast<double>(parsed.zeroCloseDays));
         if (parsed.zeroCloseDays == 0 || zeroCloseCount >= 3 || m_stop)
             break;
     }
+    const bool chartAnswer = ServiceAnswered(status) && IsChartAnswer(answer);
+    ReleaseAnswer(answer);  // read: its buffer is not held while the bars travel and the quote is asked
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
     const bool filled = !parsed.bars.empty();
     // Only the service's own answer says the symbol has no bars; one that
     // cannot be read says nothing, as no answer.
     const bool malformed = !parsed.malformed.empty();
-    const bool unanswered = malformed || (!filled && !(ServiceAnswered(status) && IsChartAnswer(answer)));
+    const bool unanswered = malformed || (!filled && !chartAnswer);
     if (malformed)
         QRN_LOG_ERROR("Daily history of %s: the web service's answer cannot be read: %s (status %ld)\n",
                       request.symbol.c_str(), parsed.malformed.c_str(), status);
@@ -499,7 +510,7 @@ PollServices Client::MakePollServices()
     PollServices s;
     s.chartHost = m_config.host;
     s.nowUtc = [this] { return NowUtc(); };
-    s.fetch = [this](const std::string& url, std::string& answer) { return Fetch(url, answer); };
+    s.fetch = [this](const std::string& url, std::string& answer) { return Fetch(url, kMaxQuoteAnswerBytes, answer); };
     s.post = [this](std::unique_ptr<QuoteBatch> batch) {
         return !m_stop && Post(UWM_YAHOO_QUOTES_MSG, MessagePayload(std::move(batch)));
     };
@@ -542,14 +553,9 @@ QuoteRecord Client::ScrapeDowQuote()
 {
     QuoteRecord q;
     std::string answer;
-    if (Fetch("http://" + m_config.host + "/q?s=^DJI", answer)) {
-        std::istringstream in(answer);
-        std::string line, found;
-        while (std::getline(in, line))
-            if (line.find("yfi_broker_buttons") != std::string::npos) {
-                found = line;
-                break;
-            }
+    if (Fetch("http://" + m_config.host + "/q?s=^DJI", kMaxQuotePageBytes, answer)) {
+        std::string found = LineHolding(answer, "yfi_broker_buttons");
+        ReleaseAnswer(answer);
         found = std::regex_replace(found, std::regex("<[^>]*>"), "|");
         found.erase(std::remove(found.begin(), found.end(), ','), found.end());
         std::vector<std::string> tokens;

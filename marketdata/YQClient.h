@@ -149,7 +149,8 @@ private:
     std::unique_ptr<Job> TakeNextJob();
     void RunJob(const Job& job);
     void QuoteLoop();
-    bool Fetch(const std::string& url, std::string& answer, long* status = nullptr);
+    // GETs an answer of at most `maxBytes` (one of the caps of YQText.h).
+    bool Fetch(const std::string& url, std::size_t maxBytes, std::string& answer, long* status = nullptr);
     COleDateTime NowUtc() const;
     PollServices MakePollServices();
     bool Post(UINT id, MessagePayload payload, WPARAM wParam = 0);

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/ExchangeTable.h"
+#include "marketdata/YQAnswerValues.h"
 #include "platform/core/Cp1252.h"
 #include "platform/framework/HttpClient.h"
 #include "platform/framework/Services.h"
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <thread>
@@ -57,12 +59,17 @@ bool ParseInt64(std::string_view text, long long& out)
     return true;
 }
 
-double PriceOr(const std::vector<std::string_view>& list, std::size_t i, double fallback)
+double PriceOr(std::string_view text, double fallback)
 {
     double v = fallback;
-    if (i < list.size() && list[i] != "null")
-        ParseDouble(list[i], v);
+    if (text != "null")
+        ParseDouble(text, v);
     return v;
+}
+
+double PriceOr(const std::vector<std::string_view>& list, std::size_t i, double fallback)
+{
+    return i < list.size() ? PriceOr(list[i], fallback) : fallback;
 }
 
 bool LocalDate(long long seconds, int& y, int& m, int& d)
@@ -110,6 +117,36 @@ std::string CleanAnswerLine(std::string line)
     return line;
 }
 
+namespace {
+
+// Replaces every `from` (left to right, none overlapping) with the shorter
+// or equal `to`, in place: no second buffer, however long the text.
+void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to)
+{
+    char* const data = text.data();
+    std::size_t write = 0, read = 0;  // write never passes read: `to` is no longer than `from`
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, read)) {
+        std::memmove(data + write, data + read, at - read);
+        write += at - read;
+        std::memcpy(data + write, to.data(), to.size());
+        write += to.size();
+        read = at + from.size();
+    }
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + text.size() - read);
+}
+
+} // namespace
+
+void CleanAnswer(std::string& answer)
+{
+    // A line's clean-up never reaches across a line break, so the whole text
+    // is cleaned as its lines would be one by one.
+    ReplaceAllInPlace(answer, "N/A", "0");
+    ReplaceAllInPlace(answer, "&amp;", "&");
+    ReplaceAllInPlace(answer, "&apos;", "'");
+}
+
 std::string PercentEncode(const std::string& text)
 {
     static const char* digits = "0123456789ABCDEF";
@@ -126,12 +163,18 @@ std::string PercentEncode(const std::string& text)
     return out;
 }
 
-bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client, const FetchLimits& limits,
+void ReleaseAnswer(std::string& answer)
+{
+    std::string().swap(answer);
+}
+
+bool HttpGetText(const std::string& url, std::string& answer, IHttpClient* client, const FetchLimits& limits,
                  long* answered)
 {
     long ignored = 0;
     long& status = answered ? *answered : ignored;
     status = 0;
+    std::string().swap(answer);
     const std::string scheme = "http://";
     if (url.compare(0, scheme.size(), scheme) != 0)
         return false;
@@ -145,6 +188,7 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
         request.headers = {{"Accept", "text/plain"}};
         request.retries = 0;
         request.cancel = limits.cancel;
+        request.maxBodyBytes = limits.maxAnswerBytes;
         // One deadline for the whole request, its tries included: an answer
         // that trickles in ends there like one that never comes.
         const auto deadline = std::chrono::steady_clock::now() + limits.totalTimeout;
@@ -168,6 +212,13 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
             // stall or a cut say nothing more than no answer at all.
             const bool whole = response.status == HttpStatus::Ok || response.status == HttpStatus::HttpError;
             status = whole ? response.httpCode : 0;
+            if (response.status == HttpStatus::TooLarge) {
+                // Asked again, the service would send the same answer.
+                QRN_LOG_ERROR("Request refused: the answer is larger than the %zu bytes allowed\n",
+                              limits.maxAnswerBytes);
+                ReleaseAnswer(response.body);
+                break;
+            }
             if (status == 0) {
                 QRN_LOG_ERROR("Failed to get the %d request: context 1 and error %s%s%s\n", attempt,
                               HttpStatusText(response.status), response.error.empty() ? "" : ": ",
@@ -189,10 +240,8 @@ bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client,
         // The body of a whole answer of another status goes out too, so that
         // the caller can read what the service said about it.
         if (status != 0) {
-            std::istringstream in(response.body);
-            std::string line;
-            while (std::getline(in, line))
-                out << CleanAnswerLine(line) << '\n';
+            answer = std::move(response.body);
+            CleanAnswer(answer);
         }
         return ok;
     } catch (const std::exception& e) {
@@ -420,11 +469,12 @@ SplitTableMap SplitTable(const std::string& answer)
     if (at == std::string::npos)
         return table;
     const std::size_t end = std::min(answer.find('[', at), answer.size());
-    const std::string segment = answer.substr(at, end - at);
+    const std::string_view segment = std::string_view(answer).substr(at, end - at);
     // Every object: from each "{" that opens a split record to its "}".
     for (std::size_t open = segment.find('{'); open != std::string::npos; open = segment.find('{', open + 1)) {
         const std::size_t close = segment.find('}', open);
-        const std::string piece = segment.substr(open, (close == std::string::npos ? segment.size() : close) - open);
+        const std::string_view piece =
+            segment.substr(open, (close == std::string_view::npos ? segment.size() : close) - open);
         const std::size_t date = piece.find("\"date\"");
         const std::size_t ratio = piece.find("splitRatio");
         if (date == std::string::npos || ratio == std::string::npos)
@@ -435,34 +485,38 @@ SplitTableMap SplitTable(const std::string& answer)
         const std::size_t q2 = q1 == std::string::npos ? q1 : piece.find('"', q1 + 1);
         if (dateColon == std::string::npos || q2 == std::string::npos)
             continue;
-        table[piece.substr(dateColon + 1, dateEnd - dateColon - 1)] = piece.substr(q1 + 1, q2 - q1 - 1);
+        table[std::string(piece.substr(dateColon + 1, dateEnd - dateColon - 1))] =
+            std::string(piece.substr(q1 + 1, q2 - q1 - 1));
     }
     return table;
 }
 
 namespace {
 
-using AnswerList = std::vector<std::string_view>;
-
+// A list's length as the lists are compared: the number of values its array
+// holds, where a list that is absent counts as one of a single value (the
+// first value of each list is not read, so neither holds a value the reader
+// takes).
 struct NamedList {
     const char* name;
-    const AnswerList& values;
+    std::size_t length;
 };
 
-// A list's length as the lists are compared: a list that is absent holds
-// no value the reader takes, as one of a single value does (the first value
-// of each list is not read), and is of that one's length.
-std::size_t ComparedLength(const AnswerList& list)
+std::size_t ComparedLength(const std::vector<std::string_view>& list)
 {
     return std::max<std::size_t>(list.size(), 1);
+}
+
+std::size_t ComparedLength(const AnswerValues& list)
+{
+    return list.Left() + 1;
 }
 
 // Whether the lists hold the same number of values.
 bool SameLengths(std::initializer_list<NamedList> lists)
 {
-    const std::size_t first = ComparedLength(lists.begin()->values);
-    return std::all_of(lists.begin(), lists.end(),
-                       [&](const NamedList& list) { return ComparedLength(list.values) == first; });
+    const std::size_t first = lists.begin()->length;
+    return std::all_of(lists.begin(), lists.end(), [&](const NamedList& list) { return list.length == first; });
 }
 
 // "its lists differ in length (timestamp 20, open 10, ...)".
@@ -474,7 +528,7 @@ std::string LengthMismatch(std::initializer_list<NamedList> lists)
             text += ", ";
         text += list.name;
         text += ' ';
-        text += std::to_string(list.values.size());
+        text += std::to_string(list.length);
     }
     return text + ")";
 }
@@ -483,40 +537,42 @@ std::string LengthMismatch(std::initializer_list<NamedList> lists)
 
 HistoryParse ParseHistoryAnswer(const std::string& answer)
 {
+    // Each list is walked beside the others, a day at a time: a long history
+    // costs its bars and nothing more.
     HistoryParse result;
-    const auto open = ValueList(answer, "open");
-    const auto high = ValueList(answer, "high");
-    const auto low = ValueList(answer, "low");
-    const auto close = ValueList(answer, "close");
-    const auto adjclose = ValueList(answer, "adjclose");
-    const auto volume = ValueList(answer, "volume");
-    const auto timestamp = ValueList(answer, "timestamp");
-    const std::initializer_list<NamedList> lists = {{"timestamp", timestamp}, {"open", open},   {"high", high},
-                                                    {"low", low},             {"close", close}, {"adjclose", adjclose},
-                                                    {"volume", volume}};
+    AnswerValues open(answer, "open"), high(answer, "high"), low(answer, "low"), close(answer, "close");
+    AnswerValues adjclose(answer, "adjclose"), volume(answer, "volume"), timestamp(answer, "timestamp");
+    const std::initializer_list<NamedList> lists = {
+        {"timestamp", ComparedLength(timestamp)}, {"open", ComparedLength(open)},   {"high", ComparedLength(high)},
+        {"low", ComparedLength(low)},             {"close", ComparedLength(close)}, {"adjclose", ComparedLength(adjclose)},
+        {"volume", ComparedLength(volume)}};
     // Lists of unequal length do not say which price is whose day.
     if (!SameLengths(lists)) {
         result.malformed = LengthMismatch(lists);
         return result;
     }
     const auto splits = SplitTable(answer);
-    if (open.size() < 2)
+    const std::size_t days = open.Left();
+    if (days == 0)
         return result;
-    result.bars.reserve(open.size());
+    result.bars.reserve(days);
     double rawClose = 0.0, lastGood = 0.0;
     PriceBar bar;
     bar.SetSplitFactor(PriceBar::kNoSplit);
-    for (std::size_t i = 0; i + 1 < open.size(); ++i) {
+    for (std::size_t i = 0; i < days; ++i) {
+        const std::string_view openText = open.Next(), highText = high.Next(), lowText = low.Next();
+        const std::string_view closeText = close.Next(), adjText = adjclose.Next(), volumeText = volume.Next();
+        const std::string_view stamp = timestamp.Next();
         long long seconds = 0;
         int y, m, d;
-        if (i >= timestamp.size() || !ParseInt64(timestamp[i], seconds) || !LocalDate(seconds, y, m, d))
+        if (!ParseInt64(stamp, seconds) || !LocalDate(seconds, y, m, d))
             continue;
         bar.SetDate(y, m, d);
-        double o = PriceOr(open, i, rawClose), adj = PriceOr(adjclose, i, rawClose);
-        double h = PriceOr(high, i, 0.0), l = PriceOr(low, i, 0.0), c = PriceOr(close, i, 0.0);
+        double o = PriceOr(openText, rawClose), adj = PriceOr(adjText, rawClose);
+        double h = PriceOr(highText, 0.0), l = PriceOr(lowText, 0.0), c = PriceOr(closeText, 0.0);
         long long v = 0;
-        if (i < volume.size() && volume[i] != "null")
-            ParseInt64(volume[i], v);
+        if (volumeText != "null")
+            ParseInt64(volumeText, v);
         rawClose = c;
         if (c != 0.0) {
             lastGood = c;
@@ -535,14 +591,11 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         if (!SanitizeBar(o, h, l, adj))
             continue;
         bar.SetOpen(o).SetHigh(h).SetLow(l).SetClose(adj).SetVolume(v);
-        if (i + 1 < timestamp.size()) {
-            auto split = splits.find(timestamp[i + 1]);
-            int a = 0, b = 0;
-            char sep = 0;
-            if (split != splits.end() && std::sscanf(split->second.c_str(), "%d%c%d", &a, &sep, &b) == 3 && a > 0 &&
-                b > 0)
-                bar.SetSplitFactor(static_cast<int>(static_cast<long long>(a) * 10000 / b));
-        }
+        auto split = splits.find(timestamp.Peek());
+        int a = 0, b = 0;
+        char sep = 0;
+        if (split != splits.end() && std::sscanf(split->second.c_str(), "%d%c%d", &a, &sep, &b) == 3 && a > 0 && b > 0)
+            bar.SetSplitFactor(static_cast<int>(static_cast<long long>(a) * 10000 / b));
         result.bars.push_back(bar);
         bar.SetSplitFactor(PriceBar::kNoSplit);
     }
@@ -574,8 +627,12 @@ QuoteRecord ParseChartQuote(const std::string& answer)
     const auto volume = ValueList(answer, "volume");
     const auto timestamp = ValueList(answer, "timestamp");
     // Lists of unequal length do not describe one day: no quote.
-    if (!SameLengths({{"open", open}, {"high", high}, {"low", low}, {"close", close}, {"volume", volume},
-                      {"timestamp", timestamp}}))
+    if (!SameLengths({{"open", ComparedLength(open)},
+                      {"high", ComparedLength(high)},
+                      {"low", ComparedLength(low)},
+                      {"close", ComparedLength(close)},
+                      {"volume", ComparedLength(volume)},
+                      {"timestamp", ComparedLength(timestamp)}}))
         return q;
     double o = PriceOr(open, i, 0.0), h = PriceOr(high, i, 0.0), l = PriceOr(low, i, 0.0), c = PriceOr(close, i, 0.0);
     long long v = 0, seconds = 0;

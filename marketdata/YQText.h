@@ -40,24 +40,57 @@ std::string CleanAnswerLine(std::string line);
 // the service's index symbols carry and the service takes either way).
 std::string PercentEncode(const std::string& text);
 
+// The largest answer of each kind the client takes. A larger one is refused
+// as soon as it is seen to be larger (from its announced length, else while
+// it arrives), like an answer cut off: nothing of it is read, the refusal is
+// logged, and a history or symbol details are asked again after the retry
+// period. Each cap is several times what the service sends, so no real answer
+// comes near it, and four of them at once (one on each request thread) stay
+// far below what would strain the machine's memory.
+//
+// A daily history: each day is a timestamp (10 digits), five prices
+// (open, high, low, close, adjusted close; the service writes up to 17
+// significant digits, about 19 characters) and a volume (up to 11 digits),
+// about 120 bytes with the separators. 60 years of trading days (some 15,100)
+// come to 1.8 MB; the symbol's description, dividends and splits add a few
+// kilobytes. 8 MB is four times that.
+inline constexpr std::size_t kMaxHistoryAnswerBytes = std::size_t{8} << 20;
+// The quote poll's chart answer holds five days: under ten kilobytes with
+// the symbol's description. 256 KB.
+inline constexpr std::size_t kMaxQuoteAnswerBytes = std::size_t{256} << 10;
+// A look-up or a symbol's details (both the autocomplete answer): at most
+// kMaxLookupHits hits of some 100 to 400 bytes each, at most 0.4 MB. 1 MB.
+inline constexpr std::size_t kMaxLookupAnswerBytes = std::size_t{1} << 20;
+// The index quote page: one web page, some hundreds of kilobytes. 4 MB.
+inline constexpr std::size_t kMaxQuotePageBytes = std::size_t{4} << 20;
+
 struct FetchLimits {
     std::chrono::milliseconds connectTimeout{10'000};
     // The deadline of one whole request, every try included.
     std::chrono::milliseconds totalTimeout{60'000};
     std::chrono::milliseconds stallTimeout{20'000};  // no byte for this long ends the try
     const std::atomic<bool>* cancel = nullptr;  // set: the fetch ends at once
+    std::size_t maxAnswerBytes = kMaxHistoryAnswerBytes;  // the answer's cap (see above)
 };
+
+// The answer's text cleaned in place as CleanAnswerLine cleans each line.
+void CleanAnswer(std::string& answer);
+
+// Lets go of an answer's buffer at once (it is left empty).
+void ReleaseAnswer(std::string& answer);
 
 // GETs a plain-HTTP address with "Accept: text/plain": at most five tries,
 // a 502 answer waits 100 ms before the next, a failed transfer tries again at
 // once, and no try begins or runs past the limits' whole-request deadline; a
-// 200 answer is written to `out` line by line, cleaned. The body of a whole
-// answer of another status is written too (the result is then false). False,
-// and nothing requested, for an address that is not "http://host/object".
-// `status`, when given, gets the HTTP status of the last answer that came
-// whole (0: none did: refused, unreachable, timed out, or cut off or stalled
-// after its headers). Never throws.
-bool HttpGetText(const std::string& url, std::ostream& out, IHttpClient* client = nullptr,
+// 200 answer is put in `answer` (its own buffer, no copy), cleaned. The body
+// of a whole answer of another status is put there too (the result is then
+// false). An answer larger than the limits' cap is refused at once, with no
+// further try, as one cut off (`answer` empty, status 0). False, and nothing
+// requested, for an address that is not "http://host/object". `status`,
+// when given, gets the HTTP status of the last answer that came whole (0:
+// none did: refused, unreachable, timed out, too large, or cut off or
+// stalled after its headers). Never throws.
+bool HttpGetText(const std::string& url, std::string& answer, IHttpClient* client = nullptr,
                  const FetchLimits& limits = {}, long* status = nullptr);
 
 // Whether a fetch's status is the service's own word: an answer that came
@@ -98,6 +131,7 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
 // commas (runs count as one), ending in one empty entry.
 // The values point into the answer.
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key);
+
 
 // The split table of a chart answer: the date text of every split object
 // after "splits" mapped to its ratio text ("2:1"); every object is read, the

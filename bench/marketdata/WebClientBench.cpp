@@ -34,12 +34,7 @@ void BM_PollFourHundredFifty(benchmark::State& state)
     api::YQ::PollServices s;
     s.chartHost = "127.0.0.1:" + std::to_string(web.Port());
     s.nowUtc = [] { return COleDateTime::GetCurrentTime(); };
-    s.fetch = [&](const std::string& url, std::string& answer) {
-        std::stringstream out;
-        const bool ok = api::YQ::HttpGetText(url, out, &http);
-        answer = out.str();
-        return ok;
-    };
+    s.fetch = [&](const std::string& url, std::string& answer) { return api::YQ::HttpGetText(url, answer, &http); };
     std::size_t quotes = 0;
     s.post = [&](std::unique_ptr<api::YQ::QuoteBatch> batch) {
         quotes += batch->quotes.size();

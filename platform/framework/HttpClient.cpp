@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -83,6 +85,25 @@ std::string Trim(std::string text)
     return text;
 }
 
+bool SameName(const std::string& a, const char* b)
+{
+    return std::equal(a.begin(), a.end(), b, b + std::strlen(b), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// An answer kept in memory gets the room its announced length needs at once
+// (within its cap): it is not copied again and again as it grows.
+void ReserveAnnounced(Sink& sink, const std::string& name, const std::string& value)
+{
+    if (!sink.body || !SameName(name, "Content-Length"))
+        return;
+    unsigned long long length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error == std::errc() && end == value.data() + value.size() && length <= sink.maxBytes)
+        sink.body->reserve(static_cast<std::size_t>(length));
+}
+
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& t = *static_cast<Transfer*>(user);
@@ -93,8 +114,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         return bytes;
     }
     const auto colon = line.find(':');
-    if (colon != std::string::npos)
+    if (colon != std::string::npos) {
         t.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        ReserveAnnounced(t.sink, t.headers.back().first, t.headers.back().second);
+    }
     return bytes;
 }
 

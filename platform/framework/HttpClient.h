@@ -51,7 +51,9 @@ struct HttpRequest {
     long lowSpeedBytesPerSecond = 1;
     int retries = 2; // further attempts after a failure that may pass
     std::chrono::milliseconds retryDelay{500};
-    std::size_t maxBodyBytes = 64u << 20; // answers kept in memory only
+    // Answers kept in memory only. Each caller sets the cap its answers
+    // need; this one suits a small document.
+    std::size_t maxBodyBytes = std::size_t{1} << 20;
     std::size_t maxFileBytes = 512u << 20; // answers written to a file (0: no cap)
     bool bypassCache = true;              // ask for a fresh copy, not a cached one
     bool httpsOnly = false;               // refuse http, also on redirects

@@ -1,5 +1,6 @@
 #include "chart/Chart.h"
 #include "chart/ChartMessages.h"
+#include "chart/IntradayFileSize.h"
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/KDSDataRecord.h"
@@ -296,6 +297,37 @@ TEST_F(ChartIntradayFileTest, FailedDownloadLeavesTheSeriesUntouched)
     EXPECT_TRUE(setChartType.empty());
     EXPECT_THAT(qrn::test::ReadFileLines(errorLog).back(), ::testing::HasSubstr("The buffer length is invalid"));
     EXPECT_TRUE(BinFiles().empty());
+}
+
+// A file as large as the cap is read; one byte more is refused as a failed
+// download is: the series stays as it was, and no file is left.
+TEST_F(ChartIntradayFileTest, AFileOverTheCapIsRefusedAndOneAtTheCapIsRead)
+{
+    // One good record, then records of no date (month 0), skipped when read.
+    const std::string good = File({Record(14, 30, 1.5, 1.6, 1.4, 1.55)});
+    const struct {
+        const char* symbol;
+        std::size_t size;
+        bool read;
+    } cases[] = {
+        {"EURUSD", kMaxIntradayFileBytes, true},
+        {"GBPUSD", kMaxIntradayFileBytes + 1, false},
+    };
+    for (const auto& c : cases) {
+        Serve(std::string("/qrnkv/") + c.symbol + ".bin", good + std::string(c.size - good.size(), '\0'));
+        auto chart = NewChart(c.symbol);
+        chart->Intraday()->push_back(Bar(COleDateTime(2007, 1, 2, 10, 0, 0), 1, 1, 1, 1));
+        setChartType.clear();
+        ASSERT_EQ(Download(*chart), std::optional<bool>(c.read)) << c.size;
+        const auto bars = Intraday(*chart);
+        ASSERT_EQ(bars.size(), 1u) << c.size;
+        EXPECT_EQ(bars[0].GetCloseValue(), c.read ? 1.55 : 1.0) << c.size << ": the file's bar, or the old one";
+        EXPECT_EQ(setChartType.size(), c.read ? 1u : 0u) << c.size;
+        EXPECT_TRUE(BinFiles().empty()) << c.size;
+    }
+    EXPECT_THAT(qrn::test::ReadFileLines(errorLog).back(), ::testing::HasSubstr("The buffer length is invalid"));
+    EXPECT_THAT(qrn::test::ReadFileLines(debugLog),
+                ::testing::Contains(::testing::HasSubstr("the answer is larger than allowed")));
 }
 
 TEST_F(ChartIntradayFileTest, SymbolsAreCheckedAndEncoded)

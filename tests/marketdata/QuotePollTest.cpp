@@ -21,12 +21,7 @@ protected:
         PollServices s;
         s.chartHost = "127.0.0.1:" + std::to_string(web.Port());
         s.nowUtc = [nowUtc] { return nowUtc; };
-        s.fetch = [this](const std::string& url, std::string& answer) {
-            std::stringstream out;
-            const bool ok = HttpGetText(url, out, &http);
-            answer = out.str();
-            return ok;
-        };
+        s.fetch = [this](const std::string& url, std::string& answer) { return HttpGetText(url, answer, &http); };
         s.post = [this](std::unique_ptr<QuoteBatch> batch) {
             batches.push_back(std::move(batch));
             return true;

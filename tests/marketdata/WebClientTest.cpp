@@ -1,6 +1,7 @@
 // The web quote client's threads against the web stand-in on loopback.
 #include "marketdata/YQ.h"
 #include "marketdata/YQClient.h"
+#include "foundation/Log.h"
 #include "platform/framework/HttpClient.h"
 #include "standin/WebStandin.h"
 #include "tests/marketdata/ClientTestSupport.h"
@@ -292,6 +293,105 @@ TEST_F(WebClientTest, ATricklingAnswerEndsAtTheDeadlineAndHoldsUpNoOtherSymbol)
     EXPECT_TRUE(histories[1].bars.empty());
     EXPECT_TRUE(histories[1].unanswered);
     EXPECT_EQ(web.CountRequests(slow), 1) << "no try after the deadline";
+}
+
+// Each kind of answer has its own cap: an answer as large as its cap is
+// read, one byte more is refused at once, as an answer cut off is: tried
+// once, logged, and nothing of it read (no bars, details marked unanswered,
+// no hits, no quote).
+TEST_F(WebClientTest, AnAnswerOverItsKindsCapIsRefusedAndOneAtItsCapIsRead)
+{
+    qrn::test::TempDir folder;
+    const std::string log = folder.File("error.txt");
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, log));
+    api::YQ::ClientConfig config = Config();
+    config.retryPeriod = 1h;  // no retry within the test
+    const std::string host = "127.0.0.1:" + std::to_string(web.Port());
+    const long long nowMs = static_cast<long long>(std::time(nullptr)) * 1000;
+    // Outcomes: -1 none yet, 1 the answer was read, 0 it was refused as no answer.
+    const struct Kind {
+        const char* what;
+        std::string path;
+        std::string ownAnswerUrl;  // the stand-in's own answer, padded to the size tried
+        std::size_t cap;
+        std::function<void()> ask;
+        std::function<int()> outcome;
+    } kinds[] = {
+        {"history", "/v8/finance/chart/IBM",
+         "http://" + host + "/v8/finance/chart/IBM?period1=1767571200&period2=1770249600000",
+         api::YQ::kMaxHistoryAnswerBytes,
+         [&] {
+             YQHistoryRequest request{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0),
+                                      10000, "NYQ"};
+             ASSERT_TRUE(client->RequestHistory(request));
+         },
+         [&] {
+             if (histories.empty())
+                 return -1;
+             return !histories[0].bars.empty() && !histories[0].unanswered ? 1
+                    : histories[0].bars.empty() && histories[0].unanswered ? 0
+                                                                             : 2;
+         }},
+        {"quote", "/v8/finance/chart/IBM", api::YQ::BuildChartUrl(host, "IBM", nowMs), api::YQ::kMaxQuoteAnswerBytes,
+         [&] { ASSERT_TRUE(client->SubscribeSymbol("IBM", true)); },
+         [&] {
+             if (!batches.empty())
+                 return batches[0].quotes.size() == 1 && batches[0].quotes[0].valid == 1 ? 1 : 2;
+             // A refused quote posts nothing: the refusal is in the log.
+             const std::string text = qrn::test::ReadFileBytes(log);
+             return text.find("larger than the 262144 bytes allowed") != std::string::npos ? 0 : -1;
+         }},
+        {"look-up", "/aq/autoc", api::YQ::BuildAutocompleteUrl(host, "IBM"), api::YQ::kMaxLookupAnswerBytes,
+         [&] { ASSERT_TRUE(client->LookupSymbol("IBM")); },
+         [&] { return lookups.empty() ? -1 : lookups[0].empty() ? 0 : 1; }},
+        {"symbol details", "/aq/autoc", api::YQ::BuildAutocompleteUrl(host, "IBM"), api::YQ::kMaxLookupAnswerBytes,
+         [&] { ASSERT_TRUE(client->RequestSymbolSpecs("IBM")); },
+         [&] {
+             if (details.empty())
+                 return -1;
+             return details[0].m_specValid && !unansweredDetails[0] ? 1
+                    : !details[0].m_specValid && unansweredDetails[0] ? 0
+                                                                       : 2;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        std::string own;
+        ASSERT_TRUE(api::YQ::HttpGetText(kind.ownAnswerUrl, own, &http)) << kind.what;
+        ASSERT_LT(own.size(), kind.cap) << kind.what;
+        for (const std::size_t size : {kind.cap, kind.cap + 1}) {
+            const bool allowed = size <= kind.cap;
+            const std::string what = std::string(kind.what) + (allowed ? " at its cap" : " over its cap");
+            Restart(config);  // a new client polls a new subscription at once
+            histories.clear();
+            batches.clear();
+            details.clear();
+            unansweredDetails.clear();
+            lookups.clear();
+            web.ClearRequests();
+            web.Script(kind.path, {{200, 0, false, own + std::string(size - own.size(), ' ')}});
+            kind.ask();
+            ASSERT_TRUE(PumpUntil([&] { return kind.outcome() >= 0; }, 20s)) << what;
+            EXPECT_EQ(kind.outcome(), allowed ? 1 : 0) << what;
+            if (!allowed) {
+                EXPECT_EQ(web.CountRequests(kind.path), 1) << what << ": no second try";
+            }
+        }
+    }
+    // The index quote page (the quote poll of "^DJI").
+    std::string page;
+    ASSERT_TRUE(api::YQ::HttpGetText("http://" + host + "/q?s=^DJI", page, &http));
+    for (const std::size_t size : {api::YQ::kMaxQuotePageBytes, api::YQ::kMaxQuotePageBytes + 1}) {
+        web.Script("/q", {{200, 0, false, page + std::string(size - page.size(), ' ')}});
+        EXPECT_EQ(client->ScrapeDowQuote().valid, size <= api::YQ::kMaxQuotePageBytes ? 1 : 0) << size;
+    }
+    LogStreams::Instance().Close(LogLevel::Error);
+    const std::string text = qrn::test::ReadFileBytes(log);
+    for (const std::size_t cap : {api::YQ::kMaxHistoryAnswerBytes, api::YQ::kMaxQuoteAnswerBytes,
+                                  api::YQ::kMaxLookupAnswerBytes, api::YQ::kMaxQuotePageBytes})
+        EXPECT_NE(text.find("Request refused: the answer is larger than the " + std::to_string(cap) +
+                            " bytes allowed\n"),
+                  std::string::npos)
+            << cap;
 }
 
 // Look-ups run one at a time in the order asked: a later keyword's hits

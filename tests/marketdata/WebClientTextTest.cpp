@@ -308,18 +308,18 @@ TEST(HttpGetTextTest, TriesAndTextRulesAgainstTheWebStandIn)
     ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, log));
     CurlHttpClient http;
     web.Script("/t", {{502}, {502}, {200, 0, false, "a N/A &amp; &apos;\nline 2\n"}});
-    std::stringstream out;
+    std::string out;
     const auto before = std::chrono::steady_clock::now();
     EXPECT_TRUE(HttpGetText(web.BaseUrl() + "/t", out, &http));
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
-    EXPECT_EQ(out.str(), "a 0 & '\nline 2\n");
+    EXPECT_EQ(out, "a 0 & '\nline 2\n");
     EXPECT_EQ(web.CountRequests("/t"), 3);
     const auto headers = web.Requests().front().headers;
     EXPECT_NE(std::find(headers.begin(), headers.end(), std::pair<std::string, std::string>{"Accept", "text/plain"}),
               headers.end());
 
     web.Script("/five", {{502}, {502}, {502}, {502}, {502}, {200}});
-    std::stringstream none;
+    std::string none;
     EXPECT_FALSE(HttpGetText(web.BaseUrl() + "/five", none, &http));
     EXPECT_EQ(web.CountRequests("/five"), 5);
     LogStreams::Instance().Close(LogLevel::Error);
@@ -342,7 +342,7 @@ TEST(HttpGetTextTest, ASlowAnswerEndsAtTheTotalTimeOut)
     ASSERT_TRUE(web.Start());
     web.Script("/slow", {{200, 3000}});
     CurlHttpClient http;
-    std::stringstream out;
+    std::string out;
     FetchLimits limits;
     limits.totalTimeout = std::chrono::milliseconds(300);
     EXPECT_FALSE(HttpGetText(web.BaseUrl() + "/slow", out, &http, limits));
@@ -359,7 +359,7 @@ TEST(HttpGetTextTest, ATricklingAnswerEndsAtTheWholeRequestDeadline)
     const std::string path = "/v8/finance/chart/GOOG";
     web.Script(path, std::vector<standin::WebStep>(kMaxTries, standin::WebStep::Trickle(20)));
     CurlHttpClient http;
-    std::stringstream out;
+    std::string out;
     FetchLimits limits;
     limits.stallTimeout = std::chrono::seconds(5);
     limits.totalTimeout = std::chrono::milliseconds(700);
@@ -458,17 +458,17 @@ TEST(WebStandinTest, AnswersTheThreeEndpointsInTheirShapes)
     standin::WebStandin web({}, market);
     ASSERT_TRUE(web.Start());
     CurlHttpClient http;
-    std::stringstream chart, lookup, dow;
+    std::string chart, lookup, dow;
     ASSERT_TRUE(HttpGetText(web.BaseUrl() + "/v8/finance/chart/GOOG?period1=1092873600&period2=1095465600000", chart,
                             &http));
-    const HistoryParse parsed = ParseHistoryAnswer(chart.str());
+    const HistoryParse parsed = ParseHistoryAnswer(chart);
     EXPECT_GE(parsed.bars.size(), 15u);
     ASSERT_TRUE(HttpGetText(web.BaseUrl() + "/aq/autoc?query=BMO&region=US", lookup, &http));
-    EXPECT_EQ(lookup.str().rfind("YAHOO.util.ScriptNodeDataSource.callbacks(", 0), 0u);
-    EXPECT_NE(lookup.str().find("\"symbol\":\"BMO.TO\""), std::string::npos);
+    EXPECT_EQ(lookup.rfind("YAHOO.util.ScriptNodeDataSource.callbacks(", 0), 0u);
+    EXPECT_NE(lookup.find("\"symbol\":\"BMO.TO\""), std::string::npos);
     ASSERT_TRUE(HttpGetText(web.BaseUrl() + "/q?s=%5EDJI", dow, &http));
-    EXPECT_NE(dow.str().find("yfi_broker_buttons"), std::string::npos);
-    EXPECT_NE(dow.str().find("Day's Range:"), std::string::npos) << "&apos; is cleaned on the way";
+    EXPECT_NE(dow.find("yfi_broker_buttons"), std::string::npos);
+    EXPECT_NE(dow.find("Day's Range:"), std::string::npos) << "&apos; is cleaned on the way";
     EXPECT_EQ(web.Requests().back().path, "/q");
     EXPECT_EQ(web.Requests().back().query.at("s"), "^DJI");
 }
@@ -484,7 +484,7 @@ TEST(WebStandinTest, APartialOutageReachesOnlyItsPathsAndItsShareOfRequests)
     const std::string chart = web.BaseUrl() + "/v8/finance/chart/GOOG?period1=1092873600&period2=1095465600000";
     const std::string details = web.BaseUrl() + "/aq/autoc?query=IBM";
     auto status = [&](const std::string& url) {
-        std::stringstream out;
+        std::string out;
         long answered = 0;
         HttpGetText(url, out, &http, FetchLimits{}, &answered);
         return answered;
