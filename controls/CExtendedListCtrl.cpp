@@ -2,6 +2,7 @@
 
 #include "platform/framework/DisplayMetrics.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/gdi/BackBuffer.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -21,11 +22,16 @@ public:
         const QRect r = cell ? *cell : option.rect;
         if (r.isEmpty())
             return;
-        QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
+        // The cell is drawn at the resolution of the device it goes to: copied
+        // one to one, its text is as sharp as the list's own.
+        QImage image = BackBufferImage(r.size(), painter->device()->devicePixelRatioF(),
+                                      QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        CDC dc(&image);
-        m_list->DrawCell(dc, CRect(0, 0, r.width(), r.height()), ToStdString(index.data().toString()),
-                         m_list->ColumnCellAlign(index.column()));
+        {
+            CDC dc(&image);
+            m_list->DrawCell(dc, CRect(0, 0, r.width(), r.height()), ToStdString(index.data().toString()),
+                             m_list->ColumnCellAlign(index.column()));
+        }
         painter->drawImage(r.topLeft(), image);
     }
 

@@ -1,6 +1,7 @@
 #include "controls/OwnerDrawComboBox.h"
 
 #include "platform/framework/DisplayMetrics.h"
+#include "platform/gdi/BackBuffer.h"
 
 #include <QAbstractItemView>
 #include <QImage>
@@ -19,8 +20,8 @@ public:
     {
         const bool selected = option.state & QStyle::State_Selected;
         const bool focused = option.state & QStyle::State_HasFocus;
-        painter->drawImage(option.rect.topLeft(),
-                           m_combo->RenderItem(index.row(), option.rect.size(), selected, focused));
+        painter->drawImage(option.rect.topLeft(), m_combo->RenderItem(index.row(), option.rect.size(), selected, focused,
+                                                                      false, painter->device()->devicePixelRatioF()));
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -51,9 +52,10 @@ int OwnerDrawComboBox::MeasureItem(int) const
     return m_itemHeight;
 }
 
-QImage OwnerDrawComboBox::RenderItem(int index, QSize size, bool selected, bool focused, bool selectionField) const
+QImage OwnerDrawComboBox::RenderItem(int index, QSize size, bool selected, bool focused, bool selectionField,
+                                     qreal ratio) const
 {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QImage image = BackBufferImage(size.expandedTo(QSize(1, 1)), ratio, QImage::Format_RGB32);
     image.fill(Qt::white);
     CDC dc(&image);
     DrawItemInfo info;
@@ -78,7 +80,8 @@ void OwnerDrawComboBox::paintEvent(QPaintEvent*)
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     if (field.isEmpty())
         return;
-    painter.drawImage(field.topLeft(), RenderItem(currentIndex(), field.size(), hasFocus(), hasFocus(), true));
+    painter.drawImage(field.topLeft(),
+                      RenderItem(currentIndex(), field.size(), hasFocus(), hasFocus(), true, devicePixelRatioF()));
 }
 
 void FillOwnerDrawBackground(CDC& dc, const DrawItemInfo& item)

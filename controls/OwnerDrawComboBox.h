@@ -22,8 +22,10 @@ class OwnerDrawComboBox : public QComboBox {
 public:
     explicit OwnerDrawComboBox(QWidget* parent = nullptr);
 
-    // Draws one item into an image of the given size.
-    QImage RenderItem(int index, QSize size, bool selected, bool focused = false, bool selectionField = false) const;
+    // Draws one item into an image of the given logical size at the
+    // device-pixel ratio (that of the device the image is copied to).
+    QImage RenderItem(int index, QSize size, bool selected, bool focused = false, bool selectionField = false,
+                      qreal ratio = 1) const;
     // The height of the list items; each measured item may change it.
     int ItemHeight() const { return m_itemHeight; }
     void SetItemHeight(int height);

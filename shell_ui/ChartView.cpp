@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "painter/ChartPainter.h"
 #include "platform/framework/DisplayMetrics.h"
+#include "platform/gdi/BackBuffer.h"
 #include "platform/gdi/DC.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
@@ -19,7 +20,6 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <vector>
 
@@ -193,9 +193,7 @@ void ChartView::MakeBackBuffer(QSize logical, qreal ratio)
         m_backDC.reset();
     }
     const QImage old = m_backImage;
-    m_backImage = QImage(static_cast<int>(std::ceil(logical.width() * ratio)),
-                         static_cast<int>(std::ceil(logical.height() * ratio)), QImage::Format_RGB32);
-    m_backImage.setDevicePixelRatio(ratio);
+    m_backImage = BackBufferImage(logical, ratio, QImage::Format_RGB32);
     m_backImage.fill(Qt::black);
     if (!old.isNull())
         QPainter(&m_backImage).drawImage(QPointF(0, 0), old);
@@ -205,7 +203,7 @@ void ChartView::MakeBackBuffer(QSize logical, qreal ratio)
 
 QSize ChartView::BackBufferSize() const
 {
-    return (QSizeF(m_backImage.size()) / m_backImage.devicePixelRatio()).toSize();
+    return LogicalSizeOf(m_backImage);
 }
 
 void ChartView::FollowScreen()

@@ -12,6 +12,7 @@
 #include "controls/CExtendedListCtrl.h"
 #include "platform/core/WinTypes.h"
 #include "platform/framework/TextCodec.h"
+#include "platform/gdi/BackBuffer.h"
 #include "platform/gdi/DC.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
@@ -112,7 +113,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QImage image(size(), QImage::Format_RGB32);
+        // At the screen's resolution: copied to the panel one to one.
+        QImage image = BackBufferImage(size(), devicePixelRatioF(), QImage::Format_RGB32);
         image.fill(Qt::black);
         {
             CDC dc(&image);

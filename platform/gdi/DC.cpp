@@ -1,5 +1,6 @@
 #include "platform/gdi/DC.h"
 
+#include "platform/gdi/BackBuffer.h"
 #include "platform/gdi/GdiImpl.h"
 #include "platform/gdi/ShapedTextCache.h"
 
@@ -279,8 +280,12 @@ struct CDC::Private {
         return vertical ? device->logicalDpiY() : device->logicalDpiX();
     }
 
+    // The target's size in the logical pixels the context draws in: an image
+    // of a device-pixel ratio holds ratio device pixels per logical pixel.
     QSize DeviceSize() const
     {
+        if (const QImage* drawnImage = SourceImage())
+            return LogicalSizeOf(*drawnImage);
         const QPaintDevice* t = Target();
         return t ? QSize(t->width(), t->height()) : QSize(0, 0);
     }
@@ -929,11 +934,13 @@ BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT flags)
 COLORREF CDC::GetPixel(int x, int y) const
 {
     const QImage* image = d->SourceImage();
-    if (!image || !image->rect().contains(x, y))
+    if (!image || !QRect(QPoint(0, 0), LogicalSizeOf(*image)).contains(x, y))
         return CLR_INVALID;
     if (d->s.hasClip && !d->s.clip.contains(QPoint(x, y)))
         return CLR_INVALID;
-    return gdi::FromQRgb(image->pixel(x, y));
+    // The logical pixel's first device pixel.
+    const QPoint at = DevicePixelOf(*image, QPoint(x, y));
+    return image->rect().contains(at) ? gdi::FromQRgb(image->pixel(at)) : CLR_INVALID;
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
@@ -1209,8 +1216,10 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
         return TRUE;
     const QRect from = NormalRect(xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight);
     const QRect to = NormalRect(x, y, x + width, y + height);
-    // Copy the source part first: the source may be this very context.
-    QImage part = src->copy(from);
+    // Copy the source part first: the source may be this very context. A
+    // source of a device-pixel ratio holds the part in its device pixels.
+    const QPoint fromEnd = from.topLeft() + QPoint(from.width(), from.height());
+    QImage part = src->copy(QRect(DevicePixelOf(*src, from.topLeft()), DevicePixelOf(*src, fromEnd) - QPoint(1, 1)));
     const bool flipX = (width < 0) != (srcWidth < 0);
     const bool flipY = (height < 0) != (srcHeight < 0);
     if (flipX || flipY)

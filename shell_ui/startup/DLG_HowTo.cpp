@@ -8,8 +8,10 @@
 #include "shell_ui/startup/WebSites.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -95,8 +97,43 @@ void DLG_HowTo::OnInitDialog()
     m_dontShow->setChecked(!show);
     if (QWidget* owner = parentWidget()) {
         adjustSize();
-        move(owner->frameGeometry().center() - rect().center());
+        CentreOverOwner();
+        // An owner not yet on the screen may still be placed, sized and
+        // framed by the window system (at a first start, with no placement
+        // saved, it is the window system that places it): the window
+        // follows it until it shows.
+        QWindow* ownerWindow = owner->windowHandle();
+        if (ownerWindow && !ownerWindow->isExposed()) {
+            owner->installEventFilter(this);
+            ownerWindow->installEventFilter(this);
+        }
     }
+}
+
+void DLG_HowTo::CentreOverOwner()
+{
+    const QWidget* owner = parentWidget();
+    if (!owner)
+        return;
+    const QPoint frame = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
+    move(owner->geometry().center() - rect().center() - frame);
+}
+
+bool DLG_HowTo::eventFilter(QObject* watched, QEvent* event)
+{
+    QWidget* owner = parentWidget();
+    if (!owner)
+        return QDialog::eventFilter(watched, event);
+    QWindow* ownerWindow = owner->windowHandle();
+    const QEvent::Type type = event->type();
+    if (watched == owner && (type == QEvent::Move || type == QEvent::Resize)) {
+        CentreOverOwner();
+    } else if (watched == ownerWindow && type == QEvent::Expose && ownerWindow->isExposed()) {
+        CentreOverOwner();
+        owner->removeEventFilter(this);
+        ownerWindow->removeEventFilter(this);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DLG_HowTo::OnVideoLink() { OpenLink(m_video, GetWebSites().VideoPage()); }

@@ -37,8 +37,15 @@ public:
     QPushButton* ManualLink() const { return m_manual; }
     QPushButton* CloseButton() const { return m_close; }
 
+protected:
+    // Follows the owner's moves and resizes until the owner is on the screen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static void SetLinkColour(QPushButton* button, COLORREF colour);
+    // Centres the window over its owner: its inside over the owner's inside,
+    // its frame taken to be as the owner's.
+    void CentreOverOwner();
     // Opens the page; a link turns visited once it opened, and without a
     // browser the user is told, with the address. Enter is Close's again.
     void OpenLink(QPushButton* link, const std::string& address);

@@ -8,12 +8,9 @@
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "tests/whole/WholeProgram.h"
+#include "tests/whole/WindowManager.h"
 
 #include <gtest/gtest.h>
-
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -229,39 +226,9 @@ TEST_F(RecentBooksWholeTest, TwoBooksAreListedNewestFirstAfterARestartAndOpenWit
     EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
 }
 
-// A window manager for the display when one is installed: with it the main
-// window has a frame (a title bar and borders) that the window system places,
-// which is where saving and restoring a placement can go wrong. Xvfb alone
-// has none; the test then checks the placement without borders.
-class WindowManager {
-public:
-    explicit WindowManager(const QString& display)
-    {
-        const QString program = QStandardPaths::findExecutable("openbox");
-        if (program.isEmpty())
-            return;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display);
-        m_process.setProcessEnvironment(environment);
-        m_process.start(program, {"--sm-disable"});
-        if (m_process.waitForStarted(5000))
-            QThread::msleep(1500);
-    }
-    ~WindowManager()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-    bool Running() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
-
+// With a window manager (when one is installed) the main window has a frame
+// that the window system places, which is where saving and restoring a
+// placement can go wrong; without one the placement is checked without borders.
 class WindowPlacementWholeTest : public RecentBooksWholeTest {};
 
 TEST_F(WindowPlacementWholeTest, FiveStartsInARowLeaveTheWindowWhereItWasPut)
