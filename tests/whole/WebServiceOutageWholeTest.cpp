@@ -97,13 +97,12 @@ std::optional<std::string> LastCachedDay(const std::string& dataFolder, const st
 std::vector<PriceBar> WholeHistory(const std::string& host, const std::string& symbol)
 {
     CurlHttpClient http;
-    std::stringstream text;
+    std::string answer;
     const long long nowMs = static_cast<long long>(std::time(nullptr)) * 1000LL;
     const std::string url =
         "http://" + host + "/v8/finance/chart/" + symbol + "?period1=0&period2=" + std::to_string(nowMs);
-    if (!api::YQ::HttpGetText(url, text, &http))
+    if (!api::YQ::HttpGetText(url, answer, &http))
         return {};
-    const std::string answer = text.str();
     const std::size_t days = api::YQ::ValueList(answer, "timestamp").size();
     for (const char* key : {"open", "high", "low", "close", "adjclose", "volume"})
         if (api::YQ::ValueList(answer, key).size() != days)
