@@ -306,7 +306,6 @@ void AccountFormView::BuildColumns(int tab)
     for (const AccountColumn& column : columns)
         m_columnPercents.push_back(column.percent);
     m_tableModel->SetColumns(columns);
-    ApplyColumnWidths();
 
     const std::vector<AccountBandItem> groups = AccountViewModel::GroupBand(tab, m_model.Mode(), m_model.FilterMode());
     m_groupItems->clear();
@@ -325,6 +324,7 @@ void AccountFormView::BuildColumns(int tab)
         m_totalsItems->setHorizontalHeaderItem(i, item);
     }
     m_totalsBand->setSectionResizeMode(QHeaderView::Fixed);
+    ApplyColumnWidths();
     LayoutGroupBand();
     LayoutTotalsBand();
 }
@@ -355,10 +355,40 @@ void AccountFormView::ApplyColumnWidths()
     m_layingOut = false;
 }
 
+namespace {
+
+// The columns under each item of a band together need what the item's text
+// needs in the band; where they need less, each of them widens alike (the
+// last takes what the division leaves).
+void KeepBandTextsWhole(std::vector<int>& needed, const QHeaderView& band, const std::vector<AccountBandItem>& items)
+{
+    const int columns = static_cast<int>(needed.size());
+    for (int i = 0; i < std::min(static_cast<int>(items.size()), band.count()); ++i) {
+        const AccountBandItem& item = items[static_cast<std::size_t>(i)];
+        const int first = std::max(0, item.first);
+        const int last = std::min(item.last, columns - 1);
+        if (first > last)
+            continue;
+        int under = 0;
+        for (int c = first; c <= last; ++c)
+            under += needed[static_cast<std::size_t>(c)];
+        const int lacking = CaptionWidth(band, i) - under;
+        if (lacking <= 0)
+            continue;
+        const int count = last - first + 1;
+        for (int c = first; c <= last; ++c)
+            needed[static_cast<std::size_t>(c)] += lacking / count + (c == last ? lacking % count : 0);
+    }
+}
+
+} // namespace
+
 // A column narrower than its caption or the texts of its rows in sight (a
-// date with its time, a price) is widened to show them whole, as the list
-// draws them; the room it takes comes from the widest of the others, each
-// down to what its own caption and texts need (beyond that the list scrolls).
+// date with its time, a price), or whose columns together are narrower than
+// the group name or the total above or below them, is widened to show them
+// whole, as the list and its bands draw them; the room it takes comes from
+// the widest of the others, each down to what its own texts need (beyond
+// that the list scrolls).
 void AccountFormView::KeepTextsWhole(std::vector<int>& widths, int client) const
 {
     const QAbstractItemView* view = m_list;
@@ -366,8 +396,12 @@ void AccountFormView::KeepTextsWhole(std::vector<int>& widths, int client) const
     for (std::size_t i = 0; i < widths.size(); ++i) {
         const int column = static_cast<int>(i);
         needed[i] = std::max(CaptionWidth(*m_list->horizontalHeader(), column), view->sizeHintForColumn(column));
-        widths[i] = std::max(widths[i], needed[i]);
     }
+    KeepBandTextsWhole(needed, *m_groupBand,
+                       AccountViewModel::GroupBand(m_model.Tab(), m_model.Mode(), m_model.FilterMode()));
+    KeepBandTextsWhole(needed, *m_totalsBand, AccountViewModel::TotalsBand(m_model.Tab(), m_model.Mode()));
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = std::max(widths[i], needed[i]);
     widths = SharedColumnWidths(widths, needed, client);
 }
 
@@ -438,8 +472,8 @@ void AccountFormView::FillList(const COleDateTime& asOf)
     const AccountViewContext context = book ? book->Context() : AccountViewContext{};
     m_model.FillList(context, asOf);
     m_tableModel->SetRowCount(m_model.RowCount());
-    FitColumnsToTexts();
     SetBandTexts();
+    FitColumnsToTexts();
 }
 
 // The column of buttons is as wide as its widest caption needs (a face

@@ -7,7 +7,11 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,6 +445,71 @@ std::vector<std::string> CutCells(const QTableView& list, const std::vector<std:
                 out.push_back(WidgetName(&list) + " row " + std::to_string(row) + " column \"" + caption + "\": \"" +
                               option.text.toStdString() + "\" shows as \"" + drawn.toStdString() + "\"");
         }
+    }
+    return out;
+}
+
+namespace {
+
+// A style like the program's that notes every text it draws: where, in
+// which font and inside which clip.
+class DrawnTexts : public QProxyStyle {
+public:
+    struct Drawn {
+        QRect room;
+        QRect placed;
+        QRect clip;
+        QString text;
+    };
+
+    DrawnTexts() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override
+    {
+        const QRect placed = QFontMetrics(painter->font()).boundingRect(rect, flags, text);
+        const QRect clip = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : QRect();
+        m_drawn.push_back({rect, placed, clip, text});
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+
+    mutable std::vector<Drawn> m_drawn;
+};
+
+// The pixels of a drawn text's width that its room or its clip leaves out.
+int CutWidth(const DrawnTexts::Drawn& drawn)
+{
+    int lacks = std::max(0, drawn.placed.width() - drawn.room.width());
+    if (drawn.clip.isValid())
+        lacks = std::max(lacks, std::max(0, drawn.clip.left() - drawn.placed.left()) +
+                                    std::max(0, drawn.placed.right() - drawn.clip.right()));
+    return lacks;
+}
+
+} // namespace
+
+std::vector<std::string> CutSections(QHeaderView& header)
+{
+    std::vector<std::string> out;
+    const QAbstractItemModel* model = header.model();
+    if (!model || !header.isVisible() || header.orientation() != Qt::Horizontal)
+        return out;
+    DrawnTexts recorder;
+    QStyle* own = header.style();
+    header.setStyle(&recorder);
+    header.grab();
+    header.setStyle(own == QApplication::style() ? nullptr : own);
+    for (const DrawnTexts::Drawn& drawn : recorder.m_drawn) {
+        const int section = header.logicalIndexAt(drawn.room.center().x());
+        if (section < 0 || drawn.text.isEmpty())
+            continue;
+        const QString whole = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const std::string name = WidgetName(&header) + " section " + std::to_string(section) + " \"" +
+                                 whole.toStdString() + "\"";
+        if (drawn.text != whole)
+            out.push_back(name + ": shows as \"" + drawn.text.toStdString() + "\"");
+        else if (const int lacks = CutWidth(drawn); lacks > 0)
+            out.push_back(name + ": the drawn text lacks " + Pixels(lacks) + " of width");
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QHeaderView;
 class QTableView;
 class QWidget;
 
@@ -25,6 +26,11 @@ std::vector<std::string> CutTexts(QWidget* root);
 // the list draws elided: the text the style draws in the cell's text room
 // (beside its icon, inside its margins) is not the cell's whole text.
 std::vector<std::string> CutCells(const QTableView& list, const std::vector<std::string>& captions);
+
+// One line per section in sight of the header whose text the header draws
+// elided: the header is painted once and each text it hands its style to
+// draw is set against its section's whole text.
+std::vector<std::string> CutSections(QHeaderView& header);
 
 // The first few lines of `cut`, for a failure message.
 std::string DescribeCutTexts(const std::vector<std::string>& cut);

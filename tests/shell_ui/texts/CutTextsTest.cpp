@@ -48,6 +48,7 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 
 #include <cstdlib>
@@ -222,6 +223,20 @@ protected:
         EXPECT_TRUE(cut.empty()) << what << ": " << DescribeCutTexts(cut);
     }
 
+    // The sections of the account view's headers (the group band above its
+    // list, the list's captions, the totals band below it) that read cut.
+    void ExpectWholeSections(AccountFormView& account, const std::string& what)
+    {
+        Settle();
+        std::vector<std::string> cut;
+        for (QHeaderView* header : {account.GroupBand(), account.List()->horizontalHeader(), account.TotalsBand()}) {
+            ASSERT_TRUE(header->isVisible()) << what;
+            for (std::string& fault : CutSections(*header))
+                cut.push_back(std::move(fault));
+        }
+        EXPECT_TRUE(cut.empty()) << what << ": " << DescribeCutTexts(cut);
+    }
+
     // The chart view's size when its charts were last looked at.
     QSize m_chartsSeenAt;
 };
@@ -292,7 +307,8 @@ TEST_P(CutTextsTest, EveryDialog)
 
 // A held stock in the lists at the panel's first width: its price beside
 // the position icon, its change beside the change icon, its volume, and the
-// dates and prices of its orders, each whole.
+// dates and prices of its orders, each whole; so are the account view's
+// group names and totals around its list.
 TEST_P(CutTextsTest, AHeldStocksFiguresReadWholeInTheLists)
 {
     if (Forex())
@@ -329,7 +345,16 @@ TEST_P(CutTextsTest, AHeldStocksFiguresReadWholeInTheLists)
                                               "Total", "Credit/Debit"};
     for (int tab = TAB_WORKING_ORDERS; tab <= TAB_ACCOUNT_ACTIVITY; ++tab) {
         account->ShowTab(tab);
-        ExpectWholeCells(account->List(), figures, "account view tab " + std::to_string(tab));
+        const std::string what = "account view tab " + std::to_string(tab);
+        ExpectWholeCells(account->List(), figures, what);
+        ExpectWholeSections(*account, what);
+        if (tab == TAB_CLOSED_ORDERS || tab == TAB_OPEN_ORDERS) {
+            const QAbstractItemModel* totals = account->TotalsBand()->model();
+            bool anyTotal = false;
+            for (int i = 0; i < totals->columnCount(); ++i)
+                anyTotal = anyTotal || !totals->headerData(i, Qt::Horizontal).toString().isEmpty();
+            EXPECT_TRUE(anyTotal) << what << ": the totals show";
+        }
     }
 }
 
