@@ -500,6 +500,9 @@ public:
     // click to the multi-click tool under construction. paneCode: 0 for the
     // price pane, ('A' + window) * 4 + slot for an indicator window.
     void CreateToolAtPoint(int x, int y, int paneCode) { m_interaction.CreateToolAtPoint(x, y, paneCode); }
+    // The user leaves the tool under construction: it is placed when it
+    // holds the points it needs, else taken off the chart.
+    void SettleToolUnderConstruction() { m_interaction.SettleNewTool(); }
     // The tool kind a toolbar command makes; -1 for the order command and
     // for anything that is no tool command.
     static int ToolKindOfCommand(int command);

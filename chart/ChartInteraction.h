@@ -50,6 +50,9 @@ public:
     const ChartMouseState& Mouse() const { return m_mouse; }
     // The order with the id follows the mouse until the next release.
     void GrabOrder(int id);
+    // The user leaves the tool under construction: placed when it holds the
+    // points it needs, else taken off the chart.
+    void SettleNewTool();
 
 private:
     // Presses in the areas of the chart.
@@ -73,6 +76,7 @@ private:
     // or a release, and its discarding.
     bool AddClickToNewTool(int kind, int x, int y);
     void CompleteNewTool(ChartHost* doc, int x, int y, bool select);
+    void PlaceNewTool();
     void FinishNewTool(ChartHost* doc, int x, int y);
     void DiscardNewTool();
     // The time under x, kept within the bars of the chart's source series.

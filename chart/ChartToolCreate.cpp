@@ -29,23 +29,28 @@ constexpr int kCommandKinds[] = {
 constexpr int kCommandCount = static_cast<int>(sizeof kCommandKinds / sizeof kCommandKinds[0]);
 static_assert(kCommandCount == ID_TOOL_LAST - ID_TOOL_FIRST + 1);
 
-// Anchors at which a multi-click tool is complete; 0 for the tools ended by
-// the right button, -1 for the tools that take no further clicks.
+// The points the user places on a multi-click tool, the ones the tool
+// derives from them left out: the tool is complete on the click that places
+// the last. 0 for the tools ended by the right button, -1 for the tools that
+// take no further clicks.
 int ClicksToComplete(int kind)
 {
     switch (kind) {
     case TOOL_MULTILINE:
     case TOOL_MULTIFAN: return 0;
     case TOOL_ONETWOTHREE: return 3;
-    case TOOL_HEADSHOULDER: return 7;
-    case TOOL_TRENDCHANNEL: return 6;
+    case TOOL_HEADSHOULDER: return 5;   // both shoulders, the head and the two neck points
+    case TOOL_TRENDCHANNEL: return 4;   // two points on each line
     case TOOL_WEDGE: return 3;
     case TOOL_ELLIOTWAVE: return 9;
     case TOOL_DART: return 3;
-    case TOOL_PITCHFORK: return 6;
+    case TOOL_PITCHFORK: return 4;      // the pivot, the two picks and the length
     default: return -1;
     }
 }
+
+// The fewest points a tool ended by the right button is placed with: one line.
+constexpr int kFewestChainPoints = 2;
 
 bool IsTextWithTwoPoints(const DrawingTool* tool)
 {
@@ -56,6 +61,31 @@ bool IsTextWithTwoPoints(const DrawingTool* tool)
 bool IsMultiClickTool(int kind)
 {
     return ClicksToComplete(kind) >= 0;
+}
+
+// The fixed points at which a tool drawn by press, drag and release is
+// complete: the release fixes the last (the risk-reward tool derives two more).
+int PressDragPoints(const DrawingTool& tool)
+{
+    switch (tool.GetToolType()) {
+    case TOOL_CROSSHAIR: return 1;
+    case TOOL_TEXT: return IsTextWithTwoPoints(&tool) ? 2 : 1;
+    case TOOL_RISKREWARD: return 4;
+    default: return 2;
+    }
+}
+
+// The fixed points a tool under construction holds when it is whole enough to
+// be placed; -1 for the zoom rectangle, which is used up and never placed.
+int PointsToPlace(const DrawingTool& tool)
+{
+    const int kind = tool.GetToolType();
+    if (kind == TOOL_ZOOM)
+        return -1;
+    const int clicks = ClicksToComplete(kind);
+    if (clicks == 0)
+        return kFewestChainPoints;
+    return clicks > 0 ? clicks : PressDragPoints(tool);
 }
 
 } // namespace
@@ -164,18 +194,10 @@ void ChartInteraction::CreateToolAtPoint(int x, int y, int paneCode)
 bool ChartInteraction::AddClickToNewTool(int kind, int x, int y)
 {
     const int needed = ClicksToComplete(kind);
-    const int anchorsBefore = m_chart.GetNewTool()->GetPointCount();
-    const int fixedBefore = m_chart.GetNewTool()->GetFixedHandles();
     m_chart.GetNewTool()->MovePoint(-1, x, y, true);
     if (needed <= 0)
         return false;  // ended by the right button
-    const int fixed = m_chart.GetNewTool()->GetFixedHandles();
-    if (kind == TOOL_ONETWOTHREE)
-        return anchorsBefore >= needed && fixed >= needed;
-    // Complete once the last point is fixed. A tool that takes no further
-    // point once it holds all its anchors is complete as well, so that no
-    // click sequence leaves it open for ever.
-    return fixed >= needed || (anchorsBefore >= needed && fixed == fixedBefore);
+    return m_chart.GetNewTool()->GetFixedHandles() >= needed;
 }
 
 void ChartInteraction::CompleteNewTool(ChartHost* doc, int x, int y, bool select)
@@ -183,10 +205,35 @@ void ChartInteraction::CompleteNewTool(ChartHost* doc, int x, int y, bool select
     if (!m_chart.GetNewTool())
         return;
     doc->SetToolCommand(ID_TOOL_POINTER);
-    m_chart.GetNewTool()->SetSelected(true);
-    m_chart.ListTool(std::move(m_chart.m_newTool));
+    PlaceNewTool();
     if (select)
         m_chart.SelectToolAt(x, y);
+}
+
+void ChartInteraction::PlaceNewTool()
+{
+    m_chart.GetNewTool()->SetSelected(true);
+    m_chart.ListTool(std::move(m_chart.m_newTool));
+}
+
+// The user leaves the tool under construction: it is placed when it holds the
+// points it needs, else taken off the chart; nothing stays drawn that the
+// book would not keep.
+void ChartInteraction::SettleNewTool()
+{
+    DrawingTool* tool = m_chart.GetNewTool();
+    if (!tool)
+        return;
+    const int needed = PointsToPlace(*tool);
+    const int fixed = tool->GetFixedHandles();
+    if (needed > 0 && fixed >= needed) {
+        if (ClicksToComplete(tool->GetToolType()) == 0 && tool->GetPointCount() > fixed)
+            tool->Points().resize(static_cast<size_t>(fixed));  // the point that followed the mouse
+        PlaceNewTool();
+    } else {
+        m_chart.RemoveTool(tool);
+    }
+    m_chart.RedrawViews();
 }
 
 void ChartInteraction::DiscardNewTool()
@@ -203,9 +250,7 @@ void ChartInteraction::FinishNewTool(ChartHost* doc, int x, int y)
     if (!tool)
         return;
     const int kind = tool->GetToolType();
-    int completeAt = 2;
     switch (kind) {
-    case TOOL_CROSSHAIR: completeAt = 1; break;
     case TOOL_MULTILINE: case TOOL_ONETWOTHREE: case TOOL_HEADSHOULDER: case TOOL_TRENDCHANNEL:
     case TOOL_WEDGE: case TOOL_MULTIFAN: case TOOL_ELLIOTWAVE: case TOOL_DART: case TOOL_PITCHFORK:
         // These end by clicks: the release only moves the floating point.
@@ -218,11 +263,10 @@ void ChartInteraction::FinishNewTool(ChartHost* doc, int x, int y)
             return;
         }
         break;
-    case TOOL_RISKREWARD: completeAt = 4; break;
     default: break;
     }
     tool->MovePoint(-1, x, y, true);
-    if (tool->GetFixedHandles() == completeAt) {
+    if (tool->GetFixedHandles() == PressDragPoints(*tool)) {
         if (kind == TOOL_ZOOM) {
             m_chart.ZoomInAt(true, x, y);
             m_chart.m_newTool.reset();

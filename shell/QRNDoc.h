@@ -180,7 +180,12 @@ public:
     bool IsRedrawHeld() const { return m_redrawHold; }
     void DeletePendingTool();
     // Prepares the pending tool of the tool command; hint 0x10 with its kind or -1.
+    // A tool still under construction is settled first.
     void OnToolSelected();
+    // The user leaves the tools under construction (another tool command,
+    // another chart, the book written): each is placed when it holds the
+    // points it needs, else taken off its chart.
+    void SettleToolsUnderConstruction();
     void LoadRecentSymbols();
     void SaveRecentSymbols() const;
     std::vector<std::string> m_recentSymbols;

@@ -76,6 +76,7 @@ bool QRNDoc::SaveBook(const std::string& path)
     if (!busy.Entered())
         return false;
     QRN_LOG_DEBUG("QRNDoc::Serialize\n");
+    SettleToolsUnderConstruction();  // what the charts show is what the book keeps
     BookContents contents;
     contents.appMode = QRNApp::GetAppMode();
     for (const std::shared_ptr<CChart>& chart : GetCharts())

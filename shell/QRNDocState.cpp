@@ -102,6 +102,8 @@ std::string QRNDoc::BuildWebLoginQuery() const
 void QRNDoc::SetActiveChart(int chartId, int quiet)
 {
     const int previous = m_activeChartId;
+    if (previous != chartId)
+        SettleToolsUnderConstruction();
     m_activeChartId = chartId;
     SetModifiedFlag();
     if (const std::shared_ptr<CChart> chart = GetChart(chartId)) {
@@ -168,8 +170,15 @@ void QRNDoc::DeletePendingTool()
     m_pendingTool = nullptr;
 }
 
+void QRNDoc::SettleToolsUnderConstruction()
+{
+    for (const std::shared_ptr<CChart>& chart : GetCharts())
+        chart->SettleToolUnderConstruction();
+}
+
 void QRNDoc::OnToolSelected()
 {
+    SettleToolsUnderConstruction();
     DeletePendingTool();
     const int kind = CChart::ToolKindOfCommand(m_toolCommand);
     if (kind >= 0) {

@@ -112,18 +112,18 @@ TEST_F(ChartToolCreate, CrosshairCompletesOnTheRelease)
     EXPECT_EQ(chart->GetTools()[0]->GetFixedHandles(), 1);
 }
 
-TEST_F(ChartToolCreate, HeadAndShouldersCompletesAtItsSeventhAnchor)
+TEST_F(ChartToolCreate, HeadAndShouldersCompletesAtItsFifthClick)
 {
     Command(32839);
-    for (int click = 0; click < 6; ++click)
+    for (int click = 0; click < 4; ++click)
         ClickAt(200 + 30 * click, click % 2 ? 100 : 200);
     ASSERT_TRUE(chart->GetNewTool());
-    EXPECT_EQ(chart->GetNewTool()->GetFixedHandles(), 6);
-    EXPECT_EQ(chart->GetNewTool()->GetPointCount(), 7);
-    ClickAt(400, 200);
+    EXPECT_EQ(chart->GetNewTool()->GetFixedHandles(), 4);
+    ClickAt(400, 200);  // the right shoulder
     EXPECT_FALSE(chart->GetNewTool());
     ASSERT_EQ(chart->GetTools().size(), 1u);
-    EXPECT_EQ(chart->GetTools()[0]->GetFixedHandles(), 7);
+    EXPECT_EQ(chart->GetTools()[0]->GetFixedHandles(), 5);
+    EXPECT_EQ(chart->GetTools()[0]->GetPointCount(), 7) << "with the neckline's two ends";
     EXPECT_EQ(doc->m_toolCommand, ID_TOOL_POINTER);
 }
 
@@ -148,15 +148,21 @@ TEST_F(ChartToolCreate, ClicksWithoutMovesStillCompleteTheTool)
     EXPECT_EQ(chart->GetTools().size(), 1u);
 }
 
-TEST_F(ChartToolCreate, ToolsThatTakeNoFurtherPointAreCompleteOnTheNextClick)
+TEST_F(ChartToolCreate, TrendChannelAndPitchforkCompleteAtTheirFourthClick)
 {
-    Command(32842);  // trend channel
-    for (int click = 0; click < 4; ++click)
-        ClickAt(200 + 40 * click, click < 2 ? 100 : 200);
-    ASSERT_TRUE(chart->GetNewTool());
-    ClickAt(400, 250);
-    EXPECT_FALSE(chart->GetNewTool());
-    EXPECT_EQ(chart->GetTools().size(), 1u);
+    for (const int command : {32842, 32848}) {
+        SCOPED_TRACE(command);
+        Command(command);
+        for (int click = 0; click < 3; ++click)
+            ClickAt(200 + 40 * click, click < 2 ? 100 : 200);
+        ASSERT_TRUE(chart->GetNewTool());
+        ClickAt(400, 250);
+        EXPECT_FALSE(chart->GetNewTool());
+        ASSERT_EQ(chart->GetTools().size(), 1u);
+        EXPECT_EQ(chart->GetTools()[0]->GetFixedHandles(), 4);
+        EXPECT_EQ(chart->GetTools()[0]->GetPointCount(), 6) << "with the points derived from the four";
+        chart->RemoveTool(chart->GetTools()[0]);
+    }
 }
 
 TEST_F(ChartToolCreate, MultiLineEndsWithTheRightButtonAndPitchforkIsDiscarded)
