@@ -23,10 +23,6 @@ namespace {
 constexpr int kRed = 15;     // "Red"
 constexpr int kListed = 20;  // an item of the open list other than the chosen one
 
-// At most this share of a drawing's ink may differ on the screen (an edge
-// that falls between two device pixels).
-constexpr int kDifferingInkShare = 20;
-
 // A part of a widget the box draws through an image, and the item drawn
 // straight into a context.
 struct DrawnPart {
@@ -85,23 +81,9 @@ TEST(OwnerDrawResolution, FieldAndListShowAtTheScreensResolution)
         QCoreApplication::processEvents();
         const DrawnPart drawn = part.find(combo);
         ASSERT_FALSE(drawn.area.isEmpty());
-        const qreal ratio = drawn.widget->devicePixelRatioF();
-        const QImage shown = drawn.widget->grab().toImage();
-        EXPECT_EQ(shown.size(), (QSizeF(drawn.widget->size()) * ratio).toSize()) << "not grabbed in device pixels";
-        const QImage straight = DrawnAtRatio(drawn.area.size(), ratio, Qt::white,
-                                             [&](CDC& dc) { combo.DrawItem(dc, drawn.item); });
-        const int ink = InkPixels(straight);
-        ASSERT_GT(ink, 20) << "nothing drawn to compare";
-        // Stretched, a drawing differs in about every second pixel of its
-        // ink; copied one to one, in none.
-        const int differing = DifferingDevicePixels(shown, DevicePoint(drawn.area.topLeft(), ratio), straight);
-        EXPECT_LE(differing, ink / kDifferingInkShare)
-            << differing << " device pixels differ, against " << ink << " of ink, at ratio " << ratio;
-        if (::testing::Test::HasFailure()) {
-            const std::string file = std::string("owner-draw-resolution-") + std::to_string(&part - PartCases().data());
-            shown.save(QString::fromStdString(file + "-shown.png"));
-            straight.save(QString::fromStdString(file + "-straight.png"));
-        }
+        ExpectShownAtTheScreensResolution(*drawn.widget, drawn.area, Qt::white,
+                                          [&](CDC& dc) { combo.DrawItem(dc, drawn.item); },
+                                          "owner-draw-resolution-" + std::to_string(&part - PartCases().data()));
         combo.hidePopup();
     }
 }

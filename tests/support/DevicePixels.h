@@ -12,6 +12,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <string>
 
 namespace qrn::test {
 
@@ -89,6 +94,32 @@ inline int InkPixels(const QImage& image)
     for (const auto& [colour, count] : counts)
         background = std::max(background, count);
     return rgb.width() * rgb.height() - background;
+}
+
+// Expects the widget to show, in `area` (logical), what `draw` draws
+// straight at the widget's device-pixel ratio: grabbed in device pixels and
+// differing in no more than a twentieth of the drawing's ink (an edge that
+// falls between two device pixels; stretched, a
+// drawing differs in about every second pixel of its ink; copied one to one,
+// in none). On a failure both pictures are saved as `file`-shown.png and
+// `file`-straight.png.
+inline void ExpectShownAtTheScreensResolution(QWidget& widget, QRect area, QColor background,
+                                              const std::function<void(CDC&)>& draw, const std::string& file)
+{
+    constexpr int kDifferingInkShare = 20;
+    const qreal ratio = widget.devicePixelRatioF();
+    const QImage shown = widget.grab().toImage();
+    EXPECT_EQ(shown.size(), (QSizeF(widget.size()) * ratio).toSize()) << "not grabbed in device pixels";
+    const QImage straight = DrawnAtRatio(area.size(), ratio, background, draw);
+    const int ink = InkPixels(straight);
+    ASSERT_GT(ink, 20) << "nothing drawn to compare";
+    const int differing = DifferingDevicePixels(shown, DevicePoint(area.topLeft(), ratio), straight);
+    EXPECT_LE(differing, ink / kDifferingInkShare)
+        << differing << " device pixels differ, against " << ink << " of ink, at ratio " << ratio;
+    if (::testing::Test::HasFailure()) {
+        shown.save(QString::fromStdString(file + "-shown.png"));
+        straight.save(QString::fromStdString(file + "-straight.png"));
+    }
 }
 
 } // namespace qrn::test

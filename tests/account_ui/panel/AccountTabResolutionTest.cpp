@@ -19,10 +19,6 @@ using namespace qrn::test;
 
 namespace {
 
-// At most this share of a drawing's ink may differ on the screen (an edge
-// that falls between two device pixels).
-constexpr int kDifferingInkShare = 20;
-
 // A part of a widget the tab draws through an image, and that drawing made
 // straight into a context.
 struct DrawnPart {
@@ -82,21 +78,7 @@ TEST_F(AccountTabResolution, PartsDrawnThroughAnImageShowAtTheScreensResolution)
         SCOPED_TRACE(part.name);
         const DrawnPart drawn = part.find(*tab);
         ASSERT_FALSE(drawn.area.isEmpty());
-        const qreal ratio = drawn.widget->devicePixelRatioF();
-        const QImage shown = drawn.widget->grab().toImage();
-        EXPECT_EQ(shown.size(), (QSizeF(drawn.widget->size()) * ratio).toSize()) << "not grabbed in device pixels";
-        const QImage straight = DrawnAtRatio(drawn.area.size(), ratio, drawn.background, drawn.draw);
-        const int ink = InkPixels(straight);
-        ASSERT_GT(ink, 20) << "nothing drawn to compare";
-        // Stretched, a drawing differs in about every second pixel of its
-        // ink; copied one to one, in none.
-        const int differing = DifferingDevicePixels(shown, DevicePoint(drawn.area.topLeft(), ratio), straight);
-        EXPECT_LE(differing, ink / kDifferingInkShare)
-            << differing << " device pixels differ, against " << ink << " of ink, at ratio " << ratio;
-        if (::testing::Test::HasFailure()) {
-            const std::string file = std::string("account-resolution-") + std::to_string(&part - PartCases().data());
-            shown.save(QString::fromStdString(file + "-shown.png"));
-            straight.save(QString::fromStdString(file + "-straight.png"));
-        }
+        ExpectShownAtTheScreensResolution(*drawn.widget, drawn.area, drawn.background, drawn.draw,
+                                          "account-resolution-" + std::to_string(&part - PartCases().data()));
     }
 }

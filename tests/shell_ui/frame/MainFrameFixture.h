@@ -79,16 +79,18 @@ protected:
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
-    // A "GOOG" daily chart of `bars` rising bars from 1 January 2020, in the grid.
-    std::shared_ptr<CChart> AddChart(int bars)
+    // A daily chart of `bars` rising bars, one a day from 1 January 2020, in
+    // the grid.
+    std::shared_ptr<CChart> AddChart(int bars, const char* symbol = "GOOG")
     {
         auto chart = std::make_shared<CChart>();
-        chart->SetSymbol("GOOG");
+        chart->SetSymbol(symbol);
         chart->RemoveAllIndicatorWindows();
         std::vector<PriceBar> daily;
+        const COleDateTime start(2020, 1, 1, 0, 0, 0);
         for (int i = 0; i < bars; ++i) {
             PriceBar bar;
-            bar.SetDateTimeFields(2020, 1, 1 + i, 0, 0, 0).SetOpen(10 + i).SetHigh(12 + i).SetLow(9 + i).SetClose(11 + i);
+            bar.SetDateTime(COleDateTime(start.m_dt + i)).SetOpen(10 + i).SetHigh(12 + i).SetLow(9 + i).SetClose(11 + i);
             daily.push_back(bar);
         }
         {

@@ -101,31 +101,7 @@ protected:
         ASSERT_TRUE(doc->SaveBook(book));
     }
 
-    // A daily chart of rising bars, one a day, in the grid.
-    std::shared_ptr<CChart> AddChart(const char* symbol)
-    {
-        auto chart = std::make_shared<CChart>();
-        chart->SetSymbol(symbol);
-        chart->RemoveAllIndicatorWindows();
-        std::vector<PriceBar> daily;
-        const COleDateTime start(2020, 1, 1, 0, 0, 0);
-        for (int i = 0; i < kBars; ++i) {
-            PriceBar bar;
-            bar.SetDateTime(COleDateTime(start.m_dt + i)).SetOpen(10 + i).SetHigh(12 + i).SetLow(9 + i).SetClose(11 + i);
-            daily.push_back(bar);
-        }
-        {
-            const auto heldDaily = chart->Daily();
-            *heldDaily = daily;
-        }
-        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
-        chart->SetDataLoaded(true);
-        chart->RebuildBars(daily.front().GetDate());
-        doc->AddChart(chart);
-        doc->AddChartToGrid(chart->GetChartId());
-        doc->SetPlayToDate(daily.back().GetDate());
-        return chart;
-    }
+    std::shared_ptr<CChart> AddChart(const char* symbol) { return MainFrameFixture::AddChart(kBars, symbol); }
 
     // Clicks the toolbar button of the command, as the user does.
     void ClickButton(UINT command)
