@@ -218,7 +218,12 @@ int ExchangePref(CIni::Direction dir, std::string_view name, void* buffer, int s
     // A read needs no data folder; a write makes it when it is missing. The
     // thread's object is used again, so its texts keep their memory.
     thread_local CIni ini("-", "-"); // named below before every use
-    ini.SetFile(dir == CIni::Read ? GetIniFilePathForReading() : GetIniFilePath());
+    thread_local std::string path;
+    if (dir == CIni::Read)
+        GetIniFilePathForReading(path);
+    else
+        path = GetIniFilePath();
+    ini.SetFile(path);
     ini.SetSection(info.section);
     const std::string key = EncodePrefKey(name);
     // The lines of an array or a record replace the file once, together.
