@@ -8,6 +8,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -238,12 +239,14 @@ void SetDataFolderOverride(const std::string& folder)
     g_dataFolderOverride = folder;
 }
 
-std::string GetDataFolderPath()
+namespace {
+
+// Writes the data folder's path into `folder`, reusing its memory.
+void DataFolderPathInto(std::string& folder)
 {
-    std::string folder;
     {
         std::lock_guard lock(g_mutex);
-        folder = g_dataFolderOverride;
+        folder.assign(g_dataFolderOverride);
     }
     if (folder.empty()) {
         const char* env = std::getenv("QRN_DATA_FOLDER");
@@ -263,6 +266,33 @@ std::string GetDataFolderPath()
         }
         folder = Join(base, kDataFolderName);
     }
+}
+
+// Appends `name` to the folder in `path` as Join joins them.
+void JoinInto(std::string& path, std::string_view name)
+{
+    if (path.empty()) {
+        path.assign(name);
+        return;
+    }
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    while (!name.empty() && name.front() == '/') {
+        name.remove_prefix(1);
+    }
+    if (path.back() != '/') {
+        path += '/';
+    }
+    path.append(name);
+}
+
+} // namespace
+
+std::string GetDataFolderPath()
+{
+    std::string folder;
+    DataFolderPathInto(folder);
     return folder;
 }
 
@@ -313,5 +343,13 @@ std::string GetIniFilePath()
 
 std::string GetIniFilePathForReading()
 {
-    return Join(GetDataFolderPath(), GetSettingsAppMode() == 1 ? kForexIniName : kStocksIniName);
+    std::string path;
+    GetIniFilePathForReading(path);
+    return path;
+}
+
+void GetIniFilePathForReading(std::string& path)
+{
+    DataFolderPathInto(path);
+    JoinInto(path, GetSettingsAppMode() == 1 ? kForexIniName : kStocksIniName);
 }

@@ -48,6 +48,9 @@ std::string GetIniFilePath();
 // The same path without making the data folder, for reads: a folder that is
 // not there holds no settings.
 std::string GetIniFilePathForReading();
+// The same, written into `path` (reusing its memory: the preference store
+// asks for it at every read).
+void GetIniFilePathForReading(std::string& path);
 
 // Where the data mode comes from (the application wires QRNApp::GetAppMode in
 // at start-up). Until set, or when set to an empty function, the mode is 0.

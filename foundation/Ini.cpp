@@ -113,9 +113,15 @@ void CIni::UseSection(const char* section)
     }
 }
 
-std::string CIni::ArrayKey(const std::string& key, int index)
+const std::string& CIni::ArrayKey(const std::string& key, int index)
 {
-    return key + "_" + std::to_string(index);
+    // Built in a member, so reading an array allocates no key.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    m_arrayKey.assign(key);
+    m_arrayKey += '_';
+    m_arrayKey.append(digits, end);
+    return m_arrayKey;
 }
 
 // ---- text forms ---------------------------------------------------------------
@@ -217,13 +223,19 @@ double CIni::ParseDouble(std::string_view text)
 
 // ---- raw access -----------------------------------------------------------------
 
-const std::string& CIni::GetRawString(const std::string& key, const char* section, const char* def)
+template <typename FormatDefault>
+const std::string& CIni::RawOr(const std::string& key, const char* section, FormatDefault formatDefault)
 {
     UseSection(section);
     if (!ReadProfileString(m_file, m_section, key, m_value)) {
-        m_value = def ? def : "";
+        m_value = formatDefault();
     }
     return m_value;
+}
+
+const std::string& CIni::GetRawString(const std::string& key, const char* section, const char* def)
+{
+    return RawOr(key, section, [def] { return std::string(def ? def : ""); });
 }
 
 bool CIni::WriteRaw(const std::string& key, const std::string& value)
@@ -244,33 +256,33 @@ std::string CIni::GetString(const std::string& key, const std::string& def, cons
 
 double CIni::GetDouble(const std::string& key, double def, const char* section)
 {
-    return ParseDouble(GetRawString(key, section, FormatDouble(def).c_str()));
+    return ParseDouble(RawOr(key, section, [def] { return FormatDouble(def); }));
 }
 
 float CIni::GetFloat(const std::string& key, float def, const char* section)
 {
-    const double value = ParseDouble(GetRawString(key, section, FormatDouble(def).c_str()));
+    const double value = ParseDouble(RawOr(key, section, [def] { return FormatDouble(def); }));
     return std::fabs(value) > FLT_MAX ? 0.0f : static_cast<float>(value);
 }
 
 int CIni::GetInt(const std::string& key, int def, const char* section)
 {
-    return ParseInt(GetRawString(key, section, FormatInt(def).c_str()));
+    return ParseInt(RawOr(key, section, [def] { return FormatInt(def); }));
 }
 
 BOOL CIni::GetBool(const std::string& key, BOOL def, const char* section)
 {
-    return ParseInt(GetRawString(key, section, FormatInt(def).c_str()));
+    return ParseInt(RawOr(key, section, [def] { return FormatInt(def); }));
 }
 
 bool CIni::GetLittleBool(const std::string& key, bool def, const char* section)
 {
-    return ParseInt(GetRawString(key, section, def ? "1" : "0")) != 0;
+    return ParseInt(RawOr(key, section, [def] { return std::string(def ? "1" : "0"); })) != 0;
 }
 
 COLORREF CIni::GetColor(const std::string& key, COLORREF def, const char* section)
 {
-    const std::string& text = GetRawString(key, section, FormatColor(def).c_str());
+    const std::string& text = RawOr(key, section, [def] { return FormatColor(def); });
     unsigned r = GetRValue(def), g = GetGValue(def), b = GetBValue(def);
     std::sscanf(text.c_str(), "%2x%2x%2x", &r, &g, &b);
     return static_cast<COLORREF>((r & 0xFF) + 256 * (g & 0xFF) + 65536 * (b & 0xFF));
@@ -278,7 +290,7 @@ COLORREF CIni::GetColor(const std::string& key, COLORREF def, const char* sectio
 
 LOGPEN CIni::GetLogPen(const std::string& key, const LOGPEN& def, const char* section)
 {
-    const std::string& text = GetRawString(key, section, FormatLogPen(def).c_str());
+    const std::string& text = RawOr(key, section, [&def] { return FormatLogPen(def); });
     unsigned r = GetRValue(def.lopnColor), g = GetGValue(def.lopnColor), b = GetBValue(def.lopnColor);
     unsigned style = def.lopnStyle;
     int width = def.lopnWidth.x;
@@ -293,7 +305,7 @@ LOGPEN CIni::GetLogPen(const std::string& key, const LOGPEN& def, const char* se
 
 LOGFONT CIni::GetLogFont(const std::string& key, const LOGFONT& def, const char* section)
 {
-    const std::string& text = GetRawString(key, section, FormatLogFont(def).c_str());
+    const std::string& text = RawOr(key, section, [&def] { return FormatLogFont(def); });
     int height = def.lfHeight, width = def.lfWidth, escapement = def.lfEscapement;
     int orientation = def.lfOrientation, weight = def.lfWeight;
     int bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};

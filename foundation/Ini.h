@@ -19,6 +19,7 @@ public:
     virtual ~CIni();
 
     void SetSection(const std::string& section) { m_section = section; }
+    void SetFile(const std::string& file) { m_file = file; }
     const std::string& GetSection() const { return m_section; }
     const std::string& GetFile() const { return m_file; }
 
@@ -114,12 +115,17 @@ public:
     static double ParseDouble(std::string_view text);
 
 private:
-    static std::string ArrayKey(const std::string& key, int index);
+    // The key of element `index` of an array (valid until the next call).
+    const std::string& ArrayKey(const std::string& key, int index);
+    // The key's value text, or what formatDefault gives when it is absent.
+    template <typename FormatDefault>
+    const std::string& RawOr(const std::string& key, const char* section, FormatDefault formatDefault);
     void UseSection(const char* section);
     bool WriteRaw(const std::string& key, const std::string& value);
 
     int m_moduleFolder = 1;
     std::string m_value;  // the last value text read
+    std::string m_arrayKey;
     std::string m_file;
     std::string m_section;
 };

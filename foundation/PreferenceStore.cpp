@@ -82,15 +82,23 @@ bool ExchangeToolRecord(CIni& ini, CIni::Direction dir, const std::string& key, 
         DWORD optional[4];
         std::memcpy(optional, record->optional, sizeof optional);
         // The order is part of the stored form: pens, colour, font, words, flags.
-        const bool ok = ini.Exchange(dir, &foreground, key + "_Foreground", "LOGPENS", foreground) &&
-                        ini.Exchange(dir, &background, key + "_Background", nullptr, background) &&
-                        ini.ExchangeColor(dir, &color, key + "_Color", "COLORREFS", color) &&
-                        ini.Exchange(dir, &font, key + "_Font", "LOGFONTS", font) &&
-                        ini.Exchange(dir, &optional[0], key + "_Optional", "DWORDS", optional[0]) &&
-                        ini.Exchange(dir, &optional[1], key + "_Optional2", nullptr, optional[1]) &&
-                        ini.Exchange(dir, &optional[2], key + "_Optional3", nullptr, optional[2]) &&
-                        ini.Exchange(dir, &optional[3], key + "_Optional4", nullptr, optional[3]) &&
-                        ini.Exchange(dir, &flags, key + "_Flags", "INTS", flags);
+        // Each part's key is built in one buffer, in turn.
+        std::string part;
+        part.reserve(key.size() + 16);
+        const auto named = [&](const char* suffix) -> const std::string& {
+            part.assign(key);
+            part += suffix;
+            return part;
+        };
+        const bool ok = ini.Exchange(dir, &foreground, named("_Foreground"), "LOGPENS", foreground) &&
+                        ini.Exchange(dir, &background, named("_Background"), nullptr, background) &&
+                        ini.ExchangeColor(dir, &color, named("_Color"), "COLORREFS", color) &&
+                        ini.Exchange(dir, &font, named("_Font"), "LOGFONTS", font) &&
+                        ini.Exchange(dir, &optional[0], named("_Optional"), "DWORDS", optional[0]) &&
+                        ini.Exchange(dir, &optional[1], named("_Optional2"), nullptr, optional[1]) &&
+                        ini.Exchange(dir, &optional[2], named("_Optional3"), nullptr, optional[2]) &&
+                        ini.Exchange(dir, &optional[3], named("_Optional4"), nullptr, optional[3]) &&
+                        ini.Exchange(dir, &flags, named("_Flags"), "INTS", flags);
         record->foreground = foreground;
         record->background = background;
         record->font = font;
@@ -144,9 +152,13 @@ bool ExchangeScalarType(CIni& ini, CIni::Direction dir, int type, const std::str
 // Little bools are single bytes in the caller's array; any non-zero is true.
 bool ExchangeLittleBoolArray(CIni& ini, CIni::Direction dir, BYTE* bytes, int count, const std::string& key)
 {
+    std::string elementKey;
     for (int i = 0; i < count; ++i) {
         bool flag = bytes[i] != 0;
-        if (!ini.Exchange(dir, &flag, key + "_" + std::to_string(i), nullptr, flag)) {
+        elementKey.assign(key);
+        elementKey += '_';
+        elementKey += std::to_string(i);
+        if (!ini.Exchange(dir, &flag, elementKey, nullptr, flag)) {
             return false;
         }
         if (dir == CIni::Read) {
@@ -203,8 +215,16 @@ int ExchangePref(CIni::Direction dir, std::string_view name, void* buffer, int s
     if (info.array && count < 1) {
         return -1;
     }
-    // A read needs no data folder; a write makes it when it is missing.
-    CIni ini(dir == CIni::Read ? GetIniFilePathForReading() : GetIniFilePath(), info.section);
+    // A read needs no data folder; a write makes it when it is missing. The
+    // thread's object is used again, so its texts keep their memory.
+    thread_local CIni ini("-", "-"); // named below before every use
+    thread_local std::string path;
+    if (dir == CIni::Read)
+        GetIniFilePathForReading(path);
+    else
+        path = GetIniFilePath();
+    ini.SetFile(path);
+    ini.SetSection(info.section);
     const std::string key = EncodePrefKey(name);
     // The lines of an array or a record replace the file once, together.
     std::optional<ProfileWriteBatch> batch;

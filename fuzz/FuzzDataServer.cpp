@@ -34,19 +34,26 @@ namespace {
 
 const char* const kSymbols[] = {"IBM", "EURUSD", "^DJI"};
 
+// The book's charts, one for each symbol. A chart is made, as a new chart of
+// the book, when the first record for its symbol arrives: the dispatcher
+// reaches charts only through FindChartForSymbol, so a chart no record names
+// would stay as made, and making one reads its preferences and builds its
+// studies, the most costly part of an input.
 class FuzzBook : public KDSClientHost {
 public:
-    FuzzBook()
-    {
-        for (const char* symbol : kSymbols) {
-            auto chart = std::make_shared<CChart>();
-            chart->SetSymbol(symbol);
-            charts[chart->GetChartId()] = chart;
-        }
-    }
     std::shared_ptr<CChart> FindChartForSymbol(const std::string& symbol) override
     {
-        return FirstChartForSymbol(charts, symbol);
+        if (auto chart = FirstChartForSymbol(charts, symbol))
+            return chart;
+        for (const char* name : kSymbols) {
+            if (symbol == name) {
+                auto chart = std::make_shared<CChart>();
+                chart->SetSymbol(symbol);
+                charts[chart->GetChartId()] = chart;
+                return chart;
+            }
+        }
+        return nullptr;
     }
     TargetHandle MainWindow() override { return {}; }
     COleDateTime PlayToDate() override { return COleDateTime(2100, 1, 1, 0, 0, 0); }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,6 +95,7 @@ using All = std::vector<std::vector<std::uint8_t>>;
 All ReadAll()
 {
     std::vector<std::vector<std::uint8_t>> all;
+    all.reserve(std::size(kNames) * std::size(kTypes) + 1);
     for (const char* name : kNames)
         for (const TypeCase& t : kTypes)
             all.push_back(Read(name, t, 0x11));
@@ -111,7 +113,7 @@ void WriteAndCheck(const std::string& path, const char* name, const TypeCase& t,
                    bool checkOthers, std::optional<All>& now)
 {
     now = qrn::fuzz::CheckWrite(
-        [&] { return FileBytes(path); }, now, [&] { return checkOthers ? ReadAll() : All(); },
+        [&] { return FileBytes(path); }, std::move(now), [&] { return checkOthers ? ReadAll() : All(); },
         [&] { return SetPref(name, value.data(), t.width, t.type, t.array ? kArrayCount : -1) != 0; },
         [&] { return SameStored(t, Read(name, t, 0x00), value) && SameStored(t, Read(name, t, 0xA5), value); },
         [&](const All& before, const All& after) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -133,7 +134,7 @@ auto CheckWrite(FileBytes fileBytes, std::optional<std::invoke_result_t<Snapshot
     const auto fileBefore = fileBytes();
     if (!write()) {
         QRN_FUZZ_ASSERT(fileBytes() == fileBefore);
-        return *before;
+        return std::move(*before);
     }
     QRN_FUZZ_ASSERT(readsBack());
     auto after = snapshot();

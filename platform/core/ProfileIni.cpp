@@ -3,6 +3,8 @@
 #include "platform/core/DiskProfileFiles.h"
 #include "platform/core/FileChangeWatcher.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <memory>
@@ -24,42 +26,42 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// Each byte with ASCII capitals made small: a table, as names are compared
+// and hashed a byte at a time on every read.
+constexpr std::array<char, 256> kLowerAscii = [] {
+    std::array<char, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] = static_cast<char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+    return table;
+}();
+
+char LowerAscii(char c)
+{
+    return kLowerAscii[static_cast<unsigned char>(c)];
+}
+
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
-    }
     return true;
 }
 
-// Hash and equality of names without regard to ASCII letter case, usable with
-// string_view keys so lookups need no lower-cased copy.
-struct NoCaseHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const
-    {
-        std::size_t h = 1469598103934665603ull;
-        for (char c : s) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        }
-        return h;
+// Orders names without regard to ASCII letter case.
+int CompareNames(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(LowerAscii(a[i]));
+        const unsigned char y = static_cast<unsigned char>(LowerAscii(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
     }
-};
-
-struct NoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
-};
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 enum class LineKind { Blank, Comment, Header, Pair, Malformed };
 
@@ -110,55 +112,70 @@ std::size_t ByteOrderMarkLength(const std::string& text)
     return text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
 }
 
-// Splits text after its byte-order mark into lines without their '\n' (a
-// '\r' before it stays).
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = ByteOrderMarkLength(text);
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.emplace_back(text, start, end - start);
-        start = end + 1;
-    }
-    return lines;
-}
-
 // ---- Parsed files and their cache ---------------------------------------------
 
-struct ParsedSection {
-    std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual> values;
-    std::vector<std::string> keys; // as first written, file order
+// A parsed file: its text and, for each "key=value" line inside a section,
+// views of the section, key and value, sorted by a hash of the section and
+// key (without regard to letter case) and then by their place in the file.
+// Parsing costs two allocations however long the file is; a lookup compares
+// numbers until the names themselves are checked.
+struct ParsedEntry {
+    std::uint64_t hash = 0; // of the section and the key
+    std::uint32_t order = 0; // place in the file
+    std::string_view section, key, value;
 };
 
 struct ParsedIni {
-    std::unordered_map<std::string, ParsedSection, NoCaseHash, NoCaseEqual> sections;
+    std::string text;
+    std::vector<ParsedEntry> entries;
 };
+
+// FNV-1a over the lower-cased bytes of the section, a line break (which no
+// name holds) and the key.
+std::uint64_t NameHash(std::string_view section, std::string_view key)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    const auto add = [&h](char c) { h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull; };
+    for (char c : section)
+        add(c);
+    add('\n');
+    for (char c : key)
+        add(c);
+    return h;
+}
+
+bool EntryBefore(const ParsedEntry& a, const ParsedEntry& b)
+{
+    return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+}
 
 std::atomic<unsigned long> g_parseCount{0};
 
-std::shared_ptr<const ParsedIni> Parse(const std::string& text)
+std::shared_ptr<const ParsedIni> Parse(std::string text)
 {
     ++g_parseCount;
     auto parsed = std::make_shared<ParsedIni>();
-    ParsedSection* current = nullptr;
-    std::size_t start = ByteOrderMarkLength(text);
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const LineInfo line = ClassifyLine(std::string_view(text).substr(start, end - start));
+    parsed->text = std::move(text);
+    const std::string_view all = parsed->text;
+    parsed->entries.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    bool inSection = false;
+    std::string_view section;
+    std::size_t start = ByteOrderMarkLength(parsed->text);
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string_view::npos)
+            end = all.size();
+        const LineInfo line = ClassifyLine(all.substr(start, end - start));
         if (line.kind == LineKind::Header) {
-            current = &parsed->sections.try_emplace(std::string(line.name)).first->second;
-        } else if (line.kind == LineKind::Pair && current) {
-            auto [it, inserted] = current->values.try_emplace(std::string(line.name), line.value);
-            if (inserted)
-                current->keys.emplace_back(line.name);
+            inSection = true;
+            section = line.name;
+        } else if (line.kind == LineKind::Pair && inSection) {
+            const auto order = static_cast<std::uint32_t>(parsed->entries.size());
+            parsed->entries.push_back({NameHash(section, line.name), order, section, line.name, line.value});
         }
         start = end + 1;
     }
+    std::sort(parsed->entries.begin(), parsed->entries.end(), EntryBefore);
     return parsed;
 }
 
@@ -282,120 +299,157 @@ std::shared_ptr<const ParsedIni> Load(const std::string& path)
     return parsed;
 }
 
-const std::string* Find(const ParsedIni& ini, const std::string& section, const std::string& key)
+// The first entry of `key` in `section`; null when there is none.
+const ParsedEntry* Find(const ParsedIni& ini, std::string_view section, std::string_view key)
 {
-    const auto s = ini.sections.find(Trim(section));
-    if (s == ini.sections.end())
-        return nullptr;
-    const auto k = s->second.values.find(Trim(key));
-    return k == s->second.values.end() ? nullptr : &k->second;
+    section = Trim(section);
+    key = Trim(key);
+    const ParsedEntry wanted{NameHash(section, key), 0, {}, {}, {}};
+    for (auto it = std::lower_bound(ini.entries.begin(), ini.entries.end(), wanted, EntryBefore);
+         it != ini.entries.end() && it->hash == wanted.hash; ++it)
+        if (SameName(it->section, section) && SameName(it->key, key))
+            return &*it;
+    return nullptr;
+}
+
+// The keys of `section` in file order, each once.
+std::vector<std::string> SectionKeys(const ParsedIni& ini, std::string_view section)
+{
+    section = Trim(section);
+    std::vector<const ParsedEntry*> inSection;
+    for (const ParsedEntry& e : ini.entries)
+        if (SameName(e.section, section))
+            inSection.push_back(&e);
+    // Grouped by key, each group in file order: the first of a group is the
+    // key's first occurrence.
+    std::sort(inSection.begin(), inSection.end(), [](const ParsedEntry* a, const ParsedEntry* b) {
+        const int c = CompareNames(a->key, b->key);
+        return c != 0 ? c < 0 : a->order < b->order;
+    });
+    std::vector<const ParsedEntry*> firsts;
+    for (const ParsedEntry* e : inSection)
+        if (firsts.empty() || !SameName(firsts.back()->key, e->key))
+            firsts.push_back(e);
+    std::sort(firsts.begin(), firsts.end(), [](const ParsedEntry* a, const ParsedEntry* b) { return a->order < b->order; });
+    std::vector<std::string> keys;
+    keys.reserve(firsts.size());
+    for (const ParsedEntry* e : firsts)
+        keys.emplace_back(e->key);
+    return keys;
 }
 
 // ---- Writing ------------------------------------------------------------------
 
-struct Lines {
-    std::string byteOrderMark; // the file's leading mark, written back as it was
-    std::vector<std::string> text;
-    bool crlf = false; // new lines end in "\r\n" like the file's first line
+// A file's text as writes edit it: every line after the byte-order mark ends
+// in '\n' (a last line without one gains it when the file is written), and
+// edits change the lines in place.
+struct EditText {
+    std::string text;
+    std::size_t body = 0; // where the lines start, after the byte-order mark
+    bool crlf = false;    // new lines end in "\r\n" like the file's first line
 };
 
-// Index range [first, last) of each section called `section`, in file order.
-struct SectionRange {
-    std::size_t header, end;
-};
-
-std::vector<SectionRange> FindSections(const Lines& lines, std::string_view section)
+EditText ToEditText(std::string text)
 {
-    std::vector<SectionRange> ranges;
-    bool inside = false;
-    for (std::size_t i = 0; i < lines.text.size(); ++i) {
-        const LineInfo info = ClassifyLine(lines.text[i]);
-        if (info.kind != LineKind::Header)
-            continue;
-        if (inside)
-            ranges.back().end = i;
-        inside = SameName(info.name, section);
-        if (inside)
-            ranges.push_back({i, lines.text.size()});
+    EditText e;
+    e.body = ByteOrderMarkLength(text);
+    if (text.size() > e.body && text.back() != '\n')
+        text += '\n';
+    e.text = std::move(text);
+    const std::size_t firstEnd = e.text.find('\n', e.body);
+    e.crlf = firstEnd != std::string::npos && firstEnd > e.body && e.text[firstEnd - 1] == '\r';
+    return e;
+}
+
+// Calls visit(start, end) for each line, `end` being the place of its '\n';
+// visit returns where the next line starts (end + 1 unless it edited the
+// text), or npos to stop.
+template <typename Visit>
+void ForEachLine(const EditText& e, Visit visit)
+{
+    std::size_t start = e.body;
+    while (start < e.text.size()) {
+        const std::size_t end = e.text.find('\n', start);
+        start = visit(start, end);
     }
-    return ranges;
 }
 
-std::string NewLine(const Lines& lines, std::string text)
+std::string_view LineAt(const EditText& e, std::size_t start, std::size_t end)
 {
-    if (lines.crlf)
-        text += '\r';
-    return text;
+    return std::string_view(e.text).substr(start, end - start);
 }
 
-bool SetValue(Lines& lines, std::string_view section, std::string_view key, const std::string& value)
+// Sets the first value of `key` inside a section called `section`; a new key
+// goes after the last pair of the first such section, and a new section at
+// the end of the file.
+bool SetValue(EditText& e, std::string_view section, std::string_view key, const std::string& value)
 {
-    const auto ranges = FindSections(lines, section);
-    for (const auto& r : ranges) {
-        for (std::size_t i = r.header + 1; i < r.end; ++i) {
-            const LineInfo info = ClassifyLine(lines.text[i]);
-            if (info.kind == LineKind::Pair && SameName(info.name, key)) {
-                const bool cr = !lines.text[i].empty() && lines.text[i].back() == '\r';
-                std::string line = std::string(info.name) + "=" + value;
-                if (cr)
-                    line += '\r';
-                lines.text[i] = std::move(line);
-                return true;
+    bool inside = false, inFirst = false, seen = false, done = false;
+    std::size_t insertAt = 0;
+    ForEachLine(e, [&](std::size_t start, std::size_t end) {
+        const std::string_view line = LineAt(e, start, end);
+        const LineInfo info = ClassifyLine(line);
+        if (info.kind == LineKind::Header) {
+            inside = SameName(info.name, section);
+            inFirst = inside && !seen;
+            if (inFirst) {
+                seen = true;
+                insertAt = end + 1;
             }
+        } else if (info.kind == LineKind::Pair && inside) {
+            if (SameName(info.name, key)) {
+                // The line becomes "name=value", keeping its '\r'.
+                const std::size_t nameStart = static_cast<std::size_t>(info.name.data() - e.text.data());
+                const std::size_t nameEnd = nameStart + info.name.size();
+                const std::size_t valueEnd = line.back() == '\r' ? end - 1 : end;
+                e.text.replace(nameEnd, valueEnd - nameEnd, 1, '=');
+                e.text.insert(nameEnd + 1, value);
+                e.text.erase(start, nameStart - start);
+                done = true;
+                return std::string::npos;
+            }
+            if (inFirst)
+                insertAt = end + 1;
         }
-    }
-    const std::string pair = NewLine(lines, std::string(key) + "=" + value);
-    if (!ranges.empty()) {
-        const SectionRange& r = ranges.front();
-        std::size_t after = r.header + 1;
-        for (std::size_t i = r.header + 1; i < r.end; ++i)
-            if (ClassifyLine(lines.text[i]).kind == LineKind::Pair)
-                after = i + 1;
-        lines.text.insert(lines.text.begin() + static_cast<std::ptrdiff_t>(after), pair);
+        return end + 1;
+    });
+    if (done)
+        return true;
+    const std::string_view newLine = e.crlf ? "\r\n" : "\n";
+    std::string pair;
+    pair.reserve(key.size() + value.size() + 3);
+    pair.append(key);
+    pair += '=';
+    pair += value;
+    pair.append(newLine);
+    if (seen) {
+        e.text.insert(insertAt, pair);
         return true;
     }
-    std::string header(1, '[');
-    header.append(section);
-    header += ']';
-    lines.text.push_back(NewLine(lines, std::move(header)));
-    lines.text.push_back(pair);
+    e.text += '[';
+    e.text.append(section);
+    e.text += ']';
+    e.text.append(newLine);
+    e.text += pair;
     return true;
 }
 
-bool RemoveKey(Lines& lines, std::string_view section, std::string_view key)
+// Removes every line of `key` inside a section called `section`.
+bool RemoveKey(EditText& e, std::string_view section, std::string_view key)
 {
-    bool removed = false;
-    const auto ranges = FindSections(lines, section);
-    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
-        for (std::size_t i = r->end; i-- > r->header + 1;) {
-            const LineInfo info = ClassifyLine(lines.text[i]);
-            if (info.kind == LineKind::Pair && SameName(info.name, key)) {
-                lines.text.erase(lines.text.begin() + static_cast<std::ptrdiff_t>(i));
-                removed = true;
-            }
+    bool removed = false, inside = false;
+    ForEachLine(e, [&](std::size_t start, std::size_t end) {
+        const LineInfo info = ClassifyLine(LineAt(e, start, end));
+        if (info.kind == LineKind::Header) {
+            inside = SameName(info.name, section);
+        } else if (info.kind == LineKind::Pair && inside && SameName(info.name, key)) {
+            e.text.erase(start, end + 1 - start);
+            removed = true;
+            return start;
         }
-    }
+        return end + 1;
+    });
     return removed;
-}
-
-Lines ToLines(const std::string& text)
-{
-    Lines lines;
-    lines.byteOrderMark = text.substr(0, ByteOrderMarkLength(text));
-    lines.text = SplitLines(text);
-    lines.crlf = !lines.text.empty() && !lines.text.front().empty() && lines.text.front().back() == '\r';
-    return lines;
-}
-
-std::string ToText(const Lines& lines, std::size_t sizeHint)
-{
-    std::string out = lines.byteOrderMark;
-    out.reserve(sizeHint + 128);
-    for (const auto& line : lines.text) {
-        out += line;
-        out += '\n';
-    }
-    return out;
 }
 
 // The text of the file at `path`: empty when there is no such file; false
@@ -425,18 +479,17 @@ bool ModifyFile(const std::string& path, Edit edit, SameText same = SameText::Re
     bool existed = false;
     if (!ReadCurrentText(path, text, existed))
         return false;
-    Lines lines = ToLines(text);
-    if (!edit(lines))
+    EditText edited = ToEditText(text);
+    if (!edit(edited))
         return true;
-    const std::string out = ToText(lines, text.size());
-    if (same == SameText::Keep && existed && out == text)
+    if (same == SameText::Keep && existed && edited.text == text)
         return true;
     std::string error;
-    if (!Files().Replace(path, out, error))
+    if (!Files().Replace(path, edited.text, error))
         return false;
     FileStamp stamp;
     if (Files().Status(path, stamp))
-        Remember(path, CacheEntry{stamp, Parse(out)});
+        Remember(path, CacheEntry{stamp, Parse(std::move(edited.text))});
     return true;
 }
 
@@ -448,16 +501,16 @@ struct PendingEdit {
     std::string section, key, value;
 };
 
-bool Apply(Lines& lines, const PendingEdit& e)
+bool Apply(EditText& text, const PendingEdit& e)
 {
-    return e.remove ? RemoveKey(lines, e.section, e.key) : SetValue(lines, e.section, e.key, e.value);
+    return e.remove ? RemoveKey(text, e.section, e.key) : SetValue(text, e.section, e.key, e.value);
 }
 
 // A file written in the open batch: its edits in order and the lines they
 // give, which reads in this thread see (parsed when a read first asks).
 struct PendingFile {
     std::vector<PendingEdit> edits;
-    Lines lines;
+    EditText text;
     std::shared_ptr<const ParsedIni> parsed;
 };
 
@@ -480,12 +533,12 @@ bool HoldBack(const std::string& path, PendingEdit edit)
         bool existed = false;
         if (!ReadCurrentText(path, text, existed))
             return false;
-        file.lines = ToLines(text);
+        file.text = ToEditText(std::move(text));
         found = t_batch.files.emplace(path, std::move(file)).first;
         t_batch.order.push_back(path);
     }
     PendingFile& file = found->second;
-    if (Apply(file.lines, edit))
+    if (Apply(file.text, edit))
         file.parsed.reset();
     file.edits.push_back(std::move(edit));
     return true;
@@ -502,7 +555,7 @@ std::shared_ptr<const ParsedIni> HeldBack(const std::string& path)
         return nullptr;
     PendingFile& file = found->second;
     if (!file.parsed)
-        file.parsed = Parse(ToText(file.lines, 0));
+        file.parsed = Parse(file.text.text);
     return file.parsed;
 }
 
@@ -515,9 +568,9 @@ bool SaveBatch(OpenBatch& batch)
         const PendingFile& file = batch.files.at(path);
         ok = ModifyFile(
                  path,
-                 [&](Lines& lines) {
+                 [&](EditText& text) {
                      for (const PendingEdit& e : file.edits)
-                         Apply(lines, e);
+                         Apply(text, e);
                      return true;
                  },
                  SameText::Keep) &&
@@ -556,10 +609,10 @@ bool ReadProfileString(const std::string& path, const std::string& section, cons
     const auto parsed = held ? held : Load(path);
     if (!parsed)
         return false;
-    const std::string* found = Find(*parsed, section, key);
+    const ParsedEntry* found = Find(*parsed, section, key);
     if (!found)
         return false;
-    value = *found;
+    value.assign(found->value);
     return true;
 }
 
@@ -578,7 +631,7 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
     const std::string_view s = Trim(section), k = Trim(key);
     if (t_batch.depth > 0)
         return HoldBack(path, PendingEdit{false, std::string(s), std::string(k), value});
-    return ModifyFile(path, [&](Lines& lines) { return SetValue(lines, s, k, value); });
+    return ModifyFile(path, [&](EditText& text) { return SetValue(text, s, k, value); });
 }
 
 bool DeleteProfileKey(const std::string& path, const std::string& section, const std::string& key)
@@ -591,7 +644,7 @@ bool DeleteProfileKey(const std::string& path, const std::string& section, const
     FileStamp stamp;
     if (!Files().Status(path, stamp) && errno == ENOENT)
         return true;
-    return ModifyFile(path, [&](Lines& lines) { return RemoveKey(lines, s, k); });
+    return ModifyFile(path, [&](EditText& text) { return RemoveKey(text, s, k); });
 }
 
 std::vector<std::string> ReadProfileSectionKeys(const std::string& path, const std::string& section)
@@ -600,8 +653,7 @@ std::vector<std::string> ReadProfileSectionKeys(const std::string& path, const s
     const auto parsed = held ? held : Load(path);
     if (!parsed)
         return {};
-    const auto s = parsed->sections.find(Trim(section));
-    return s == parsed->sections.end() ? std::vector<std::string>{} : s->second.keys;
+    return SectionKeys(*parsed, section);
 }
 
 void UseProfileFiles(ProfileFiles* files)

@@ -57,6 +57,21 @@ TEST(IniFilePath, FollowsTheModeAtEveryCall)
     EXPECT_THAT(GetIniFilePath(), EndsWith("/QRNKV.INI"));
 }
 
+// The reading path written into a buffer replaces whatever the buffer held,
+// with the same path for a folder given with or without a trailing slash.
+TEST(IniFilePath, ForReadingIntoABufferReplacesItsText)
+{
+    SettingsFolder settings;
+    std::string path = "an older and much longer text than any path the test makes, held before";
+    GetIniFilePathForReading(path);
+    EXPECT_EQ(path, settings.Folder() + "/QRNKV.INI");
+    settings.SetMode(1);
+    SetDataFolderOverride(settings.Folder() + "//");
+    GetIniFilePathForReading(path);
+    EXPECT_EQ(path, settings.Folder() + "/ZIVIR.INI");
+    EXPECT_EQ(GetIniFilePathForReading(), path);
+}
+
 TEST(IniFilePath, WithoutAModeSourceIsTheStocksFile)
 {
     SettingsFolder settings;

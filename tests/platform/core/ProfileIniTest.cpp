@@ -141,6 +141,67 @@ TEST(ProfileIni, WriteInPlaceKeepsEveryOtherLine)
     EXPECT_EQ(ReadProfileSectionKeys(ini, "a"), (std::vector<std::string>{"one", "two", "three"}));
 }
 
+// Edits change only the lines they name, wherever in the file they are.
+TEST(ProfileIni, EditsTouchOnlyTheirLine)
+{
+    struct Case {
+        const char* before;
+        bool remove;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    const Case cases[] = {
+        // A rewritten pair is its name, "=" and the value, its '\r' kept.
+        {"[S]\r\n  k =  1 \r\nz=0\r\n", false, "s", "K", "22", "[S]\r\nk=22\r\nz=0\r\n"},
+        // A last line without '\n' gains one.
+        {"[S]\nk=1", false, "S", "k", "2", "[S]\nk=2\n"},
+        {"[S]\nk=1", false, "S", "m", "2", "[S]\nk=1\nm=2\n"},
+        // A key only in a later section of the same name is set there.
+        {"[S]\na=1\n[T]\nk=1\n[s]\nk=2\n", false, "S", "k", "3", "[S]\na=1\n[T]\nk=1\n[s]\nk=3\n"},
+        // A new key goes after the last pair of the first such section.
+        {"[S]\na=1\n; note\n\n[S]\nb=2\n", false, "S", "c", "3", "[S]\na=1\nc=3\n; note\n\n[S]\nb=2\n"},
+        {"[S]\n\n[T]\n", false, "S", "c", "3", "[S]\nc=3\n\n[T]\n"},
+        // A pair before every section belongs to none.
+        {"k=1\n[S]\n", false, "S", "k", "2", "k=1\n[S]\nk=2\n"},
+        {"\xEF\xBB\xBF", false, "S", "k", "2", "\xEF\xBB\xBF[S]\nk=2\n"},
+        {"\r\n", false, "S", "k", "2", "\r\n[S]\r\nk=2\r\n"},
+        // Removal takes every line of the key in every section of the name.
+        {"[S]\nk=1\nK=2\nm=0\n[T]\nk=5\n[s]\n k = 3\n", true, "S", "k", nullptr, "[S]\nm=0\n[T]\nk=5\n[s]\n"},
+        {"[S]\nk=1", true, "S", "k", nullptr, "[S]\n"},
+    };
+    MemoryProfileFiles files;
+    UseProfileFiles(&files);
+    const std::string ini = "/settings/edit.ini";
+    for (const Case& c : cases) {
+        files.Put(ini, c.before);
+        const bool ok = c.remove ? DeleteProfileKey(ini, c.section, c.key)
+                                 : WriteProfileString(ini, c.section, c.key, c.value);
+        EXPECT_TRUE(ok) << c.before;
+        EXPECT_EQ(files.Get(ini), c.after) << c.before;
+        if (!c.remove) {
+            EXPECT_EQ(ReadProfileString(ini, c.section, c.key, std::string("none")), c.value) << c.before;
+        }
+    }
+    UseProfileFiles(nullptr);
+}
+
+// Section keys come in file order, each name once as first written, over
+// every section of the name.
+TEST(ProfileIni, SectionKeysInFileOrderOverRepeatedSections)
+{
+    MemoryProfileFiles files;
+    UseProfileFiles(&files);
+    const std::string ini = "/settings/keys.ini";
+    files.Put(ini, "[S]\nzeta=1\nAlpha=2\n[T]\nbeta=0\n[s]\nALPHA=3\nbeta=4\nZETA=5\ngamma=6\n");
+    EXPECT_EQ(ReadProfileSectionKeys(ini, " s "), (std::vector<std::string>{"zeta", "Alpha", "beta", "gamma"}));
+    EXPECT_EQ(ReadProfileString(ini, "S", "beta", std::string()), "4");
+    EXPECT_EQ(ReadProfileString(ini, "t", "BETA", std::string()), "0");
+    EXPECT_TRUE(ReadProfileSectionKeys(ini, "U").empty());
+    UseProfileFiles(nullptr);
+}
+
 TEST(ProfileIni, KeepsWindowsLineEndings)
 {
     TempDir dir;
