@@ -10,12 +10,16 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
 
 constexpr int kLabelTenths = 140;
+// How long after the owner first shows its moves are still followed (ms).
+constexpr int kOwnerSettles = 1000;
 constexpr int kContactTenths = 120;
 
 CColorStatic* Label(const QString& text, int tenths, QWidget* parent)
@@ -115,8 +119,22 @@ void DLG_HowTo::CentreOverOwner()
     const QWidget* owner = parentWidget();
     if (!owner)
         return;
-    const QPoint frame = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
+    const QWidget* framed = Framed() ? static_cast<const QWidget*>(this) : owner;
+    const QPoint frame = framed->geometry().topLeft() - framed->frameGeometry().topLeft();
     move(owner->geometry().center() - rect().center() - frame);
+}
+
+bool DLG_HowTo::event(QEvent* event)
+{
+    // The window system frames a new window after it is shown, and may move
+    // it as it does: the first move or show that finds it framed centres it
+    // again, by its own frame.
+    const QEvent::Type type = event->type();
+    if (!m_centredInItsFrame && parentWidget() && (type == QEvent::Move || type == QEvent::Show) && Framed()) {
+        m_centredInItsFrame = true;
+        CentreOverOwner();
+    }
+    return QDialog::event(event);
 }
 
 bool DLG_HowTo::eventFilter(QObject* watched, QEvent* event)
@@ -130,8 +148,13 @@ bool DLG_HowTo::eventFilter(QObject* watched, QEvent* event)
         CentreOverOwner();
     } else if (watched == ownerWindow && type == QEvent::Expose && ownerWindow->isExposed()) {
         CentreOverOwner();
-        owner->removeEventFilter(this);
-        ownerWindow->removeEventFilter(this);
+        // The window system may still frame and move the owner once it shows:
+        // its moves are followed a moment longer.
+        QTimer::singleShot(kOwnerSettles, this, [this, owner, shown = QPointer<QWindow>(ownerWindow)] {
+            owner->removeEventFilter(this);
+            if (shown)
+                shown->removeEventFilter(this);
+        });
     }
     return QDialog::eventFilter(watched, event);
 }

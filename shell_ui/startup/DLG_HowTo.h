@@ -40,12 +40,17 @@ public:
 protected:
     // Follows the owner's moves and resizes until the owner is on the screen.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Centres once more when the window system has framed this window.
+    bool event(QEvent* event) override;
 
 private:
     static void SetLinkColour(QPushButton* button, COLORREF colour);
     // Centres the window over its owner: its inside over the owner's inside,
-    // its frame taken to be as the owner's.
+    // its frame as the window system drew it, or while it has none yet taken
+    // to be as the owner's.
     void CentreOverOwner();
+    // Whether the window system has put a frame around this window.
+    bool Framed() const { return frameGeometry() != geometry(); }
     // Opens the page; a link turns visited once it opened, and without a
     // browser the user is told, with the address. Enter is Close's again.
     void OpenLink(QPushButton* link, const std::string& address);
@@ -55,4 +60,5 @@ private:
     QPushButton* m_manual;
     QPushButton* m_close;
     std::function<void()> m_onClosed;
+    bool m_centredInItsFrame = false;  // centred again once framed
 };
