@@ -33,6 +33,9 @@ struct TypeCase {
     bool array;
 };
 
+// Values of the file each input writes back.
+constexpr std::size_t kWriteBacks = 2;
+
 const TypeCase kTypes[] = {
     {PREF_DOUBLE, 8, false},     {PREF_DOUBLE_ARRAY, 8, true},       {PREF_FLOAT, 4, false},
     {PREF_FLOAT_ARRAY, 4, true}, {PREF_INT, 4, false},               {PREF_INT_ARRAY, 4, true},
@@ -89,49 +92,85 @@ bool SameStored(const TypeCase& t, std::vector<std::uint8_t> a, std::vector<std:
     return a == b;
 }
 
+// What every preference of every name and type reads as (start bytes 0x5A:
+// a preference the file does not hold reads as the caller's own), and last
+// the text preference. A write changes its own entry and the entries of its
+// name that share a record with it (a tool's parts); every other entry is as
+// it was.
 using All = std::vector<std::vector<std::uint8_t>>;
 
-// Every preference of every name and type, as read now (start bytes 0x11).
-All ReadAll()
+constexpr std::uint8_t kModelStart = 0x5A;
+constexpr std::size_t kEntries = std::size(kNames) * std::size(kTypes);
+
+std::size_t EntryOf(std::size_t name, std::size_t type)
 {
-    std::vector<std::vector<std::uint8_t>> all;
-    all.reserve(std::size(kNames) * std::size(kTypes) + 1);
-    for (const char* name : kNames)
-        for (const TypeCase& t : kTypes)
-            all.push_back(Read(name, t, 0x11));
+    return name * std::size(kTypes) + type;
+}
+
+std::vector<std::uint8_t> ReadText()
+{
     std::string text = "unchanged";
     GetPrefString("VAL_FUZZ", text);
-    all.emplace_back(text.begin(), text.end());
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+All ReadAll()
+{
+    All all;
+    all.reserve(kEntries + 1);
+    for (const char* name : kNames)
+        for (const TypeCase& t : kTypes)
+            all.push_back(Read(name, t, kModelStart));
+    all.push_back(ReadText());
     return all;
 }
 
-// Writes `value` for `name`; the value reads back (whatever the caller held
-// before) or the write failed and the file is as it was; with `checkOthers`
-// the other preferences are unchanged either way. `now` is what ReadAll gives
-// before the write, when known, and after it, when checked.
-void WriteAndCheck(const std::string& path, const char* name, const TypeCase& t, std::vector<std::uint8_t> value,
-                   bool checkOthers, std::optional<All>& now)
+// What every preference reads as from an empty file: a preference that
+// reads otherwise is held by the file, in whole or in part.
+const All& EmptyFileModel()
 {
-    now = qrn::fuzz::CheckWrite(
-        [&] { return FileBytes(path); }, std::move(now), [&] { return checkOthers ? ReadAll() : All(); },
-        [&] { return SetPref(name, value.data(), t.width, t.type, t.array ? kArrayCount : -1) != 0; },
-        [&] { return SameStored(t, Read(name, t, 0x00), value) && SameStored(t, Read(name, t, 0xA5), value); },
-        [&](const All& before, const All& after) {
-            if (!checkOthers)
-                return;
-            std::size_t i = 0;
-            for (const char* other : kNames) {
-                for (const TypeCase& u : kTypes) {
-                    const bool same = other == name && (u.type == t.type || u.type == PREF_TOOL || t.type == PREF_TOOL);
-                    if (!same)
-                        QRN_FUZZ_ASSERT(before[i] == after[i]);
-                    ++i;
-                }
-            }
-            QRN_FUZZ_ASSERT(before[i] == after[i]);
-        });
-    if (!checkOthers)
-        now.reset();
+    static const All empty = [] {
+        Files().Put(GetIniFilePath(), std::string());
+        ClearProfileCache();
+        return ReadAll();
+    }();
+    return empty;
+}
+
+bool SharesRecord(const TypeCase& a, const TypeCase& b)
+{
+    return a.type == b.type || a.type == PREF_TOOL || b.type == PREF_TOOL;
+}
+
+// Writes `value` for the preference `name` of type `type`: the value reads
+// back (whatever the caller held before) or the write failed and the file is
+// as it was. The preference read as `model` said before the write, so no
+// earlier write changed it; `model` then takes what the write changed. A
+// write that changes a preference it does not own is found when that
+// preference is next written or when the input ends (CheckUntouched).
+void WriteAndCheck(const std::string& path, std::size_t name, std::size_t type, std::vector<std::uint8_t> value,
+                   All& model)
+{
+    const char* n = kNames[name];
+    const TypeCase& t = kTypes[type];
+    QRN_FUZZ_ASSERT(Read(n, t, kModelStart) == model[EntryOf(name, type)]);
+    const std::optional<std::string> fileBefore = FileBytes(path);
+    if (SetPref(n, value.data(), t.width, t.type, t.array ? kArrayCount : -1) == 0) {
+        QRN_FUZZ_ASSERT(FileBytes(path) == fileBefore);
+        return;
+    }
+    QRN_FUZZ_ASSERT(SameStored(t, Read(n, t, 0x00), value) && SameStored(t, Read(n, t, 0xA5), value));
+    for (std::size_t other = 0; other < std::size(kTypes); ++other)
+        if (SharesRecord(t, kTypes[other]))
+            model[EntryOf(name, other)] = Read(n, kTypes[other], kModelStart);
+}
+
+// Every preference reads as the writes so far left it.
+void CheckUntouched(const All& model)
+{
+    const All now = ReadAll();
+    for (std::size_t i = 0; i < now.size(); ++i)
+        QRN_FUZZ_ASSERT(now[i] == model[i]);
 }
 
 // A face of at most 31 characters and zeros after them.
@@ -208,6 +247,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qrn::fuzz::UsePrivateDataFolder();
     UseProfileFiles(&Files());
+    EmptyFileModel();
     return 0;
 }
 
@@ -222,45 +262,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = GetIniFilePath();
     Files().Put(path, std::string(reinterpret_cast<const char*>(input->file), input->fileBytes));
     ClearProfileCache();
-    std::optional<All> now;  // what ReadAll gives, while known
 
     // Every preference of any file reads; what it reads as writes back and
-    // reads again the same, the other preferences unchanged. Each write
-    // passes over the whole file, so each input writes back a few of the
-    // values its file holds, from a place its last byte chooses.
+    // reads again the same. Each write passes over the whole file, so each
+    // input writes back a few of the values its file holds, from a place its
+    // last byte chooses.
+    All model = ReadAll();
     struct Held {
-        const char* name;
-        const TypeCase* type;
+        std::size_t name, type;
         std::vector<std::uint8_t> value;
     };
     std::vector<Held> held;
-    for (const char* name : kNames)
-        for (const TypeCase& t : kTypes) {
-            std::vector<std::uint8_t> read = Read(name, t, 0x5A);
-            // Values the file does not hold are the caller's own.
-            if (SameStored(t, read, Read(name, t, 0xA5)))
-                held.push_back({name, &t, std::move(read)});
-        }
+    for (std::size_t name = 0; name < std::size(kNames); ++name)
+        for (std::size_t type = 0; type < std::size(kTypes); ++type)
+            if (model[EntryOf(name, type)] != EmptyFileModel()[EntryOf(name, type)])
+                held.push_back({name, type, model[EntryOf(name, type)]});
     const std::size_t first = size > 0 ? data[size - 1] : 0;
-    for (std::size_t i = 0; i < held.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(held.size(), kWriteBacks); ++i) {
         Held& h = held[(first + i) % held.size()];
-        Normalize(*h.type, h.value);  // a real read with more digits is stored with six
-        WriteAndCheck(path, h.name, *h.type, h.value, true, now);
+        Normalize(kTypes[h.type], h.value);  // a real read with more digits is stored with six
+        WriteAndCheck(path, h.name, h.type, h.value, model);
     }
 
     // Values from the value part, each in one type chosen by its first byte.
     std::size_t at = 0;
     for (int written = 0; at < valueBytes && written < 8; ++written) {
-        const TypeCase& t = kTypes[values[at] % std::size(kTypes)];
-        const char* name = kNames[(values[at] / std::size(kTypes)) % std::size(kNames)];
+        const std::size_t type = values[at] % std::size(kTypes);
+        const std::size_t name = (values[at] / std::size(kTypes)) % std::size(kNames);
+        const TypeCase& t = kTypes[type];
         ++at;
         std::vector<std::uint8_t> value(BufferSize(t), 0);
         const std::size_t n = std::min(value.size(), valueBytes - at);
         std::memcpy(value.data(), values + at, n);
         at += n;
         Normalize(t, value);
-        WriteAndCheck(path, name, t, value, true, now);
+        WriteAndCheck(path, name, type, value, model);
     }
+    CheckUntouched(model);
 
     // Texts: the rest of the value part as one text.
     const std::string textValue(reinterpret_cast<const char*>(values), valueBytes);

@@ -102,6 +102,18 @@ LineInfo ClassifyLine(std::string_view line)
     return info;
 }
 
+// Whether a line is a section header by its first character that is not
+// blank, without splitting it: edits look closer only at headers and at the
+// lines of the section they edit.
+bool StartsHeader(std::string_view line)
+{
+    for (char c : line) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f')
+            return c == '[';
+    }
+    return false;
+}
+
 // The UTF-8 byte-order mark. One at the start of a file marks its encoding
 // and is not part of the first line; a second one right after it is text of
 // that line (so "[S]" behind two marks is no section header).
@@ -388,6 +400,8 @@ bool SetValue(EditText& e, std::string_view section, std::string_view key, const
     std::size_t insertAt = 0;
     ForEachLine(e, [&](std::size_t start, std::size_t end) {
         const std::string_view line = LineAt(e, start, end);
+        if (!inside && !StartsHeader(line))
+            return end + 1;
         const LineInfo info = ClassifyLine(line);
         if (info.kind == LineKind::Header) {
             inside = SameName(info.name, section);
@@ -439,7 +453,10 @@ bool RemoveKey(EditText& e, std::string_view section, std::string_view key)
 {
     bool removed = false, inside = false;
     ForEachLine(e, [&](std::size_t start, std::size_t end) {
-        const LineInfo info = ClassifyLine(LineAt(e, start, end));
+        const std::string_view line = LineAt(e, start, end);
+        if (!inside && !StartsHeader(line))
+            return end + 1;
+        const LineInfo info = ClassifyLine(line);
         if (info.kind == LineKind::Header) {
             inside = SameName(info.name, section);
         } else if (info.kind == LineKind::Pair && inside && SameName(info.name, key)) {
@@ -510,6 +527,7 @@ bool Apply(EditText& text, const PendingEdit& e)
 // give, which reads in this thread see (parsed when a read first asks).
 struct PendingFile {
     std::vector<PendingEdit> edits;
+    std::string before; // the lines the edits were first applied to
     EditText text;
     std::shared_ptr<const ParsedIni> parsed;
 };
@@ -534,6 +552,7 @@ bool HoldBack(const std::string& path, PendingEdit edit)
         if (!ReadCurrentText(path, text, existed))
             return false;
         file.text = ToEditText(std::move(text));
+        file.before = file.text.text;
         found = t_batch.files.emplace(path, std::move(file)).first;
         t_batch.order.push_back(path);
     }
@@ -560,15 +579,20 @@ std::shared_ptr<const ParsedIni> HeldBack(const std::string& path)
 }
 
 // Writes every file of the batch once, its edits applied in order to the
-// file as it is now (so keys other writers set meanwhile stay).
+// file as it is now (so keys other writers set meanwhile stay); a file no one
+// changed meanwhile takes the lines the batch already made.
 bool SaveBatch(OpenBatch& batch)
 {
     bool ok = true;
     for (const std::string& path : batch.order) {
-        const PendingFile& file = batch.files.at(path);
+        PendingFile& file = batch.files.at(path);
         ok = ModifyFile(
                  path,
                  [&](EditText& text) {
+                     if (text.text == file.before) {
+                         text = std::move(file.text);
+                         return true;
+                     }
                      for (const PendingEdit& e : file.edits)
                          Apply(text, e);
                      return true;

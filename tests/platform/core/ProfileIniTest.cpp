@@ -360,6 +360,30 @@ TEST(ProfileIni, ByteOrderMarksAreKeptAndAreNeverPartOfASectionName)
     }
 }
 
+// A write finds its section behind any blanks before the bracket, and a line
+// that only begins like a header or a pair elsewhere is left as it is.
+TEST(ProfileIni, WritesFindHeadersBehindBlanksAndTouchNoOtherSection)
+{
+    const struct {
+        std::string before, after; // the file before and after S.k=new, then T.gone deleted
+    } cases[] = {
+        {" \t[S]\nk=old\n", " \t[S]\nk=new\n"},
+        {"\v\f[S] \r\nk=old\r\n", "\v\f[S] \r\nk=new\r\n"},
+        {"[T]\ngone=1\nk=t\n  [S]  \nk=old\n", "[T]\nk=t\n  [S]  \nk=new\n"},
+        {"[T]\ngone=1\n [S]=x\nk=old\n", "[T]\n [S]=x\nk=new\n"},
+        {"[T]\nk=t\ngone=1\n x[S]\nk=t2\n", "[T]\nk=t\n x[S]\nk=t2\n[S]\nk=new\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string ini = dir.File("settings.ini");
+        WriteFileBytes(ini, c.before);
+        ASSERT_TRUE(WriteProfileString(ini, "S", "k", "new")) << c.before;
+        DeleteProfileKey(ini, "T", "gone");
+        EXPECT_EQ(ReadFileBytes(ini), c.after) << c.before;
+        EXPECT_EQ(ReadProfileString(ini, "S", "k", std::string("none")), "new") << c.before;
+    }
+}
+
 TEST(ProfileIni, ThreadsWritingDifferentKeysLoseNone)
 {
     TempDir dir;
