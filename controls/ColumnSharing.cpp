@@ -110,14 +110,13 @@ bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-// The captions, with the first `kept` columns to keep at the width their
-// texts in sight need.
-std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions, std::size_t kept) const
+// The captions, with the columns to keep at the width their texts in sight
+// need.
+std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions) const
 {
     std::vector<int> need = captions;
     const QAbstractItemView* view = m_list;
-    for (std::size_t k = 0; k < kept && k < m_keep.size(); ++k) {
-        const int column = m_keep[k];
+    for (const int column : m_keep) {
         if (column >= 0 && column < static_cast<int>(need.size()))
             need[static_cast<std::size_t>(column)] =
                 std::max(need[static_cast<std::size_t>(column)], view->sizeHintForColumn(column));
@@ -137,15 +136,11 @@ void ColumnSharing::Apply()
         captions[static_cast<std::size_t>(i)] = CaptionWidth(*header, i);
     // A list not on the screen has no width of its own yet: its columns take
     // what they want until it shows.
+    // Kept columns are never cut: where they and the other captions do not
+    // fit, the list scrolls sideways.
     std::vector<int> widths = wanted;
-    if (m_viewport->isVisible()) {
-        const int room = m_viewport->width();
-        for (std::size_t kept = m_keep.size() + 1; kept-- > 0;) {
-            widths = SharedColumnWidths(wanted, NeedsKeeping(captions, kept), room);
-            if (std::accumulate(widths.begin(), widths.end(), 0) <= room)
-                break;
-        }
-    }
+    if (m_viewport->isVisible())
+        widths = SharedColumnWidths(wanted, NeedsKeeping(captions), m_viewport->width());
     m_applying = true;
     for (int i = 0; i < count; ++i)
         header->resizeSection(i, widths[static_cast<std::size_t>(i)]);

@@ -2,8 +2,9 @@
 // the one the user dragged it to); when together they are wider than the
 // list, the widest give way first, none narrower than its caption (nor wider
 // than it wants), so that the list shows every caption without scrolling
-// sideways as long as the captions alone fit. The widths follow the list's
-// width as it changes.
+// sideways as long as the captions alone fit. Columns named to keep their
+// texts are never narrower than those; the list scrolls sideways rather than
+// cut them. The widths follow the list's width as it changes.
 #pragma once
 
 #include <QObject>
@@ -27,9 +28,8 @@ public:
     // The widths the columns want, one per column; applied at once and
     // again whenever the list's width, its number of rows or the texts of
     // the columns to keep change. The
-    // columns named in `keep`, most important first, keep the width the
-    // texts of the rows in sight need while the other columns can give way
-    // to their captions; when not all of them can, the first keep it longest.
+    // columns named in `keep` keep the width the texts of the rows in sight
+    // need while the other columns can give way to their captions.
     void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {});
     const std::vector<int>& WantedWidths() const { return m_wanted; }
 
@@ -38,7 +38,7 @@ protected:
 
 private:
     void Apply();
-    std::vector<int> NeedsKeeping(const std::vector<int>& captions, std::size_t kept) const;
+    std::vector<int> NeedsKeeping(const std::vector<int>& captions) const;
     void FollowRows();
     bool KeepsAny(int first, int last) const;
     void OnSectionResized(int section, int newSize);

@@ -115,9 +115,9 @@ TEST(ColumnSharing, ADividerTheUserDragsSetsWhatTheColumnWants)
 }
 
 // The columns to keep hold the width their texts need while the others can
-// give way to their captions; when not all can, the first named keeps it
-// longest.
-TEST(ColumnSharing, KeptColumnsHoldTheirTextsTheFirstLongest)
+// give way to their captions; when not all fit, the list scrolls sideways and
+// no kept text is cut.
+TEST(ColumnSharing, KeptColumnsHoldTheirTextsAndTheListScrollsWhenTheyDoNotFit)
 {
     SharedList shared;
     shared.list.SetItemText(0, 0, "MMMMMMMMMM");
@@ -141,12 +141,16 @@ TEST(ColumnSharing, KeptColumnsHoldTheirTextsTheFirstLongest)
     EXPECT_EQ(shared.Width(0), text0);
     EXPECT_EQ(shared.Width(2), text2);
     EXPECT_EQ(shared.Width(1), captions[1]);
-    // Room for one of them: the first named.
+    // Not room for both: both kept, the others at their captions, and the
+    // list scrolls sideways.
     shared.list.resize(both - 10 + frame, 200);
     QApplication::processEvents();
     EXPECT_EQ(shared.Width(0), text0);
-    EXPECT_LT(shared.Width(2), text2);
-    EXPECT_LE(shared.SectionsEnd(), shared.list.viewport()->width());
+    EXPECT_EQ(shared.Width(2), text2);
+    EXPECT_EQ(shared.Width(1), captions[1]);
+    EXPECT_GT(shared.SectionsEnd(), shared.list.viewport()->width());
+    EXPECT_TRUE(shared.list.horizontalScrollBar()->isVisible());
+    EXPECT_GT(shared.list.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(ColumnSharing, AHiddenListTakesTheWidthsAsWanted)

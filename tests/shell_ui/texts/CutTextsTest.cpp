@@ -51,8 +51,10 @@
 #include <QHeaderView>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,22 +169,31 @@ protected:
     // The first chart's stock held at prices in the hundreds, falling on its
     // last bar, over volumes in the millions: an order bought at a time of
     // day and partly sold, and a limit order working.
-    void HoldFirstChartsStock()
+    // Gives the first chart daily prices rising from `first`, falling on the
+    // last bar, each day's volume `volume`; returns the last day.
+    COleDateTime PriceFirstChart(double first, double volume)
     {
         const std::shared_ptr<CChart> chart = doc->GetCharts().front();
         COleDateTime lastDay;
         {
             const auto daily = chart->Daily();
             for (std::size_t i = 0; i < daily->size(); ++i) {
-                const double close = 421.25 + static_cast<double>(i) - (i + 1 == daily->size() ? 2.5 : 0.0);
+                const double close = first + static_cast<double>(i) - (i + 1 == daily->size() ? 2.5 : 0.0);
                 const COleDateTime day(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt + static_cast<double>(i));
                 (*daily)[i].SetDateTime(day);
                 (*daily)[i].SetOpen(close).SetHigh(close + 1.5).SetLow(close - 1.5).SetClose(close);
-                (*daily)[i].SetVolume(4347512);
+                (*daily)[i].SetVolume(volume);
                 lastDay = day;
             }
         }
         chart->RebuildBars(FirstDate(*chart));
+        return lastDay;
+    }
+
+    void HoldFirstChartsStock()
+    {
+        const std::shared_ptr<CChart> chart = doc->GetCharts().front();
+        const COleDateTime lastDay = PriceFirstChart(421.25, 4347512);
         const std::string symbol = chart->GetSymbolCopy();
         auto account = std::make_unique<Account>();
         account->AddDeposit(COleDateTime(2019, 12, 2, 0, 0, 0), Account::kOpeningDeposit);
@@ -356,6 +367,35 @@ TEST_P(CutTextsTest, AHeldStocksFiguresReadWholeInTheLists)
             EXPECT_TRUE(anyTotal) << what << ": the totals show";
         }
     }
+}
+
+// Prices of four figures and volumes of ten at the panel's first width: the
+// lists keep every figure whole and scroll sideways where they must.
+TEST_P(CutTextsTest, FourFigurePricesAndTenFigureVolumesReadWholeInTheLists)
+{
+    if (Forex())
+        GTEST_SKIP() << "stock prices";
+    app->SetAppMode(0);
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    doc->SetPlayToDate(PriceFirstChart(4213.25, 1524074900), 0);
+    doc->UpdateAllViews(HINT_CHART_LIST);
+    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+
+    ASSERT_EQ(panel->ShowTab(TAB_CHARTS), TAB_CHARTS);
+    ExpectWholeCells(panel->ChartsTab()->List(), {"Symbol", "Price", "Change"}, "Charts list");
+    ASSERT_EQ(panel->ShowTab(TAB_DATA), TAB_DATA);
+    const QTableView* data = panel->DataTab()->Grid();
+    ExpectWholeCells(data, {"Day", "Date", "Open", "High", "Low", "Close", "Volume"}, "Data list");
+    int volumeColumn = -1;
+    for (int c = 0; c < data->model()->columnCount(); ++c)
+        if (data->model()->headerData(c, Qt::Horizontal).toString() == "Volume")
+            volumeColumn = c;
+    ASSERT_GE(volumeColumn, 0);
+    const std::string shown = data->model()->index(0, volumeColumn).data().toString().toStdString();
+    std::string digits;
+    std::copy_if(shown.begin(), shown.end(), std::back_inserter(digits), [](char c) { return c >= '0' && c <= '9'; });
+    EXPECT_EQ(digits, "1524074900") << "the volume shown: " << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CutTextsTest, ::testing::Values(false, true),
