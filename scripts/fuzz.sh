@@ -29,7 +29,11 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:allocator_may_return_null=0}"
+# The sanitizer holds freed memory back from reuse (to catch a use after the
+# free) up to 64 MB, the memory freed by hundreds of inputs; at its default of
+# 256 MB a run of a few seconds spends much of its time faulting in pages it
+# never used before.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:allocator_may_return_null=0:quarantine_size_mb=64}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The targets' temporary data folders go under one folder of this run,
 # removed however the run ends (a target that crashes cannot remove its own).

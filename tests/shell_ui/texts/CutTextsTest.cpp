@@ -387,6 +387,7 @@ TEST_P(CutTextsTest, FourFigurePricesAndTenFigureVolumesReadWholeInTheLists)
     ASSERT_EQ(panel->ShowTab(TAB_DATA), TAB_DATA);
     const QTableView* data = panel->DataTab()->Grid();
     ExpectWholeCells(data, {"Day", "Date", "Open", "High", "Low", "Close", "Volume"}, "Data list");
+    Shoot(&main, "four-figure prices, Data tab_stocks");  // it scrolls sideways, so its last header is behind the edge
     int volumeColumn = -1;
     for (int c = 0; c < data->model()->columnCount(); ++c)
         if (data->model()->headerData(c, Qt::Horizontal).toString() == "Volume")
