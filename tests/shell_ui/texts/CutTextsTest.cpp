@@ -316,15 +316,12 @@ TEST_P(CutTextsTest, EveryDialog)
     }
 }
 
-// A held stock in the lists at the panel's first width: its price beside
+// A held stock or currency in the lists at the panel's first width: its price beside
 // the position icon, its change beside the change icon, its volume, and the
 // dates and prices of its orders, each whole; so are the account view's
 // group names and totals around its list.
 TEST_P(CutTextsTest, AHeldStocksFiguresReadWholeInTheLists)
 {
-    if (Forex())
-        GTEST_SKIP() << "a held stock";
-    app->SetAppMode(0);
     MainFrame& main = OpenFrameOnScreen(ScreenSize());
     HoldFirstChartsStock();
     doc->UpdateAllViews(HINT_CHART_LIST);
@@ -337,7 +334,7 @@ TEST_P(CutTextsTest, AHeldStocksFiguresReadWholeInTheLists)
     const QTableView* charts = panel->ChartsTab()->List();
     const QModelIndex heldPrice = charts->model()->index(0, panel::STOCK_PRICE);
     ASSERT_FALSE(heldPrice.data(Qt::DecorationRole).isNull()) << "the position icon shows";
-    ExpectWholeCells(charts, {"Symbol", "Price", "Change", "Position"}, "Charts list");
+    ExpectWholeCells(charts, {"Symbol", "Price", "Change", "Position", "Buy", "Sell"}, "Charts list");
     Expect(&main, "held stock, Charts tab");
 
     ASSERT_EQ(panel->ShowTab(TAB_DATA), TAB_DATA);
