@@ -233,6 +233,12 @@ const std::string& CIni::RawOr(const std::string& key, const char* section, Form
     return m_value;
 }
 
+const std::string* CIni::RawIfAny(const std::string& key, const char* section)
+{
+    UseSection(section);
+    return ReadProfileString(m_file, m_section, key, m_value) ? &m_value : nullptr;
+}
+
 const std::string& CIni::GetRawString(const std::string& key, const char* section, const char* def)
 {
     return RawOr(key, section, [def] { return std::string(def ? def : ""); });
@@ -265,36 +271,43 @@ float CIni::GetFloat(const std::string& key, float def, const char* section)
     return std::fabs(value) > FLT_MAX ? 0.0f : static_cast<float>(value);
 }
 
+// A key the file does not hold reads as its default would once written:
+// the readers below start from the default's fields, which is what reading
+// its written form gives, and skip that form.
+
 int CIni::GetInt(const std::string& key, int def, const char* section)
 {
-    return ParseInt(RawOr(key, section, [def] { return FormatInt(def); }));
+    const std::string* text = RawIfAny(key, section);
+    return text ? ParseInt(*text) : def;
 }
 
 BOOL CIni::GetBool(const std::string& key, BOOL def, const char* section)
 {
-    return ParseInt(RawOr(key, section, [def] { return FormatInt(def); }));
+    const std::string* text = RawIfAny(key, section);
+    return text ? ParseInt(*text) : def;
 }
 
 bool CIni::GetLittleBool(const std::string& key, bool def, const char* section)
 {
-    return ParseInt(RawOr(key, section, [def] { return std::string(def ? "1" : "0"); })) != 0;
+    const std::string* text = RawIfAny(key, section);
+    return text ? ParseInt(*text) != 0 : def;
 }
 
 COLORREF CIni::GetColor(const std::string& key, COLORREF def, const char* section)
 {
-    const std::string& text = RawOr(key, section, [def] { return FormatColor(def); });
     unsigned r = GetRValue(def), g = GetGValue(def), b = GetBValue(def);
-    std::sscanf(text.c_str(), "%2x%2x%2x", &r, &g, &b);
+    if (const std::string* text = RawIfAny(key, section))
+        std::sscanf(text->c_str(), "%2x%2x%2x", &r, &g, &b);
     return static_cast<COLORREF>((r & 0xFF) + 256 * (g & 0xFF) + 65536 * (b & 0xFF));
 }
 
 LOGPEN CIni::GetLogPen(const std::string& key, const LOGPEN& def, const char* section)
 {
-    const std::string& text = RawOr(key, section, [&def] { return FormatLogPen(def); });
     unsigned r = GetRValue(def.lopnColor), g = GetGValue(def.lopnColor), b = GetBValue(def.lopnColor);
     unsigned style = def.lopnStyle;
     int width = def.lopnWidth.x;
-    std::sscanf(text.c_str(), "%2x%2x%2x,%u,%d", &r, &g, &b, &style, &width);
+    if (const std::string* text = RawIfAny(key, section))
+        std::sscanf(text->c_str(), "%2x%2x%2x,%u,%d", &r, &g, &b, &style, &width);
     LOGPEN pen{};
     pen.lopnStyle = style > 4 ? 0 : style;
     pen.lopnWidth.x = LowPenCheck(width);
@@ -305,7 +318,16 @@ LOGPEN CIni::GetLogPen(const std::string& key, const LOGPEN& def, const char* se
 
 LOGFONT CIni::GetLogFont(const std::string& key, const LOGFONT& def, const char* section)
 {
-    const std::string& text = RawOr(key, section, [&def] { return FormatLogFont(def); });
+    const std::string* held = RawIfAny(key, section);
+    if (!held) {
+        // Written, the default's face keeps at most 31 characters; read, it
+        // has nothing after its terminator.
+        LOGFONT font = def;
+        const std::size_t length = strnlen(def.lfFaceName, LF_FACESIZE - 1);
+        std::memset(font.lfFaceName + length, 0, LF_FACESIZE - length);
+        return font;
+    }
+    const std::string& text = *held;
     int height = def.lfHeight, width = def.lfWidth, escapement = def.lfEscapement;
     int orientation = def.lfOrientation, weight = def.lfWeight;
     int bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};

@@ -118,6 +118,8 @@ private:
     // The key of element `index` of an array (valid until the next call).
     const std::string& ArrayKey(const std::string& key, int index);
     // The key's value text, or what formatDefault gives when it is absent.
+    // The text of `key`, held in a member; null when the file holds none.
+    const std::string* RawIfAny(const std::string& key, const char* section);
     template <typename FormatDefault>
     const std::string& RawOr(const std::string& key, const char* section, FormatDefault formatDefault);
     void UseSection(const char* section);

@@ -94,9 +94,8 @@ bool SameStored(const TypeCase& t, std::vector<std::uint8_t> a, std::vector<std:
 
 // What every preference of every name and type reads as (start bytes 0x5A:
 // a preference the file does not hold reads as the caller's own), and last
-// the text preference. A write changes its own entry and the entries of its
-// name that share a record with it (a tool's parts); every other entry is as
-// it was.
+// the text preference. A write changes its own entry, every other entry is
+// as it was (a tool's parts are keys of their own).
 using All = std::vector<std::vector<std::uint8_t>>;
 
 constexpr std::uint8_t kModelStart = 0x5A;
@@ -137,15 +136,10 @@ const All& EmptyFileModel()
     return empty;
 }
 
-bool SharesRecord(const TypeCase& a, const TypeCase& b)
-{
-    return a.type == b.type || a.type == PREF_TOOL || b.type == PREF_TOOL;
-}
-
 // Writes `value` for the preference `name` of type `type`: the value reads
 // back (whatever the caller held before) or the write failed and the file is
 // as it was. The preference read as `model` said before the write, so no
-// earlier write changed it; `model` then takes what the write changed. A
+// earlier write changed it; `model` then takes what it reads as now. A
 // write that changes a preference it does not own is found when that
 // preference is next written or when the input ends (CheckUntouched).
 void WriteAndCheck(const std::string& path, std::size_t name, std::size_t type, std::vector<std::uint8_t> value,
@@ -159,10 +153,9 @@ void WriteAndCheck(const std::string& path, std::size_t name, std::size_t type, 
         QRN_FUZZ_ASSERT(FileBytes(path) == fileBefore);
         return;
     }
-    QRN_FUZZ_ASSERT(SameStored(t, Read(n, t, 0x00), value) && SameStored(t, Read(n, t, 0xA5), value));
-    for (std::size_t other = 0; other < std::size(kTypes); ++other)
-        if (SharesRecord(t, kTypes[other]))
-            model[EntryOf(name, other)] = Read(n, kTypes[other], kModelStart);
+    std::vector<std::uint8_t> back = Read(n, t, kModelStart);
+    QRN_FUZZ_ASSERT(SameStored(t, back, value) && SameStored(t, Read(n, t, 0xA5), value));
+    model[EntryOf(name, type)] = std::move(back);
 }
 
 // Every preference reads as the writes so far left it.

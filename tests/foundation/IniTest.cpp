@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -105,6 +106,58 @@ TEST_F(IniFile, ShortAndByteExchangesKeepTheLowBits)
     ini.Exchange(CIni::Read, &b, "b", nullptr, BYTE{0});
     EXPECT_EQ(s, static_cast<std::int16_t>(70000 & 0xFFFF));
     EXPECT_EQ(b, 255);
+}
+
+// A key the file does not hold reads exactly as the default would once
+// written in its text form and read back, for defaults at the edges of each
+// field: negative and huge numbers, a pen style and width out of range, a
+// colour's fourth byte, a face with bytes after its terminator or none.
+TEST_F(IniFile, AnAbsentKeyReadsAsItsDefaultWrittenAndReadBack)
+{
+    CIni ini(Path(), "DEFAULTS");
+    const auto written = [&](const std::string& text) {
+        EXPECT_TRUE(ini.WriteString("held", text));
+        return std::string("held");
+    };
+    for (int def : {0, 1, -1, 7, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(ini.GetInt("absent", def), ini.GetInt(written(CIni::FormatInt(def)), 3)) << def;
+        EXPECT_EQ(ini.GetBool("absent", def), ini.GetBool(written(CIni::FormatInt(def)), 3)) << def;
+    }
+    for (bool def : {false, true})
+        EXPECT_EQ(ini.GetLittleBool("absent", def), ini.GetLittleBool(written(def ? "1" : "0"), !def)) << def;
+    for (COLORREF def : {0u, 0x00123456u, 0xFF010203u, 0xFFFFFFFFu})
+        EXPECT_EQ(ini.GetColor("absent", def), ini.GetColor(written(CIni::FormatColor(def)), 7u)) << def;
+
+    for (const LOGPEN& def : {LOGPEN{0, {1, 4}, 0x00ABCDEFu}, LOGPEN{7, {-2, 9}, 0xFF000001u},
+                              LOGPEN{0xFFFFFFF0u, {6, -1}, 0x80FFFFFFu}, LOGPEN{4, {5, 0}, 0u}}) {
+        const LOGPEN absent = ini.GetLogPen("absent", def);
+        // A pen's text has no height: the reader keeps the caller's.
+        const LOGPEN held = ini.GetLogPen(written(CIni::FormatLogPen(def)), def);
+        EXPECT_EQ(std::memcmp(&absent, &held, sizeof absent), 0) << def.lopnStyle << "," << def.lopnWidth.x;
+    }
+
+    LOGFONT plain{};
+    plain.lfHeight = -13;
+    plain.lfWeight = 700;
+    plain.lfItalic = 1;
+    plain.lfCharSet = 255;
+    std::strcpy(plain.lfFaceName, "Times New Roman");
+    LOGFONT trailing = plain;  // bytes after the terminator
+    std::memset(trailing.lfFaceName + 6, 'x', sizeof trailing.lfFaceName - 6);
+    trailing.lfFaceName[5] = '\0';
+    LOGFONT unterminated = plain;  // 32 letters, no terminator
+    std::memset(unterminated.lfFaceName, 'F', sizeof unterminated.lfFaceName);
+    unterminated.lfHeight = INT_MIN;
+    unterminated.lfPitchAndFamily = 0x31;
+    LOGFONT faceless = plain;
+    std::memset(faceless.lfFaceName, 0, sizeof faceless.lfFaceName);
+    LOGFONT otherFont{};
+    std::strcpy(otherFont.lfFaceName, "Other");
+    for (const LOGFONT& def : {plain, trailing, unterminated, faceless}) {
+        const LOGFONT absent = ini.GetLogFont("absent", def);
+        const LOGFONT held = ini.GetLogFont(written(CIni::FormatLogFont(def)), otherFont);
+        EXPECT_EQ(std::memcmp(&absent, &held, sizeof absent), 0) << CIni::FormatLogFont(def);
+    }
 }
 
 TEST_F(IniFile, FontWithoutAFaceKeepsTheDefaultFace)
