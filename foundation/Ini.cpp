@@ -83,6 +83,15 @@ std::string Unquoted(const std::string& text)
     return text;
 }
 
+// A face field of at most 31 characters with nothing after its terminator,
+// as a face reads back once written.
+void ClearAfterFace(char (&face)[LF_FACESIZE])
+{
+    face[LF_FACESIZE - 1] = '\0';
+    const std::size_t length = strnlen(face, LF_FACESIZE);
+    std::memset(face + length, 0, LF_FACESIZE - length);
+}
+
 int LowPenCheck(int width)
 {
     return (width < 0 || width > 5) ? 1 : width;
@@ -223,20 +232,18 @@ double CIni::ParseDouble(std::string_view text)
 
 // ---- raw access -----------------------------------------------------------------
 
-template <typename FormatDefault>
-const std::string& CIni::RawOr(const std::string& key, const char* section, FormatDefault formatDefault)
-{
-    UseSection(section);
-    if (!ReadProfileString(m_file, m_section, key, m_value)) {
-        m_value = formatDefault();
-    }
-    return m_value;
-}
-
 const std::string* CIni::RawIfAny(const std::string& key, const char* section)
 {
     UseSection(section);
     return ReadProfileString(m_file, m_section, key, m_value) ? &m_value : nullptr;
+}
+
+template <typename FormatDefault>
+const std::string& CIni::RawOr(const std::string& key, const char* section, FormatDefault formatDefault)
+{
+    if (!RawIfAny(key, section))
+        m_value = formatDefault();
+    return m_value;
 }
 
 const std::string& CIni::GetRawString(const std::string& key, const char* section, const char* def)
@@ -323,8 +330,7 @@ LOGFONT CIni::GetLogFont(const std::string& key, const LOGFONT& def, const char*
         // Written, the default's face keeps at most 31 characters; read, it
         // has nothing after its terminator.
         LOGFONT font = def;
-        const std::size_t length = strnlen(def.lfFaceName, LF_FACESIZE - 1);
-        std::memset(font.lfFaceName + length, 0, LF_FACESIZE - length);
+        ClearAfterFace(font.lfFaceName);
         return font;
     }
     const std::string& text = *held;
@@ -345,8 +351,7 @@ LOGFONT CIni::GetLogFont(const std::string& key, const LOGFONT& def, const char*
     const bool hasFace = faceAt > 0;  // an empty face after the numbers is the face written
     if (hasFace) {
         text.copy(scanned, LF_FACESIZE - 1, static_cast<std::size_t>(faceAt));
-        const std::size_t length = strnlen(scanned, LF_FACESIZE);
-        std::memset(scanned + length, 0, LF_FACESIZE - length);  // nothing after the terminator
+        ClearAfterFace(scanned);
     }
     LOGFONT font{};
     font.lfHeight = height;

@@ -16,12 +16,16 @@ namespace {
 
 // ---- Lines ------------------------------------------------------------------
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 std::string_view Trim(std::string_view s)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!s.empty() && blank(s.front()))
+    while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
+    while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -110,7 +114,7 @@ LineInfo ClassifyLine(std::string_view line)
 bool StartsHeader(std::string_view line)
 {
     for (char c : line) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f')
+        if (!IsBlank(c))
             return c == '[';
     }
     return false;
@@ -393,20 +397,34 @@ std::string_view LineAt(const EditText& e, std::size_t start, std::size_t end)
     return std::string_view(e.text).substr(start, end - start);
 }
 
-// Sets the first value of `key` inside a section called `section`; a new key
-// goes after the last pair of the first such section, and a new section at
-// the end of the file.
-bool SetValue(EditText& e, std::string_view section, std::string_view key, const std::string& value)
+// Calls visit(start, end, line, info, inside) for each header and for each
+// line inside a section called `section` (`inside` as of that line), as
+// ForEachLine calls it; the lines of other sections are passed over.
+template <typename Visit>
+void ForEachLineOfSection(const EditText& e, std::string_view section, Visit visit)
 {
-    bool inside = false, inFirst = false, seen = false, done = false;
-    std::size_t insertAt = 0;
+    bool inside = false;
     ForEachLine(e, [&](std::size_t start, std::size_t end) {
         const std::string_view line = LineAt(e, start, end);
         if (!inside && !StartsHeader(line))
             return end + 1;
         const LineInfo info = ClassifyLine(line);
-        if (info.kind == LineKind::Header) {
+        if (info.kind == LineKind::Header)
             inside = SameName(info.name, section);
+        return visit(start, end, line, info, inside);
+    });
+}
+
+// Sets the first value of `key` inside a section called `section`; a new key
+// goes after the last pair of the first such section, and a new section at
+// the end of the file.
+bool SetValue(EditText& e, std::string_view section, std::string_view key, const std::string& value)
+{
+    bool inFirst = false, seen = false, done = false;
+    std::size_t insertAt = 0;
+    ForEachLineOfSection(e, section, [&](std::size_t start, std::size_t end, std::string_view line,
+                                         const LineInfo& info, bool inside) {
+        if (info.kind == LineKind::Header) {
             inFirst = inside && !seen;
             if (inFirst) {
                 seen = true;
@@ -453,15 +471,10 @@ bool SetValue(EditText& e, std::string_view section, std::string_view key, const
 // Removes every line of `key` inside a section called `section`.
 bool RemoveKey(EditText& e, std::string_view section, std::string_view key)
 {
-    bool removed = false, inside = false;
-    ForEachLine(e, [&](std::size_t start, std::size_t end) {
-        const std::string_view line = LineAt(e, start, end);
-        if (!inside && !StartsHeader(line))
-            return end + 1;
-        const LineInfo info = ClassifyLine(line);
-        if (info.kind == LineKind::Header) {
-            inside = SameName(info.name, section);
-        } else if (info.kind == LineKind::Pair && inside && SameName(info.name, key)) {
+    bool removed = false;
+    ForEachLineOfSection(e, section, [&](std::size_t start, std::size_t end, std::string_view,
+                                         const LineInfo& info, bool inside) {
+        if (info.kind == LineKind::Pair && inside && SameName(info.name, key)) {
             e.text.erase(start, end + 1 - start);
             removed = true;
             return start;

@@ -87,10 +87,7 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
     ASSERT_TRUE(program.Start()) << program.Failure();
     QString frame = LogOnToMainWindow();
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    ASSERT_TRUE(program.Key("alt+f"));
-    program.SettledScreenshot();
-    ASSERT_TRUE(program.Key("a"));
-    ASSERT_TRUE(program.AnswerFileDialog("^Save As$", book));
+    ASSERT_TRUE(program.SaveBookAs(book));
     const std::optional<std::vector<int>> first = BarTypesInBook(book, scratch);
     ASSERT_TRUE(first.has_value()) << "the saved sample book cannot be read";
     ASSERT_FALSE(first->empty());

@@ -166,10 +166,7 @@ TEST_F(TextToolKeysWholeTest, CtrlVWithNothingOnTheClipboardLeavesTheTypedText)
     EXPECT_EQ(CountChangedPixels(typed, pastedLate, textArea), 0) << "Ctrl+V read late typed a letter";
 
     // File > Save As: the book holds the Text tool with the typed text.
-    ASSERT_TRUE(program.Key("alt+f"));
-    program.SettledScreenshot();
-    ASSERT_TRUE(program.Key("a"));
-    ASSERT_TRUE(program.AnswerFileDialog("^Save As$", book));
+    ASSERT_TRUE(program.SaveBookAs(book));
     const std::optional<std::vector<std::string>> texts = TextsInBook(book, scratch);
     ASSERT_TRUE(texts.has_value()) << "the saved book cannot be read";
     EXPECT_EQ(*texts, std::vector<std::string>{"ab"});

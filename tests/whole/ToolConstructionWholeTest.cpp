@@ -83,10 +83,7 @@ TEST_F(ToolConstructionWholeTest, APitchforkOfFourClicksIsSavedWithTheBook)
     EXPECT_GT(CountChangedPixels(start, pointer, forkArea), 100) << "no fork on the chart";
 
     // File > Save As: the book holds the fork with its four points.
-    ASSERT_TRUE(program.Key("alt+f"));
-    program.SettledScreenshot();
-    ASSERT_TRUE(program.Key("a"));
-    ASSERT_TRUE(program.AnswerFileDialog("^Save As$", book));
+    ASSERT_TRUE(program.SaveBookAs(book));
     const std::optional<std::vector<std::pair<int, int>>> tools = ToolsInBook(book, scratch);
     ASSERT_TRUE(tools.has_value()) << "the saved book cannot be read";
     EXPECT_EQ(*tools, (std::vector<std::pair<int, int>>{{TOOL_PITCHFORK, 4}}));

@@ -630,6 +630,14 @@ bool WholeProgram::AnswerFileDialog(const QString& title, const std::string& pat
            Key("Return") && WaitUntil([&] { return std::filesystem::exists(path) && !visible(); }, 30s);
 }
 
+bool WholeProgram::SaveBookAs(const std::string& path)
+{
+    if (!Key("alt+f"))
+        return false;
+    SettledScreenshot();  // the menu open
+    return Key("a") && AnswerFileDialog("^Save As$", path);
+}
+
 bool WholeProgram::AcceptLicenceAgreement()
 {
     const QString dialog = WaitForWindow(kLicenceTitle);

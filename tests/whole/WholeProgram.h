@@ -152,6 +152,8 @@ public:
     // Types a file's path into the file dialog with this title; true once
     // the file is there and the dialog gone.
     bool AnswerFileDialog(const QString& title, const std::string& path);
+    // File > Save As from the focused main window, into `path`.
+    bool SaveBookAs(const std::string& path);
 
     // Accepts the licence agreement a new user is shown first; false when it
     // does not appear or does not close.
