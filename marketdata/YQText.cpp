@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -533,6 +534,29 @@ std::string LengthMismatch(std::initializer_list<NamedList> lists)
     return text + ")";
 }
 
+// A date as the reader forms it ("2007-05-30"); the seconds themselves when
+// they give none.
+std::string DateText(long long seconds)
+{
+    int y, m, d;
+    if (!LocalDate(seconds, y, m, d))
+        return std::to_string(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    return text;
+}
+
+// The values at the head of each list that the reader passes over.
+constexpr std::size_t kValuesPassedOver = 1;
+
+// "its timestamps go back at timestamp 202 (2007-05-30 after 2007-05-31)":
+// `position` counts the answer's timestamps from 1.
+std::string OrderBreak(std::size_t position, long long seconds, long long before)
+{
+    return "its timestamps go back at timestamp " + std::to_string(position) + " (" + DateText(seconds) + " after " +
+           DateText(before) + ")";
+}
+
 } // namespace
 
 HistoryParse ParseHistoryAnswer(const std::string& answer)
@@ -557,6 +581,7 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         return result;
     result.bars.reserve(days);
     double rawClose = 0.0, lastGood = 0.0;
+    long long lastSeconds = LLONG_MIN;
     PriceBar bar;
     bar.SetSplitFactor(PriceBar::kNoSplit);
     for (std::size_t i = 0; i < days; ++i) {
@@ -567,6 +592,14 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         int y, m, d;
         if (!ParseInt64(stamp, seconds) || !LocalDate(seconds, y, m, d))
             continue;
+        // Timestamps that go back do not say which price is whose day
+        // either; an equal one is the same day again, which replaces it.
+        if (seconds < lastSeconds) {
+            HistoryParse refused;
+            refused.malformed = OrderBreak(i + kValuesPassedOver + 1, seconds, lastSeconds);
+            return refused;
+        }
+        lastSeconds = seconds;
         bar.SetDate(y, m, d);
         double o = PriceOr(openText, rawClose), adj = PriceOr(adjText, rawClose);
         double h = PriceOr(highText, 0.0), l = PriceOr(lowText, 0.0), c = PriceOr(closeText, 0.0);

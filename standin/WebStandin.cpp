@@ -20,6 +20,7 @@
 #include <ctime>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace standin {
 
@@ -276,7 +277,8 @@ void WebStandin::Serve(int fd)
             const std::int64_t p1 = std::atoll(record.query["period1"].c_str());
             const std::int64_t p2 = std::atoll(record.query["period2"].c_str());
             if (m_market->Knows(symbol) && !m_market->IsForex(symbol))
-                body = ChartAnswer(symbol, p1, p2, step.halfPriceLists ? PriceLists::FirstHalf : PriceLists::Whole);
+                body = ChartAnswer(symbol, p1, p2, step.halfPriceLists ? PriceLists::FirstHalf : PriceLists::Whole,
+                                   step.swapTimestampsEvery);
             else {
                 status = 404;
                 body = kChartNotFoundAnswer;
@@ -469,7 +471,7 @@ std::optional<std::string> WebStandin::IntradayFileAnswer(const std::string& sym
 }
 
 std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms,
-                                    PriceLists lists) const
+                                    PriceLists lists, int swapTimestampsEvery) const
 {
     // period2 comes in milliseconds; it never reaches past now.
     const std::int64_t end = std::min(period2Ms / 1000, Now());
@@ -486,6 +488,10 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     stamps.reserve(bars.size());
     for (const Bar& b : bars)
         stamps.push_back(OpenSeconds(b.time));
+    if (swapTimestampsEvery > 0)
+        for (std::size_t i = static_cast<std::size_t>(swapTimestampsEvery) - 1; i + 1 < stamps.size();
+             i += static_cast<std::size_t>(swapTimestampsEvery))
+            std::swap(stamps[i], stamps[i + 1]);
     const SymbolDetails* d = m_market->Details(symbol);
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
     return ChartJson(symbol, d ? d->exchangeCode : "NYQ", bars, stamps, priced);

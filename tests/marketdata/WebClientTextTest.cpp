@@ -198,13 +198,18 @@ TEST(ChartAnswerTest, ADayScaledPastTheLargestDoubleIsNoBar)
     EXPECT_DOUBLE_EQ(parsed.bars[1].GetCloseValue(), 12.0);
 }
 
+// The timestamps of FourDayAnswer's days, one a day from 1 January 1970 UTC.
+const std::vector<std::string> kFourDays{"0", "86400", "172800", "259200"};
+
 // A chart answer of four days, as the service writes its lists; the list
 // named `shortList` lacks its last value, and `withNull` puts a null in
-// place of the third day's value of each price list.
-std::string FourDayAnswer(const std::string& shortList, bool withNull = false)
+// place of the third day's value of each price list. `stamps` are its
+// timestamps; `reversed` writes the price and volume lists last day first.
+std::string FourDayAnswer(const std::string& shortList, bool withNull = false,
+                          const std::vector<std::string>& stamps = kFourDays, bool reversed = false)
 {
     const std::pair<const char*, std::vector<std::string>> lists[] = {
-        {"timestamp", {"0", "86400", "172800", "259200"}},
+        {"timestamp", stamps},
         {"open", {"10", "10", "11", "12"}},
         {"high", {"11", "11", "12", "13"}},
         {"low", {"9", "9", "10", "11"}},
@@ -219,6 +224,8 @@ std::string FourDayAnswer(const std::string& shortList, bool withNull = false)
             values.pop_back();
         if (withNull && key != std::string("timestamp"))
             values[2] = "null";
+        if (reversed && key != std::string("timestamp"))
+            std::reverse(values.begin(), values.end());
         answer += std::string(key == lists[0].first ? "" : ",") + "\"" + key + "\":[";
         for (std::size_t i = 0; i < values.size(); ++i)
             answer += (i ? "," : "") + values[i];
@@ -228,16 +235,29 @@ std::string FourDayAnswer(const std::string& shortList, bool withNull = false)
 }
 
 // Lists of unequal length are a malformed answer: no bar is read from it,
-// and the lists are named with their lengths. A null is a value like any
-// other, and the service's answers without days are no malformed answers.
+// and the lists are named with their lengths. So are timestamps that go
+// back anywhere (two days swapped, the timestamps alone reversed, every list
+// reversed, a step back behind a null), named where the order breaks; an
+// equal timestamp (the same day again) is no malformed answer. A null is a
+// value like any other, and the service's answers without days are no
+// malformed answers.
 TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
 {
     PinnedZone zone("UTC");
+    const std::string goBack = "its timestamps go back at timestamp 3 (1970-01-02 after 1970-01-03)";
     const struct {
         std::string answer;
         std::size_t bars;
         const char* shortList;  // named in the reason; null: the answer is not malformed
+        std::string orderBreak = {};  // else the reason: where the timestamps go back
     } cases[] = {
+        {FourDayAnswer("", false, {"0", "172800", "86400", "259200"}), 0, nullptr, goBack},
+        {FourDayAnswer("", false, {"259200", "172800", "86400", "0"}), 0, nullptr, goBack},
+        {FourDayAnswer("", false, {"259200", "172800", "86400", "0"}, true), 0, nullptr, goBack},
+        {FourDayAnswer("", true, {"0", "172800", "null", "86400"}), 0, nullptr,
+         "its timestamps go back at timestamp 4 (1970-01-02 after 1970-01-03)"},
+        {FourDayAnswer("", false, {"0", "86400", "86400", "259200"}), 3, nullptr},
+        {FourDayAnswer("", false, {"0", "86400", "null", "259200"}), 2, nullptr},
         {FourDayAnswer(""), 3, nullptr},
         {FourDayAnswer("", true), 3, nullptr},
         {FourDayAnswer("timestamp"), 0, "timestamp"},
@@ -257,6 +277,10 @@ TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
     for (const auto& c : cases) {
         const HistoryParse parsed = ParseHistoryAnswer(c.answer);
         EXPECT_EQ(parsed.bars.size(), c.bars) << c.answer;
+        if (!c.orderBreak.empty()) {
+            EXPECT_EQ(parsed.malformed, c.orderBreak) << c.answer;
+            continue;
+        }
         if (!c.shortList) {
             EXPECT_EQ(parsed.malformed, "") << c.answer;
             continue;
@@ -285,6 +309,30 @@ TEST(ChartAnswerTest, TheStandInsAnswerWithHalfItsPriceListsGivesNoBar)
     const HistoryParse parsed = ParseHistoryAnswer(half);
     EXPECT_TRUE(parsed.bars.empty());
     EXPECT_NE(parsed.malformed, "");
+}
+
+// The stand-in's answer with every fifth timestamp swapped with the next:
+// the prices stay in place, and the answer gives no bar but names the first
+// timestamp that goes back and the two days.
+TEST(ChartAnswerTest, TheStandInsAnswerWithSwappedTimestampsGivesNoBar)
+{
+    PinnedZone zone("UTC");
+    auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    const standin::WebStandin web({}, market);
+    const std::string whole = web.ChartAnswer("GOOG", 1092873600, 1095465600000);
+    const std::string swapped =
+        web.ChartAnswer("GOOG", 1092873600, 1095465600000, standin::PriceLists::Whole, 5);
+    const std::vector<PriceBar> days = ParseHistoryAnswer(whole).bars;
+    ASSERT_GE(days.size(), 15u);
+    ASSERT_EQ(ValueList(swapped, "timestamp").size(), ValueList(whole, "timestamp").size());
+    for (const char* key : {"open", "high", "low", "close", "adjclose", "volume"})
+        EXPECT_EQ(ValueList(swapped, key), ValueList(whole, key)) << key;
+    const HistoryParse parsed = ParseHistoryAnswer(swapped);
+    EXPECT_TRUE(parsed.bars.empty());
+    // The fifth and sixth timestamps swapped: the sixth is the fifth day's
+    // (the reader's days begin with the answer's second).
+    EXPECT_EQ(parsed.malformed, "its timestamps go back at timestamp 6 (" + days[3].GetDate().Format("%Y-%m-%d") +
+                                    " after " + days[4].GetDate().Format("%Y-%m-%d") + ")");
 }
 
 TEST(ChartAnswerTest, QuoteIsTheLastDayAndBadAnswersGiveNone)
