@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <optional>
 #include <thread>
 
 namespace api::YQ {
@@ -435,30 +436,13 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)
 {
     std::vector<std::string_view> list;
-    std::size_t at = answer.find(key);
-    if (at == std::string::npos)
+    const std::optional<std::string_view> text = ListText(answer, key);
+    if (!text)
         return list;
-    while (at < answer.size() && answer[at] == ']')
-        ++at;
-    const std::size_t end = std::min(answer.find(']', at), answer.size());
-    const std::size_t open = answer.find('[', at);
-    if (open == std::string::npos || open >= end)
-        return list;
-    const std::size_t comma = answer.find(',', open);
-    std::size_t from = comma == std::string::npos || comma >= end ? end : comma + 1;
-    list.reserve(static_cast<std::size_t>(std::count(answer.begin() + static_cast<std::ptrdiff_t>(from),
-                                                     answer.begin() + static_cast<std::ptrdiff_t>(end), ',')) +
-                 2);
-    const std::string_view text(answer);
-    while (from < end) {
-        while (from < end && answer[from] == ',')
-            ++from;
-        if (from >= end)
-            break;
-        const std::size_t next = std::min(answer.find(',', from), end);
-        list.push_back(text.substr(from, next - from));
-        from = next;
-    }
+    list.reserve(static_cast<std::size_t>(std::count(text->begin(), text->end(), ',')) + 2);
+    AnswerValues values(answer, key);
+    for (std::string_view value = values.Next(); !value.empty(); value = values.Next())
+        list.push_back(value);
     list.emplace_back();  // the closing empty entry
     return list;
 }
@@ -495,9 +479,7 @@ SplitTableMap SplitTable(const std::string& answer)
 namespace {
 
 // A list's length as the lists are compared: the number of values its array
-// holds, where a list that is absent counts as one of a single value (the
-// first value of each list is not read, so neither holds a value the reader
-// takes).
+// holds, where a list that is absent counts as an empty one.
 struct NamedList {
     const char* name;
     std::size_t length;
@@ -505,12 +487,12 @@ struct NamedList {
 
 std::size_t ComparedLength(const std::vector<std::string_view>& list)
 {
-    return std::max<std::size_t>(list.size(), 1);
+    return std::max<std::size_t>(list.size(), 1) - 1;  // without the closing empty entry
 }
 
 std::size_t ComparedLength(const AnswerValues& list)
 {
-    return list.Left() + 1;
+    return list.Left();
 }
 
 // Whether the lists hold the same number of values.
@@ -545,9 +527,6 @@ std::string DateText(long long seconds)
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
     return text;
 }
-
-// The values at the head of each list that the reader passes over.
-constexpr std::size_t kValuesPassedOver = 1;
 
 // "its timestamps go back at timestamp 202 (2007-05-30 after 2007-05-31)":
 // `position` counts the answer's timestamps from 1.
@@ -596,7 +575,7 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         // either; an equal one is the same day again, which replaces it.
         if (seconds < lastSeconds) {
             HistoryParse refused;
-            refused.malformed = OrderBreak(i + kValuesPassedOver + 1, seconds, lastSeconds);
+            refused.malformed = OrderBreak(i + 1, seconds, lastSeconds);
             return refused;
         }
         lastSeconds = seconds;

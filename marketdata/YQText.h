@@ -127,7 +127,7 @@ bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDat
 void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const COleDateTime& nowUtc);
 
 // The list of one key of a chart answer, read as the client reads it: from
-// the key's first occurrence, the array's values after its first, cut at
+// the key's first occurrence, the array's values, first to last, cut at
 // commas (runs count as one), ending in one empty entry.
 // The values point into the answer.
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key);

@@ -477,13 +477,8 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     const std::int64_t end = std::min(period2Ms / 1000, Now());
     const Stamp from = Stamp::FromSeconds(std::max<std::int64_t>(period1, 0) + kDay1970 * 86400);
     const Stamp to = Stamp::FromSeconds(end + kDay1970 * 86400);
-    // One day more in front: the client drops every array's first value.
-    std::vector<Bar> bars = m_market->DailyBetween(symbol, Stamp{from.day - 7, 0}, to);
+    std::vector<Bar> bars = m_market->DailyBetween(symbol, from, to);
     AppendTodaysBar(symbol, to, bars);
-    auto first = std::find_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time.day >= from.day; });
-    if (first != bars.begin())
-        --first;
-    bars.erase(bars.begin(), first);
     std::vector<std::int64_t> stamps;
     stamps.reserve(bars.size());
     for (const Bar& b : bars)

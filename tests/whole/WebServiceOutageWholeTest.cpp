@@ -539,13 +539,12 @@ TEST_F(WebOutageWholeTest, AHistoryWhoseTimestampsGoBackIsAskedAgainAndEndsWithE
     std::vector<PriceBar> whole;
     EXPECT_TRUE(WaitUntil([&] { return rising(whole = WholeHistory(host, "IBM")); }, 10s)) << host;
     ASSERT_GT(whole.size(), 400u);
-    // The 200th and 201st timestamps swapped: the 201st holds the 200th's
-    // day, which is the reader's 199th (its days begin with the answer's second).
+    // The 200th and 201st timestamps swapped: the 201st holds the 200th's day.
     if (!breaks().empty()) {
         const OrderBreak first = breaks().front();
         EXPECT_EQ(first.timestamp, 201);
-        EXPECT_EQ(first.day, day(whole[198]));
-        EXPECT_EQ(first.dayBefore, day(whole[199]));
+        EXPECT_EQ(first.day, day(whole[199]));
+        EXPECT_EQ(first.dayBefore, day(whole[200]));
     }
     const std::string lastDay = day(whole.back());
     EXPECT_TRUE(WaitUntil([&] { return LastCachedDay(program->DataFolder(), "IBM") == lastDay; }, 60s))
