@@ -528,7 +528,7 @@ std::string DateText(long long seconds)
     return text;
 }
 
-// "its timestamps go back at timestamp 202 (2007-05-30 after 2007-05-31)":
+// "its timestamps go back at timestamp 201 (2007-05-30 after 2007-05-31)":
 // `position` counts the answer's timestamps from 1.
 std::string OrderBreak(std::size_t position, long long seconds, long long before)
 {
