@@ -1,13 +1,22 @@
 // One list of a chart answer walked a value at a time, read as ValueList
-// reads it (from the key's first occurrence, the array's values after its
-// first, cut at commas, runs counting as one), without a list of the values:
+// reads it (from the key's first occurrence, the array's values, cut at
+// commas, runs counting as one), without a list of the values:
 // a history's lists hold as many values as it has days.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace api::YQ {
+
+// The text of a key's values in a chart answer: from the key's first
+// occurrence (a run of "]" after it skipped) up to the next "]", the text
+// after the last "[" before it. So a list the service wraps in an array of
+// one object ("adjclose":[{"adjclose":[...]}]) is read from its inner array,
+// its first value included; an array of objects without values ("[{}]")
+// holds none. Nothing when the key or its array is absent.
+std::optional<std::string_view> ListText(std::string_view answer, std::string_view key);
 
 class AnswerValues {
 public:

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <optional>
 #include <thread>
 
 namespace api::YQ {
@@ -434,30 +436,13 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)
 {
     std::vector<std::string_view> list;
-    std::size_t at = answer.find(key);
-    if (at == std::string::npos)
+    const std::optional<std::string_view> text = ListText(answer, key);
+    if (!text)
         return list;
-    while (at < answer.size() && answer[at] == ']')
-        ++at;
-    const std::size_t end = std::min(answer.find(']', at), answer.size());
-    const std::size_t open = answer.find('[', at);
-    if (open == std::string::npos || open >= end)
-        return list;
-    const std::size_t comma = answer.find(',', open);
-    std::size_t from = comma == std::string::npos || comma >= end ? end : comma + 1;
-    list.reserve(static_cast<std::size_t>(std::count(answer.begin() + static_cast<std::ptrdiff_t>(from),
-                                                     answer.begin() + static_cast<std::ptrdiff_t>(end), ',')) +
-                 2);
-    const std::string_view text(answer);
-    while (from < end) {
-        while (from < end && answer[from] == ',')
-            ++from;
-        if (from >= end)
-            break;
-        const std::size_t next = std::min(answer.find(',', from), end);
-        list.push_back(text.substr(from, next - from));
-        from = next;
-    }
+    list.reserve(static_cast<std::size_t>(std::count(text->begin(), text->end(), ',')) + 2);
+    AnswerValues values(answer, key);
+    for (std::string_view value = values.Next(); !value.empty(); value = values.Next())
+        list.push_back(value);
     list.emplace_back();  // the closing empty entry
     return list;
 }
@@ -494,9 +479,7 @@ SplitTableMap SplitTable(const std::string& answer)
 namespace {
 
 // A list's length as the lists are compared: the number of values its array
-// holds, where a list that is absent counts as one of a single value (the
-// first value of each list is not read, so neither holds a value the reader
-// takes).
+// holds, where a list that is absent counts as an empty one.
 struct NamedList {
     const char* name;
     std::size_t length;
@@ -504,12 +487,12 @@ struct NamedList {
 
 std::size_t ComparedLength(const std::vector<std::string_view>& list)
 {
-    return std::max<std::size_t>(list.size(), 1);
+    return std::max<std::size_t>(list.size(), 1) - 1;  // without the closing empty entry
 }
 
 std::size_t ComparedLength(const AnswerValues& list)
 {
-    return list.Left() + 1;
+    return list.Left();
 }
 
 // Whether the lists hold the same number of values.
@@ -531,6 +514,26 @@ std::string LengthMismatch(std::initializer_list<NamedList> lists)
         text += std::to_string(list.length);
     }
     return text + ")";
+}
+
+// A date as the reader forms it ("2007-05-30"); the seconds themselves when
+// they give none.
+std::string DateText(long long seconds)
+{
+    int y, m, d;
+    if (!LocalDate(seconds, y, m, d))
+        return std::to_string(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    return text;
+}
+
+// "its timestamps go back at timestamp 201 (2007-05-30 after 2007-05-31)":
+// `position` counts the answer's timestamps from 1.
+std::string OrderBreak(std::size_t position, long long seconds, long long before)
+{
+    return "its timestamps go back at timestamp " + std::to_string(position) + " (" + DateText(seconds) + " after " +
+           DateText(before) + ")";
 }
 
 } // namespace
@@ -557,6 +560,7 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         return result;
     result.bars.reserve(days);
     double rawClose = 0.0, lastGood = 0.0;
+    long long lastSeconds = LLONG_MIN;
     PriceBar bar;
     bar.SetSplitFactor(PriceBar::kNoSplit);
     for (std::size_t i = 0; i < days; ++i) {
@@ -567,6 +571,14 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         int y, m, d;
         if (!ParseInt64(stamp, seconds) || !LocalDate(seconds, y, m, d))
             continue;
+        // Timestamps that go back do not say which price is whose day
+        // either; an equal one is the same day again, which replaces it.
+        if (seconds < lastSeconds) {
+            HistoryParse refused;
+            refused.malformed = OrderBreak(i + 1, seconds, lastSeconds);
+            return refused;
+        }
+        lastSeconds = seconds;
         bar.SetDate(y, m, d);
         double o = PriceOr(openText, rawClose), adj = PriceOr(adjText, rawClose);
         double h = PriceOr(highText, 0.0), l = PriceOr(lowText, 0.0), c = PriceOr(closeText, 0.0);

@@ -127,7 +127,7 @@ bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDat
 void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const COleDateTime& nowUtc);
 
 // The list of one key of a chart answer, read as the client reads it: from
-// the key's first occurrence, the array's values after its first, cut at
+// the key's first occurrence, the array's values, first to last, cut at
 // commas (runs count as one), ending in one empty entry.
 // The values point into the answer.
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key);
@@ -150,7 +150,9 @@ struct HistoryParse {
 // split's factor on the bar before the split's day (not yet cumulative).
 // An answer whose lists (timestamps, open, high, low, close, adjusted
 // close, volume) differ in length is malformed: no bar is read from it (a
-// null counts as a value). An answer without any of the lists has no days.
+// null counts as a value). So is an answer whose timestamps go back
+// anywhere (an equal one, the same day again, may stay). An answer without
+// any of the lists has no days.
 HistoryParse ParseHistoryAnswer(const std::string& answer);
 // Turns the bars' split factors into cumulative ones, from the newest bar's
 // `genSplitFactor` back.

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace standin {
 
@@ -276,7 +277,8 @@ void WebStandin::Serve(int fd)
             const std::int64_t p1 = std::atoll(record.query["period1"].c_str());
             const std::int64_t p2 = std::atoll(record.query["period2"].c_str());
             if (m_market->Knows(symbol) && !m_market->IsForex(symbol))
-                body = ChartAnswer(symbol, p1, p2, step.halfPriceLists ? PriceLists::FirstHalf : PriceLists::Whole);
+                body = ChartAnswer(symbol, p1, p2, step.halfPriceLists ? PriceLists::FirstHalf : PriceLists::Whole,
+                                   step.swapTimestampsEvery);
             else {
                 status = 404;
                 body = kChartNotFoundAnswer;
@@ -469,23 +471,22 @@ std::optional<std::string> WebStandin::IntradayFileAnswer(const std::string& sym
 }
 
 std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms,
-                                    PriceLists lists) const
+                                    PriceLists lists, int swapTimestampsEvery) const
 {
     // period2 comes in milliseconds; it never reaches past now.
     const std::int64_t end = std::min(period2Ms / 1000, Now());
     const Stamp from = Stamp::FromSeconds(std::max<std::int64_t>(period1, 0) + kDay1970 * 86400);
     const Stamp to = Stamp::FromSeconds(end + kDay1970 * 86400);
-    // One day more in front: the client drops every array's first value.
-    std::vector<Bar> bars = m_market->DailyBetween(symbol, Stamp{from.day - 7, 0}, to);
+    std::vector<Bar> bars = m_market->DailyBetween(symbol, from, to);
     AppendTodaysBar(symbol, to, bars);
-    auto first = std::find_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time.day >= from.day; });
-    if (first != bars.begin())
-        --first;
-    bars.erase(bars.begin(), first);
     std::vector<std::int64_t> stamps;
     stamps.reserve(bars.size());
     for (const Bar& b : bars)
         stamps.push_back(OpenSeconds(b.time));
+    if (swapTimestampsEvery > 0)
+        for (std::size_t i = static_cast<std::size_t>(swapTimestampsEvery) - 1; i + 1 < stamps.size();
+             i += static_cast<std::size_t>(swapTimestampsEvery))
+            std::swap(stamps[i], stamps[i + 1]);
     const SymbolDetails* d = m_market->Details(symbol);
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
     return ChartJson(symbol, d ? d->exchangeCode : "NYQ", bars, stamps, priced);

@@ -63,6 +63,15 @@ struct WebStep {
         step.halfPriceLists = true;
         return step;
     }
+    // A step whose answer is the endpoint's own chart answer with every
+    // n-th timestamp (the n-th, the 2n-th, ...) swapped with the one after
+    // it, the prices left in place: an answer whose timestamps go back.
+    static WebStep SwappedTimestamps(int every)
+    {
+        WebStep step;
+        step.swapTimestampsEvery = every;
+        return step;
+    }
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
@@ -72,6 +81,7 @@ struct WebStep {
     bool cutHalfWay = false;     // the connection closes half-way through the body
     bool emptyBody = false;      // a 200 answer with no body at all
     bool halfPriceLists = false; // a chart answer whose price lists are half as long as its timestamps
+    int swapTimestampsEvery = 0; // > 0: a chart answer with every n-th timestamp swapped with the next
 };
 
 // How much of a chart answer's price and volume lists is written.
@@ -134,8 +144,9 @@ public:
     void ClearRequests();
 
     // The answers of the endpoints (public for tests and benchmarks).
+    // `swapTimestampsEvery` > 0: every n-th timestamp swapped with the next.
     std::string ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms,
-                            PriceLists lists = PriceLists::Whole) const;
+                            PriceLists lists = PriceLists::Whole, int swapTimestampsEvery = 0) const;
     std::string AutocompleteAnswer(const std::string& query) const;
     std::string DowPage() const;
     // The intraday data file of a forex pair (path "/qrnkv/<PAIR>.bin"): the

@@ -27,7 +27,9 @@
 // "history-portal", "history-empty" or "history-json" (the daily history
 // answered 200 with a network's log-in page, an empty body, or JSON of
 // another shape), "history-half-lists" (the daily history answered with its
-// price and volume lists half as long as its timestamps), "trickle" (every
+// price and volume lists half as long as its timestamps), "history-swapped-days"
+// (the daily history answered with every 200th timestamp swapped with the
+// next, its prices in place), "trickle" (every
 // answer's body sent at one byte a second)
 // or "flap" (every other request answered 500). Once the file is gone the
 // service answers again on the same port.
@@ -164,6 +166,8 @@ public:
                 m_web->SetPartialOutage({standin::WebStep::ForeignJson(), kHistoryPath});
             else if (outage == "history-half-lists")
                 m_web->SetPartialOutage({standin::WebStep::HalfPriceLists(), kHistoryPath});
+            else if (outage == "history-swapped-days")
+                m_web->SetPartialOutage({standin::WebStep::SwappedTimestamps(200), kHistoryPath});
             else if (outage == "trickle")
                 m_web->SetOutage(standin::WebStep::Trickle(1));
             else if (outage == "flap")

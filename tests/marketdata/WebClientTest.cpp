@@ -133,6 +133,7 @@ TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
         {"an empty body", {standin::WebStep::EmptyAnswer()}, true},
         {"JSON of another shape", {standin::WebStep::ForeignJson()}, true},
         {"a chart answer whose lists differ in length", {standin::WebStep::HalfPriceLists()}, true},
+        {"a chart answer whose timestamps go back", {standin::WebStep::SwappedTimestamps(5)}, true},
         {"another server's 404 page", {{404, 0, false, "<html><body>Not Found</body></html>\n"}}, true},
         {"502", EveryTry({502}), true},
         {"stalled after its headers", EveryTry(standin::WebStep::StallAfterHeaders(5000)), true},

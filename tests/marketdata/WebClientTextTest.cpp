@@ -134,21 +134,24 @@ TEST(AnswerTextTest, LinesAndUrlsAreCleanedAndEncoded)
     EXPECT_EQ(PercentEncode("^DJI"), "^DJI");
 }
 
-TEST(ChartAnswerTest, ElevenTimestampsGiveTenBars)
+// Every day of the answer is a bar, its first day too.
+TEST(ChartAnswerTest, ElevenTimestampsGiveElevenBars)
 {
     PinnedZone zone("America/New_York");
     const std::string answer = standin::WebStandin::SyntheticChartAnswer("IBM", 11);
-    EXPECT_EQ(ValueList(answer, "timestamp").size(), 11u) << "ten values and the closing empty entry";
+    EXPECT_EQ(ValueList(answer, "timestamp").size(), 12u) << "eleven values and the closing empty entry";
+    EXPECT_EQ(ValueList(answer, "timestamp").front(), "946738800") << "the first value is read";
     const HistoryParse parsed = ParseHistoryAnswer(answer);
-    ASSERT_EQ(parsed.bars.size(), 10u);
+    ASSERT_EQ(parsed.bars.size(), 11u);
     EXPECT_EQ(parsed.zeroCloseDays, 0);
-    EXPECT_EQ(parsed.bars.front().GetDate().GetYear(), 2000);
+    EXPECT_EQ(parsed.bars.front().GetDate().Format("%Y-%m-%d"), "2000-01-01") << "the answer's first day";
+    EXPECT_DOUBLE_EQ(parsed.bars.front().GetOpenValue(), 50.0) << "the first day's own open";
 }
 
 TEST(ChartAnswerTest, EverySplitObjectIsReadAndFactorsAccumulate)
 {
     PinnedZone zone("UTC");
-    // Days 1..5 (the first is dropped); a 2:1 split on day 3 and a 3:2 split on day 5.
+    // Days 1..5; a 2:1 split on day 3 and a 3:2 split on day 5.
     const std::string answer =
         "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"X\"},\"timestamp\":[86400,172800,259200,345600,432000],"
         "\"events\":{\"splits\":{\"259200\":{\"date\":259200,\"numerator\":2,\"denominator\":1,\"splitRatio\":\"2:1\"},"
@@ -157,13 +160,15 @@ TEST(ChartAnswerTest, EverySplitObjectIsReadAndFactorsAccumulate)
         "\"close\":[1,10,10,10,10],\"volume\":[1,5,5,5,5]}],\"adjclose\":[{\"adjclose\":[1,10,10,10,10]}]}}]}}";
     EXPECT_EQ(SplitTable(answer).size(), 2u) << "the first split object counts too";
     HistoryParse parsed = ParseHistoryAnswer(answer);
-    ASSERT_EQ(parsed.bars.size(), 4u);
-    EXPECT_EQ(parsed.bars[0].GetSplitFactorValue(), 20000) << "the bar before the 2:1 day";
-    EXPECT_EQ(parsed.bars[2].GetSplitFactorValue(), 15000) << "the bar before the 3:2 day";
+    ASSERT_EQ(parsed.bars.size(), 5u);
+    EXPECT_EQ(parsed.bars[0].GetSplitFactorValue(), 10000);
+    EXPECT_EQ(parsed.bars[1].GetSplitFactorValue(), 20000) << "the bar before the 2:1 day";
+    EXPECT_EQ(parsed.bars[3].GetSplitFactorValue(), 15000) << "the bar before the 3:2 day";
     ApplyCumulativeSplits(parsed.bars, 10000);
-    EXPECT_EQ(parsed.bars[3].GetSplitFactorValue(), 10000);
+    EXPECT_EQ(parsed.bars[4].GetSplitFactorValue(), 10000);
+    EXPECT_EQ(parsed.bars[3].GetSplitFactorValue(), 15000);
     EXPECT_EQ(parsed.bars[2].GetSplitFactorValue(), 15000);
-    EXPECT_EQ(parsed.bars[1].GetSplitFactorValue(), 15000);
+    EXPECT_EQ(parsed.bars[1].GetSplitFactorValue(), 30000);
     EXPECT_EQ(parsed.bars[0].GetSplitFactorValue(), 30000);
 }
 
@@ -171,8 +176,8 @@ TEST(ChartAnswerTest, ZeroCloseDaysCarryTheLastGoodClose)
 {
     PinnedZone zone("UTC");
     const std::string answer =
-        "{\"timestamp\":[0,86400,172800,259200],\"open\":[0,10,null,12],\"high\":[0,11,null,13],"
-        "\"low\":[0,9,null,11],\"close\":[0,10,null,12],\"volume\":[0,1,null,3],\"adjclose\":[0,5,null,6]}";
+        "{\"timestamp\":[86400,172800,259200],\"open\":[10,null,12],\"high\":[11,null,13],"
+        "\"low\":[9,null,11],\"close\":[10,null,12],\"volume\":[1,null,3],\"adjclose\":[5,null,6]}";
     const HistoryParse parsed = ParseHistoryAnswer(answer);
     ASSERT_EQ(parsed.bars.size(), 3u);
     EXPECT_EQ(parsed.zeroCloseDays, 1);
@@ -185,10 +190,10 @@ TEST(ChartAnswerTest, ADayScaledPastTheLargestDoubleIsNoBar)
 {
     PinnedZone zone("UTC");
     // Day 2's adjusted close is 1e300 times its close: its prices would be
-    // infinite. (Each list's first value is not read.)
+    // infinite.
     const std::string answer =
-        "{\"timestamp\":[0,86400,172800,259200],\"open\":[0,10,1e10,12],\"high\":[0,11,1e10,13],"
-        "\"low\":[0,9,1e10,11],\"close\":[0,10,1e-300,12],\"volume\":[0,1,2,3],\"adjclose\":[0,10,1,12]}";
+        "{\"timestamp\":[86400,172800,259200],\"open\":[10,1e10,12],\"high\":[11,1e10,13],"
+        "\"low\":[9,1e10,11],\"close\":[10,1e-300,12],\"volume\":[1,2,3],\"adjclose\":[10,1,12]}";
     const HistoryParse parsed = ParseHistoryAnswer(answer);
     ASSERT_EQ(parsed.bars.size(), 2u);
     for (const PriceBar& bar : parsed.bars) {
@@ -198,13 +203,18 @@ TEST(ChartAnswerTest, ADayScaledPastTheLargestDoubleIsNoBar)
     EXPECT_DOUBLE_EQ(parsed.bars[1].GetCloseValue(), 12.0);
 }
 
+// The timestamps of FourDayAnswer's days, one a day from 1 January 1970 UTC.
+const std::vector<std::string> kFourDays{"0", "86400", "172800", "259200"};
+
 // A chart answer of four days, as the service writes its lists; the list
 // named `shortList` lacks its last value, and `withNull` puts a null in
-// place of the third day's value of each price list.
-std::string FourDayAnswer(const std::string& shortList, bool withNull = false)
+// place of the third day's value of each price list. `stamps` are its
+// timestamps; `reversed` writes the price and volume lists last day first.
+std::string FourDayAnswer(const std::string& shortList, bool withNull = false,
+                          const std::vector<std::string>& stamps = kFourDays, bool reversed = false)
 {
     const std::pair<const char*, std::vector<std::string>> lists[] = {
-        {"timestamp", {"0", "86400", "172800", "259200"}},
+        {"timestamp", stamps},
         {"open", {"10", "10", "11", "12"}},
         {"high", {"11", "11", "12", "13"}},
         {"low", {"9", "9", "10", "11"}},
@@ -219,6 +229,8 @@ std::string FourDayAnswer(const std::string& shortList, bool withNull = false)
             values.pop_back();
         if (withNull && key != std::string("timestamp"))
             values[2] = "null";
+        if (reversed && key != std::string("timestamp"))
+            std::reverse(values.begin(), values.end());
         answer += std::string(key == lists[0].first ? "" : ",") + "\"" + key + "\":[";
         for (std::size_t i = 0; i < values.size(); ++i)
             answer += (i ? "," : "") + values[i];
@@ -228,18 +240,35 @@ std::string FourDayAnswer(const std::string& shortList, bool withNull = false)
 }
 
 // Lists of unequal length are a malformed answer: no bar is read from it,
-// and the lists are named with their lengths. A null is a value like any
-// other, and the service's answers without days are no malformed answers.
+// and the lists are named with their lengths. So are timestamps that go
+// back anywhere (two days swapped, the first two among them, the timestamps
+// alone reversed, every list reversed, a step back behind a null), named
+// where the order breaks; an
+// equal timestamp (the same day again) is no malformed answer. A null is a
+// value like any other, and the service's answers without days are no
+// malformed answers.
 TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
 {
     PinnedZone zone("UTC");
+    const std::string reversed = "its timestamps go back at timestamp 2 (1970-01-03 after 1970-01-04)";
     const struct {
         std::string answer;
         std::size_t bars;
         const char* shortList;  // named in the reason; null: the answer is not malformed
+        std::string orderBreak = {};  // else the reason: where the timestamps go back
     } cases[] = {
-        {FourDayAnswer(""), 3, nullptr},
-        {FourDayAnswer("", true), 3, nullptr},
+        {FourDayAnswer("", false, {"0", "172800", "86400", "259200"}), 0, nullptr,
+         "its timestamps go back at timestamp 3 (1970-01-02 after 1970-01-03)"},
+        {FourDayAnswer("", false, {"86400", "0", "172800", "259200"}), 0, nullptr,
+         "its timestamps go back at timestamp 2 (1970-01-01 after 1970-01-02)"},
+        {FourDayAnswer("", false, {"259200", "172800", "86400", "0"}), 0, nullptr, reversed},
+        {FourDayAnswer("", false, {"259200", "172800", "86400", "0"}, true), 0, nullptr, reversed},
+        {FourDayAnswer("", true, {"0", "172800", "null", "86400"}), 0, nullptr,
+         "its timestamps go back at timestamp 4 (1970-01-02 after 1970-01-03)"},
+        {FourDayAnswer("", false, {"0", "86400", "86400", "259200"}), 4, nullptr},
+        {FourDayAnswer("", false, {"0", "86400", "null", "259200"}), 3, nullptr},
+        {FourDayAnswer(""), 4, nullptr},
+        {FourDayAnswer("", true), 4, nullptr},
         {FourDayAnswer("timestamp"), 0, "timestamp"},
         {FourDayAnswer("open"), 0, "open"},
         {FourDayAnswer("high"), 0, "high"},
@@ -257,6 +286,10 @@ TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
     for (const auto& c : cases) {
         const HistoryParse parsed = ParseHistoryAnswer(c.answer);
         EXPECT_EQ(parsed.bars.size(), c.bars) << c.answer;
+        if (!c.orderBreak.empty()) {
+            EXPECT_EQ(parsed.malformed, c.orderBreak) << c.answer;
+            continue;
+        }
         if (!c.shortList) {
             EXPECT_EQ(parsed.malformed, "") << c.answer;
             continue;
@@ -280,11 +313,34 @@ TEST(ChartAnswerTest, TheStandInsAnswerWithHalfItsPriceListsGivesNoBar)
     ASSERT_GE(ValueList(whole, "timestamp").size(), 15u);
     EXPECT_EQ(ValueList(half, "timestamp").size(), ValueList(whole, "timestamp").size());
     for (const char* key : {"open", "high", "low", "close", "adjclose", "volume"})
-        EXPECT_EQ(ValueList(half, key).size(), ValueList(whole, key).size() / 2) << key;
+        EXPECT_EQ(ValueList(half, key).size() - 1, (ValueList(whole, key).size() - 1) / 2) << key;
     EXPECT_FALSE(ParseHistoryAnswer(whole).bars.empty());
     const HistoryParse parsed = ParseHistoryAnswer(half);
     EXPECT_TRUE(parsed.bars.empty());
     EXPECT_NE(parsed.malformed, "");
+}
+
+// The stand-in's answer with every fifth timestamp swapped with the next:
+// the prices stay in place, and the answer gives no bar but names the first
+// timestamp that goes back and the two days.
+TEST(ChartAnswerTest, TheStandInsAnswerWithSwappedTimestampsGivesNoBar)
+{
+    PinnedZone zone("UTC");
+    auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    const standin::WebStandin web({}, market);
+    const std::string whole = web.ChartAnswer("GOOG", 1092873600, 1095465600000);
+    const std::string swapped =
+        web.ChartAnswer("GOOG", 1092873600, 1095465600000, standin::PriceLists::Whole, 5);
+    const std::vector<PriceBar> days = ParseHistoryAnswer(whole).bars;
+    ASSERT_GE(days.size(), 15u);
+    ASSERT_EQ(ValueList(swapped, "timestamp").size(), ValueList(whole, "timestamp").size());
+    for (const char* key : {"open", "high", "low", "close", "adjclose", "volume"})
+        EXPECT_EQ(ValueList(swapped, key), ValueList(whole, key)) << key;
+    const HistoryParse parsed = ParseHistoryAnswer(swapped);
+    EXPECT_TRUE(parsed.bars.empty());
+    // The fifth and sixth timestamps swapped: the sixth is the fifth day's.
+    EXPECT_EQ(parsed.malformed, "its timestamps go back at timestamp 6 (" + days[4].GetDate().Format("%Y-%m-%d") +
+                                    " after " + days[5].GetDate().Format("%Y-%m-%d") + ")");
 }
 
 TEST(ChartAnswerTest, QuoteIsTheLastDayAndBadAnswersGiveNone)
@@ -293,6 +349,12 @@ TEST(ChartAnswerTest, QuoteIsTheLastDayAndBadAnswersGiveNone)
     const QuoteRecord q = ParseChartQuote(standin::WebStandin::SyntheticChartAnswer("IBM", 3));
     EXPECT_EQ(q.valid, 1);
     EXPECT_GT(q.last, 0.0);
+    // An answer of one day: that day is the quote.
+    const QuoteRecord one = ParseChartQuote(
+        "{\"timestamp\":[86400],\"open\":[5],\"high\":[6],\"low\":[4],\"close\":[5.5],\"volume\":[7]}");
+    EXPECT_EQ(one.valid, 1);
+    EXPECT_DOUBLE_EQ(one.last, 5.5);
+    EXPECT_EQ(one.time.GetDay(), 2);
     for (const std::string& bad : {std::string(), std::string("<html>error</html>"),
                                   std::string("{\"open\":[1],\"close\":[1],\"timestamp\":[1]}"),
                                   std::string("{\"open\":[1,2,3],\"close\":[1],\"timestamp\":[1,2,3]}")})

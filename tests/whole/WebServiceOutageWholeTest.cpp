@@ -1,8 +1,9 @@
 // A web service that gives no answer costs the user nothing. With the
 // stand-in web service out of order (its port closed, answers stalled after
 // their headers, every request answered 502 by a front end, only the daily
-// history failing or answered with what is not the service's answer or with
-// lists that do not add up, or every other request failing), the sample book at
+// history failing or answered with what is not the service's answer, with
+// lists that do not add up or with timestamps that go back, or every other
+// request failing), the sample book at
 // first start and saved books of stock charts keep every chart; the user is
 // told once that the service cannot be reached, and nothing asks whether a
 // symbol is invalid. A saved book is the same on disk after the program
@@ -88,6 +89,21 @@ std::optional<std::string> LastCachedDay(const std::string& dataFolder, const st
     }
     SetDataFolderOverride("");
     return day;
+}
+
+// The daily bars of a symbol's price cache in a data folder.
+std::vector<PriceBar> CachedDays(const std::string& dataFolder, const std::string& symbol)
+{
+    SetDataFolderOverride(dataFolder);
+    std::vector<PriceBar> days;
+    {
+        CChart chart;
+        chart.SetSymbol(symbol);
+        if (chart.ReadCache())
+            days.assign(chart.Daily()->begin(), chart.Daily()->end());
+    }
+    SetDataFolderOverride("");
+    return days;
 }
 
 // A symbol's whole daily history as the web service at `host` ("host:port")
@@ -462,6 +478,91 @@ TEST_F(WebOutageWholeTest, AHistoryWhoseListsDoNotAddUpIsAskedAgainAndEndsWhole)
         << LastCachedDay(program->DataFolder(), "IBM").value_or("none") << "\n"
         << Log().right(3000).toStdString();
     EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), whole.size()) << "the whole history's bars";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
+}
+
+// The daily history answered first with every 200th timestamp swapped with
+// the next, its prices in place, then as ever. The answer whose timestamps
+// go back gives no bar: the error log names the symbol and where the order
+// breaks (the timestamp and the two days), no bar is stored, and the
+// history is asked again at the retry period. The chart ends with the whole
+// history, every close on its own day.
+TEST_F(WebOutageWholeTest, AHistoryWhoseTimestampsGoBackIsAskedAgainAndEndsWithEveryCloseOnItsOwnDay)
+{
+    const std::vector<std::string> symbols{"IBM"};
+    const std::string before = StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("history-swapped-days");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    // "Daily history of IBM: the web service's answer cannot be read: its
+    // timestamps go back at timestamp 201 (2007-05-30 after 2007-05-31) (status 200)"
+    const QRegularExpression goesBack(
+        "^ERROR \\d+ YQClient\\.cpp \\d+: Daily history of IBM: the web service's answer cannot be read: "
+        "its timestamps go back at timestamp (\\d+) \\((\\d{4}-\\d\\d-\\d\\d) after "
+        "(\\d{4}-\\d\\d-\\d\\d)\\) \\(status 200\\)$",
+        QRegularExpression::MultilineOption);
+    struct OrderBreak {
+        int timestamp;
+        std::string day, dayBefore;
+    };
+    const auto breaks = [&] {
+        std::vector<OrderBreak> found;
+        for (auto it = goesBack.globalMatch(ErrorLog()); it.hasNext();) {
+            const QRegularExpressionMatch line = it.next();
+            found.push_back({line.captured(1).toInt(), line.captured(2).toStdString(), line.captured(3).toStdString()});
+        }
+        return found;
+    };
+    // Asked again at the retry period, and answered so again.
+    EXPECT_TRUE(WaitUntil([&] { return breaks().size() >= 2; }, 30s))
+        << "not logged, or not asked again\n" << ErrorLog().right(3000).toStdString();
+    EXPECT_GE(Count(ErrorLog(), "YQ Did Not Answer the Daily History of IBM"), 1)
+        << "taken as no answer\n" << ErrorLog().right(3000).toStdString();
+    EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), 0u) << "a bar of the answer was stored";
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kUnreachable) > 0; }, 20s)) << "not told";
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "the chart was given up";
+    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
+    CloseTheMessage();
+
+    EndOutage();
+    const std::string host = program->StandinSetting("QRN_YQ_HOST").toStdString();
+    const auto day = [](const PriceBar& bar) { return bar.GetDate().Format("%Y-%m-%d"); };
+    // The service's answer once its days rise again (the stand-in follows
+    // the file within a tenth of a second).
+    const auto rising = [&](const std::vector<PriceBar>& bars) {
+        return !bars.empty() && std::adjacent_find(bars.begin(), bars.end(), [&](const PriceBar& a, const PriceBar& b) {
+                                    return day(b) <= day(a);
+                                }) == bars.end();
+    };
+    std::vector<PriceBar> whole;
+    EXPECT_TRUE(WaitUntil([&] { return rising(whole = WholeHistory(host, "IBM")); }, 10s)) << host;
+    ASSERT_GT(whole.size(), 400u);
+    // The 200th and 201st timestamps swapped: the 201st holds the 200th's day.
+    if (!breaks().empty()) {
+        const OrderBreak first = breaks().front();
+        EXPECT_EQ(first.timestamp, 201);
+        EXPECT_EQ(first.day, day(whole[199]));
+        EXPECT_EQ(first.dayBefore, day(whole[200]));
+    }
+    const std::string lastDay = day(whole.back());
+    EXPECT_TRUE(WaitUntil([&] { return LastCachedDay(program->DataFolder(), "IBM") == lastDay; }, 60s))
+        << "the chart did not end on the whole history's last day, " << lastDay << ", but on "
+        << LastCachedDay(program->DataFolder(), "IBM").value_or("none") << "\n"
+        << Log().right(3000).toStdString();
+    // Every close on its own day; today's bar, which the quotes move on, aside.
+    const std::vector<PriceBar> cached = CachedDays(program->DataFolder(), "IBM");
+    ASSERT_EQ(cached.size(), whole.size()) << "the whole history's bars";
+    int wrong = 0;
+    for (std::size_t i = 0; i + 1 < whole.size(); ++i) {
+        if (day(cached[i]) == day(whole[i]) && cached[i].GetCloseValue() == whole[i].GetCloseValue())
+            continue;
+        if (++wrong <= 3)
+            ADD_FAILURE() << "bar " << i << ": " << day(cached[i]) << " closes at " << cached[i].GetCloseValue()
+                          << ", where the service says " << day(whole[i]) << ": " << whole[i].GetCloseValue();
+    }
+    EXPECT_EQ(wrong, 0) << "closes not on their own day";
     ExpectRecoveryKeepsTheBook(frame, symbols, before);
 }
 
