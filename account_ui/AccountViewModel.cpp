@@ -295,8 +295,9 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
             if (!chart) {
                 row.Fill(context, order, 2, 0.0);
             } else {
-                row.Fill(context, order, chart->GetPriceDigits(),
-                         chart->DisplayedCloseAt(context.playToDate).value_or(0.0));
+                const std::optional<double> close = chart->DisplayedCloseAt(context.playToDate);
+                row.Fill(context, order, chart->GetPriceDigits(), close.value_or(0.0));
+                row.hasCurrent = close.has_value();
                 const OrderEvent working = order.GetEventAt(context.playToDate);
                 int remaining = working.GetQuantity();
                 for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
@@ -655,7 +656,7 @@ std::string AccountViewModel::WorkingCell(const OrderRow& row, int column) const
     case 2: return SideText(row.isBuy);
     case 3: return IntText(row.quantity);
     case 4: return MoneyText(row.price, row.digits);
-    case 5: return MoneyText(row.current, row.digits);
+    case 5: return row.hasCurrent ? MoneyText(row.current, row.digits) : std::string();
     case 6: return MoneyText(row.plPotential, 2);
     case 7: return GetOrderSourceText(row.source);
     default: return {};

@@ -250,7 +250,8 @@ bool OrderTicket::OnInitDialog()
     const int mode = host ? host->GetAppMode() : 0;
     const COleDateTime s = book->GetSimulationTime();
     std::shared_ptr<AccountChart> reference = host ? host->GetActiveChart() : nullptr;
-    const double referenceClose = DisplayedClose(reference.get(), s).value_or(0.0);
+    const std::optional<double> shownClose = DisplayedClose(reference.get(), s);
+    const double referenceClose = shownClose.value_or(0.0);
 
     // The reference event: the fill when the order is filled by now, else the working event.
     OrderEvent event = order.GetFillEvent();
@@ -315,7 +316,7 @@ bool OrderTicket::OnInitDialog()
     EnableTrailControls();
 
     if (book->GetAccount())
-        ShowAffordability(referenceClose);
+        ShowAffordability(shownClose, reference ? reference->GetSymbol() : order.Symbol());
 
     m_rules->clear();
     for (const ticket::RuleEntry& rule : ticket::RuleEntries(mode))
@@ -334,7 +335,8 @@ void OrderTicket::EnableTrailControls()
     m_trailAmount->setEnabled(stop && m_trailing->isChecked() && !ticket::TrailKindHasNoAmount(trailKind));
 }
 
-void OrderTicket::ShowAffordability(double referenceClose)
+// Without a close there is nothing to reckon a quantity from: the line says so.
+void OrderTicket::ShowAffordability(std::optional<double> referenceClose, const std::string& referenceSymbol)
 {
     AccountBook* book = Book();
     Account* account = book->GetAccount();
@@ -345,9 +347,10 @@ void OrderTicket::ShowAffordability(double referenceClose)
     const OrderEvent fill = order.GetFillEvent();
     const COleDateTime factorDate = fill.IsEmpty() ? s : fill.GetDate();
     const ticket::Affordability affordability =
-        ticket::ComputeAffordability(host ? host->GetAppMode() : 0, account->GetStatistics(), referenceClose, order,
-                                     host, chart.get(), factorDate);
-    m_afford->setText(ToQString(ticket::AffordabilityText(affordability)));
+        ticket::ComputeAffordability(host ? host->GetAppMode() : 0, account->GetStatistics(),
+                                     referenceClose.value_or(0.0), order, host, chart.get(), factorDate);
+    m_afford->setText(ToQString(referenceClose ? ticket::AffordabilityText(affordability)
+                                               : ticket::NoPriceAffordabilityText(referenceSymbol, affordability)));
 }
 
 void OrderTicket::FillHistory()
@@ -445,7 +448,13 @@ void OrderTicket::OnOK()
         return;
     const std::optional<double> close = DisplayedClose(chart.get(), book->GetSimulationTime());
     if (!close) {
-        ::MessageBox(ticket::NoPriceMessage(symbol), ticket::kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
+        // MOO and MOC orders have no rule against the close: they go as typed.
+        if (ticket::NewOrderNeedsPrice(orderType)) {
+            ::MessageBox(ticket::NoPriceMessage(symbol), ticket::kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION,
+                         this);
+            return;
+        }
+        QDialog::accept();
         return;
     }
     const Account* account = book->GetAccount();

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 class AccountBook;
@@ -91,7 +92,7 @@ private:
     void OnTrailKindChanged();
     void OnRuleChanged();
     void EnableTrailControls();
-    void ShowAffordability(double referenceClose);
+    void ShowAffordability(std::optional<double> referenceClose, const std::string& referenceSymbol);
     int SelectedCode(const QComboBox* list) const;
     void SelectCode(QComboBox* list, int code);
     AccountBook* Book() const;

@@ -143,6 +143,11 @@ std::string NoPriceMessage(const std::string& symbol)
            "its prices.";
 }
 
+bool NewOrderNeedsPrice(int orderType)
+{
+    return orderType != ORDER_MOO && orderType != ORDER_MOC;
+}
+
 std::optional<std::string> CheckEntry(int orderType, int quantity, double price)
 {
     if (quantity < 1)
@@ -230,6 +235,13 @@ std::string AffordabilityText(const Affordability& affordability)
     qrn::ClassicSnprintf(text, sizeof text, "You can afford %d qty with $%.2f balance", affordability.count,
                          affordability.balance);
     return text;
+}
+
+std::string NoPriceAffordabilityText(const std::string& symbol, const Affordability& affordability)
+{
+    char balance[64];
+    qrn::ClassicSnprintf(balance, sizeof balance, "$%.2f", affordability.balance);
+    return "There is no market price for " + symbol + " yet, so no quantity to afford with " + balance + " balance";
 }
 
 } // namespace ticket

@@ -49,6 +49,9 @@ std::string RuleTextFor(int titleId);
 std::optional<std::string> CheckEntry(int orderType, int quantity, double price);
 // Why a new order is refused while its chart has no price bars.
 std::string NoPriceMessage(const std::string& symbol);
+// Whether a new order of the type needs the market's price: every type but
+// MOO and MOC, which are placed as typed.
+bool NewOrderNeedsPrice(int orderType);
 // Where a new order may be placed against the market's close: the message of
 // the first rule that fails, or none.
 std::optional<std::string> CheckPlacement(int orderType, bool buy, double price, double close, bool tenCentRule,
@@ -65,5 +68,7 @@ Affordability ComputeAffordability(int mode, const AccountStatistics& statistics
                                    const COleDateTime& factorDate);
 // "You can afford %d qty with $%.2f balance".
 std::string AffordabilityText(const Affordability& affordability);
+// The affordability line while the chart has no price bars: no quantity, the balance.
+std::string NoPriceAffordabilityText(const std::string& symbol, const Affordability& affordability);
 
 } // namespace ticket

@@ -407,18 +407,17 @@ void ControlTabAccount::OnConfirm()
     if (!ActiveBook(book, false))
         return;
     // A chart whose bars have not come has no market: no order is checked
-    // against a price of 0, nor placed at one.
+    // against a price of 0, nor placed at one (CheckPanelOrder refuses what
+    // needs a price).
     const std::optional<MarketPricePair> market = MarketPricesAtPlayTo(book);
-    if (!market) {
-        MessageBox(ticket::NoPriceMessage(book.symbol), ticket::kIncorrectOrderCaption, MB_OK | MB_ICONEXCLAMATION, this);
-        return;
-    }
 
     PanelOrderCheck check;
     check.type = SelectedOrderType();
     check.buy = m_buy->isChecked();
     check.rate = ReadPanelDecimal(FieldText(m_rate));
-    check.market = *market;
+    check.market = market.value_or(MarketPricePair{});
+    check.hasMarket = market.has_value();
+    check.symbol = book.symbol;
     check.priceDigits = book.digits;
     check.quantity = ReadPanelInteger(FieldText(m_quantity));
     check.trailing = m_trailing->isChecked();

@@ -91,6 +91,28 @@ int ReadPanelInteger(const std::string& text)
     return static_cast<int>(value);
 }
 
+namespace {
+
+// What an order that needs no market price must have: a usable rate where
+// its type or its fill takes one, and a quantity; the rate stays as typed.
+PanelOrderVerdict CheckWithoutMarket(const PanelOrderCheck& c)
+{
+    PanelOrderVerdict verdict;
+    verdict.rate = c.rate;
+    std::string failure;
+    if (c.type < ORDER_MKT || c.type > ORDER_STP)
+        failure = kNoTypeText;
+    else if (((c.type == ORDER_LMT || c.type == ORDER_STP) || c.filledAtPlayTo) && c.rate <= 0.0)
+        failure = InvalidRateMessage(c.rate, c.priceDigits, c.trailing, c.trailKind, c.trailAmountText);
+    else if (const std::optional<std::string> entry = ticket::CheckEntry(c.type, c.quantity, c.rate))
+        failure = *entry;
+    verdict.accepted = failure.empty();
+    verdict.message = std::move(failure);
+    return verdict;
+}
+
+} // namespace
+
 std::string TrailKindHint(int trailKind, const std::string& amountText)
 {
     const std::string amount = amountText.empty() ? "0" : amountText;
@@ -125,10 +147,22 @@ std::string InvalidRateMessage(double rate, int priceDigits, bool trailing, int 
     return Printf(kInvalidRateText, ShownDigits(priceDigits), rate, tail.c_str());
 }
 
+bool NeedsMarketPrice(const PanelOrderCheck& c)
+{
+    return c.unconfirmed && !c.filledAtPlayTo && ticket::NewOrderNeedsPrice(c.type);
+}
+
 PanelOrderVerdict CheckPanelOrder(const PanelOrderCheck& c)
 {
     PanelOrderVerdict verdict;
     verdict.rate = c.rate;
+    if (!c.hasMarket) {
+        if (NeedsMarketPrice(c)) {
+            verdict.message = ticket::NoPriceMessage(c.symbol);
+            return verdict;
+        }
+        return CheckWithoutMarket(c);
+    }
     const double b = c.market.buy;
     const double q = c.market.sell;
     const double r = c.rate;

@@ -14,6 +14,8 @@ struct PanelOrderCheck {
     bool buy = true;               // the Buy button is checked
     double rate = 0.0;             // the rate field read as a decimal number
     MarketPricePair market;        // buy and sell prices of the close at the play-to date
+    bool hasMarket = true;         // false while the chart has no bar: `market` is then no price
+    std::string symbol;            // the chart's symbol, named when there is no price
     int priceDigits = 2;
     bool unconfirmed = true;       // the order checked is unconfirmed (a fresh one is)
     bool filledAtPlayTo = false;   // the selected order is filled at the play-to date
@@ -30,6 +32,15 @@ struct PanelOrderVerdict {
 };
 
 PanelOrderVerdict CheckPanelOrder(const PanelOrderCheck& check);
+
+// Whether the order needs the market's price: a new one (placed or confirmed
+// from the chart) of a type that is checked against the market or goes in
+// at it. An order already working changes its quantity or price without
+// one, a fill is corrected without one, and MOO and MOC orders are placed
+// with the rate as typed. Without a price such an order is refused (see
+// ticket::NoPriceMessage), and every other is taken without the checks
+// against the market.
+bool NeedsMarketPrice(const PanelOrderCheck& check);
 
 // The text shown when a Limit or Stop order has no usable rate.
 std::string InvalidRateMessage(double rate, int priceDigits, bool trailing, int trailKind,

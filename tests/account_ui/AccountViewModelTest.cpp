@@ -341,7 +341,8 @@ TEST(AccountViewModel, PartsOfOneOrderMakeOneActivityRow)
 }
 
 // A chart without bars has no market price: a row values what it holds as
-// it does without a chart, never at the chart's "no bar" (-1).
+// it does without a chart, never at the chart's "no bar" (-1), and the
+// Working Orders list leaves its Current cell blank.
 TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
 {
     const qrn::test::PlainUserNumbers plainMoney;
@@ -369,6 +370,8 @@ TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
         ASSERT_EQ(model.WorkingRows().size(), 1u);
         EXPECT_DOUBLE_EQ(model.WorkingRows()[0].current, 0.0);
         EXPECT_EQ(model.CellText(0, 5).find('-'), std::string::npos) << model.CellText(0, 5);
+        EXPECT_EQ(model.CellText(0, 5), "") << "a current price of a chart without bars";
+        EXPECT_EQ(model.CellText(0, 4), c.mode == 1 ? "$ 1.0000" : "$ 1.00") << "the order's own rate";
 
         model.SetTab(TAB_ACCOUNT_ACTIVITY);
         model.FillList(book.Context(), book.host.now);

@@ -115,6 +115,62 @@ TEST(OrderTicket, ANewOrderOfAChartWithoutBarsIsRefused)
     }
 }
 
+// On a chart without bars the ticket says there is no price to reckon with,
+// and OK refuses, with Place's message, only what needs the market's price:
+// a new order checked against it. A new MOO or MOC order goes as typed, and
+// a working order changes its quantity and price.
+TEST(OrderTicket, WithoutBarsOnlyWhatNeedsAPriceIsRefused)
+{
+    const struct {
+        const char* what;
+        int type;
+        bool unconfirmed;
+        bool refused;
+    } cases[] = {
+        {"a new market order", ORDER_MKT, true, true},
+        {"a new limit", ORDER_LMT, true, true},
+        {"a new stop", ORDER_STP, true, true},
+        {"a new MIT", ORDER_MIT, true, true},
+        {"a new MOO", ORDER_MOO, true, false},
+        {"a new MOC", ORDER_MOC, true, false},
+        {"a working limit changed", ORDER_LMT, false, false},
+        {"a working market order changed", ORDER_MKT, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes::FakeAccountBook book;
+        book.host.now = kNow;
+        book.host.AddChart("IBM");
+        book.host.activeSymbol = "IBM";
+        book.account.Reset(true);
+        book.account.AddDeposit(At(1900, 1, 1), 50000.0);
+        ScriptedMessageBox boxes;
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
+        boxes.AnswerCaption("Incorrect Order", IDOK);
+        OrderTicket ticket;
+        ticket.order = Dropped(c.type, 24.0);
+        ticket.order.SetUnconfirmed(c.unconfirmed);
+        ASSERT_TRUE(ticket.OnInitDialog());
+        EXPECT_EQ(ticket.AffordLabel()->text(),
+                  "There is no market price for IBM yet, so no quantity to afford with $50000.00 balance");
+        ticket.QuantityEdit()->setText("40");
+        ticket.PriceEdit()->setText(qrn::test::UserText("26.00"));
+        ticket.OkButton()->click();
+        EXPECT_EQ(Accepted(ticket), !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(boxes.ShownCount(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, "There is no market price for IBM yet: its chart has no price bars.\n\n"
+                                             "Nothing was placed or changed. Try again once the chart shows its "
+                                             "prices.");
+            EXPECT_EQ(boxes.Shown()[0].type, MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            EXPECT_EQ(boxes.ShownCount(), 0u) << boxes.Shown()[0].text;
+            EXPECT_EQ(ticket.quantity, 40);
+            EXPECT_DOUBLE_EQ(ticket.price, 26.0);
+        }
+    }
+}
+
 TEST(OrderTicket, ConfirmedOrdersPassWithoutPlacementChecks)
 {
     TicketBook book;

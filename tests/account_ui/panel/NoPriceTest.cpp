@@ -150,5 +150,127 @@ TEST_P(NoPrice, ALimitOrATrailingStopIsRefusedToo)
     EXPECT_EQ(Rate(), "");
 }
 
+namespace {
+
+// What the order panel is asked to do on a chart without bars, and whether
+// that needs the market's price.
+enum class Start { New, Working, Filled };
+struct Action {
+    const char* what;
+    bool stocksOnly;
+    Start start;          // a new order, or a working or filled order selected for editing
+    int startType;        // the selected order's type
+    const char* type;     // the order type chosen in the list
+    const char* rate;     // typed into the rate field (null: left as shown)
+    const char* quantity; // typed into the quantity field (null: left as shown)
+    bool needsPrice;      // refused for want of a price
+    double price;         // the price the order then has (unless refused)
+    int shares;           // the quantity it then has (unless refused)
+};
+
+const Action kActions[] = {
+    {"a market order", false, Start::New, 0, "Market", nullptr, "5", true, 0, 0},
+    {"a limit order", false, Start::New, 0, "Limit", "40.5", "5", true, 0, 0},
+    {"a stop order", false, Start::New, 0, "Stop", "60.5", "5", true, 0, 0},
+    {"a market-if-touched order", true, Start::New, 0, "MIT", "40.5", "5", true, 0, 0},
+    {"a market-on-open order as typed", true, Start::New, 0, "MOO", "150", "5", false, 150.0, 5},
+    {"a market-on-close order as typed", true, Start::New, 0, "MOC", "0", "7", false, 0.0, 7},
+    {"a working limit's quantity", false, Start::Working, ORDER_LMT, "Limit", nullptr, "25", false, 40.25, 25},
+    {"a working limit's price", false, Start::Working, ORDER_LMT, "Limit", "41.5", nullptr, false, 41.5, 10},
+    {"a working stop's price", false, Start::Working, ORDER_STP, "Stop", "61.5", nullptr, false, 61.5, 10},
+    {"a working market order's quantity", false, Start::Working, ORDER_MKT, "Market", nullptr, "3", false, 40.25,
+     3},
+    {"a fill corrected", false, Start::Filled, ORDER_MKT, "Market", "39.75", "12", false, 39.75, 12},
+};
+
+class NoPriceActions : public NoPrice {
+protected:
+    // The order the action starts from, selected on the panel; -1 for a new one.
+    int StartFrom(const Action& action)
+    {
+        if (action.start == Start::New)
+            return -1;
+        Account& account = *doc->GetAccount();
+        // Placed a day before the play-to date (and filled at it).
+        const COleDateTime at = doc->GetPlayToDate();
+        const int id = account.AddUnconfirmedOrder(chart->GetSymbolCopy(), at - COleDateTimeSpan(1, 0, 0, 0), 40.25, 0.0, 10, true,
+                                                   action.startType, true);
+        AccountOrder order;
+        order.SetSymbol(chart->GetSymbolCopy());
+        order.SetId(id);
+        EXPECT_TRUE(account.GetOrder(order));
+        order.SetUnconfirmed(false);
+        order.SetLocal(true);
+        if (action.start == Start::Filled)
+            order.AddEvent(OrderEvent(at, 40.25, 10, ORDER_EVENT_FILL));
+        EXPECT_TRUE(account.UpdateOrder(order));
+        EXPECT_TRUE(account.SelectOrder(chart->GetSymbolCopy(), id));
+        tab->RefreshOrderPanel();
+        EXPECT_EQ(tab->ConfirmButton()->text(), "Confirm");
+        return id;
+    }
+
+    // The order of the id, or the newest of the symbol for -1.
+    AccountOrder OrderAfter(int id) const
+    {
+        AccountOrder order;
+        order.SetSymbol(chart->GetSymbolCopy());
+        if (id < 0) {
+            std::vector<int> ids;
+            doc->GetAccount()->GetOrderIds(chart->GetSymbolCopy(), ids);
+            if (ids.empty())
+                return order;
+            id = ids.back();
+        }
+        order.SetId(id);
+        doc->GetAccount()->GetOrder(order);
+        return order;
+    }
+};
+
+} // namespace
+
+// Only what needs the market's price is refused on a chart without bars: a
+// new order checked against the market or placed at it. An order already
+// working changes its quantity or price, a fill is corrected, and MOO and
+// MOC orders go in as typed.
+TEST_P(NoPriceActions, OnlyWhatNeedsAPriceIsRefused)
+{
+    const Market& market = GetParam();
+    for (const Action& action : kActions) {
+        if (action.stocksOnly && market.mode == 1)
+            continue;
+        SCOPED_TRACE(action.what);
+        TearDown();
+        OpenChartWithoutBars(market);
+        const int id = StartFrom(action);
+        ChooseOrderType(action.type);
+        if (action.rate)
+            Type(tab->RateField(), action.rate);
+        if (action.quantity)
+            Type(tab->QuantityField(), action.quantity);
+        const std::size_t before = Orders();
+        if (action.needsPrice) {
+            EXPECT_TRUE(PlaceIsRefusedForWantOfAPrice());
+            EXPECT_EQ(Orders(), before);
+            continue;
+        }
+        const std::size_t shown = boxes.ShownCount();
+        Click(tab->ConfirmButton());
+        ASSERT_EQ(boxes.ShownCount(), shown) << boxes.Shown().back().text;
+        EXPECT_EQ(Orders(), id < 0 ? before + 1 : before);
+        const AccountOrder order = OrderAfter(id);
+        const OrderEvent now = action.start == Start::Filled ? order.GetFillEvent(true)
+                                                             : order.GetEventAt(doc->GetSimulationTime());
+        EXPECT_DOUBLE_EQ(now.GetPrice(), action.price);
+        EXPECT_EQ(now.GetQuantity(), action.shares);
+        EXPECT_FALSE(order.IsUnconfirmed());
+        EXPECT_EQ(tab->ConfirmButton()->text(), "Place");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StocksAndForex, NoPriceActions, ::testing::ValuesIn(kMarkets),
+                         [](const ::testing::TestParamInfo<Market>& info) { return std::string(info.param.symbol); });
+
 INSTANTIATE_TEST_SUITE_P(StocksAndForex, NoPrice, ::testing::ValuesIn(kMarkets),
                          [](const ::testing::TestParamInfo<Market>& info) { return std::string(info.param.symbol); });

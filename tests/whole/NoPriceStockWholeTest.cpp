@@ -1,0 +1,150 @@
+// A stock chart opened while the web service fails its daily history has no
+// price. In the running program Place on the Account tab then says so and
+// makes no market order, while a Market on Open order goes in as typed and
+// the Working Orders list leaves its Current cell blank. Once the service
+// answers, the chart's bars come, the same Place makes the market order and
+// the list quotes the chart's close.
+#include "tests/whole/ForexAccountFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace qrn::test;
+using namespace std::chrono_literals;
+
+constexpr const char* kRefusal = "^Incorrect Order$";
+constexpr const char* kUnreachable = "^Service Unreachable$";
+// The Working Orders list's Current cell of the first row.
+constexpr QRect kFirstCurrentCell(778, 550, 110, 14);
+// Inside the rate field's frame, where its right-aligned text is drawn.
+constexpr QRect kRateText(340, 219, 76, 12);
+// The price pane of the third chart of the grid (IBM's), black while it has no bar.
+constexpr QRect kChartPrices(860, 90, 320, 95);
+
+int DarkPixels(const QImage& shot, const QRect& rect, int below)
+{
+    int dark = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            dark += qGray(shot.pixel(x, y)) < below ? 1 : 0;
+    return dark;
+}
+
+// Pixels of a chart pane that are not its black ground.
+int LitPixels(const QImage& shot, const QRect& rect)
+{
+    return rect.width() * rect.height() - DarkPixels(shot, rect, 40);
+}
+
+// The file whose presence puts the stand-in web service out of order; named
+// before the program, whose options name it.
+struct OutageFile {
+    TempDir dir;
+    std::string outage = dir.File("outage");
+};
+
+class NoPriceStockWholeTest : protected OutageFile, public ForexAccountFixture {
+protected:
+    static WholeProgram::Options FailingHistory(const std::string& file)
+    {
+        WholeProgram::Options options;
+        options.standinArguments = {"--web-outage-file", QString::fromStdString(file)};
+        options.environment = {{"QRN_YQ_TIMEOUT_MS", "1000"}, {"QRN_YQ_RETRY_MS", "2000"}};
+        return options;
+    }
+    NoPriceStockWholeTest() : OutageFile(), ForexAccountFixture(FailingHistory(outage)) {}
+
+    // Place clicked: true when the refusal comes (and is answered).
+    bool PlaceIsRefused()
+    {
+        if (!ClickAt(kPlaceButton))
+            return false;
+        const QString refusal = program.WaitForWindow(kRefusal, 10s);
+        if (refusal.isEmpty())
+            return false;
+        return program.Focus(refusal) && program.Key("Return") && WaitGone(kRefusal);
+    }
+    // The Working Orders list as it shows now.
+    QImage WorkingOrders()
+    {
+        ClickAt(kWorkingButton);
+        return program.SettledScreenshot();
+    }
+    // The service's message, answered once it shows.
+    void AnswerTheOutageMessage()
+    {
+        const QString told = program.WaitForWindow(kUnreachable, 60s);
+        ASSERT_FALSE(told.isEmpty()) << "not told that the service failed";
+        ASSERT_TRUE(program.Focus(told));
+        ASSERT_TRUE(program.Key("Return"));
+        ASSERT_TRUE(WaitGone(kUnreachable));
+    }
+};
+
+TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBarsLetItTrade)
+{
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
+    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
+    program.SettledScreenshot();
+
+    // The history fails; IBM is opened from the Open Chart bar.
+    std::ofstream(outage) << "history-500\n";
+    ASSERT_TRUE(program.Focus(frame));
+    ASSERT_TRUE(program.Key("Escape"));
+    ASSERT_TRUE(program.Type("IBM"));
+    ASSERT_TRUE(program.Key("Return"));
+    AnswerTheOutageMessage();
+    ASSERT_TRUE(ClickAt(kAccountTab));
+    const QImage waiting = program.SettledScreenshot();
+    EXPECT_EQ(DarkPixels(waiting, kRateText, 200), 0) << "a rate offered without a price";
+
+    // A market order, as the tab starts: refused with the message, each time.
+    for (int click = 0; click < 3; ++click)
+        EXPECT_TRUE(PlaceIsRefused()) << "Place said nothing, click " << click;
+    const QImage none = WorkingOrders();
+    EXPECT_EQ(FilledActivityRows(none), 0) << "an order was made without a price";
+
+    // A Market on Open order needs no price: it goes in at the rate typed, and
+    // its row quotes no current price.
+    ASSERT_TRUE(ClickAt(kOrderTypeBox));
+    ASSERT_TRUE(Keys({"Home", "Down", "Return"}));  // MIT, MOO
+    ASSERT_TRUE(ClickAt(kRateField));
+    ASSERT_TRUE(program.Key("ctrl+a"));
+    ASSERT_TRUE(program.Type("150"));
+    ASSERT_TRUE(ClickAt(kPlaceButton));
+    program.SettledScreenshot();
+    EXPECT_TRUE(program.WaitForWindow(kRefusal, 1s).isEmpty()) << "the Market on Open order was refused";
+    const QImage onOpen = WorkingOrders();
+    EXPECT_EQ(FilledActivityRows(onOpen), 1) << "the Market on Open order is not listed";
+    EXPECT_EQ(DarkPixels(onOpen, kFirstCurrentCell, 100), 0) << "a current price quoted without bars";
+
+    // The service answers: the bars come.
+    std::filesystem::remove(outage);
+    const QImage filled = program.ScreenshotWhen(
+        [](const QImage& shot) { return LitPixels(shot, kChartPrices) > 500; }, 60s);
+    ASSERT_FALSE(filled.isNull()) << "the bars did not come once the service answered";
+    ASSERT_TRUE(ClickAt(kOrderTypeBox));
+    ASSERT_TRUE(Keys({"Home", "Down", "Down", "Down", "Return"}));  // MIT, MOO, MOC, Market
+    ASSERT_TRUE(ClickAt(kPlaceButton));
+    program.SettledScreenshot();
+    EXPECT_TRUE(program.WaitForWindow(kRefusal, 1s).isEmpty()) << "the market order was refused";
+    const QImage traded = WorkingOrders();
+    EXPECT_EQ(FilledActivityRows(traded), 2) << "the market order is not listed";
+    EXPECT_GT(DarkPixels(traded, kFirstCurrentCell, 100), 10) << "no current price once the bars came";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure() || !qEnvironmentVariableIsEmpty("QRN_KEEP_SCREENSHOTS")) {
+        waiting.save("whole-NoPriceStock-waiting.png");
+        none.save("whole-NoPriceStock-none.png");
+        onOpen.save("whole-NoPriceStock-on-open.png");
+        if (!filled.isNull())
+            filled.save("whole-NoPriceStock-filled.png");
+        traded.save("whole-NoPriceStock-traded.png");
+    }
+}
+
+} // namespace
