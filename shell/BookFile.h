@@ -99,9 +99,9 @@ struct BookContents {
     const BookAccount* account = nullptr;
 };
 
-// The bytes of a book. The solo and active charts are stored as their record's
-// position counted from 1 (the skipped records come first) (the ids a fresh program gives the charts it reads),
-// -1 for none.
+// The bytes of a book: the skipped records first, then the charts. The solo
+// and active charts are stored as their record's position counted from 1
+// (the ids a fresh program gives the charts it reads), -1 for none.
 std::vector<std::uint8_t> BuildBookBytes(const BookContents& contents);
 
 // Writes the book to a temporary file beside `path` and renames it over the
