@@ -1,6 +1,7 @@
 // A whole book file. A read either fails with a reason or gives a staged
-// book whose charts, written as a book again, read back to a book of the
-// same charts, symbols and choices that writes the very same bytes.
+// book whose charts and kept records, written as a book again, read back to
+// a book of the same charts, symbols, kept records and choices that writes
+// the very same bytes.
 #include "fuzz/FuzzChartWorld.h"
 #include "platform/core/Archive.h"
 #include "shell/BookFile.h"
@@ -49,6 +50,7 @@ std::vector<std::uint8_t> Rewrite(const StagedBook& book, int appMode)
     contents.appMode = appMode;
     for (const StagedBook::Chart& chart : book.charts)
         contents.charts.push_back({chart.chart, chart.inGrid});
+    contents.skippedRecords = book.skippedRecords;
     contents.autofollow = book.autofollow;
     contents.account = book.account.get();
     return BuildBookBytes(contents);
@@ -78,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QRN_FUZZ_ASSERT(again.ok() && again.book->charts.size() == read.book->charts.size());
     for (std::size_t i = 0; i < read.book->charts.size(); ++i)
         QRN_FUZZ_ASSERT(again.book->charts[i].symbol == read.book->charts[i].symbol);
+    QRN_FUZZ_ASSERT(again.book->skippedRecords == read.book->skippedRecords);
     QRN_FUZZ_ASSERT(Rewrite(*again.book, appMode) == first);
     return 0;
 }

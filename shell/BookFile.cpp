@@ -38,14 +38,15 @@ void SkipBytes(CArchive& ar, std::size_t count)
     throw CArchiveException(CArchiveException::badLength, "damaged book: " + what);
 }
 
-// The position of the chart among the records, counted from 1; -1 for none.
-std::int32_t StoredPosition(const std::vector<BookContents::Chart>& written, int chartId)
+// The position of the chart among the records, counted from 1 after the
+// `before` records written ahead of the charts; -1 for none.
+std::int32_t StoredPosition(const std::vector<BookContents::Chart>& written, std::size_t before, int chartId)
 {
     if (chartId < 0)
         return -1;
     for (std::size_t i = 0; i < written.size(); ++i) {
         if (written[i].chart->GetChartId() == chartId)
-            return static_cast<std::int32_t>(i + 1);
+            return static_cast<std::int32_t>(before + i + 1);
     }
     return -1;
 }
@@ -66,17 +67,22 @@ std::string SymbolOfTag(const std::string& tag)
 
 class BookReader {
 public:
-    BookReader(CArchive& ar, int appMode, const BookAccountFactory& makeAccount)
-        : m_ar(ar), m_appMode(appMode), m_makeAccount(makeAccount), m_book(std::make_unique<StagedBook>())
+    // `data` is what the archive reads: the skipped records are copied from it.
+    BookReader(CArchive& ar, const std::uint8_t* data, int appMode, const BookAccountFactory& makeAccount)
+        : m_ar(ar), m_data(data), m_appMode(appMode), m_makeAccount(makeAccount),
+          m_book(std::make_unique<StagedBook>())
     {
     }
 
     BookReadResult Read();
+    // The header and the chart records only.
+    BookReadResult ReadCharts(std::string& magic);
 
 private:
     bool ReadHeader(std::string& error);
-    void ReadCharts();
+    void ReadChartRecords();
     void ReadChartRecord(std::size_t record);
+    void KeepSkippedRecord(std::size_t start);
     int StageChart(StagedBook::Chart staged);
     void ReadSoloAndActive();
     int StagedIndexOfStored(std::int32_t stored) const;
@@ -84,7 +90,9 @@ private:
     void ReadAccount();
 
     CArchive& m_ar;
+    const std::uint8_t* m_data;
     int m_appMode;
+    std::string m_magic;
     const BookAccountFactory& m_makeAccount;
     std::unique_ptr<StagedBook> m_book;
     std::vector<int> m_recordToStaged;  // per record: index into the staged charts, or -1
@@ -100,10 +108,24 @@ BookReadResult BookReader::Read()
         result.error = error;
         return result;
     }
-    ReadCharts();
+    ReadChartRecords();
     ReadSoloAndActive();
     ReadPlaybackFlag();
     ReadAccount();
+    result.status = BookReadResult::Status::Ok;
+    result.book = std::move(m_book);
+    return result;
+}
+
+BookReadResult BookReader::ReadCharts(std::string& magic)
+{
+    BookReadResult result;
+    if (!ReadHeader(result.error)) {
+        result.status = BookReadResult::Status::NotABook;
+        return result;
+    }
+    ReadChartRecords();
+    magic = m_magic;
     result.status = BookReadResult::Status::Ok;
     result.book = std::move(m_book);
     return result;
@@ -129,10 +151,11 @@ bool BookReader::ReadHeader(std::string& error)
         return false;
     }
     m_book->version = version;
+    m_magic.assign(magic, std::find(magic, magic + sizeof magic, '\0'));
     return true;
 }
 
-void BookReader::ReadCharts()
+void BookReader::ReadChartRecords()
 {
     std::int32_t count = 0;
     m_ar >> count;
@@ -146,6 +169,7 @@ void BookReader::ReadCharts()
 void BookReader::ReadChartRecord(std::size_t record)
 {
     const int version = m_book->version;
+    const std::size_t start = m_ar.GetPosition();
     StagedBook::Chart staged;
     if (version >= book::kFirstVersionWithGridFlag) {
         std::uint8_t inGrid = 1;
@@ -184,11 +208,23 @@ void BookReader::ReadChartRecord(std::size_t record)
     SkipBytes(m_ar, book::kChartEndMarkerSize);
 
     if (!keep) {
+        KeepSkippedRecord(start);
         m_recordToStaged.push_back(-1);
         return;
     }
     staged.chart = std::move(chart);
     m_recordToStaged.push_back(StageChart(std::move(staged)));
+}
+
+// A record of the writer's version goes back into the book as it stands; an
+// older one would not fit a book written now.
+void BookReader::KeepSkippedRecord(std::size_t start)
+{
+    if (m_book->version != book::kVersion) {
+        m_book->skippedRecordsOfOlderVersion = true;
+        return;
+    }
+    m_book->skippedRecords.emplace_back(m_data + start, m_data + m_ar.GetPosition());
 }
 
 // A symbol is opened once per book: a later record of the same symbol brings
@@ -264,20 +300,23 @@ std::vector<std::uint8_t> BuildBookBytes(const BookContents& contents)
         if (entry.chart)
             written.push_back(entry);
     }
+    const std::size_t skipped = contents.skippedRecords.size();
 
     std::vector<std::uint8_t> bytes;
     CArchive ar(bytes, CArchive::store);
     WritePadded(ar, contents.appMode == 1 ? book::kForexMagic : book::kStocksMagic, book::kMagicSize);
     ar << static_cast<std::uint8_t>(book::kVersion);
-    ar << static_cast<std::int32_t>(written.size());
+    ar << static_cast<std::int32_t>(skipped + written.size());
+    for (const BookRecord& record : contents.skippedRecords)
+        ar.Write(record.data(), record.size());
     for (const BookContents::Chart& entry : written) {
         ar << static_cast<std::uint8_t>(entry.inGrid ? 1 : 0);
         WritePadded(ar, book::kChartMarker, book::kChartMarkerSize);
         entry.chart->Serialize(ar, book::kVersion);
         WritePadded(ar, book::kChartEndMarker, book::kChartEndMarkerSize);
     }
-    ar << StoredPosition(written, contents.soloChartId);
-    ar << StoredPosition(written, contents.activeChartId);
+    ar << StoredPosition(written, skipped, contents.soloChartId);
+    ar << StoredPosition(written, skipped, contents.activeChartId);
     ar << static_cast<std::uint8_t>(contents.autofollow ? kPlaybackAutofollow : 0);
     WritePadded(ar, book::kAccountMarker, book::kAccountMarkerSize);
     if (contents.account)
@@ -308,7 +347,7 @@ BookReadResult ReadBookBytes(const std::uint8_t* data, std::size_t size, int app
     CArchive ar(data, size);
     BookReadResult result;
     try {
-        result = BookReader(ar, appMode, makeAccount).Read();
+        result = BookReader(ar, data, appMode, makeAccount).Read();
     } catch (const CArchiveException& e) {
         result.status = BookReadResult::Status::Damaged;
         result.error = e.what();
@@ -336,4 +375,46 @@ BookReadResult ReadBookFile(const std::string& path, int appMode, const BookAcco
         return result;
     }
     return ReadBookBytes(bytes.data(), bytes.size(), appMode, makeAccount);
+}
+
+namespace {
+
+// The mode a magic names: "QRNS_FILE_STOCKS" stocks, "QRNS_FILE_FX" and
+// "QRNS_FILE_FXCM" forex; any other both.
+BookModes ModesOfMagic(const std::string& magic)
+{
+    BookModes modes;
+    modes.stocks = magic != book::kForexMagic && magic != "QRNS_FILE_FXCM";
+    modes.forex = magic != book::kStocksMagic;
+    return modes;
+}
+
+} // namespace
+
+std::optional<BookModes> ReadBookModes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!qrn::ReadWholeFile(path, bytes, error))
+        return std::nullopt;
+    const PrefReadBatch batch;
+    CArchive ar(bytes.data(), bytes.size());
+    std::string magic;
+    BookReadResult read;
+    try {
+        // Read as stocks: the other mode's records are the forex charts.
+        read = BookReader(ar, bytes.data(), 0, {}).ReadCharts(magic);
+    } catch (const CArchiveException&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!read.ok())
+        return std::nullopt;
+    BookModes modes;
+    modes.stocks = !read.book->charts.empty();
+    modes.forex = read.book->wrongPlatformCount > 0;
+    if (!modes.stocks && !modes.forex)
+        modes = ModesOfMagic(magic);
+    return modes;
 }

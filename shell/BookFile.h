@@ -10,6 +10,12 @@
 //    1        playback flag, 1 for Autofollow (version 8 on)
 //   11        "<Account>"+2 NUL, account section, "</Account>"+2 NUL
 //
+// A book may hold charts of both data modes (the magic names the mode it was
+// saved in; the reader goes by each record's symbol). The records a book does
+// not open (the other mode's charts, symbols that cannot be opened) are kept
+// as the file holds them and written back unchanged, before the book's own
+// charts, so that no book loses charts by a save in the other mode.
+//
 // Reading never touches the open book: the whole file is read into a staged
 // book first (every count and length checked against the bytes left, every
 // section read into fresh objects), and only a staged book read to its end
@@ -23,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +81,9 @@ public:
 
 using BookAccountFactory = std::function<std::unique_ptr<BookAccount>()>;
 
+// One chart record as the file holds it: in-grid flag, markers and section.
+using BookRecord = std::vector<std::uint8_t>;
+
 // What a book file is written from.
 struct BookContents {
     struct Chart {
@@ -82,15 +92,16 @@ struct BookContents {
     };
     int appMode = 0;                 // 0 stocks, 1 forex: chooses the magic
     std::vector<Chart> charts;       // in ascending chart-id order
+    std::vector<BookRecord> skippedRecords;  // written first, byte for byte (of a book of kVersion)
     int soloChartId = -1;            // -1: grid mode
     int activeChartId = -1;          // -1: none
     bool autofollow = false;
     const BookAccount* account = nullptr;
 };
 
-// The bytes of a book. The solo and active charts are stored as their record's
-// position counted from 1 (the ids a fresh program gives the charts it reads),
-// -1 for none.
+// The bytes of a book: the skipped records first, then the charts. The solo
+// and active charts are stored as their record's position counted from 1
+// (the ids a fresh program gives the charts it reads), -1 for none.
 std::vector<std::uint8_t> BuildBookBytes(const BookContents& contents);
 
 // Writes the book to a temporary file beside `path` and renames it over the
@@ -114,6 +125,12 @@ struct StagedBook {
     std::vector<Chart> charts;           // the records of the current data mode, one per symbol
     int wrongPlatformCount = 0;          // records of the other data mode (skipped)
     int refusedCount = 0;                // records whose symbol cannot be opened (skipped)
+    // The skipped records, whole, in file order; kept only from a book of
+    // kVersion, whose records a book written now holds unchanged.
+    std::vector<BookRecord> skippedRecords;
+    // Records were skipped from a book of an older version: no book written
+    // now can hold them, so only the file keeps them.
+    bool skippedRecordsOfOlderVersion = false;
     int solo = kLastLoaded;
     int active = kLastLoaded;
     bool autofollow = false;             // false: the book opens stopped
@@ -134,6 +151,18 @@ struct BookReadResult {
 BookReadResult ReadBookBytes(const std::uint8_t* data, std::size_t size, int appMode,
                              const BookAccountFactory& makeAccount);
 BookReadResult ReadBookFile(const std::string& path, int appMode, const BookAccountFactory& makeAccount);
+
+// The data modes whose charts a book file holds, read from its frame and
+// chart records alone (the account is not read). A book without a chart
+// that can be opened belongs to the mode its magic names, or to both when the
+// magic names neither. Nothing when the file is no whole book up to its
+// account.
+struct BookModes {
+    bool stocks = false;
+    bool forex = false;
+    bool Holds(int appMode) const { return appMode == 1 ? forex : stocks; }
+};
+std::optional<BookModes> ReadBookModes(const std::string& path);
 
 // Whether the first bytes are a book's magic ("QRNS_FILE" and anything up to
 // the 17th byte).

@@ -130,7 +130,10 @@ public:
     // emptied (keepAccount) or started afresh with its opening deposit.
     bool ResetBook(bool keepAccount);
     // Reads the book; a file that is no book or is damaged shows "Invalid File
-    // Type!" and leaves the document and its path as they were.
+    // Type!" and leaves the document and its path as they were. Charts the
+    // book holds and does not open are saved with it unchanged; where they
+    // cannot be (a book of an older version) the book is left without its
+    // path, so that Save asks for a name and the file keeps them.
     bool OpenBook(const std::string& path);
     bool SaveBook(const std::string& path);
     const std::string& GetPathName() const { return m_pathName; }
@@ -312,6 +315,9 @@ private:
     CPoint m_lastMouseCell{-1, -1};
     int m_lastChartResult = 0;
     int m_wrongPlatformCount = 0;
+    // The records of the charts the book holds and did not open, written
+    // back with it unchanged.
+    std::vector<BookRecord> m_skippedRecords;
     std::vector<std::string> m_accountSymbols;
     std::map<int, std::pair<int, int>> m_sortKeys{{0, {0, 1}}};
     std::unique_ptr<Account> m_account;

@@ -81,6 +81,7 @@ bool QRNDoc::SaveBook(const std::string& path)
     contents.appMode = QRNApp::GetAppMode();
     for (const std::shared_ptr<CChart>& chart : GetCharts())
         contents.charts.push_back({chart, chart->GetGridCell() != CPoint(-1, -1)});
+    contents.skippedRecords = m_skippedRecords;
     contents.soloChartId = m_soloChartId;
     contents.activeChartId = m_activeChartId;
     contents.autofollow = GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW_CMD;
@@ -115,7 +116,7 @@ bool QRNDoc::OpenBook(const std::string& path)
         return false;
     }
     ApplyStagedBook(*read.book);
-    m_pathName = path;
+    m_pathName = read.book->skippedRecordsOfOlderVersion ? std::string() : path;
     m_title = std::filesystem::path(path).filename().string();
     SetModifiedFlag(false);
     if (m_onPathNamed)
@@ -129,6 +130,7 @@ void QRNDoc::ApplyStagedBook(StagedBook& book)
     ResetBook(true);
     m_bookFromFile = true;
     m_wrongPlatformCount = book.wrongPlatformCount;
+    m_skippedRecords = std::move(book.skippedRecords);
     m_offlineWhileReading = false;
     std::vector<std::shared_ptr<CChart>> opened;
     for (StagedBook::Chart& staged : book.charts) {

@@ -46,6 +46,7 @@ bool QRNDoc::ResetBook(bool keepAccount)
         std::lock_guard lock(m_chartsLock);
         m_charts.clear();
     }
+    m_skippedRecords.clear();
     UpdateAllViews(nullptr, HINT_CHART_LIST);
     m_webUrl = GetWebHomeUrl();
     m_webLoginQuery = BuildWebLoginQuery();

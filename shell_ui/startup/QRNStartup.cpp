@@ -9,6 +9,7 @@
 #include "platform/core/ProfileIni.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
+#include "shell/BookFile.h"
 #include "shell_ui/frame/RecentFileMenu.h"
 #include "shell_ui/startup/DLG_HowTo.h"
 #include "shell_ui/startup/FlagPictureMaker.h"
@@ -48,6 +49,14 @@ bool WriteRecentFileList(const std::string& stocksIniPath, const std::vector<std
             ok = ini.WriteString(key, {}) && ok;
     }
     return batch.Commit() && ok;
+}
+
+// A whole book that holds nothing of `mode`; a file that cannot be read as a
+// book is left for the document to report.
+bool IsBookOfTheOtherModeOnly(const std::string& path, int mode)
+{
+    const std::optional<BookModes> modes = ReadBookModes(path);
+    return modes && !modes->Holds(mode);
 }
 
 } // namespace
@@ -281,18 +290,25 @@ bool QRNStartup::ReopenLastBook()
     GetPrefBool(remember, kRememberLastBookKey);
     if (!remember)
         return false;
-    const std::vector<std::string> recent = ReadRecentFileList(StocksIniPath());
-    if (recent.empty() || recent.front().empty())
-        return false;
-    // As the File menu's first entry does: a book no longer there leaves the
-    // list with a message, and is not asked for again at the next start.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(recent.front(), error)) {
-        MessageBox(recentmenu::MissingFileText(recent.front()), "QRN KV", MB_OK | MB_ICONWARNING);
-        RemoveFromRecentFileList(StocksIniPath(), recent.front());
-        return false;
+    // The list is the same in both modes: the last book of this mode is the
+    // newest one that is not a book of the other mode alone.
+    const int mode = GetSettingsAppMode();
+    for (const std::string& book : ReadRecentFileList(StocksIniPath())) {
+        // As the File menu's entries do: a book no longer there leaves the
+        // list with a message, and is not asked for again at the next start.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(book, error)) {
+            MessageBox(recentmenu::MissingFileText(book), "QRN KV", MB_OK | MB_ICONWARNING);
+            RemoveFromRecentFileList(StocksIniPath(), book);
+            return false;
+        }
+        if (IsBookOfTheOtherModeOnly(book, mode)) {
+            QRN_LOG_DEBUG("Last book %s passed over: it holds no chart of this mode\n", book.c_str());
+            continue;
+        }
+        return m_host.OpenBook(book);
     }
-    return m_host.OpenBook(recent.front());
+    return false;
 }
 
 void QRNStartup::ExitInstance()

@@ -88,9 +88,10 @@ public:
     // The start-up; true when the program goes on to its message loop.
     // `exitCode` is the code to end with otherwise.
     bool InitInstance(const std::vector<std::string>& args, int& exitCode);
-    // Reopens the last book when "BOOL_REMEMBER_LAST_BOOK" is set and the
-    // recent-file list's first entry is not empty; a book no longer there
-    // leaves the list with a message.
+    // Reopens the last book of the mode logged on when "BOOL_REMEMBER_LAST_BOOK"
+    // is set: the newest entry of the recent-file list that is not a book of
+    // the other mode alone (entries holding only the other mode's charts are
+    // passed over). A book no longer there leaves the list with a message.
     bool ReopenLastBook();
     // The exit: remembers the open book, stops the data clients, logs the end.
     void ExitInstance();

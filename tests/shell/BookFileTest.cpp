@@ -265,6 +265,136 @@ TEST_F(BookFile, ForexBookInStocksModeSkipsItsChartsAndReadsTheAccount)
     EXPECT_EQ(read.book->accountSymbols, std::vector<std::string>{"EURUSD"});
 }
 
+// The forex records a stocks book skips are kept whole, byte for byte, and a
+// book saved in stocks mode writes them back ahead of its own charts: read in
+// forex mode again, that book opens both forex charts with their tool.
+TEST_F(BookFile, SkippedRecordsAreKeptWholeAndWrittenBackFirst)
+{
+    app->SetAppMode(1);
+    auto eurusd = MakeDrawnChart("EURUSD");
+    auto gbpusd = MakeChart("GBPUSD");
+    const FakeBookAccount account({"EURUSD"});
+    BookContents forex = Contents(1, {eurusd, gbpusd}, &account);
+    forex.charts[1].inGrid = false;
+    const Bytes eurusdRecord = Concat({{1}, Text("<Chart>", 9), StoreSection(*eurusd), Text("</Chart>", 10)});
+    const Bytes gbpusdRecord = Concat({{0}, Text("<Chart>", 9), StoreSection(*gbpusd), Text("</Chart>", 10)});
+    const Bytes forexBook = BuildBookBytes(forex);
+    app->SetAppMode(0);
+
+    BookReadResult read = ReadBook(forexBook, 0);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.book->charts.empty());
+    EXPECT_FALSE(read.book->skippedRecordsOfOlderVersion);
+    EXPECT_EQ(read.book->skippedRecords, (std::vector<BookRecord>{eurusdRecord, gbpusdRecord}));
+
+    // Saved in stocks mode with a chart of its own, solo and active.
+    auto ibm = MakeChart("IBM");
+    BookContents stocks = Contents(0, {ibm}, read.book->account.get());
+    stocks.skippedRecords = read.book->skippedRecords;
+    stocks.soloChartId = ibm->GetChartId();
+    stocks.activeChartId = ibm->GetChartId();
+    const Bytes mixed = BuildBookBytes(stocks);
+    Bytes accountBytes;
+    {
+        CArchive ar(accountBytes, CArchive::store);
+        account.StoreToBook(ar, 40);
+    }
+    EXPECT_EQ(mixed, Concat({Text("QRNS_FILE_STOCKS", 17), {40}, Int32(3), eurusdRecord, gbpusdRecord,
+                             {1}, Text("<Chart>", 9), StoreSection(*ibm), Text("</Chart>", 10),
+                             Int32(3), Int32(3), {0},
+                             Text("<Account>", 11), accountBytes, Text("</Account>", 12)}));
+
+    // In stocks mode the stocks chart is solo and active.
+    BookReadResult inStocks = ReadBook(mixed, 0);
+    ASSERT_TRUE(inStocks.ok()) << inStocks.error;
+    ASSERT_EQ(inStocks.book->charts.size(), 1u);
+    EXPECT_EQ(inStocks.book->charts[0].symbol, "IBM");
+    EXPECT_EQ(inStocks.book->solo, 0);
+    EXPECT_EQ(inStocks.book->active, 0);
+    EXPECT_EQ(inStocks.book->skippedRecords.size(), 2u);
+
+    // In forex mode the forex charts open as they were saved; the stocks
+    // record is the one kept.
+    app->SetAppMode(1);
+    BookReadResult inForex = ReadBook(mixed, 1);
+    ASSERT_TRUE(inForex.ok()) << inForex.error;
+    ASSERT_EQ(inForex.book->charts.size(), 2u);
+    EXPECT_EQ(inForex.book->charts[0].symbol, "EURUSD");
+    EXPECT_EQ(inForex.book->charts[1].symbol, "GBPUSD");
+    EXPECT_FALSE(inForex.book->charts[1].inGrid);
+    ASSERT_EQ(inForex.book->charts[0].chart->GetTools().size(), 1u);
+    EXPECT_EQ(inForex.book->charts[0].chart->GetTools()[0]->GetToolType(), TOOL_LINE);
+    EXPECT_EQ(StoreSection(*inForex.book->charts[0].chart), StoreSection(*eurusd));
+    EXPECT_EQ(inForex.book->wrongPlatformCount, 1);
+    ASSERT_EQ(inForex.book->skippedRecords.size(), 1u);
+    EXPECT_EQ(inForex.book->accountSymbols, std::vector<std::string>{"EURUSD"});
+}
+
+// Which records are kept: every skipped one of a book of the writer's
+// version (the other mode's and the ones that cannot be opened); of an older
+// book none, which the book says.
+TEST_F(BookFile, SkippedRecordsAreKeptOnlyFromABookOfTheWritersVersion)
+{
+    struct Case {
+        int version;
+        std::vector<std::string> symbols;
+        std::size_t kept;
+        bool older;
+    };
+    for (const Case& c : {Case{book::kVersion, {"IBM", "EURUSD", "MSFT"}, 1, false},
+                          Case{book::kVersion, {"../../etc", "IBM"}, 1, false},
+                          Case{book::kVersion, {"IBM", "MSFT"}, 0, false},
+                          Case{book::kVersion - 1, {"IBM", "EURUSD"}, 0, true},
+                          Case{38, {"USDJPY"}, 0, true},
+                          Case{38, {"IBM"}, 0, false}}) {
+        BookBytes bytes(c.version);
+        bytes.Count(static_cast<std::int32_t>(c.symbols.size()));
+        for (const std::string& symbol : c.symbols)
+            bytes.OldChart(symbol);
+        bytes.SoloActive(-1, -1).Playback(0).Account({});
+        BookReadResult read = ReadBook(bytes.bytes(), 0);
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.book->skippedRecords.size(), c.kept) << c.version << " " << c.symbols.front();
+        EXPECT_EQ(read.book->skippedRecordsOfOlderVersion, c.older) << c.version << " " << c.symbols.front();
+    }
+}
+
+// The modes a book file belongs to: those of its charts, else its magic's.
+TEST_F(BookFile, ModesOfABookByItsChartsElseItsMagic)
+{
+    struct Case {
+        const char* magic;
+        std::vector<std::string> symbols;
+        bool stocks, forex;
+    };
+    for (const Case& c : {Case{book::kForexMagic, {"EURUSD", "GBPUSD"}, false, true},
+                          Case{book::kStocksMagic, {"EURUSD"}, false, true},
+                          Case{book::kStocksMagic, {"EURUSD", "IBM"}, true, true},
+                          Case{book::kForexMagic, {"IBM"}, true, false},
+                          Case{book::kForexMagic, {}, false, true}, Case{"QRNS_FILE_FXCM", {}, false, true},
+                          Case{book::kStocksMagic, {}, true, false}, Case{"QRNS_FILE_OTHER", {}, true, true},
+                          Case{book::kForexMagic, {"../../etc"}, false, true}}) {
+        BookBytes bytes(book::kVersion, c.magic);
+        bytes.Count(static_cast<std::int32_t>(c.symbols.size()));
+        for (const std::string& symbol : c.symbols)
+            bytes.OldChart(symbol);
+        // The account is not read: a cut one does not matter.
+        bytes.SoloActive(-1, -1).Playback(0);
+        const std::string path = dir.File("modes.QRNKV");
+        WriteFileBytes(path, std::string(bytes.bytes().begin(), bytes.bytes().end()));
+        const std::optional<BookModes> modes = ReadBookModes(path);
+        ASSERT_TRUE(modes.has_value()) << c.magic;
+        EXPECT_EQ(modes->stocks, c.stocks) << c.magic << " " << c.symbols.size();
+        EXPECT_EQ(modes->forex, c.forex) << c.magic << " " << c.symbols.size();
+        EXPECT_EQ(modes->Holds(0), c.stocks);
+        EXPECT_EQ(modes->Holds(1), c.forex);
+    }
+    const std::string text = dir.File("text.QRNKV");
+    WriteFileBytes(text, "QRNS_FILE_STOCKS");
+    EXPECT_FALSE(ReadBookModes(text).has_value()) << "cut in its header";
+    EXPECT_FALSE(ReadBookModes(dir.File("missing.QRNKV")).has_value());
+}
+
 TEST_F(BookFile, RepeatedSymbolOpensOneChartWithTheLaterSection)
 {
     auto first = MakeChart("IBM");

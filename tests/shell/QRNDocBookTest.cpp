@@ -16,6 +16,7 @@
 #include "shell/QRNDoc.h"
 #include "shell/QRNDocView.h"
 #include "tests/chart/ChartSerializeSupport.h"
+#include "tests/shell/BookFileSupport.h"
 #include "tests/support/TestData.h"
 #include "tools/DrawingTool.h"
 
@@ -769,4 +770,137 @@ TEST_F(QRNDocFileCommands, NoBookIsStartedOpenedOrWrittenWhileOneIsBeingRead)
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_TRUE(doc->OnNewDocument()) << "after the read the commands work again";
+}
+
+namespace {
+
+// A forex book of EURUSD (with a line) and GBPUSD, saved in forex mode.
+void SaveForexBook(const std::string& path, QRNDoc& back)
+{
+    const int mode = QRNApp::GetAppMode();
+    QRNApp::Get()->SetAppMode(1);
+    QRNDoc forex;
+    QRNDoc::SetActiveDocument(&forex);
+    for (const char* symbol : {"EURUSD", "GBPUSD"}) {
+        auto chart = std::make_shared<CChart>();
+        chart->SetSymbol(symbol);
+        forex.AddChart(chart);
+        forex.AddChartToGrid(chart->GetChartId());
+    }
+    NewTool(*forex.FindChartBySymbol("EURUSD"), TOOL_LINE, 1);
+    EXPECT_TRUE(forex.SaveBook(path));
+    QRNDoc::SetActiveDocument(&back);
+    QRNApp::Get()->SetAppMode(mode);
+}
+
+// The symbols of the charts the book at `path` opens in `mode`, each with
+// its number of tools.
+std::vector<std::pair<std::string, std::size_t>> ChartsOpened(const std::string& path, int mode, QRNDoc& back,
+                                                              ScriptedMessageBox& boxes, bool wrongPlatform)
+{
+    const int before = QRNApp::GetAppMode();
+    QRNApp::Get()->SetAppMode(mode);
+    QRNDoc reader;
+    QRNDoc::SetActiveDocument(&reader);
+    if (wrongPlatform)
+        boxes.AnswerCaption("Wrong Platform.", IDOK);
+    std::vector<std::pair<std::string, std::size_t>> charts;
+    if (reader.OpenBook(path)) {
+        for (const std::shared_ptr<CChart>& chart : reader.GetCharts())
+            charts.emplace_back(chart->GetSymbolCopy(), chart->GetTools().size());
+    }
+    QRNDoc::SetActiveDocument(&back);
+    QRNApp::Get()->SetAppMode(before);
+    return charts;
+}
+
+using ChartList = std::vector<std::pair<std::string, std::size_t>>;
+
+// The account section of a new account as a book of `version` holds it.
+Bytes AccountRecord(int version)
+{
+    Bytes bytes(11, 0);
+    std::memcpy(bytes.data(), "<Account>", 9);
+    {
+        CArchive ar(bytes, CArchive::store);
+        Account().Serialize(ar, version);
+    }
+    const Bytes end = {'<', '/', 'A', 'c', 'c', 'o', 'u', 'n', 't', '>', 0, 0};
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    return bytes;
+}
+
+} // namespace
+
+// A forex book opened in stocks mode opens none of its charts; with a stock
+// chart added and the book saved, by File > Save and by Yes to the question
+// before a new book, the file still opens its forex charts and their tool in
+// forex mode, and the stock charts in stocks mode.
+TEST_F(QRNDocFileCommands, AForexBookSavedInStocksModeKeepsItsForexCharts)
+{
+    const std::string path = dir.File("fx1.QRNKV");
+    SaveForexBook(path, *doc);
+    const ChartList forexCharts{{"EURUSD", 1}, {"GBPUSD", 0}};
+    ASSERT_EQ(ChartsOpened(path, 1, *doc, boxes, false), forexCharts);
+
+    boxes.AnswerCaption("Wrong Platform.", IDOK);
+    ASSERT_TRUE(doc->OpenBook(path));
+    EXPECT_TRUE(doc->GetCharts().empty());
+    EXPECT_EQ(boxes.Shown().back().caption, "Wrong Platform.");
+    EXPECT_EQ(doc->GetPathName(), path);
+
+    ASSERT_NE(doc->OpenChart("MSFT", false, true), nullptr);
+    EXPECT_TRUE(doc->OnFileSave());
+    EXPECT_TRUE(files.Requests().empty()) << "saved where it is";
+    EXPECT_EQ(ChartsOpened(path, 1, *doc, boxes, true), forexCharts);
+    EXPECT_EQ(ChartsOpened(path, 0, *doc, boxes, true), (ChartList{{"MSFT", 0}}));
+
+    ASSERT_NE(doc->OpenChart("AAPL", false, true), nullptr);
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(doc->OnFileNew());
+    EXPECT_EQ(boxes.Shown().back().text, "Save changes to fx1.QRNKV?");
+    EXPECT_TRUE(files.Requests().empty());
+    EXPECT_EQ(ChartsOpened(path, 1, *doc, boxes, true), forexCharts);
+    EXPECT_EQ(ChartsOpened(path, 0, *doc, boxes, true), (ChartList{{"MSFT", 0}, {"AAPL", 0}}));
+
+    // The new book holds none of them.
+    ASSERT_NE(doc->OpenChart("IBM", false, true), nullptr);
+    const std::string fresh = dir.File("fresh.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(fresh));
+    EXPECT_TRUE(ChartsOpened(fresh, 1, *doc, boxes, true).empty());
+    EXPECT_EQ(boxes.AnswersLeft(), 0u);
+}
+
+// A book of an older version whose forex charts stocks mode skipped cannot
+// hold them once written now: it opens without its path, and Save asks for a
+// name, leaving the file as it was.
+TEST_F(QRNDocFileCommands, AnOlderBookWithSkippedChartsIsSavedOnlyUnderANameAskedFor)
+{
+    const std::string path = dir.File("old.QRNKV");
+    const Bytes account = AccountRecord(39);
+    const Bytes old = BookBytes(39)
+                          .Count(2)
+                          .OldChart("EURUSD")
+                          .OldChart("IBM")
+                          .SoloActive(-1, -1)
+                          .Playback(0)
+                          .Raw(account.data(), account.size())
+                          .bytes();
+    const std::string bytes(old.begin(), old.end());
+    WriteFileBytes(path, bytes);
+    boxes.AnswerCaption("Wrong Platform.", IDOK);
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(doc->OpenBook(path));
+    ASSERT_EQ(doc->GetCharts().size(), 1u);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_EQ(doc->GetTitle(), "old.QRNKV");
+
+    ASSERT_NE(doc->OpenChart("MSFT", false, true), nullptr);
+    files.Answer(dir.File("new"));
+    EXPECT_TRUE(doc->OnFileSave());
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_TRUE(files.Requests()[0].save);
+    EXPECT_EQ(ReadFileBytes(path), bytes) << "the older book was written over";
+    EXPECT_EQ(ChartsOpened(dir.File("new.QRNKV"), 0, *doc, boxes, false), (ChartList{{"IBM", 0}, {"MSFT", 0}}));
+    EXPECT_EQ(boxes.AnswersLeft(), 0u);
 }

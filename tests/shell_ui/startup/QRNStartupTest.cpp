@@ -5,6 +5,10 @@
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
 #include "platform/framework/UserRegistry.h"
+#include "chart/Chart.h"
+#include "platform/core/Archive.h"
+#include "shell/BookFile.h"
+#include "shell/QRN.h"
 #include "shell_ui/frame/RecentFileMenu.h"
 #include "shell_ui/startup/DLG_HowTo.h"
 #include "shell_ui/startup/QRNStartup.h"
@@ -259,6 +263,76 @@ TEST_F(StartupFixture, ALastBookNoLongerThereLeavesTheListWithAMessage)
     ASSERT_EQ(m_boxes.ShownCount(), shown + 1);
     EXPECT_EQ(m_boxes.Shown().back().text, recentmenu::MissingFileText("/books/gone.QRNKV"));
     EXPECT_EQ(ReadRecentFileList(m_startup.StocksIniPath()), std::vector<std::string>{kept});
+}
+
+namespace {
+
+class NoAccount : public BookAccount {
+public:
+    void StoreToBook(CArchive&, int) const override {}
+    bool LoadFromBook(CArchive&, int) override { return true; }
+    std::vector<std::string> GetSymbols() const override { return {}; }
+};
+
+// A book saved in `mode` holding charts of the symbols.
+void WriteBook(const std::string& path, int mode, const std::vector<std::string>& symbols)
+{
+    QRNApp app;
+    BookContents contents;
+    contents.appMode = mode;
+    for (const std::string& symbol : symbols) {
+        auto chart = std::make_shared<CChart>(true);
+        chart->SetSymbol(symbol);
+        contents.charts.push_back({chart, true});
+    }
+    const NoAccount account;
+    contents.account = &account;
+    std::string error;
+    ASSERT_TRUE(SaveBookFile(path, contents, error)) << error;
+}
+
+} // namespace
+
+// The recent-file list is one for both modes; each mode reopens the newest
+// book that holds its charts (or, holding none, was saved in it), passing
+// over books of the other mode alone.
+TEST_F(StartupFixture, EachModeReopensItsOwnLastBook)
+{
+    const std::string stocks = m_dir.File("stocks.QRNKV");
+    const std::string forex = m_dir.File("forex.QRNKV");
+    const std::string mixed = m_dir.File("mixed.QRNKV");
+    const std::string emptyForex = m_dir.File("empty.QRNKV");
+    WriteBook(stocks, 0, {"IBM"});
+    WriteBook(forex, 1, {"EURUSD", "GBPUSD"});
+    WriteBook(mixed, 0, {"EURUSD", "IBM"});
+    WriteBook(emptyForex, 1, {});
+    ASSERT_TRUE(Start({}));
+    for (int mode : {0, 1}) {
+        SetAppModeSource([mode] { return mode; });
+        SetPrefBool(true, "BOOL_REMEMBER_LAST_BOOK");
+    }
+    struct Case {
+        std::vector<std::string> recentNewestLast;
+        int mode;
+        std::string opened;  // empty: none
+    };
+    for (const Case& c : {Case{{stocks, forex}, 0, stocks}, Case{{stocks, forex}, 1, forex},
+                          Case{{forex, stocks}, 1, forex}, Case{{forex, stocks}, 0, stocks},
+                          Case{{forex}, 0, ""}, Case{{emptyForex}, 0, ""}, Case{{emptyForex}, 1, emptyForex},
+                          Case{{stocks, forex, mixed}, 0, mixed}, Case{{stocks, forex, mixed}, 1, mixed}}) {
+        for (const std::string& book : c.recentNewestLast)
+            AddToRecentFileList(m_startup.StocksIniPath(), book);
+        SetAppModeSource([mode = c.mode] { return mode; });
+        m_host.calls.clear();
+        EXPECT_EQ(m_startup.ReopenLastBook(), !c.opened.empty()) << c.mode << " " << c.opened;
+        EXPECT_EQ(m_host.calls, c.opened.empty() ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{"open:" + c.opened})
+            << c.mode;
+        EXPECT_EQ(ReadRecentFileList(m_startup.StocksIniPath()).front(), c.recentNewestLast.back())
+            << "the list stays as it was";
+        for (const std::string& book : c.recentNewestLast)
+            RemoveFromRecentFileList(m_startup.StocksIniPath(), book);
+    }
 }
 
 // Exit saves the recent-book list in one replacement of its file, and none
