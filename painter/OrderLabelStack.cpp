@@ -62,21 +62,33 @@ std::string OrderLabelStack::TextOf(const OrderLabelSlot& slot, const OrderLabel
 
 std::vector<OrderLabelPlace> OrderLabelStack::Place(const std::vector<OrderLabelSlot>& slots)
 {
-    m_places.clear();
-    m_aboveLowestTop.reset();
-    m_belowHighestFoot.reset();
     const std::vector<size_t> inside = InPriceOrder(slots, OrderLabelSide::kInside);
-    m_wantedInside.clear();
-    for (size_t i : inside)
-        m_wantedInside.push_back(CRect(CPoint(StayInside(slots[i].wanted.x, slots[i].size.cx), slots[i].wanted.y),
-                                       slots[i].size));
-    PlaceStack(slots, OrderLabelSide::kAbove);
-    PlaceStack(slots, OrderLabelSide::kBelow);
-    PlaceInside(slots, inside);
+    const std::vector<CRect> others = m_taken;
+    // The texts inside the pane come first: where they stand with no more
+    // than the stacks' counts at the edges is kept free of the stacks' texts.
+    m_insideRoom.clear();
+    PlaceAll(slots, inside, 0);
+    for (size_t i = 0; i < m_places.size(); ++i)
+        if (slots[m_places[i].label].side == OrderLabelSide::kInside)
+            m_insideRoom.push_back(BoxOf(i));
+    m_taken = others;
+    PlaceAll(slots, inside, slots.size());
     // Drawn in the order given (the painter's order): a count in its left-out slot's turn.
     std::stable_sort(m_places.begin(), m_places.end(),
                      [](const OrderLabelPlace& a, const OrderLabelPlace& b) { return a.label < b.label; });
     return m_places;
+}
+
+// The stacks, of at most `mostShown` texts each besides their counts, then the texts inside the pane.
+void OrderLabelStack::PlaceAll(const std::vector<OrderLabelSlot>& slots, const std::vector<size_t>& inside,
+                               size_t mostShown)
+{
+    m_places.clear();
+    m_aboveLowestTop.reset();
+    m_belowHighestFoot.reset();
+    PlaceStack(slots, OrderLabelSide::kAbove, mostShown);
+    PlaceStack(slots, OrderLabelSide::kBelow, mostShown);
+    PlaceInside(slots, inside);
 }
 
 std::optional<int> OrderLabelStack::FreeTop(int x, CSize size, int wanted, int low, int high, bool down,
@@ -109,20 +121,20 @@ std::optional<int> OrderLabelStack::FreeTop(int x, CSize size, int wanted, int l
 
 // As many of the nearest prices as there is room for, with the count of
 // the others at the edge where not all fit; at least the count.
-void OrderLabelStack::PlaceStack(const std::vector<OrderLabelSlot>& slots, OrderLabelSide side)
+void OrderLabelStack::PlaceStack(const std::vector<OrderLabelSlot>& slots, OrderLabelSide side, size_t mostShown)
 {
     const bool fromTop = side == OrderLabelSide::kAbove;
     std::vector<size_t> nearestFirst = InPriceOrder(slots, side);
     if (fromTop)
         std::reverse(nearestFirst.begin(), nearestFirst.end());
-    for (size_t shown = nearestFirst.size() + 1; shown-- > 0;)
+    for (size_t shown = std::min(mostShown, nearestFirst.size()) + 1; shown-- > 0;)
         if (TryStack(slots, nearestFirst, shown, fromTop))
             return;
 }
 
 // The stack from its edge inwards: the count, then the shown texts from the
-// farthest price to the nearest. Only the count alone may stand where the
-// texts inside the pane would.
+// farthest price to the nearest. Only the count alone may stand in the
+// texts' room inside the pane.
 bool OrderLabelStack::TryStack(const std::vector<OrderLabelSlot>& slots, const std::vector<size_t>& nearestFirst,
                                size_t shown, bool fromTop)
 {
@@ -142,7 +154,7 @@ bool OrderLabelStack::TryStack(const std::vector<OrderLabelSlot>& slots, const s
         }
     }
     for (size_t i = mark; i < m_places.size(); ++i) {
-        const CRect& box = m_taken[m_taken.size() - m_places.size() + i];
+        const CRect& box = BoxOf(i);
         if (fromTop)
             m_aboveLowestTop = std::max(m_aboveLowestTop.value_or(box.top), static_cast<int>(box.top));
         else
@@ -166,16 +178,16 @@ bool OrderLabelStack::PlaceLine(const std::vector<OrderLabelSlot>& slots, const 
     int high = fromTop ? std::min(bottom, top + half) : std::min(bottom, edge);
     const std::vector<CRect> none;
     if (clearOfInside) {
-        for (const CRect& text : m_wantedInside) {
+        for (const CRect& text : m_insideRoom) {
             if (fromTop)
                 high = std::min(high, static_cast<int>(text.bottom) - 1 + size.cy);
             else
                 low = std::max(low, static_cast<int>(text.top) + 1 - size.cy);
         }
     }
-    const int x = StayInside(slot.wanted.x, size.cx);
+    const int x = TextLeft(slot, size.cx);
     const std::optional<int> y =
-        FreeTop(x, size, fromTop ? low : high - size.cy, low, high, fromTop, clearOfInside ? m_wantedInside : none);
+        FreeTop(x, size, fromTop ? low : high - size.cy, low, high, fromTop, clearOfInside ? m_insideRoom : none);
     if (!y)
         return false;
     Take(line.label, line.more, line.more == 0, CPoint(x, *y), size);
@@ -220,7 +232,7 @@ std::optional<size_t> OrderLabelStack::TryInside(const std::vector<OrderLabelSlo
             Untake(mark);
             return s;
         }
-        Take(label, counts[s], true, CPoint(StayInside(slot.wanted.x, size.cx), *y), size);
+        Take(label, counts[s], true, CPoint(TextLeft(slot, size.cx), *y), size);
     }
     return std::nullopt;
 }
@@ -236,7 +248,7 @@ std::optional<int> OrderLabelStack::InsideTop(const std::vector<OrderLabelSlot>&
     int high = static_cast<int>(m_pane.bottom);
     if (m_belowHighestFoot)
         high = std::min(high, *m_belowHighestFoot - 1 + size.cy);
-    const int x = StayInside(slot.wanted.x, size.cx);
+    const int x = TextLeft(slot, size.cx);
     const std::vector<CRect> none;
     std::optional<int> y = FreeTop(x, size, slot.wanted.y, low, high, m_legendAtTop, none);
     if (!y)
@@ -257,12 +269,25 @@ void OrderLabelStack::Take(size_t label, int more, bool withText, CPoint origin,
     m_taken.push_back(CRect(origin, size));
 }
 
+// The places' boxes are the last of the texts taken.
+const CRect& OrderLabelStack::BoxOf(size_t place) const
+{
+    return m_taken[m_taken.size() - m_places.size() + place];
+}
+
 // Back to the first `keep` places.
 void OrderLabelStack::Untake(size_t keep)
 {
     const size_t drop = m_places.size() - keep;
     m_places.resize(keep);
     m_taken.resize(m_taken.size() - drop);
+}
+
+// A text of that width where the slot's would stand: from its left, or up
+// to its right end where it stands left of its marker; inside the pane.
+int OrderLabelStack::TextLeft(const OrderLabelSlot& slot, int width) const
+{
+    return StayInside(slot.leftOfMarker ? slot.wanted.x + slot.size.cx - width : slot.wanted.x, width);
 }
 
 int OrderLabelStack::StayInside(int x, int width) const

@@ -33,6 +33,7 @@ struct OrderLabelSlot {
     OrderLabelSide side;
     double price;  // orders the texts: a higher price above
     std::string text;
+    bool leftOfMarker;  // the text ends left of its marker (no room right of it)
 };
 
 struct OrderLabelPlace {
@@ -65,7 +66,8 @@ private:
     // The top nearest `wanted` from which the box is free, moving one way, within [low, high).
     std::optional<int> FreeTop(int x, CSize size, int wanted, int low, int high, bool down,
                                const std::vector<CRect>& also) const;
-    void PlaceStack(const std::vector<OrderLabelSlot>& slots, OrderLabelSide side);
+    void PlaceAll(const std::vector<OrderLabelSlot>& slots, const std::vector<size_t>& inside, size_t mostShown);
+    void PlaceStack(const std::vector<OrderLabelSlot>& slots, OrderLabelSide side, size_t mostShown);
     bool TryStack(const std::vector<OrderLabelSlot>& slots, const std::vector<size_t>& nearestFirst, size_t shown,
                   bool fromTop);
     bool PlaceLine(const std::vector<OrderLabelSlot>& slots, const Line& line, bool fromTop, int& edge,
@@ -77,6 +79,8 @@ private:
     CSize SizeOf(const OrderLabelSlot& slot, size_t label, const OrderLabelPlace& place) const;
     void Take(size_t label, int more, bool withText, CPoint origin, CSize size);
     void Untake(size_t keep);
+    const CRect& BoxOf(size_t place) const;
+    int TextLeft(const OrderLabelSlot& slot, int width) const;
     int StayInside(int x, int width) const;
 
     CRect m_pane;
@@ -84,7 +88,7 @@ private:
     bool m_legendAtTop;
     Measure m_measure;
     std::vector<OrderLabelPlace> m_places;
-    std::vector<CRect> m_wantedInside;     // where the texts inside the pane would stand
+    std::vector<CRect> m_insideRoom;       // where the texts inside the pane stand beside the counts alone
     std::optional<int> m_aboveLowestTop;   // the lowest top in the stack beyond the top
     std::optional<int> m_belowHighestFoot; // the highest foot in the stack beyond the foot
 };

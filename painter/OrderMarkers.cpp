@@ -124,7 +124,7 @@ painter::OrderLabelSlot LabelSlot(const PaintContext& context, const OrderMarker
     const painter::OrderLabelSide side = g.apex.y < pane.top      ? painter::OrderLabelSide::kAbove
                                          : g.apex.y > pane.bottom ? painter::OrderLabelSide::kBelow
                                                                   : painter::OrderLabelSide::kInside;
-    return {CPoint(x, y), size, side, price, text};
+    return {CPoint(x, y), size, side, price, text, x < g.textOrigin.x};
 }
 
 bool IsDragged(const PaintContext& context, const AccountOrder& order, const OrderMarkerEvents& events)
