@@ -73,6 +73,7 @@ std::vector<OrderLabelPlace> OrderLabelStack::Place(const std::vector<OrderLabel
             m_insideRoom.push_back(BoxOf(i));
     m_taken = others;
     PlaceAll(slots, inside, slots.size());
+    m_taken = others;
     // Drawn in the order given (the painter's order): a count in its left-out slot's turn.
     std::stable_sort(m_places.begin(), m_places.end(),
                      [](const OrderLabelPlace& a, const OrderLabelPlace& b) { return a.label < b.label; });
