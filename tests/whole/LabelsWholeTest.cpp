@@ -133,11 +133,14 @@ int TextHeight(const LOGFONT& stored)
 
 // The pixels a text's letters fill wholly (ink) or leave untouched within
 // the text's box (gaps), drawn in a stored font as the chart draws an
-// order's label on a screen of that scale, relative to the text's origin,
-// in the screen's pixels.
-std::vector<QPoint> TextPixels(const LOGFONT& stored, const std::string& text, double ratio, bool ink)
+// order's label on a screen of that scale, relative to the screen pixel of
+// the text's origin. On a scaled screen a text's letters fall on its pixels
+// as its origin's logical place does between them: `shift` logical pixels
+// past a place that is a whole screen pixel.
+std::vector<QPoint> TextPixels(const LOGFONT& stored, const std::string& text, double ratio, bool ink,
+                               QPoint shift = QPoint(0, 0))
 {
-    constexpr int kOrigin = 8;  // whole screen pixels at the scales used
+    const QPoint at = QPoint(8, 8) + shift;  // 8 is a whole screen pixel at the scales used
     QImage image = BackBufferImage(QSize(600, 60), ratio, QImage::Format_RGB32);
     image.fill(Qt::black);
     CSize extent;
@@ -148,25 +151,26 @@ std::vector<QPoint> TextPixels(const LOGFONT& stored, const std::string& text, d
         dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(255, 255, 255));
-        dc.TextOut(kOrigin, kOrigin, text);
+        dc.TextOut(at.x(), at.y(), text);
         extent = dc.GetTextExtent(text);
     }
-    const int origin = static_cast<int>(std::lround(kOrigin * ratio));
-    const int right = static_cast<int>(std::lround((kOrigin + extent.cx) * ratio));
-    const int bottom = static_cast<int>(std::lround((kOrigin + extent.cy) * ratio));
+    const auto screen = [&](int logical) { return static_cast<int>(std::floor(logical * ratio)); };
+    const int left = screen(at.x()), top = screen(at.y());
+    const int right = screen(at.x() + extent.cx), bottom = screen(at.y() + extent.cy);
     std::vector<QPoint> pixels;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const bool inBox = x >= origin && x < right && y >= origin && y < bottom;
+            const bool inBox = x >= left && x < right && y >= top && y < bottom;
             if (ink ? image.pixel(x, y) == qRgb(255, 255, 255) : inBox && image.pixel(x, y) == qRgb(0, 0, 0))
-                pixels.emplace_back(x - origin, y - origin);
+                pixels.emplace_back(x - left, y - top);
         }
     return pixels;
 }
 
-std::vector<QPoint> LetterPixels(const LOGFONT& stored, const std::string& text, double ratio = 1.0)
+// The letters' pixels of a text at scale 1.
+std::vector<QPoint> LetterPixels(const LOGFONT& stored, const std::string& text)
 {
-    return TextPixels(stored, text, ratio, true);
+    return TextPixels(stored, text, 1.0, true);
 }
 
 // Where the letters' pixels best show the colour (the text's origin), and
@@ -178,15 +182,17 @@ struct Match {
 };
 
 Match BestPlace(const QImage& shot, const std::vector<QPoint>& letters, QRgb color,
-                const std::vector<QPoint>& gaps = {})
+                const std::vector<QPoint>& gaps = {}, QRect within = QRect())
 {
+    if (within.isNull())
+        within = shot.rect();
     Match best;
     if (letters.empty())
         return best;
     const int allowed = static_cast<int>(letters.size()) / 10;
     int bestCount = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
             int misses = 0;
             // A quick look at a few letter pixels first: most places show none of them.
             bool any = false;
@@ -389,11 +395,23 @@ protected:
         return options;
     }
 
+    // The text on the charts (right of the control panel), its origin at any place between screen pixels.
     Match Find(const QImage& shot, const std::string& text) const
     {
-        return BestPlace(shot, LetterPixels(style.font, text, ratio), Rgb(style.fontColor),
-                         TextPixels(style.font, text, ratio, false));
+        const QRect charts(560, 60, shot.width() - 560, 420);
+        Match best;
+        for (int dy = 0; dy < kRepeat; ++dy)
+            for (int dx = 0; dx < kRepeat; ++dx) {
+                const QPoint shift(dx, dy);
+                const Match m = BestPlace(shot, TextPixels(style.font, text, ratio, true, shift), Rgb(style.fontColor),
+                                          TextPixels(style.font, text, ratio, false, shift), charts);
+                if (m.share > best.share)
+                    best = m;
+            }
+        return best;
     }
+
+    static constexpr int kRepeat = 4;  // at scale 1.25, every fourth logical pixel is a whole screen pixel
 };
 
 } // namespace
