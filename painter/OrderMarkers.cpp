@@ -109,7 +109,8 @@ void DrawMarkerFillAndCross(CDC& dc, const OrderMarkerGeometry& g, const Account
 // Where an order's text would go: right of its marker, or left of it where
 // the pane has no room on the right, at the marker's top kept inside the
 // pane; the texts of prices beyond the pane's top or foot are stacked there.
-painter::OrderLabelSlot LabelSlot(const PaintContext& context, const OrderMarkerGeometry& g, CSize size)
+painter::OrderLabelSlot LabelSlot(const PaintContext& context, const OrderMarkerGeometry& g, double price,
+                                  const std::string& text, CSize size)
 {
     const CRect& pane = context.geometry.pricePaneRect;
     int x = g.textOrigin.x;
@@ -123,7 +124,7 @@ painter::OrderLabelSlot LabelSlot(const PaintContext& context, const OrderMarker
     const painter::OrderLabelSide side = g.apex.y < pane.top      ? painter::OrderLabelSide::kAbove
                                          : g.apex.y > pane.bottom ? painter::OrderLabelSide::kBelow
                                                                   : painter::OrderLabelSide::kInside;
-    return {CPoint(x, y), size, side, static_cast<int>(g.apex.y)};
+    return {CPoint(x, y), size, side, price, text, x < g.textOrigin.x};
 }
 
 bool IsDragged(const PaintContext& context, const AccountOrder& order, const OrderMarkerEvents& events)
@@ -134,7 +135,6 @@ bool IsDragged(const PaintContext& context, const AccountOrder& order, const Ord
 
 // An order's text, drawn once every order's marker is: the texts are placed together.
 struct OrderLabel {
-    std::string text;
     LOGFONT font;
     COLORREF color;
     painter::OrderLabelSlot slot;
@@ -180,7 +180,8 @@ void DrawOrder(PaintContext& context, const AccountOrder& order, std::vector<Ord
         dc.LineTo(pane.right, apex.y);
     }
     if ((order.style.flags & ORDER_STYLE_TEXT) || order.IsCancelled())
-        labels.push_back({text, order.style.font, order.style.fontColor, LabelSlot(context, g, dc.GetTextExtent(text))});
+        labels.push_back({order.style.font, order.style.fontColor,
+                          LabelSlot(context, g, events.price.GetPrice(), text, dc.GetTextExtent(text))});
     if (order.IsSelected()) {
         dc.SelectStockObject(HOLLOW_BRUSH);
         dc.Rectangle(g.box);
@@ -215,7 +216,7 @@ void DrawOrderLabels(PaintContext& context, const std::vector<OrderLabel>& label
     ClipTo(dc, pane);
     for (const painter::OrderLabelPlace& place : places) {
         const OrderLabel& label = labels[place.label];
-        const std::string text = place.more > 0 ? painter::OrderLabelStack::MoreText(place.more) : label.text;
+        const std::string text = painter::OrderLabelStack::TextOf(label.slot, place);
         CFont font;
         PaintObjects::PointFont(font, label.font, dc);
         SavedDC inFont(dc);

@@ -9,6 +9,7 @@
 #include "tests/painter/support/PaintFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -447,4 +448,206 @@ TEST_F(OrderMarkersTest, LabelsThatWouldMeetAreStackedWholeInsideThePane)
         EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const ShownLabel& l) { return MoreCount(l.text) > 0; }),
                   mores);
     }
+}
+
+namespace {
+
+// An order's text or a count as drawn, and the price it stands for.
+struct ReadLabel {
+    std::string text;
+    CRect box;
+    double price;  // a count line: above every price at the pane's top half, below every price at its foot half
+    int more;      // the count it gives, alone ("+2 more") or after an order's text
+};
+
+bool IsOrderText(const std::string& t)
+{
+    for (const char* side : {"Buy (", "Sell (", "Long (", "Short ("})
+        if (t.rfind(side, 0) == 0)
+            return true;
+    return false;
+}
+
+bool IsCountLine(const std::string& t)
+{
+    return t.size() > 6 && t.front() == '+' && t.compare(t.size() - 5, 5, " more") == 0;
+}
+
+// The count at a text's end ("... +2 more"), 0 for none.
+int TrailingCount(const std::string& t)
+{
+    if (t.size() < 7 || t.compare(t.size() - 5, 5, " more") != 0)
+        return 0;
+    const size_t plus = t.rfind('+');
+    return plus == std::string::npos ? 0 : std::atoi(t.c_str() + plus + 1);
+}
+
+std::vector<ReadLabel> ReadLabels(PaintSurface& surface, const CRect& pane, std::vector<CRect>& others)
+{
+    std::vector<ReadLabel> labels;
+    const int middle = (pane.top + pane.bottom) / 2;
+    for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
+        const CRect box = TextBox(surface, r);
+        if (IsCountLine(r.text)) {
+            const double beyond = (box.top + box.bottom) / 2 < middle ? 1e9 : -1e9;
+            labels.push_back({r.text, box, beyond, TrailingCount(r.text)});
+        } else if (IsOrderText(r.text)) {
+            const size_t at = r.text.find("@ ");
+            labels.push_back({r.text, box, at == std::string::npos ? 0.0 : std::atof(r.text.c_str() + at + 2),
+                              TrailingCount(r.text)});
+        } else if (pane.PtInRect(r.points.front())) {
+            others.push_back(box);
+        }
+    }
+    return labels;
+}
+
+std::string PriceText(double price)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    return text;
+}
+
+} // namespace
+
+// Over pane heights, screen scales and sets of orders: every order's text
+// and count stands whole in the pane on no other text; no text stands
+// wholly above the text of a higher price; the stack beyond each edge shows
+// its nearest prices and has its count at its own edge, beyond its own
+// texts; a text inside the pane with no room is counted on a shown one.
+TEST_F(OrderMarkersTest, OrderTextsKeepPriceOrderAndNeverMeetAtAnyPaneHeightAndScale)
+{
+    enum class Set { LongOverLimitsBelow, ShortUnderLimitsAbove, CloseOrdersInsideAndBeyond, ManyBeyondEachEdge };
+    struct Row {
+        const char* what;
+        Set set;
+    };
+    const Row rows[] = {
+        {"a long position near the foot, buy limits at 5 and 10 below the pane", Set::LongOverLimitsBelow},
+        {"a short position near the top, sell limits above the pane", Set::ShortUnderLimitsAbove},
+        {"eight orders at close prices in the pane, three beyond each edge", Set::CloseOrdersInsideAndBeyond},
+        {"thirty orders above the pane, twenty below", Set::ManyBeyondEachEdge},
+    };
+    for (const Row& row : rows)
+        for (const int height : {400, 250, 160, 110})
+            for (const double scale : {1.0, 1.25, 2.0})
+                for (const bool legendAtTop : {true, false}) {
+                    SCOPED_TRACE(std::string(row.what) + ", height " + std::to_string(height) + ", scale " +
+                                 std::to_string(scale) + (legendAtTop ? ", legend at the top" : ", legend at the foot"));
+                    doc->SetAccount(std::make_unique<Account>());
+                    chart->MutablePrefs().legendAtTop = legendAtTop;
+                    CRect pane;
+                    {
+                        PaintSurface probe(600, height, RGB(255, 0, 255), scale);
+                        Paint(*chart, probe);
+                        pane = chart->GetArea(5);
+                    }
+                    // The texts of each group, nearest to the pane first.
+                    std::vector<std::string> aboveTexts, belowTexts, insideTexts;
+                    int id = 1;
+                    const auto position = [&](bool buy, double price) {
+                        AccountOrder order = Order(id++, buy, price, 60, ORDER_MKT);
+                        Fill(order, bars[61].GetDate(), price);
+                        Add(order);
+                        insideTexts.push_back(std::string(buy ? "Long" : "Short") + " (100) MKT @ " + PriceText(price));
+                    };
+                    const auto limit = [&](bool buy, double price, int bar, std::vector<std::string>& texts) {
+                        Add(Order(id++, buy, price, bar));
+                        texts.push_back(std::string(buy ? "Buy" : "Sell") + " (100) LMT @ " + PriceText(price));
+                    };
+                    switch (row.set) {
+                    case Set::LongOverLimitsBelow:
+                        position(true, std::round(chart->PointToPrice(10, pane.bottom - 4) * 100.0) / 100.0);
+                        limit(true, 10.0, 79, belowTexts);
+                        limit(true, 5.0, 79, belowTexts);
+                        break;
+                    case Set::ShortUnderLimitsAbove:
+                        position(false, std::round(chart->PointToPrice(10, pane.top + 4) * 100.0) / 100.0);
+                        limit(false, 400.0, 79, aboveTexts);
+                        limit(false, 410.0, 79, aboveTexts);
+                        break;
+                    case Set::CloseOrdersInsideAndBeyond:
+                        for (int i = 0; i < 8; ++i)
+                            limit(i % 2 == 0, 150.0 - 0.05 * i, 70 + i % 3, insideTexts);
+                        for (int i = 0; i < 3; ++i) {
+                            limit(false, 400.0 + i, 75, aboveTexts);
+                            limit(true, 50.0 - i, 75, belowTexts);
+                        }
+                        break;
+                    case Set::ManyBeyondEachEdge:
+                        for (int i = 0; i < 30; ++i)
+                            limit(false, 400.0 + i, 60 + i % 20, aboveTexts);
+                        for (int i = 0; i < 20; ++i)
+                            limit(true, 50.0 - i, 60 + i % 20, belowTexts);
+                        break;
+                    }
+                    PaintSurface surface(600, height, RGB(255, 0, 255), scale);
+                    Paint(*chart, surface);
+                    ASSERT_EQ(chart->GetArea(5), pane);
+                    std::vector<CRect> others;
+                    const std::vector<ReadLabel> labels = ReadLabels(surface, pane, others);
+
+                    for (size_t i = 0; i < labels.size(); ++i) {
+                        const ReadLabel& a = labels[i];
+                        EXPECT_TRUE(a.box.left >= pane.left && a.box.right <= pane.right && a.box.top >= pane.top &&
+                                    a.box.bottom <= pane.bottom)
+                            << a.text << " leaves the pane";
+                        CRect common;
+                        for (const CRect& other : others)
+                            EXPECT_FALSE(common.IntersectRect(a.box, other)) << a.text << " meets another text";
+                        for (size_t j = 0; j < labels.size(); ++j) {
+                            const ReadLabel& b = labels[j];
+                            if (j > i) {
+                                EXPECT_FALSE(common.IntersectRect(a.box, b.box)) << a.text << " meets " << b.text;
+                            }
+                            if (a.price < b.price) {
+                                EXPECT_FALSE(a.box.bottom <= b.box.top)
+                                    << a.text << " stands above " << b.text << " (" << a.box.top << " over " << b.box.top
+                                    << ")";
+                            }
+                        }
+                    }
+
+                    const auto drawn = [&](const std::string& text) {
+                        return std::find_if(labels.begin(), labels.end(), [&](const ReadLabel& l) {
+                            return l.text.rfind(text + " Local", 0) == 0;
+                        });
+                    };
+                    // Each stack: its nearest prices, then one count line at its own edge.
+                    for (const bool top : {true, false}) {
+                        const std::vector<std::string>& group = top ? aboveTexts : belowTexts;
+                        size_t shown = 0;
+                        while (shown < group.size() && drawn(group[shown]) != labels.end())
+                            ++shown;
+                        for (size_t i = shown; i < group.size(); ++i)
+                            EXPECT_TRUE(drawn(group[i]) == labels.end()) << group[i] << " shown, a nearer one not";
+                        std::vector<const ReadLabel*> counts;
+                        for (const ReadLabel& l : labels)
+                            if (IsCountLine(l.text) && (l.price > 0) == top)
+                                counts.push_back(&l);
+                        const int hidden = static_cast<int>(group.size() - shown);
+                        EXPECT_EQ(counts.size(), hidden > 0 ? 1u : 0u) << (top ? "top" : "foot") << " count lines";
+                        if (counts.size() != 1 || hidden == 0)
+                            continue;
+                        EXPECT_EQ(counts.front()->more, hidden);
+                        for (size_t i = 0; i < shown; ++i) {
+                            const CRect& box = drawn(group[i])->box;
+                            EXPECT_TRUE(top ? counts.front()->box.bottom <= box.top : counts.front()->box.top >= box.bottom)
+                                << counts.front()->text << " is not at the edge beyond " << group[i];
+                        }
+                    }
+                    // Inside the pane: each text shown or counted on one that is.
+                    int insideHidden = 0, insideCounted = 0;
+                    for (const std::string& text : insideTexts) {
+                        const auto label = drawn(text);
+                        if (label == labels.end())
+                            ++insideHidden;
+                        else
+                            insideCounted += label->more;
+                    }
+                    EXPECT_EQ(insideCounted, insideHidden);
+                    EXPECT_LT(insideHidden, static_cast<int>(insideTexts.size()) + (insideTexts.empty() ? 1 : 0))
+                        << "no text inside the pane shown";
+                }
 }

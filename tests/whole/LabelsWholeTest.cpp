@@ -10,6 +10,7 @@
 // pixels its letters fill must all show the label's colour.
 #include "account/OrderDisplayStyle.h"
 #include "chart/Chart.h"
+#include "platform/gdi/BackBuffer.h"
 #include "platform/gdi/DC.h"
 #include "tests/whole/ForexAccountFixture.h"
 
@@ -19,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,12 +131,19 @@ int TextHeight(const LOGFONT& stored)
     return dc.GetTextExtent("Mg").cy;
 }
 
-// The pixels a text's letters fill wholly, drawn in a stored font as the
-// chart draws an order's label, relative to the text's origin.
-std::vector<QPoint> LetterPixels(const LOGFONT& stored, const std::string& text)
+// The pixels a text's letters fill wholly (ink) or leave untouched within
+// the text's box (gaps), drawn in a stored font as the chart draws an
+// order's label on a screen of that scale, relative to the screen pixel of
+// the text's origin. On a scaled screen a text's letters fall on its pixels
+// as its origin's logical place does between them: `shift` logical pixels
+// past a place that is a whole screen pixel.
+std::vector<QPoint> TextPixels(const LOGFONT& stored, const std::string& text, double ratio, bool ink,
+                               QPoint shift = QPoint(0, 0))
 {
-    QImage image(600, 60, QImage::Format_RGB32);
+    const QPoint at = QPoint(8, 8) + shift;  // 8 is a whole screen pixel at the scales used
+    QImage image = BackBufferImage(QSize(600, 60), ratio, QImage::Format_RGB32);
     image.fill(Qt::black);
+    CSize extent;
     {
         CDC dc(&image);
         CFont font;
@@ -142,26 +151,48 @@ std::vector<QPoint> LetterPixels(const LOGFONT& stored, const std::string& text)
         dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(255, 255, 255));
-        dc.TextOut(10, 10, text);
+        dc.TextOut(at.x(), at.y(), text);
+        extent = dc.GetTextExtent(text);
     }
+    const auto screen = [&](int logical) { return static_cast<int>(std::floor(logical * ratio)); };
+    const int left = screen(at.x()), top = screen(at.y());
+    const int right = screen(at.x() + extent.cx), bottom = screen(at.y() + extent.cy);
     std::vector<QPoint> pixels;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == qRgb(255, 255, 255))
-                pixels.emplace_back(x - 10, y - 10);
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inBox = x >= left && x < right && y >= top && y < bottom;
+            if (ink ? image.pixel(x, y) == qRgb(255, 255, 255) : inBox && image.pixel(x, y) == qRgb(0, 0, 0))
+                pixels.emplace_back(x - left, y - top);
+        }
     return pixels;
 }
 
-// The share of the letters' pixels that show the colour where they match
-// best (places where a tenth of them do not are not counted further).
-double BestMatch(const QImage& shot, const std::vector<QPoint>& letters, QRgb color)
+// The letters' pixels of a text at scale 1.
+std::vector<QPoint> LetterPixels(const LOGFONT& stored, const std::string& text)
 {
+    return TextPixels(stored, text, 1.0, true);
+}
+
+// Where the letters' pixels best show the colour (the text's origin), and
+// the share of them that do there (places where a tenth of them do not are
+// not counted further).
+struct Match {
+    double share = 0.0;
+    QPoint origin;
+};
+
+Match BestPlace(const QImage& shot, const std::vector<QPoint>& letters, QRgb color,
+                const std::vector<QPoint>& gaps = {}, QRect within = QRect())
+{
+    if (within.isNull())
+        within = shot.rect();
+    Match best;
     if (letters.empty())
-        return 0.0;
+        return best;
     const int allowed = static_cast<int>(letters.size()) / 10;
-    int best = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
+    int bestCount = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
             int misses = 0;
             // A quick look at a few letter pixels first: most places show none of them.
             bool any = false;
@@ -178,9 +209,27 @@ double BestMatch(const QImage& shot, const std::vector<QPoint>& letters, QRgb co
                         break;
                 }
             }
-            best = std::max(best, static_cast<int>(letters.size()) - misses);
+            // Where a tenth of the text's gaps show the colour too, the letters lie on a patch of it.
+            int filledGaps = 0;
+            for (size_t k = 0; k < gaps.size() && misses <= allowed; ++k) {
+                const int px = x + gaps[k].x(), py = y + gaps[k].y();
+                if (px >= 0 && py >= 0 && px < shot.width() && py < shot.height() && shot.pixel(px, py) == color &&
+                    ++filledGaps > static_cast<int>(gaps.size()) / 10)
+                    misses = static_cast<int>(letters.size());
+            }
+            const int count = static_cast<int>(letters.size()) - misses;
+            if (count > bestCount) {
+                bestCount = count;
+                best.origin = QPoint(x, y);
+            }
         }
-    return static_cast<double>(best) / static_cast<double>(letters.size());
+    best.share = static_cast<double>(bestCount) / static_cast<double>(letters.size());
+    return best;
+}
+
+double BestMatch(const QImage& shot, const std::vector<QPoint>& letters, QRgb color)
+{
+    return BestPlace(shot, letters, color).share;
 }
 
 class LabelsWholeTest : public ForexAccountFixture {
@@ -247,15 +296,25 @@ protected:
     // (the entry that many steps down from "Market") at the price.
     bool PlaceBuy(int typeSteps, const char* price)
     {
-        if (!ClickAt(kQuantityBox) || !program.Display().XDoTool({"click", "--repeat", "3", "1"}) ||
-            !program.Type("10") || !ClickAt(kOrderTypeBox))
+        if (!Click(kQuantityBox) || !program.Display().XDoTool({"click", "--repeat", "3", "1"}) ||
+            !program.Type("10") || !Click(kOrderTypeBox))
             return false;
         for (int i = 0; i < std::abs(typeSteps); ++i)
             if (!Keys({typeSteps > 0 ? "Down" : "Up"}))
                 return false;
-        return Keys({"Return"}) && ClickAt(kRateBox) && program.Display().XDoTool({"click", "--repeat", "3", "1"}) &&
-               program.Type(price) && ClickAt(kPlaceButton);
+        return Keys({"Return"}) && Click(kRateBox) && program.Display().XDoTool({"click", "--repeat", "3", "1"}) &&
+               program.Type(price) && Click(kPlaceButton);
     }
+
+    // A buy of 10 at the market, the order type the panel starts with.
+    bool PlaceMarketBuy()
+    {
+        return Click(kQuantityBox) && program.Display().XDoTool({"click", "--repeat", "3", "1"}).has_value() &&
+               program.Type("10") && Click(kPlaceButton);
+    }
+
+    // A click on a place of the window given at scale 1, on this screen's scale.
+    bool Click(QPoint at) { return ClickAt((QPointF(at) * ratio).toPoint()); }
 
     // The order labels the orders placed by PlaceOrders show, whole.
     void ExpectOrderLabels(const QImage& shot, const char* what)
@@ -270,7 +329,7 @@ protected:
     // both at the newest bar, next to the price axis.
     bool PlaceOrders()
     {
-        if (!ClickAt(kAccountTab))
+        if (!Click(kAccountTab))
             return false;
         program.SettledScreenshot();
         const bool placed = PlaceBuy(2, "90.00") && (program.SettledScreenshot(), true) && PlaceBuy(-1, "10.00");
@@ -298,6 +357,8 @@ protected:
         EXPECT_TRUE(program.ProgramRunning());
     }
 
+    // The active chart's price pane once the Account tab is open, at scale 1.25.
+    static constexpr QPoint kActivePricePane{640, 272};
     static constexpr int kMinBoxWidth = 30;
     static constexpr int kPointerWidth = 4;
     QRgb lastColor = 0;
@@ -305,6 +366,7 @@ protected:
     QRgb rulerText = 0;
     int boxHeight = 0;
     OrderDisplayStyle style;
+    double ratio = 1.0;  // the screen's scale
 };
 
 // The stand-ins' market clock inside a weekday's session, for stocks served by the data server.
@@ -317,6 +379,39 @@ protected:
         options.standinArguments = {"--start-at", SessionMomentAWeekBack()};
         return options;
     }
+};
+
+// A screen scaled by 1.25 (the charts are drawn at 1.25 screen pixels to
+// the window's pixel, so a label's letters are matched at that scale), the
+// stand-in's market clock inside a weekday's session.
+class LabelsAtScale : public LabelsWholeTest {
+protected:
+    LabelsAtScale() : LabelsWholeTest(Scaled()) { ratio = 1.25; }
+    static WholeProgram::Options Scaled()
+    {
+        WholeProgram::Options options;
+        options.environment.emplace_back("QT_SCALE_FACTOR", "1.25");
+        options.standinArguments = {"--start-at", SessionMomentAWeekBack()};  // in session: a market order fills
+        return options;
+    }
+
+    // The text on the charts (right of the control panel), its origin at any place between screen pixels.
+    Match Find(const QImage& shot, const std::string& text) const
+    {
+        const QRect charts(560, 60, shot.width() - 560, 420);
+        Match best;
+        for (int dy = 0; dy < kRepeat; ++dy)
+            for (int dx = 0; dx < kRepeat; ++dx) {
+                const QPoint shift(dx, dy);
+                const Match m = BestPlace(shot, TextPixels(style.font, text, ratio, true, shift), Rgb(style.fontColor),
+                                          TextPixels(style.font, text, ratio, false, shift), charts);
+                if (m.share > best.share)
+                    best = m;
+            }
+        return best;
+    }
+
+    static constexpr int kRepeat = 4;  // at scale 1.25, every fourth logical pixel is a whole screen pixel
 };
 
 } // namespace
@@ -351,5 +446,62 @@ TEST_F(LabelsWholeTest, ForexShowsEveryBuySellAndLastPriceWholeAndApart)
     ExpectWholeBoxes(shown, bidAskColor, 4, "buy or sell price");
     if (::testing::Test::HasFailure())
         shown.save("whole-LabelsWhole-forex.png");
+    EXPECT_TRUE(program.ProgramRunning());
+}
+
+// At scale 1.25 with the Account tab open: a long position at the market
+// and, priced below the chart, buy limits at 10.00 and 5.00, all at the
+// newest bar. The position's text stays whole, and each limit's text stands
+// wholly under it (10.00 over 5.00) or is counted in a "+N more" under it:
+// the texts of prices below the pane never climb past a higher price.
+TEST_F(LabelsAtScale, LimitsBelowThePaneStayUnderThePositionsText)
+{
+    ASSERT_TRUE(program.Start()) << program.Failure();
+    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
+    ASSERT_TRUE(FillScreen());
+    program.SettledScreenshot();
+    ASSERT_TRUE(Click(kAccountTab));
+    program.SettledScreenshot();
+    // A few bars back, a buy at the market, then forward until it has filled.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Click(kActivePricePane) && Keys({"Left"}));
+    program.SettledScreenshot();
+    ASSERT_TRUE(PlaceMarketBuy());
+    const std::string position = "Long (10) MKT @ ";
+    QImage filled;
+    for (int steps = 0; steps < 3 && filled.isNull(); ++steps) {
+        ASSERT_TRUE(Click(kActivePricePane) && Keys({"Right"}));
+        filled = program.ScreenshotWhen([&](const QImage& shot) { return Find(shot, position).share > 0.97; }, 5s);
+    }
+    if (filled.isNull())
+        program.Display().Screenshot().save("whole-LabelsWhole-scale125-market.png");
+    ASSERT_FALSE(filled.isNull()) << "the position's text does not show";
+    ASSERT_TRUE(PlaceBuy(1, "10.00"));  // Market, Limit
+    program.SettledScreenshot();
+    ASSERT_TRUE(PlaceBuy(0, "5.00"));
+    const QImage shot = program.SettledScreenshot();
+    shot.save("whole-LabelsWhole-scale125.png");
+
+    const Match held = Find(shot, position);
+    ASSERT_GT(held.share, 0.97) << "the position's text is not whole";
+    const int line = static_cast<int>(std::lround(TextHeight(style.font) * ratio)) - 1;
+    const Match ten = Find(shot, "Buy (10) LMT @ 10.00 Local");
+    const Match five = Find(shot, "Buy (10) LMT @ 5.00 Local");
+    const Match two = Find(shot, "+2 more");
+    const Match one = Find(shot, "+1 more");
+    const bool tenShown = ten.share > 0.97, fiveShown = five.share > 0.97;
+    if (tenShown) {
+        EXPECT_GE(ten.origin.y(), held.origin.y() + line) << "10.00 stands above the position at " << held.origin.y();
+    }
+    if (fiveShown) {
+        EXPECT_TRUE(tenShown) << "5.00 shown while the nearer 10.00 is not";
+        EXPECT_GE(five.origin.y(), ten.origin.y() + line) << "5.00 stands above 10.00";
+    } else if (tenShown) {
+        ASSERT_GT(one.share, 0.97) << "5.00 neither shown nor counted";
+        EXPECT_GE(one.origin.y(), ten.origin.y() + line) << "its count is not at the foot";
+    } else {
+        ASSERT_GT(two.share, 0.97) << "the limits neither shown nor counted";
+        EXPECT_GE(two.origin.y(), held.origin.y() + line) << "their count stands above the position";
+    }
     EXPECT_TRUE(program.ProgramRunning());
 }

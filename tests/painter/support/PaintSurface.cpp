@@ -1,16 +1,27 @@
 #include "tests/painter/support/PaintSurface.h"
 
+#include "platform/gdi/BackBuffer.h"
+
 #include <QColor>
 
 namespace qrn::test {
 
-PaintSurface::PaintSurface(int width, int height, COLORREF fill) : m_image(width, height, QImage::Format_RGB32)
+PaintSurface::PaintSurface(int width, int height, COLORREF fill) : PaintSurface(width, height, fill, 1.0) {}
+
+PaintSurface::PaintSurface(int width, int height, COLORREF fill, double ratio)
+    : m_image(BackBufferImage(QSize(width, height), ratio, QImage::Format_RGB32))
 {
     m_image.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254 + 0.5));
     m_image.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254 + 0.5));
     m_dc = std::make_unique<CRecordingDC>(&m_image);
     m_dc->SetDpi(kDpi);
     Clear(fill);
+}
+
+CRect PaintSurface::Rect() const
+{
+    const QSize size = LogicalSizeOf(m_image);
+    return CRect(0, 0, size.width(), size.height());
 }
 
 COLORREF PaintSurface::Pixel(int x, int y) const

@@ -16,11 +16,14 @@ public:
     static constexpr int kDpi = 96;
 
     PaintSurface(int width, int height, COLORREF fill = RGB(255, 0, 255));
+    // A surface of that many logical pixels at a device-pixel ratio (a
+    // screen scaled by that factor): drawn in logical pixels, held in device ones.
+    PaintSurface(int width, int height, COLORREF fill, double ratio);
 
     QImage& Image() { return m_image; }
     const QImage& Image() const { return m_image; }
     CRecordingDC& Dc() { return *m_dc; }
-    CRect Rect() const { return CRect(0, 0, m_image.width(), m_image.height()); }
+    CRect Rect() const;
     COLORREF Pixel(int x, int y) const;
     // Fills the whole image (and forgets the records).
     void Clear(COLORREF fill);
