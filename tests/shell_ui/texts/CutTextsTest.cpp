@@ -6,8 +6,9 @@
 // at QT_SCALE_FACTOR=1.25 on a 1600x1000 screen. A label, button, header
 // section, combo box item or tab whose text is wider than its room, or that
 // an edge of what holds it hides, a header section behind its list's edge,
-// and a chart's caption or time-axis caption that is cut or meets another
-// text, fails the test with its name and text.
+// a chart's caption or time-axis caption that is cut or meets another text,
+// a time-axis label a tick runs through and a legend item cut or past its
+// pane's edge, fails the test with its name and text.
 //
 // QRN_TEXT_SHOTS=<folder> writes a picture of every window checked there.
 #include "account/Account.h"
