@@ -30,6 +30,17 @@ std::string DateText(const COleDateTime& t)
     return gdi::GetLocaleTexts()->FormatShortDate(t.GetYear(), t.GetMonth(), t.GetDay());
 }
 
+// The box moved sideways, as little as it takes, to stand inside the span
+// from left to right (at its left end when it is wider than the span).
+CRect Inside(CRect box, int left, int right)
+{
+    if (box.right > right)
+        box.OffsetRect(right - box.right, 0);
+    if (box.left < left)
+        box.OffsetRect(left - box.left, 0);
+    return box;
+}
+
 void DrawTimeBox(PaintContext& context, const LOGPEN& cursorPen)
 {
     CDC& dc = context.dc;
@@ -64,8 +75,10 @@ void DrawTimeBox(PaintContext& context, const LOGPEN& cursorPen)
     CRect box;
     if (!overAxis) {
         const int width = dc.GetTextExtent(text).cx;
-        box = CRect(mouse.x - width / 2 - kBoxPadding, g.timeAxisRect.top, mouse.x + width / 2 + kBoxPadding,
-                    g.timeAxisRect.bottom);
+        // Centred on the mouse, the box stays inside the pane at either end.
+        box = Inside(CRect(mouse.x - width / 2 - kBoxPadding, g.timeAxisRect.top, mouse.x + width / 2 + kBoxPadding,
+                           g.timeAxisRect.bottom),
+                     g.timeAxisRect.left, g.timeAxisRect.right);
         dc.FillSolidRect(box, cursorPen.lopnColor);
         {
             SavedDC saved(dc);
@@ -90,8 +103,9 @@ void DrawTimeBox(PaintContext& context, const LOGPEN& cursorPen)
         } else {
             const std::string date = DateText(t);
             const int k = std::max(dc.GetTextExtent(text).cx, dc.GetTextExtent(date).cx);
-            const CRect timeBox(mouse.x - k / 2 - 2, g.timeAxisUpperRowRect.top, mouse.x + k / 2 + 2,
-                                g.timeAxisUpperRowRect.bottom);
+            const CRect timeBox = Inside(CRect(mouse.x - k / 2 - 2, g.timeAxisUpperRowRect.top, mouse.x + k / 2 + 2,
+                                               g.timeAxisUpperRowRect.bottom),
+                                         g.timeAxisRect.left, g.timeAxisRect.right);
             const CRect dateBox(timeBox.left, g.timeAxisLowerRowRect.top, timeBox.right, g.timeAxisLowerRowRect.bottom);
             dc.DrawText(text, timeBox, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
             dc.DrawText(date, dateBox, DT_SINGLELINE | DT_VCENTER | DT_CENTER);

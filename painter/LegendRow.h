@@ -1,7 +1,10 @@
-// One row of a legend: items written left to right, the item that reaches
-// the row's right end cut there with "..." and any items after it left out;
-// over an indicator window's bars on the chart's background, so that no bar
-// under the row crosses its text.
+// One row of a legend: items written left to right. An item never shows in
+// part: on the price pane an item that reaches past the row's right end
+// starts a line of its own under the row's last (the row grows by a line),
+// over an indicator window it is left out; an item too wide for a line of
+// its own ends the row there, with the items after it. Over an indicator
+// window the row stands on the chart's background, so that no bar under the
+// row crosses its text.
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -24,7 +27,9 @@ public:
     enum class Place { PricePane, IndicatorWindow };
 
     // The row's first item starts at x; its text top is y, its text height h;
-    // nothing goes right of `right`.
+    // nothing goes right of `right`. A row of more lines grows from y the way
+    // the chart's legend rows run: down from y when they run down from the
+    // top, else up, its last line at y.
     LegendRow(PaintContext& context, int x, int y, int height, int right, Place place);
     // Writes the row: its background, then its items.
     ~LegendRow();
@@ -33,15 +38,22 @@ public:
     LegendRow& operator=(const LegendRow&) = delete;
     LegendRow& operator=(LegendRow&&) = delete;
 
-    // The item `gap` pixels after the end of the one before (the first at x).
+    // The item `gap` pixels after the end of the one before (the first of a line at x).
     void Item(const std::string& text, COLORREF color, int gap);
+    // The lines the row takes: 1, and one more for each item that went to a line of its own.
+    int Lines() const { return m_line + 1; }
 
 private:
     struct Placed {
         std::string text;
         COLORREF color;
         int x;
+        int end;
+        int line;
     };
+
+    // The top of the row's line.
+    int LineTop(int line) const;
 
     PaintContext* m_context;
     int m_x;
@@ -49,9 +61,9 @@ private:
     int m_height;
     int m_right;
     Place m_place;
-    int m_left = 0;    // the background's ends: the leftmost start, the rightmost end
-    int m_extent = 0;
-    int m_end = 0;     // where the item before ends
+    int m_line = 0;       // the line the next item goes on
+    int m_end = 0;        // where the item before ends on that line
+    bool m_lineEmpty = true;
     bool m_full = false;
     std::vector<Placed> m_items;
 };

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMarkerHalf = 4;
 constexpr int kLabelInset = 2;
+constexpr int kTickClearance = 1;     // columns left free between a label's text and a tick
 constexpr int kCaptionFillReach = 2;  // a caption's fill reaches 2 px beyond its box towards the labels
 constexpr int kLastDayOfAMonth = 31;
 constexpr int kMonthsAYear = 12;
@@ -196,11 +197,19 @@ CRect TimeAxis::LabelBox(int x, int next, const CRect& row)
     return box;
 }
 
-void TimeAxis::DrawLines(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid)
+bool TimeAxis::UnderALabel(int x, const std::vector<Label>& labels)
+{
+    return std::any_of(labels.begin(), labels.end(), [x](const Label& label) {
+        return x >= label.inkLeft - kTickClearance && x < label.inkRight + kTickClearance;
+    });
+}
+
+void TimeAxis::DrawLines(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid,
+                         const std::vector<Label>& clearOf)
 {
     const PaintGeometry& g = m_context.geometry;
     for (const Mark& mark : list) {
-        if (tick) {
+        if (tick && !UnderALabel(mark.x, clearOf)) {
             m_dc.SelectObject(&m_rulerPen);
             m_dc.MoveTo(mark.x, row.top);
             m_dc.LineTo(mark.x, row.bottom);
@@ -235,15 +244,17 @@ void TimeAxis::DrawList(const std::vector<Mark>& list, const CRect& row, bool ti
     }
 }
 
-void TimeAxis::DrawMonthLabels(const std::vector<Mark>& list, const CRect& row, LabelText text)
+std::vector<TimeAxis::Label> TimeAxis::PlaceMonthLabels(const std::vector<Mark>& list, const CRect& row,
+                                                        LabelText text)
 {
     std::vector<painter::MonthMark> months;
-    std::vector<std::string> labels;
+    std::vector<std::string> texts;
     for (const Mark& mark : list) {
-        labels.push_back(text(m_context, mark.key));
-        months.push_back({mark.x, MonthCount(mark.key), m_dc.GetTextExtent(labels.back()).cx + 2 * kLabelInset});
+        texts.push_back(text(m_context, mark.key));
+        months.push_back({mark.x, MonthCount(mark.key), m_dc.GetTextExtent(texts.back()).cx + 2 * kLabelInset});
     }
     const int step = painter::MonthLabelStep(months);
+    std::vector<Label> labels;
     for (size_t i = 0; i < months.size(); ++i) {
         if (!painter::IsLabelledMonth(months[i].month, step))
             continue;
@@ -251,9 +262,11 @@ void TimeAxis::DrawMonthLabels(const std::vector<Mark>& list, const CRect& row, 
         while (next < months.size() && !painter::IsLabelledMonth(months[next].month, step))
             ++next;
         const CRect box = LabelBox(months[i].x, next < months.size() ? months[next].x : row.right, row);
-        if (box.Width() >= months[i].width - 2 * kLabelInset)
-            m_dc.DrawText(labels[i], box, 0);
+        const int width = months[i].width - 2 * kLabelInset;
+        if (box.Width() >= width)
+            labels.push_back({texts[i], box, static_cast<int>(box.left), static_cast<int>(box.left) + width});
     }
+    return labels;
 }
 
 int TimeAxis::MonthCount(long key) const
@@ -275,10 +288,14 @@ void TimeAxis::DrawMarks(const Marks& marks)
     CRect lower = g.timeAxisLowerRowRect;
     lower.left = std::max(lower.left, g.zoomOutLabelRect.right + kCaptionFillReach);
     lower.right = std::min(lower.right, g.zoomInLabelRect.left - kCaptionFillReach);
+    // Month names stand on daily, weekly and monthly charts; the ticks of the
+    // months between two names stay clear of them.
+    const std::vector<Label> months =
+        intraday ? std::vector<Label>() : PlaceMonthLabels(marks.months, lower, OnADayOfTheMonth() ? MonthDayText : MonthText);
     if (!intraday || m_mode == kMonthly)
-        DrawLines(marks.months, lower, !intraday, m_mode == kMonthly);
-    if (!intraday)
-        DrawMonthLabels(marks.months, lower, OnADayOfTheMonth() ? MonthDayText : MonthText);
+        DrawLines(marks.months, lower, !intraday, m_mode == kMonthly, months);
+    for (const Label& label : months)
+        m_dc.DrawText(label.text, label.box, 0);
     const int w = m_dc.GetTextExtent("88").cx;
     if (m_mode == kWeekly)
         DrawList(marks.weeks, upper, true, true, w, NumberText);

@@ -36,12 +36,22 @@ private:
     // Monthly lines on a day of the month (1 to 31), not at each month's start or end.
     bool OnADayOfTheMonth() const;
     using LabelText = std::string (*)(const PaintContext&, long key);
+    // A label as it stands in its row: its box and the columns its text takes.
+    struct Label {
+        std::string text;
+        CRect box;
+        int inkLeft;
+        int inkRight;
+    };
 
     void DrawMarks(const Marks& marks);
     void DrawList(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid, int minWidth, LabelText text);
-    void DrawLines(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid);
+    // A mark's tick is left out where it would cross one of the labels `clearOf`.
+    void DrawLines(const std::vector<Mark>& list, const CRect& row, bool tick, bool grid,
+                   const std::vector<Label>& clearOf = {});
     // Month names are whole or left out: fewer months are labelled where they are too narrow.
-    void DrawMonthLabels(const std::vector<Mark>& list, const CRect& row, LabelText text);
+    std::vector<Label> PlaceMonthLabels(const std::vector<Mark>& list, const CRect& row, LabelText text);
+    static bool UnderALabel(int x, const std::vector<Label>& labels);
     // The label's box: from its mark to the next, inside the part of its row the captions leave free.
     static CRect LabelBox(int x, int next, const CRect& row);
     // A month mark's month counted from January of year 0 (from January alone for a month line on a day).

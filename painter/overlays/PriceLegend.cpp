@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace painter {
 
@@ -48,18 +49,30 @@ std::string VolumeItemText(double volume, const NumberFormat& format)
     return "Volume: " + FormatFixed(volume, 0, format) + " ";
 }
 
+// A row that takes more than one line moves the rows after it by its further lines.
 class PriceLegend::Row {
 public:
-    Row(PaintContext& context, int x, int y, int height)
+    Row(PaintContext& context, int x, int y, int height, int& rows)
         : m_row(context, x, y, height, context.geometry.pricePaneRect.right - kRightRoom,
-                painter::LegendRow::Place::PricePane)
+                painter::LegendRow::Place::PricePane),
+          m_rows(&rows)
     {
+    }
+    Row(Row&& other) noexcept : m_row(std::move(other.m_row)), m_rows(std::exchange(other.m_rows, nullptr)) {}
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+    Row& operator=(Row&&) = delete;
+    ~Row()
+    {
+        if (m_rows)
+            *m_rows += m_row.Lines() - 1;
     }
 
     void Item(const std::string& text, COLORREF color, int gap = kGap) { m_row.Item(text, color, gap); }
 
 private:
     painter::LegendRow m_row;
+    int* m_rows;
 };
 
 PriceLegend::PriceLegend(PaintContext& context) : m_context(context) {}
@@ -84,7 +97,7 @@ PriceLegend::Row PriceLegend::NextRow()
     const CRect& pane = m_context.geometry.pricePaneRect;
     const int r = m_rows++;
     const int y = m_context.chart.Prefs().legendAtTop ? pane.top + r * m_height : pane.bottom - (r + 1) * m_height;
-    return Row(m_context, pane.left + kIndent, y, m_height);
+    return Row(m_context, pane.left + kIndent, y, m_height, m_rows);
 }
 
 void PriceLegend::Draw()

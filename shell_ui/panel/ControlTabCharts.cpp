@@ -322,8 +322,9 @@ void ControlTabCharts::InitColumns()
 }
 
 // The widths are set for a small dialog font; with the list's own font a
-// column that holds a symbol or a price is widened until its longest usual
-// text fits beside its icon. Widths the user stored are kept as they are.
+// column that holds a symbol, a price or a change is widened until its
+// longest usual text fits beside its icon (a weekly or monthly chart's change
+// followed by its time frame). Widths the user stored are kept as they are.
 void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) const
 {
     struct Sample {
@@ -331,7 +332,10 @@ void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) con
         const char* text;
         bool icon;
     };
-    static constexpr Sample kStocks[] = {{panel::STOCK_SYMBOL, "MMMMM", true}, {panel::STOCK_PRICE, "$0000.00", true}};
+    static constexpr Sample kStocks[] = {{panel::STOCK_SYMBOL, "MMMMM", true},
+                                         {panel::STOCK_PRICE, "$0000.00", true},
+                                         {panel::STOCK_CHANGE, "-00.00% (W)", true},
+                                         {panel::STOCK_CHANGE, "-00.00% (M)", true}};
     static constexpr Sample kForex[] = {{panel::FX_SYMBOL, "MMM/MMM", true}};
     const QFontMetrics metrics(m_list->font());
     const int iconRoom = m_list->iconSize().width() + 4;

@@ -125,6 +125,40 @@ TEST_F(IndicatorLegend, TheTradedStudysRowOpensWithTheAutoTradingMark)
     }
 }
 
+// In a window too narrow for a study's row, the items that do not fit are
+// left out whole: none is cut.
+TEST_F(IndicatorLegend, ItemsThatDoNotFitAreLeftOutWhole)
+{
+    std::size_t wideCount = 0;
+    for (const int width : {900, 300}) {
+        SCOPED_TRACE(width);
+        auto chart = ChartWithWindows({{STUDY_MACD}});
+        chart->MutablePrefs().BOOL_CHART_SHOW_HUD = true;
+        chart->MutablePrefs().legendAtTop = true;
+        PaintSurface surface(width, 600);
+        Paint(*chart, surface);
+        const CRect w = WindowRect(*chart, 0);
+        CRecordingDC& dc = surface.Dc();
+        std::vector<DcRecord> row;
+        for (const DcRecord& r : dc.RecordsOf("TextOut"))
+            if (r.points.front().y == w.top && w.PtInRect(r.points.front()))
+                row.push_back(r);
+        ASSERT_FALSE(row.empty());
+        EXPECT_EQ(row.front().text.rfind("MACD: [ ", 0), 0u) << row.front().text;
+        for (const DcRecord& r : row) {
+            EXPECT_EQ(r.text.find("..."), std::string::npos) << r.text;
+            CFont font;
+            font.CreateFontIndirect(&r.font);
+            dc.SelectObject(&font);
+            EXPECT_LE(r.points.front().x + dc.GetTextExtent(r.text).cx, w.right - 2) << r.text;
+        }
+        if (width == 900)
+            wideCount = row.size();
+        else
+            EXPECT_LT(row.size(), wideCount) << "the narrow window leaves items out";
+    }
+}
+
 TEST_F(IndicatorLegend, WithoutTheReadoutOnlyTheStripAndBoxesAreDrawn)
 {
     auto chart = ChartWithWindows({{STUDY_PROFILE, STUDY_RSI}});

@@ -258,23 +258,93 @@ TEST_F(PriceLegendTest, ChangeHasTwoDecimalsOnAFiveDigitChart)
     EXPECT_NE(surface.Dc().FindText("Change: -0.56%"), nullptr);
 }
 
-// In a narrow pane a row ends where the pane ends: the item that reaches the
-// edge is cut with "...", later items are left out.
-TEST_F(PriceLegendTest, ARowIsCutWithAnEllipsisAtThePanesRightEdge)
+// In a pane too narrow for the bar readout on one line (as a chart of a 2x2
+// grid at a larger scale is), an item that does not fit starts the next line
+// whole, and the rows after it move on by that line; no item is cut. Rows
+// that run up from the bottom keep the readout's last line at the bottom.
+TEST_F(PriceLegendTest, AnItemThatDoesNotFitStartsTheNextLineWhole)
+{
+    for (const bool fromTop : {true, false}) {
+        SCOPED_TRACE(fromTop ? "rows down from the top" : "rows up from the bottom");
+        auto chart = LegendChart();
+        chart->MutablePrefs().legendAtTop = fromTop;
+        chart->MutablePrefs().BOOL_OVERLAY_SHOW_BB = true;
+        doc->SetPlayToDate(qrn::test::DisplayedBarAt(*chart, 40).GetDate());
+        PaintSurface surface(420, 300);
+        Paint(*chart, surface, true, CPoint(-1000, -1000));
+        const CRect pane = chart->GetArea(5);
+        const PriceBar& bar = chart->Bars()[40];
+        const double change =
+            (bar.GetCloseValue() - qrn::test::DisplayedBarAt(*chart, 39).GetCloseValue()) / bar.GetCloseValue() * 100;
+        const std::vector<std::string> items = {
+            "Last Open: " + Price(bar.GetOpenValue()) + " ", "High: " + Price(bar.GetHighValue()) + " ",
+            "Low: " + Price(bar.GetLowValue()) + " ", "Close: " + Price(bar.GetCloseValue()) + " ",
+            painter::overlays::VolumeItemText(static_cast<double>(bar.GetVolumeValue()), NumberFormat::User()),
+            "Change: " + Price(change) + "%"};
+        CRecordingDC& dc = surface.Dc();
+        std::vector<const DcRecord*> readout;
+        for (const std::string& item : items) {
+            const DcRecord* record = dc.FindText(item);
+            ASSERT_NE(record, nullptr) << "\"" << item << "\" is drawn whole";
+            readout.push_back(record);
+        }
+        for (const DcRecord& r : dc.RecordsOf("TextOut")) {
+            EXPECT_EQ(r.text.find("..."), std::string::npos) << r.text;
+        }
+        CFont font;  // the legend's font, as the row's texts were written in it
+        font.CreateFontIndirect(&readout.front()->font);
+        dc.SelectObject(&font);
+        TEXTMETRIC metrics{};
+        dc.GetTextMetrics(&metrics);
+        const int h = metrics.tmHeight;
+        // Left to right on a line, each new line at the row's start one text height on.
+        int lines = 1;
+        for (std::size_t i = 0; i < readout.size(); ++i) {
+            const CPoint at = readout[i]->points.front();
+            EXPECT_LE(at.x + dc.GetTextExtent(readout[i]->text).cx, pane.right) << readout[i]->text;
+            if (i == 0 || at.y != readout[i - 1]->points.front().y) {
+                EXPECT_EQ(at.x, pane.left + 10) << readout[i]->text << " starts its line";
+                if (i > 0) {
+                    EXPECT_EQ(at.y, readout[i - 1]->points.front().y + h) << readout[i]->text;
+                    ++lines;
+                }
+            } else {
+                EXPECT_GT(at.x, readout[i - 1]->points.front().x) << readout[i]->text;
+            }
+        }
+        EXPECT_GE(lines, 2) << "the readout does not fit on one line of this pane";
+        const int first = fromTop ? pane.top : pane.bottom - lines * h;
+        EXPECT_EQ(readout.front()->points.front().y, first);
+        const DcRecord* bollinger = StartingWith(surface, "Bollinger Bands: (");
+        ASSERT_NE(bollinger, nullptr);
+        EXPECT_EQ(bollinger->points.front().y, fromTop ? first + lines * h : first - h)
+            << "the next row follows the readout's last line";
+    }
+}
+
+// An item too wide for a line of its own is left out whole, with the items
+// after it in its row; the other rows are written.
+TEST_F(PriceLegendTest, AnItemWiderThanALineIsLeftOutWhole)
 {
     auto chart = LegendChart();
-    PaintSurface surface(360, 300);
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_BB = true;
+    chart->MutablePrefs().BOOL_OVERLAY_SHOW_VOLBP = true;
+    PaintSurface surface(240, 300);
     Paint(*chart, surface);
     const CRect pane = chart->GetArea(5);
-    const auto row = Row(surface, pane.top);
-    ASSERT_GE(row.size(), 2u);
-    const DcRecord& last = *row.back();
-    EXPECT_EQ(last.text.substr(last.text.size() - 3), "...") << last.text;
-    EXPECT_EQ(StartingWith(surface, "Change: "), nullptr) << "the items past the edge are left out";
-    CFont font;  // the legend's font, as the row's texts were written in it
-    font.CreateFontIndirect(&last.font);
-    surface.Dc().SelectObject(&font);
-    for (const DcRecord* item : row) {
-        EXPECT_LE(item->points.front().x + surface.Dc().GetTextExtent(item->text).cx, pane.right) << item->text;
+    CRecordingDC& dc = surface.Dc();
+    const DcRecord* title = StartingWith(surface, "Bollinger Bands: (");
+    if (title) {
+        CFont font;
+        font.CreateFontIndirect(&title->font);
+        dc.SelectObject(&font);
+        EXPECT_LE(title->points.front().x + dc.GetTextExtent(title->text).cx, pane.right);
+    }
+    EXPECT_EQ(title, nullptr) << "this pane is narrower than the Bollinger title";
+    EXPECT_EQ(StartingWith(surface, "[M: "), nullptr) << "the items after it are left out";
+    EXPECT_NE(dc.FindText("Volume By Price"), nullptr) << "the rows after it are written";
+    EXPECT_NE(StartingWith(surface, "Last Open: "), nullptr);
+    for (const DcRecord& r : dc.RecordsOf("TextOut")) {
+        EXPECT_EQ(r.text.find("..."), std::string::npos) << r.text;
     }
 }

@@ -182,6 +182,59 @@ TEST_F(TimeAxisTest, CursorBoxFollowsTheSettingAndControl)
     }
 }
 
+// The crosshair's tag on the time axis is centred on the mouse, but never
+// cut by the pane's ends: near the left end it stands at the left end
+// ("Feb 24 '25", not "b 24 '25"), near the right end at the right end; on an
+// intraday chart both its time and its date.
+TEST_F(TimeAxisTest, CursorTagStaysInsideThePaneAtEitherEnd)
+{
+    constexpr COLORREF kCursor = RGB(255, 128, 0);
+    struct Case {
+        const char* what;
+        bool intraday;
+        bool leftEnd;
+    };
+    for (const Case& c : {Case{"daily, left end", false, true}, Case{"daily, right end", false, false},
+                          Case{"intraday, left end", true, true}, Case{"intraday, right end", true, false}}) {
+        SCOPED_TRACE(c.what);
+        auto chart = c.intraday ? AddIntradayChart(SyntheticIntradayBars(120, 15), 5)
+                                : AddDailyChart(SyntheticDailyBars(230), 5);
+        Configure(*chart, c.intraday ? TimeAxis::kHourly : TimeAxis::kMonthly, c.intraday ? 2 : 0);
+        chart->MutablePrefs().VAL_CHART_SHOW_CURSOR_LINE = 1;
+        chart->MutablePrefs().PEN_CHART_CURSOR_LINE = LOGPEN{PS_SOLID, {1, 0}, kCursor};
+        PaintSurface probe(800, 600);
+        Paint(*chart, probe);
+        const CRect pane = chart->GetArea(AREA_PRICE_PANE);
+        const CRect axis = chart->GetArea(AREA_TIME_AXIS);
+        const CPoint mouse(c.leftEnd ? pane.left + 2 : pane.right - 3, pane.CenterPoint().y);
+        PaintSurface surface(800, 600);
+        Paint(*chart, surface, true, mouse);
+        const COleDateTime t = chart->PointToTime(mouse.x);
+        std::vector<std::string> texts;
+        if (c.intraday) {
+            texts.push_back(gdi::GetLocaleTexts()->FormatTime(t.GetHour(), t.GetMinute(), t.GetSecond(), false));
+            texts.push_back(gdi::GetLocaleTexts()->FormatShortDate(t.GetYear(), t.GetMonth(), t.GetDay()));
+        } else {
+            texts.push_back(t.Format("%b %d '%y"));
+        }
+        CRecordingDC& dc = surface.Dc();
+        for (const std::string& text : texts) {
+            const DcRecord* tag = dc.FindText(text);
+            ASSERT_NE(tag, nullptr) << text;
+            EXPECT_GE(tag->rect.left, axis.left) << text;
+            EXPECT_LE(tag->rect.right, axis.right) << text;
+            CFont font;
+            font.CreateFontIndirect(&tag->font);
+            CFont* old = dc.SelectObject(&font);
+            EXPECT_LE(dc.GetTextExtent(text).cx, tag->rect.Width()) << text << " is cut by its box";
+            dc.SelectObject(old);
+        }
+        // The tag's fill reaches the end of the pane it stands at.
+        const int edge = c.leftEnd ? axis.left : axis.right - 1;
+        EXPECT_EQ(surface.Pixel(edge, axis.bottom - 2), kCursor);
+    }
+}
+
 TEST_F(TimeAxisTest, TabsPitchLabelsAndRaisedTab)
 {
     EXPECT_EQ(TimeFrameTabs::Pitch(96), 53);
@@ -471,4 +524,65 @@ TEST_F(TimeAxisTest, MonthLabelsAreWholeAtEveryZoomAndStepByWholeMonthsWhenNarro
             }
         }
     }
+}
+
+// However far a chart is zoomed out, no tick is drawn through a label of the
+// time axis ("Ja|n 2|01|2"): where fewer months than marks are labelled, the
+// ticks of the marks between stand only where they are clear of the labels.
+TEST_F(TimeAxisTest, TicksStayClearOfTheLabelsAtEveryZoom)
+{
+    struct Case {
+        const char* what;
+        int frame;
+        int days;  // between bars; 0: a month
+        int spacing;
+    };
+    const Case cases[] = {
+        {"weekly, at 2 px a bar", TIMEFRAME_WEEKLY, 7, 2},
+        {"weekly, fully zoomed out", TIMEFRAME_WEEKLY, 7, kMinSpacing},
+        {"monthly, at 3 px a bar", TIMEFRAME_MONTHLY, 0, 3},
+        {"monthly, at 2 px a bar", TIMEFRAME_MONTHLY, 0, 2},
+        {"daily, fully zoomed out", TIMEFRAME_DAILY, 1, kMinSpacing},
+    };
+    int ticksBetween = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = AddDailyChart(BarsFrom(COleDateTime(1961, 1, 2, 0, 0, 0), 700, c.days), c.spacing);
+        chart->MutablePrefs().VAL_CHART_TYPE = c.frame;
+        chart->MutablePrefs().VAL_CHART_TIC_WIDTHS[c.frame] = c.spacing;
+        PaintSurface surface(900, 500);
+        Paint(*chart, surface);
+        CRecordingDC& dc = surface.Dc();
+        const std::vector<std::string> faults = ChartTextFaults(dc, *chart);
+        EXPECT_TRUE(faults.empty()) << CountedList(faults, "faults", 6);
+
+        // On the picture: no column inside a label's ink is of the ruler's
+        // colour from the row's top to its bottom, as a tick is (the row's
+        // top is the dotted divider's).
+        const CRect lower = chart->GetArea(AREA_TIME_ZOOM);
+        const COLORREF ruler = chart->Prefs().COLOR_RULER_FG;
+        auto isTick = [&](int x) {
+            return surface.CountPixels(CRect(x, lower.top + 1, x + 1, lower.bottom), ruler) == lower.Height() - 1;
+        };
+        std::vector<std::pair<int, int>> inks;
+        for (const DcRecord& r : dc.RecordsOf("DrawText")) {
+            if (r.rect.top != lower.top || r.bkMode != TRANSPARENT)
+                continue;  // the button captions stand on fills of their own
+            CFont font;
+            font.CreateFontIndirect(&r.font);
+            CFont* old = dc.SelectObject(&font);
+            const int width = dc.GetTextExtent(r.text).cx;
+            dc.SelectObject(old);
+            inks.emplace_back(r.rect.left, r.rect.left + width);
+            for (int x = r.rect.left; x < r.rect.left + width; ++x)
+                EXPECT_FALSE(isTick(x)) << "a tick through \"" << r.text << "\" at x " << x;
+        }
+        ASSERT_GE(inks.size(), 2u);
+        // Marks between two labels that stand clear of the first keep their
+        // ticks (the second label's own mark is 2 px left of its text).
+        for (std::size_t i = 0; i + 1 < inks.size(); ++i)
+            for (int x = inks[i].second; x < inks[i + 1].first - 2; ++x)
+                ticksBetween += isTick(x) ? 1 : 0;
+    }
+    EXPECT_GT(ticksBetween, 0) << "the ticks of unlabelled marks clear of the labels are drawn";
 }

@@ -130,6 +130,64 @@ void CheckTimeAxisCaptions(std::vector<std::string>& out, CRecordingDC& dc, cons
     CheckApart(out, where, once);
 }
 
+// The legend's items, each written with TextOut over the price pane or an
+// indicator window: none cut with "...", none past the right edge of what
+// it stands on.
+void CheckLegend(std::vector<std::string>& out, CRecordingDC& dc, const CChart& chart, const std::string& where)
+{
+    const CRect pane = chart.GetArea(AREA_PRICE_PANE);
+    const CRect windows = chart.GetArea(AREA_INDICATOR_WINDOWS);
+    for (const DcRecord& r : dc.Records()) {
+        if (r.op != "TextOut" || r.points.empty())
+            continue;
+        const CPoint at = r.points.front();
+        const CRect area = pane.PtInRect(at) ? pane : (windows.PtInRect(at) ? windows : CRect());
+        if (area.IsRectEmpty())
+            continue;
+        const std::string named = where + " \"" + r.text + "\"";
+        if (r.text.size() >= 3 && r.text.compare(r.text.size() - 3, 3, "...") == 0)
+            out.push_back(named + ": cut with \"...\"");
+        else if (at.x + WidthIn(dc, r.font, r.text) > area.right)
+            out.push_back(named + ": runs past the right edge");
+    }
+}
+
+// A tick of the time axis (a vertical line of the ruler's colour in the
+// axis) drawn through one of the labels of its rows.
+void CheckTimeAxisTicks(std::vector<std::string>& out, CRecordingDC& dc, const CChart& chart, const std::string& where)
+{
+    const CRect axis = chart.GetArea(AREA_TIME_AXIS);
+    const COLORREF ruler = chart.Prefs().COLOR_RULER_FG;
+    std::vector<CRect> ticks;
+    for (const DcRecord& r : dc.Records()) {
+        if (r.op != "LineTo" || r.points.size() != 2 || r.points[0].x != r.points[1].x || r.pen.lopnColor != ruler)
+            continue;
+        const CRect tick(r.points[0].x, std::min(r.points[0].y, r.points[1].y), r.points[0].x + 1,
+                         std::max(r.points[0].y, r.points[1].y));
+        if (tick.top >= axis.top && tick.bottom <= axis.bottom)
+            ticks.push_back(tick);
+    }
+    // The labels of the axis's rows, each in the height of its row, written
+    // on the axis's own background (the button captions stand on fills of
+    // their own).
+    const CRect upper = chart.GetArea(AREA_TIME_SCROLL);
+    const CRect lower = chart.GetArea(AREA_TIME_ZOOM);
+    auto inARow = [&](const CRect& box) {
+        return (box.top == upper.top && box.bottom == upper.bottom) || (box.top == lower.top && box.bottom == lower.bottom);
+    };
+    for (const DcRecord& r : dc.Records()) {
+        if (r.op != "DrawText" || r.bkMode != TRANSPARENT || !inARow(r.rect))
+            continue;
+        const Ink ink = InkOf(dc, r);
+        for (const CRect& tick : ticks)
+            if (tick.left > ink.rect.left && tick.left < ink.rect.right && tick.top < ink.rect.bottom &&
+                ink.rect.top < tick.bottom) {
+                out.push_back(Named(where, r) + ": a tick is drawn through it at x " + std::to_string(tick.left));
+                break;
+            }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> ChartTextFaults(CRecordingDC& dc, const CChart& chart)
@@ -138,6 +196,8 @@ std::vector<std::string> ChartTextFaults(CRecordingDC& dc, const CChart& chart)
     const std::string name = chart.GetSymbolCopy() + " (" + std::to_string(chart.GetArea(AREA_CHART).Width()) + " px)";
     CheckCaption(out, dc, chart, name + " caption");
     CheckTimeAxisCaptions(out, dc, chart, name + " time axis");
+    CheckTimeAxisTicks(out, dc, chart, name + " time axis");
+    CheckLegend(out, dc, chart, name + " legend");
     return out;
 }
 

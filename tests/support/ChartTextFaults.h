@@ -2,7 +2,9 @@
 // a text that runs under the caption's buttons, past its own box or into
 // another text, and a change figure left out while the caption has room for
 // a short one; on the time axis, a button caption ("Left", "Right", "Zoom
-// out", "Zoom in") that runs into another or onto a button. The chart's
+// out", "Zoom in") that runs into another or onto a button, and a label a
+// tick is drawn through; in a legend, an item cut with "..." or past the
+// right edge of its pane. The chart's
 // paint is read from the records of a recording device context; the chart's
 // areas are those of that paint.
 #pragma once

@@ -337,16 +337,18 @@ TEST_F(ControlPanelTest, RightClickBelowTheLastRowOpensNoMenu)
 
 TEST_F(ControlPanelTest, StockColumnWidthsComeFromTheSettings)
 {
-    // Without stored widths: the dialog's widths, the symbol and price
-    // columns widened until a five-letter symbol and a four-digit price fit
-    // beside their icons in the list's font.
+    // Without stored widths: the dialog's widths, the symbol, price and
+    // change columns widened until a five-letter symbol, a four-digit price
+    // and a weekly or monthly change fit beside their icons in the list's font.
     QTableView* list = panel->ChartsTab()->List();
     const QFontMetrics metrics(list->font());
     EXPECT_GE(list->columnWidth(0), 55);
     EXPECT_GE(list->columnWidth(0), metrics.horizontalAdvance("MMMMM") + list->iconSize().width() + 4);
     EXPECT_GE(list->columnWidth(2), metrics.horizontalAdvance("$0000.00") + list->iconSize().width() + 4);
     EXPECT_EQ(list->columnWidth(1), 175);
-    EXPECT_EQ(list->columnWidth(3), 85);
+    EXPECT_GE(list->columnWidth(3), 85);
+    for (const char* change : {"-00.00% (W)", "-00.00% (M)"})
+        EXPECT_GE(list->columnWidth(3), metrics.horizontalAdvance(change) + list->iconSize().width() + 4) << change;
     const int stored[7] = {40, 41, 42, 43, 44, 45, 46};
     SetPref("CHARTS_TAB_LIST_COLUMN_WIDTHS", stored, sizeof(int), PREF_INT_ARRAY, 7);
     ControlTabCharts charts;

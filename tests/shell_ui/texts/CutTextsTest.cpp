@@ -6,8 +6,9 @@
 // at QT_SCALE_FACTOR=1.25 on a 1600x1000 screen. A label, button, header
 // section, combo box item or tab whose text is wider than its room, or that
 // an edge of what holds it hides, a header section behind its list's edge,
-// and a chart's caption or time-axis caption that is cut or meets another
-// text, fails the test with its name and text.
+// a chart's caption or time-axis caption that is cut or meets another text,
+// a time-axis label a tick runs through and a legend item cut or past its
+// pane's edge, fails the test with its name and text.
 //
 // QRN_TEXT_SHOTS=<folder> writes a picture of every window checked there.
 #include "account/Account.h"
@@ -252,6 +253,14 @@ protected:
     QSize m_chartsSeenAt;
 };
 
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "\"" : ", \"") + text + "\"";
+    return joined;
+}
+
 QSize ScreenSize()
 {
     return QGuiApplication::primaryScreen()->availableGeometry().size();
@@ -394,6 +403,52 @@ TEST_P(CutTextsTest, FourFigurePricesAndTenFigureVolumesReadWholeInTheLists)
     std::string digits;
     std::copy_if(shown.begin(), shown.end(), std::back_inserter(digits), [](char c) { return c >= '0' && c <= '9'; });
     EXPECT_EQ(digits, "1524074900") << "the volume shown: " << shown;
+}
+
+// A monthly and a weekly chart, each down by more than a tenth on its last
+// bar: the Change column shows the figure with its time frame (" (M)",
+// " (W)") beside the change icon, whole.
+TEST_P(CutTextsTest, MonthlyAndWeeklyChangesReadWholeInTheChartsList)
+{
+    if (Forex())
+        GTEST_SKIP() << "the forex list shows the change as an icon alone";
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    const std::vector<std::shared_ptr<CChart>> charts = doc->GetCharts();
+    // Four months of days, the last three (Monday to Wednesday) lower.
+    constexpr std::size_t kDays = 120;
+    constexpr std::size_t kDaysDown = 3;
+    for (const auto& [index, code] : {std::pair{0, TIMEFRAME_MONTHLY}, std::pair{1, TIMEFRAME_WEEKLY}}) {
+        CChart& chart = *charts[static_cast<std::size_t>(index)];
+        COleDateTime lastDay;
+        {
+            const auto daily = chart.Daily();
+            daily->resize(kDays);
+            for (std::size_t i = 0; i < kDays; ++i) {
+                lastDay = COleDateTime(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt + static_cast<double>(i));
+                const double close = i + kDaysDown < kDays ? 100.0 : 87.65;
+                (*daily)[i].SetDateTime(lastDay);
+                (*daily)[i].SetOpen(close).SetHigh(close + 1).SetLow(close - 1).SetClose(close).SetVolume(1000);
+            }
+        }
+        chart.RebuildBars(FirstDate(chart));
+        doc->SetPlayToDate(lastDay, 0);
+        doc->SetActiveChart(chart.GetChartId(), 0);
+        ASSERT_TRUE(main.Router().Dispatch(frame::ID_TIMEFRAME_FIRST + static_cast<UINT>(code)));
+        ASSERT_EQ(chart.GetTimeFrame(), code);
+    }
+    doc->UpdateAllViews(HINT_CHART_LIST);
+    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->ShowTab(TAB_CHARTS), TAB_CHARTS);
+    Settle();
+    const QTableView* list = panel->ChartsTab()->List();
+    std::vector<std::string> changes;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        changes.push_back(list->model()->index(row, panel::STOCK_CHANGE).data().toString().toStdString());
+    for (const char* shown : {"-12.35% (M)", "-12.35% (W)"})
+        ASSERT_EQ(std::count(changes.begin(), changes.end(), shown), 1) << shown << " among " << Joined(changes);
+    ExpectWholeCells(list, {"Change"}, "Charts list");
+    Expect(&main, "monthly and weekly charts, Charts tab");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CutTextsTest, ::testing::Values(false, true),
