@@ -21,8 +21,9 @@ using namespace qrn::test;
 using namespace std::chrono_literals;
 
 // The main window fills the 1280 by 800 screen; the Charts tab is open.
-// The Change and Trend cells of the list's two rows (AAPL selected, then
-// MSFT), inside their borders.
+// The Symbol, Change and Trend cells of the list's two rows (AAPL selected,
+// then MSFT), inside their borders.
+constexpr QRect kSymbolCells[] = {QRect(28, 174, 34, 15), QRect(28, 192, 34, 15)};
 constexpr QRect kChangeCells[] = {QRect(190, 174, 58, 15), QRect(190, 192, 58, 15)};
 constexpr QRect kTrendCells[] = {QRect(252, 174, 60, 15), QRect(252, 192, 60, 15)};
 // The right end of the charts' captions, left of their buttons, where the
@@ -127,6 +128,7 @@ TEST_F(HeldStocksWholeTest, TheListShowsNoChangeOrTrendUntilTheBarsCome)
 
     const QImage held = program.SettledScreenshot();
     for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(Filled(held, kSymbolCells[row])) << "row " << row << " is not listed";
         EXPECT_TRUE(Blank(held, kChangeCells[row])) << "row " << row << ": a change without a bar";
         EXPECT_TRUE(Blank(held, kTrendCells[row])) << "row " << row << ": a trend without a bar";
         EXPECT_EQ(WhitePixels(held, kChangeFigures[row]), 0) << "chart " << row << ": a change without a bar";
