@@ -232,7 +232,8 @@ void ChartPainter::DrawWaitingScreen(PaintContext& context)
     const CRect r = ScreenRect(context);
     m_dc->FillSolidRect(r, m_chart->Prefs().COLOR_CHART_BACKGROUND);
     SavedDC saved(*m_dc);
-    const int middle = DrawHeadline(*m_dc, r, context.forex ? "Retrieving data from FXCM." : "Retrieving requested data.");
+    const char* headline = context.forex ? "Retrieving data from FXCM." : "Retrieving requested data.";
+    const int middle = DrawHeadline(*m_dc, r, headline);
 
     std::string line1 = "Please wait...";
     std::string line2;

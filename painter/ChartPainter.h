@@ -7,10 +7,11 @@
 // lock; the caption and the product mark come last.
 //
 // Locks: the painter takes only the displayed series' lock (and, on the
-// waiting screen, the source series' lock alone). While it holds the
-// displayed lock every source-series read goes through the chart's
-// look-ups, which only try the source lock, so the paint never waits for a
-// lock a worker holds while that worker waits for the displayed lock.
+// waiting screen and when it looks whether a loaded chart has any bar, the
+// source series' lock alone). While it holds the displayed lock every
+// source-series read goes through the chart's look-ups, which only try the
+// source lock, so the paint never waits for a lock a worker holds while that
+// worker waits for the displayed lock.
 #pragma once
 
 #include "painter/PaintContext.h"
