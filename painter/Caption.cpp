@@ -90,14 +90,15 @@ void DrawTitleBar(PaintContext& context)
     dc.SetTextColor(kCaptionText);
     dc.SetBkMode(TRANSPARENT);
     int decimals = kReadoutDecimals;
-    std::string readout = ReadoutText(context.barChange, context.barChangePercent, decimals);
+    // A chart without a bar has no change to show, not "0.00%".
+    std::string readout = context.hasBars ? ReadoutText(context.barChange, context.barChangePercent, decimals) : "";
     const std::string period = PeriodText(chart, chart.GetTimeFrame());
     const bool loaded = IsLoaded(chart);
     const std::string shortTitle = context.symbol + " : " + period;
     std::string titleText = loaded ? shortTitle : "Retrieving Data for " + context.symbol + ".....";
 
     int titleWidth = dc.GetTextExtent(titleText).cx;
-    int readoutWidth = dc.GetTextExtent(readout).cx;
+    int readoutWidth = readout.empty() ? 0 : dc.GetTextExtent(readout).cx;
     if (titleWidth + readoutWidth > title.Width()) {
         titleText = shortTitle;
         titleWidth = dc.GetTextExtent(titleText).cx;

@@ -48,6 +48,24 @@ constexpr COLORREF kWaitingTextColor = RGB(255, 255, 255);
 constexpr const char* kWatermarkFace = "Georgia";
 constexpr int kWatermarkHeight = 110;  // tenths of a point
 
+// The area the waiting and no-data screens fill: the price pane with both axes.
+CRect ScreenRect(const PaintContext& context)
+{
+    const PaintGeometry& g = context.geometry;
+    return CRect(g.pricePaneRect.left, g.pricePaneRect.top, g.priceAxisRect.right, g.timeAxisRect.bottom);
+}
+
+// A screen's headline, centred on one line at the foot of the upper half of
+// `r`, in the screens' text colour; returns the middle of `r`.
+int DrawHeadline(CDC& dc, const CRect& r, const std::string& headline)
+{
+    dc.SetTextColor(kWaitingTextColor);
+    dc.SetBkMode(TRANSPARENT);
+    const int middle = r.top + r.Height() / 2;
+    dc.DrawText(headline, CRect(r.left, r.top, r.right, middle), DT_CENTER | DT_SINGLELINE | DT_BOTTOM);
+    return middle;
+}
+
 std::string LatestPendingText(const std::map<DATE, PriceBar>& pending, bool intraday)
 {
     const COleDateTime latest = pending.rbegin()->second.GetDate();
@@ -66,6 +84,7 @@ ChartPainter::ChartPainter(CDC* dc, const CRect& paneRect, int chartId, bool sol
             m_redrawHeld = true;
         } else {
             m_symbol = m_chart->GetSymbolCopy();
+            m_hasBars = !m_chart->Bars()->empty();
             if (!m_chart->GetCurrentAndPriorClose(m_barChange, m_barChangePercent)) {
                 m_barChange = 0.0;
                 m_barChangePercent = 0.0;
@@ -132,6 +151,7 @@ std::unique_ptr<PaintContext> ChartPainter::MakeContext(bool isActive, CPoint mo
     context->securityName = m_securityName;
     context->barChange = m_barChange;
     context->barChangePercent = m_barChangePercent;
+    context->hasBars = m_hasBars;
     context->watermarkFont = m_watermarkFont;
     return context;
 }
@@ -154,10 +174,12 @@ int ChartPainter::Draw(bool isActive, CPoint mouse)
     if (m_chart->Prefs().BOOL_CHART_SCALE_AUTO)
         m_chart->InvalidateScale();  // the vertical offset is always 0: prices scroll through the scale
 
-    if (IsLoaded())
-        PaintChart(context);
-    else
+    if (!IsLoaded())
         DrawWaitingScreen(context);
+    else if (NoDataCame())
+        DrawNoDataScreen(context);
+    else
+        PaintChart(context);
     DrawCaption(context);
     return 0;
 }
@@ -177,18 +199,41 @@ void ChartPainter::Reanchor(PaintContext& context)
     context.geometry.scroll = m_chart->GetGeometry().scroll;
 }
 
-void ChartPainter::DrawWaitingScreen(PaintContext& context)
+// The chart counts as loaded, yet neither its displayed series nor the
+// series it shows (with the records not yet adopted) holds a bar: its
+// history request had no answer, and the chart stopped waiting for it. The
+// displayed series' lock is released before the source series' is taken.
+bool ChartPainter::NoDataCame() const
 {
-    const PaintGeometry& g = context.geometry;
-    const CRect r(g.pricePaneRect.left, g.pricePaneRect.top, g.priceAxisRect.right, g.timeAxisRect.bottom);
+    if (!m_chart->Bars()->empty())
+        return false;
+    if (m_chart->IsIntradayTimeFrame()) {
+        if (!m_chart->PendingIntraday()->empty())
+            return false;
+        return m_chart->Intraday()->empty();
+    }
+    if (!m_chart->PendingDaily()->empty())
+        return false;
+    return m_chart->Daily()->empty();
+}
+
+// The screen of a chart without bars: the price and axis area filled, and a
+// headline written where the waiting screen writes its own.
+void ChartPainter::DrawNoDataScreen(PaintContext& context)
+{
+    const CRect r = ScreenRect(context);
     m_dc->FillSolidRect(r, m_chart->Prefs().COLOR_CHART_BACKGROUND);
     SavedDC saved(*m_dc);
-    m_dc->SetTextColor(kWaitingTextColor);
-    m_dc->SetBkMode(TRANSPARENT);
+    DrawHeadline(*m_dc, r, "No data received for " + m_symbol + ".");
+}
 
-    const int middle = r.top + r.Height() / 2;
+void ChartPainter::DrawWaitingScreen(PaintContext& context)
+{
+    const CRect r = ScreenRect(context);
+    m_dc->FillSolidRect(r, m_chart->Prefs().COLOR_CHART_BACKGROUND);
+    SavedDC saved(*m_dc);
     const char* headline = context.forex ? "Retrieving data from FXCM." : "Retrieving requested data.";
-    m_dc->DrawText(headline, CRect(r.left, r.top, r.right, middle), DT_CENTER | DT_SINGLELINE | DT_BOTTOM);
+    const int middle = DrawHeadline(*m_dc, r, headline);
 
     std::string line1 = "Please wait...";
     std::string line2;

@@ -1,15 +1,17 @@
 // Paints one chart pane once: built by the chart view for each pane and
 // paint, drawn once with Draw, destroyed. It lays the chart out for the
 // device context, re-anchors the horizontal scroll when the chart asks for
-// it, shows the waiting screen until the chart's data are loaded, and
-// otherwise runs the paint sequence under the displayed series' lock; the
-// caption and the product mark come last.
+// it, shows the waiting screen until the chart's data are loaded, says so
+// when the chart stopped waiting without any bar (its request had no
+// answer), and otherwise runs the paint sequence under the displayed series'
+// lock; the caption and the product mark come last.
 //
 // Locks: the painter takes only the displayed series' lock (and, on the
-// waiting screen, the source series' lock alone). While it holds the
-// displayed lock every source-series read goes through the chart's
-// look-ups, which only try the source lock, so the paint never waits for a
-// lock a worker holds while that worker waits for the displayed lock.
+// waiting screen and when it looks whether a loaded chart has any bar, the
+// source series' lock alone). While it holds the displayed lock every
+// source-series read goes through the chart's look-ups, which only try the
+// source lock, so the paint never waits for a lock a worker holds while that
+// worker waits for the displayed lock.
 #pragma once
 
 #include "painter/PaintContext.h"
@@ -54,7 +56,9 @@ private:
     void LayoutChart(bool solo, const CRect& paneRect);
     void Reanchor(PaintContext& context);
     bool IsLoaded() const;
+    bool NoDataCame() const;
     void DrawWaitingScreen(PaintContext& context);
+    void DrawNoDataScreen(PaintContext& context);
     void PaintChart(PaintContext& context);
     void RunStep(PaintContext& context, int step);
     void DrawCaption(PaintContext& context);
@@ -67,6 +71,7 @@ private:
     bool m_solo;
     double m_barChange = 0.0;
     double m_barChangePercent = 0.0;
+    bool m_hasBars = false;
     std::string m_symbol;
     std::string m_securityName;
     bool m_redrawHeld = false;

@@ -36,6 +36,9 @@ struct PaintContext {
     std::string securityName;
     double barChange = 0.0;
     double barChangePercent = 0.0;
+    // The displayed series held a bar when the paint began: without one the
+    // caption shows no change.
+    bool hasBars = false;
     LOGFONT watermarkFont{};
 
     bool IsIntraday() const { return geometry.timeFrame >= 0 && geometry.timeFrame <= 4; }

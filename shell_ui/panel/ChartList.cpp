@@ -149,9 +149,12 @@ void SortTexts(QRNDoc& doc, int mode, CChart& a, CChart& b, int column, std::str
         case STOCK_PRICE: NumberKeys(CloseAtSimulationTime(doc, a), CloseAtSimulationTime(doc, b), ta, tb); return;
         case STOCK_CHANGE: NumberKeys(PercentChange(doc, a), PercentChange(doc, b), ta, tb); return;
         case STOCK_TREND: {
-            auto letter = [](int trend) { return std::string(trend == 1 ? "A" : (trend == 0 ? "C" : "B")); };
-            ta = letter(ChartTrend(a));
-            tb = letter(ChartTrend(b));
+            // A chart without a trend has an empty text, as its cell.
+            auto letter = [](int trend) {
+                return std::string(trend == kNoTrend ? "" : (trend == 1 ? "A" : (trend == 0 ? "C" : "B")));
+            };
+            ta = letter(ChartTrend(doc, a));
+            tb = letter(ChartTrend(doc, b));
             return;
         }
         case STOCK_POSITION:
@@ -198,30 +201,38 @@ std::span<const ChartListColumn> ChartListColumns(int mode)
     return kStockColumns;
 }
 
-int ChartTrend(CChart& chart)
-{
-    int last = 0;
-    {
-        const auto bars = chart.Bars();
-        last = static_cast<int>(bars->size()) - 1;
-    }
-    const int state = chart.MutablePrefs().GetRLGLState(&chart, last);
-    return state == 0 ? 0 : (state == 1 ? 1 : 2);
-}
-
-const char* TrendText(int trend)
-{
-    return trend == 0 ? "Bearish" : (trend == 1 ? "Bullish" : "Neutral");
-}
-
-double CloseAtSimulationTime(const QRNDoc& doc, const CChart& chart)
+std::optional<std::size_t> BarAtSimulationTime(const QRNDoc& doc, const CChart& chart)
 {
     const COleDateTime t = doc.GetSimulationTime();
     const auto bars = chart.Bars();
     const std::size_t i = chart.FindBarAtTime(SERIES_DISPLAYED, t);
     if (i >= bars->size() || bars[i].GetTimeValue() > t.m_dt)
-        return 0.0;
-    return bars[i].GetCloseValue();
+        return std::nullopt;
+    return i;
+}
+
+int ChartTrend(const QRNDoc& doc, CChart& chart)
+{
+    // The displayed series' lock is released before the trend is computed.
+    const std::optional<std::size_t> bar = BarAtSimulationTime(doc, chart);
+    if (!bar)
+        return kNoTrend;
+    const int state = chart.MutablePrefs().GetRLGLState(&chart, static_cast<int>(*bar));
+    return state == 0 ? 0 : (state == 1 ? 1 : 2);
+}
+
+const char* TrendText(int trend)
+{
+    if (trend == kNoTrend)
+        return "";
+    return trend == 0 ? "Bearish" : (trend == 1 ? "Bullish" : "Neutral");
+}
+
+double CloseAtSimulationTime(const QRNDoc& doc, const CChart& chart)
+{
+    const auto bars = chart.Bars();
+    const std::optional<std::size_t> i = BarAtSimulationTime(doc, chart);
+    return i && *i < bars->size() ? bars[*i].GetCloseValue() : 0.0;
 }
 
 double ForexBuyPrice(double close, int spreadPips, int digits)
@@ -246,6 +257,9 @@ std::string ChartCellText(QRNDoc& doc, CChart& chart, int mode, int column)
             return close > 0.0 ? DollarText(close, chart.GetPriceDigits()) : std::string();
         }
         case STOCK_CHANGE: {
+            // No bar at the book's time is no change either.
+            if (!BarAtSimulationTime(doc, chart))
+                return {};
             std::string text = Printf("%4.2f%%", PercentChange(doc, chart));
             if (chart.GetTimeFrame() == TIMEFRAME_WEEKLY)
                 text += " (W)";
@@ -253,7 +267,7 @@ std::string ChartCellText(QRNDoc& doc, CChart& chart, int mode, int column)
                 text += " (M)";
             return text;
         }
-        case STOCK_TREND: return TrendText(ChartTrend(chart));
+        case STOCK_TREND: return TrendText(ChartTrend(doc, chart));
         case STOCK_POSITION: return QuantityText(PositionOf(doc, chart));
         case STOCK_EXCHANGE: return chart.GetExchange();
         default: return {};

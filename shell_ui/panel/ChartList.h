@@ -4,6 +4,8 @@
 // row a selection moves to.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,8 +28,17 @@ enum StockColumn { STOCK_SYMBOL, STOCK_NAME, STOCK_PRICE, STOCK_CHANGE, STOCK_TR
 // Forex columns.
 enum ForexColumn { FX_SYMBOL, FX_BUY, FX_CHANGE, FX_SELL, FX_POSITION, FX_QUOTE_TIME };
 
-// The trend of the chart's last displayed bar: 0 Bearish, 1 Bullish, 2 Neutral.
-int ChartTrend(CChart& chart);
+// The position in the displayed series of the bar at or before the book's
+// simulation time (the bar the Price, Change and Trend cells read); nothing
+// when the chart has no such bar.
+std::optional<std::size_t> BarAtSimulationTime(const QRNDoc& doc, const CChart& chart);
+
+// The trend of the bar at the simulation time, so a playback shows the trend
+// of the day it has reached: 0 Bearish, 1 Bullish, 2 Neutral; kNoTrend when
+// the chart has no bar there.
+inline constexpr int kNoTrend = -1;
+int ChartTrend(const QRNDoc& doc, CChart& chart);
+// "Bearish", "Bullish" or "Neutral"; empty for kNoTrend.
 const char* TrendText(int trend);
 
 // The close of the displayed bar at or before the book's simulation time; 0

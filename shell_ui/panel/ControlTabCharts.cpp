@@ -167,8 +167,11 @@ QVariant ChartListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     if (role == Qt::DisplayRole)
         return ToQString(panel::ChartCellText(*m_doc, *chart, m_mode, column));
-    if (role == panel::kTrendRole && m_mode == 0 && column == panel::STOCK_TREND)
-        return panel::ChartTrend(*chart);
+    if (role == panel::kTrendRole && m_mode == 0 && column == panel::STOCK_TREND) {
+        // No trend, no glyph.
+        const int trend = panel::ChartTrend(*m_doc, *chart);
+        return trend == panel::kNoTrend ? QVariant() : QVariant(trend);
+    }
     if (role == Qt::DecorationRole) {
         int icon = -1;
         if (column == 0) {

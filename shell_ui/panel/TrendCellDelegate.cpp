@@ -80,8 +80,10 @@ void TrendCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
 
+    // A chart without a trend (no bar yet) shows neither glyph nor text.
     const QVariant trend = index.data(panel::kTrendRole);
-    panel::DrawTrendGlyph(*painter, option.rect, trend.isValid() ? trend.toInt() : -1);
+    if (trend.isValid())
+        panel::DrawTrendGlyph(*painter, option.rect, trend.toInt());
 
     const QRect room = option.rect.adjusted(panel::TrendGlyphWidth(option.rect.height()) + panel::kTextGap, 0, 0, 0);
     const QFontMetrics metrics(cell.font);

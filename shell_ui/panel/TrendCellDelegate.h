@@ -14,7 +14,8 @@ class QRect;
 
 namespace panel {
 
-// Item data role of the trend code (0 Bearish, 1 Bullish, 2 Neutral).
+// Item data role of the trend code (0 Bearish, 1 Bullish, 2 Neutral); no
+// value when the chart has no trend.
 constexpr int kTrendRole = Qt::UserRole + 1;
 
 // Bearish dark red, Bullish green, Neutral amber, anything else black.

@@ -176,6 +176,73 @@ TEST_F(ChartPainterTest, WaitingScreenCountsPendingRecords)
     }
 }
 
+// A chart that stopped waiting (its history request had no answer) without
+// a single bar says that no data came, where the waiting screen writes its
+// headline, and its caption shows no change; a chart still waiting shows the
+// waiting screen, and a chart with bars, or with bars about to be shown (its
+// series filled or records received), neither. The caption's change figure
+// is there exactly when the chart shows bars.
+TEST_F(ChartPainterTest, AChartWithoutBarsSaysNoDataCameAndShowsNoChange)
+{
+    enum class Held { Nothing, Bars, Series, Pending };
+    struct Case {
+        const char* name;
+        int mode;
+        bool intraday;
+        bool loaded;
+        Held held;
+        const char* message;  // the no-data headline, or null where none is drawn
+        bool change;          // the caption shows a change figure
+    };
+    const Case cases[] = {
+        {"stock given up", 0, false, true, Held::Nothing, "No data received for AAPL.", false},
+        {"pair given up", 1, true, true, Held::Nothing, "No data received for EURUSD.", false},
+        {"stock waiting", 0, false, false, Held::Nothing, nullptr, false},
+        {"stock with bars", 0, false, true, Held::Bars, nullptr, true},
+        {"pair with bars", 1, true, true, Held::Bars, nullptr, true},
+        {"stock about to show its series", 0, false, true, Held::Series, nullptr, false},
+        {"pair with records received", 1, true, true, Held::Pending, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SetAppMode(c.mode);
+        const std::vector<PriceBar> bars = c.intraday ? SyntheticIntradayBars(60, 15) : SyntheticDailyBars(60);
+        auto chart = c.intraday ? AddIntradayChart(c.held == Held::Bars ? bars : std::vector<PriceBar>{})
+                                : AddDailyChart(c.held == Held::Bars ? bars : std::vector<PriceBar>{});
+        if (c.held == Held::Series) {
+            const auto daily = chart->Daily();
+            *daily = bars;
+        }
+        if (c.held == Held::Pending)
+            chart->PendingIntraday()[bars.front().GetTimeValue()] = bars.front();
+        if (!c.loaded)
+            chart->SetDataLoaded(false);
+        PaintSurface surface(600, 400);
+        Paint(*chart, surface);
+        const CRecordingDC& dc = surface.Dc();
+        std::vector<std::string> messages, figures;
+        const CRect title = chart->GetArea(1);
+        for (const DcRecord& record : dc.RecordsOf("DrawText")) {
+            if (record.text.rfind("No data received", 0) == 0)
+                messages.push_back(record.text);
+            const bool inCaption = record.rect.top >= title.top && record.rect.bottom <= title.bottom;
+            if (inCaption && record.text.find('%') != std::string::npos)
+                figures.push_back(record.text);
+        }
+        if (c.message) {
+            ASSERT_EQ(messages, std::vector<std::string>{c.message}) << c.name;
+            const DcRecord* message = dc.FindText(c.message);
+            const CRect pane = chart->GetArea(5);
+            EXPECT_EQ(message->rect.bottom, pane.top + (chart->GetArea(12).bottom - pane.top) / 2) << c.name;
+            EXPECT_EQ(message->textColor, RGB(255, 255, 255)) << c.name;
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.name << ": " << messages.front();
+        }
+        EXPECT_EQ(figures.size(), c.change ? 1u : 0u) << c.name << (figures.empty() ? "" : ": " + figures.front());
+        EXPECT_EQ(dc.FindText("Retrieving requested data.") != nullptr, !c.loaded) << c.name;
+    }
+    SetAppMode(0);
+}
+
 TEST_F(ChartPainterTest, WithoutAHostRendererThePainterDrawsTheChartsTools)
 {
     const auto bars = SyntheticDailyBars(80);

@@ -20,7 +20,9 @@
 #include <QCoreApplication>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace qrn::test {
 namespace {
@@ -138,7 +140,7 @@ TEST_F(ChartsTabTest, TrendCellDrawsTheGlyphInTheTrendColourBeforeTheText)
     QAbstractItemModel* model = tab.List()->model();
     const QModelIndex cell = model->index(0, panel::STOCK_TREND);
     const int trend = model->data(cell, panel::kTrendRole).toInt();
-    EXPECT_EQ(trend, panel::ChartTrend(*chart));
+    EXPECT_EQ(trend, panel::ChartTrend(*doc, *chart));
     auto* delegate = qobject_cast<TrendCellDelegate*>(tab.List()->itemDelegateForColumn(panel::STOCK_TREND));
     ASSERT_NE(delegate, nullptr);
 
@@ -429,6 +431,153 @@ TEST_F(ChartsTabTest, AChartWithoutBarsShowsNoPrice)
     tab.OnHeaderClick(panel::FX_BUY);
     EXPECT_EQ(tab.Rows().size(), 3u);
     app->SetAppMode(0);
+}
+
+} // namespace
+} // namespace qrn::test
+
+namespace qrn::test {
+namespace {
+
+// The row of the list that shows the chart.
+int RowOf(const ControlTabCharts& tab, const CChart& chart)
+{
+    const std::vector<int>& rows = tab.Rows();
+    const auto found = std::find(rows.begin(), rows.end(), chart.GetChartId());
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
+// Daily bars on weekdays from 4 January 2010, each opening at the close
+// before it: `up` days rising 1% a day, then `down` days falling 1% a day.
+std::vector<PriceBar> RiseThenFall(int up, int down)
+{
+    std::vector<PriceBar> history;
+    COleDateTime day(2010, 1, 4, 0, 0, 0);
+    double close = 100.0;
+    for (int i = 0; i < up + down; ++i) {
+        const double open = close;
+        close *= i < up ? 1.01 : 0.99;
+        PriceBar bar;
+        bar.SetDateTime(day).SetOpen(open).SetHigh(std::max(open, close) * 1.002);
+        bar.SetLow(std::min(open, close) * 0.998).SetClose(close).SetVolume(1000);
+        history.push_back(bar);
+        day += COleDateTimeSpan(day.GetDayOfWeek() == 6 ? 3 : 1, 0, 0, 0);  // Friday to Monday
+    }
+    return history;
+}
+
+// During a playback the Trend cell reads the bar the book's clock has
+// reached, the bar of the Price cell and of the chart's legend, not the
+// chart's last bar, which the playback has not reached yet: a chart that
+// rose and then fell reads Bullish on a day of its rise, Bearish at its end,
+// and nothing before its first bar.
+TEST_F(ChartsTabTest, TheTrendIsTheTrendOfTheBarTheBookHasReached)
+{
+    const std::vector<PriceBar> history = RiseThenFall(120, 60);
+    auto chart = AddBarsChart("MSFT", history);
+    const std::size_t rise = 110;
+    const std::size_t last = history.size() - 1;
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    QAbstractItemModel* model = tab.List()->model();
+    const int row = RowOf(tab, *chart);
+    ASSERT_GE(row, 0);
+
+    const struct {
+        COleDateTime playTo;
+        std::optional<std::size_t> bar;  // the bar the clock has reached
+        std::string trend;
+    } cases[] = {
+        {history[rise].GetDate(), rise, "Bullish"},
+        {history[last].GetDate(), last, "Bearish"},
+        {history.front().GetDate() - COleDateTimeSpan(7, 0, 0, 0), std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        doc->SetPlayToDate(c.playTo);
+        tab.RefreshList();
+        const std::string when = c.playTo.Format("%Y-%m-%d");
+        const QModelIndex trendCell = model->index(row, panel::STOCK_TREND);
+        EXPECT_EQ(model->data(trendCell).toString().toStdString(), c.trend) << when;
+        const QVariant glyph = model->data(trendCell, panel::kTrendRole);
+        std::string price;
+        if (c.bar) {
+            // The legend's reading at the play-to date, and the Price cell's bar.
+            const int legend = chart->MutablePrefs().GetRLGLState(chart.get(), static_cast<int>(*c.bar));
+            EXPECT_EQ(panel::TrendText(legend), c.trend) << when;
+            EXPECT_EQ(glyph.toInt(), legend) << when;
+            price = "$" + Price(history[*c.bar].GetCloseValue(), chart->GetPriceDigits());
+        } else {
+            EXPECT_FALSE(glyph.isValid()) << when;
+        }
+        EXPECT_EQ(model->data(model->index(row, panel::STOCK_PRICE)).toString().toStdString(), price) << when;
+    }
+}
+
+// A chart without a bar at the book's time (its history not come yet, or a
+// playback before its first bar) shows no figures: its Price, Change and
+// Trend cells are empty, the Change cell has no arrow and the Trend cell
+// draws no glyph. A chart with a bar there shows its figures.
+TEST_F(ChartsTabTest, AChartWithoutABarShowsNoChangeOrTrend)
+{
+    const std::vector<PriceBar> history = RiseThenFall(30, 10);
+    const std::size_t clock = 20;
+    auto shown = AddBarsChart("AAPL", history);
+    auto later = AddBarsChart("MSFT", std::vector<PriceBar>(history.begin() + 30, history.end()));
+    auto none = std::make_shared<CChart>();
+    none->SetSymbol("IBM");
+    doc->AddChart(none);
+    doc->AddChartToGrid(none->GetChartId());
+    doc->SetPlayToDate(history[clock].GetDate());
+
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    QAbstractItemModel* model = tab.List()->model();
+    const double close = history[clock].GetCloseValue();
+    const double before = history[clock - 1].GetCloseValue();
+    char change[32];
+    qrn::ClassicSnprintf(change, sizeof change, "%4.2f%%", (close - before) / before * 100.0);
+    const int state = shown->MutablePrefs().GetRLGLState(shown.get(), static_cast<int>(clock));
+    const struct {
+        std::shared_ptr<CChart> chart;
+        std::string price, change, trend;
+    } cases[] = {
+        {none, "", "", ""},
+        {later, "", "", ""},
+        {shown, "$" + Price(close, shown->GetPriceDigits()), change, panel::TrendText(state)},
+    };
+    auto* delegate = qobject_cast<TrendCellDelegate*>(tab.List()->itemDelegateForColumn(panel::STOCK_TREND));
+    ASSERT_NE(delegate, nullptr);
+    for (const auto& c : cases) {
+        const std::string symbol = c.chart->GetSymbolCopy();
+        const int row = RowOf(tab, *c.chart);
+        ASSERT_GE(row, 0) << symbol;
+        auto text = [&](int column) { return model->data(model->index(row, column)).toString().toStdString(); };
+        EXPECT_EQ(text(panel::STOCK_PRICE), c.price) << symbol;
+        EXPECT_EQ(text(panel::STOCK_CHANGE), c.change) << symbol;
+        EXPECT_EQ(text(panel::STOCK_TREND), c.trend) << symbol;
+        const QModelIndex trendCell = model->index(row, panel::STOCK_TREND);
+        EXPECT_EQ(model->data(trendCell, panel::kTrendRole).isValid(), !c.trend.empty()) << symbol;
+        const bool arrow = model->data(model->index(row, panel::STOCK_CHANGE), Qt::DecorationRole).isValid();
+        EXPECT_EQ(arrow, !c.change.empty() && c.change != "0.00%") << symbol;
+
+        // The Trend cell as the list paints it: blank without a trend.
+        QImage picture(90, 18, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            QStyleOptionViewItem option;
+            option.rect = picture.rect();
+            option.font = tab.List()->font();
+            option.palette = tab.List()->palette();
+            option.state = QStyle::State_Enabled;
+            delegate->paint(&painter, option, trendCell);
+        }
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += picture.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        EXPECT_EQ(inked > 0, !c.trend.empty()) << symbol << ": " << inked << " pixels drawn";
+    }
 }
 
 } // namespace

@@ -21,6 +21,13 @@ protected:
             bar.SetOpen(bar.GetOpenValue() * scale).SetHigh(bar.GetHighValue() * scale);
             bar.SetLow(bar.GetLowValue() * scale).SetClose(bar.GetCloseValue() * scale);
         }
+        return AddBarsChart(symbol, history);
+    }
+
+    // A loaded daily chart of the symbol with these bars; the book's clock
+    // at its last bar.
+    std::shared_ptr<CChart> AddBarsChart(const std::string& symbol, const std::vector<PriceBar>& history)
+    {
         auto chart = std::make_shared<CChart>();
         chart->SetSymbol(symbol);
         chart->RemoveAllIndicatorWindows();
