@@ -138,9 +138,17 @@ void ColumnSharing::Apply()
     // what they want until it shows.
     // Kept columns are never cut: where they and the other captions do not
     // fit, the list scrolls sideways.
+    // A kept column that wants less than its texts need (a width the user
+    // stored before the texts grew) is widened to them.
+    const std::vector<int> needs = NeedsKeeping(captions);
+    for (const int column : m_keep) {
+        if (column >= 0 && column < count)
+            wanted[static_cast<std::size_t>(column)] =
+                std::max(wanted[static_cast<std::size_t>(column)], needs[static_cast<std::size_t>(column)]);
+    }
     std::vector<int> widths = wanted;
     if (m_viewport->isVisible())
-        widths = SharedColumnWidths(wanted, NeedsKeeping(captions), m_viewport->width());
+        widths = SharedColumnWidths(wanted, needs, m_viewport->width());
     m_applying = true;
     for (int i = 0; i < count; ++i)
         header->resizeSection(i, widths[static_cast<std::size_t>(i)]);

@@ -153,6 +153,23 @@ TEST(ColumnSharing, KeptColumnsHoldTheirTextsAndTheListScrollsWhenTheyDoNotFit)
     EXPECT_GT(shared.list.horizontalScrollBar()->maximum(), 0);
 }
 
+// A kept column that wants less than its texts (a width stored before a
+// monthly chart's change came with its time frame) shows them whole, shown
+// or not; what it wants, the width kept in the settings, stays as it was.
+TEST(ColumnSharing, AKeptColumnWantingLessThanItsTextsShowsThemWhole)
+{
+    SharedList shared;
+    shared.list.SetItemText(0, 3, "-10.28% (M)");
+    const QAbstractItemView& view = shared.list;
+    const int text = view.sizeHintForColumn(3);
+    ASSERT_GT(text, CaptionWidth(*shared.list.horizontalHeader(), 3) + 10);
+    shared.sharing->SetWantedWidths({70, 175, 80, text - 10, 90}, {0, 2, 3});
+    EXPECT_EQ(shared.Width(3), text) << "hidden";
+    shared.ShowAt(900);
+    EXPECT_EQ(shared.Width(3), text) << "shown with room to spare";
+    EXPECT_EQ(shared.sharing->WantedWidths()[3], text - 10);
+}
+
 TEST(ColumnSharing, AHiddenListTakesTheWidthsAsWanted)
 {
     SharedList shared;

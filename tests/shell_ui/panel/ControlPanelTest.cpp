@@ -352,8 +352,12 @@ TEST_F(ControlPanelTest, StockColumnWidthsComeFromTheSettings)
     const int stored[7] = {40, 41, 42, 43, 44, 45, 46};
     SetPref("CHARTS_TAB_LIST_COLUMN_WIDTHS", stored, sizeof(int), PREF_INT_ARRAY, 7);
     ControlTabCharts charts;
-    EXPECT_EQ(charts.List()->columnWidth(0), 40);
-    EXPECT_EQ(charts.List()->columnWidth(6), 46);
+    // The columns that hold the symbol, the price and the change keep room
+    // for their captions and texts; the others take the stored widths.
+    for (const int column : {1, 4, 5, 6})
+        EXPECT_EQ(charts.List()->columnWidth(column), stored[column]) << "column " << column;
+    for (const int column : {0, 2, 3})
+        EXPECT_GE(charts.List()->columnWidth(column), stored[column]) << "column " << column;
 }
 
 // The end of a divider drag in the list's heading stores every column's

@@ -19,6 +19,7 @@
 #include "account_ui/panel/DLG_AccountSetup.h"
 #include "account_ui/panel/DLG_ManagePipSpreads.h"
 #include "controls/CStatusBarACT.h"
+#include "foundation/PreferenceStore.h"
 #include "marketdata_ui/DLG_CacheManage.h"
 #include "marketdata_ui/DLG_Lookup_Keyword.h"
 #include "prefs/ControlTabPrefs.h"
@@ -251,6 +252,9 @@ protected:
 
     // The chart view's size when its charts were last looked at.
     QSize m_chartsSeenAt;
+
+    // A monthly and a weekly chart's change read whole in the Charts list.
+    void ExpectMonthlyAndWeeklyChangesWhole(MainFrame& main);
 };
 
 std::string Joined(const std::vector<std::string>& texts)
@@ -412,7 +416,27 @@ TEST_P(CutTextsTest, MonthlyAndWeeklyChangesReadWholeInTheChartsList)
 {
     if (Forex())
         GTEST_SKIP() << "the forex list shows the change as an icon alone";
-    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    ExpectMonthlyAndWeeklyChangesWhole(OpenFrameOnScreen(ScreenSize()));
+}
+
+// The same with the list's widths stored by an earlier run, its Change
+// column at the width it had before a change came with its time frame.
+TEST_P(CutTextsTest, MonthlyAndWeeklyChangesReadWholeAtTheWidthsAnEarlierRunStored)
+{
+    if (Forex())
+        GTEST_SKIP() << "the forex list shows the change as an icon alone";
+    const auto columns = panel::ChartListColumns(0);
+    std::vector<int> stored;
+    for (const panel::ChartListColumn& column : columns)
+        stored.push_back(column.width);
+    ASSERT_EQ(stored.size(), 7u);
+    stored[panel::STOCK_CHANGE] = 85;
+    SetPref("CHARTS_TAB_LIST_COLUMN_WIDTHS", stored.data(), sizeof(int), PREF_INT_ARRAY, 7);
+    ExpectMonthlyAndWeeklyChangesWhole(OpenFrameOnScreen(ScreenSize()));
+}
+
+void CutTextsTest::ExpectMonthlyAndWeeklyChangesWhole(MainFrame& main)
+{
     const std::vector<std::shared_ptr<CChart>> charts = doc->GetCharts();
     // Four months of days, the last three (Monday to Wednesday) lower.
     constexpr std::size_t kDays = 120;
