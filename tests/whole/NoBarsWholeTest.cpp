@@ -8,6 +8,7 @@
 // line where the waiting screen had two, and its caption shows no change;
 // once the server answers, the bars and the change come.
 #include "tests/whole/ForexAccountFixture.h"
+#include "tests/whole/ScreenPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -48,19 +49,6 @@ int WhitePixels(const QImage& shot, const QRect& rect)
         for (int x = rect.left(); x <= rect.right(); ++x)
             white += IsWhite(shot.pixel(x, y)) ? 1 : 0;
     return white;
-}
-
-// The pixels of `rect` of a plain colour, not a grey: bars, not text.
-int ColouredPixels(const QImage& shot, const QRect& rect)
-{
-    int coloured = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            const int spread = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
-            coloured += spread > 80 ? 1 : 0;
-        }
-    return coloured;
 }
 
 // The rows of `rect` that hold white text: how many lie from the first to

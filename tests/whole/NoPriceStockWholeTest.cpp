@@ -5,6 +5,7 @@
 // answers, the chart's bars come, the same Place makes the market order and
 // the list quotes the chart's close.
 #include "tests/whole/ForexAccountFixture.h"
+#include "tests/whole/ScreenPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,9 @@ constexpr const char* kUnreachable = "^Service Unreachable$";
 constexpr QRect kFirstCurrentCell(778, 550, 110, 14);
 // Inside the rate field's frame, where its right-aligned text is drawn.
 constexpr QRect kRateText(340, 219, 76, 12);
-// The price pane of the third chart of the grid (IBM's), black while it has no bar.
+// The price pane of the third chart of the grid (IBM's): no coloured bar while
+// it has none (its white text says that no data came).
 constexpr QRect kChartPrices(860, 90, 320, 95);
-
-int DarkPixels(const QImage& shot, const QRect& rect, int below)
-{
-    int dark = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            dark += qGray(shot.pixel(x, y)) < below ? 1 : 0;
-    return dark;
-}
-
-// Pixels of a chart pane that are not its black ground.
-int LitPixels(const QImage& shot, const QRect& rect)
-{
-    return rect.width() * rect.height() - DarkPixels(shot, rect, 40);
-}
 
 // The file whose presence puts the stand-in web service out of order; named
 // before the program, whose options name it.
@@ -126,7 +113,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     // The service answers: the bars come.
     std::filesystem::remove(outage);
     const QImage filled = program.ScreenshotWhen(
-        [](const QImage& shot) { return LitPixels(shot, kChartPrices) > 500; }, 60s);
+        [](const QImage& shot) { return ColouredPixels(shot, kChartPrices) > 500; }, 60s);
     ASSERT_FALSE(filled.isNull()) << "the bars did not come once the service answered";
     ASSERT_TRUE(ClickAt(kOrderTypeBox));
     ASSERT_TRUE(Keys({"Home", "Down", "Down", "Down", "Return"}));  // MIT, MOO, MOC, Market

@@ -5,6 +5,7 @@
 // the tab offers the market's rate, the panes quote the last bar and Place
 // makes the order.
 #include "tests/whole/ForexAccountFixture.h"
+#include "tests/whole/ScreenPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ constexpr int kStatusTextGray = 100;
 
 int TextPixels(const QImage& shot, const QRect& rect, int below = kFieldTextGray)
 {
-    int text = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            text += qGray(shot.pixel(x, y)) < below ? 1 : 0;
-    return text;
+    return DarkPixels(shot, rect, below);
 }
 
 // The file whose presence makes the stand-in hold every history request;
