@@ -289,6 +289,8 @@ OrderChangeAnswer Account::ApplyChange(const OrderChange& change)
 {
     switch (change.kind) {
     case OrderChangeKind::Drop: {
+        if (!change.chartHasPrice)
+            return order_rules::NoPriceRefusal(change.symbol);
         const bool buy = order_rules::DropBuys(change.type, change.price, change.market);
         return Applied(AddUnconfirmedOrder(change.symbol, change.time, change.price, change.commission,
                                            change.quantity, true, change.type, buy));

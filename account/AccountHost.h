@@ -99,6 +99,7 @@ public:
 constexpr UINT kMbOk = 0x00000000;
 constexpr UINT kMbYesNo = 0x00000004;
 constexpr UINT kMbIconQuestion = 0x00000020;
+constexpr UINT kMbIconExclamation = 0x00000030;
 constexpr UINT kMbHelp = 0x00004000;
 // The "Don't ask me again" check box.
 constexpr UINT kMbDontAskAgain = 0x01000000;

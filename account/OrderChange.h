@@ -75,6 +75,9 @@ struct OrderChange {
     // Drop: the close of the market the chart shows at the clock, when the
     // clock stands at its last bar; without one the order buys.
     std::optional<double> market;
+    // Drop: false while the chart has no bar, so no price to trade at: the
+    // order is refused (see order_rules::NoPriceRefusal).
+    bool chartHasPrice = true;
     // Place and Edit.
     OrderEntries entries;
 };

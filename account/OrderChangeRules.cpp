@@ -11,6 +11,7 @@ namespace order_rules {
 namespace {
 
 constexpr char kCashAccountCaption[] = "Cash Account Restriction";
+constexpr char kIncorrectOrderCaption[] = "Incorrect Order";
 constexpr char kTrailingStopCaption[] = "Moving Trailing Stop";
 constexpr char kTrailingStopText[] = "Moving this stop will disable the auto-trailing function.\n\nDo you want to continue?";
 constexpr char kTrailingStopKey[] = "MOVE_TRAIL_STOP";
@@ -22,6 +23,23 @@ double Shown(double price, int digits)
 }
 
 } // namespace
+
+std::string NoPriceMessage(const std::string& symbol)
+{
+    return "There is no market price for " + symbol +
+           " yet: its chart has no price bars.\n\nNothing was placed or changed. Try again once the chart shows "
+           "its prices.";
+}
+
+OrderChangeAnswer NoPriceRefusal(const std::string& symbol)
+{
+    OrderChangeAnswer answer;
+    answer.result = OrderChangeResult::Refused;
+    answer.caption = kIncorrectOrderCaption;
+    answer.text = NoPriceMessage(symbol);
+    answer.boxType = kMbOk | kMbIconExclamation;
+    return answer;
+}
 
 bool DropBuys(int type, double price, const std::optional<double>& market)
 {

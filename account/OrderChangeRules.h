@@ -8,6 +8,7 @@
 #include "account/OrderChange.h"
 
 #include <optional>
+#include <string>
 
 class AccountOrder;
 class OrderLists;
@@ -30,6 +31,12 @@ std::optional<OrderChangeAnswer> CashAccountRefusal(bool marginAccount, bool buy
 // price digits) or the quantity changed, any other order takes a placement
 // at the entries' date; the order is then confirmed and held locally.
 void ApplyEntries(AccountOrder& order, const OrderEntries& entries, const COleDateTime& now, int priceDigits);
+
+// What is said of a new order of a chart without bars (its history not come
+// yet): it has no market price, and nothing is placed.
+std::string NoPriceMessage(const std::string& symbol);
+// That refusal, as the "Incorrect Order" notice of every order window.
+OrderChangeAnswer NoPriceRefusal(const std::string& symbol);
 
 // The question asked before a trailing stop is moved by hand; Yes stops the trailing.
 OrderChangeAnswer TrailingStopQuestion(int id);

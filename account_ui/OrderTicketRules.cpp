@@ -3,6 +3,7 @@
 #include "account/AccountHost.h"
 #include "account/AccountOrder.h"
 #include "account/AccountTransaction.h"
+#include "account/OrderChangeRules.h"
 #include "account_ui/AccountViewRows.h"
 #include "platform/core/ClassicNumbers.h"
 
@@ -138,9 +139,7 @@ std::string RuleTextFor(int titleId)
 
 std::string NoPriceMessage(const std::string& symbol)
 {
-    return "There is no market price for " + symbol +
-           " yet: its chart has no price bars.\n\nNothing was placed or changed. Try again once the chart shows "
-           "its prices.";
+    return order_rules::NoPriceMessage(symbol);
 }
 
 bool NewOrderNeedsPrice(int orderType)

@@ -41,11 +41,14 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     const COleDateTime playTo = doc->GetPlayToDate();
 
     // The market the order's side is taken from: the last close, when the
-    // clock stands at the last bar.
+    // clock stands at the last bar. A chart without bars has no price at all
+    // (its scale is no market's): the account refuses the order.
     std::optional<double> market;
+    bool hasPrice = false;
     {
         CSingleLock lock(&m_chart.m_barsLock, TRUE);
-        if (!m_chart.m_bars.empty() && !(playTo < m_chart.m_bars.back().GetDate()))
+        hasPrice = !m_chart.m_bars.empty();
+        if (hasPrice && !(playTo < m_chart.m_bars.back().GetDate()))
             market = m_chart.m_bars.back().GetCloseValue();
     }
     const bool atLastBar = market.has_value();
@@ -87,9 +90,12 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     drop.quantity = quantity;
     drop.commission = commission;
     drop.market = market;
-    const int id = account->ChangeOrder(drop).id;
-    if (id >= 0 && account->SelectOrder(drop.symbol, id))
-        GrabOrder(id);
+    drop.chartHasPrice = hasPrice;
+    const OrderChangeAnswer answer = account->ChangeOrder(drop);
+    if (!ShowOrderAnswer(doc, drop, answer))
+        return;
+    if (answer.id >= 0 && account->SelectOrder(drop.symbol, answer.id))
+        GrabOrder(answer.id);
 }
 
 void ChartInteraction::GrabOrder(int id)

@@ -5,12 +5,15 @@
 // applied change is told to the account's owner.
 #include "AccountFakes.h"
 
+#include "account/OrderChangeRules.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace fakes;
 
@@ -414,5 +417,28 @@ TEST(OrderChange, DroppedOrdersTakeTheMarketsSide)
         EXPECT_EQ(order.IsBuy(), c.buys) << c.type << " at " << c.price;
         EXPECT_TRUE(order.IsUnconfirmed());
         EXPECT_TRUE(order.IsSelected());
+    }
+}
+
+// A chart without bars has no price: a stop or a limit dropped on it is
+// refused with the notice the Account tab gives, and no order is made.
+TEST(OrderChange, AnOrderDroppedOnAChartWithoutBarsIsRefusedWithTheNoPriceNotice)
+{
+    for (const int type : {ORDER_STP, ORDER_LMT}) {
+        Book book(kSettings[0]);
+        OrderChange drop = book.Change(OrderChangeKind::Drop);
+        drop.time = book.clock.playTo;
+        drop.type = type;
+        drop.price = -87.0;  // what the scale of a chart without bars reads
+        drop.chartHasPrice = false;
+        const OrderChangeAnswer answer = book.account.ChangeOrder(drop);
+        EXPECT_EQ(answer.result, OrderChangeResult::Refused) << type;
+        EXPECT_EQ(answer.caption, "Incorrect Order");
+        EXPECT_EQ(answer.text, order_rules::NoPriceMessage("IBM"));
+        EXPECT_EQ(answer.text.rfind("There is no market price for IBM yet", 0), 0u) << answer.text;
+        EXPECT_EQ(answer.boxType, kMbOk | kMbIconExclamation);
+        std::vector<std::string> symbols;
+        book.account.GetSymbols(symbols);
+        EXPECT_TRUE(symbols.empty()) << "an order was made without a price";
     }
 }

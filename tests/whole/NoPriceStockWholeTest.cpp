@@ -3,7 +3,8 @@
 // makes no market order, while a Market on Open order goes in as typed and
 // the Working Orders list leaves its Current cell blank. Once the service
 // answers, the chart's bars come, the same Place makes the market order and
-// the list quotes the chart's close.
+// the list quotes the chart's close. The chart's Place Order tool says the
+// same of a click on such a chart, and places the order once the bars come.
 #include "tests/whole/ForexAccountFixture.h"
 #include "tests/whole/ScreenPixels.h"
 
@@ -26,6 +27,10 @@ constexpr QRect kRateText(340, 219, 76, 12);
 // The price pane of the third chart of the grid (IBM's): no coloured bar while
 // it has none (its white text says that no data came).
 constexpr QRect kChartPrices(860, 90, 320, 95);
+// The Place Order tool, first of the toolbar right of the charts.
+constexpr QPoint kOrderTool(1262, 80);
+// Inside IBM's price pane.
+constexpr QPoint kIbmPrices(1000, 170);
 
 // The file whose presence puts the stand-in web service out of order; named
 // before the program, whose options name it.
@@ -46,14 +51,38 @@ protected:
     NoPriceStockWholeTest() : OutageFile(), ForexAccountFixture(FailingHistory(outage)) {}
 
     // Place clicked: true when the refusal comes (and is answered).
-    bool PlaceIsRefused()
+    bool PlaceIsRefused() { return !RefusalSizeAfterClickAt(kPlaceButton).isEmpty(); }
+    // The size of the refusal a click at the point brings (answered), empty
+    // when none comes: boxes of one text are of one size.
+    QSize RefusalSizeAfterClickAt(QPoint at)
     {
-        if (!ClickAt(kPlaceButton))
-            return false;
+        if (!ClickAt(at))
+            return {};
         const QString refusal = program.WaitForWindow(kRefusal, 10s);
         if (refusal.isEmpty())
-            return false;
-        return program.Focus(refusal) && program.Key("Return") && WaitGone(kRefusal);
+            return {};
+        const QSize size = program.WindowGeometry(refusal).size();
+        if (!program.Focus(refusal) || !program.Key("Return") || !WaitGone(kRefusal))
+            return {};
+        return size;
+    }
+    // IBM opened from the Open Chart bar while the web service fails its
+    // daily history, the outage told and answered.
+    void OpenIbmWhileTheHistoryFails(const QString& frame)
+    {
+        std::ofstream(outage) << "history-500\n";
+        ASSERT_TRUE(program.Focus(frame));
+        ASSERT_TRUE(program.Key("Escape"));
+        ASSERT_TRUE(program.Type("IBM"));
+        ASSERT_TRUE(program.Key("Return"));
+        AnswerTheOutageMessage();
+    }
+    // The service answers again; the screen once IBM's bars show.
+    QImage BarsOnceTheServiceAnswers()
+    {
+        std::filesystem::remove(outage);
+        return program.ScreenshotWhen(
+            [](const QImage& shot) { return ColouredPixels(shot, kChartPrices) > 500; }, 60s);
     }
     // The Working Orders list as it shows now.
     QImage WorkingOrders()
@@ -80,12 +109,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     program.SettledScreenshot();
 
     // The history fails; IBM is opened from the Open Chart bar.
-    std::ofstream(outage) << "history-500\n";
-    ASSERT_TRUE(program.Focus(frame));
-    ASSERT_TRUE(program.Key("Escape"));
-    ASSERT_TRUE(program.Type("IBM"));
-    ASSERT_TRUE(program.Key("Return"));
-    AnswerTheOutageMessage();
+    OpenIbmWhileTheHistoryFails(frame);
     ASSERT_TRUE(ClickAt(kAccountTab));
     const QImage waiting = program.SettledScreenshot();
     EXPECT_EQ(DarkPixels(waiting, kRateText, 200), 0) << "a rate offered without a price";
@@ -111,9 +135,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     EXPECT_EQ(DarkPixels(onOpen, kFirstCurrentCell, 100), 0) << "a current price quoted without bars";
 
     // The service answers: the bars come.
-    std::filesystem::remove(outage);
-    const QImage filled = program.ScreenshotWhen(
-        [](const QImage& shot) { return ColouredPixels(shot, kChartPrices) > 500; }, 60s);
+    const QImage filled = BarsOnceTheServiceAnswers();
     ASSERT_FALSE(filled.isNull()) << "the bars did not come once the service answered";
     ASSERT_TRUE(ClickAt(kOrderTypeBox));
     ASSERT_TRUE(Keys({"Home", "Down", "Down", "Down", "Return"}));  // MIT, MOO, MOC, Market
@@ -131,6 +153,43 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
         if (!filled.isNull())
             filled.save("whole-NoPriceStock-filled.png");
         traded.save("whole-NoPriceStock-traded.png");
+    }
+}
+
+TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndPlacesOnceTheBarsCome)
+{
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
+    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
+    program.SettledScreenshot();
+    // The tool is taken while the book's active chart has bars.
+    ASSERT_TRUE(ClickAt(kOrderTool));
+    OpenIbmWhileTheHistoryFails(frame);
+    ASSERT_TRUE(ClickAt(kAccountTab));
+    program.SettledScreenshot();
+    const QSize placeRefusal = RefusalSizeAfterClickAt(kPlaceButton);
+    ASSERT_FALSE(placeRefusal.isEmpty()) << "Place said nothing";
+
+    // A click of the tool on IBM's chart: the Account tab's refusal, each time.
+    for (int click = 0; click < 3; ++click)
+        EXPECT_EQ(RefusalSizeAfterClickAt(kIbmPrices), placeRefusal) << "the tool's click, " << click;
+    const QImage none = WorkingOrders();
+    EXPECT_EQ(FilledActivityRows(none), 0) << "the tool made an order without a price";
+
+    // The bars come: the same click places the order.
+    const QImage filled = BarsOnceTheServiceAnswers();
+    ASSERT_FALSE(filled.isNull()) << "the bars did not come once the service answered";
+    ASSERT_TRUE(ClickAt(kIbmPrices));
+    program.SettledScreenshot();
+    EXPECT_TRUE(program.WaitForWindow(kRefusal, 1s).isEmpty()) << "the tool's order was refused";
+    const QImage placed = WorkingOrders();
+    EXPECT_EQ(FilledActivityRows(placed), 1) << "the tool's order is not listed";
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure() || !qEnvironmentVariableIsEmpty("QRN_KEEP_SCREENSHOTS")) {
+        none.save("whole-NoPriceStock-tool-none.png");
+        if (!filled.isNull())
+            filled.save("whole-NoPriceStock-tool-filled.png");
+        placed.save("whole-NoPriceStock-tool-placed.png");
     }
 }
 
