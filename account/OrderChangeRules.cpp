@@ -11,7 +11,6 @@ namespace order_rules {
 namespace {
 
 constexpr char kCashAccountCaption[] = "Cash Account Restriction";
-constexpr char kIncorrectOrderCaption[] = "Incorrect Order";
 constexpr char kTrailingStopCaption[] = "Moving Trailing Stop";
 constexpr char kTrailingStopText[] = "Moving this stop will disable the auto-trailing function.\n\nDo you want to continue?";
 constexpr char kTrailingStopKey[] = "MOVE_TRAIL_STOP";

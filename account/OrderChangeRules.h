@@ -32,6 +32,8 @@ std::optional<OrderChangeAnswer> CashAccountRefusal(bool marginAccount, bool buy
 // at the entries' date; the order is then confirmed and held locally.
 void ApplyEntries(AccountOrder& order, const OrderEntries& entries, const COleDateTime& now, int priceDigits);
 
+// The caption of every notice that refuses an order as entered.
+inline constexpr const char* kIncorrectOrderCaption = "Incorrect Order";
 // What is said of a new order of a chart without bars (its history not come
 // yet): it has no market price, and nothing is placed.
 std::string NoPriceMessage(const std::string& symbol);

@@ -137,11 +137,6 @@ std::string RuleTextFor(int titleId)
     return {};
 }
 
-std::string NoPriceMessage(const std::string& symbol)
-{
-    return order_rules::NoPriceMessage(symbol);
-}
-
 bool NewOrderNeedsPrice(int orderType)
 {
     return orderType != ORDER_MOO && orderType != ORDER_MOC;

@@ -4,6 +4,7 @@
 // order panel uses the same checks.
 #pragma once
 
+#include "account/OrderChangeRules.h"
 #include "platform/core/OleDateTime.h"
 
 #include <optional>
@@ -17,7 +18,8 @@ struct AccountStatistics;
 
 namespace ticket {
 
-constexpr const char* kIncorrectOrderCaption = "Incorrect Order";
+using order_rules::kIncorrectOrderCaption;
+using order_rules::NoPriceMessage;
 
 struct ListEntry {
     const char* text;
@@ -47,8 +49,6 @@ std::string RuleTextFor(int titleId);
 // What any order must have before it changes: a quantity of at least 1 and,
 // for the priced types, a finite price above 0. The message, or none.
 std::optional<std::string> CheckEntry(int orderType, int quantity, double price);
-// Why a new order is refused while its chart has no price bars.
-std::string NoPriceMessage(const std::string& symbol);
 // Whether a new order of the type needs the market's price: every type but
 // MOO and MOC, which are placed as typed.
 bool NewOrderNeedsPrice(int orderType);

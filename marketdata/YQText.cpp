@@ -16,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
-#include <optional>
 #include <thread>
 
 namespace api::YQ {
@@ -436,11 +435,8 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)
 {
     std::vector<std::string_view> list;
-    const std::optional<std::string_view> text = ListText(answer, key);
-    if (!text)
-        return list;
-    list.reserve(static_cast<std::size_t>(std::count(text->begin(), text->end(), ',')) + 2);
     AnswerValues values(answer, key);
+    list.reserve(values.Left() + 1);
     for (std::string_view value = values.Next(); !value.empty(); value = values.Next())
         list.push_back(value);
     list.emplace_back();  // the closing empty entry

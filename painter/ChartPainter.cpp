@@ -199,13 +199,13 @@ void ChartPainter::Reanchor(PaintContext& context)
     context.geometry.scroll = m_chart->GetGeometry().scroll;
 }
 
-// The chart counts as loaded, yet neither its displayed series nor the
-// series it shows (with the records not yet adopted) holds a bar: its
-// history request had no answer, and the chart stopped waiting for it. The
-// displayed series' lock is released before the source series' is taken.
+// The chart counts as loaded, yet neither its displayed series (as the
+// paint found it) nor the series it shows (with the records not yet
+// adopted) holds a bar: its history request had no answer, and the chart
+// stopped waiting for it. Only the source series' locks are taken.
 bool ChartPainter::NoDataCame() const
 {
-    if (!m_chart->Bars()->empty())
+    if (m_hasBars)
         return false;
     if (m_chart->IsIntradayTimeFrame()) {
         if (!m_chart->PendingIntraday()->empty())

@@ -93,21 +93,30 @@ int ReadPanelInteger(const std::string& text)
 
 namespace {
 
-// What an order that needs no market price must have: a usable rate where
-// its type or its fill takes one, and a quantity; the rate stays as typed.
+// A Limit or Stop order, or a fill, without a usable rate: a fill edited to
+// no price would book the position at nothing.
+bool RateUnusable(const PanelOrderCheck& c)
+{
+    return ((c.type == ORDER_LMT || c.type == ORDER_STP) || c.filledAtPlayTo) && c.rate <= 0.0;
+}
+
+// What every order must have, as the order ticket checks it: a usable rate
+// where its type or its fill takes one, and a quantity (`rate` is the one
+// the order goes in at).
+std::string EveryOrderFailure(const PanelOrderCheck& c, double rate)
+{
+    if (RateUnusable(c))
+        return InvalidRateMessage(c.rate, c.priceDigits, c.trailing, c.trailKind, c.trailAmountText);
+    return ticket::CheckEntry(c.type, c.quantity, rate).value_or(std::string());
+}
+
+// What an order that needs no market price must have; the rate stays as typed.
 PanelOrderVerdict CheckWithoutMarket(const PanelOrderCheck& c)
 {
     PanelOrderVerdict verdict;
     verdict.rate = c.rate;
-    std::string failure;
-    if (c.type < ORDER_MKT || c.type > ORDER_STP)
-        failure = kNoTypeText;
-    else if (((c.type == ORDER_LMT || c.type == ORDER_STP) || c.filledAtPlayTo) && c.rate <= 0.0)
-        failure = InvalidRateMessage(c.rate, c.priceDigits, c.trailing, c.trailKind, c.trailAmountText);
-    else if (const std::optional<std::string> entry = ticket::CheckEntry(c.type, c.quantity, c.rate))
-        failure = *entry;
-    verdict.accepted = failure.empty();
-    verdict.message = std::move(failure);
+    verdict.message = c.type < ORDER_MKT || c.type > ORDER_STP ? std::string(kNoTypeText) : EveryOrderFailure(c, c.rate);
+    verdict.accepted = verdict.message.empty();
     return verdict;
 }
 
@@ -198,15 +207,9 @@ PanelOrderVerdict CheckPanelOrder(const PanelOrderCheck& c)
         break;
     }
 
-    // A fill edited to no price would book the position at nothing.
-    if (((c.type == ORDER_LMT || c.type == ORDER_STP) || c.filledAtPlayTo) && r <= 0.0)
-        failure = InvalidRateMessage(r, c.priceDigits, c.trailing, c.trailKind, c.trailAmountText);
-
-    // What every order must have, as the order ticket checks it.
-    if (failure.empty()) {
-        if (const std::optional<std::string> entry = ticket::CheckEntry(c.type, c.quantity, verdict.rate))
-            failure = *entry;
-    }
+    // An unusable rate is named before what the market's checks found.
+    if (failure.empty() || RateUnusable(c))
+        failure = EveryOrderFailure(c, verdict.rate);
 
     verdict.accepted = failure.empty();
     verdict.message = std::move(failure);
