@@ -501,7 +501,7 @@ TEST_F(PriceAxisTest, ForexPriceBoxesStandApartEachPointingAtItsPrice)
     int moved = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
         ASSERT_FALSE(boxes[i].text.empty());
-        const int row = chart->PriceToPoint(std::stod(boxes[i].text.substr(2)));
+        const int row = chart->PriceToPoint(qrn::ClassicAtof(boxes[i].text.substr(2).c_str()));
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             const bool apart = boxes[i].rect.bottom <= boxes[j].rect.top || boxes[j].rect.bottom <= boxes[i].rect.top;
             EXPECT_TRUE(apart) << boxes[i].text << " and " << boxes[j].text;
@@ -518,7 +518,7 @@ TEST_F(PriceAxisTest, ForexPriceBoxesStandApartEachPointingAtItsPrice)
     EXPECT_GT(moved, 0) << "the three boxes crowd one another in this scene";
     // Higher prices stand higher.
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.rect.top < b.rect.top; });
-    EXPECT_GT(std::stod(boxes[0].text.substr(2)), std::stod(boxes[2].text.substr(2)));
+    EXPECT_GT(qrn::ClassicAtof(boxes[0].text.substr(2).c_str()), qrn::ClassicAtof(boxes[2].text.substr(2).c_str()));
 }
 
 // The words "Buy" and "Sell" at the pane's right end stand apart, each on

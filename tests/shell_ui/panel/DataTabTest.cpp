@@ -1,5 +1,6 @@
 #include "tests/shell_ui/panel/PanelFixture.h"
 
+#include "platform/core/ClassicNumbers.h"
 #include "platform/framework/FileDialogService.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/PrintDialogService.h"
@@ -236,7 +237,7 @@ TEST_F(DataTabTest, ACorrectionOnASplitChartIsStoredSoTheChartShowsWhatWasTyped)
         TypeIntoCell(row, c.field, c.field == Volume ? QString(c.typed) : UserText(c.typed));
         if (HasFatalFailure())
             return;
-        const double typed = std::atof(c.typed);
+        const double typed = qrn::ClassicAtof(c.typed);
         EXPECT_DOUBLE_EQ(value(DailyBarAt(*chart, static_cast<std::size_t>(c.bar)), c.field), c.stored)
             << "the daily series";
         EXPECT_DOUBLE_EQ(value(DisplayedBarAt(*chart, static_cast<std::size_t>(c.bar)), c.field), typed)
