@@ -95,8 +95,9 @@ void OrderLabelStack::PlaceAll(const std::vector<OrderLabelSlot>& slots, const s
 std::optional<int> OrderLabelStack::FreeTop(int x, CSize size, int wanted, int low, int high, bool down,
                                             const std::vector<CRect>& also) const
 {
+    // A text wider than the pane has no place in it: it is left out, not cut.
     const int lowest = high - size.cy;
-    if (lowest < low)
+    if (lowest < low || size.cx > static_cast<int>(m_pane.Width()) - 2 * kEdgeRoom)
         return std::nullopt;
     int y = std::clamp(wanted, low, lowest);
     for (bool moved = true; moved;) {

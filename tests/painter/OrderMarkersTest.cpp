@@ -5,6 +5,7 @@
 #include "account/AccountOrder.h"
 #include "chart/Chart.h"
 #include "foundation/PreferenceStore.h"
+#include "platform/core/ClassicNumbers.h"
 #include "shell/QRNDoc.h"
 #include "tests/painter/support/PaintFixture.h"
 
@@ -398,7 +399,7 @@ TEST_F(OrderMarkersTest, LabelsThatWouldMeetAreStackedWholeInsideThePane)
         for (int i = 0; i < c.inside; ++i) {
             Add(Order(id++, true, 150.0 + 0.05 * i, 62));
             char price[16];
-            std::snprintf(price, sizeof price, "%.2f", 150.0 + 0.05 * i);
+            qrn::ClassicSnprintf(price, sizeof price, "%.2f", 150.0 + 0.05 * i);
             insideTexts.push_back(std::string("Buy (100) LMT @ ") + price + " Local");
         }
         PaintSurface surface(600, c.height);
@@ -493,7 +494,7 @@ std::vector<ReadLabel> ReadLabels(PaintSurface& surface, const CRect& pane, std:
             labels.push_back({r.text, box, beyond, TrailingCount(r.text)});
         } else if (IsOrderText(r.text)) {
             const size_t at = r.text.find("@ ");
-            labels.push_back({r.text, box, at == std::string::npos ? 0.0 : std::atof(r.text.c_str() + at + 2),
+            labels.push_back({r.text, box, at == std::string::npos ? 0.0 : qrn::ClassicAtof(r.text.c_str() + at + 2),
                               TrailingCount(r.text)});
         } else if (pane.PtInRect(r.points.front())) {
             others.push_back(box);
@@ -505,7 +506,7 @@ std::vector<ReadLabel> ReadLabels(PaintSurface& surface, const CRect& pane, std:
 std::string PriceText(double price)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", price);
+    qrn::ClassicSnprintf(text, sizeof text, "%.2f", price);
     return text;
 }
 
@@ -650,4 +651,34 @@ TEST_F(OrderMarkersTest, OrderTextsKeepPriceOrderAndNeverMeetAtAnyPaneHeightAndS
                     EXPECT_LT(insideHidden, static_cast<int>(insideTexts.size()) + (insideTexts.empty() ? 1 : 0))
                         << "no text inside the pane shown";
                 }
+}
+
+// In a pane narrower than an order's text the text is left out, never cut
+// by the pane's edge: every order text and count drawn stands whole inside
+// the pane, however narrow; a wide pane shows all three.
+TEST_F(OrderMarkersTest, AnOrderTextWiderThanThePaneIsLeftOutNotCut)
+{
+    for (const int width : {600, 150}) {
+        SCOPED_TRACE("surface width " + std::to_string(width));
+        doc->SetAccount(std::make_unique<Account>());
+        Add(Order(1, false, 400.0, 60));  // beyond the top
+        Add(Order(2, true, 150.0, 60));   // inside
+        Add(Order(3, true, 50.0, 60));    // beyond the foot
+        PaintSurface surface(width, 300);
+        Paint(*chart, surface);
+        const CRect pane = chart->GetArea(5);
+        int shown = 0;
+        for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
+            if (!IsOrderText(r.text) && !IsCountLine(r.text))
+                continue;
+            const CRect box = TextBox(surface, r);
+            EXPECT_TRUE(box.left >= pane.left && box.right <= pane.right)
+                << r.text << " from " << box.left << " to " << box.right << ", the pane " << pane.left << " to "
+                << pane.right;
+            shown += IsOrderText(r.text) ? 1 : 0;
+        }
+        if (width == 600) {
+            EXPECT_EQ(shown, 3);
+        }
+    }
 }
