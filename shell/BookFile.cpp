@@ -51,6 +51,16 @@ std::int32_t StoredPosition(const std::vector<BookContents::Chart>& written, std
     return -1;
 }
 
+// The mode a magic names: "QRNS_FILE_STOCKS" stocks, "QRNS_FILE_FX" and
+// "QRNS_FILE_FXCM" forex; any other both.
+BookModes ModesOfMagic(const std::string& magic)
+{
+    BookModes modes;
+    modes.stocks = magic != book::kForexMagic && magic != "QRNS_FILE_FXCM";
+    modes.forex = magic != book::kStocksMagic;
+    return modes;
+}
+
 bool IsSymbolOfMode(const std::string& symbol, int appMode)
 {
     return (appMode == 1) == IsForexPair(symbol);
@@ -64,6 +74,15 @@ std::string SymbolOfTag(const std::string& tag)
     symbol.erase(std::remove(symbol.begin(), symbol.end(), '`'), symbol.end());
     return symbol;
 }
+
+// What a stored solo or active chart names: no chart, a chart this mode
+// opens (its index among the staged charts), a record this mode does not
+// open, or no record at all.
+struct StoredChart {
+    enum class Kind { None, Opened, NotOpened, NoRecord };
+    Kind kind = Kind::None;
+    int index = StagedBook::kNone;
+};
 
 class BookReader {
 public:
@@ -85,7 +104,9 @@ private:
     void KeepSkippedRecord(std::size_t start);
     int StageChart(StagedBook::Chart staged);
     void ReadSoloAndActive();
-    int StagedIndexOfStored(std::int32_t stored) const;
+    void ChooseOtherModesView(const StoredChart& solo, const StoredChart& active);
+    StoredChart ChartOfStored(std::int32_t stored) const;
+    int FirstChartOfTheGrid() const;
     void ReadPlaybackFlag();
     void ReadAccount();
 
@@ -240,26 +261,66 @@ int BookReader::StageChart(StagedBook::Chart staged)
     return it->second;
 }
 
+// The stored solo and active charts are the view of the mode that saved the
+// book. A view of the other mode (one that names a record this mode does not
+// open, or of a book whose magic names the other mode) chooses none of this
+// mode's charts by its positions: they open in a grid with the grid's first
+// chart active, except where a stored chart is one of them.
 void BookReader::ReadSoloAndActive()
 {
     if (m_book->version < book::kFirstVersionWithSoloAndActive)
         return;
-    std::int32_t solo = -1;
-    std::int32_t active = -1;
-    m_ar >> solo >> active;
-    m_book->solo = solo == -1 ? StagedBook::kNone : StagedIndexOfStored(solo);
-    if (active != -1)
-        m_book->active = StagedIndexOfStored(active);
+    std::int32_t storedSolo = -1;
+    std::int32_t storedActive = -1;
+    m_ar >> storedSolo >> storedActive;
+    const StoredChart solo = ChartOfStored(storedSolo);
+    const StoredChart active = ChartOfStored(storedActive);
+    using Kind = StoredChart::Kind;
+    if (!ModesOfMagic(m_magic).Holds(m_appMode) || solo.kind == Kind::NotOpened || active.kind == Kind::NotOpened) {
+        ChooseOtherModesView(solo, active);
+        return;
+    }
+    // A stored chart that names no opened chart leaves what the loading left.
+    m_book->solo = solo.kind == Kind::None ? StagedBook::kNone : solo.index;
+    if (active.kind != Kind::None)
+        m_book->active = active.index;
 }
 
-// A stored chart is its record's position counted from 1; one that names no
-// opened chart leaves what the loading left.
-int BookReader::StagedIndexOfStored(std::int32_t stored) const
+void BookReader::ChooseOtherModesView(const StoredChart& solo, const StoredChart& active)
 {
+    using Kind = StoredChart::Kind;
+    m_book->solo = solo.kind == Kind::Opened ? solo.index : StagedBook::kNone;
+    if (active.kind == Kind::Opened)
+        m_book->active = active.index;
+    else if (solo.kind == Kind::Opened)
+        m_book->active = solo.index;
+    else
+        m_book->active = FirstChartOfTheGrid();
+}
+
+// A stored chart is its record's position counted from 1, -1 for none.
+StoredChart BookReader::ChartOfStored(std::int32_t stored) const
+{
+    if (stored == -1)
+        return {StoredChart::Kind::None, StagedBook::kNone};
     if (stored < 1 || static_cast<std::size_t>(stored) > m_recordToStaged.size())
-        return StagedBook::kLastLoaded;
+        return {StoredChart::Kind::NoRecord, StagedBook::kLastLoaded};
     const int index = m_recordToStaged[static_cast<std::size_t>(stored) - 1];
-    return index >= 0 ? index : StagedBook::kLastLoaded;
+    if (index < 0)
+        return {StoredChart::Kind::NotOpened, StagedBook::kLastLoaded};
+    return {StoredChart::Kind::Opened, index};
+}
+
+// The grid fills in the order the charts open: its first chart is the first
+// one in the grid. Without a chart in the grid, the first chart; without
+// charts, what the loading leaves.
+int BookReader::FirstChartOfTheGrid() const
+{
+    const std::vector<StagedBook::Chart>& charts = m_book->charts;
+    if (charts.empty())
+        return StagedBook::kLastLoaded;
+    const auto inGrid = std::find_if(charts.begin(), charts.end(), [](const StagedBook::Chart& c) { return c.inGrid; });
+    return inGrid == charts.end() ? 0 : static_cast<int>(inGrid - charts.begin());
 }
 
 void BookReader::ReadPlaybackFlag()
@@ -376,20 +437,6 @@ BookReadResult ReadBookFile(const std::string& path, int appMode, const BookAcco
     }
     return ReadBookBytes(bytes.data(), bytes.size(), appMode, makeAccount);
 }
-
-namespace {
-
-// The mode a magic names: "QRNS_FILE_STOCKS" stocks, "QRNS_FILE_FX" and
-// "QRNS_FILE_FXCM" forex; any other both.
-BookModes ModesOfMagic(const std::string& magic)
-{
-    BookModes modes;
-    modes.stocks = magic != book::kForexMagic && magic != "QRNS_FILE_FXCM";
-    modes.forex = magic != book::kStocksMagic;
-    return modes;
-}
-
-} // namespace
 
 std::optional<BookModes> ReadBookModes(const std::string& path)
 {

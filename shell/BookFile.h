@@ -14,7 +14,10 @@
 // saved in; the reader goes by each record's symbol). The records a book does
 // not open (the other mode's charts, symbols that cannot be opened) are kept
 // as the file holds them and written back unchanged, before the book's own
-// charts, so that no book loses charts by a save in the other mode.
+// charts, so that no book loses charts by a save in the other mode. The one
+// solo and active pair is the view of the mode that saved the book: read in
+// the other mode, where it names none of the charts opened, the charts open
+// in a grid with the grid's first chart active.
 //
 // Reading never touches the open book: the whole file is read into a staged
 // book first (every count and length checked against the bytes left, every
@@ -131,6 +134,8 @@ struct StagedBook {
     // Records were skipped from a book of an older version: no book written
     // now can hold them, so only the file keeps them.
     bool skippedRecordsOfOlderVersion = false;
+    // The stored view, or, from a view of the other mode that names none of
+    // these charts, a grid (kNone) with its first chart active.
     int solo = kLastLoaded;
     int active = kLastLoaded;
     bool autofollow = false;             // false: the book opens stopped

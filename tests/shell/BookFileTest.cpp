@@ -249,6 +249,56 @@ TEST_F(BookFile, StoredSoloAndActiveOnlyWhenTheyNameAnOpenedChart)
     }
 }
 
+// The stored solo and active charts are the view of the mode that saved the
+// book. Read in the other mode, a view that names none of that mode's charts
+// (a chart of the saving mode, none at all, or no record) opens them in a
+// grid with the first chart of the grid active; a stored chart that is one of
+// them is kept.
+TEST_F(BookFile, AViewOfTheOtherModeOpensThisModesChartsInAGridWithTheFirstActive)
+{
+    struct Record {
+        const char* symbol;
+        bool inGrid;
+    };
+    struct Case {
+        const char* name;
+        const char* magic;
+        std::vector<Record> records;
+        std::int32_t solo, active;
+        int mode;
+        int wantSolo, wantActive;
+    };
+    const std::vector<Record> mixed{{"EURUSD", true}, {"GBPUSD", true}, {"MSFT", true}, {"AAPL", true}};
+    const int none = StagedBook::kNone;
+    const Case cases[] = {
+        {"stocks view on AAPL, in forex", book::kStocksMagic, mixed, 4, 4, 1, none, 0},
+        {"stocks view on AAPL, in stocks", book::kStocksMagic, mixed, 4, 4, 0, 1, 1},
+        {"stocks grid with MSFT active, in forex", book::kStocksMagic, mixed, -1, 3, 1, none, 0},
+        {"stocks book without stock charts, in forex", book::kStocksMagic, {{"EURUSD", true}, {"GBPUSD", true}},
+         -1, -1, 1, none, 0},
+        {"stocks view past the records, in forex", book::kStocksMagic, mixed, 57, 1000, 1, none, 0},
+        {"forex view, in stocks: first chart of the grid", book::kForexMagic,
+         {{"EURUSD", true}, {"GBPUSD", true}, {"IBM", false}, {"MSFT", true}}, 2, 2, 0, none, 1},
+        {"forex view, in stocks: no chart in the grid", book::kForexMagic,
+         {{"EURUSD", true}, {"IBM", false}, {"MSFT", false}}, 1, 1, 0, none, 0},
+        {"stored charts of this mode kept", book::kStocksMagic, mixed, 2, 1, 1, 1, 0},
+        {"stored solo of this mode kept, active follows it", book::kStocksMagic, mixed, 2, 4, 1, 1, 1},
+        {"stored active of this mode kept, in a grid", book::kStocksMagic, mixed, 3, 2, 1, none, 1},
+    };
+    for (const Case& c : cases) {
+        app->SetAppMode(c.mode);
+        BookBytes bytes(book::kVersion, c.magic);
+        bytes.Count(static_cast<std::int32_t>(c.records.size()));
+        for (const Record& record : c.records)
+            bytes.Chart(*MakeChart(record.symbol), record.inGrid);
+        bytes.SoloActive(c.solo, c.active).Playback(0).Account({});
+        BookReadResult read = ReadBook(bytes.bytes(), c.mode);
+        ASSERT_TRUE(read.ok()) << c.name << ": " << read.error;
+        EXPECT_EQ(read.book->solo, c.wantSolo) << c.name;
+        EXPECT_EQ(read.book->active, c.wantActive) << c.name;
+    }
+}
+
 TEST_F(BookFile, ForexBookInStocksModeSkipsItsChartsAndReadsTheAccount)
 {
     app->SetAppMode(1);

@@ -27,6 +27,7 @@
 #include <future>
 
 #include <filesystem>
+#include <tuple>
 
 using namespace qrn::test;
 
@@ -868,6 +869,62 @@ TEST_F(QRNDocFileCommands, AForexBookSavedInStocksModeKeepsItsForexCharts)
     const std::string fresh = dir.File("fresh.QRNKV");
     ASSERT_TRUE(doc->SaveBook(fresh));
     EXPECT_TRUE(ChartsOpened(fresh, 1, *doc, boxes, true).empty());
+    EXPECT_EQ(boxes.AnswersLeft(), 0u);
+}
+
+// A forex book of two charts in a grid, EURUSD active, opened and saved in
+// stocks mode with two stock charts, the second shown alone: the view the
+// file keeps is the stocks one. Forex mode opens its charts in a grid with
+// EURUSD active, not the last one alone; stocks mode opens its own view.
+TEST_F(QRNDocFileCommands, AMixedBookSavedInStocksModeOpensInForexAsAGridWithTheFirstChartActive)
+{
+    const std::string path = dir.File("fx1.QRNKV");
+    app->SetAppMode(1);
+    {
+        QRNDoc forex;
+        QRNDoc::SetActiveDocument(&forex);
+        for (const char* symbol : {"EURUSD", "GBPUSD"}) {
+            auto chart = std::make_shared<CChart>();
+            chart->SetSymbol(symbol);
+            forex.AddChart(chart);
+            forex.AddChartToGrid(chart->GetChartId());
+        }
+        forex.SetSoloChartId(-1);
+        forex.SetActiveChart(forex.FindChartBySymbol("EURUSD")->GetChartId(), false);
+        ASSERT_TRUE(forex.SaveBook(path));
+    }
+    QRNDoc::SetActiveDocument(doc.get());
+    app->SetAppMode(0);
+
+    boxes.AnswerCaption("Wrong Platform.", IDOK);
+    ASSERT_TRUE(doc->OpenBook(path));
+    ASSERT_NE(doc->OpenChart("MSFT", false, true), nullptr);
+    const auto aapl = doc->OpenChart("AAPL", false, true);
+    ASSERT_NE(aapl, nullptr);
+    ASSERT_EQ(doc->GetSoloChartId(), aapl->GetChartId()) << "the new chart is shown alone, as the last one was";
+    ASSERT_TRUE(doc->OnFileSave());
+
+    // The charts opened, the one shown alone (empty: the grid) and the active one.
+    using View = std::tuple<std::size_t, std::string, std::string>;
+    const auto viewOpened = [&](int mode, bool wrongPlatform) {
+        app->SetAppMode(mode);
+        QRNDoc reader;
+        QRNDoc::SetActiveDocument(&reader);
+        if (wrongPlatform)
+            boxes.AnswerCaption("Wrong Platform.", IDOK);
+        View view{};
+        if (reader.OpenBook(path)) {
+            const auto solo = reader.GetChart(reader.GetSoloChartId());
+            const auto active = reader.GetActiveChart();
+            view = {reader.GetCharts().size(), solo ? solo->GetSymbolCopy() : std::string(),
+                    active ? active->GetSymbolCopy() : std::string()};
+        }
+        QRNDoc::SetActiveDocument(doc.get());
+        app->SetAppMode(0);
+        return view;
+    };
+    EXPECT_EQ(viewOpened(1, true), (View{2, "", "EURUSD"})) << "the stocks view chose a forex chart";
+    EXPECT_EQ(viewOpened(0, true), (View{2, "AAPL", "AAPL"}));
     EXPECT_EQ(boxes.AnswersLeft(), 0u);
 }
 
