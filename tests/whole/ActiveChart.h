@@ -1,6 +1,7 @@
 // The charts of the main window as the whole-program tests find them on the
-// screen: the chart view's place, the active chart's title bar and maximise
-// box, its first period tab; and the debug log waited on.
+// screen: the chart view's place, the charts in view, the active chart's
+// title bar and maximise box, its first period tab; and the debug log waited
+// on.
 #pragma once
 
 #include "tests/whole/WholeProgram.h"
@@ -9,9 +10,11 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRgb>
 #include <QString>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -63,6 +66,37 @@ inline QPoint ActiveMaximiseBox(const QImage& shot, const QRect& charts)
         return QPoint(right - height - height / 2, y + height / 2);
     }
     return {};
+}
+
+// Every chart in view carries the program's mark (a blue frame round three
+// rising bars) in the corner below its price scale.
+inline constexpr QRgb kMarkBlue = 0xFF286ED2;
+
+// Runs of rows (or columns) of `area` holding at least one pixel of `colour`.
+inline int Bands(const QImage& image, const QRect& area, QRgb colour, bool rows)
+{
+    int bands = 0;
+    bool inBand = false;
+    const int lines = rows ? area.height() : area.width();
+    const int length = rows ? area.width() : area.height();
+    for (int line = 0; line < lines; ++line) {
+        bool seen = false;
+        for (int along = 0; along < length && !seen; ++along) {
+            const int x = area.left() + (rows ? along : line);
+            const int y = area.top() + (rows ? line : along);
+            seen = (image.pixel(x, y) | 0xFF000000) == colour;
+        }
+        if (seen && !inBand)
+            ++bands;
+        inBand = seen;
+    }
+    return bands;
+}
+
+// The number of charts in view: their marks lie one above another or side by side.
+inline int ChartsInView(const QImage& image, const QRect& area)
+{
+    return std::max(Bands(image, area, kMarkBlue, true), Bands(image, area, kMarkBlue, false));
 }
 
 // Shows the active chart alone through its maximise box and clicks its

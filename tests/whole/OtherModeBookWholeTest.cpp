@@ -5,9 +5,13 @@
 // File > Open it shows "Wrong Platform." and no chart. A stock chart added,
 // File > Save saves where the book is, and so does Yes to the exit's
 // question after one more: the file still opens both forex charts and their
-// pitchfork in forex mode, and the two stock charts in stocks mode.
+// pitchfork in forex mode, and the two stock charts in stocks mode. Logged on
+// in forex mode again, the book reopens as the forex grid it was saved as,
+// EURUSD active: the view the stocks save stored (AAPL alone) does not show a
+// forex chart alone.
 #include "foundation/DataFolder.h"
 #include "foundation/PreferenceStore.h"
+#include "tests/whole/ActiveChart.h"
 #include "tests/whole/ChartsInBook.h"
 #include "tests/whole/ForexAccountFixture.h"
 #include "tools/DrawingTool.h"
@@ -204,6 +208,35 @@ TEST_F(OtherModeBookWholeTest, AForexBookSavedInStocksModeKeepsItsChartsAndTheir
     EXPECT_EQ(ChartsOpenedIn(book, 0, scratch), (ChartTools{{"MSFT", {}}, {"AAPL", {}}}))
         << "the exit's save did not write the stock charts";
     EXPECT_EQ(ChartsOpenedIn(book, 1, scratch), forexCharts) << "the exit's save lost the forex charts";
+
+    // Forex again: the book, which holds forex charts, is the last one of
+    // this mode too and reopens, its stock charts skipped with the message.
+    ASSERT_TRUE(program.StartAgain()) << program.Failure();
+    ASSERT_TRUE(LogOnForForex()) << Failure();
+    const QString skipped = program.WaitForWindow("^Wrong Platform\\.$", 60s);
+    ASSERT_FALSE(skipped.isEmpty()) << "the forex start did not reopen the book: " << Failure();
+    ASSERT_TRUE(program.Focus(skipped) && program.Key("Return") && WaitGone("^Wrong Platform\\.$"));
+    frame = program.WaitForWindow("^QRN KV");
+    ASSERT_FALSE(frame.isEmpty()) << Failure();
+
+    // Both charts in view, one above the other, and the active title bar the
+    // first one's (EURUSD's), in the upper half.
+    const QRect charts = Charts(program.WindowGeometry(frame));
+    const auto firstOfTwoActive = [&](const QImage& shot) {
+        const auto [top, bottom] = ActiveTitleRows(shot, charts);
+        return ChartsInView(shot, charts) == 2 && bottom >= top && top < charts.center().y();
+    };
+    const QImage grid = program.ScreenshotWhen(firstOfTwoActive, 30s);
+    if (grid.isNull()) {
+        const QImage shot = program.Display().Screenshot();
+        shot.save("whole-OtherModeBook-forex-view.png");
+        const auto [top, bottom] = ActiveTitleRows(shot, charts);
+        FAIL() << "not the forex grid with EURUSD active: " << ChartsInView(shot, charts)
+               << " chart(s) in view, the active title bar at rows " << top << " to " << bottom << " of "
+               << charts.top() << " to " << charts.bottom();
+    }
+    ASSERT_TRUE(Exit(frame, "alt+n")) << Failure();
+    EXPECT_EQ(program.Stop(), 0) << program.ProgramErrors().toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The charts a new user meets after logging on: both charts of the sample
 // book in the grid, filled with history from the program's own stand-in even
 // when another program holds the stand-in's usual port.
+#include "tests/whole/ActiveChart.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -20,37 +21,6 @@ namespace {
 
 using namespace qrn::test;
 using namespace std::chrono_literals;
-
-// Every chart in view carries the program's mark (a blue frame round three
-// rising bars) in the corner below its price scale.
-constexpr QRgb kMarkBlue = 0xFF286ED2;
-
-// Runs of rows (or columns) of `area` holding at least one pixel of `colour`.
-int Bands(const QImage& image, const QRect& area, QRgb colour, bool rows)
-{
-    int bands = 0;
-    bool inBand = false;
-    const int lines = rows ? area.height() : area.width();
-    const int length = rows ? area.width() : area.height();
-    for (int line = 0; line < lines; ++line) {
-        bool seen = false;
-        for (int along = 0; along < length && !seen; ++along) {
-            const int x = area.left() + (rows ? along : line);
-            const int y = area.top() + (rows ? line : along);
-            seen = (image.pixel(x, y) | 0xFF000000) == colour;
-        }
-        if (seen && !inBand)
-            ++bands;
-        inBand = seen;
-    }
-    return bands;
-}
-
-// The number of charts in view: their marks lie one above another or side by side.
-int ChartsInView(const QImage& image, const QRect& area)
-{
-    return std::max(Bands(image, area, kMarkBlue, true), Bands(image, area, kMarkBlue, false));
-}
 
 // Another program's listener: on the port asked for, or, where something
 // else already holds that one, on a free port the system picks. Port() is
