@@ -220,11 +220,12 @@ TEST_F(OtherModeBookWholeTest, AForexBookSavedInStocksModeKeepsItsChartsAndTheir
     ASSERT_FALSE(frame.isEmpty()) << Failure();
 
     // Both charts in view, one above the other, and the active title bar the
-    // first one's (EURUSD's), in the upper half.
+    // first one's (EURUSD's), at the top of the view: the second one's lies
+    // at its middle.
     const QRect charts = Charts(program.WindowGeometry(frame));
     const auto firstOfTwoActive = [&](const QImage& shot) {
         const auto [top, bottom] = ActiveTitleRows(shot, charts);
-        return ChartsInView(shot, charts) == 2 && bottom >= top && top < charts.center().y();
+        return ChartsInView(shot, charts) == 2 && bottom >= top && top < charts.top() + charts.height() / 4;
     };
     const QImage grid = program.ScreenshotWhen(firstOfTwoActive, 30s);
     if (grid.isNull()) {
