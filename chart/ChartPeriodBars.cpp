@@ -70,6 +70,29 @@ std::string FormatTime(int64_t seconds)
     return COleDateTime(FromSeconds(seconds)).Format("%Y-%m-%d %H:%M:%S");
 }
 
+bool SameDay(const PriceBar& a, const PriceBar& b)
+{
+    const COleDateTime x = a.GetDate();
+    const COleDateTime y = b.GetDate();
+    return x.GetYear() == y.GetYear() && x.GetMonth() == y.GetMonth() && x.GetDay() == y.GetDay();
+}
+
+// The live bar as it is folded after the daily history. A quote carries the
+// day's whole volume so far. Where the history already holds the quote's day
+// (a web service's history does while the session runs, and so does a price
+// cache written then), that bar counts the day's volume up to its own
+// moment: the live bar brings only what was traded since, so that the day
+// counts its volume once, the later (larger) of the two figures. Live
+// minutes, which carry their own volumes, are not touched.
+PriceBar LiveBarAfterHistory(PriceBar live, const std::vector<PriceBar>& daily)
+{
+    if (daily.empty() || !SameDay(daily.back(), live))
+        return live;
+    const int64_t counted = std::max<int64_t>(daily.back().GetVolumeValue(), 0);
+    live.SetVolume(std::max<int64_t>(live.GetVolumeValue() - counted, 0));
+    return live;
+}
+
 } // namespace
 
 struct ChartBarBuilder::PeriodContext {
@@ -256,7 +279,7 @@ int ChartBarBuilder::BuildPeriodBars(const COleDateTime& from)
     for (auto it = FirstAtOrAfter(m_chart.m_daily, day.m_dt); it != m_chart.m_daily.end(); ++it)
         AddDailyBarIn(context, *it);
     if (m_chart.GetQuote().valid != 0)
-        AddDailyBarIn(context, m_chart.GetLiveBar());
+        AddDailyBarIn(context, LiveBarAfterHistory(m_chart.GetLiveBar(), m_chart.m_daily));
     for (const PriceBar& minute : m_chart.m_live)
         AddDailyBarIn(context, minute);
     return 0;

@@ -252,8 +252,9 @@ TEST_F(Live, WorkerAndRebuildsShareTheSeries)
     int64_t volume = 0;
     for (const PriceBar& bar : chart->Bars())
         volume += bar.GetVolumeValue();
-    // Every day once, and the live bar (the last quote's day) once more.
-    EXPECT_EQ(volume, 300 * 1000 + 1299);
+    // Every day once; the last quote's day takes the quote's day volume,
+    // which holds the whole day's.
+    EXPECT_EQ(volume, 299 * 1000 + 1299);
     EXPECT_EQ(chart->GetChartBarCount(), chart->Bars()->size());
 }
 

@@ -241,6 +241,98 @@ TEST_F(PeriodBars, LiveBarAndLiveTailExtendTheDailyBars)
     EXPECT_EQ(chart->Bars()[2].GetCloseValue(), 12.0);
 }
 
+// The day's volume while the session runs, on both roads the day comes by.
+// The web service's: a daily history that may already hold the day's bar so
+// far, and quotes that carry the day's whole volume. The data server's: a
+// history up to the day before, a quote when the watching starts, then live
+// minutes that each carry their own volume. The day counts its volume once
+// in every frame. History days: Monday 3, Tuesday 4 and Wednesday 5 March
+// 2008; the quote and the live minutes are of Wednesday 5.
+TEST_F(PeriodBars, TheDayCountsItsVolumeOnceOnBothRoads)
+{
+    constexpr int32_t kNoQuote = -1;
+    struct Case {
+        const char* what;
+        int frame;
+        std::vector<int64_t> history;  // one volume a day from Monday on
+        int32_t quoteVolume;
+        std::vector<int64_t> minutes;  // live minutes from 10:20 on
+        size_t bars;
+        int64_t shown;  // the last displayed bar's volume
+    } cases[] = {
+        {"web: the history holds the day, a later quote", TIMEFRAME_DAILY, {1000, 1000, 5000}, 6000, {}, 3, 6000},
+        {"web: the history holds the day, an earlier quote", TIMEFRAME_DAILY, {1000, 1000, 5000}, 4000, {}, 3, 5000},
+        {"web: the history holds the day, a quote without volume", TIMEFRAME_DAILY, {1000, 1000, 5000}, 0, {}, 3, 5000},
+        {"web: the history ends the day before", TIMEFRAME_DAILY, {1000, 1000}, 6000, {}, 3, 6000},
+        {"web: weekly, the history holds the day", TIMEFRAME_WEEKLY, {1000, 1000, 5000}, 6000, {}, 1, 8000},
+        {"web: weekly, the history ends the day before", TIMEFRAME_WEEKLY, {1000, 1000}, 6000, {}, 1, 8000},
+        {"web: monthly, the history holds the day", TIMEFRAME_MONTHLY, {1000, 1000, 5000}, 6000, {}, 1, 8000},
+        {"data server: a quote and live minutes", TIMEFRAME_DAILY, {1000, 1000}, 4000, {30, 20}, 3, 4050},
+        {"data server: weekly, a quote and live minutes", TIMEFRAME_WEEKLY, {1000, 1000}, 4000, {30, 20}, 1, 6050},
+        {"data server: monthly, a quote and live minutes", TIMEFRAME_MONTHLY, {1000, 1000}, 4000, {30, 20}, 1, 6050},
+        {"data server: live minutes without a quote", TIMEFRAME_DAILY, {1000, 1000}, kNoQuote, {30, 20}, 3, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PriceBar> history;
+        for (size_t i = 0; i < c.history.size(); ++i)
+            history.push_back(Day(2008, 3, 3 + static_cast<int>(i), 10, c.history[i]));
+        auto chart = DailyChart("IBM", c.frame, history);
+        if (c.quoteVolume != kNoQuote) {
+            QuoteRecord quote;
+            quote.open = 10;
+            quote.high = 11;
+            quote.low = 9;
+            quote.last = 10.5;
+            quote.volume = c.quoteVolume;
+            quote.time = COleDateTime(2008, 3, 5, 10, 15, 0);
+            quote.valid = 1;
+            chart->OnQuote(quote);
+        }
+        for (size_t i = 0; i < c.minutes.size(); ++i)
+            chart->AddLiveMinute(Minute(2008, 3, 5, 10, 20 + static_cast<int>(i), 10.25, c.minutes[i]));
+        chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+        ASSERT_EQ(chart->Bars()->size(), c.bars);
+        EXPECT_EQ(chart->Bars()->back().GetVolumeValue(), c.shown);
+        // A rebuild from the day on (as a live update makes) counts the same.
+        chart->RebuildBars(COleDateTime(2008, 3, 5, 10, 15, 0));
+        EXPECT_EQ(chart->Bars()->back().GetVolumeValue(), c.shown);
+    }
+}
+
+// After a restart during the session the price cache holds the day's bar so
+// far; the first quote, and then the history answer, count the day once.
+TEST_F(PeriodBars, AfterARestartTheCachedDayCountsItsVolumeOnce)
+{
+    auto before = DailyChart("IBM", TIMEFRAME_DAILY, {Day(2008, 3, 4, 10, 1000), Day(2008, 3, 5, 10, 5000)});
+    ASSERT_TRUE(before->WriteCacheFile());
+
+    auto chart = NewChart("IBM");
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_WEEKLY;
+    ASSERT_TRUE(chart->ReadCache());
+    ASSERT_EQ(chart->Daily()->size(), 2u);
+    chart->SetDataLoaded(true);
+    QuoteRecord quote;
+    quote.open = 10;
+    quote.high = 11;
+    quote.low = 9;
+    quote.last = 10.5;
+    quote.volume = 7000;
+    quote.time = COleDateTime(2008, 3, 5, 10, 15, 0);
+    quote.valid = 1;
+    chart->OnQuote(quote);
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    ASSERT_EQ(chart->Bars()->size(), 1u);
+    EXPECT_EQ(chart->Bars()->back().GetVolumeValue(), 8000) << "Tuesday's 1000 and the day's 7000";
+
+    // The history answer, later than the quote, holds the day with more volume.
+    chart->PendingDaily()[Day(2008, 3, 5, 10).GetTimeValue()] = Day(2008, 3, 5, 10.5, 7500);
+    ASSERT_TRUE(chart->OnDailyDataReady(false));
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    ASSERT_EQ(chart->Bars()->size(), 1u);
+    EXPECT_EQ(chart->Bars()->back().GetVolumeValue(), 8500);
+}
+
 } // namespace
 
 TEST_F(PeriodBars, MonthlyBarsReachTheLastMonthADateHoldsAndSkipFarMonthsAtOnce)
