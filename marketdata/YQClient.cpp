@@ -500,8 +500,10 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     if (!filled)
         return;
     QuoteSubscription sub{request.symbol, request.exchange, request.genSplitFactor, true};
+    sub.historyJustCame = true;  // in the opening minute, this history is the day's: not asked again
     Poll({sub});
     sub.force = false;
+    sub.historyJustCame = false;
     SubscribeQuotes(sub, true);
 }
 
@@ -519,6 +521,7 @@ PollServices Client::MakePollServices()
         request.start = request.end - COleDateTimeSpan(static_cast<double>(kHistoryDaysAtOpen));
         RequestHistory(request);
     };
+    s.firstAtOpening = [this](const std::string& symbol, long day) { return m_openings.FirstOfDay(symbol, day); };
     s.scrapeDow = [this] { return ScrapeDowQuote(); };
     return s;
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "foundation/PriceBar.h"
+#include "marketdata/OpeningHistoryLedger.h"
 #include "marketdata/YQLookup.h"
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
@@ -184,6 +185,9 @@ private:
 
     std::mutex m_dowLock;
     QuoteRecord m_lastDow;
+
+    // The symbols whose history the polls asked at their session's opening, by day.
+    OpeningHistoryLedger m_openings;
 };
 
 } // namespace api::YQ

@@ -5,6 +5,8 @@
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQText.h"
 
+#include <cmath>
+
 namespace api::YQ {
 
 namespace {
@@ -22,6 +24,27 @@ COleDateTime AtTimeOfDay(const COleDateTime& day, const COleDateTime& timeOfDay)
 {
     return COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), timeOfDay.GetHour(), timeOfDay.GetMinute(),
                         timeOfDay.GetSecond());
+}
+
+bool AtOpeningMinute(const COleDateTime& local, const ExchangeInfo& row)
+{
+    return local.GetHour() == row.open.GetHour() && local.GetMinute() == row.open.GetMinute();
+}
+
+// In the opening minute, the symbol's history is asked for once a session
+// day: neither the next poll of a short period nor the poll after a history
+// came (that history stands for the day's) asks again. A history that does
+// not come is asked again by the client after its retry period.
+void AskHistoryAtOpening(const QuoteSubscription& sub, const COleDateTime& local, const ExchangeInfo& row,
+                         const PollServices& s)
+{
+    if (!AtOpeningMinute(local, row))
+        return;
+    const long day = static_cast<long>(std::floor(local.m_dt));
+    if (s.firstAtOpening && !s.firstAtOpening(sub.symbol, day))
+        return;
+    if (!sub.historyJustCame && s.requestHistory)
+        s.requestHistory(sub);
 }
 
 } // namespace
@@ -45,9 +68,7 @@ void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& 
             const QuoteSubscription& sub = list[next++];
             const ExchangeInfo row = table.Find(sub.exchange);
             const COleDateTime local = LocalTime(now, row.timeZone);
-            if (local.GetHour() == row.open.GetHour() && local.GetMinute() == row.open.GetMinute() &&
-                s.requestHistory)
-                s.requestHistory(sub);
+            AskHistoryAtOpening(sub, local, row, s);
             // The session end plus the grace may pass midnight: the sum keeps its day.
             const COleDateTime lateClose = row.close + COleDateTimeSpan(0, 0, kSessionGraceMinutes, 0);
             if (!sub.force && !IsMarketOpen(local, row.open, lateClose))

@@ -22,6 +22,9 @@ struct QuoteSubscription {
     std::string exchange;  // key of the exchange table
     int genSplitFactor = 10000;
     bool force = false;    // poll even outside the session
+    // The poll made right after the symbol's history came: in the opening
+    // minute that history stands for the opening's, which is not asked.
+    bool historyJustCame = false;
 };
 
 struct QuoteBatch {
@@ -41,6 +44,12 @@ struct PollServices {
     std::function<bool(std::unique_ptr<QuoteBatch>)> post;
     // Asks for the last 10 days of history (the session's opening minute).
     std::function<void(const QuoteSubscription&)> requestHistory;
+    // True the first time a symbol's opening is met on a session day (a day
+    // number of the exchange's calendar), false after; shared by every poll
+    // of the client, so that a poll period shorter than a minute, or the poll
+    // after a history came, asks nothing more. Empty: every poll in the
+    // opening minute asks.
+    std::function<bool(const std::string& symbol, long day)> firstAtOpening;
     // The "^DJI" quote from the quote page.
     std::function<QuoteRecord()> scrapeDow;
 };

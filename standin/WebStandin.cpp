@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -125,6 +126,33 @@ WebStandin::~WebStandin()
 std::int64_t WebStandin::Now() const
 {
     return m_config.unixNow ? m_config.unixNow() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+Stamp WebStandin::NewYorkNow() const
+{
+    // The zone conversion works in whole minutes: the seconds are put back.
+    const Stamp utcNow = Stamp::FromSeconds(Now() + kDay1970 * 86400);
+    Stamp now = UtcToNewYork(Stamp{utcNow.day, utcNow.second - utcNow.Second()});
+    now.second += utcNow.Second();
+    return now;
+}
+
+void WebStandin::LogRequest(const WebRequestRecord& record) const
+{
+    if (m_config.requestLog.empty())
+        return;
+    const Stamp now = NewYorkNow();
+    int year = 0, month = 0, day = 0;
+    now.Civil(year, month, day);
+    char when[32];
+    std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, now.Hour(), now.Minute(),
+                  now.Second());
+    auto field = [&](const char* key) {
+        const auto it = record.query.find(key);
+        return it == record.query.end() ? std::string() : it->second;
+    };
+    std::ofstream log(m_config.requestLog, std::ios::app);
+    log << when << '\t' << record.path << '\t' << field("period1") << '\t' << field("period2") << '\n';
 }
 
 bool WebStandin::Start(std::string* error)
@@ -252,6 +280,7 @@ void WebStandin::Serve(int fd)
     {
         std::lock_guard lock(m_lock);
         m_requests.push_back(record);
+        LogRequest(record);
         auto it = m_scripts.find(record.path);
         const bool onOutagePath = m_outage && record.path.rfind(m_outage->pathPrefix, 0) == 0;
         if (onOutagePath) {
@@ -499,10 +528,7 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
 // last one.
 void WebStandin::AppendTodaysBar(const std::string& symbol, const Stamp& toUtc, std::vector<Bar>& bars) const
 {
-    // The zone conversion works in whole minutes: the seconds are put back.
-    const Stamp utcNow = Stamp::FromSeconds(Now() + kDay1970 * 86400);
-    Stamp now = UtcToNewYork(Stamp{utcNow.day, utcNow.second - utcNow.Second()});
-    now.second += utcNow.Second();
+    const Stamp now = NewYorkNow();
     if (UtcToNewYork(toUtc).day < now.day)
         return;  // a range that ends before today
     bars.erase(std::remove_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time.day >= now.day; }),

@@ -112,6 +112,11 @@ public:
         std::string host = "127.0.0.1";
         int port = 0;  // 0: any free port
         std::function<std::int64_t()> unixNow;  // seconds since 1970; empty: the real clock
+        // A file each request is appended to as it comes, as one line of
+        // tab-separated fields: the served clock's New York time
+        // ("YYYY-MM-DD HH:MM:SS"), the decoded path, and the query's period1
+        // and period2 as sent (empty when absent). Empty: no such file.
+        std::string requestLog;
     };
 
     explicit WebStandin(Config config, std::shared_ptr<SampleMarket> market = nullptr);
@@ -170,6 +175,10 @@ private:
     // Waits, ending early when the stand-in stops.
     void Pause(int ms) const;
     std::int64_t Now() const;
+    // The served clock in New York time, to the second.
+    Stamp NewYorkNow() const;
+    // The request's line in the request log (under m_lock).
+    void LogRequest(const WebRequestRecord& record) const;
     std::optional<std::string> PublishedFile(const std::string& path) const;
     // The intraday data file a path names, if it names one.
     std::optional<std::string> IntradayFileOf(const std::string& path) const;

@@ -4,8 +4,9 @@
 //
 //   kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]
 //               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
-//               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM"] [--ports-file FILE]
+//               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM[:SS]"] [--ports-file FILE]
 //               [--web-outage-file FILE] [--history-hold-file FILE] [--logon-faults LIST]
+//               [--web-request-log FILE]
 //   kds-standin --help
 //
 // A port that another program holds is not fought over: the server (or the
@@ -15,8 +16,13 @@
 // program reads to reach them.
 //
 // --start-at sets the served market's clock (New York time) to that moment
-// at start; it then runs on with the real clock, so a test sees a market in
-// session whatever the day.
+// (to the minute, or to the second) at start; it then runs on with the real
+// clock, so a test sees a market in session whatever the day.
+//
+// --web-request-log names a file each request the web service gets is
+// appended to, one line each, as tab-separated fields: the served clock's New
+// York time ("YYYY-MM-DD HH:MM:SS"), the path, and the query's period1 and
+// period2 (empty when absent).
 //
 // --web-outage-file names a file that, while it exists, puts the web service
 // out of order as its first word says: "refuse" (the port closed: connections
@@ -113,6 +119,20 @@ std::string OutageOf(const std::string& path)
     return word.empty() ? "none" : word;
 }
 
+// The moment --start-at names (New York time, to the minute or to the
+// second) as the stand-in counts UTC seconds (from its day 0); nothing when the text
+// is not such a moment.
+std::optional<std::int64_t> StartAtSeconds(const char* text)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, used = 0;
+    const int read = std::sscanf(text, "%d-%d-%d %d:%d%n:%d%n", &y, &mo, &d, &h, &mi, &used, &sec, &used);
+    if (read < 5 || text[used] != '\0' || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
+        mi > 59 || sec < 0 || sec > 59)
+        return std::nullopt;
+    // The zone conversion works in whole minutes: the seconds are added after.
+    return standin::NewYorkToUtc(standin::Stamp::Of(y, mo, d, h, mi)).Seconds() + sec;
+}
+
 // The web service's daily history endpoint.
 constexpr const char* kHistoryPath = "/v8/finance/chart/";
 
@@ -192,9 +212,9 @@ int Usage()
 {
     std::printf("usage: kds-standin [--data FOLDER] [--host 127.0.0.1] [--stocks-ports 60185,60187,60188]\n"
                 "                   [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...\n"
-                "                   [--web-port PORT] [--start-at \"YYYY-MM-DD HH:MM\"] [--ports-file FILE]\n"
+                "                   [--web-port PORT] [--start-at \"YYYY-MM-DD HH:MM[:SS]\"] [--ports-file FILE]\n"
                 "                   [--web-outage-file FILE] [--history-hold-file FILE]\n"
-                "                   [--logon-faults accept|quiet|close,...]\n"
+                "                   [--logon-faults accept|quiet|close,...] [--web-request-log FILE]\n"
                 "Serves the stand-in data server (and with --web-port the stand-in web service) until\n"
                 "SIGINT or SIGTERM. --ports-file gets the ports served as QRN_KDS_STOCKS_PORTS,\n"
                 "QRN_KDS_FOREX_PORT and QRN_YQ_HOST lines; --start-at sets the market's clock (New York).\n");
@@ -214,6 +234,7 @@ int main(int argc, char** argv)
     std::string portsFile;
     std::string outageFile;
     std::string holdFile;
+    std::string requestLog;
     std::int64_t clockOffset = 0;  // seconds the served clock runs ahead of the real one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -244,16 +265,18 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--web-outage-file") {
             outageFile = value;
+        } else if (arg == "--web-request-log") {
+            requestLog = value;
         } else if (arg == "--ports-file") {
             portsFile = value;
         } else if (arg == "--start-at") {
-            int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-            if (std::sscanf(value, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) != 5) {
-                std::fprintf(stderr, "kds-standin: --start-at takes \"YYYY-MM-DD HH:MM\"\n");
+            const std::optional<std::int64_t> utc = StartAtSeconds(value);
+            if (!utc) {
+                std::fprintf(stderr,
+                             "kds-standin: --start-at takes \"YYYY-MM-DD HH:MM\" or \"YYYY-MM-DD HH:MM:SS\"\n");
                 return 2;
             }
-            const standin::Stamp utc = standin::NewYorkToUtc(standin::Stamp::Of(y, mo, d, h, mi));
-            clockOffset = utc.Seconds() - standin::NowInUtc().Seconds();
+            clockOffset = *utc - standin::NowInUtc().Seconds();
         } else if (arg == "--tick-ms") {
             script.tickPeriodMs = std::atoi(value);
         } else if (arg == "--user") {
@@ -293,6 +316,7 @@ int main(int argc, char** argv)
     if (webPort >= 0) {
         webConfig.host = config.host;
         webConfig.port = webPort;
+        webConfig.requestLog = requestLog;
         if (clockOffset != 0)
             webConfig.unixNow = [clockOffset] { return static_cast<std::int64_t>(std::time(nullptr)) + clockOffset; };
         taken.clear();

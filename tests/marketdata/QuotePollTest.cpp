@@ -67,6 +67,34 @@ TEST_F(QuotePollTest, NewYorkSymbolsArePolledUntilSeventyMinutesAfterTheClose)
     }
 }
 
+// In the opening minute a subscription's history is asked when the opening
+// is the first of its day, and not by the poll made right after a history
+// came (that history is the day's), which still notes the day.
+TEST_F(QuotePollTest, TheOpeningAsksForTheHistoryOnceADay)
+{
+    const struct {
+        bool historyJustCame;
+        bool firstOfDay;
+        bool asked;
+    } cases[] = {{false, true, true}, {false, false, false}, {true, true, false}, {true, false, false}};
+    for (const auto& c : cases) {
+        history.clear();
+        std::vector<std::pair<std::string, long>> noted;
+        PollServices s = Services(COleDateTime(2026, 3, 2, 14, 30, 40));  // 09:30 in New York
+        s.firstAtOpening = [&](const std::string& symbol, long day) {
+            noted.emplace_back(symbol, day);
+            return c.firstOfDay;
+        };
+        QuoteSubscription sub{"IBM", "NYQ"};
+        sub.historyJustCame = c.historyJustCame;
+        PollQuotes({sub}, s);
+        EXPECT_EQ(history.size(), c.asked ? 1u : 0u) << c.historyJustCame << c.firstOfDay;
+        ASSERT_EQ(noted.size(), 1u) << "the day is noted either way";
+        EXPECT_EQ(noted[0].first, "IBM");
+        EXPECT_EQ(noted[0].second, static_cast<long>(COleDateTime(2026, 3, 2, 0, 0, 0).m_dt)) << "New York's day";
+    }
+}
+
 TEST_F(QuotePollTest, FailedFetchesAndInvalidQuotesAreLeftOut)
 {
     web.Script("/v8/finance/chart/MSFT", {{500}});

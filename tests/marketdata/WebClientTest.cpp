@@ -6,6 +6,9 @@
 #include "standin/WebStandin.h"
 #include "tests/marketdata/ClientTestSupport.h"
 
+#include <atomic>
+#include <optional>
+
 namespace {
 
 using namespace qrn::test;
@@ -251,6 +254,56 @@ TEST_F(WebClientTest, AnUnansweredHistoryIsAskedAgainAfterTheRetryPeriod)
             EXPECT_EQ(histories.size(), 1u) << "a symbol no longer wanted is not asked again";
             EXPECT_EQ(web.CountRequests(path), 1);
         }
+    }
+}
+
+// In the minute New York's session opens, a symbol's history is asked for
+// once a day, however short the poll period: not again by the next polls,
+// nor by the poll made right after a history came. A symbol the service has
+// no history for is told once; one no server answered waits for the retry
+// period. The next day's opening asks again.
+TEST_F(WebClientTest, APollInTheOpeningMinuteAsksForTheHistoryOnce)
+{
+    // 2026-03-02 is a Monday in winter time: 14:30 UTC is 09:30 in New York.
+    std::atomic<double> now{COleDateTime(2026, 3, 2, 14, 30, 20).m_dt};
+    const struct {
+        const char* what;
+        std::string symbol;
+        bool serviceDown;
+        bool filled;
+        bool unanswered;
+    } cases[] = {
+        {"a history that fills", "IBM", false, true, false},
+        {"a symbol without bars", "ZZQQX", false, false, false},
+        {"no server answers", "IBM", true, false, true},
+    };
+    for (const auto& c : cases) {
+        api::YQ::ClientConfig config = ImpatientConfig();
+        config.pollPeriod = 20ms;
+        config.retryPeriod = 1h;  // no retry within the test
+        config.nowUtc = [&now] { return COleDateTime(now.load()); };
+        now = COleDateTime(2026, 3, 2, 14, 30, 20).m_dt;
+        Restart(config);
+        histories.clear();
+        web.SetOutage(c.serviceDown ? std::optional<standin::WebStep>(standin::WebStep(500)) : std::nullopt);
+        const std::string path = "/v8/finance/chart/" + c.symbol;
+        ASSERT_TRUE(client->SubscribeQuotes({c.symbol, "NYQ"}, true)) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s)) << c.what;
+        EXPECT_EQ(histories[0].symbol, c.symbol) << c.what;
+        EXPECT_EQ(!histories[0].bars.empty(), c.filled) << c.what;
+        EXPECT_EQ(histories[0].unanswered, c.unanswered) << c.what;
+        // Ten more polls of the minute (each a request of the symbol's chart).
+        const int asked = web.CountRequests(path);
+        ASSERT_TRUE(PumpUntil([&] { return web.CountRequests(path) >= asked + 10; }, 20s)) << c.what;
+        EXPECT_EQ(histories.size(), 1u) << c.what << ": the history is asked once in the opening minute";
+
+        // The next day's opening asks again, once.
+        now = COleDateTime(2026, 3, 3, 14, 30, 20).m_dt;
+        ASSERT_TRUE(PumpUntil([&] { return histories.size() >= 2; }, 20s)) << c.what;
+        const int askedNextDay = web.CountRequests(path);
+        ASSERT_TRUE(PumpUntil([&] { return web.CountRequests(path) >= askedNextDay + 10; }, 20s)) << c.what;
+        EXPECT_EQ(histories.size(), 2u) << c.what << ": once on the next day";
+        web.SetOutage(std::nullopt);
     }
 }
 

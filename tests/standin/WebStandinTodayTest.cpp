@@ -67,7 +67,7 @@ protected:
     std::string PollAt(const Stamp& newYork, const std::string& symbol = "IBM")
     {
         const std::int64_t now = UnixOf(newYork);
-        standin::WebStandin web({"127.0.0.1", 0, [now] { return now; }}, Market());
+        standin::WebStandin web({"127.0.0.1", 0, [now] { return now; }, {}}, Market());
         return web.ChartAnswer(symbol, now - 5 * 86400, now * 1000);
     }
 
