@@ -1,6 +1,8 @@
 #include "marketdata/YQChartLists.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <utility>
 
 namespace api::YQ {
@@ -8,6 +10,14 @@ namespace api::YQ {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
+
+// The characters that shape a value: quotes and brackets.
+constexpr std::array<bool, 256> kStructural = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("\"{}[]"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
 
 std::string_view SkipBlanks(std::string_view text)
 {
@@ -42,6 +52,10 @@ std::size_t ValueLength(std::string_view text)
         return std::min(text.find_first_of(",:}] \t\r\n"), text.size());
     std::size_t depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        while (i < text.size() && !kStructural[static_cast<unsigned char>(text[i])])
+            ++i;  // the values between: numbers, separators, blanks
+        if (i == text.size())
+            break;
         const char c = text[i];
         if (c == '"') {
             const std::size_t length = StringLength(text.substr(i));
@@ -61,10 +75,13 @@ std::size_t ValueLength(std::string_view text)
 // (no string, object or array).
 std::optional<std::string_view> PlainValues(std::optional<std::string_view> value)
 {
-    if (!value || value->size() < 2 || value->front() != '[')
+    if (!value || value->empty() || value->front() != '[')
         return std::nullopt;
-    const std::string_view inside = value->substr(1, value->size() - 2);
-    if (inside.find_first_of("\"{}[]") != std::string_view::npos)
+    const std::size_t end = value->find(']');
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view inside = value->substr(1, end - 1);
+    if (std::any_of(inside.begin(), inside.end(), [](char c) { return kStructural[static_cast<unsigned char>(c)]; }))
         return std::nullopt;
     return inside;
 }
@@ -89,11 +106,18 @@ bool ForEachMember(std::string_view object,
         if (text.empty() || text.front() != ':')
             return false;
         text = SkipBlanks(text.substr(1));
-        const std::size_t valueLength = ValueLength(text);
-        if (valueLength == 0)
+        if (text.empty())
             return false;
-        if (!member(key, text.substr(0, valueLength)))
+        // An object or an array is handed on whole to its end unread; a
+        // string or a plain value, short, as it stands.
+        const bool nested = text.front() == '{' || text.front() == '[';
+        std::size_t valueLength = nested ? 0 : ValueLength(text);
+        if (!nested && valueLength == 0)
+            return false;
+        if (!member(key, nested ? text : text.substr(0, valueLength)))
             return true;
+        if (nested && (valueLength = ValueLength(text)) == 0)
+            return false;
         text = SkipBlanks(text.substr(valueLength));
         if (!text.empty() && text.front() == '}')
             return true;
@@ -125,17 +149,17 @@ std::optional<std::string_view> FirstElement(std::optional<std::string_view> arr
     if (text.empty() || text.front() != '[')
         return std::nullopt;
     text = SkipBlanks(text.substr(1));
-    const std::size_t length = ValueLength(text);
-    if (length == 0 || text.front() == ']')
+    if (text.empty() || text.front() == ']')
         return std::nullopt;
-    return text.substr(0, length);
+    return text;
 }
 
 std::optional<std::string_view> StringText(std::optional<std::string_view> value)
 {
-    if (!value || value->size() < 2 || value->front() != '"' || StringLength(*value) != value->size())
+    const std::size_t length = value && !value->empty() && value->front() == '"' ? StringLength(*value) : 0;
+    if (length == 0)
         return std::nullopt;
-    return value->substr(1, value->size() - 2);
+    return value->substr(1, length - 2);
 }
 
 std::optional<std::string_view> ChartLists::Of(std::string_view key) const
@@ -155,26 +179,35 @@ ChartLists FindChartLists(std::string_view answer)
     const std::optional<std::string_view> result = FirstElement(MemberValue(MemberValue(answer, "chart"), "result"));
     if (!result)
         return lists;
-    std::optional<std::string_view> meta, events, indicators;
+    std::optional<std::string_view> meta, timestamp, events, indicators;
     ForEachMember(*result, [&](std::string_view key, std::string_view value) {
         if (key == "meta" && !meta)
             meta = value;
-        else if (key == "timestamp" && !lists.timestamp)
-            lists.timestamp = PlainValues(value);
+        else if (key == "timestamp" && !timestamp)
+            timestamp = value;
         else if (key == "events" && !events)
             events = value;
         else if (key == "indicators" && !indicators)
             indicators = value;
         return true;
     });
+    lists.timestamp = PlainValues(timestamp);
     lists.symbol = StringText(MemberValue(meta, "symbol")).value_or(std::string_view());
     lists.splits = MemberValue(events, "splits");
-    const std::optional<std::string_view> quote = FirstElement(MemberValue(indicators, "quote"));
-    lists.open = PlainValues(MemberValue(quote, "open"));
-    lists.high = PlainValues(MemberValue(quote, "high"));
-    lists.low = PlainValues(MemberValue(quote, "low"));
-    lists.close = PlainValues(MemberValue(quote, "close"));
-    lists.volume = PlainValues(MemberValue(quote, "volume"));
+    if (const std::optional<std::string_view> quote = FirstElement(MemberValue(indicators, "quote"))) {
+        const std::pair<std::string_view, std::optional<std::string_view>*> prices[] = {
+            {"open", &lists.open}, {"high", &lists.high}, {"low", &lists.low}, {"close", &lists.close},
+            {"volume", &lists.volume}};
+        std::optional<std::string_view> seen[std::size(prices)];
+        ForEachMember(*quote, [&](std::string_view key, std::string_view value) {
+            for (std::size_t i = 0; i < std::size(prices); ++i)
+                if (key == prices[i].first && !seen[i])
+                    seen[i] = value;
+            return true;
+        });
+        for (std::size_t i = 0; i < std::size(prices); ++i)
+            *prices[i].second = PlainValues(seen[i]);
+    }
     lists.adjclose = PlainValues(MemberValue(FirstElement(MemberValue(indicators, "adjclose")), "adjclose"));
     return lists;
 }

@@ -21,6 +21,11 @@
 
 namespace api::YQ {
 
+// The value text of an object or an array begins at the value and runs on
+// to the end of the text it was found in: its readers stop at the value's
+// own end, and no value is read twice to find where it ends. A string or a
+// plain value (a number, null) is its text alone.
+//
 // Calls `member` with the key and the value text of each member of the JSON
 // object that `object` begins with (blanks before it allowed), in order,
 // until it returns false. False when the object is no object or breaks off
@@ -38,7 +43,7 @@ std::optional<std::string_view> MemberValue(std::optional<std::string_view> obje
 std::optional<std::string_view> FirstElement(std::optional<std::string_view> array);
 
 // A JSON string's text without its quotes (escapes left as they are);
-// nothing when `value` is no string.
+// nothing when `value` does not begin with a whole string.
 std::optional<std::string_view> StringText(std::optional<std::string_view> value);
 
 // The lists of one chart answer. Each list is the text between its array's

@@ -84,9 +84,12 @@ double PriceOr(const std::vector<std::string_view>& list, std::size_t i, double 
     return i < list.size() ? PriceOr(list[i], fallback) : fallback;
 }
 
+// The latest timestamp a day is read from (the largest 32-bit count of seconds).
+constexpr long long kLatestStamp = 0x7FFFFFFFLL;
+
 bool LocalDate(long long seconds, int& y, int& m, int& d)
 {
-    if (seconds < 0 || seconds > 0x7FFFFFFFLL)
+    if (seconds < 0 || seconds > kLatestStamp)
         return false;
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
@@ -561,8 +564,7 @@ std::string TimestampFault(std::optional<std::string_view> list)
         if (stamp.empty())
             return {};
         long long seconds = 0;
-        int y, m, d;
-        if (!ParseInt64(stamp, seconds) || !LocalDate(seconds, y, m, d))
+        if (!ParseInt64(stamp, seconds) || seconds < 0 || seconds > kLatestStamp)
             return "its timestamp " + std::to_string(position) + " is no time (" +
                    std::string(stamp.substr(0, kLongestShown)) + ")";
         if (seconds < before)
@@ -601,6 +603,7 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         return result;
     result.bars.reserve(days);
     double rawClose = 0.0, lastGood = 0.0;
+    long long lastDay = 0;  // the day of the last bar, as yyyymmdd
     PriceBar bar;
     bar.SetSplitFactor(PriceBar::kNoSplit);
     for (std::size_t i = 0; i < days; ++i) {
@@ -642,10 +645,12 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         // The same day again (an equal timestamp, or a later time of the
         // same day): the later bar, the service's newer word, replaces the
         // earlier one, as the chart takes them (MarketDataSession).
-        if (!result.bars.empty() && result.bars.back().GetDate() == bar.GetDate())
+        const long long day = (static_cast<long long>(y) * 100 + m) * 100 + d;
+        if (!result.bars.empty() && day == lastDay)
             result.bars.back() = bar;
         else
             result.bars.push_back(bar);
+        lastDay = day;
         bar.SetSplitFactor(PriceBar::kNoSplit);
     }
     return result;
