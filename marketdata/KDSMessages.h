@@ -21,6 +21,11 @@ extern const UINT RWM_PXO_NOOP;
 // (refused, unreachable, timed out, a server error): the chart stays as it is
 // and its request is asked again later.
 inline constexpr int kChartErrorNoAnswer = 504;
+// The code of RWM_SYMBOL_ERROR when the web service answered a chart's daily
+// history with an answer that cannot be read (its lists differ in length, its
+// days go back): the chart stays as it is, its history is asked again later,
+// and the user is told of the symbol once until its history is read.
+inline constexpr int kChartErrorUnreadable = 422;
 // lParam of a chart message with kChartErrorNoAnswer when the user has been
 // told of this outage already: the chart does its part, and no box is shown.
 inline constexpr LPARAM kNoAnswerToldBefore = 1;

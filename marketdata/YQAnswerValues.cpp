@@ -1,32 +1,17 @@
 #include "marketdata/YQAnswerValues.h"
 
+#include "marketdata/YQChartLists.h"
+
 #include <algorithm>
 
 namespace api::YQ {
 
-std::optional<std::string_view> ListText(std::string_view answer, std::string_view key)
+AnswerValues::AnswerValues(std::string_view answer, std::string_view key)
+    : AnswerValues(FindChartLists(answer).Of(key))
 {
-    std::size_t at = answer.find(key);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    while (at < answer.size() && answer[at] == ']')
-        ++at;
-    const std::size_t end = std::min(answer.find(']', at), answer.size());
-    const std::string_view segment = answer.substr(at, end - at);
-    const std::size_t open = segment.rfind('[');
-    if (open == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view values = segment.substr(open + 1);
-    const std::size_t first = values.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && values[first] == '{')
-        return values.substr(values.size());  // objects, no values
-    return values;
 }
 
-AnswerValues::AnswerValues(std::string_view answer, std::string_view key)
-{
-    m_text = ListText(answer, key).value_or(std::string_view());
-}
+AnswerValues::AnswerValues(std::optional<std::string_view> list) : m_text(list.value_or(std::string_view())) {}
 
 std::string_view AnswerValues::Peek() const
 {

@@ -1,7 +1,7 @@
 // One list of a chart answer walked a value at a time, read as ValueList
-// reads it (from the key's first occurrence, the array's values, cut at
-// commas, runs counting as one), without a list of the values:
-// a history's lists hold as many values as it has days.
+// reads it (the list found by its own key in its own object, see
+// YQChartLists.h; its values cut at commas, runs counting as one), without a
+// list of the values: a history's lists hold as many values as it has days.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +10,13 @@
 
 namespace api::YQ {
 
-// The text of a key's values in a chart answer: from the key's first
-// occurrence (a run of "]" after it skipped) up to the next "]", the text
-// after the last "[" before it. So a list the service wraps in an array of
-// one object ("adjclose":[{"adjclose":[...]}]) is read from its inner array,
-// its first value included; an array of objects without values ("[{}]")
-// holds none. Nothing when the key or its array is absent.
-std::optional<std::string_view> ListText(std::string_view answer, std::string_view key);
-
 class AnswerValues {
 public:
-    // The values point into `answer`, which must outlive the walk.
+    // The list of `key` in the chart answer; none when the answer has no
+    // such list. The values point into `answer`, which must outlive the walk.
     AnswerValues(std::string_view answer, std::string_view key);
+    // The values of a list's text (as ChartLists holds it); none for nothing.
+    explicit AnswerValues(std::optional<std::string_view> list);
     // The next value; empty once the list has ended (as ValueList's closing
     // empty entry, and after it).
     std::string_view Next();

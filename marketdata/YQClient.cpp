@@ -493,7 +493,7 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
         QRN_LOG_ERROR("Daily history of %s: the web service's answer cannot be read (status %ld)\n",
                       request.symbol.c_str(), status);
     if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(YQHistoryResult{
-                                            request.symbol, std::move(parsed.bars), unanswered})))
+                                            request.symbol, std::move(parsed.bars), unanswered, malformed})))
         return;
     if (unanswered)
         RetryLater(std::make_unique<Job>(Job{request}));

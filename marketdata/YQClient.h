@@ -65,6 +65,10 @@ struct YQHistoryResult {
     // one whose lists differ in length): an empty list then says nothing
     // about the symbol.
     bool unanswered = false;
+    // Of those, the service's own answer that could not be read (its lists
+    // differ in length, its timestamps go back or one is no time): the
+    // service answered, though nothing came of it.
+    bool unreadable = false;
 };
 
 // wParam of UWM_YAHOO_SYMBOL_SPECS_MSG when no server answered (refused,

@@ -4,6 +4,7 @@
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQAnswerValues.h"
+#include "marketdata/YQChartLists.h"
 #include "platform/core/Cp1252.h"
 #include "platform/framework/HttpClient.h"
 #include "platform/framework/Services.h"
@@ -31,7 +32,7 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
 // The number's text without the blanks and the plus sign JSON writers may put before it.
 std::string_view NumberText(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
@@ -60,10 +61,20 @@ bool ParseInt64(std::string_view text, long long& out)
     return true;
 }
 
+// Whether a value is JSON's null (blanks around it allowed).
+bool IsNull(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return false;
+    text.remove_prefix(first);
+    return text.substr(0, text.find_last_not_of(" \t\r\n") + 1) == "null";
+}
+
 double PriceOr(std::string_view text, double fallback)
 {
     double v = fallback;
-    if (text != "null")
+    if (!IsNull(text))
         ParseDouble(text, v);
     return v;
 }
@@ -73,9 +84,12 @@ double PriceOr(const std::vector<std::string_view>& list, std::size_t i, double 
     return i < list.size() ? PriceOr(list[i], fallback) : fallback;
 }
 
+// The latest timestamp a day is read from (the largest 32-bit count of seconds).
+constexpr long long kLatestStamp = 0x7FFFFFFFLL;
+
 bool LocalDate(long long seconds, int& y, int& m, int& d)
 {
-    if (seconds < 0 || seconds > 0x7FFFFFFFLL)
+    if (seconds < 0 || seconds > kLatestStamp)
         return false;
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
@@ -432,10 +446,12 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
     info.m_marketClose = row.close;
 }
 
-std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)
+namespace {
+
+std::vector<std::string_view> ValuesOf(std::optional<std::string_view> listText)
 {
     std::vector<std::string_view> list;
-    AnswerValues values(answer, key);
+    AnswerValues values(listText);
     list.reserve(values.Left() + 1);
     for (std::string_view value = values.Next(); !value.empty(); value = values.Next())
         list.push_back(value);
@@ -443,33 +459,37 @@ std::vector<std::string_view> ValueList(const std::string& answer, const std::st
     return list;
 }
 
-SplitTableMap SplitTable(const std::string& answer)
+} // namespace
+
+std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)
+{
+    return ValuesOf(FindChartLists(answer).Of(key));
+}
+
+namespace {
+
+// The split table of an answer's splits object: each member an object with
+// its "date" and its "splitRatio".
+SplitTableMap SplitTableOf(std::optional<std::string_view> splits)
 {
     SplitTableMap table;
-    const std::size_t at = answer.find("splits");
-    if (at == std::string::npos)
+    if (!splits)
         return table;
-    const std::size_t end = std::min(answer.find('[', at), answer.size());
-    const std::string_view segment = std::string_view(answer).substr(at, end - at);
-    // Every object: from each "{" that opens a split record to its "}".
-    for (std::size_t open = segment.find('{'); open != std::string::npos; open = segment.find('{', open + 1)) {
-        const std::size_t close = segment.find('}', open);
-        const std::string_view piece =
-            segment.substr(open, (close == std::string_view::npos ? segment.size() : close) - open);
-        const std::size_t date = piece.find("\"date\"");
-        const std::size_t ratio = piece.find("splitRatio");
-        if (date == std::string::npos || ratio == std::string::npos)
-            continue;
-        const std::size_t dateColon = piece.find(':', date);
-        const std::size_t dateEnd = std::min(piece.find(',', dateColon), piece.size());
-        const std::size_t q1 = piece.find('"', piece.find(':', ratio));
-        const std::size_t q2 = q1 == std::string::npos ? q1 : piece.find('"', q1 + 1);
-        if (dateColon == std::string::npos || q2 == std::string::npos)
-            continue;
-        table[std::string(piece.substr(dateColon + 1, dateEnd - dateColon - 1))] =
-            std::string(piece.substr(q1 + 1, q2 - q1 - 1));
-    }
+    ForEachMember(*splits, [&](std::string_view, std::string_view split) {
+        const std::optional<std::string_view> date = MemberValue(split, "date");
+        const std::optional<std::string_view> ratio = StringText(MemberValue(split, "splitRatio"));
+        if (date && ratio)
+            table[std::string(*date)] = std::string(*ratio);
+        return true;
+    });
     return table;
+}
+
+} // namespace
+
+SplitTableMap SplitTable(const std::string& answer)
+{
+    return SplitTableOf(FindChartLists(answer).splits);
 }
 
 namespace {
@@ -532,6 +552,27 @@ std::string OrderBreak(std::size_t position, long long seconds, long long before
            DateText(before) + ")";
 }
 
+// Empty, or why the timestamps do not date the days: one that is no time
+// (a null among them), or one that goes back.
+std::string TimestampFault(std::optional<std::string_view> list)
+{
+    constexpr std::size_t kLongestShown = 24;
+    AnswerValues stamps(list);
+    long long before = LLONG_MIN;
+    for (std::size_t position = 1;; ++position) {
+        const std::string_view stamp = stamps.Next();
+        if (stamp.empty())
+            return {};
+        long long seconds = 0;
+        if (!ParseInt64(stamp, seconds) || seconds < 0 || seconds > kLatestStamp)
+            return "its timestamp " + std::to_string(position) + " is no time (" +
+                   std::string(stamp.substr(0, kLongestShown)) + ")";
+        if (seconds < before)
+            return OrderBreak(position, seconds, before);
+        before = seconds;
+    }
+}
+
 } // namespace
 
 HistoryParse ParseHistoryAnswer(const std::string& answer)
@@ -539,8 +580,9 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
     // Each list is walked beside the others, a day at a time: a long history
     // costs its bars and nothing more.
     HistoryParse result;
-    AnswerValues open(answer, "open"), high(answer, "high"), low(answer, "low"), close(answer, "close");
-    AnswerValues adjclose(answer, "adjclose"), volume(answer, "volume"), timestamp(answer, "timestamp");
+    const ChartLists found = FindChartLists(answer);
+    AnswerValues open(found.open), high(found.high), low(found.low), close(found.close);
+    AnswerValues adjclose(found.adjclose), volume(found.volume), timestamp(found.timestamp);
     const std::initializer_list<NamedList> lists = {
         {"timestamp", ComparedLength(timestamp)}, {"open", ComparedLength(open)},   {"high", ComparedLength(high)},
         {"low", ComparedLength(low)},             {"close", ComparedLength(close)}, {"adjclose", ComparedLength(adjclose)},
@@ -550,36 +592,32 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         result.malformed = LengthMismatch(lists);
         return result;
     }
-    const auto splits = SplitTable(answer);
+    // Nor do timestamps that go back, or a day without its time. An equal
+    // one is the same day again.
+    result.malformed = TimestampFault(found.timestamp);
+    if (!result.malformed.empty())
+        return result;
+    const auto splits = SplitTableOf(found.splits);
     const std::size_t days = open.Left();
     if (days == 0)
         return result;
     result.bars.reserve(days);
     double rawClose = 0.0, lastGood = 0.0;
-    long long lastSeconds = LLONG_MIN;
+    long long lastDay = 0;  // the day of the last bar, as yyyymmdd
     PriceBar bar;
     bar.SetSplitFactor(PriceBar::kNoSplit);
     for (std::size_t i = 0; i < days; ++i) {
         const std::string_view openText = open.Next(), highText = high.Next(), lowText = low.Next();
         const std::string_view closeText = close.Next(), adjText = adjclose.Next(), volumeText = volume.Next();
-        const std::string_view stamp = timestamp.Next();
         long long seconds = 0;
         int y, m, d;
-        if (!ParseInt64(stamp, seconds) || !LocalDate(seconds, y, m, d))
-            continue;
-        // Timestamps that go back do not say which price is whose day
-        // either; an equal one is the same day again, which replaces it.
-        if (seconds < lastSeconds) {
-            HistoryParse refused;
-            refused.malformed = OrderBreak(i + 1, seconds, lastSeconds);
-            return refused;
-        }
-        lastSeconds = seconds;
+        if (!ParseInt64(timestamp.Next(), seconds) || !LocalDate(seconds, y, m, d))
+            continue;  // not met: every timestamp was read above
         bar.SetDate(y, m, d);
         double o = PriceOr(openText, rawClose), adj = PriceOr(adjText, rawClose);
         double h = PriceOr(highText, 0.0), l = PriceOr(lowText, 0.0), c = PriceOr(closeText, 0.0);
         long long v = 0;
-        if (volumeText != "null")
+        if (!IsNull(volumeText))
             ParseInt64(volumeText, v);
         rawClose = c;
         if (c != 0.0) {
@@ -604,7 +642,15 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         char sep = 0;
         if (split != splits.end() && std::sscanf(split->second.c_str(), "%d%c%d", &a, &sep, &b) == 3 && a > 0 && b > 0)
             bar.SetSplitFactor(static_cast<int>(static_cast<long long>(a) * 10000 / b));
-        result.bars.push_back(bar);
+        // The same day again (an equal timestamp, or a later time of the
+        // same day): the later bar, the service's newer word, replaces the
+        // earlier one, as the chart takes them (MarketDataSession).
+        const long long day = (static_cast<long long>(y) * 100 + m) * 100 + d;
+        if (!result.bars.empty() && day == lastDay)
+            result.bars.back() = bar;
+        else
+            result.bars.push_back(bar);
+        lastDay = day;
         bar.SetSplitFactor(PriceBar::kNoSplit);
     }
     return result;
@@ -622,31 +668,49 @@ void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor)
     }
 }
 
+namespace {
+
+void LogUnreadableQuote(const ChartLists& found, const std::string& why)
+{
+    QRN_LOG_ERROR("Quote of %s: the web service's answer cannot be read: %s\n",
+                  found.symbol.empty() ? "(no symbol)" : std::string(found.symbol).c_str(), why.c_str());
+}
+
+} // namespace
+
 QuoteRecord ParseChartQuote(const std::string& answer)
 {
     QuoteRecord q;
-    const auto open = ValueList(answer, "open");
+    const ChartLists found = FindChartLists(answer);
+    const auto open = ValuesOf(found.open);
     if (open.size() < 2)
         return q;
-    const std::size_t i = open.size() - 2;  // the last value (the list ends in an empty entry)
-    const auto high = ValueList(answer, "high");
-    const auto low = ValueList(answer, "low");
-    const auto close = ValueList(answer, "close");
-    const auto volume = ValueList(answer, "volume");
-    const auto timestamp = ValueList(answer, "timestamp");
+    const auto high = ValuesOf(found.high);
+    const auto low = ValuesOf(found.low);
+    const auto close = ValuesOf(found.close);
+    const auto volume = ValuesOf(found.volume);
+    const auto timestamp = ValuesOf(found.timestamp);
     // Lists of unequal length do not describe one day: no quote.
-    if (!SameLengths({{"open", ComparedLength(open)},
-                      {"high", ComparedLength(high)},
-                      {"low", ComparedLength(low)},
-                      {"close", ComparedLength(close)},
-                      {"volume", ComparedLength(volume)},
-                      {"timestamp", ComparedLength(timestamp)}}))
+    const std::initializer_list<NamedList> lists = {
+        {"timestamp", ComparedLength(timestamp)}, {"open", ComparedLength(open)},   {"high", ComparedLength(high)},
+        {"low", ComparedLength(low)},             {"close", ComparedLength(close)}, {"volume", ComparedLength(volume)}};
+    if (!SameLengths(lists)) {
+        LogUnreadableQuote(found, LengthMismatch(lists));
         return q;
+    }
+    // The quote is the newest day, the last: timestamps that go back (lists
+    // written newest first among them) do not say which day that is, and
+    // the answer is refused as a history would be.
+    if (const std::string fault = TimestampFault(found.timestamp); !fault.empty()) {
+        LogUnreadableQuote(found, fault);
+        return q;
+    }
+    const std::size_t i = open.size() - 2;  // the last value (the list ends in an empty entry)
     double o = PriceOr(open, i, 0.0), h = PriceOr(high, i, 0.0), l = PriceOr(low, i, 0.0), c = PriceOr(close, i, 0.0);
     long long v = 0, seconds = 0;
-    if (i < volume.size() && volume[i] != "null")
+    if (!IsNull(volume[i]))
         ParseInt64(volume[i], v);
-    if (i >= timestamp.size() || !ParseInt64(timestamp[i], seconds) || seconds < 0 || seconds > 0x7FFFFFFFLL)
+    if (!ParseInt64(timestamp[i], seconds) || seconds < 0 || seconds > 0x7FFFFFFFLL)
         return q;
     if (!SanitizeBar(o, h, l, c))
         return q;

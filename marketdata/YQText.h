@@ -1,7 +1,7 @@
 // The web quote client's text rules: the HTTP fetch with its tries and line
 // clean-up, the bar repair, the session test, the exchange description, and
-// the readers of the service's answers (by plain substring search, as the
-// service's answers are read everywhere in this client).
+// the readers of the service's answers (read as text: a chart answer's
+// lists each by its own key in its own object, see YQChartLists.h).
 #pragma once
 
 #include "foundation/PriceBar.h"
@@ -126,16 +126,17 @@ bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDat
 // empty or unknown code and for a row without session times.
 void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const COleDateTime& nowUtc);
 
-// The list of one key of a chart answer, read as the client reads it: from
-// the key's first occurrence, the array's values, first to last, cut at
-// commas (runs count as one), ending in one empty entry.
-// The values point into the answer.
+// The list of one key of a chart answer, read as the client reads it: the
+// key's own array in its own object (timestamp in the result, adjclose in
+// the indicators' adjclose object, the others in the indicators' quote
+// object), its values first to last, cut at commas (runs count as one),
+// ending in one empty entry. The values point into the answer.
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key);
 
 
-// The split table of a chart answer: the date text of every split object
-// after "splits" mapped to its ratio text ("2:1"); every object is read, the
-// first included.
+// The split table of a chart answer: the date text of every split object of
+// the result's events' "splits" mapped to its ratio text ("2:1"); every
+// object is read, the first included.
 using SplitTableMap = std::map<std::string, std::string, std::less<>>;
 SplitTableMap SplitTable(const std::string& answer);
 
@@ -150,15 +151,20 @@ struct HistoryParse {
 // split's factor on the bar before the split's day (not yet cumulative).
 // An answer whose lists (timestamps, open, high, low, close, adjusted
 // close, volume) differ in length is malformed: no bar is read from it (a
-// null counts as a value). So is an answer whose timestamps go back
-// anywhere (an equal one, the same day again, may stay). An answer without
-// any of the lists has no days.
+// null price counts as a value; a list that is null or no list of values
+// counts as absent). So is an answer whose timestamps go back anywhere, or
+// with a timestamp that is no time (null). The same day again (an equal
+// timestamp, or a later one of the same day) may come: its later bar
+// replaces the earlier one. An answer without any of the lists has no days.
 HistoryParse ParseHistoryAnswer(const std::string& answer);
 // Turns the bars' split factors into cumulative ones, from the newest bar's
 // `genSplitFactor` back.
 void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor);
 
 // The last day of a chart answer as a quote (valid 0 when there is none).
+// An answer whose lists differ in length, or whose timestamps go back (lists
+// written newest first among them) or hold one that is no time, gives none,
+// and its fault is written to the error log with the answer's symbol.
 QuoteRecord ParseChartQuote(const std::string& answer);
 
 } // namespace api::YQ

@@ -18,6 +18,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <ctime>
 #include <utility>
@@ -31,6 +32,15 @@ constexpr int kNoApp = -3;
 constexpr int kStocksViaServer = -9;
 constexpr int kRejected = -10;
 constexpr long kHintSymbolSpec = 0x10;
+
+// Whether a quote is of a day before the chart's newest daily bar: the chart
+// would not take it (its bars discard a day older than their last), so it is
+// no price to show either.
+bool OlderThanTheChart(const CChart& chart, const QuoteRecord& quote)
+{
+    const auto daily = chart.Daily();
+    return !daily->empty() && std::floor(quote.time.m_dt) < std::floor(daily->back().GetDate().m_dt);
+}
 
 COleDateTime SystemUtc()
 {
@@ -239,6 +249,16 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
         WebServiceAnswered(result->symbol);
         return kNoChart;
     }
+    if (result->bars.empty() && result->unreadable) {
+        // The service answered, but with what cannot be read: nothing is
+        // known against the symbol, the chart keeps what it has, and the
+        // client asks again.
+        QRN_LOG_ERROR("  *** YQ Daily History of %s Could Not Be Read ***\n", result->symbol.c_str());
+        chart->OnDailyHistoryError(kNoAnswerCode);
+        WebServiceAnswered(result->symbol);
+        TellUnreadable(*chart);
+        return kRejected;
+    }
     if (result->bars.empty() && result->unanswered) {
         // A service that did not answer has not said the symbol is unknown:
         // the client asks again.
@@ -255,10 +275,13 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     }
     if (m_app.m_bStocksViaKDS)
         return 0;
+    m_toldUnreadable.erase(result->symbol);
     {
+        // In the answer's order: a day that comes again replaces the earlier
+        // bar of that day (the later one is the service's newer word).
         const auto daily = chart->Daily();
-        for (auto bar = result->bars.rbegin(); bar != result->bars.rend(); ++bar)
-            chart->PendingDaily()[bar->GetTimeValue()] = *bar;
+        for (const PriceBar& bar : result->bars)
+            chart->PendingDaily()[bar.GetTimeValue()] = bar;
     }
     chart->OnDailyDataReady(false);
     return 0;
@@ -273,6 +296,12 @@ int MarketDataSession::OnYahooQuotes(Message& message)
         std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(batch->subscriptions[i].symbol);
         if (!chart || m_app.m_bStocksViaKDS)
             continue;
+        const QuoteRecord& quote = batch->quotes[i];
+        if (OlderThanTheChart(*chart, quote)) {
+            QRN_LOG_DEBUG("Quote of %s for %s DISCARDED: the chart's history is newer\n",
+                          batch->subscriptions[i].symbol.c_str(), quote.time.Format("%Y-%m-%d").c_str());
+            continue;
+        }
         chart->SetHasQuote(true);
         chart->OnQuote(batch->quotes[i]);
     }
@@ -324,6 +353,15 @@ void MarketDataSession::AwaitWebService(CChart& chart)
     if (std::exchange(m_toldWebUnreachable, true))
         return;
     PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart.GetChartId(), kChartErrorNoAnswer), 0);
+}
+
+void MarketDataSession::TellUnreadable(const CChart& chart)
+{
+    // A chart closed since it was told of is told of afresh when opened again.
+    std::erase_if(m_toldUnreadable, [this](const std::string& told) { return !m_book.FindChartBySymbol(told); });
+    if (!m_toldUnreadable.insert(chart.GetSymbolCopy()).second)
+        return;
+    PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart.GetChartId(), kChartErrorUnreadable), 0);
 }
 
 void MarketDataSession::WebServiceAnswered(const std::string& symbol)

@@ -73,6 +73,9 @@ private:
     // holds and counts as loaded while the client asks again; the user is
     // told once an outage.
     void AwaitWebService(CChart& chart);
+    // The service answered the chart's daily history with what cannot be
+    // read: the user is told so once for the symbol, until its history is read.
+    void TellUnreadable(const CChart& chart);
     // The chart's history came (or its symbol is unknown): when no chart
     // waits any more, the outage is over.
     void WebServiceAnswered(const std::string& symbol);
@@ -91,4 +94,7 @@ private:
     // The user has been told that the web service cannot be reached; cleared
     // when the outage is over.
     bool m_toldWebUnreachable = false;
+    // The symbols the user has been told their history could not be read;
+    // each leaves once its history is read.
+    std::set<std::string> m_toldUnreadable;
 };

@@ -295,6 +295,17 @@ void FrameMessages::TellNoAnswer(const Message& message)
             "Service Unreachable", MB_OK | MB_ICONINFORMATION);
 }
 
+// The service answered a chart's daily history, but its answer could not be
+// read: one box names the symbol.
+void FrameMessages::TellUnreadable(const CChart& chart)
+{
+    const std::string symbol = chart.GetSymbolCopy();
+    ShowBox(Printf("The Daily History the service sent for %s could not be\nread. The chart keeps the data it has, "
+                   "and its history\nwill be requested again until it can be read.",
+                   symbol),
+            Printf("Symbol [ %s ] daily unreadable", symbol), MB_OK | MB_ICONINFORMATION);
+}
+
 LRESULT FrameMessages::OnSymbolError(Message& message)
 {
     QRNDoc* doc = GetSafeActiveDocument();
@@ -304,6 +315,13 @@ LRESULT FrameMessages::OnSymbolError(Message& message)
         // No server answered: nothing is known against the symbol, so the
         // chart stays with what it has while its request is asked again.
         TellNoAnswer(message);
+        return 0;
+    }
+    if (code == kChartErrorUnreadable) {
+        // The service answered with what cannot be read: the chart stays
+        // with what it has while its history is asked again.
+        if (chart)
+            TellUnreadable(*chart);
         return 0;
     }
     std::string symbol = "(Unknown)";

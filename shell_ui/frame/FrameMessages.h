@@ -79,6 +79,7 @@ private:
     // The box that no server answers, unless the message's outage was told or
     // such a box is open.
     void TellNoAnswer(const Message& message);
+    void TellUnreadable(const CChart& chart);
 
     MessageTarget& m_target;
     Hooks m_hooks;

@@ -310,8 +310,9 @@ TEST_F(WebClientTest, APollInTheOpeningMinuteAsksForTheHistoryOnce)
 TEST_F(WebClientTest, OneZeroCloseDayRepeatsTheDownloadOnceADayLater)
 {
     const std::string oneZero =
-        "{\"timestamp\":[1700000000,1700086400,1700172800],\"open\":[1,10,10],\"high\":[1,11,11],\"low\":[1,9,9],"
-        "\"close\":[1,null,10],\"volume\":[1,5,5],\"adjclose\":[1,10,10]}\n";
+        "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"IBM\"},\"timestamp\":[1700000000,1700086400,1700172800],"
+        "\"indicators\":{\"quote\":[{\"open\":[1,10,10],\"high\":[1,11,11],\"low\":[1,9,9],\"close\":[1,null,10],"
+        "\"volume\":[1,5,5]}],\"adjclose\":[{\"adjclose\":[1,10,10]}]}}],\"error\":null}}\n";
     web.Script("/v8/finance/chart/IBM", {{200, 0, false, oneZero}, {200, 0, false, oneZero}});
     YQHistoryRequest request{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
     client->DownloadHistory(request);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include <cstdlib>
@@ -172,12 +173,50 @@ TEST(ChartAnswerTest, EverySplitObjectIsReadAndFactorsAccumulate)
     EXPECT_EQ(parsed.bars[0].GetSplitFactorValue(), 30000);
 }
 
+// The orders a chart answer's members may come in (JSON's members have no order).
+enum class MemberOrder {
+    Service,        // as the service writes them
+    AdjcloseFirst,  // the adjusted closes before the quote's lists
+    // the error before the result, a meta holding lists of its own
+    // ("open", "close") first, the quote's lists last to first after the
+    // adjusted closes, the timestamps last
+    Scrambled,
+};
+
+// A chart answer in the service's shape, each list's values as written
+// ("86400,172800"), its members in the order given.
+std::string ServiceAnswer(const std::string& timestamp, const std::string& open, const std::string& high,
+                          const std::string& low, const std::string& close, const std::string& volume,
+                          const std::string& adjclose, MemberOrder order = MemberOrder::Service)
+{
+    const auto list = [](const char* key, const std::string& values) {
+        std::string text = "\"";
+        text.append(key).append("\":[").append(values).append("]");
+        return text;
+    };
+    const std::string quote =
+        order == MemberOrder::Scrambled
+            ? "\"quote\":[{" + list("volume", volume) + "," + list("close", close) + "," + list("low", low) + "," +
+                  list("high", high) + "," + list("open", open) + "}]"
+            : "\"quote\":[{" + list("open", open) + "," + list("high", high) + "," + list("low", low) + "," +
+                  list("close", close) + "," + list("volume", volume) + "}]";
+    const std::string adjusted = "\"adjclose\":[{" + list("adjclose", adjclose) + "}]";
+    const std::string indicators =
+        "\"indicators\":{" + (order == MemberOrder::Service ? quote + "," + adjusted : adjusted + "," + quote) + "}";
+    const std::string stamps = list("timestamp", timestamp);
+    if (order != MemberOrder::Scrambled)
+        return "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"X\"}," + stamps + "," + indicators +
+               "}],\"error\":null}}";
+    const std::string meta = "\"meta\":{\"symbol\":\"X\",\"currentTradingPeriod\":{\"regular\":{" +
+                             list("open", "1,2") + "," + list("close", "3,4") + "}},\"validRanges\":[\"1d\",\"5d\"]}";
+    return "{\"chart\":{\"error\":null,\"result\":[{" + meta + "," + indicators + "," + stamps + "}]}}";
+}
+
 TEST(ChartAnswerTest, ZeroCloseDaysCarryTheLastGoodClose)
 {
     PinnedZone zone("UTC");
-    const std::string answer =
-        "{\"timestamp\":[86400,172800,259200],\"open\":[10,null,12],\"high\":[11,null,13],"
-        "\"low\":[9,null,11],\"close\":[10,null,12],\"volume\":[1,null,3],\"adjclose\":[5,null,6]}";
+    const std::string answer = ServiceAnswer("86400,172800,259200", "10,null,12", "11,null,13", "9,null,11",
+                                             "10,null,12", "1,null,3", "5,null,6");
     const HistoryParse parsed = ParseHistoryAnswer(answer);
     ASSERT_EQ(parsed.bars.size(), 3u);
     EXPECT_EQ(parsed.zeroCloseDays, 1);
@@ -192,8 +231,7 @@ TEST(ChartAnswerTest, ADayScaledPastTheLargestDoubleIsNoBar)
     // Day 2's adjusted close is 1e300 times its close: its prices would be
     // infinite.
     const std::string answer =
-        "{\"timestamp\":[86400,172800,259200],\"open\":[10,1e10,12],\"high\":[11,1e10,13],"
-        "\"low\":[9,1e10,11],\"close\":[10,1e-300,12],\"volume\":[1,2,3],\"adjclose\":[10,1,12]}";
+        ServiceAnswer("86400,172800,259200", "10,1e10,12", "11,1e10,13", "9,1e10,11", "10,1e-300,12", "1,2,3", "10,1,12");
     const HistoryParse parsed = ParseHistoryAnswer(answer);
     ASSERT_EQ(parsed.bars.size(), 2u);
     for (const PriceBar& bar : parsed.bars) {
@@ -222,7 +260,7 @@ std::string FourDayAnswer(const std::string& shortList, bool withNull = false,
         {"volume", {"1", "2", "3", "4"}},
         {"adjclose", {"10", "10", "11", "12"}},
     };
-    std::string answer = "{\"chart\":{\"result\":[{";
+    std::map<std::string, std::string> written;
     for (const auto& [key, all] : lists) {
         std::vector<std::string> values = all;
         if (key == shortList)
@@ -231,20 +269,19 @@ std::string FourDayAnswer(const std::string& shortList, bool withNull = false,
             values[2] = "null";
         if (reversed && key != std::string("timestamp"))
             std::reverse(values.begin(), values.end());
-        answer += std::string(key == lists[0].first ? "" : ",") + "\"" + key + "\":[";
         for (std::size_t i = 0; i < values.size(); ++i)
-            answer += (i ? "," : "") + values[i];
-        answer += "]";
+            written[key] += (i ? "," : "") + values[i];
     }
-    return answer + "}],\"error\":null}}";
+    return ServiceAnswer(written["timestamp"], written["open"], written["high"], written["low"], written["close"],
+                         written["volume"], written["adjclose"]);
 }
 
 // Lists of unequal length are a malformed answer: no bar is read from it,
 // and the lists are named with their lengths. So are timestamps that go
 // back anywhere (two days swapped, the first two among them, the timestamps
-// alone reversed, every list reversed, a step back behind a null), named
-// where the order breaks; an
-// equal timestamp (the same day again) is no malformed answer. A null is a
+// alone reversed, every list reversed), named where the order breaks, and a
+// timestamp that is no time (null), named with its place; an equal
+// timestamp (the same day again) is no malformed answer. A null price is a
 // value like any other, and the service's answers without days are no
 // malformed answers.
 TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
@@ -263,10 +300,12 @@ TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
          "its timestamps go back at timestamp 2 (1970-01-01 after 1970-01-02)"},
         {FourDayAnswer("", false, {"259200", "172800", "86400", "0"}), 0, nullptr, reversed},
         {FourDayAnswer("", false, {"259200", "172800", "86400", "0"}, true), 0, nullptr, reversed},
-        {FourDayAnswer("", true, {"0", "172800", "null", "86400"}), 0, nullptr,
-         "its timestamps go back at timestamp 4 (1970-01-02 after 1970-01-03)"},
-        {FourDayAnswer("", false, {"0", "86400", "86400", "259200"}), 4, nullptr},
-        {FourDayAnswer("", false, {"0", "86400", "null", "259200"}), 3, nullptr},
+        {FourDayAnswer("", true, {"0", "172800", "null", "86400"}), 0, nullptr, "its timestamp 3 is no time (null)"},
+        {FourDayAnswer("", false, {"0", "86400", "86400", "259200"}), 3, nullptr},
+        {FourDayAnswer("", false, {"0", "86400", "null", "259200"}), 0, nullptr, "its timestamp 3 is no time (null)"},
+        {FourDayAnswer("", false, {"null", "86400", "172800", "259200"}), 0, nullptr,
+         "its timestamp 1 is no time (null)"},
+        {FourDayAnswer("", false, {"0", "86400", "172800", "abc"}), 0, nullptr, "its timestamp 4 is no time (abc)"},
         {FourDayAnswer(""), 4, nullptr},
         {FourDayAnswer("", true), 4, nullptr},
         {FourDayAnswer("timestamp"), 0, "timestamp"},
@@ -299,6 +338,91 @@ TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
         EXPECT_TRUE(parsed.malformed.find(" " + named) != std::string::npos ||
                     parsed.malformed.find("(" + named) != std::string::npos)
             << "the short list is named with its length: " << parsed.malformed;
+    }
+}
+
+// One day served as O 16.535, H 16.565, L 16.44, C 16.47: its raw prices
+// scaled by the adjusted close over the close (one half). Written in every
+// order the answer's members may come in, each list is read by its own key
+// in its own object ("close" is not "adjclose", nor the meta's "close"), and
+// every answer gives the same bars and the same quote.
+TEST(ChartAnswerTest, EachListIsReadByItsOwnKeyWhateverTheOrderOfTheMembers)
+{
+    PinnedZone zone("UTC");
+    for (const MemberOrder order : {MemberOrder::Service, MemberOrder::AdjcloseFirst, MemberOrder::Scrambled}) {
+        const std::string answer = ServiceAnswer("86400,172800,259200", "33.07,34,35", "33.13,34.5,35.5",
+                                                 "32.88,33.5,34.5", "32.94,34.2,35.2", "100,200,300",
+                                                 "16.47,17.1,17.6", order);
+        const int row = static_cast<int>(order);
+        EXPECT_EQ(ValueList(answer, "close"), (std::vector<std::string_view>{"32.94", "34.2", "35.2", ""})) << row;
+        EXPECT_EQ(ValueList(answer, "adjclose"), (std::vector<std::string_view>{"16.47", "17.1", "17.6", ""})) << row;
+        EXPECT_EQ(ValueList(answer, "open"), (std::vector<std::string_view>{"33.07", "34", "35", ""})) << row;
+        const HistoryParse parsed = ParseHistoryAnswer(answer);
+        EXPECT_EQ(parsed.malformed, "") << row;
+        ASSERT_EQ(parsed.bars.size(), 3u) << row;
+        const PriceBar& first = parsed.bars.front();
+        EXPECT_DOUBLE_EQ(first.GetOpenValue(), 16.535) << row;
+        EXPECT_DOUBLE_EQ(first.GetHighValue(), 16.565) << row;
+        EXPECT_DOUBLE_EQ(first.GetLowValue(), 16.44) << row;
+        EXPECT_DOUBLE_EQ(first.GetCloseValue(), 16.47) << row;
+        EXPECT_EQ(first.GetVolumeValue(), 100) << row;
+        EXPECT_EQ(first.GetDate().Format("%Y-%m-%d"), "1970-01-02") << row;
+        EXPECT_DOUBLE_EQ(parsed.bars.back().GetCloseValue(), 17.6) << row;
+        const QuoteRecord quote = ParseChartQuote(answer);
+        EXPECT_EQ(quote.valid, 1) << row;
+        EXPECT_DOUBLE_EQ(quote.last, 35.2) << row << ": the quote is the newest day's own close";
+        EXPECT_DOUBLE_EQ(quote.open, 35) << row;
+        EXPECT_EQ(quote.volume, 300) << row;
+    }
+}
+
+// A day that comes again (an equal timestamp, or a later time of the same
+// day) is one bar: the later one, the service's newer word.
+TEST(ChartAnswerTest, TheLaterBarOfADayThatComesAgainStays)
+{
+    PinnedZone zone("UTC");
+    for (const char* again : {"86400", "90000"}) {
+        const HistoryParse parsed = ParseHistoryAnswer(FourDayAnswer("", false, {"0", "86400", again, "259200"}));
+        EXPECT_EQ(parsed.malformed, "") << again;
+        ASSERT_EQ(parsed.bars.size(), 3u) << again;
+        EXPECT_EQ(parsed.bars[1].GetDate().Format("%Y-%m-%d"), "1970-01-02") << again;
+        EXPECT_DOUBLE_EQ(parsed.bars[1].GetCloseValue(), 11.0) << again << ": the later bar's close";
+        EXPECT_DOUBLE_EQ(parsed.bars[1].GetOpenValue(), 11.0) << again;
+        EXPECT_EQ(parsed.bars[1].GetVolumeValue(), 3) << again;
+    }
+}
+
+// The quote is the newest day. An answer whose timestamps go back (its lists
+// written newest first, or its timestamps alone), or hold one that is no
+// time, gives no quote, as it gives no history; the last day written twice
+// is read by its later entry.
+TEST(ChartAnswerTest, AQuoteIsTheNewestDayOrNoneWhenTheTimestampsGoBack)
+{
+    PinnedZone zone("UTC");
+    const std::vector<std::string> newestFirst{"259200", "172800", "86400", "0"};
+    const struct {
+        const char* what;
+        std::string answer;
+        bool valid;
+        double last = 0.0;
+        const char* day = "";
+    } cases[] = {
+        {"in order", FourDayAnswer(""), true, 12.0, "1970-01-04"},
+        {"every list newest first", FourDayAnswer("", false, newestFirst, true), false},
+        {"the timestamps alone newest first", FourDayAnswer("", false, newestFirst), false},
+        {"two days swapped", FourDayAnswer("", false, {"0", "172800", "86400", "259200"}), false},
+        {"a null timestamp", FourDayAnswer("", false, {"0", "86400", "null", "259200"}), false},
+        {"the last day twice", FourDayAnswer("", false, {"0", "86400", "259200", "259200"}), true, 12.0,
+         "1970-01-04"},
+        {"the lists of another length", FourDayAnswer("close"), false},
+    };
+    for (const auto& c : cases) {
+        const QuoteRecord quote = ParseChartQuote(c.answer);
+        EXPECT_EQ(quote.valid, c.valid ? 1 : 0) << c.what;
+        if (!c.valid)
+            continue;
+        EXPECT_DOUBLE_EQ(quote.last, c.last) << c.what;
+        EXPECT_EQ(quote.time.Format("%Y-%m-%d"), c.day) << c.what;
     }
 }
 
@@ -350,8 +474,7 @@ TEST(ChartAnswerTest, QuoteIsTheLastDayAndBadAnswersGiveNone)
     EXPECT_EQ(q.valid, 1);
     EXPECT_GT(q.last, 0.0);
     // An answer of one day: that day is the quote.
-    const QuoteRecord one = ParseChartQuote(
-        "{\"timestamp\":[86400],\"open\":[5],\"high\":[6],\"low\":[4],\"close\":[5.5],\"volume\":[7]}");
+    const QuoteRecord one = ParseChartQuote(ServiceAnswer("86400", "5", "6", "4", "5.5", "7", "5.5"));
     EXPECT_EQ(one.valid, 1);
     EXPECT_DOUBLE_EQ(one.last, 5.5);
     EXPECT_EQ(one.time.GetDay(), 2);

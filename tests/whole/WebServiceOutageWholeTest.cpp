@@ -5,8 +5,9 @@
 // lists that do not add up or with timestamps that go back, or every other
 // request failing), the sample book at
 // first start and saved books of stock charts keep every chart; the user is
-// told once that the service cannot be reached, and nothing asks whether a
-// symbol is invalid. A saved book is the same on disk after the program
+// told once that the service cannot be reached (or, when it answered with
+// what cannot be read, that the symbol's history could not be read), and
+// nothing asks whether a symbol is invalid. A saved book is the same on disk after the program
 // ends. Once the service answers again, the charts fill (their price caches
 // hold bars). The fetch time limit and the retry period are shortened
 // through the environment (QRN_YQ_TIMEOUT_MS, QRN_YQ_RETRY_MS).
@@ -42,6 +43,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* kUnreachable = "^Service Unreachable$";
 constexpr const char* kInvalidSymbol = "^Invalid Symbol$";
+// The box that IBM's daily history came but could not be read.
+constexpr const char* kIbmUnreadable = "^Symbol \\[ IBM \\] daily unreadable$";
 // The boxes of a chart given up for want of data.
 constexpr const char* kChartGivenUp = "^(Symbol \\[ .* \\] (Try Later|Server Error)|No data for .*)$";
 // The retry period the tests set (QRN_YQ_RETRY_MS).
@@ -206,15 +209,30 @@ protected:
             ADD_FAILURE() << "no main window";
         return frame;
     }
-    // Answers the message that the service cannot be reached, when it shows.
-    void CloseTheMessage()
+    // Answers the message that the service cannot be reached (or the one
+    // of that title), when it shows.
+    void CloseTheMessage(const QString& title = kUnreachable)
     {
-        const QString box = program->WaitForWindow(kUnreachable, std::chrono::milliseconds(500));
+        const QString box = program->WaitForWindow(title, std::chrono::milliseconds(500));
         if (box.isEmpty())
             return;
         program->Focus(box);
         program->Key("Return");
-        EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kUnreachable) == 0; }, std::chrono::seconds(20)));
+        EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(title) == 0; }, std::chrono::seconds(20)));
+    }
+    // The service answered IBM's history with what cannot be read, and again
+    // at each retry: the user is told so once, naming the symbol, and not
+    // that the service cannot be reached; the chart is kept.
+    void ExpectToldOnceThatIbmsHistoryCouldNotBeRead()
+    {
+        EXPECT_GE(Count(ErrorLog(), "YQ Daily History of IBM Could Not Be Read"), 2)
+            << "taken as an answer that cannot be read\n" << ErrorLog().right(3000).toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kIbmUnreadable) > 0; }, 20s)) << "not told";
+        EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "the chart was given up";
+        EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+        EXPECT_EQ(VisibleWindows(kIbmUnreadable), 1) << "told once";
+        EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "the service answered";
+        CloseTheMessage(kIbmUnreadable);
     }
 
     // Logged on with the service out of order: the one message comes, and
@@ -422,7 +440,8 @@ TEST_F(WebOutageWholeTest, AHistoryAnsweredWithWhatIsNotTheServicesAnswerKeepsEv
 // The daily history answered first with its price and volume lists half as
 // long as its timestamps, then as ever. The answer that does not add up gives
 // no bar: the error log names the symbol and the lists' lengths, the chart is
-// kept, no bar is stored, and the history is asked again at the retry period.
+// kept, no bar is stored, the user is told once that IBM's history could not
+// be read, and the history is asked again at the retry period.
 // The chart ends with the whole history: its price cache holds every bar of
 // the service's answer, up to its last day, and the book needs no saving.
 TEST_F(WebOutageWholeTest, AHistoryWhoseListsDoNotAddUpIsAskedAgainAndEndsWhole)
@@ -457,14 +476,8 @@ TEST_F(WebOutageWholeTest, AHistoryWhoseListsDoNotAddUpIsAskedAgainAndEndsWhole)
         EXPECT_GT(timestamps, 100) << "the whole history's days";
         EXPECT_EQ(prices, timestamps / 2) << "the price lists cut to half";
     }
-    EXPECT_GE(Count(ErrorLog(), "YQ Did Not Answer the Daily History of IBM"), 1)
-        << "taken as no answer\n" << ErrorLog().right(3000).toStdString();
     EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), 0u) << "a bar of the answer was stored";
-    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kUnreachable) > 0; }, 20s)) << "not told";
-    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "the chart was given up";
-    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
-    EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
-    CloseTheMessage();
+    ExpectToldOnceThatIbmsHistoryCouldNotBeRead();
 
     EndOutage();
     // The stand-in follows the file within a tenth of a second.
@@ -484,9 +497,10 @@ TEST_F(WebOutageWholeTest, AHistoryWhoseListsDoNotAddUpIsAskedAgainAndEndsWhole)
 // The daily history answered first with every 200th timestamp swapped with
 // the next, its prices in place, then as ever. The answer whose timestamps
 // go back gives no bar: the error log names the symbol and where the order
-// breaks (the timestamp and the two days), no bar is stored, and the
-// history is asked again at the retry period. The chart ends with the whole
-// history, every close on its own day.
+// breaks (the timestamp and the two days), no bar is stored, the user is
+// told once that IBM's history could not be read (not that the service
+// cannot be reached), and the history is asked again at the retry period.
+// The chart ends with the whole history, every close on its own day.
 TEST_F(WebOutageWholeTest, AHistoryWhoseTimestampsGoBackIsAskedAgainAndEndsWithEveryCloseOnItsOwnDay)
 {
     const std::vector<std::string> symbols{"IBM"};
@@ -517,14 +531,8 @@ TEST_F(WebOutageWholeTest, AHistoryWhoseTimestampsGoBackIsAskedAgainAndEndsWithE
     // Asked again at the retry period, and answered so again.
     EXPECT_TRUE(WaitUntil([&] { return breaks().size() >= 2; }, 30s))
         << "not logged, or not asked again\n" << ErrorLog().right(3000).toStdString();
-    EXPECT_GE(Count(ErrorLog(), "YQ Did Not Answer the Daily History of IBM"), 1)
-        << "taken as no answer\n" << ErrorLog().right(3000).toStdString();
     EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), 0u) << "a bar of the answer was stored";
-    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kUnreachable) > 0; }, 20s)) << "not told";
-    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "the chart was given up";
-    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
-    EXPECT_EQ(VisibleWindows(kUnreachable), 1) << "told once";
-    CloseTheMessage();
+    ExpectToldOnceThatIbmsHistoryCouldNotBeRead();
 
     EndOutage();
     const std::string host = program->StandinSetting("QRN_YQ_HOST").toStdString();

@@ -210,6 +210,29 @@ TEST_F(FrameMessagesTest, NoServerAnsweringKeepsTheChartAndSaysSo)
     EXPECT_TRUE(lookedUp.empty());
 }
 
+// The service answered a chart's daily history with what could not be read
+// (its days swapped): the chart stays, the book is not changed, and the box
+// names the symbol and says that its answer could not be read, not that the
+// service cannot be reached.
+TEST_F(FrameMessagesTest, AnUnreadableHistoryKeepsTheChartAndSaysSoNamingTheSymbol)
+{
+    const auto chart = AddChart("GOOG", 3);
+    doc->SetModifiedFlag(false);
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.Answer(IDOK);
+    Message m = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kChartErrorUnreadable));
+    target->Dispatch(m);
+    Drain();
+    ASSERT_EQ(boxes.ShownCount(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Symbol [ GOOG ] daily unreadable");
+    EXPECT_EQ(boxes.Shown()[0].text, "The Daily History the service sent for GOOG could not be\nread. The chart keeps "
+                                     "the data it has, and its history\nwill be requested again until it can be read.");
+    EXPECT_EQ(doc->GetChart(chart->GetChartId()), chart);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(lookedUp.empty());
+}
+
 // History that came in no time from any server: with or without bars the
 // chart stays and stops waiting; its request is asked again. The first of an
 // outage says that the service cannot be reached; one its client marks as
