@@ -103,7 +103,7 @@ TEST_F(PaneTextsOverBarsTest, OrderTextsAndLegendLinesStandOverTheBarsTheyCross)
                 continue;
             texts.push_back({r.text, TextBox(surface, r), r.textColor});
             tidemark = tidemark || r.text.rfind("Tidemark 72", 0) == 0;
-            orders += r.text.rfind("Sell (5) STP @ 200.00 Local", 0) == 0 || r.text.rfind("Buy (5) STP @ 100.00 Local", 0) == 0;
+            orders += r.text == "Sell (5) STP @ 200.00 Local" || r.text == "Buy (5) STP @ 100.00 Local";
         }
         ASSERT_TRUE(tidemark);
         ASSERT_EQ(orders, 2);
