@@ -47,9 +47,9 @@ LegendRow::~LegendRow()
         if (!any)
             continue;
         const CRect box(left, LineTop(line), right, LineTop(line) + m_height);
-        if (m_place == Place::IndicatorWindow)  // one strip of background under the whole line, gaps included
-            dc.FillSolidRect(box, m_context->chart.Prefs().COLOR_CHART_BACKGROUND);
-        else
+        // One strip of background under the whole line, gaps included.
+        dc.FillSolidRect(box, m_context->chart.Prefs().COLOR_CHART_BACKGROUND);
+        if (m_place == Place::PricePane)
             m_context->values.paneTexts.push_back(box);
     }
     for (const Placed& item : m_items) {

@@ -2,9 +2,9 @@
 // part: on the price pane an item that reaches past the row's right end
 // starts a line of its own under the row's last (the row grows by a line),
 // over an indicator window it is left out; an item too wide for a line of
-// its own ends the row there, with the items after it. Over an indicator
-// window the row stands on the chart's background, so that no bar under the
-// row crosses its text.
+// its own ends the row there, with the items after it. Each line of the row
+// stands on a strip of the chart's background, so that no bar, grid line or
+// overlay under the row crosses its text.
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -22,8 +22,8 @@ inline constexpr COLORREF kAutoTradingColor = RGB(255, 0, 0);
 
 class LegendRow {
 public:
-    // Where the row goes: on the price pane, whose later marks leave the
-    // row's box readable, or over an indicator window, on the background.
+    // Where the row goes: on the price pane, whose later texts keep off the
+    // row's box, or over an indicator window.
     enum class Place { PricePane, IndicatorWindow };
 
     // The row's first item starts at x; its text top is y, its text height h;

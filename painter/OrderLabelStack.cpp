@@ -73,6 +73,16 @@ std::vector<OrderLabelPlace> OrderLabelStack::Place(const std::vector<OrderLabel
             m_insideRoom.push_back(BoxOf(i));
     m_taken = others;
     PlaceAll(slots, inside, slots.size());
+    // Orders neither shown nor counted: first the stacks make way, keeping
+    // their counts alone; then the orders' texts give way to one count of all.
+    if (!CountTheRest(slots)) {
+        Untake(0);
+        PlaceAll(slots, inside, 0);
+        if (!CountTheRest(slots)) {
+            Untake(0);
+            CountAll(slots);
+        }
+    }
     m_taken = others;
     // Drawn in the order given (the painter's order): a count in its left-out slot's turn.
     std::stable_sort(m_places.begin(), m_places.end(),
@@ -256,6 +266,91 @@ std::optional<int> OrderLabelStack::InsideTop(const std::vector<OrderLabelSlot>&
     if (!y)
         y = FreeTop(x, size, slot.wanted.y, low, high, !m_legendAtTop, none);
     return y;
+}
+
+// The orders of each side that no place shows or counts (a side's texts
+// and counts are placed all or none) on a count line of their own where the
+// pane has room for it; false, with no such line placed, where it has none.
+bool OrderLabelStack::CountTheRest(const std::vector<OrderLabelSlot>& slots)
+{
+    const OrderLabelSide sides[] = {OrderLabelSide::kAbove, OrderLabelSide::kInside, OrderLabelSide::kBelow};
+    int rest[3] = {0, 0, 0};
+    for (size_t s = 0; s < 3; ++s)
+        rest[s] = static_cast<int>(InPriceOrder(slots, sides[s]).size());
+    for (const OrderLabelPlace& place : m_places) {
+        const size_t s = static_cast<size_t>(std::find(std::begin(sides), std::end(sides), slots[place.label].side) -
+                                             std::begin(sides));
+        rest[s] -= (place.withText ? 1 : 0) + place.more;
+    }
+    const size_t mark = m_places.size();
+    for (size_t s = 0; s < 3; ++s) {
+        if (rest[s] > 0 && !PlaceRestLine(slots, sides[s], rest[s])) {
+            Untake(mark);
+            return false;
+        }
+    }
+    return true;
+}
+
+// One line counting every order, in the first order's font: on no text
+// where the pane has room, else on the pane's other texts.
+void OrderLabelStack::CountAll(const std::vector<OrderLabelSlot>& slots)
+{
+    const int all = static_cast<int>(slots.size());
+    const int wanted = m_legendAtTop ? static_cast<int>(m_pane.bottom) : static_cast<int>(m_pane.top);
+    if (!PlaceCountAnywhere(slots, 0, all, wanted))
+        PlaceCountOverTexts(0, all);
+}
+
+// A side's uncounted orders on one count line: from the pane's top for
+// those beyond it, from its foot for those beyond the foot, from the
+// highest one's row for those inside it.
+bool OrderLabelStack::PlaceRestLine(const std::vector<OrderLabelSlot>& slots, OrderLabelSide side, int rest)
+{
+    const std::vector<size_t> ordered = InPriceOrder(slots, side);
+    const size_t label = side == OrderLabelSide::kBelow ? ordered.back() : ordered.front();
+    int wanted = slots[label].wanted.y;
+    if (side == OrderLabelSide::kAbove)
+        wanted = static_cast<int>(m_pane.top);
+    else if (side == OrderLabelSide::kBelow)
+        wanted = static_cast<int>(m_pane.bottom);
+    return PlaceCountAnywhere(slots, label, rest, wanted);
+}
+
+// A count line in the slot's font on no text, anywhere in the pane: beside
+// the slot's marker, else at the pane's left or right edge, as near to
+// `wanted` as there is room.
+bool OrderLabelStack::PlaceCountAnywhere(const std::vector<OrderLabelSlot>& slots, size_t label, int count,
+                                         int wanted)
+{
+    const CSize size = m_measure(label, MoreText(count));
+    const int top = static_cast<int>(m_pane.top);
+    const int bottom = static_cast<int>(m_pane.bottom);
+    const std::vector<CRect> none;
+    const int columns[] = {TextLeft(slots[label], size.cx), StayInside(static_cast<int>(m_pane.left), size.cx),
+                           StayInside(static_cast<int>(m_pane.right), size.cx)};
+    for (const int x : columns) {
+        for (const bool down : {true, false}) {
+            const std::optional<int> y = FreeTop(x, size, wanted, top, bottom, down, none);
+            if (y) {
+                Take(label, count, false, CPoint(x, *y), size);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The last resort of a pane whose other texts leave no room: the count line
+// on them, at the pane's right end on the edge away from the legend, where
+// the pane is tall and wide enough for it; otherwise no line at all.
+void OrderLabelStack::PlaceCountOverTexts(size_t label, int count)
+{
+    const CSize size = m_measure(label, MoreText(count));
+    if (size.cy > static_cast<int>(m_pane.Height()) || size.cx > static_cast<int>(m_pane.Width()) - 2 * kEdgeRoom)
+        return;
+    const int y = m_legendAtTop ? static_cast<int>(m_pane.bottom) - size.cy : static_cast<int>(m_pane.top);
+    Take(label, count, false, CPoint(StayInside(static_cast<int>(m_pane.right), size.cx), y), size);
 }
 
 CSize OrderLabelStack::SizeOf(const OrderLabelSlot& slot, size_t label, const OrderLabelPlace& place) const

@@ -13,6 +13,15 @@
 // the texts already there, between the two stacks. One with no room at all
 // is left out and counted on the text of the nearest higher price shown
 // ("Buy (100) LMT @ 150.00 Local +2 more").
+//
+// Every order is shown or counted. Orders that would be neither (no text
+// inside the pane has room, or a stack has no room even for its count) are
+// counted on a line of their own wherever the pane has room for it. Where it
+// has none, the stacks keep their counts alone to make room; where that is
+// not enough, the orders' texts give way to one line counting every order,
+// and where the pane's other texts leave no room for that line it stands on
+// them, at the pane's edge away from the legend. Only a pane too short or
+// too narrow for that one line shows no text of the orders at all.
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -73,6 +82,11 @@ private:
     bool PlaceLine(const std::vector<OrderLabelSlot>& slots, const Line& line, bool fromTop, int& edge,
                    bool clearOfInside);
     void PlaceInside(const std::vector<OrderLabelSlot>& slots, const std::vector<size_t>& inside);
+    bool CountTheRest(const std::vector<OrderLabelSlot>& slots);
+    void CountAll(const std::vector<OrderLabelSlot>& slots);
+    bool PlaceRestLine(const std::vector<OrderLabelSlot>& slots, OrderLabelSide side, int rest);
+    bool PlaceCountAnywhere(const std::vector<OrderLabelSlot>& slots, size_t label, int count, int wanted);
+    void PlaceCountOverTexts(size_t label, int count);
     std::optional<size_t> TryInside(const std::vector<OrderLabelSlot>& slots, const std::vector<size_t>& shown,
                                     const std::vector<int>& counts);
     std::optional<int> InsideTop(const std::vector<OrderLabelSlot>& slots, size_t label, CSize size, int low) const;

@@ -197,8 +197,8 @@ CSize OrderTextSize(CDC& dc, const LOGFONT& stored, const std::string& text)
     return dc.GetTextExtent(text);
 }
 
-// Every order's text where it can be read, none over another or over the
-// pane's other texts.
+// Every order's text where it can be read, on the chart's background, none
+// over another or over the pane's other texts.
 void DrawOrderLabels(PaintContext& context, const std::vector<OrderLabel>& labels)
 {
     if (labels.empty())
@@ -211,6 +211,7 @@ void DrawOrderLabels(PaintContext& context, const std::vector<OrderLabel>& label
     const auto measure = [&](size_t i, const std::string& text) { return OrderTextSize(dc, labels[i].font, text); };
     painter::OrderLabelStack stack(pane, context.values.paneTexts, context.chart.Prefs().legendAtTop, measure);
     const std::vector<painter::OrderLabelPlace> places = stack.Place(slots);
+    const COLORREF background = context.chart.Prefs().COLOR_CHART_BACKGROUND;
     SavedDC saved(dc);
     dc.SetBkMode(TRANSPARENT);
     ClipTo(dc, pane);
@@ -222,8 +223,11 @@ void DrawOrderLabels(PaintContext& context, const std::vector<OrderLabel>& label
         SavedDC inFont(dc);
         dc.SelectObject(&font);
         dc.SetTextColor(label.color);
+        // On the chart's background: no bar, grid line or marker under it crosses the text.
+        const CRect box(place.origin, dc.GetTextExtent(text));
+        dc.FillSolidRect(box, background);
         dc.TextOut(place.origin.x, place.origin.y, text);
-        context.values.paneTexts.push_back(CRect(place.origin, dc.GetTextExtent(text)));
+        context.values.paneTexts.push_back(box);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "account/AccountOrder.h"
 #include "chart/Chart.h"
 #include "foundation/PreferenceStore.h"
+#include "painter/PaintObjects.h"
 #include "platform/core/ClassicNumbers.h"
 #include "shell/QRNDoc.h"
 #include "tests/painter/support/PaintFixture.h"
@@ -681,4 +682,99 @@ TEST_F(OrderMarkersTest, AnOrderTextWiderThanThePaneIsLeftOutNotCut)
             EXPECT_EQ(shown, 3);
         }
     }
+}
+
+// Over pane sizes, legends and sets of orders: each order is read or
+// counted, the shown texts and the counts drawn adding up to the number of
+// orders, each whole inside the pane, even where no text inside the pane has
+// room or a stack has no room for its count. Only a pane too short or too
+// narrow for the count line of every order may show no text of the orders.
+TEST_F(OrderMarkersTest, EveryOrderIsShownOrCountedAtAnyPaneSize)
+{
+    enum class Set { CloseInside, ManyBeyondEachEdge, SomeEverywhere, AboveOnly };
+    struct Row {
+        const char* what;
+        Set set;
+    };
+    const Row rows[] = {
+        {"eight orders at close prices inside the pane", Set::CloseInside},
+        {"thirty orders above the pane, twenty below", Set::ManyBeyondEachEdge},
+        {"four inside, five above and five below", Set::SomeEverywhere},
+        {"twelve orders above the pane", Set::AboveOnly},
+    };
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{600, 400}, {600, 110}, {150, 300}, {150, 110}, {110, 90}, {600, 75}, {600, 60}, {95, 60}};
+    int fallbacks = 0;
+    for (const Row& row : rows)
+        for (const Size& size : sizes)
+            for (const bool legendAtTop : {true, false})
+                for (const bool longLegend : {false, true}) {
+                    SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(size.width) + " x " +
+                                 std::to_string(size.height) +
+                                 (legendAtTop ? ", legend at the top" : ", legend at the foot") +
+                                 (longLegend ? ", with overlay rows" : ""));
+                    doc->SetAccount(std::make_unique<Account>());
+                    ChartPrefsData& p = chart->MutablePrefs();
+                    p.legendAtTop = legendAtTop;
+                    p.BOOL_CHART_SHOW_HUD = true;
+                    p.BOOL_OVERLAY_SHOW_BB = p.BOOL_OVERLAY_SHOW_DON = p.BOOL_OVERLAY_SHOW_PSAR = longLegend;
+                    int id = 1;
+                    const auto limit = [&](bool buy, double price, int bar) { Add(Order(id++, buy, price, bar)); };
+                    switch (row.set) {
+                    case Set::CloseInside:
+                        for (int i = 0; i < 8; ++i)
+                            limit(i % 2 == 0, 150.0 - 0.05 * i, 70 + i % 3);
+                        break;
+                    case Set::ManyBeyondEachEdge:
+                        for (int i = 0; i < 30; ++i)
+                            limit(false, 400.0 + i, 60 + i % 20);
+                        for (int i = 0; i < 20; ++i)
+                            limit(true, 50.0 - i, 60 + i % 20);
+                        break;
+                    case Set::SomeEverywhere:
+                        for (int i = 0; i < 4; ++i)
+                            limit(true, 150.0 + 0.05 * i, 62);
+                        for (int i = 0; i < 5; ++i) {
+                            limit(false, 400.0 + i, 75);
+                            limit(true, 50.0 - i, 75);
+                        }
+                        break;
+                    case Set::AboveOnly:
+                        for (int i = 0; i < 12; ++i)
+                            limit(false, 400.0 + i, 60 + i);
+                        break;
+                    }
+                    const int orders = id - 1;
+                    PaintSurface surface(size.width, size.height);
+                    Paint(*chart, surface);
+                    const CRect pane = chart->GetArea(5);
+
+                    int read = 0;
+                    for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
+                        if (!IsOrderText(r.text) && !IsCountLine(r.text))
+                            continue;
+                        read += (IsOrderText(r.text) ? 1 : 0) + TrailingCount(r.text);
+                        const CRect box = TextBox(surface, r);
+                        EXPECT_TRUE(box.left >= pane.left && box.right <= pane.right && box.top >= pane.top &&
+                                    box.bottom <= pane.bottom)
+                            << r.text << " leaves the pane";
+                    }
+                    // The one line that would count every order, in the orders' font.
+                    CFont font;
+                    PaintObjects::PointFont(font, Order(1, true, 150.0, 60).style.font, surface.Dc());
+                    CFont* old = surface.Dc().SelectObject(&font);
+                    const CSize line = surface.Dc().GetTextExtent("+" + std::to_string(orders) + " more");
+                    surface.Dc().SelectObject(old);
+                    if (line.cy <= pane.Height() && line.cx <= pane.Width() - 6) {
+                        EXPECT_EQ(read, orders) << "orders neither shown nor counted in a pane of " << pane.Width()
+                                                << " x " << pane.Height();
+                    } else {
+                        // Lines of fewer orders may still stand; where none does, no text at all.
+                        EXPECT_TRUE(read == orders || read == 0) << read << " of " << orders << " orders read";
+                        fallbacks += read == 0 ? 1 : 0;
+                    }
+                }
+    EXPECT_GT(fallbacks, 0) << "no pane too small for one line";
 }

@@ -4,7 +4,12 @@ namespace qrn::test {
 
 std::shared_ptr<CChart> OverlayFixture::OverlayChart(int count, int tickWidth)
 {
-    auto chart = AddDailyChart(SyntheticDailyBars(count), tickWidth);
+    return OverlayChartOf(SyntheticDailyBars(count), tickWidth);
+}
+
+std::shared_ptr<CChart> OverlayFixture::OverlayChartOf(const std::vector<PriceBar>& bars, int tickWidth)
+{
+    auto chart = AddDailyChart(bars, tickWidth);
     chart->RemoveAllIndicatorWindows();
     ChartPrefsData& p = chart->MutablePrefs();
     p.BOOL_OVERLAY_SHOW_MA = p.BOOL_OVERLAY_SHOW_BB = p.BOOL_OVERLAY_SHOW_DON = false;

@@ -13,6 +13,8 @@ class OverlayFixture : public PaintFixture {
 protected:
     // A daily chart of `count` synthetic bars at bar spacing T, every overlay off.
     std::shared_ptr<CChart> OverlayChart(int count = 120, int tickWidth = 5);
+    // A daily chart of those bars at bar spacing T, every overlay off.
+    std::shared_ptr<CChart> OverlayChartOf(const std::vector<PriceBar>& bars, int tickWidth);
     // Writes an overlay series and marks it computed.
     static void SetSeries(CChart& chart, int id, std::vector<double> values);
     // A series of `count` values, value(i).

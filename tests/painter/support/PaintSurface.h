@@ -29,6 +29,9 @@ public:
     void Clear(COLORREF fill);
     // Counts the pixels of that colour inside the rectangle.
     int CountPixels(const CRect& area, COLORREF color) const;
+    // Counts the pixels inside the rectangle that are no blend of the two
+    // colours (a text's smoothed edges blend its colour into what is under it).
+    int CountPixelsOffBlend(const CRect& area, COLORREF from, COLORREF to) const;
 
 private:
     QImage m_image;
