@@ -67,10 +67,11 @@ ColumnSharing::ColumnSharing(QTableView* list) : QObject(list), m_list(list), m_
             [this](int section, int, int newSize) { OnSectionResized(section, newSize); });
 }
 
-void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> keep)
+void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> keep, std::vector<int> keepWhileRoom)
 {
     m_wanted = std::move(widths);
     m_keep = std::move(keep);
+    m_keepWhileRoom = std::move(keepWhileRoom);
     FollowRows();
     Apply();
 }
@@ -82,7 +83,7 @@ void ColumnSharing::FollowRows()
     for (const QMetaObject::Connection& c : {m_rowsInserted, m_rowsRemoved, m_reset, m_dataChanged, m_layoutChanged})
         disconnect(c);
     const QAbstractItemModel* model = m_list->model();
-    if (!model || m_keep.empty())
+    if (!model || (m_keep.empty() && m_keepWhileRoom.empty()))
         return;
     m_rowsInserted = connect(model, &QAbstractItemModel::rowsInserted, this, [this] { Apply(); });
     m_rowsRemoved = connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { Apply(); });
@@ -95,10 +96,13 @@ void ColumnSharing::FollowRows()
                             });
 }
 
-// Whether a column from `first` to `last` is one to keep.
+// Whether a column from `first` to `last` is one to keep (always or while
+// there is room).
 bool ColumnSharing::KeepsAny(int first, int last) const
 {
-    return std::any_of(m_keep.begin(), m_keep.end(), [&](int column) { return column >= first && column <= last; });
+    const auto within = [&](int column) { return column >= first && column <= last; };
+    return std::any_of(m_keep.begin(), m_keep.end(), within) ||
+           std::any_of(m_keepWhileRoom.begin(), m_keepWhileRoom.end(), within);
 }
 
 bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)
@@ -110,13 +114,13 @@ bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-// The captions, with the columns to keep at the width their texts in sight
+// The captions, with the columns named at the width their texts in sight
 // need.
-std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions) const
+std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions, const std::vector<int>& columns) const
 {
     std::vector<int> need = captions;
     const QAbstractItemView* view = m_list;
-    for (const int column : m_keep) {
+    for (const int column : columns) {
         if (column >= 0 && column < static_cast<int>(need.size()))
             need[static_cast<std::size_t>(column)] =
                 std::max(need[static_cast<std::size_t>(column)], view->sizeHintForColumn(column));
@@ -140,15 +144,23 @@ void ColumnSharing::Apply()
     // fit, the list scrolls sideways.
     // A kept column that wants less than its texts need (a width the user
     // stored before the texts grew) is widened to them.
-    const std::vector<int> needs = NeedsKeeping(captions);
-    for (const int column : m_keep) {
+    const std::vector<int> needs = NeedsKeeping(captions, m_keep);
+    std::vector<int> allKept = m_keep;
+    allKept.insert(allKept.end(), m_keepWhileRoom.begin(), m_keepWhileRoom.end());
+    const std::vector<int> roomyNeeds = NeedsKeeping(captions, allKept);
+    for (const int column : allKept) {
         if (column >= 0 && column < count)
             wanted[static_cast<std::size_t>(column)] =
-                std::max(wanted[static_cast<std::size_t>(column)], needs[static_cast<std::size_t>(column)]);
+                std::max(wanted[static_cast<std::size_t>(column)], roomyNeeds[static_cast<std::size_t>(column)]);
     }
     std::vector<int> widths = wanted;
-    if (m_viewport->isVisible())
-        widths = SharedColumnWidths(wanted, needs, m_viewport->width());
+    if (m_viewport->isVisible()) {
+        // Columns kept while there is room give way to their captions once
+        // keeping them would make the list scroll sideways.
+        const int room = m_viewport->width();
+        const bool roomy = std::accumulate(roomyNeeds.begin(), roomyNeeds.end(), 0) <= room;
+        widths = SharedColumnWidths(wanted, roomy ? roomyNeeds : needs, room);
+    }
     m_applying = true;
     for (int i = 0; i < count; ++i)
         header->resizeSection(i, widths[static_cast<std::size_t>(i)]);

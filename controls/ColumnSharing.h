@@ -4,7 +4,9 @@
 // than it wants), so that the list shows every caption without scrolling
 // sideways as long as the captions alone fit. Columns named to keep their
 // texts are never narrower than those; the list scrolls sideways rather than
-// cut them. The widths follow the list's width as it changes.
+// cut them. Columns named to keep their texts while there is room keep them
+// as long as the list has room for that beside the others' needs, and else
+// give way as the rest. The widths follow the list's width as it changes.
 #pragma once
 
 #include <QObject>
@@ -29,8 +31,10 @@ public:
     // again whenever the list's width, its number of rows or the texts of
     // the columns to keep change. The
     // columns named in `keep` keep the width the texts of the rows in sight
-    // need while the other columns can give way to their captions.
-    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {});
+    // need while the other columns can give way to their captions; those
+    // named in `keepWhileRoom` keep it too while the list is wide enough for
+    // all of that, and give way to their captions when it is not.
+    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {}, std::vector<int> keepWhileRoom = {});
     const std::vector<int>& WantedWidths() const { return m_wanted; }
 
 protected:
@@ -38,7 +42,7 @@ protected:
 
 private:
     void Apply();
-    std::vector<int> NeedsKeeping(const std::vector<int>& captions) const;
+    std::vector<int> NeedsKeeping(const std::vector<int>& captions, const std::vector<int>& columns) const;
     void FollowRows();
     bool KeepsAny(int first, int last) const;
     void OnSectionResized(int section, int newSize);
@@ -47,6 +51,7 @@ private:
     QWidget* m_viewport;
     std::vector<int> m_wanted;
     std::vector<int> m_keep;
+    std::vector<int> m_keepWhileRoom;
     QMetaObject::Connection m_rowsInserted;
     QMetaObject::Connection m_rowsRemoved;
     QMetaObject::Connection m_reset;

@@ -13,6 +13,7 @@
 
 class CListCtrlEX;
 class ColumnSharing;
+class QFontMetrics;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -97,6 +98,7 @@ private:
     void UpdateSwitchButtons();
     void SaveColumnWidths();
     void FitColumnsToTexts(int mode, std::vector<int>& widths) const;
+    int TrendWidth(const QFontMetrics& metrics) const;
     void SaveLeadingWidths();
     int ChartOfRow(int row) const;
     void SelectRowQuietly(int row);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QStyle>
+#include <QTableView>
 
 #include <cmath>
 
@@ -14,7 +15,6 @@ namespace {
 constexpr int kGlyphOverhang = 4;  // the glyph is the row's height plus this
 constexpr int kTextGap = 4;
 constexpr int kTextMargin = 2;
-constexpr int kMaxShortened = 259;
 
 } // namespace
 
@@ -57,14 +57,14 @@ void DrawTrendGlyph(QPainter& painter, const QRect& cell, int trend)
     painter.restore();
 }
 
-QString ShortenToWidth(const QString& text, int room, const std::function<int(const QString&)>& width)
+int TrendCellWidth(const QFontMetrics& metrics, const QString& text, int rowHeight)
 {
-    if (width(text) + kTextMargin <= room)
-        return text;
-    QString cut = text.left(kMaxShortened - 3);
-    while (!cut.isEmpty() && width(cut + "...") + kTextMargin > room)
-        cut.chop(1);
-    return cut + "...";
+    return TrendGlyphWidth(rowHeight) + kTextGap + metrics.horizontalAdvance(text) + kTextMargin;
+}
+
+QString TrendTextInRoom(const QString& text, int room, const std::function<int(const QString&)>& width)
+{
+    return width(text) + kTextMargin <= room ? text : QString();
 }
 
 } // namespace panel
@@ -88,11 +88,24 @@ void TrendCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect room = option.rect.adjusted(panel::TrendGlyphWidth(option.rect.height()) + panel::kTextGap, 0, 0, 0);
     const QFontMetrics metrics(cell.font);
     const QString shown =
-        panel::ShortenToWidth(text, room.width(), [&](const QString& t) { return metrics.horizontalAdvance(t); });
+        panel::TrendTextInRoom(text, room.width(), [&](const QString& t) { return metrics.horizontalAdvance(t); });
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->setFont(cell.font);
     painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter->restore();
+}
+
+QSize TrendCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    const QSize styled = QStyledItemDelegate::sizeHint(option, index);
+    if (cell.text.isEmpty())
+        return styled;
+    // The glyph is as wide as the row is high: the row the cell stands in.
+    const auto* table = qobject_cast<const QTableView*>(cell.widget);
+    const int rowHeight = table ? table->rowHeight(index.row()) : styled.height();
+    return QSize(panel::TrendCellWidth(QFontMetrics(cell.font), cell.text, rowHeight), styled.height());
 }
