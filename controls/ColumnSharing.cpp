@@ -67,11 +67,11 @@ ColumnSharing::ColumnSharing(QTableView* list) : QObject(list), m_list(list), m_
             [this](int section, int, int newSize) { OnSectionResized(section, newSize); });
 }
 
-void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> keep, std::vector<int> keepWhileRoom)
+void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> keep, std::vector<int> holdWhileRoom)
 {
     m_wanted = std::move(widths);
     m_keep = std::move(keep);
-    m_keepWhileRoom = std::move(keepWhileRoom);
+    m_holdWhileRoom = std::move(holdWhileRoom);
     FollowRows();
     Apply();
 }
@@ -83,7 +83,7 @@ void ColumnSharing::FollowRows()
     for (const QMetaObject::Connection& c : {m_rowsInserted, m_rowsRemoved, m_reset, m_dataChanged, m_layoutChanged})
         disconnect(c);
     const QAbstractItemModel* model = m_list->model();
-    if (!model || (m_keep.empty() && m_keepWhileRoom.empty()))
+    if (!model || m_keep.empty())
         return;
     m_rowsInserted = connect(model, &QAbstractItemModel::rowsInserted, this, [this] { Apply(); });
     m_rowsRemoved = connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { Apply(); });
@@ -96,13 +96,10 @@ void ColumnSharing::FollowRows()
                             });
 }
 
-// Whether a column from `first` to `last` is one to keep (always or while
-// there is room).
+// Whether a column from `first` to `last` is one to keep.
 bool ColumnSharing::KeepsAny(int first, int last) const
 {
-    const auto within = [&](int column) { return column >= first && column <= last; };
-    return std::any_of(m_keep.begin(), m_keep.end(), within) ||
-           std::any_of(m_keepWhileRoom.begin(), m_keepWhileRoom.end(), within);
+    return std::any_of(m_keep.begin(), m_keep.end(), [&](int column) { return column >= first && column <= last; });
 }
 
 bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)
@@ -114,16 +111,29 @@ bool ColumnSharing::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-// The captions, with the columns named at the width their texts in sight
+// The captions, with the columns to keep at the width their texts in sight
 // need.
-std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions, const std::vector<int>& columns) const
+std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions) const
 {
     std::vector<int> need = captions;
     const QAbstractItemView* view = m_list;
-    for (const int column : columns) {
+    for (const int column : m_keep) {
         if (column >= 0 && column < static_cast<int>(need.size()))
             need[static_cast<std::size_t>(column)] =
                 std::max(need[static_cast<std::size_t>(column)], view->sizeHintForColumn(column));
+    }
+    return need;
+}
+
+// The needs, with the columns to hold while there is room at the width they
+// want.
+std::vector<int> ColumnSharing::NeedsHolding(const std::vector<int>& needs, const std::vector<int>& wanted) const
+{
+    std::vector<int> need = needs;
+    for (const int column : m_holdWhileRoom) {
+        if (column >= 0 && column < static_cast<int>(need.size()))
+            need[static_cast<std::size_t>(column)] =
+                std::max(need[static_cast<std::size_t>(column)], wanted[static_cast<std::size_t>(column)]);
     }
     return need;
 }
@@ -144,22 +154,20 @@ void ColumnSharing::Apply()
     // fit, the list scrolls sideways.
     // A kept column that wants less than its texts need (a width the user
     // stored before the texts grew) is widened to them.
-    const std::vector<int> needs = NeedsKeeping(captions, m_keep);
-    std::vector<int> allKept = m_keep;
-    allKept.insert(allKept.end(), m_keepWhileRoom.begin(), m_keepWhileRoom.end());
-    const std::vector<int> roomyNeeds = NeedsKeeping(captions, allKept);
-    for (const int column : allKept) {
+    const std::vector<int> needs = NeedsKeeping(captions);
+    for (const int column : m_keep) {
         if (column >= 0 && column < count)
             wanted[static_cast<std::size_t>(column)] =
-                std::max(wanted[static_cast<std::size_t>(column)], roomyNeeds[static_cast<std::size_t>(column)]);
+                std::max(wanted[static_cast<std::size_t>(column)], needs[static_cast<std::size_t>(column)]);
     }
     std::vector<int> widths = wanted;
     if (m_viewport->isVisible()) {
-        // Columns kept while there is room give way to their captions once
-        // keeping them would make the list scroll sideways.
+        // Columns held while there is room give way once holding them would
+        // make the list scroll sideways.
         const int room = m_viewport->width();
-        const bool roomy = std::accumulate(roomyNeeds.begin(), roomyNeeds.end(), 0) <= room;
-        widths = SharedColumnWidths(wanted, roomy ? roomyNeeds : needs, room);
+        const std::vector<int> held = NeedsHolding(needs, wanted);
+        const bool roomy = std::accumulate(held.begin(), held.end(), 0) <= room;
+        widths = SharedColumnWidths(wanted, roomy ? held : needs, room);
     }
     m_applying = true;
     for (int i = 0; i < count; ++i)

@@ -4,9 +4,10 @@
 // than it wants), so that the list shows every caption without scrolling
 // sideways as long as the captions alone fit. Columns named to keep their
 // texts are never narrower than those; the list scrolls sideways rather than
-// cut them. Columns named to keep their texts while there is room keep them
-// as long as the list has room for that beside the others' needs, and else
-// give way as the rest. The widths follow the list's width as it changes.
+// cut them. Columns named to hold their width while there is room keep what
+// they want as long as the list has room for it beside the others' needs,
+// and else give way as the rest. The widths follow the list's width as it
+// changes.
 #pragma once
 
 #include <QObject>
@@ -32,9 +33,10 @@ public:
     // the columns to keep change. The
     // columns named in `keep` keep the width the texts of the rows in sight
     // need while the other columns can give way to their captions; those
-    // named in `keepWhileRoom` keep it too while the list is wide enough for
-    // all of that, and give way to their captions when it is not.
-    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {}, std::vector<int> keepWhileRoom = {});
+    // named in `holdWhileRoom` keep the width they want while the list is
+    // wide enough for that too, and give way to their captions when it is
+    // not (their cells are not measured).
+    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {}, std::vector<int> holdWhileRoom = {});
     const std::vector<int>& WantedWidths() const { return m_wanted; }
 
 protected:
@@ -42,7 +44,8 @@ protected:
 
 private:
     void Apply();
-    std::vector<int> NeedsKeeping(const std::vector<int>& captions, const std::vector<int>& columns) const;
+    std::vector<int> NeedsKeeping(const std::vector<int>& captions) const;
+    std::vector<int> NeedsHolding(const std::vector<int>& needs, const std::vector<int>& wanted) const;
     void FollowRows();
     bool KeepsAny(int first, int last) const;
     void OnSectionResized(int section, int newSize);
@@ -51,7 +54,7 @@ private:
     QWidget* m_viewport;
     std::vector<int> m_wanted;
     std::vector<int> m_keep;
-    std::vector<int> m_keepWhileRoom;
+    std::vector<int> m_holdWhileRoom;
     QMetaObject::Connection m_rowsInserted;
     QMetaObject::Connection m_rowsRemoved;
     QMetaObject::Connection m_reset;

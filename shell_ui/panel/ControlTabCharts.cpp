@@ -322,15 +322,16 @@ void ControlTabCharts::InitColumns()
     }
     m_list->setItemDelegateForColumn(panel::STOCK_TREND, mode == 0 ? m_trendCells : nullptr);
     // The columns share the list's width when they want more than it has;
-    // the symbol and the prices are the last to give way. The trend keeps
-    // its word while the list has room for it beside the other captions, and
-    // else shows its sign alone, so the list does not scroll for it.
+    // the symbol and the prices are the last to give way. The trend holds
+    // the width its words want while the list has room for it beside the
+    // other captions, and else shows its sign alone, so the list does not
+    // scroll for it.
     static const std::vector<int> kStockKept = {panel::STOCK_SYMBOL, panel::STOCK_PRICE, panel::STOCK_CHANGE};
     static const std::vector<int> kForexKept = {panel::FX_SYMBOL, panel::FX_BUY, panel::FX_SELL};
-    static const std::vector<int> kStockKeptWhileRoom = {panel::STOCK_TREND};
+    static const std::vector<int> kStockHeldWhileRoom = {panel::STOCK_TREND};
     m_switching = true;  // widths set here are not the user's
     m_columns->SetWantedWidths(std::move(widths), mode == 0 ? kStockKept : kForexKept,
-                               mode == 0 ? kStockKeptWhileRoom : std::vector<int>{});
+                               mode == 0 ? kStockHeldWhileRoom : std::vector<int>{});
     m_switching = false;
 }
 
@@ -338,7 +339,7 @@ void ControlTabCharts::InitColumns()
 // column that holds a symbol, a price or a change is widened until its
 // longest usual text fits beside its icon (a weekly or monthly chart's change
 // followed by its time frame), and the Trend column until each trend's word
-// fits beside its glyph. Widths the user stored are kept as they are.
+// fits beside its star. Widths the user stored are kept as they are.
 void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) const
 {
     struct Sample {
@@ -361,15 +362,16 @@ void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) con
     }
     if (mode == 0)
         widths[static_cast<std::size_t>(panel::STOCK_TREND)] =
-            std::max(widths[static_cast<std::size_t>(panel::STOCK_TREND)], TrendWidth(metrics));
+            std::max(widths[static_cast<std::size_t>(panel::STOCK_TREND)], TrendWidth());
     // Every column shows its caption whole.
     for (std::size_t i = 0; i < widths.size(); ++i)
         widths[i] = std::max(widths[i], CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i)));
 }
 
 // The Trend column's width that shows each trend whole beside its glyph.
-int ControlTabCharts::TrendWidth(const QFontMetrics& metrics) const
+int ControlTabCharts::TrendWidth() const
 {
+    const QFontMetrics metrics(m_list->font());
     const int rowHeight = m_list->verticalHeader()->defaultSectionSize();
     const int gridLine = m_list->showGrid() ? 1 : 0;
     int width = 0;

@@ -13,7 +13,6 @@
 
 class CListCtrlEX;
 class ColumnSharing;
-class QFontMetrics;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -98,7 +97,7 @@ private:
     void UpdateSwitchButtons();
     void SaveColumnWidths();
     void FitColumnsToTexts(int mode, std::vector<int>& widths) const;
-    int TrendWidth(const QFontMetrics& metrics) const;
+    int TrendWidth() const;
     void SaveLeadingWidths();
     int ChartOfRow(int row) const;
     void SelectRowQuietly(int row);

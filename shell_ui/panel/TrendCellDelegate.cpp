@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QStyle>
-#include <QTableView>
 
 #include <cmath>
 
@@ -95,17 +94,4 @@ void TrendCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter->restore();
-}
-
-QSize TrendCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    QStyleOptionViewItem cell(option);
-    initStyleOption(&cell, index);
-    const QSize styled = QStyledItemDelegate::sizeHint(option, index);
-    if (cell.text.isEmpty())
-        return styled;
-    // The glyph is as wide as the row is high: the row the cell stands in.
-    const auto* table = qobject_cast<const QTableView*>(cell.widget);
-    const int rowHeight = table ? table->rowHeight(index.row()) : styled.height();
-    return QSize(panel::TrendCellWidth(QFontMetrics(cell.font), cell.text, rowHeight), styled.height());
 }

@@ -2,8 +2,7 @@
 // colour, as tall as the row plus 4 pixels and cut off by the cell, at the
 // cell's left edge; the trend's text follows 4 pixels right of it, whole,
 // or left out when the cell is too narrow for it (the star in its colour is
-// the trend's sign). The delegate asks for the width that shows the text
-// whole.
+// the trend's sign).
 #pragma once
 
 #include <QColor>
@@ -42,6 +41,4 @@ class TrendCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // As wide as the glyph and the whole text beside it need.
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
