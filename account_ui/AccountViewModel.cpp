@@ -657,7 +657,9 @@ std::string AccountViewModel::WorkingCell(const OrderRow& row, int column) const
     case 3: return IntText(row.quantity);
     case 4: return MoneyText(row.price, row.digits);
     case 5: return row.hasCurrent ? MoneyText(row.current, row.digits) : std::string();
-    case 6: return MoneyText(row.plPotential, 2);
+    // A chart without a bar at the book's time quotes no figure of the
+    // order: the potential stays blank, as the current price does.
+    case 6: return row.hasCurrent ? MoneyText(row.plPotential, 2) : std::string();
     case 7: return GetOrderSourceText(row.source);
     default: return {};
     }

@@ -70,7 +70,7 @@ struct OrderRow {
     int quantity = 0;
     double price = 0.0;
     double current = 0.0;
-    bool hasCurrent = true;  // false while the order's chart has no bar (the cell stays blank)
+    bool hasCurrent = true;  // false while the order's chart has no bar (Current and P/L Potential stay blank)
     int digits = 2;
     int source = 0;
     double plPotential = 0.0;

@@ -67,10 +67,11 @@ ColumnSharing::ColumnSharing(QTableView* list) : QObject(list), m_list(list), m_
             [this](int section, int, int newSize) { OnSectionResized(section, newSize); });
 }
 
-void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> keep)
+void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> keep, std::vector<int> holdWhileRoom)
 {
     m_wanted = std::move(widths);
     m_keep = std::move(keep);
+    m_holdWhileRoom = std::move(holdWhileRoom);
     FollowRows();
     Apply();
 }
@@ -124,6 +125,19 @@ std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions) c
     return need;
 }
 
+// The needs, with the columns to hold while there is room at the width they
+// want.
+std::vector<int> ColumnSharing::NeedsHolding(const std::vector<int>& needs, const std::vector<int>& wanted) const
+{
+    std::vector<int> need = needs;
+    for (const int column : m_holdWhileRoom) {
+        if (column >= 0 && column < static_cast<int>(need.size()))
+            need[static_cast<std::size_t>(column)] =
+                std::max(need[static_cast<std::size_t>(column)], wanted[static_cast<std::size_t>(column)]);
+    }
+    return need;
+}
+
 void ColumnSharing::Apply()
 {
     QHeaderView* header = m_list->horizontalHeader();
@@ -147,8 +161,14 @@ void ColumnSharing::Apply()
                 std::max(wanted[static_cast<std::size_t>(column)], needs[static_cast<std::size_t>(column)]);
     }
     std::vector<int> widths = wanted;
-    if (m_viewport->isVisible())
-        widths = SharedColumnWidths(wanted, needs, m_viewport->width());
+    if (m_viewport->isVisible()) {
+        // Columns held while there is room give way once holding them would
+        // make the list scroll sideways.
+        const int room = m_viewport->width();
+        const std::vector<int> held = NeedsHolding(needs, wanted);
+        const bool roomy = std::accumulate(held.begin(), held.end(), 0) <= room;
+        widths = SharedColumnWidths(wanted, roomy ? held : needs, room);
+    }
     m_applying = true;
     for (int i = 0; i < count; ++i)
         header->resizeSection(i, widths[static_cast<std::size_t>(i)]);

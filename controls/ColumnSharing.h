@@ -4,7 +4,10 @@
 // than it wants), so that the list shows every caption without scrolling
 // sideways as long as the captions alone fit. Columns named to keep their
 // texts are never narrower than those; the list scrolls sideways rather than
-// cut them. The widths follow the list's width as it changes.
+// cut them. Columns named to hold their width while there is room keep what
+// they want as long as the list has room for it beside the others' needs,
+// and else give way as the rest. The widths follow the list's width as it
+// changes.
 #pragma once
 
 #include <QObject>
@@ -29,8 +32,11 @@ public:
     // again whenever the list's width, its number of rows or the texts of
     // the columns to keep change. The
     // columns named in `keep` keep the width the texts of the rows in sight
-    // need while the other columns can give way to their captions.
-    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {});
+    // need while the other columns can give way to their captions; those
+    // named in `holdWhileRoom` keep the width they want while the list is
+    // wide enough for that too, and give way to their captions when it is
+    // not (their cells are not measured).
+    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {}, std::vector<int> holdWhileRoom = {});
     const std::vector<int>& WantedWidths() const { return m_wanted; }
 
 protected:
@@ -39,6 +45,7 @@ protected:
 private:
     void Apply();
     std::vector<int> NeedsKeeping(const std::vector<int>& captions) const;
+    std::vector<int> NeedsHolding(const std::vector<int>& needs, const std::vector<int>& wanted) const;
     void FollowRows();
     bool KeepsAny(int first, int last) const;
     void OnSectionResized(int section, int newSize);
@@ -47,6 +54,7 @@ private:
     QWidget* m_viewport;
     std::vector<int> m_wanted;
     std::vector<int> m_keep;
+    std::vector<int> m_holdWhileRoom;
     QMetaObject::Connection m_rowsInserted;
     QMetaObject::Connection m_rowsRemoved;
     QMetaObject::Connection m_reset;

@@ -167,6 +167,12 @@ QVariant ChartListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     if (role == Qt::DisplayRole)
         return ToQString(panel::ChartCellText(*m_doc, *chart, m_mode, column));
+    // A Trend cell too narrow for its word shows the star alone: its tip
+    // names the trend.
+    if (role == Qt::ToolTipRole && m_mode == 0 && column == panel::STOCK_TREND) {
+        const QString trend = ToQString(panel::ChartCellText(*m_doc, *chart, m_mode, column));
+        return trend.isEmpty() ? QVariant() : QVariant(trend);
+    }
     if (role == panel::kTrendRole && m_mode == 0 && column == panel::STOCK_TREND) {
         // No trend, no glyph.
         const int trend = panel::ChartTrend(*m_doc, *chart);
@@ -316,18 +322,24 @@ void ControlTabCharts::InitColumns()
     }
     m_list->setItemDelegateForColumn(panel::STOCK_TREND, mode == 0 ? m_trendCells : nullptr);
     // The columns share the list's width when they want more than it has;
-    // the symbol and the prices are the last to give way.
+    // the symbol and the prices are the last to give way. The trend holds
+    // the width its words want while the list has room for it beside the
+    // other captions, and else shows its sign alone, so the list does not
+    // scroll for it.
     static const std::vector<int> kStockKept = {panel::STOCK_SYMBOL, panel::STOCK_PRICE, panel::STOCK_CHANGE};
     static const std::vector<int> kForexKept = {panel::FX_SYMBOL, panel::FX_BUY, panel::FX_SELL};
+    static const std::vector<int> kStockHeldWhileRoom = {panel::STOCK_TREND};
     m_switching = true;  // widths set here are not the user's
-    m_columns->SetWantedWidths(std::move(widths), mode == 0 ? kStockKept : kForexKept);
+    m_columns->SetWantedWidths(std::move(widths), mode == 0 ? kStockKept : kForexKept,
+                               mode == 0 ? kStockHeldWhileRoom : std::vector<int>{});
     m_switching = false;
 }
 
 // The widths are set for a small dialog font; with the list's own font a
 // column that holds a symbol, a price or a change is widened until its
 // longest usual text fits beside its icon (a weekly or monthly chart's change
-// followed by its time frame). Widths the user stored are kept as they are.
+// followed by its time frame), and the Trend column until each trend's word
+// fits beside its star. Widths the user stored are kept as they are.
 void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) const
 {
     struct Sample {
@@ -348,9 +360,24 @@ void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) con
         int& width = widths[static_cast<std::size_t>(sample.column)];
         width = std::max(width, needed);
     }
+    if (mode == 0)
+        widths[static_cast<std::size_t>(panel::STOCK_TREND)] =
+            std::max(widths[static_cast<std::size_t>(panel::STOCK_TREND)], TrendWidth());
     // Every column shows its caption whole.
     for (std::size_t i = 0; i < widths.size(); ++i)
         widths[i] = std::max(widths[i], CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i)));
+}
+
+// The Trend column's width that shows each trend whole beside its glyph.
+int ControlTabCharts::TrendWidth() const
+{
+    const QFontMetrics metrics(m_list->font());
+    const int rowHeight = m_list->verticalHeader()->defaultSectionSize();
+    const int gridLine = m_list->showGrid() ? 1 : 0;
+    int width = 0;
+    for (const int trend : {0, 1, 2})
+        width = std::max(width, panel::TrendCellWidth(metrics, QString::fromLatin1(panel::TrendText(trend)), rowHeight));
+    return width + gridLine;
 }
 
 void ControlTabCharts::SaveColumnWidths()

@@ -97,6 +97,7 @@ private:
     void UpdateSwitchButtons();
     void SaveColumnWidths();
     void FitColumnsToTexts(int mode, std::vector<int>& widths) const;
+    int TrendWidth() const;
     void SaveLeadingWidths();
     int ChartOfRow(int row) const;
     void SelectRowQuietly(int row);

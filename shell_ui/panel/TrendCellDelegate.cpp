@@ -14,7 +14,6 @@ namespace {
 constexpr int kGlyphOverhang = 4;  // the glyph is the row's height plus this
 constexpr int kTextGap = 4;
 constexpr int kTextMargin = 2;
-constexpr int kMaxShortened = 259;
 
 } // namespace
 
@@ -57,14 +56,14 @@ void DrawTrendGlyph(QPainter& painter, const QRect& cell, int trend)
     painter.restore();
 }
 
-QString ShortenToWidth(const QString& text, int room, const std::function<int(const QString&)>& width)
+int TrendCellWidth(const QFontMetrics& metrics, const QString& text, int rowHeight)
 {
-    if (width(text) + kTextMargin <= room)
-        return text;
-    QString cut = text.left(kMaxShortened - 3);
-    while (!cut.isEmpty() && width(cut + "...") + kTextMargin > room)
-        cut.chop(1);
-    return cut + "...";
+    return TrendGlyphWidth(rowHeight) + kTextGap + metrics.horizontalAdvance(text) + kTextMargin;
+}
+
+QString TrendTextInRoom(const QString& text, int room, const std::function<int(const QString&)>& width)
+{
+    return width(text) + kTextMargin <= room ? text : QString();
 }
 
 } // namespace panel
@@ -88,7 +87,7 @@ void TrendCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect room = option.rect.adjusted(panel::TrendGlyphWidth(option.rect.height()) + panel::kTextGap, 0, 0, 0);
     const QFontMetrics metrics(cell.font);
     const QString shown =
-        panel::ShortenToWidth(text, room.width(), [&](const QString& t) { return metrics.horizontalAdvance(t); });
+        panel::TrendTextInRoom(text, room.width(), [&](const QString& t) { return metrics.horizontalAdvance(t); });
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->setFont(cell.font);

@@ -1,7 +1,8 @@
 // The Trend column of the chart list (stocks): a filled star in the trend's
 // colour, as tall as the row plus 4 pixels and cut off by the cell, at the
-// cell's left edge; the trend's text follows 4 pixels right of it, shortened
-// with "..." when the cell is too narrow.
+// cell's left edge; the trend's text follows 4 pixels right of it, whole,
+// or left out when the cell is too narrow for it (the star in its colour is
+// the trend's sign).
 #pragma once
 
 #include <QColor>
@@ -9,6 +10,7 @@
 
 #include <functional>
 
+class QFontMetrics;
 class QPainter;
 class QRect;
 
@@ -24,9 +26,13 @@ QColor TrendColour(int trend);
 int TrendGlyphWidth(int rowHeight);
 // Draws the glyph at the cell's left edge, clipped to the cell.
 void DrawTrendGlyph(QPainter& painter, const QRect& cell, int trend);
+// The width of a cell that shows `text` whole after the glyph, in a row of
+// this height.
+int TrendCellWidth(const QFontMetrics& metrics, const QString& text, int rowHeight);
 // The text as drawn in `room` pixels with a 2-pixel margin: whole when it
-// fits, else cut from the end until it fits with "..." appended.
-QString ShortenToWidth(const QString& text, int room, const std::function<int(const QString&)>& width);
+// fits, else nothing (the glyph alone shows the trend; a word cut to its
+// first letter and "..." tells nothing).
+QString TrendTextInRoom(const QString& text, int room, const std::function<int(const QString&)>& width);
 
 } // namespace panel
 

@@ -187,6 +187,35 @@ TEST(AccountFormView, CellsComeFromTheRows)
     EXPECT_EQ(model->rowCount(), 0);
 }
 
+// A working order of a chart without bars: the list leaves its Current and
+// P/L Potential cells blank; once the bars come it quotes both (the buy
+// weighed against the position sold at 50).
+TEST(AccountFormView, AWorkingOrderOfAChartWithoutBarsShowsNoPotentialUntilTheBarsCome)
+{
+    const qrn::test::PlainUserNumbers plainMoney;
+    ViewBook book;
+    fakes::FakeChart& chart = book.host.AddChart("IBM");
+    chart.SetDaily({});
+    book.Add(fakes::FilledOrder(1000, "IBM", false, 50.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)));
+    book.Add(fakes::MakeOrder(1001, "IBM", ORDER_LMT, true, 48.0, 100, At(2024, 3, 5)));
+    Window window(book);
+    window.view.ShowTab(TAB_WORKING_ORDERS);
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    const QAbstractItemModel* model = window.view.List()->model();
+    ASSERT_EQ(model->headerData(5, Qt::Horizontal).toString(), "Current");
+    ASSERT_EQ(model->headerData(6, Qt::Horizontal).toString(), "P/L Potential");
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 4).data().toString(), "$ 48.00") << "the order's own rate";
+    EXPECT_EQ(model->index(0, 5).data().toString(), "") << "a current price without bars";
+    EXPECT_EQ(model->index(0, 6).data().toString(), "") << "a potential without bars";
+
+    chart.SetDaily({{At(2024, 3, 18, 9, 30), 49.0, 49.0, 49.0, 49.0}, {At(2024, 3, 19, 9, 30), 49.0, 49.0, 49.0, 49.0}});
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 5).data().toString(), "$ 49.00");
+    EXPECT_EQ(model->index(0, 6).data().toString(), "$ 200.00");
+}
+
 TEST(AccountFormView, OrderMenuPerTabAndCancelToggles)
 {
     ViewBook book;

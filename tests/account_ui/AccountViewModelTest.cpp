@@ -342,7 +342,7 @@ TEST(AccountViewModel, PartsOfOneOrderMakeOneActivityRow)
 
 // A chart without bars has no market price: a row values what it holds as
 // it does without a chart, never at the chart's "no bar" (-1), and the
-// Working Orders list leaves its Current cell blank.
+// Working Orders list leaves its Current and P/L Potential cells blank.
 TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
 {
     const qrn::test::PlainUserNumbers plainMoney;
@@ -371,6 +371,7 @@ TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
         EXPECT_DOUBLE_EQ(model.WorkingRows()[0].current, 0.0);
         EXPECT_EQ(model.CellText(0, 5).find('-'), std::string::npos) << model.CellText(0, 5);
         EXPECT_EQ(model.CellText(0, 5), "") << "a current price of a chart without bars";
+        EXPECT_EQ(model.CellText(0, 6), "") << "a potential of a chart without bars";
         EXPECT_EQ(model.CellText(0, 4), c.mode == 1 ? "$ 1.0000" : "$ 1.00") << "the order's own rate";
 
         model.SetTab(TAB_ACCOUNT_ACTIVITY);

@@ -153,6 +153,53 @@ TEST(ColumnSharing, KeptColumnsHoldTheirTextsAndTheListScrollsWhenTheyDoNotFit)
     EXPECT_GT(shared.list.horizontalScrollBar()->maximum(), 0);
 }
 
+// A column held while there is room keeps the width it wants as long as the
+// list has room for that beside the kept texts and the other captions; one
+// pixel short, it gives way like the others (never below its caption) and the
+// list does not scroll sideways; with room again it holds its width.
+TEST(ColumnSharing, AColumnHeldWhileThereIsRoomGivesWayRatherThanScroll)
+{
+    SharedList shared;
+    shared.list.SetItemText(0, 0, "MMMMMMMMMM");
+    QHeaderView* header = shared.list.horizontalHeader();
+    std::vector<int> captions;
+    for (int i = 0; i < header->count(); ++i)
+        captions.push_back(CaptionWidth(*header, i));
+    const QAbstractItemView& view = shared.list;
+    const int text0 = view.sizeHintForColumn(0);
+    ASSERT_GT(text0, captions[0]);
+    const int held = captions[3] + 30;
+    shared.sharing->SetWantedWidths({text0, 175, 80, held, 90}, {0}, {3});
+    shared.ShowAt(900);
+    const int frame = shared.list.width() - shared.list.viewport()->width();
+    const int both = Sum(captions) + (text0 - captions[0]) + (held - captions[3]);
+    const struct {
+        const char* what;
+        int room;
+        bool holds;  // the held column at the width it wants
+        bool fits;   // the sections end inside the list
+    } cases[] = {
+        {"room for it", both, true, true},
+        {"a pixel short", both - 1, false, true},
+        {"not even room for the kept text beside the captions", Sum(captions) + (text0 - captions[0]) - 5, false,
+         false},
+        {"room again", both, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shared.list.resize(c.room + frame, 200);
+        QApplication::processEvents();
+        EXPECT_EQ(shared.Width(0), text0) << "the kept column";
+        if (c.holds) {
+            EXPECT_EQ(shared.Width(3), held);
+        } else {
+            EXPECT_LT(shared.Width(3), held) << "gave way";
+            EXPECT_GE(shared.Width(3), captions[3]) << "not below its caption";
+        }
+        EXPECT_EQ(shared.SectionsEnd() <= shared.list.viewport()->width(), c.fits);
+    }
+}
+
 // A kept column that wants less than its texts (a width stored before a
 // monthly chart's change came with its time frame) shows them whole, shown
 // or not; what it wants, the width kept in the settings, stays as it was.

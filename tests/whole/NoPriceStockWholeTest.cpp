@@ -1,9 +1,9 @@
 // A stock chart opened while the web service fails its daily history has no
 // price. In the running program Place on the Account tab then says so and
 // makes no market order, while a Market on Open order goes in as typed and
-// the Working Orders list leaves its Current cell blank. Once the service
-// answers, the chart's bars come, the same Place makes the market order and
-// the list quotes the chart's close. The chart's Place Order tool says the
+// the Working Orders list leaves its Current and P/L Potential cells blank.
+// Once the service answers, the chart's bars come, the same Place makes the
+// market order and the list quotes the chart's close and the potential. The chart's Place Order tool says the
 // same of a click on such a chart, and places the order once the bars come.
 #include "tests/whole/ForexAccountFixture.h"
 #include "tests/whole/ScreenPixels.h"
@@ -22,6 +22,8 @@ constexpr const char* kRefusal = "^Incorrect Order$";
 constexpr const char* kUnreachable = "^Service Unreachable$";
 // The Working Orders list's Current cell of the first row.
 constexpr QRect kFirstCurrentCell(778, 550, 110, 14);
+// The P/L Potential cell beside it.
+constexpr QRect kFirstPotentialCell(896, 550, 110, 14);
 // Inside the rate field's frame, where its right-aligned text is drawn.
 constexpr QRect kRateText(340, 219, 76, 12);
 // The price pane of the third chart of the grid (IBM's): no coloured bar while
@@ -133,6 +135,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     const QImage onOpen = WorkingOrders();
     EXPECT_EQ(FilledActivityRows(onOpen), 1) << "the Market on Open order is not listed";
     EXPECT_EQ(DarkPixels(onOpen, kFirstCurrentCell, 100), 0) << "a current price quoted without bars";
+    EXPECT_EQ(DarkPixels(onOpen, kFirstPotentialCell, 100), 0) << "a potential quoted without bars";
 
     // The service answers: the bars come.
     const QImage filled = BarsOnceTheServiceAnswers();
@@ -145,6 +148,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     const QImage traded = WorkingOrders();
     EXPECT_EQ(FilledActivityRows(traded), 2) << "the market order is not listed";
     EXPECT_GT(DarkPixels(traded, kFirstCurrentCell, 100), 10) << "no current price once the bars came";
+    EXPECT_GT(DarkPixels(traded, kFirstPotentialCell, 100), 10) << "no potential once the bars came";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure() || !qEnvironmentVariableIsEmpty("QRN_KEEP_SCREENSHOTS")) {
         waiting.save("whole-NoPriceStock-waiting.png");

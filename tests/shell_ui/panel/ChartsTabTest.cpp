@@ -178,7 +178,8 @@ TEST_F(ChartsTabTest, TrendCellDrawsTheGlyphInTheTrendColourBeforeTheText)
     app->SetAppMode(0);
 }
 
-TEST(TrendCellText, ShortenedWithDotsOnlyWhenTooWide)
+// A trend's word shows whole or not at all: never cut to a letter and dots.
+TEST(TrendCellText, WholeWhenItFitsElseLeftOut)
 {
     const auto width = [](const QString& t) { return int(t.size()) * 6; };  // 6 pixels a character
     struct Case {
@@ -187,14 +188,13 @@ TEST(TrendCellText, ShortenedWithDotsOnlyWhenTooWide)
         const char* shown;
     } cases[] = {
         {"Bullish", 44, "Bullish"},  // 42 + the 2-pixel margin fits
-        {"Bullish", 43, "Bul..."},
-        {"Bullish", 38, "Bul..."},
-        {"Bullish", 37, "Bu..."},
-        {"Neutral", 10, "..."},
+        {"Bullish", 43, ""},
+        {"Bearish", 38, ""},
+        {"Neutral", 10, ""},
         {"", 2, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(panel::ShortenToWidth(c.text, c.room, width).toStdString(), c.shown) << c.text << " in " << c.room;
+        EXPECT_EQ(panel::TrendTextInRoom(c.text, c.room, width).toStdString(), c.shown) << c.text << " in " << c.room;
 }
 
 TEST_F(ChartsTabTest, SelectingARowMakesItsChartActive)

@@ -1,5 +1,7 @@
 #include "tests/shell_ui/texts/CutTexts.h"
 
+#include "tests/shell_ui/texts/PaintedTexts.h"
+
 #include "controls/CScrollDialog.h"
 #include "controls/OwnerDrawComboBox.h"
 #include "tests/support/CountedList.h"
@@ -420,6 +422,27 @@ QString DrawnCellText(const QTableView& list, const QStyleOptionViewItem& option
     return option.fontMetrics.elidedText(option.text, option.textElideMode, room.width() - 2 * margin);
 }
 
+// What a column's own delegate paints in a cell: its texts one after
+// another, and where the last of them ends.
+struct PaintedCell {
+    QString text;
+    double right = 0.0;
+};
+
+PaintedCell PaintCell(const QTableView& list, const QAbstractItemDelegate& delegate,
+                      const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    PaintedTexts painted(list.viewport()->size());
+    {
+        QPainter painter(&painted);
+        delegate.paint(&painter, option, index);
+    }
+    PaintedCell cell{painted.Joined(), 0.0};
+    for (const PaintedTexts::Text& text : painted.Texts())
+        cell.right = std::max(cell.right, text.right);
+    return cell;
+}
+
 } // namespace
 
 std::vector<std::string> CutCells(const QTableView& list, const std::vector<std::string>& captions)
@@ -436,17 +459,36 @@ std::vector<std::string> CutCells(const QTableView& list, const std::vector<std:
         const std::string caption = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
         if (list.isColumnHidden(column) || std::find(captions.begin(), captions.end(), caption) == captions.end())
             continue;
+        const QAbstractItemDelegate* own = list.itemDelegateForColumn(column);
         for (int row = std::max(first, 0); first >= 0 && row <= last; ++row) {
-            const QStyleOptionViewItem option = CellOption(list, model->index(row, column));
+            const QModelIndex index = model->index(row, column);
+            const QStyleOptionViewItem option = CellOption(list, index);
             if (option.text.isEmpty())
                 continue;
-            const QString drawn = DrawnCellText(list, option);
+            const std::string name =
+                WidgetName(&list) + " row " + std::to_string(row) + " column \"" + caption + "\": \"" +
+                option.text.toStdString() + "\"";
+            // A column with a delegate of its own is read as that delegate
+            // paints it (one that paints no text shows a sign alone, and
+            // cuts nothing); the others as the style draws an item's text.
+            const PaintedCell painted = own ? PaintCell(list, *own, option, index) : PaintedCell{};
+            if (own && painted.text.isEmpty())
+                continue;
+            const QString drawn = own ? painted.text : DrawnCellText(list, option);
             if (drawn != option.text)
-                out.push_back(WidgetName(&list) + " row " + std::to_string(row) + " column \"" + caption + "\": \"" +
-                              option.text.toStdString() + "\" shows as \"" + drawn.toStdString() + "\"");
+                out.push_back(name + " shows as \"" + drawn.toStdString() + "\"");
+            else if (own && painted.right > option.rect.left() + option.rect.width() + 0.5)
+                out.push_back(name + " is painted past the cell's right edge");
         }
     }
     return out;
+}
+
+std::string PaintedCellText(const QTableView& list, int row, int column)
+{
+    const QModelIndex index = list.model()->index(row, column);
+    const QAbstractItemDelegate* delegate = list.itemDelegateForIndex(index);
+    return delegate ? PaintCell(list, *delegate, CellOption(list, index), index).text.toStdString() : std::string();
 }
 
 namespace {

@@ -24,8 +24,15 @@ std::vector<std::string> CutTexts(QWidget* root);
 
 // One line per cell in sight, in the columns whose captions are named, that
 // the list draws elided: the text the style draws in the cell's text room
-// (beside its icon, inside its margins) is not the cell's whole text.
+// (beside its icon, inside its margins) is not the cell's whole text. A
+// column with a delegate of its own is read by the texts that delegate
+// paints in the cell: cut, or reaching past its right edge, they fail (a
+// cell it paints no text in shows a sign alone: nothing is cut).
 std::vector<std::string> CutCells(const QTableView& list, const std::vector<std::string>& captions);
+
+// The texts the list's delegate for the column paints in the cell, one after
+// another.
+std::string PaintedCellText(const QTableView& list, int row, int column);
 
 // One line per section in sight of the header whose text the header draws
 // elided: the header is painted once and each text it hands its style to

@@ -347,7 +347,7 @@ TEST_P(CutTextsTest, AHeldStocksFiguresReadWholeInTheLists)
     const QTableView* charts = panel->ChartsTab()->List();
     const QModelIndex heldPrice = charts->model()->index(0, panel::STOCK_PRICE);
     ASSERT_FALSE(heldPrice.data(Qt::DecorationRole).isNull()) << "the position icon shows";
-    ExpectWholeCells(charts, {"Symbol", "Price", "Change", "Position", "Buy", "Sell"}, "Charts list");
+    ExpectWholeCells(charts, {"Symbol", "Price", "Change", "Trend", "Position", "Buy", "Sell"}, "Charts list");
     Expect(&main, "held stock, Charts tab");
 
     ASSERT_EQ(panel->ShowTab(TAB_DATA), TAB_DATA);
@@ -393,7 +393,7 @@ TEST_P(CutTextsTest, FourFigurePricesAndTenFigureVolumesReadWholeInTheLists)
     ASSERT_NE(panel, nullptr);
 
     ASSERT_EQ(panel->ShowTab(TAB_CHARTS), TAB_CHARTS);
-    ExpectWholeCells(panel->ChartsTab()->List(), {"Symbol", "Price", "Change"}, "Charts list");
+    ExpectWholeCells(panel->ChartsTab()->List(), {"Symbol", "Price", "Change", "Trend"}, "Charts list");
     ASSERT_EQ(panel->ShowTab(TAB_DATA), TAB_DATA);
     const QTableView* data = panel->DataTab()->Grid();
     ExpectWholeCells(data, {"Day", "Date", "Open", "High", "Low", "Close", "Volume"}, "Data list");
@@ -473,6 +473,53 @@ void CutTextsTest::ExpectMonthlyAndWeeklyChangesWhole(MainFrame& main)
         ASSERT_EQ(std::count(changes.begin(), changes.end(), shown), 1) << shown << " among " << Joined(changes);
     ExpectWholeCells(list, {"Change"}, "Charts list");
     Expect(&main, "monthly and weekly charts, Charts tab");
+}
+
+// Charts rising, falling and flat: the Trend column shows each chart's
+// trend whole beside its star ("Bearish", not "B..."), and its tip names it.
+TEST_P(CutTextsTest, EveryTrendReadsWholeInTheChartsList)
+{
+    if (Forex())
+        GTEST_SKIP() << "the forex list has no Trend column";
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    const std::vector<std::shared_ptr<CChart>> charts = doc->GetCharts();
+    const double slopes[] = {1.0, -1.0, 0.0, -0.5};
+    COleDateTime lastDay;
+    for (std::size_t c = 0; c < charts.size() && c < std::size(slopes); ++c) {
+        {
+            const auto daily = charts[c]->Daily();
+            for (std::size_t i = 0; i < daily->size(); ++i) {
+                const double close = 500.0 + slopes[c] * static_cast<double>(i);
+                lastDay = COleDateTime(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt + static_cast<double>(i));
+                (*daily)[i].SetDateTime(lastDay);
+                (*daily)[i].SetOpen(close).SetHigh(close + 1.5).SetLow(close - 1.5).SetClose(close);
+            }
+        }
+        charts[c]->RebuildBars(FirstDate(*charts[c]));
+        charts[c]->MutablePrefs().InvalidateOverlay(-1, true);
+    }
+    doc->SetPlayToDate(lastDay, 0);
+    doc->UpdateAllViews(HINT_CHART_LIST);
+    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->ShowTab(TAB_CHARTS), TAB_CHARTS);
+    Settle();
+    const QTableView* list = panel->ChartsTab()->List();
+    std::vector<std::string> trends;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        trends.push_back(list->model()->index(row, panel::STOCK_TREND).data().toString().toStdString());
+    for (const char* shown : {"Bullish", "Bearish"})
+        ASSERT_GE(std::count(trends.begin(), trends.end(), shown), 1) << shown << " among " << Joined(trends);
+    // The list has room for the words beside the other captions: each
+    // shows whole (where it has none, the star alone shows the trend).
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const std::string& trend = trends[static_cast<std::size_t>(row)];
+        EXPECT_EQ(PaintedCellText(*list, row, panel::STOCK_TREND), trend) << "row " << row;
+        EXPECT_EQ(list->model()->index(row, panel::STOCK_TREND).data(Qt::ToolTipRole).toString().toStdString(), trend)
+            << "row " << row << "'s tip";
+    }
+    ExpectWholeCells(list, {"Trend"}, "Charts list");
+    Expect(&main, "rising and falling charts, Charts tab");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CutTextsTest, ::testing::Values(false, true),
