@@ -4,7 +4,8 @@
 // the Working Orders list leaves its Current cell blank. Once the service
 // answers, the chart's bars come, the same Place makes the market order and
 // the list quotes the chart's close. The chart's Place Order tool says the
-// same of a click on such a chart, and places the order once the bars come.
+// same of a click on such a chart, and the click ends the tool: once the bars
+// come an ordinary click places nothing, and the tool chosen again places it.
 #include "tests/whole/ForexAccountFixture.h"
 #include "tests/whole/ScreenPixels.h"
 
@@ -156,7 +157,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     }
 }
 
-TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndPlacesOnceTheBarsCome)
+TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndEndsAnOrdinaryClickPlacesNothing)
 {
     const QString frame = program.StartAsDemoUser();
     ASSERT_FALSE(frame.isEmpty()) << program.Failure();
@@ -170,15 +171,26 @@ TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndPlacesO
     const QSize placeRefusal = RefusalSizeAfterClickAt(kPlaceButton);
     ASSERT_FALSE(placeRefusal.isEmpty()) << "Place said nothing";
 
-    // A click of the tool on IBM's chart: the Account tab's refusal, each time.
-    for (int click = 0; click < 3; ++click)
-        EXPECT_EQ(RefusalSizeAfterClickAt(kIbmPrices), placeRefusal) << "the tool's click, " << click;
+    // A click of the tool on IBM's chart: the Account tab's refusal. The
+    // click ends the tool: the next ones are the pointer's.
+    EXPECT_EQ(RefusalSizeAfterClickAt(kIbmPrices), placeRefusal) << "the tool's click";
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(ClickAt(kIbmPrices));
+        EXPECT_TRUE(program.WaitForWindow(kRefusal, 2s).isEmpty()) << "the tool still chosen, click " << click;
+    }
     const QImage none = WorkingOrders();
     EXPECT_EQ(FilledActivityRows(none), 0) << "the tool made an order without a price";
 
-    // The bars come: the same click places the order.
+    // The bars come: an ordinary click places nothing.
     const QImage filled = BarsOnceTheServiceAnswers();
     ASSERT_FALSE(filled.isNull()) << "the bars did not come once the service answered";
+    ASSERT_TRUE(ClickAt(kIbmPrices));
+    program.SettledScreenshot();
+    const QImage ordinary = WorkingOrders();
+    EXPECT_EQ(FilledActivityRows(ordinary), 0) << "an ordinary click placed an order";
+
+    // The tool chosen again places the order with the same click.
+    ASSERT_TRUE(ClickAt(kOrderTool));
     ASSERT_TRUE(ClickAt(kIbmPrices));
     program.SettledScreenshot();
     EXPECT_TRUE(program.WaitForWindow(kRefusal, 1s).isEmpty()) << "the tool's order was refused";
@@ -189,6 +201,7 @@ TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndPlacesO
         none.save("whole-NoPriceStock-tool-none.png");
         if (!filled.isNull())
             filled.save("whole-NoPriceStock-tool-filled.png");
+        ordinary.save("whole-NoPriceStock-tool-ordinary.png");
         placed.save("whole-NoPriceStock-tool-placed.png");
     }
 }
