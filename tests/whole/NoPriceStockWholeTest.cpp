@@ -32,6 +32,21 @@ constexpr QRect kChartPrices(860, 90, 320, 95);
 constexpr QPoint kOrderTool(1262, 80);
 // Inside IBM's price pane.
 constexpr QPoint kIbmPrices(1000, 170);
+// The pointer's toolbar button, left of the drawing tools: its picture, and a
+// strip of its ground below the picture, darker than the toolbar's while the
+// button shows the pointer chosen.
+constexpr QRect kPointerPicture(140, 26, 20, 18);
+constexpr QRect kPointerGround(140, 44, 20, 3);
+
+// The pointer's picture in ink, not greyed out.
+bool PointerEnabled(const QImage& shot)
+{
+    return DarkPixels(shot, kPointerPicture, 100) > 10;
+}
+bool PointerChosen(const QImage& shot)
+{
+    return DarkPixels(shot, kPointerGround, 232) == kPointerGround.width() * kPointerGround.height();
+}
 
 // The file whose presence puts the stand-in web service out of order; named
 // before the program, whose options name it.
@@ -55,11 +70,11 @@ protected:
     bool PlaceIsRefused() { return !RefusalSizeAfterClickAt(kPlaceButton).isEmpty(); }
     // The size of the refusal a click at the point brings (answered), empty
     // when none comes: boxes of one text are of one size.
-    QSize RefusalSizeAfterClickAt(QPoint at)
+    QSize RefusalSizeAfterClickAt(QPoint at, std::chrono::milliseconds wait = 10s)
     {
         if (!ClickAt(at))
             return {};
-        const QString refusal = program.WaitForWindow(kRefusal, 10s);
+        const QString refusal = program.WaitForWindow(kRefusal, wait);
         if (refusal.isEmpty())
             return {};
         const QSize size = program.WindowGeometry(refusal).size();
@@ -174,10 +189,11 @@ TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndEndsAnO
     // A click of the tool on IBM's chart: the Account tab's refusal. The
     // click ends the tool: the next ones are the pointer's.
     EXPECT_EQ(RefusalSizeAfterClickAt(kIbmPrices), placeRefusal) << "the tool's click";
-    for (int click = 0; click < 2; ++click) {
-        ASSERT_TRUE(ClickAt(kIbmPrices));
-        EXPECT_TRUE(program.WaitForWindow(kRefusal, 2s).isEmpty()) << "the tool still chosen, click " << click;
-    }
+    const QImage refused = program.SettledScreenshot();
+    EXPECT_TRUE(PointerEnabled(refused)) << "the pointer is greyed";
+    EXPECT_TRUE(PointerChosen(refused)) << "the pointer is not shown chosen";
+    for (int click = 0; click < 2; ++click)
+        EXPECT_TRUE(RefusalSizeAfterClickAt(kIbmPrices, 2s).isEmpty()) << "the tool still chosen, click " << click;
     const QImage none = WorkingOrders();
     EXPECT_EQ(FilledActivityRows(none), 0) << "the tool made an order without a price";
 
@@ -198,6 +214,7 @@ TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndEndsAnO
     EXPECT_EQ(FilledActivityRows(placed), 1) << "the tool's order is not listed";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure() || !qEnvironmentVariableIsEmpty("QRN_KEEP_SCREENSHOTS")) {
+        refused.save("whole-NoPriceStock-tool-refused.png");
         none.save("whole-NoPriceStock-tool-none.png");
         if (!filled.isNull())
             filled.save("whole-NoPriceStock-tool-filled.png");
