@@ -9,7 +9,9 @@
 #include "tests/shell_ui/frame/MainFrameFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -94,6 +96,24 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, {}, at);
         Settle();
     }
+    // A right click on the chart: true when it opened a menu (closed at once).
+    bool RightClickOpensAMenu(const QPoint& at)
+    {
+        bool shown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                shown = true;
+                menu->close();
+            }
+        });
+        closer.start(20);
+        QTest::mouseMove(view, at);
+        QTest::mouseClick(view, Qt::RightButton, {}, at);
+        closer.stop();
+        Settle();
+        return shown;
+    }
     static QPoint Middle(const CChart& chart, int area)
     {
         const CPoint point = chart.GetArea(area).CenterPoint();
@@ -135,8 +155,9 @@ protected:
 
 } // namespace
 
-// Two roads to a chart without bars with Place Order chosen: the tool's
-// click on it, refused with the no-price notice, and the chart made active
+// Three roads to a chart without bars with Place Order chosen: the tool's
+// click on it, left or right, refused with the no-price notice (and no menu
+// after the right one), and the chart made active
 // with the tool still chosen, where the toolbar greys Place Order and leaves
 // the pointer to click. Either way the pointer is chosen and shown so; once
 // the bars come an ordinary click places nothing, and Place Order chosen
@@ -155,6 +176,12 @@ TEST_F(OrderToolTest, ThePointerIsAlwaysWithinReachAndOnlyAToolShownChosenPlaces
              ClickChart(Middle(chart, AREA_PRICE_PANE));
              EXPECT_EQ(BoxesShown(), 1u) << "no refusal";
              EXPECT_EQ(doc->GetActiveChartIndex(), chart.GetChartId());
+         }},
+        {"the tool's right click refused", "MSFT",
+         [this](CChart& chart) {
+             boxes.AnswerCaption(kRefusalCaption, IDOK);
+             EXPECT_FALSE(RightClickOpensAMenu(Middle(chart, AREA_PRICE_PANE))) << "a menu after the refusal";
+             EXPECT_EQ(BoxesShown(), 1u) << "no refusal";
          }},
         {"the chart made active, the pointer clicked", "QRNX",
          [this](CChart& chart) {
