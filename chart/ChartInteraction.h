@@ -64,7 +64,8 @@ private:
     void StartRepeatButton(int button);
     // One step of the running drag; true when a drag ran.
     bool FollowDrag(int x, int y);
-    // Orders placed, grabbed and moved with the mouse.
+    // Orders placed, grabbed and moved with the mouse. A click that places
+    // none (refused, or its question answered No) returns to the pointer.
     void PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButton);
     void ConfirmGrabbedOrder(ChartHost* doc);
     void MoveGrabbedOrder(ChartHost* doc, int x, int y);

@@ -92,8 +92,14 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     drop.market = market;
     drop.chartHasPrice = hasPrice;
     const OrderChangeAnswer answer = account->ChangeOrder(drop);
-    if (!ShowOrderAnswer(doc, drop, answer))
+    if (!ShowOrderAnswer(doc, drop, answer)) {
+        // Nothing placed: the click ends the tool as a placed order's release
+        // does. Left chosen, it would place an order with some later click,
+        // perhaps once the toolbar no longer shows it (a chart without bars
+        // greys the tools).
+        doc->SetToolCommand(ID_TOOL_POINTER);
         return;
+    }
     if (answer.id >= 0 && account->SelectOrder(drop.symbol, answer.id))
         GrabOrder(answer.id);
 }

@@ -245,6 +245,9 @@ std::unique_ptr<QMenu> ChartView::BuildContextMenu(UINT flags, CPoint point)
         m_doc->UpdateAllViews(nullptr, HINT_SELECTION, &reload);
         m_doc->UpdateAllViews(nullptr, HINT_BARS_CHANGED);
     }
+    // The Place Order tool's press is its order, placed or refused (which
+    // returns to the pointer): no menu follows it.
+    const bool orderPress = m_doc->GetToolCommand() == ID_TOOL_ORDER;
     // The chart's own answer decides whether it used the press; the book's
     // answer also asks for a repaint when the chart's view was out of step.
     if (m_doc->OnChartMouseEvent(chart->GetGridCell(), QRNDoc::kMouseRightDown, flags, point))
@@ -252,7 +255,7 @@ std::unique_ptr<QMenu> ChartView::BuildContextMenu(UINT flags, CPoint point)
     if (m_doc->GetLastChartResult() != 0)
         return nullptr;
     m_menuChartId = id;
-    if (m_doc->GetToolCommand() != ID_TOOL_POINTER)
+    if (orderPress || m_doc->GetToolCommand() != ID_TOOL_POINTER)
         return nullptr;
     std::unique_ptr<QMenu> menu;
     switch (chart->FindAreaAtPoint(point.x, point.y)) {

@@ -1,6 +1,7 @@
 #include "shell_ui/frame/FrameCommandRules.h"
 
 #include "chart/Chart.h"
+#include "chart/ChartHost.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
@@ -37,6 +38,16 @@ bool PlaybackForward(UINT id)
     return id >= ID_PLAYBACK_PLAY && id <= ID_PLAYBACK_PLAY_TO_END;
 }
 
+// A tool button shows whether its tool is chosen, whatever the active chart
+// holds. The tools act on bars, so they wait for them; the pointer does not:
+// it is the way out of any tool, and stays within reach.
+void UpdateToolButton(CmdUI& ui, const ToolPlaybackState& state)
+{
+    const UINT id = ui.Id();
+    ui.SetCheck(state.toolCommand == static_cast<int>(id) ? 1 : 0);
+    ui.Enable(state.hasBars || id == static_cast<UINT>(ID_TOOL_POINTER));
+}
+
 } // namespace
 
 ToolPlaybackState ReadToolPlaybackState(const QRNDoc* doc)
@@ -67,11 +78,17 @@ void UpdateToolAndPlayback(CmdUI& ui, const ToolPlaybackState& state)
 {
     const UINT id = ui.Id();
     ui.Enable(false);
-    if (!state.hasBook || !state.hasBars || state.unconfirmedOrder)
+    if (!state.hasBook || state.unconfirmedOrder)
+        return;
+    if (id >= frame::ID_TOOL_FIRST && id <= frame::ID_TOOL_LAST) {
+        UpdateToolButton(ui, state);
+        return;
+    }
+    if (!state.hasBars)
         return;
     const bool autofollow = state.playbackCommand == ID_PLAYBACK_AUTOFOLLOW_CMD;
-    if ((id >= frame::ID_TOOL_FIRST && id <= frame::ID_TOOL_LAST) || id == ID_PLAYBACK_CENTER) {
-        ui.SetCheck(id != ID_PLAYBACK_CENTER && state.toolCommand == static_cast<int>(id) ? 1 : 0);
+    if (id == ID_PLAYBACK_CENTER) {
+        ui.SetCheck(0);
         ui.Enable(true);
     } else if (id == frame::ID_PLAY_TO) {
         ui.Enable(false);

@@ -30,7 +30,9 @@ struct ToolPlaybackState {
     COleDateTime lastBar;              // L: the last displayed bar's time
 };
 ToolPlaybackState ReadToolPlaybackState(const QRNDoc* doc);
-// Commands 32833 to 32888.
+// Commands 32833 to 32888. Nothing is enabled while the active chart holds an
+// unconfirmed order. The pointer is enabled in every other state; the other
+// tools and playback wait for the active chart's bars.
 void UpdateToolAndPlayback(CmdUI& ui, const ToolPlaybackState& state);
 // "Work Offline" by the connection's state (hasClient false leaves it): while
 // it connects again by itself the program means to be on line, and choosing

@@ -3,8 +3,10 @@
 // makes no market order, while a Market on Open order goes in as typed and
 // the Working Orders list leaves its Current and P/L Potential cells blank.
 // Once the service answers, the chart's bars come, the same Place makes the
-// market order and the list quotes the chart's close and the potential. The chart's Place Order tool says the
-// same of a click on such a chart, and places the order once the bars come.
+// market order and the list quotes the chart's close and the potential. The
+// chart's Place Order tool says the same of a click on such a chart, and the
+// click ends the tool: once the bars come an ordinary click places nothing,
+// and the tool chosen again places it.
 #include "tests/whole/ForexAccountFixture.h"
 #include "tests/whole/ScreenPixels.h"
 
@@ -33,6 +35,21 @@ constexpr QRect kChartPrices(860, 90, 320, 95);
 constexpr QPoint kOrderTool(1262, 80);
 // Inside IBM's price pane.
 constexpr QPoint kIbmPrices(1000, 170);
+// The pointer's toolbar button, left of the drawing tools: its picture, and a
+// strip of its ground below the picture, darker than the toolbar's while the
+// button shows the pointer chosen.
+constexpr QRect kPointerPicture(140, 26, 20, 18);
+constexpr QRect kPointerGround(140, 44, 20, 3);
+
+// The pointer's picture in ink, not greyed out.
+bool PointerEnabled(const QImage& shot)
+{
+    return DarkPixels(shot, kPointerPicture, 100) > 10;
+}
+bool PointerChosen(const QImage& shot)
+{
+    return DarkPixels(shot, kPointerGround, 232) == kPointerGround.width() * kPointerGround.height();
+}
 
 // The file whose presence puts the stand-in web service out of order; named
 // before the program, whose options name it.
@@ -56,11 +73,11 @@ protected:
     bool PlaceIsRefused() { return !RefusalSizeAfterClickAt(kPlaceButton).isEmpty(); }
     // The size of the refusal a click at the point brings (answered), empty
     // when none comes: boxes of one text are of one size.
-    QSize RefusalSizeAfterClickAt(QPoint at)
+    QSize RefusalSizeAfterClickAt(QPoint at, std::chrono::milliseconds wait = 10s)
     {
         if (!ClickAt(at))
             return {};
-        const QString refusal = program.WaitForWindow(kRefusal, 10s);
+        const QString refusal = program.WaitForWindow(kRefusal, wait);
         if (refusal.isEmpty())
             return {};
         const QSize size = program.WindowGeometry(refusal).size();
@@ -160,7 +177,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     }
 }
 
-TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndPlacesOnceTheBarsCome)
+TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndEndsAnOrdinaryClickPlacesNothing)
 {
     const QString frame = program.StartAsDemoUser();
     ASSERT_FALSE(frame.isEmpty()) << program.Failure();
@@ -174,15 +191,27 @@ TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndPlacesO
     const QSize placeRefusal = RefusalSizeAfterClickAt(kPlaceButton);
     ASSERT_FALSE(placeRefusal.isEmpty()) << "Place said nothing";
 
-    // A click of the tool on IBM's chart: the Account tab's refusal, each time.
-    for (int click = 0; click < 3; ++click)
-        EXPECT_EQ(RefusalSizeAfterClickAt(kIbmPrices), placeRefusal) << "the tool's click, " << click;
+    // A click of the tool on IBM's chart: the Account tab's refusal. The
+    // click ends the tool: the next ones are the pointer's.
+    EXPECT_EQ(RefusalSizeAfterClickAt(kIbmPrices), placeRefusal) << "the tool's click";
+    const QImage refused = program.SettledScreenshot();
+    EXPECT_TRUE(PointerEnabled(refused)) << "the pointer is greyed";
+    EXPECT_TRUE(PointerChosen(refused)) << "the pointer is not shown chosen";
+    for (int click = 0; click < 2; ++click)
+        EXPECT_TRUE(RefusalSizeAfterClickAt(kIbmPrices, 2s).isEmpty()) << "the tool still chosen, click " << click;
     const QImage none = WorkingOrders();
     EXPECT_EQ(FilledActivityRows(none), 0) << "the tool made an order without a price";
 
-    // The bars come: the same click places the order.
+    // The bars come: an ordinary click places nothing.
     const QImage filled = BarsOnceTheServiceAnswers();
     ASSERT_FALSE(filled.isNull()) << "the bars did not come once the service answered";
+    ASSERT_TRUE(ClickAt(kIbmPrices));
+    program.SettledScreenshot();
+    const QImage ordinary = WorkingOrders();
+    EXPECT_EQ(FilledActivityRows(ordinary), 0) << "an ordinary click placed an order";
+
+    // The tool chosen again places the order with the same click.
+    ASSERT_TRUE(ClickAt(kOrderTool));
     ASSERT_TRUE(ClickAt(kIbmPrices));
     program.SettledScreenshot();
     EXPECT_TRUE(program.WaitForWindow(kRefusal, 1s).isEmpty()) << "the tool's order was refused";
@@ -190,9 +219,11 @@ TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndPlacesO
     EXPECT_EQ(FilledActivityRows(placed), 1) << "the tool's order is not listed";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure() || !qEnvironmentVariableIsEmpty("QRN_KEEP_SCREENSHOTS")) {
+        refused.save("whole-NoPriceStock-tool-refused.png");
         none.save("whole-NoPriceStock-tool-none.png");
         if (!filled.isNull())
             filled.save("whole-NoPriceStock-tool-filled.png");
+        ordinary.save("whole-NoPriceStock-tool-ordinary.png");
         placed.save("whole-NoPriceStock-tool-placed.png");
     }
 }

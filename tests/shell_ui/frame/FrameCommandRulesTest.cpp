@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 using namespace framecmd;
 
@@ -93,11 +94,34 @@ TEST(FrameCommandRules, BackwardAndForwardButtonsFollowThePlayToDate)
     state.playTo.SetStatus(COleDateTime::invalid);
     EXPECT_FALSE(EnabledAfter(ID_PLAYBACK_REWIND, state));
     EXPECT_FALSE(EnabledAfter(ID_PLAYBACK_PLAY, state));
-    // No bars, no book: disabled.
-    state = Ready(ID_PLAYBACK_STOP);
-    state.hasBars = false;
-    EXPECT_FALSE(EnabledAfter(32833, state));
+    // No book: disabled.
     EXPECT_FALSE(EnabledAfter(32833, ToolPlaybackState{}));
+}
+
+// The active chart without bars: the tools and playback wait for them, but the
+// pointer stays within reach, and every tool button shows whether its tool is
+// chosen (a chosen tool greyed shows so, and the pointer shows it is not).
+TEST(FrameCommandRules, WithoutBarsThePointerStaysEnabledAndEveryToolShowsWhetherItIsChosen)
+{
+    struct Case {
+        UINT id;
+        bool enabled;
+        std::optional<int> check;
+    };
+    ToolPlaybackState state = Ready(ID_PLAYBACK_STOP);
+    state.hasBars = false;
+    state.toolCommand = 32856;  // Place Order
+    for (const Case& c : {Case{32833, true, 0}, Case{32834, false, 0}, Case{32836, false, 0}, Case{32856, false, 1},
+                          Case{ID_PLAYBACK_PLAY, false, std::nullopt}, Case{ID_PLAYBACK_CENTER, false, std::nullopt}}) {
+        CmdUI ui(c.id);
+        UpdateToolAndPlayback(ui, state);
+        EXPECT_EQ(ui.Enabled(), c.enabled) << c.id;
+        EXPECT_EQ(ui.Check(), c.check) << c.id;
+    }
+    state.toolCommand = 32833;
+    CmdUI pointer(32833);
+    UpdateToolAndPlayback(pointer, state);
+    EXPECT_EQ(pointer.Check(), 1);
 }
 
 TEST(FrameCommandRules, CheckMarksOfToolsAndPlayback)
