@@ -154,6 +154,11 @@ void CChart::SetTimeFrame(int code)
         haveBars = !m_bars.empty();
         if (haveBars)
             lastBar = m_bars.back().GetDate();
+        // The old frame's signals go with its bars, before the clock moves:
+        // what the move has computed (a trend the Charts list sorts by, a
+        // trailing stop's level) keeps the signals it marked, which a later
+        // clear would take from series that are not computed again.
+        ClearSignalBits(-1, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
     }
 
     // The book's clock is moved without any chart lock held: it brings every
@@ -163,10 +168,6 @@ void CChart::SetTimeFrame(int code)
     else
         doc->SetPlayToDate(doc->GetPlayToDate());
 
-    {
-        CSingleLock bars(&m_barsLock, TRUE);
-        ClearSignalBits(-1, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
-    }
     RedrawViews();
     if (doc->GetMainWnd()) {
         for (long hint : {HINT_CHART_LIST, HINT_BARS_CHANGED, HINT_ACCOUNT_CHANGED})

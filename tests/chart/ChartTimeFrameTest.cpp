@@ -223,4 +223,78 @@ TEST_F(TimeFrame, WithoutABookNothingIsRebuilt)
     FakeChartHost::SetActiveDocument(doc.get());
 }
 
+// A book whose clock, when it moves, reads every chart's Tidemark trend at
+// its newest bar, as the Charts list does when it is sorted by its Trend
+// column and refreshed by the move.
+class TrendReadingHost : public FakeChartHost {
+public:
+    void SetPlayToDate(const COleDateTime& date) override
+    {
+        FakeChartHost::SetPlayToDate(date);
+        for (const std::shared_ptr<CChart>& chart : GetCharts()) {
+            const int last = static_cast<int>(chart->Bars()->size()) - 1;
+            if (last >= 0)
+                chart->MutablePrefs().GetRLGLState(chart.get(), last);
+        }
+    }
+};
+
+class TimeFrameTrendRead : public TimeFrame {
+protected:
+    void SetUp() override
+    {
+        TimeFrame::SetUp();
+        FakeChartHost::SetActiveDocument(nullptr);
+        doc = std::make_unique<TrendReadingHost>();
+        app = &doc->Program();
+        app->SetMainWnd(mainWnd.get());
+        FakeChartHost::SetActiveDocument(doc.get());
+        doc->AddView(&view);
+    }
+};
+
+// The Tidemark arrows of the chart's bars: bar index and direction.
+std::vector<std::pair<std::size_t, int>> TidemarkArrows(const CChart& chart)
+{
+    std::vector<std::pair<std::size_t, int>> arrows;
+    const SignalStore& marks = chart.ChartBars();
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const int signal = marks.GetSignal(i, kSignalRedLightGreenLight, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+        if (signal != 0)
+            arrows.emplace_back(i, signal);
+    }
+    return arrows;
+}
+
+// A trend read while the switch moves the book's clock (the history arriving,
+// a new time frame, Autofollow or not) leaves the chart the Tidemark arrows
+// its overlay gives; the chart's painter draws what the records hold.
+TEST_F(TimeFrameTrendRead, ATrendReadDuringTheSwitchKeepsTheTidemarkArrows)
+{
+    const struct {
+        int timeFrame;
+        bool autofollow;
+    } cases[] = {{TIMEFRAME_DAILY, false}, {TIMEFRAME_DAILY, true}, {TIMEFRAME_WEEKLY, false}};
+    for (const auto& c : cases) {
+        doc->SetPlaybackCommand(c.autofollow ? ID_PLAYBACK_AUTOFOLLOW : 0);
+        doc->SetPlayToDate(COleDateTime(2100, 1, 1, 0, 0, 0));
+        auto chart = NewChart("GOOG");
+        *chart->Daily() = LoadGoogDaily();
+        chart->SetDataLoaded(true);
+        ASSERT_TRUE(chart->Prefs().BOOL_OVERLAY_SHOW_RLGL);
+        chart->SetTimeFrame(c.timeFrame);
+        const auto kept = TidemarkArrows(*chart);
+
+        // The overlay computed afresh, with nothing read in between.
+        chart->InvalidateStudies();
+        chart->ClearSignalBits(-1, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+        chart->MutablePrefs().GetRLGLState(chart.get(), 0);
+        const auto fresh = TidemarkArrows(*chart);
+        const std::string when = "time frame " + std::to_string(c.timeFrame) + (c.autofollow ? ", Autofollow" : "");
+        EXPECT_FALSE(fresh.empty()) << when;
+        EXPECT_EQ(kept, fresh) << when;
+        doc->DeleteChart(chart->GetChartId(), 1);
+    }
+}
+
 } // namespace

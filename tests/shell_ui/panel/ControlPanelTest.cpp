@@ -6,6 +6,7 @@
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "prefs/ControlTabPrefs.h"
+#include "shell_ui/ChartViewCommandIds.h"
 #include "shell_ui/panel/ChartList.h"
 #include "shell_ui/panel/ControlFrm.h"
 #include "shell_ui/panel/ControlTabBar.h"
@@ -19,6 +20,7 @@
 #include "controls/PlainTextBox.h"
 #include "controls/ResourceIcons.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
@@ -541,6 +543,60 @@ TEST(SymbolDropItemsLogic, ForexListsTheTwentyTwoPairs)
     EXPECT_EQ(panel::SymbolBoxTextLimit(true, true), 14);
     EXPECT_EQ(panel::SymbolBoxTextLimit(false, false), 14);
     EXPECT_EQ(panel::SymbolBoxTextLimit(true, false), 20);
+}
+
+// The charts' Tidemark arrows when the Charts list is sorted by its Trend
+// column: the list, refreshed while the chart's daily frame is chosen again
+// (as when its history arrives), reads every trend before the chart is
+// drawn; the chart then shows the arrows of an overlay computed afresh.
+TEST_F(ControlPanelTest, ChartsSortedByTrendKeepTheirTidemarkArrowsThroughATimeFrameChoice)
+{
+    auto chart = AddChart(250);
+    AddChart(200);
+    ShowGrid();
+    ASSERT_TRUE(chart->Prefs().BOOL_OVERLAY_SHOW_RLGL);
+    panel->show();
+    QHeaderView* heading = panel->ChartsTab()->List()->horizontalHeader();
+    const QPoint trendHeading(heading->sectionViewportPosition(panel::STOCK_TREND) +
+                                  heading->sectionSize(panel::STOCK_TREND) / 2,
+                              heading->height() / 2);
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, Qt::NoModifier, trendHeading);
+    ASSERT_EQ(doc->GetChartSortKey(0).first, int(panel::STOCK_TREND));
+
+    view->DrawChart(-1);
+    doc->SetActiveChart(chart->GetChartId(), 1);
+    const CRect& pane = chart->GetArea(5);
+    auto menu = view->BuildContextMenu(MK_RBUTTON, CPoint(pane.left + pane.Width() / 2, pane.top + pane.Height() / 2));
+    ASSERT_TRUE(menu);
+    QAction* daily = nullptr;
+    std::vector<QMenu*> menus{menu.get()};
+    while (!menus.empty() && !daily) {
+        QMenu* each = menus.back();
+        menus.pop_back();
+        for (QAction* action : each->actions()) {
+            if (ChartView::MenuCommandId(action) == chartview::ID_TIMEFRAME_FIRST + TIMEFRAME_DAILY)
+                daily = action;
+            else if (action->menu())
+                menus.push_back(action->menu());
+        }
+    }
+    ASSERT_NE(daily, nullptr) << "the popup offers the daily frame";
+    daily->trigger();
+    auto picture = [&] {
+        view->DrawChart(-1);
+        return view->BackBuffer().copy();
+    };
+    const QImage chosen = picture();
+
+    // The same chart with its overlay computed afresh, and without arrows.
+    chart->InvalidateStudies();
+    chart->ClearSignalBits(-1, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
+    const QImage fresh = picture();
+    chart->MutablePrefs().BOOL_CHART_SHOW_BUY_SELL = false;
+    const QImage arrowless = picture();
+    chart->MutablePrefs().BOOL_CHART_SHOW_BUY_SELL = true;
+    ASSERT_NE(fresh, arrowless) << "the chart shows Tidemark arrows";
+    EXPECT_EQ(chosen, fresh) << "the Tidemark arrows are drawn after the list read the trends";
 }
 
 } // namespace
