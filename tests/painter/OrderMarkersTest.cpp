@@ -268,21 +268,6 @@ TEST_F(OrderMarkersTest, EveryMarkerPixelLiesInsideTheHitTestBox)
 
 } // namespace
 
-namespace {
-
-// The box a TextOut record's text covers, measured in its own font.
-CRect TextBox(PaintSurface& surface, const DcRecord& r)
-{
-    CFont font;
-    font.CreateFontIndirect(&r.font);
-    CFont* old = surface.Dc().SelectObject(&font);
-    const CSize size = surface.Dc().GetTextExtent(r.text);
-    surface.Dc().SelectObject(old);
-    return CRect(r.points.front(), size);
-}
-
-} // namespace
-
 // Every order's text stands whole inside the price pane and on no other
 // text: beside its marker, left of it where the pane ends on the right, and
 // at the pane's top or foot for a price beyond the pane's range.
@@ -318,9 +303,9 @@ TEST_F(OrderMarkersTest, EveryOrderTextStandsWholeInsideThePaneAndOnNoOtherText)
         std::vector<CRect> others;
         for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
             if (r.text.rfind("Buy (100) ", 0) == 0)
-                label = TextBox(surface, r);
+                label = surface.TextBox(r);
             else if (pane.PtInRect(r.points.front()))
-                others.push_back(TextBox(surface, r));
+                others.push_back(surface.TextBox(r));
         }
         ASSERT_TRUE(label.has_value());
         const CRect box = *label;
@@ -350,9 +335,9 @@ void SortPaneTexts(PaintSurface& surface, const CRect& pane, std::vector<ShownLa
         const bool more = !r.text.empty() && r.text.front() == '+' && r.text.size() > 5 &&
                           r.text.compare(r.text.size() - 5, 5, " more") == 0;
         if (order || more)
-            labels.push_back({r.text, TextBox(surface, r)});
+            labels.push_back({r.text, surface.TextBox(r)});
         else if (pane.PtInRect(r.points.front()))
-            others.push_back(TextBox(surface, r));
+            others.push_back(surface.TextBox(r));
     }
 }
 
@@ -489,7 +474,7 @@ std::vector<ReadLabel> ReadLabels(PaintSurface& surface, const CRect& pane, std:
     std::vector<ReadLabel> labels;
     const int middle = (pane.top + pane.bottom) / 2;
     for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
-        const CRect box = TextBox(surface, r);
+        const CRect box = surface.TextBox(r);
         if (IsCountLine(r.text)) {
             const double beyond = (box.top + box.bottom) / 2 < middle ? 1e9 : -1e9;
             labels.push_back({r.text, box, beyond, TrailingCount(r.text)});
@@ -672,7 +657,7 @@ TEST_F(OrderMarkersTest, AnOrderTextWiderThanThePaneIsLeftOutNotCut)
         for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
             if (!IsOrderText(r.text) && !IsCountLine(r.text))
                 continue;
-            const CRect box = TextBox(surface, r);
+            const CRect box = surface.TextBox(r);
             EXPECT_TRUE(box.left >= pane.left && box.right <= pane.right)
                 << r.text << " from " << box.left << " to " << box.right << ", the pane " << pane.left << " to "
                 << pane.right;
@@ -756,7 +741,7 @@ TEST_F(OrderMarkersTest, EveryOrderIsShownOrCountedAtAnyPaneSize)
                         if (!IsOrderText(r.text) && !IsCountLine(r.text))
                             continue;
                         read += (IsOrderText(r.text) ? 1 : 0) + TrailingCount(r.text);
-                        const CRect box = TextBox(surface, r);
+                        const CRect box = surface.TextBox(r);
                         EXPECT_TRUE(box.left >= pane.left && box.right <= pane.right && box.top >= pane.top &&
                                     box.bottom <= pane.bottom)
                             << r.text << " leaves the pane";

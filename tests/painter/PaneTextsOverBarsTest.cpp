@@ -59,17 +59,6 @@ protected:
     }
 };
 
-// The box a TextOut record's text covers, measured in its own font.
-CRect TextBox(PaintSurface& surface, const DcRecord& r)
-{
-    CFont font;
-    font.CreateFontIndirect(&r.font);
-    CFont* old = surface.Dc().SelectObject(&font);
-    const CSize size = surface.Dc().GetTextExtent(r.text);
-    surface.Dc().SelectObject(old);
-    return CRect(r.points.front(), size);
-}
-
 struct PaneText {
     std::string text;
     CRect box;
@@ -101,7 +90,7 @@ TEST_F(PaneTextsOverBarsTest, OrderTextsAndLegendLinesStandOverTheBarsTheyCross)
         for (const DcRecord& r : surface.Dc().RecordsOf("TextOut")) {
             if (!pane.PtInRect(r.points.front()))
                 continue;
-            texts.push_back({r.text, TextBox(surface, r), r.textColor});
+            texts.push_back({r.text, surface.TextBox(r), r.textColor});
             tidemark = tidemark || r.text.rfind("Tidemark 72", 0) == 0;
             orders += r.text == "Sell (5) STP @ 200.00 Local" || r.text == "Buy (5) STP @ 100.00 Local";
         }

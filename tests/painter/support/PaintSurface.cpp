@@ -80,4 +80,14 @@ int PaintSurface::CountPixelsOffBlend(const CRect& area, COLORREF from, COLORREF
     return n;
 }
 
+CRect PaintSurface::TextBox(const DcRecord& r)
+{
+    CFont font;
+    font.CreateFontIndirect(&r.font);
+    CFont* old = m_dc->SelectObject(&font);
+    const CSize size = m_dc->GetTextExtent(r.text);
+    m_dc->SelectObject(old);
+    return CRect(r.points.front(), size);
+}
+
 } // namespace qrn::test

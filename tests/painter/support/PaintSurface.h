@@ -32,6 +32,8 @@ public:
     // Counts the pixels inside the rectangle that are no blend of the two
     // colours (a text's smoothed edges blend its colour into what is under it).
     int CountPixelsOffBlend(const CRect& area, COLORREF from, COLORREF to) const;
+    // The box a TextOut record's text covers, measured in its own font.
+    CRect TextBox(const DcRecord& r);
 
 private:
     QImage m_image;
