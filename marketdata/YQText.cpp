@@ -710,7 +710,7 @@ QuoteRecord ParseChartQuote(const std::string& answer)
     long long v = 0, seconds = 0;
     if (!IsNull(volume[i]))
         ParseInt64(volume[i], v);
-    if (!ParseInt64(timestamp[i], seconds) || seconds < 0 || seconds > 0x7FFFFFFFLL)
+    if (!ParseInt64(timestamp[i], seconds) || seconds < 0 || seconds > kLatestStamp)
         return q;
     if (!SanitizeBar(o, h, l, c))
         return q;
