@@ -205,7 +205,7 @@ TimeZoneConverter::TimeZoneConverter(const std::string& from, const std::string&
 
 TimeZoneConverter::~TimeZoneConverter() = default;
 
-std::string TimeZoneConverter::LookupWindowsZone(const std::string& ianaName) const
+std::string TimeZoneConverter::WindowsZoneOf(const std::string& ianaName)
 {
     const auto& table = ZoneTable();
     const auto it = table.find(ianaName);

@@ -24,7 +24,8 @@ public:
 
     // The Windows zone name of an IANA name of the zone table; empty when the
     // table has no such name.
-    std::string LookupWindowsZone(const std::string& ianaName) const;
+    std::string LookupWindowsZone(const std::string& ianaName) const { return WindowsZoneOf(ianaName); }
+    static std::string WindowsZoneOf(const std::string& ianaName);
 
     // The zone record kept under a key path; null when the path is empty, ends
     // with "\" or names no zone.

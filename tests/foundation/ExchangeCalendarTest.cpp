@@ -1,0 +1,83 @@
+#include "foundation/ExchangeCalendar.h"
+
+#include "tests/support/ScopedTimeZone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Text(const COleDateTime& t)
+{
+    return t.Format("%Y-%m-%d %H:%M:%S");
+}
+
+// Seconds since 1970 of a UTC time.
+long long UtcSeconds(int y, int mo, int d, int h, int mi)
+{
+    return ExchangeCalendar("UTC").SecondsAt(COleDateTime(y, mo, d, h, mi, 0));
+}
+
+struct DatingCase {
+    const char* computerZone;  // what the computer keeps: it must change nothing
+    const char* exchangeZone;
+    long long moment;          // seconds since 1970
+    const char* exchangeTime;
+};
+
+// Moments of New York's Tuesday 2026-12-15 (UTC-5): the open, the last trade
+// of the afternoon, the close and after it; and of an exchange far east.
+const DatingCase kDating[] = {
+    {"Pacific/Honolulu", "America/New_York", UtcSeconds(2026, 12, 15, 14, 30), "2026-12-15 09:30:00"},
+    {"Asia/Kolkata", "America/New_York", UtcSeconds(2026, 12, 15, 18, 29), "2026-12-15 13:29:00"},
+    {"Asia/Kolkata", "America/New_York", UtcSeconds(2026, 12, 15, 18, 31), "2026-12-15 13:31:00"},
+    {"Australia/Sydney", "America/New_York", UtcSeconds(2026, 12, 15, 21, 0), "2026-12-15 16:00:00"},
+    {"Pacific/Kiritimati", "America/New_York", UtcSeconds(2026, 12, 16, 4, 59), "2026-12-15 23:59:00"},
+    {"UTC", "America/New_York", UtcSeconds(2026, 7, 15, 3, 59), "2026-07-14 23:59:00"},  // daylight time
+    {"America/New_York", "Australia/Sydney", UtcSeconds(2026, 12, 15, 23, 0), "2026-12-16 10:00:00"},
+    {"Australia/Sydney", "Asia/Kolkata", UtcSeconds(2026, 12, 15, 18, 30), "2026-12-16 00:00:00"},
+};
+
+} // namespace
+
+TEST(ExchangeCalendar, AMomentIsDatedByTheExchangesZoneWhateverZoneTheComputerKeeps)
+{
+    for (const DatingCase& c : kDating) {
+        qrn::test::ScopedTimeZone zone(c.computerZone);
+        const ExchangeCalendar calendar(c.exchangeZone);
+        EXPECT_EQ(Text(calendar.TimeOf(c.moment)), c.exchangeTime) << c.computerZone << " " << c.exchangeZone;
+        EXPECT_EQ(Text(calendar.DayOf(c.moment)), std::string(c.exchangeTime).substr(0, 10) + " 00:00:00")
+            << c.computerZone << " " << c.exchangeZone;
+        EXPECT_EQ(calendar.SecondsAt(calendar.TimeOf(c.moment)), c.moment) << c.computerZone << " " << c.exchangeZone;
+    }
+}
+
+TEST(ExchangeCalendar, AnAnswersZoneIsTakenWhenKnownElseItsOffsetElseTheFallback)
+{
+    const ExchangeCalendar sydney("Australia/Sydney");
+    EXPECT_EQ(ExchangeCalendar::Choose("Asia/Kolkata", 3600, sydney).ZoneName(), "Asia/Kolkata");
+    const ExchangeCalendar byOffset = ExchangeCalendar::Choose("Mars/Olympus", -18000, sydney);
+    EXPECT_EQ(byOffset.ZoneName(), "UTC-05:00");
+    EXPECT_EQ(Text(byOffset.TimeOf(UtcSeconds(2026, 7, 15, 3, 59))), "2026-07-14 22:59:00");
+    EXPECT_EQ(ExchangeCalendar::Choose("", std::nullopt, sydney).ZoneName(), "Australia/Sydney");
+    // An offset no zone keeps is no offset.
+    EXPECT_EQ(ExchangeCalendar::Choose("", 90 * 3600, sydney).ZoneName(), "Australia/Sydney");
+    // A name the zone table does not know gives New York.
+    EXPECT_EQ(ExchangeCalendar("Mars/Olympus").ZoneName(), ExchangeCalendar::kNewYorkZone);
+}
+
+TEST(ExchangeCalendar, NewYorkTimesPassToTheExchangesClockAndBack)
+{
+    const ExchangeCalendar kolkata("Asia/Kolkata");
+    const COleDateTime newYork(2026, 12, 15, 13, 31, 0);
+    EXPECT_EQ(Text(kolkata.FromNewYork(newYork)), "2026-12-16 00:01:00");
+    EXPECT_EQ(Text(kolkata.ToNewYork(kolkata.FromNewYork(newYork))), Text(newYork));
+}
+
+TEST(ExchangeCalendar, AMomentOutsideTheDatesRangeIsNoTime)
+{
+    const ExchangeCalendar calendar;
+    EXPECT_NE(calendar.TimeOf(1LL << 50).GetStatus(), COleDateTime::valid);
+    EXPECT_NE(calendar.DayOf(-(1LL << 50)).GetStatus(), COleDateTime::valid);
+}
