@@ -36,6 +36,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
   xvfb xauth x11-apps xdotool openbox
+  faketime
 )
 
 # The program's own locale; the tests also read and write numbers in two
