@@ -7,7 +7,6 @@
 #include "foundation/Log.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSStatus.h"
-#include "platform/core/ScopedFlag.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/SoundService.h"
 #include "shell/PlaybackClock.h"
@@ -15,6 +14,7 @@
 #include "shell/QRNDoc.h"
 #include "shell/RegisteredMessages.h"
 #include "shell_ui/frame/FrameIds.h"
+#include "shell_ui/frame/GatheredNotices.h"
 
 #include <atomic>
 #include <cstdio>
@@ -32,7 +32,7 @@ constexpr long kHintChartList = 0x800;
 
 std::atomic<int> s_setChartTypeCount{0};
 
-const char* const kSupportMail = "support@vamor.example";
+const char* const kSupportMail = "support@vamor.example";  // the same in the charts' notices
 
 std::string Printf(const char* format, const std::string& a, const std::string& b = {})
 {
@@ -52,6 +52,9 @@ FrameMessages::FrameMessages(MessageTarget& target) : FrameMessages(target, Hook
 
 FrameMessages::FrameMessages(MessageTarget& target, Hooks hooks) : m_target(target), m_hooks(std::move(hooks))
 {
+    m_notices = std::make_unique<GatheredNotices>(
+        [this](const BoxWords& words) { ShowBox(words.text, words.caption, MB_OK | MB_ICONINFORMATION); },
+        m_hooks.gatherMoment);
     Install();
 }
 
@@ -195,46 +198,27 @@ LRESULT FrameMessages::OnKDSLogonResponse(Message& message)
     return 0;
 }
 
+// The charts that fail alike within a moment are told of in one box (the
+// chart's own decision is taken at once: a chart without data leaves the book).
 LRESULT FrameMessages::OnDailyHistoryError(Message& message)
 {
     int code = 0;
     const std::shared_ptr<CChart> chart = ChartOfError(message, code);
     if (!chart)
         return 0;
-    const std::string symbol = chart->GetSymbolCopy();
-    const std::string name = chart->GetSecurityNameCopy();
     const HistoryErrorDecision decision = chart->OnDailyHistoryError(code);
-    std::string text;
-    std::string caption;
-    if (decision == HistoryErrorDecision::RemoveNoData) {
-        if (code == kNotFound) {
-            text = std::string("This symbol is currently not a supported symbol. To request\nfuture support "
-                               "please email the symbol and name of the company\nto ") +
-                   kSupportMail + "\n\n";
-            caption = Printf("No data for %s: %s", symbol, name);
-        } else if (code == kTryLater) {
-            text = "The requested symbol is not currently available, and no\nlocal cache was found. This error "
-                   "most often happens when\nthe server can not process your request at this time.\nPlease try "
-                   "your request again later.\n\n";
-            caption = Printf("Symbol [ %s ] Try Later", symbol);
-        } else {
-            text = "The requested symbol is not currently available, and no\nlocal cache was found. This error "
-                   "most often happens when\nthe server encountered a problem. Please try your request\nagain "
-                   "later.\n\n";
-            caption = Printf("Symbol [ %s ] Server Error", symbol);
-        }
-    } else if (decision == HistoryErrorDecision::UseCache) {
-        text = "Daily History for the requested symbol is not currently\navailable. This symbol has been opened "
-               "from your local cache.\nSwitching to offline mode and back to online mode (Clicking\nthe online "
-               "indicator in the status bar) will cause the symbol\nto be requested from the servers again.";
-        caption = Printf(code == kNotFound   ? "Symbol [ %s ] daily not found"
-                         : code == kTryLater ? "Symbol [ %s ] daily try later"
-                                             : "Symbol [ %s ] daily server error",
-                         symbol);
-    }
-    if (decision == HistoryErrorDecision::Unanswered)
+    if (decision == HistoryErrorDecision::RemoveNoData)
+        Tell(code == kNotFound ? ChartNotice::NoData : code == kTryLater ? ChartNotice::TryLater
+                                                                         : ChartNotice::ServerError,
+             *chart);
+    else if (decision == HistoryErrorDecision::UseCache)
+        Tell(code == kNotFound   ? ChartNotice::DailyNotFound
+             : code == kTryLater ? ChartNotice::DailyTryLater
+                                 : ChartNotice::DailyServerError,
+             *chart);
+    else if (decision == HistoryErrorDecision::Unanswered)
         TellNoAnswer(message);
-    ShowDecision(*chart, decision, text, caption);
+    LeaveIfGivenUp(*chart, decision);
     return 0;
 }
 
@@ -277,33 +261,28 @@ void FrameMessages::ShowDecision(const CChart& chart, HistoryErrorDecision decis
 {
     if (!text.empty())
         ShowBox(text, caption, MB_OK | MB_ICONINFORMATION);
+    LeaveIfGivenUp(chart, decision);
+}
+
+void FrameMessages::LeaveIfGivenUp(const CChart& chart, HistoryErrorDecision decision)
+{
     if (decision == HistoryErrorDecision::RemoveNoData || decision == HistoryErrorDecision::Remove)
         DeleteChartLater(chart.GetChartId());
 }
 
 // A server did not answer a chart's request: one box says so. Its client
 // marks the later messages of the same outage (kNoAnswerToldBefore), and
-// while the box is open (its own event loop handles the messages that come
-// meanwhile) no other box about an unanswered request joins it.
+// while the box is open no other box about an unanswered request joins it.
 void FrameMessages::TellNoAnswer(const Message& message)
 {
-    if (message.lParam == kNoAnswerToldBefore || m_noAnswerBoxOpen)
+    if (message.lParam == kNoAnswerToldBefore)
         return;
-    const ScopedFlag boxOpen(m_noAnswerBoxOpen);
-    ShowBox("The market data service cannot be reached at this time.\n\nYour charts keep the data they have, and "
-            "their data will be\nrequested again until the service answers.",
-            "Service Unreachable", MB_OK | MB_ICONINFORMATION);
+    m_notices->Tell(ChartNotice::Unreachable, NamedChart{});
 }
 
-// The service answered a chart's daily history, but its answer could not be
-// read: one box names the symbol.
-void FrameMessages::TellUnreadable(const CChart& chart)
+void FrameMessages::Tell(ChartNotice kind, const CChart& chart)
 {
-    const std::string symbol = chart.GetSymbolCopy();
-    ShowBox(Printf("The Daily History the service sent for %s could not be\nread. The chart keeps the data it has, "
-                   "and its history\nwill be requested again until it can be read.",
-                   symbol),
-            Printf("Symbol [ %s ] daily unreadable", symbol), MB_OK | MB_ICONINFORMATION);
+    m_notices->Tell(kind, NamedChart{chart.GetSymbolCopy(), chart.GetSecurityNameCopy()});
 }
 
 LRESULT FrameMessages::OnSymbolError(Message& message)
@@ -321,7 +300,7 @@ LRESULT FrameMessages::OnSymbolError(Message& message)
         // The service answered with what cannot be read: the chart stays
         // with what it has while its history is asked again.
         if (chart)
-            TellUnreadable(*chart);
+            Tell(ChartNotice::DailyUnreadable, *chart);
         return 0;
     }
     std::string symbol = "(Unknown)";

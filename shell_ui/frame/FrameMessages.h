@@ -7,20 +7,27 @@
 // with its data (history errors, live rebuilds, the bars pending at a lost
 // connection) the chart decides; the handlers show it.
 //
+// The boxes about charts whose daily history or data cannot be had (and the
+// box that no server answers) are told one at a time: the charts that fail
+// alike within a moment share one box (GatheredNotices).
+//
 // The web client's and the symbol-details messages stay with the market-data
 // session, which shares the main window's message target.
 #pragma once
 
 #include "chart/ChartDataOutcome.h"
+#include "shell_ui/frame/ChartNotices.h"
 #include "platform/framework/Message.h"
 #include "platform/framework/MessageTarget.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CChart;
+class GatheredNotices;
 class QRNDoc;
 class QWidget;
 
@@ -35,6 +42,9 @@ public:
         std::function<void()> videoHelpClosed;
         // Owner window of the message boxes.
         QWidget* owner = nullptr;
+        // How long the charts' failures are gathered into one box: the box
+        // comes once this long passes without another.
+        std::chrono::milliseconds gatherMoment = std::chrono::milliseconds(1000);
     };
 
     explicit FrameMessages(MessageTarget& target);
@@ -75,15 +85,18 @@ private:
     void DeleteChartLater(int chartId);
     void ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
                       const std::string& caption);
+    // A chart that gave up leaves the book once this message is handled.
+    void LeaveIfGivenUp(const CChart& chart, HistoryErrorDecision decision);
     void RequestAgain(QRNDoc& doc, CChart& chart);
     // The box that no server answers, unless the message's outage was told or
     // such a box is open.
     void TellNoAnswer(const Message& message);
-    void TellUnreadable(const CChart& chart);
+    // Tells of the chart with the others that fail the same way meanwhile.
+    void Tell(ChartNotice kind, const CChart& chart);
 
     MessageTarget& m_target;
     Hooks m_hooks;
     std::vector<UINT> m_installed;
     bool m_logoffExpected = false;
-    bool m_noAnswerBoxOpen = false;
+    std::unique_ptr<GatheredNotices> m_notices;
 };

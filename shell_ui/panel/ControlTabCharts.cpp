@@ -439,23 +439,52 @@ void ControlTabCharts::RefreshList()
         if (chart)
             rows.push_back(chart->GetChartId());
     }
-    const int selected = ChartOfRow(m_list->FocusedItem());
     m_selecting = true;
-    m_model->SetRows(std::move(rows));
-    SortRows();
+    ShowSorted(std::move(rows));
     m_selecting = false;
-    (void)selected;
     UpdateSwitchButtons();
 }
 
 void ControlTabCharts::SortRows()
 {
+    ShowSorted(m_model->Rows());
+}
+
+// Rows that change places take the highlight along: it stays on the active
+// chart (on the chart it was on when the active chart has no row).
+void ControlTabCharts::ShowSorted(std::vector<int> rows)
+{
     if (!m_doc)
         return;
-    std::vector<int> rows = m_model->Rows();
+    const std::vector<int> before = m_model->Rows();
+    const int highlighted = HighlightedChart();
     panel::SortChartRows(*m_doc, m_model->Mode(), rows);
+    const bool moved = rows != before;
     m_model->SetRows(std::move(rows));
+    if (moved) {
+        const int follow = HasRow(m_doc->GetActiveChartIndex()) ? m_doc->GetActiveChartIndex() : highlighted;
+        if (follow >= 0)
+            SelectRowQuietly(RowOfChart(follow));
+    }
     m_list->viewport()->update();
+}
+
+int ControlTabCharts::HighlightedChart() const
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : ChartOfRow(selected.first().row());
+}
+
+int ControlTabCharts::RowOfChart(int id) const
+{
+    const std::vector<int>& rows = m_model->Rows();
+    const auto found = std::find(rows.begin(), rows.end(), id);
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
+bool ControlTabCharts::HasRow(int id) const
+{
+    return id >= 0 && RowOfChart(id) >= 0;
 }
 
 int ControlTabCharts::ChartOfRow(int row) const
@@ -480,9 +509,11 @@ void ControlTabCharts::OnHeaderClick(int column)
 {
     if (!m_doc)
         return;
-    int remembered = -1;
-    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
-    remembered = ChartOfRow(selected.isEmpty() ? 0 : selected.first().row());
+    // The highlight goes with the active chart; without one, with the chart
+    // highlighted (the first row's when none is).
+    int remembered = m_doc->GetActiveChartIndex();
+    if (!HasRow(remembered))
+        remembered = HighlightedChart() >= 0 ? HighlightedChart() : ChartOfRow(0);
     panel::ClickSortColumn(*m_doc, column);
     m_selecting = true;
     SortRows();
@@ -577,10 +608,8 @@ void ControlTabCharts::FollowActiveChart()
 {
     if (!m_doc)
         return;
-    const std::vector<int>& rows = m_model->Rows();
-    const auto found = std::find(rows.begin(), rows.end(), m_doc->GetActiveChartIndex());
-    if (found != rows.end())
-        SelectRowQuietly(static_cast<int>(found - rows.begin()));
+    if (HasRow(m_doc->GetActiveChartIndex()))
+        SelectRowQuietly(RowOfChart(m_doc->GetActiveChartIndex()));
 }
 
 void ControlTabCharts::OnOpenChart()

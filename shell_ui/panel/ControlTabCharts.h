@@ -94,12 +94,19 @@ protected:
 private:
     void InitColumns();
     void SortRows();
+    // Shows the rows sorted by the book's sort keys.
+    void ShowSorted(std::vector<int> rows);
     void UpdateSwitchButtons();
     void SaveColumnWidths();
     void FitColumnsToTexts(int mode, std::vector<int>& widths) const;
     int TrendWidth() const;
     void SaveLeadingWidths();
     int ChartOfRow(int row) const;
+    // The chart's row; -1 when it has none.
+    int RowOfChart(int id) const;
+    bool HasRow(int id) const;
+    // The chart of the highlighted row; -1 when no row is highlighted.
+    int HighlightedChart() const;
     void SelectRowQuietly(int row);
 
     QRNDoc* m_doc = nullptr;

@@ -66,13 +66,13 @@ void ControlTabData::SetDocument(QRNDoc* doc)
 }
 
 // The columns share the grid's width when they want more than it has; the
-// bar's day, date, prices and volume are the last to give way.
+// bar's day, date, prices, volume and split factor are the last to give way.
 void ControlTabData::ApplyColumnWidths()
 {
     static constexpr panel::DataColumnKind kKeptKinds[] = {
-        panel::DataColumnKind::Day, panel::DataColumnKind::Date, panel::DataColumnKind::Open,
-        panel::DataColumnKind::High, panel::DataColumnKind::Low, panel::DataColumnKind::Close,
-        panel::DataColumnKind::Volume,
+        panel::DataColumnKind::Day,    panel::DataColumnKind::Date,       panel::DataColumnKind::Open,
+        panel::DataColumnKind::High,   panel::DataColumnKind::Low,        panel::DataColumnKind::Close,
+        panel::DataColumnKind::Volume, panel::DataColumnKind::SplitFactor,
     };
     const int f = ScreenFactor();
     const std::vector<panel::DataColumn>& columns = m_table.Columns();

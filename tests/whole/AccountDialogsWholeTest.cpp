@@ -98,7 +98,8 @@ TEST_F(AccountDialogsWholeTest, SettingsFromTheAccountTabAndTheTicketFromAnOrder
     ASSERT_TRUE(program.WaitForWindow("^Incorrect Order$", 1s).isEmpty()) << "the limit was refused";
     // The accounting pane lists it among the working orders.
     ASSERT_TRUE(ClickAt(kWorkingButton));
-    const QImage working = program.SettledScreenshot();
+    const QImage working = ScreenWithRows(1);
+    ASSERT_EQ(FilledActivityRows(working), 1) << "the limit is not listed";
 
     // A double click on its row opens the order ticket over the chart.
     ASSERT_TRUE(program.Display()

@@ -148,12 +148,12 @@ TEST_F(AccountOrderExitWholeTest, AnOrderDeletedFromTheAccountViewIsGoneFromTheB
     // The order's row among the working orders, and its menu's third entry,
     // "Delete Order" (after "Edit Order" and "Cancel Order"), by the keys.
     ASSERT_TRUE(ClickAt(kWorkingButton));
-    const QImage listed = program.SettledScreenshot();
+    const QImage listed = ScreenWithRows(1);
     ASSERT_EQ(FilledActivityRows(listed), 1) << "the order is not listed";
     ASSERT_TRUE(ClickAt(kOrderRow, 3));
     QThread::msleep(500);
     ASSERT_TRUE(Keys({"Down", "Down", "Down", "Return"}));
-    const QImage deleted = program.SettledScreenshot();
+    const QImage deleted = ScreenWithRows(0);
     if (FilledActivityRows(deleted) != 0) {
         listed.save("whole-AccountOrderDelete-listed.png");
         deleted.save("whole-AccountOrderDelete-deleted.png");

@@ -59,10 +59,12 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     if (!WaitGone("^Deposit$"))
         program.Display().Screenshot().save("whole-Account-deposit.png");
     ASSERT_TRUE(WaitGone("^Deposit$"));
+    // The new book's opening deposit and this one. Each count is waited for:
+    // a settled screen may be one the program has not drawn yet.
     ASSERT_TRUE(ClickAt(kActivityButton));
-    const QImage funded = program.SettledScreenshot();
-    const int records = FilledActivityRows(funded);
-    ASSERT_GE(records, 1) << "the deposit is not listed";
+    const int records = 2;
+    const QImage funded = ScreenWithRows(records);
+    ASSERT_EQ(FilledActivityRows(funded), records) << "the deposit is not listed";
 
     // A buy stop a little above the buy price: the rate box offers the buy
     // price for a market order, and a 9 put after its fourth decimal raises
@@ -85,15 +87,15 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     while (steps < 3 && FilledActivityRows(filled) == records) {
         ASSERT_TRUE(Step("Right"));
         ++steps;
-        filled = program.SettledScreenshot();
+        filled = ScreenWithRows(records + 1, steps < 3 ? 10s : 30s);
     }
     EXPECT_EQ(FilledActivityRows(filled), records + 1) << "the buy stop did not fill in " << steps << " bars";
     // While it is open the position is the one row of the Open Orders tab.
     ASSERT_TRUE(ClickAt(kOpenOrdersButton));
-    const QImage open = program.SettledScreenshot();
+    const QImage open = ScreenWithRows(1);
     EXPECT_EQ(FilledActivityRows(open), 1) << "the open position is not listed";
     ASSERT_TRUE(ClickAt(kActivityButton));
-    program.SettledScreenshot();
+    ScreenWithRows(records + 1);
 
     // A sell at the market closes the position on the next bar.
     ASSERT_TRUE(ClickAt(kSellRadio));
@@ -102,10 +104,10 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     ASSERT_TRUE(ClickAt(kPlaceButton));
     program.SettledScreenshot();
     ASSERT_TRUE(Step("Right"));
-    const QImage closed = program.SettledScreenshot();
+    const QImage closed = ScreenWithRows(records + 2);
     EXPECT_EQ(FilledActivityRows(closed), records + 2) << "the sell did not close the position";
     ASSERT_TRUE(ClickAt(kOpenOrdersButton));
-    const QImage noneOpen = program.SettledScreenshot();
+    const QImage noneOpen = ScreenWithRows(0);
     EXPECT_EQ(FilledActivityRows(noneOpen), 0) << "the closed position is still listed as open";
 
     // Saved, opened again and saved under another name: the same bytes.
@@ -126,7 +128,7 @@ TEST_F(AccountTabWholeTest, BuyStopFillsInPlaybackASellClosesItAndTheBookKeepsIt
     for (int attempt = 0; attempt < 5; ++attempt) {
         program.SettledScreenshot();
         ASSERT_TRUE(ClickAt(kActivityButton));
-        reopened = program.SettledScreenshot();
+        reopened = ScreenWithRows(records + 2, 10s);
         if (FilledActivityRows(reopened) == records + 2)
             break;
     }

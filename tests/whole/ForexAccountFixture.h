@@ -14,8 +14,6 @@
 #include <QString>
 #include <QThread>
 
-#include <QThread>
-
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
@@ -125,6 +123,18 @@ protected:
             return false;
         program.SettledScreenshot();
         return true;
+    }
+
+    // The screen once the account view's list shows `rows` rows. What a
+    // test reads is waited for, not a settled screen: a loaded machine may
+    // hold the program still before it draws a row, and the screen is as
+    // settled then as once it has. The screen as it is when the rows do not
+    // come within `timeout` (the caller's count then says what it shows).
+    QImage ScreenWithRows(int rows, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    {
+        const QImage shown =
+            program.ScreenshotWhen([rows](const QImage& shot) { return FilledActivityRows(shot) == rows; }, timeout);
+        return shown.isNull() ? program.Display().Screenshot() : shown;
     }
 
     // One bar back or forward with the chart window holding the keyboard.

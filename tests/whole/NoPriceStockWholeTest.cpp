@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -104,10 +106,13 @@ protected:
             [](const QImage& shot) { return ColouredPixels(shot, kChartPrices) > 500; }, 60s);
     }
     // The Working Orders list as it shows now.
-    QImage WorkingOrders()
+    // The Working Orders list: once it shows `rows` rows when the test
+    // expects an order there (a loaded machine may draw it late), else once
+    // the screen has settled (an order that should not be there).
+    QImage WorkingOrders(std::optional<int> rows = std::nullopt)
     {
         ClickAt(kWorkingButton);
-        return program.SettledScreenshot();
+        return rows ? ScreenWithRows(*rows) : program.SettledScreenshot();
     }
     // The service's message, answered once it shows.
     void AnswerTheOutageMessage()
@@ -149,7 +154,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     ASSERT_TRUE(ClickAt(kPlaceButton));
     program.SettledScreenshot();
     EXPECT_TRUE(program.WaitForWindow(kRefusal, 1s).isEmpty()) << "the Market on Open order was refused";
-    const QImage onOpen = WorkingOrders();
+    const QImage onOpen = WorkingOrders(1);
     EXPECT_EQ(FilledActivityRows(onOpen), 1) << "the Market on Open order is not listed";
     EXPECT_EQ(DarkPixels(onOpen, kFirstCurrentCell, 100), 0) << "a current price quoted without bars";
     EXPECT_EQ(DarkPixels(onOpen, kFirstPotentialCell, 100), 0) << "a potential quoted without bars";
@@ -162,7 +167,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     ASSERT_TRUE(ClickAt(kPlaceButton));
     program.SettledScreenshot();
     EXPECT_TRUE(program.WaitForWindow(kRefusal, 1s).isEmpty()) << "the market order was refused";
-    const QImage traded = WorkingOrders();
+    const QImage traded = WorkingOrders(2);
     EXPECT_EQ(FilledActivityRows(traded), 2) << "the market order is not listed";
     EXPECT_GT(DarkPixels(traded, kFirstCurrentCell, 100), 10) << "no current price once the bars came";
     EXPECT_GT(DarkPixels(traded, kFirstPotentialCell, 100), 10) << "no potential once the bars came";
@@ -215,7 +220,7 @@ TEST_F(NoPriceStockWholeTest, TheOrderToolSaysThereIsNoPriceOnTheChartAndEndsAnO
     ASSERT_TRUE(ClickAt(kIbmPrices));
     program.SettledScreenshot();
     EXPECT_TRUE(program.WaitForWindow(kRefusal, 1s).isEmpty()) << "the tool's order was refused";
-    const QImage placed = WorkingOrders();
+    const QImage placed = WorkingOrders(1);
     EXPECT_EQ(FilledActivityRows(placed), 1) << "the tool's order is not listed";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure() || !qEnvironmentVariableIsEmpty("QRN_KEEP_SCREENSHOTS")) {

@@ -37,7 +37,7 @@ TEST_F(StartupSampleBookWholeTest, TheSampleBooksAccountHoldsTheOpeningDeposit)
     ASSERT_TRUE(ClickAt(kAccountTab));
     program.SettledScreenshot();
     ASSERT_TRUE(ClickAt(kActivityButton));
-    const QImage activity = program.SettledScreenshot();
+    const QImage activity = ScreenWithRows(1);
     EXPECT_EQ(FilledActivityRows(activity), 1) << "the opening deposit is not listed";
     if (::testing::Test::HasFailure())
         activity.save("whole-StartupSampleBook-activity.png");
@@ -57,22 +57,27 @@ TEST_F(StartupSampleBookWholeTest, APositionOnTheForexSampleIsListedAsOpen)
     program.SettledScreenshot();
 
     // A few bars back, a buy of one at the market (the panel's first order),
-    // then forward until it has filled.
+    // then forward until it has filled: the activity lists the opening
+    // deposit and the buy. Each count is waited for (a settled screen can be
+    // one the program has not drawn yet): two rows show in no other list
+    // here, one row only in the Open Orders list once the Activity list
+    // showed two.
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(Step("Left"));
     ASSERT_TRUE(ClickAt(kPlaceButton));
     program.SettledScreenshot();
     ASSERT_TRUE(ClickAt(kActivityButton));
-    QImage activity = program.SettledScreenshot();
-    const int records = FilledActivityRows(activity);
-    for (int steps = 0; steps < 3 && FilledActivityRows(activity) == records; ++steps) {
+    QImage activity;
+    int listed = 0;
+    for (int steps = 0; steps < 3 && listed != 2; ++steps) {
         ASSERT_TRUE(Step("Right"));
-        activity = program.SettledScreenshot();
+        activity = ScreenWithRows(2, steps < 2 ? 10s : 30s);
+        listed = FilledActivityRows(activity);
     }
-    ASSERT_EQ(FilledActivityRows(activity), records + 1) << "the buy did not fill";
+    ASSERT_EQ(listed, 2) << "the buy did not fill beside the opening deposit";
 
     ASSERT_TRUE(ClickAt(kOpenOrdersButton));
-    const QImage open = program.SettledScreenshot();
+    const QImage open = ScreenWithRows(1);
     EXPECT_EQ(FilledActivityRows(open), 1) << "the open position is not listed";
     if (::testing::Test::HasFailure()) {
         activity.save("whole-StartupSampleBook-forex-activity.png");

@@ -176,6 +176,16 @@ protected:
         const auto ids = program->Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
         return ids ? static_cast<int>(ids->trimmed().split('\n', Qt::SkipEmptyParts).size()) : 0;
     }
+    // The titles of the visible windows whose title matches.
+    QStringList VisibleTitles(const QString& title)
+    {
+        QStringList titles;
+        const auto ids = program->Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
+        for (const QString& id : ids ? ids->trimmed().split('\n', Qt::SkipEmptyParts) : QStringList())
+            if (const auto name = program->Display().XDoTool({"getwindowname", id}, 5s))
+                titles << name->trimmed();
+        return titles;
+    }
 
     QString Log() const { return ReadFileText(program->DataFolder() + "/logdebug.txt"); }
     QString ErrorLog() const { return ReadFileText(program->DataFolder() + "/logerror.txt"); }
@@ -571,6 +581,51 @@ TEST_F(WebOutageWholeTest, AHistoryWhoseTimestampsGoBackIsAskedAgainAndEndsWithE
                           << ", where the service says " << day(whole[i]) << ": " << whole[i].GetCloseValue();
     }
     EXPECT_EQ(wrong, 0) << "closes not on their own day";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
+}
+
+// The daily histories of a book's three charts answered with what cannot be
+// read (their timestamps going back): one box names the three, not one box
+// each, and the error log tells each chart's story; each symbol is said once
+// until its history is read, however often it is asked again and answered
+// so. Once the service answers, every chart fills and the book needs no
+// saving.
+TEST_F(WebOutageWholeTest, ThreeHistoriesThatCannotBeReadAreToldInOneBoxNamingThemAll)
+{
+    const std::vector<std::string> symbols{"IBM", "MSFT", "GOOG"};
+    const std::string before = StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("history-swapped-days");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    const auto unreadable = [&](const std::string& symbol) {
+        return Count(ErrorLog(), QString::fromStdString("YQ Daily History of " + symbol + " Could Not Be Read"));
+    };
+    const auto everyOne = [&](int times) {
+        return std::all_of(symbols.begin(), symbols.end(),
+                           [&](const std::string& symbol) { return unreadable(symbol) >= times; });
+    };
+    EXPECT_TRUE(WaitUntil([&] { return everyOne(1); }, 60s)) << ErrorLog().right(3000).toStdString();
+    const QString anyUnreadable = "daily unreadable$";
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(anyUnreadable) > 0; }, 20s)) << "not told";
+    // Asked again at the retry period and answered so, twice more each.
+    EXPECT_TRUE(WaitUntil([&] { return everyOne(3); }, 30s)) << ErrorLog().right(3000).toStdString();
+    const QStringList told = VisibleTitles(anyUnreadable);
+    ASSERT_EQ(told.size(), 1) << "one box for the three charts: " << told.join(" | ").toStdString();
+    const QRegularExpression three("^Symbols \\[ (IBM|MSFT|GOOG), (IBM|MSFT|GOOG), (IBM|MSFT|GOOG) \\] "
+                                   "daily unreadable$");
+    const QRegularExpressionMatch named = three.match(told.front());
+    EXPECT_TRUE(named.hasMatch() && named.captured(1) != named.captured(2) && named.captured(2) != named.captured(3) &&
+                named.captured(1) != named.captured(3))
+        << told.front().toStdString();
+    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "the service answered";
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "a chart was given up";
+    CloseTheMessage(anyUnreadable);
+
+    // Said once until read: the answers that come on bring no box.
+    const int seen = unreadable("GOOG");
+    EXPECT_TRUE(WaitUntil([&] { return everyOne(seen + 2); }, 30s)) << ErrorLog().right(3000).toStdString();
+    EXPECT_EQ(VisibleWindows(anyUnreadable), 0) << "told again before the history was read";
     ExpectRecoveryKeepsTheBook(frame, symbols, before);
 }
 

@@ -15,9 +15,13 @@
 #include "tests/support/TestData.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -45,6 +49,8 @@ protected:
             lookedUp.push_back(keyword);
             return std::vector<std::string>{};
         };
+        // The boxes about charts come at the next turn of the event loop.
+        hooks.gatherMoment = std::chrono::milliseconds(0);
         handlers = std::make_unique<FrameMessages>(*target, hooks);
     }
     void TearDown() override
@@ -335,7 +341,125 @@ TEST_F(FrameMessagesTest, UnansweredRequestsOfManyChartsShowOneBoxAtATime)
 
     Message later = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(charts[0]->GetChartId(), kChartErrorNoAnswer));
     target->Dispatch(later);
+    Drain();
     EXPECT_EQ(boxes.captions.size(), 2u) << "the box closed: a new outage is told";
+}
+
+// A box that, while it is open, has the messages the test gave it come and
+// runs the event loop a while, as a modal box's own loop does; it records
+// every box and how many were open at once.
+class ModalBoxes : public IMessageBox {
+public:
+    ModalBoxes(MessageTarget& target, std::vector<std::pair<UINT, WPARAM>> meanwhile,
+               std::chrono::milliseconds openFor)
+        : m_target(target), m_meanwhile(std::move(meanwhile)), m_openFor(openFor)
+    {
+    }
+    int Show(const MessageBoxRequest& request) override
+    {
+        shown.push_back(request);
+        ++m_open;
+        mostOpen = std::max(mostOpen, m_open);
+        std::vector<std::pair<UINT, WPARAM>> now;
+        now.swap(m_meanwhile);
+        for (const auto& [id, wParam] : now)
+            PostMessage(m_target.Handle(), id, wParam, 0);
+        QElapsedTimer open;
+        open.start();
+        while (open.elapsed() < m_openFor.count())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        --m_open;
+        return IDOK;
+    }
+    std::vector<MessageBoxRequest> shown;
+    int mostOpen = 0;
+
+private:
+    MessageTarget& m_target;
+    std::vector<std::pair<UINT, WPARAM>> m_meanwhile;
+    std::chrono::milliseconds m_openFor;
+    int m_open = 0;
+};
+
+// Runs the event loop until `count` boxes were shown (or a while has passed),
+// and a while longer, so that a box too many would show too.
+void RunUntilShown(const ModalBoxes& boxes, std::size_t count, std::chrono::milliseconds longer)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (boxes.shown.size() < count && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waited.restart();
+    while (waited.elapsed() < longer.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Three charts failing alike at about the same time (two at once, the third
+// a moment later) are told of in one box naming the three; a fourth that
+// fails alike while that box is open, and a service that does not answer
+// meanwhile, are told after it closes, each in a box of its own (the one
+// chart's box in its own words), never one box over another. Each failure,
+// whatever the road, by the kind of its box; a chart without data leaves the
+// book, one with a cache stays.
+TEST_F(FrameMessagesTest, ChartsFailingAlikeAtOnceAreToldInOneBoxAtATime)
+{
+    struct Case {
+        UINT message;
+        int code;
+        int bars;
+        const char* several;  // the caption of the box naming IBM, MSFT and GOOG
+        const char* one;      // the caption of the box naming AAPL alone
+        const char* named;    // how the several box's text names them
+        bool kept;
+    };
+    const Case cases[] = {
+        {RWM_SYMBOL_ERROR, kChartErrorUnreadable, 3, "Symbols [ IBM, MSFT, GOOG ] daily unreadable",
+         "Symbol [ AAPL ] daily unreadable", "The Daily Histories the service sent for IBM, MSFT and GOOG could\nnot be read.", true},
+        {RWM_DAILY_HIST_ERROR_MSG, 404, 3, "Symbols [ IBM, MSFT, GOOG ] daily not found",
+         "Symbol [ AAPL ] daily not found", "Daily History for the requested symbols IBM, MSFT and GOOG is not", true},
+        {RWM_DAILY_HIST_ERROR_MSG, 500, 3, "Symbols [ IBM, MSFT, GOOG ] daily server error",
+         "Symbol [ AAPL ] daily server error", "Daily History for the requested symbols IBM, MSFT and GOOG is not", true},
+        {RWM_DAILY_HIST_ERROR_MSG, 404, 0, "No data for IBM, MSFT, GOOG", "No data for AAPL: AAPL Corp",
+         "not supported symbols: IBM, MSFT and GOOG.", false},
+        {RWM_DAILY_HIST_ERROR_MSG, 1, 0, "Symbols [ IBM, MSFT, GOOG ] Try Later", "Symbol [ AAPL ] Try Later",
+         "The requested symbols IBM, MSFT and GOOG are not currently", false},
+    };
+    constexpr auto kMoment = std::chrono::milliseconds(250);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.several);
+        handlers.reset();
+        FrameMessages::Hooks hooks;
+        hooks.gatherMoment = kMoment;
+        handlers = std::make_unique<FrameMessages>(*target, hooks);
+        std::vector<std::shared_ptr<CChart>> charts;
+        for (const char* symbol : {"IBM", "MSFT", "GOOG", "AAPL"})
+            charts.push_back(AddChart(symbol, c.bars));
+        const auto failed = [&](std::size_t i) { return ChartErrorParam(charts[i]->GetChartId(), c.code); };
+        ModalBoxes boxes(*target,
+                         {{c.message, failed(3)}, {c.message, failed(0)},
+                          {RWM_SYMBOL_ERROR, ChartErrorParam(charts[0]->GetChartId(), kChartErrorNoAnswer)}},
+                         kMoment + std::chrono::milliseconds(100));
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
+        PostMessage(target->Handle(), c.message, failed(0), 0);
+        PostMessage(target->Handle(), c.message, failed(1), 0);
+        QTimer::singleShot(kMoment / 2, [&] { PostMessage(target->Handle(), c.message, failed(2), 0); });
+        RunUntilShown(boxes, 3, kMoment + std::chrono::milliseconds(100));
+
+        std::vector<std::string> captions;
+        for (const MessageBoxRequest& box : boxes.shown)
+            captions.push_back(box.caption);
+        EXPECT_EQ(captions, (std::vector<std::string>{c.several, c.one, "Service Unreachable"}));
+        EXPECT_EQ(boxes.mostOpen, 1) << "a box over another";
+        if (!boxes.shown.empty()) {
+            EXPECT_NE(boxes.shown[0].text.find(c.named), std::string::npos) << boxes.shown[0].text;
+        }
+        for (const auto& chart : charts)
+            EXPECT_EQ(doc->GetChart(chart->GetChartId()) != nullptr, c.kept) << chart->GetSymbolCopy();
+        for (const auto& chart : charts)
+            if (doc->GetChart(chart->GetChartId()))
+                doc->DeleteChart(chart->GetChartId(), 1);
+        Drain();
+    }
 }
 
 TEST_F(FrameMessagesTest, AWholeChartIdTravelsInTheRecord)
@@ -347,6 +471,7 @@ TEST_F(FrameMessagesTest, AWholeChartIdTravelsInTheRecord)
     Message m = Msg(RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId() + 65536, 7));
     m.payload = MessagePayload::Make<ChartErrorRecord>(ChartErrorRecord{chart->GetChartId(), 404});
     target->Dispatch(m);
+    Drain();
     ASSERT_EQ(boxes.ShownCount(), 1u);
     EXPECT_EQ(boxes.Shown()[0].caption, "No data for XYZ: XYZ Corp");
 }

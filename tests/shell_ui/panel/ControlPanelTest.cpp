@@ -66,6 +66,12 @@ protected:
         PanelFixture::TearDown();
     }
 
+    int RowOf(const std::string& symbol) const
+    {
+        const std::vector<std::string> symbols = Symbols();
+        return static_cast<int>(std::find(symbols.begin(), symbols.end(), symbol) - symbols.begin());
+    }
+
     std::vector<std::string> Symbols() const
     {
         std::vector<std::string> out;
@@ -261,6 +267,71 @@ TEST_F(ControlPanelTest, SortingByPriceTwiceReverses)
     panel->ChartsTab()->RefreshList();
     EXPECT_EQ(Symbols(), (std::vector<std::string>{"HIGH", "MID", "SAME", "LOW"}));
     (void)mid, (void)low, (void)high, (void)same;
+}
+
+// Whatever sorts the Charts list, its highlighted row is the active chart's:
+// a click on a heading; prices that move under a sort by price (the list
+// sorted again as it refreshes); a click on a heading with no row
+// highlighted (the user took the highlight off with Ctrl+click).
+TEST_F(ControlPanelTest, TheHighlightFollowsTheActiveChartThroughEverySort)
+{
+    auto goog = AddSymbolChart("GOOG", 30, 3.0);
+    auto msft = AddSymbolChart("MSFT", 30, 1.0);
+    auto ibm = AddSymbolChart("IBM", 30, 2.0);
+    panel->show();
+    ASSERT_EQ(panel->ShowTab(TAB_CHARTS), TAB_CHARTS);
+    panel->ChartsTab()->RefreshList();
+    doc->SetActiveChart(msft->GetChartId(), 0);
+    QTableView* list = panel->ChartsTab()->List();
+    QCoreApplication::processEvents();
+    const auto highlighted = [&]() -> std::string {
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        if (rows.size() != 1)
+            return "(" + std::to_string(rows.size()) + " rows)";
+        const int id = panel->ChartsTab()->Rows()[static_cast<std::size_t>(rows.front().row())];
+        return doc->GetChart(id)->GetSymbolCopy();
+    };
+    const auto clickHeading = [&](int column) {
+        QHeaderView* heading = list->horizontalHeader();
+        const QPoint at(heading->sectionViewportPosition(column) + heading->sectionSize(column) / 2,
+                        heading->height() / 2);
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    };
+    ASSERT_EQ(highlighted(), "MSFT");
+
+    clickHeading(panel::STOCK_PRICE);
+    ASSERT_EQ(Symbols(), (std::vector<std::string>{"MSFT", "IBM", "GOOG"}));
+    EXPECT_EQ(highlighted(), "MSFT") << "after a click on the Price heading";
+
+    {
+        const auto daily = msft->Daily();
+        for (PriceBar& bar : *daily)
+            bar.SetOpen(bar.GetOpenValue() * 4).SetHigh(bar.GetHighValue() * 4).SetLow(bar.GetLowValue() * 4)
+                .SetClose(bar.GetCloseValue() * 4);
+    }
+    msft->RebuildBars(msft->Daily()->front().GetDate());
+    doc->UpdateAllViews(HINT_CHART_LIST);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Symbols(), (std::vector<std::string>{"IBM", "GOOG", "MSFT"}));
+    EXPECT_EQ(highlighted(), "MSFT") << "after MSFT's price rose above the others";
+
+    clickHeading(panel::STOCK_SYMBOL);
+    ASSERT_EQ(Symbols(), (std::vector<std::string>{"GOOG", "IBM", "MSFT"}));
+    EXPECT_EQ(highlighted(), "MSFT") << "after a click on the Symbol heading";
+
+    const QRect msftRow = list->visualRect(list->model()->index(RowOf("MSFT"), panel::STOCK_NAME));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, msftRow.center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(highlighted(), "MSFT");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, msftRow.center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->selectionModel()->selectedRows().isEmpty()) << "Ctrl+click takes the highlight off";
+    clickHeading(panel::STOCK_SYMBOL);
+    ASSERT_EQ(Symbols(), (std::vector<std::string>{"MSFT", "IBM", "GOOG"}));
+    EXPECT_EQ(highlighted(), "MSFT") << "after a click on a heading with no row highlighted";
+    EXPECT_EQ(doc->GetActiveChartIndex(), msft->GetChartId());
+    (void)goog, (void)ibm;
 }
 
 TEST_F(ControlPanelTest, CellTextsOfTheStockColumns)

@@ -522,6 +522,50 @@ TEST_P(CutTextsTest, EveryTrendReadsWholeInTheChartsList)
     Expect(&main, "rising and falling charts, Charts tab");
 }
 
+// A monthly chart of a stock traded by some eighty million shares a day
+// (a month's volume of ten figures), split factors in place: its Data list,
+// at the panel's first width, shows every bar cell whole, the split factor
+// ("DSF", "10000") beside the month's volume too, not "100...".
+TEST_P(CutTextsTest, AMonthlyChartsBarsReadWholeInTheDataList)
+{
+    if (Forex())
+        GTEST_SKIP() << "stock volumes and split factors";
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    CChart& chart = *doc->GetCharts().front();
+    constexpr std::size_t kDays = 120;
+    COleDateTime lastDay;
+    {
+        const auto daily = chart.Daily();
+        daily->resize(kDays);
+        for (std::size_t i = 0; i < kDays; ++i) {
+            lastDay = COleDateTime(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt + static_cast<double>(i));
+            const double close = 100.0 + static_cast<double>(i % 7);
+            (*daily)[i].SetDateTime(lastDay);
+            (*daily)[i].SetOpen(close).SetHigh(close + 1).SetLow(close - 1).SetClose(close);
+            (*daily)[i].SetVolume(81524074).SetSplitFactor(10000);
+        }
+    }
+    chart.RebuildBars(FirstDate(chart));
+    doc->SetPlayToDate(lastDay, 0);
+    doc->SetActiveChart(chart.GetChartId(), 0);
+    ASSERT_TRUE(main.Router().Dispatch(frame::ID_TIMEFRAME_FIRST + static_cast<UINT>(TIMEFRAME_MONTHLY)));
+    ASSERT_EQ(chart.GetTimeFrame(), TIMEFRAME_MONTHLY);
+    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->ShowTab(TAB_DATA), TAB_DATA);
+    Settle();
+    const QTableView* data = panel->DataTab()->Grid();
+    int dsf = -1;
+    for (int c = 0; c < data->model()->columnCount(); ++c)
+        if (data->model()->headerData(c, Qt::Horizontal).toString() == "DSF")
+            dsf = c;
+    ASSERT_GE(dsf, 0);
+    ASSERT_EQ(data->model()->index(0, dsf).data().toString(), "10000") << "the split factor shown";
+
+    ExpectWholeCells(data, {"Day", "Date", "Open", "High", "Low", "Close", "Volume", "DSF"}, "Data list");
+    Shoot(&main, "monthly chart, Data tab_stocks");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CutTextsTest, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Forex" : "Stocks"); });
 

@@ -1,0 +1,36 @@
+// What the main window tells the user when a chart's data cannot be had: the
+// kinds of notice, and the words of one box for one chart or for several
+// charts told of at once. One chart's box keeps its own texts; several
+// charts' box names them all in the same words.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class ChartNotice {
+    Unreachable,       // no server answered (the box names no chart)
+    DailyUnreadable,   // the daily history came, but could not be read
+    DailyNotFound,     // no daily history; the chart works from its cache
+    DailyTryLater,
+    DailyServerError,
+    NoData,            // no daily history and no cache: the chart is given up
+    TryLater,
+    ServerError,
+};
+
+struct NamedChart {
+    std::string symbol;
+    std::string name;  // the security's name
+    bool operator==(const NamedChart&) const = default;
+};
+
+struct BoxWords {
+    std::string text;
+    std::string caption;
+};
+
+// The box telling of `charts` (at least one, in the order they came).
+BoxWords ChartNoticeWords(ChartNotice kind, const std::vector<NamedChart>& charts);
+
+// A short name of the kind, for the log.
+const char* ChartNoticeName(ChartNotice kind);
