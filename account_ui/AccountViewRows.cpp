@@ -98,6 +98,13 @@ bool HasData(const AccountChart& chart)
     return chart.IsDataLoaded();
 }
 
+COleDateTime BookNow()
+{
+    COleDateTime now(1970, 1, 1, 0, 0, 0);
+    GetActiveSimulationTime(now);
+    return now;
+}
+
 } // namespace figures
 
 void OrderRow::Fill(const AccountViewContext& context, const AccountOrder& order, int priceDigits,

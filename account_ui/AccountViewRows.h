@@ -59,6 +59,9 @@ double AdjustForBasis(double close, int basis, bool buy, double spread);
 double DailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time);
 // True when the chart's data are in: intraday frames need their intraday bars.
 bool HasData(const AccountChart& chart);
+// The book's clock (the simulation time of the active book, in New York
+// time); 1 January 1970 while no book is open.
+COleDateTime BookNow();
 } // namespace figures
 
 // Tab 0.
@@ -129,7 +132,7 @@ struct ClosedTradeRow {
 // Tab 3.
 struct ActivityRow {
     std::string symbol;
-    COleDateTime date = COleDateTime::GetCurrentTime();
+    COleDateTime date = figures::BookNow();
     int orderId = 0;
     int quantity = 0;
     double price = 0.0;

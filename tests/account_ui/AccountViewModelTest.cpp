@@ -388,6 +388,17 @@ TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
     }
 }
 
+// An activity row not dated yet stands at the book's clock, the market's now
+// in New York time, never at the computer's; with no book open at 1970-01-01.
+TEST(AccountViewModel, AnActivityRowNotDatedYetStandsAtTheBooksClock)
+{
+    {
+        Book book;
+        EXPECT_EQ(ActivityRow().date.Format("%Y-%m-%d %H:%M:%S"), "2024-03-20 16:00:00");
+    }
+    EXPECT_EQ(ActivityRow().date.Format("%Y-%m-%d %H:%M:%S"), "1970-01-01 00:00:00");
+}
+
 TEST(AccountViewModel, ColumnsAndBandsPerTabAndMode)
 {
     EXPECT_EQ(AccountViewModel::Columns(TAB_WORKING_ORDERS, 0).size(), 8u);
