@@ -194,33 +194,60 @@ TEST(AccountFormView, CellsComeFromTheRows)
     EXPECT_EQ(model->rowCount(), 0);
 }
 
-// A working order of a chart without bars: the list leaves its Current and
-// P/L Potential cells blank; once the bars come it quotes both (the buy
-// weighed against the position sold at 50).
-TEST(AccountFormView, AWorkingOrderOfAChartWithoutBarsShowsNoPotentialUntilTheBarsCome)
+// A working order of a chart without bars: the list leaves its Current cell
+// blank, and shows its P/L Potential, which needs no market price: in stocks
+// the buy at 48 weighed against the position sold at 50; in forex, for a pair
+// quoted in yen, once a daily bar gives the day's factor. Once the bars come
+// the list quotes the chart's close too.
+TEST(AccountFormView, AWorkingOrderOfAChartWithoutBarsShowsItsPotentialButNoCurrentPrice)
 {
     const qrn::test::PlainUserNumbers plainMoney;
-    ViewBook book;
-    fakes::FakeChart& chart = book.host.AddChart("IBM");
-    chart.SetDaily({});
-    book.Add(fakes::FilledOrder(1000, "IBM", false, 50.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)));
-    book.Add(fakes::MakeOrder(1001, "IBM", ORDER_LMT, true, 48.0, 100, At(2024, 3, 5)));
-    Window window(book);
-    window.view.ShowTab(TAB_WORKING_ORDERS);
-    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
-    const QAbstractItemModel* model = window.view.List()->model();
-    ASSERT_EQ(model->headerData(5, Qt::Horizontal).toString(), "Current");
-    ASSERT_EQ(model->headerData(6, Qt::Horizontal).toString(), "P/L Potential");
-    ASSERT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->index(0, 4).data().toString(), "$ 48.00") << "the order's own rate";
-    EXPECT_EQ(model->index(0, 5).data().toString(), "") << "a current price without bars";
-    EXPECT_EQ(model->index(0, 6).data().toString(), "") << "a potential without bars";
+    const struct {
+        const char* symbol;
+        int mode;
+        double factor;  // of the daily bar once the bars come
+        const char* withoutBars;
+        const char* withBars;
+    } cases[] = {
+        {"IBM", 0, 1.0, "$ 200.00", "$ 200.00"},
+        // (50 - 48) x 0.01 x account size 100000 x 100
+        {"USDJPY", 1, 0.01, "", "$ 200000.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        ViewBook book;
+        book.host.mode = c.mode;
+        fakes::FakeChart& chart = book.host.AddChart(c.symbol);
+        chart.SetDaily({});
+        chart.dailyFactor = -1.0;  // no daily bar
+        AccountOrder sold = fakes::FilledOrder(1000, c.symbol, false, 50.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10));
+        AccountOrder buy = fakes::MakeOrder(1001, c.symbol, ORDER_LMT, true, 48.0, 100, At(2024, 3, 5));
+        if (c.mode == 1) {
+            sold.SetForexTerms(100000, 100);
+            buy.SetForexTerms(100000, 100);
+        }
+        book.Add(sold);
+        book.Add(buy);
+        Window window(book);
+        window.view.ShowTab(TAB_WORKING_ORDERS);
+        window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+        const QAbstractItemModel* model = window.view.List()->model();
+        const auto cell = [model](int column) { return model->index(0, column).data().toString().toStdString(); };
+        ASSERT_EQ(model->headerData(5, Qt::Horizontal).toString(), "Current");
+        ASSERT_EQ(model->headerData(6, Qt::Horizontal).toString(), "P/L Potential");
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(cell(4), "$ 48.00") << "the order's own rate";
+        EXPECT_EQ(cell(5), "") << "a current price without bars";
+        EXPECT_EQ(cell(6), c.withoutBars) << "the potential without bars";
 
-    chart.SetDaily({{At(2024, 3, 18, 9, 30), 49.0, 49.0, 49.0, 49.0}, {At(2024, 3, 19, 9, 30), 49.0, 49.0, 49.0, 49.0}});
-    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
-    ASSERT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->index(0, 5).data().toString(), "$ 49.00");
-    EXPECT_EQ(model->index(0, 6).data().toString(), "$ 200.00");
+        chart.SetDaily(
+            {{At(2024, 3, 18, 9, 30), 49.0, 49.0, 49.0, 49.0}, {At(2024, 3, 19, 9, 30), 49.0, 49.0, 49.0, 49.0}});
+        chart.dailyFactor = c.factor;
+        window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(cell(5), "$ 49.00");
+        EXPECT_EQ(cell(6), c.withBars);
+    }
 }
 
 TEST(AccountFormView, OrderMenuPerTabAndCancelToggles)
