@@ -640,9 +640,11 @@ AccountTransaction Account::GetFirstDeposit() const
     }
     if (first)
         return *first;
+    // None: a record at the data server's clock, marked invalid (without a
+    // book there is no clock to read).
     AccountTransaction none;
     const AccountHost* host = GetAccountHost();
-    COleDateTime date = host ? host->GetServerTime() : COleDateTime::GetCurrentTime();
+    COleDateTime date = host ? host->GetServerTime() : COleDateTime();
     date.SetStatus(COleDateTime::invalid);
     none.SetDate(date);
     return none;

@@ -242,7 +242,7 @@ void OrderLists::RebuildPositions()
             continue;
         AccountOrder fill = order;
         AccountOrder rest;
-        while (MatchFill(fill, rest)) {
+        while (MatchFill(fill, rest, t)) {
             fill = rest;
             rest = AccountOrder();
         }
@@ -252,17 +252,15 @@ void OrderLists::RebuildPositions()
     m_builtEventCounts = std::move(counts);
 }
 
-bool OrderLists::MatchFill(AccountOrder& fill, AccountOrder& rest)
+bool OrderLists::MatchFill(AccountOrder& fill, AccountOrder& rest, const COleDateTime& at)
 {
     ++m_revision;
-    COleDateTime now = COleDateTime::GetCurrentTime();
-    GetActiveSimulationTime(now);
     AccountOrder* best = nullptr;
     double bestPrice = 0.0;
     for (AccountOrder& p : m_positions) {
         if (p.HasLinkedOrder() || p.IsBuy() == fill.IsBuy())
             continue;
-        const double price = p.GetFillEventAsOf(now).GetPrice();
+        const double price = p.GetFillEventAsOf(at).GetPrice();
         const bool better = !best || (fill.IsBuy() ? price < bestPrice : price > bestPrice);
         if (better) {
             best = &p;
@@ -273,8 +271,8 @@ bool OrderLists::MatchFill(AccountOrder& fill, AccountOrder& rest)
         m_positions.push_back(fill);
         return false;
     }
-    const OrderEvent bestFill = best->GetFillEventAsOf(now);
-    const OrderEvent fillEvent = fill.GetFillEventAsOf(now);
+    const OrderEvent bestFill = best->GetFillEventAsOf(at);
+    const OrderEvent fillEvent = fill.GetFillEventAsOf(at);
     const int qB = bestFill.GetQuantity();
     const int qF = fillEvent.GetQuantity();
     if (qB == qF) {

@@ -64,7 +64,10 @@ public:
 
     // Positions.
     void RebuildPositions();
-    bool MatchFill(AccountOrder& fill, AccountOrder& rest);
+    // Matches a fill against the open positions as they stand at the book's
+    // time `at` (the time the positions are rebuilt for: fills and their
+    // later changes count up to it); true when a remainder was left in rest.
+    bool MatchFill(AccountOrder& fill, AccountOrder& rest, const COleDateTime& at);
 
     // Editing.
     // True when the order was there and is gone.

@@ -1,7 +1,9 @@
 #include "account_ui/AccountBook.h"
 
 #include "account/AccountHost.h"
+#include "account_ui/AccountDlgTransaction.h"
 #include "chart/Chart.h"
+#include "marketdata/MarketClock.h"
 #include "shell/QRNDoc.h"
 
 #include <memory>
@@ -66,6 +68,15 @@ AccountViewContext AccountBook::Context() const
     context.simulationTime = GetSimulationTime();
     context.playToDate = GetPlayToDate();
     return context;
+}
+
+COleDateTime AccountBook::MarketNow() const
+{
+    const COleDateTime t = GetSimulationTime();
+    if (IsTransactionDate(t))
+        return t;
+    const AccountHost* host = GetHost();
+    return host ? host->GetServerTime() : SystemClockInNewYork();
 }
 
 AccountBook* GetActiveAccountBook()

@@ -39,6 +39,11 @@ public:
 
     // The account, the host and the two clocks as the figures take them.
     AccountViewContext Context() const;
+    // The market's now as the book keeps it, in New York time: its
+    // simulation time; before its clock has a time a transaction can have
+    // (IsTransactionDate), the data server's clock through its host, or the
+    // system clock in New York time without one.
+    COleDateTime MarketNow() const;
 };
 
 // The active book; null when no book is open.

@@ -3,6 +3,7 @@
 #include "account/Account.h"
 #include "account_ui/AccountBook.h"
 #include "foundation/NumberText.h"
+#include "marketdata/MarketClock.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/TextCodec.h"
 
@@ -49,6 +50,12 @@ AccountBook* AccountDlgTransaction::Book() const
     return m_book ? m_book : GetActiveAccountBook();
 }
 
+COleDateTime AccountDlgTransaction::MarketNow() const
+{
+    const AccountBook* book = Book();
+    return book ? book->MarketNow() : SystemClockInNewYork();
+}
+
 int AccountDlgTransaction::DoModal()
 {
     OnInitDialog();
@@ -64,9 +71,10 @@ bool AccountDlgTransaction::OnInitDialog()
     m_amountEdit->setText(ToQString(FormatFixed(amount, 2)));
     m_amount = amount;
     // Selecting the day of m_date is no choice of the user's: the account
-    // stays where it is. A date no transaction can have becomes today.
+    // stays where it is. A date no transaction can have becomes the market's
+    // day: the book's clock, in New York time, whatever zone the computer keeps.
     if (!IsTransactionDate(m_date))
-        m_date = COleDateTime::GetCurrentTime();
+        m_date = MarketNow();
     const QSignalBlocker quiet(m_calendar);
     m_calendar->setSelectedDate(QDate(m_date.GetYear(), m_date.GetMonth(), m_date.GetDay()));
     return true;

@@ -43,6 +43,9 @@ public:
 
 private:
     AccountBook* Book() const;
+    // The market's now: the book's (AccountBook::MarketNow), or the system
+    // clock in New York time without a book.
+    COleDateTime MarketNow() const;
     COleDateTime SelectedDay() const;
 
     AccountBook* m_book = nullptr;

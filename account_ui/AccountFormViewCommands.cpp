@@ -287,7 +287,9 @@ int RunTransaction(const std::function<int(AccountDlgTransaction&)>& run, Accoun
 
 // The day a deposit or withdrawal starts on: the book's simulation time, or,
 // before the clock has a time (no playback step yet), the last bar of the
-// active chart, or today without one.
+// active chart, or without one the market's clock (the data server's, in New
+// York time: never the computer's calendar, which may already stand on the
+// next day).
 COleDateTime TransactionStart(AccountBook& book)
 {
     const COleDateTime t = book.GetSimulationTime();
@@ -301,7 +303,7 @@ COleDateTime TransactionStart(AccountBook& book)
                 return last;
         }
     }
-    return COleDateTime::GetCurrentTime();
+    return book.MarketNow();
 }
 
 } // namespace

@@ -267,10 +267,17 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
         std::vector<AcctSequencePairs> pairs;
         account.GetWorkingOrders(symbol, pairs);
         std::shared_ptr<AccountChart> chart = context.host->FindChart(symbol);
+        // A stock's potential is the fills against the working price times
+        // the quantities: no market figure. A forex one is money by the day's
+        // factor, which a chart without a daily bar may not know yet.
         double multiplier = 1.0;
+        bool potentialKnown = true;
         if (chart) {
-            if (context.IsForexMode())
-                multiplier = figures::DailyFactor(chart.get(), symbol, context.playToDate) * account.GetAccountSize();
+            if (context.IsForexMode()) {
+                const std::optional<double> factor = figures::KnownDailyFactor(chart.get(), symbol, context.playToDate);
+                multiplier = factor.value_or(0.0) * account.GetAccountSize();
+                potentialKnown = factor.has_value();
+            }
             if (!figures::HasData(*chart))
                 continue;
         }
@@ -298,6 +305,7 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
                 const std::optional<double> close = chart->DisplayedCloseAt(context.playToDate);
                 row.Fill(context, order, chart->GetPriceDigits(), close.value_or(0.0));
                 row.hasCurrent = close.has_value();
+                row.hasPotential = potentialKnown;
                 const OrderEvent working = order.GetEventAt(context.playToDate);
                 int remaining = working.GetQuantity();
                 for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
@@ -657,9 +665,9 @@ std::string AccountViewModel::WorkingCell(const OrderRow& row, int column) const
     case 3: return IntText(row.quantity);
     case 4: return MoneyText(row.price, row.digits);
     case 5: return row.hasCurrent ? MoneyText(row.current, row.digits) : std::string();
-    // A chart without a bar at the book's time quotes no figure of the
-    // order: the potential stays blank, as the current price does.
-    case 6: return row.hasCurrent ? MoneyText(row.plPotential, 2) : std::string();
+    // A chart without a bar quotes no current price; the potential needs
+    // none, only (forex) the day's factor.
+    case 6: return row.hasPotential ? MoneyText(row.plPotential, 2) : std::string();
     case 7: return GetOrderSourceText(row.source);
     default: return {};
     }

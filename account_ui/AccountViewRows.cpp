@@ -85,17 +85,31 @@ double AdjustForBasis(double close, int basis, bool buy, double spread)
     }
 }
 
-double DailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time)
+std::optional<double> KnownDailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time)
 {
     const double factor = chart ? chart->GetDailyBarValue(ACCOUNT_BAR_SPLIT_FACTOR, time) : 0.0;
     if (factor > 0.0 && std::isfinite(factor))
         return factor;
-    return EndsWith(symbol, "USD") ? 1.0 : 0.0;
+    if (EndsWith(symbol, "USD"))
+        return 1.0;
+    return std::nullopt;
+}
+
+double DailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time)
+{
+    return KnownDailyFactor(chart, symbol, time).value_or(0.0);
 }
 
 bool HasData(const AccountChart& chart)
 {
     return chart.IsDataLoaded();
+}
+
+COleDateTime BookNow()
+{
+    COleDateTime now(1970, 1, 1, 0, 0, 0);
+    GetActiveSimulationTime(now);
+    return now;
 }
 
 } // namespace figures

@@ -7,6 +7,7 @@
 
 #include "platform/core/OleDateTime.h"
 
+#include <optional>
 #include <string>
 
 class Account;
@@ -54,11 +55,17 @@ namespace figures {
 double SpreadOf(const AccountHost& host, const std::string& symbol);
 // A close moved to the side of the spread a position would close at, by the chart's price basis.
 double AdjustForBasis(double close, int basis, bool buy, double spread);
-// The chart's forex conversion factor at the time; when the chart has none,
-// 1 for a pair quoted in dollars and 0 otherwise (never the -1 of a missing bar).
+// The chart's forex conversion factor at the time where it is known: the
+// split field of its last daily bar before the time, else 1 for a pair quoted
+// in dollars (its profit is in dollars already); nothing otherwise.
+std::optional<double> KnownDailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time);
+// The same, 0 where it is not known (never the -1 of a missing bar).
 double DailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time);
 // True when the chart's data are in: intraday frames need their intraday bars.
 bool HasData(const AccountChart& chart);
+// The book's clock (the simulation time of the active book, in New York
+// time); 1 January 1970 while no book is open.
+COleDateTime BookNow();
 } // namespace figures
 
 // Tab 0.
@@ -70,7 +77,8 @@ struct OrderRow {
     int quantity = 0;
     double price = 0.0;
     double current = 0.0;
-    bool hasCurrent = true;  // false while the order's chart has no bar (Current and P/L Potential stay blank)
+    bool hasCurrent = true;    // false while the order's chart has no bar (the Current cell stays blank)
+    bool hasPotential = true;  // false while a figure the potential needs is not known (the cell stays blank)
     int digits = 2;
     int source = 0;
     double plPotential = 0.0;
@@ -129,7 +137,7 @@ struct ClosedTradeRow {
 // Tab 3.
 struct ActivityRow {
     std::string symbol;
-    COleDateTime date = COleDateTime::GetCurrentTime();
+    COleDateTime date = figures::BookNow();
     int orderId = 0;
     int quantity = 0;
     double price = 0.0;

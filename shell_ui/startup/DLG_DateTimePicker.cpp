@@ -1,6 +1,7 @@
 #include "shell_ui/startup/DLG_DateTimePicker.h"
 
 #include "controls/ClockCtrl.h"
+#include "shell/QRN.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -11,7 +12,11 @@
 #include <QVBoxLayout>
 
 DLG_DateTimePicker::DLG_DateTimePicker(QWidget* parent)
-    : QDialog(parent), m_calendar(new QCalendarWidget), m_clock(new ClockCtrl), m_time(new QTimeEdit)
+    : QDialog(parent),
+      m_dateTime(QRNApp::GetServerTime()),
+      m_calendar(new QCalendarWidget),
+      m_clock(new ClockCtrl),
+      m_time(new QTimeEdit)
 {
     setWindowTitle(tr("Set Date and Time"));
     m_calendar->setObjectName("1401");

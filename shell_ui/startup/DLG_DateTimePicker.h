@@ -16,7 +16,9 @@ class DLG_DateTimePicker : public QDialog {
 public:
     explicit DLG_DateTimePicker(QWidget* parent = nullptr);
 
-    COleDateTime m_dateTime = COleDateTime::GetCurrentTime();
+    // The date and time shown: the market's now (New York time) until the
+    // caller sets it.
+    COleDateTime m_dateTime;
 
     // Shows m_dateTime in the three controls (run when the dialog opens).
     void OnInitDialog();

@@ -226,6 +226,8 @@ public:
 class FakeHost : public AccountHost, public SimulationClock {
 public:
     COleDateTime now{2024, 3, 1, 0, 0, 0};
+    // The data server's clock (New York time).
+    COleDateTime serverTime{2024, 1, 2, 3, 4, 5};
     int mode = 0;
     std::map<std::string, int> spreads;
     std::map<std::string, std::shared_ptr<FakeChart>> charts;
@@ -319,7 +321,7 @@ public:
         return true;
     }
     void RequestPlayToDate(const COleDateTime& time, int force) override { playToRequests.emplace_back(time, force); }
-    COleDateTime GetServerTime() const override { return COleDateTime(2024, 1, 2, 3, 4, 5); }
+    COleDateTime GetServerTime() const override { return serverTime; }
 };
 
 // A confirmed order with one placement.

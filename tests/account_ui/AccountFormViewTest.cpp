@@ -4,8 +4,12 @@
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "tests/account_ui/FakeAccountBook.h"
+#include "foundation/ExchangeCalendar.h"
+#include "platform/framework/Clock.h"
 #include "tests/support/PlainUserNumbers.h"
+#include "tests/support/ScopedTimeZone.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,9 +17,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 using fakes::At;
@@ -187,33 +194,60 @@ TEST(AccountFormView, CellsComeFromTheRows)
     EXPECT_EQ(model->rowCount(), 0);
 }
 
-// A working order of a chart without bars: the list leaves its Current and
-// P/L Potential cells blank; once the bars come it quotes both (the buy
-// weighed against the position sold at 50).
-TEST(AccountFormView, AWorkingOrderOfAChartWithoutBarsShowsNoPotentialUntilTheBarsCome)
+// A working order of a chart without bars: the list leaves its Current cell
+// blank, and shows its P/L Potential, which needs no market price: in stocks
+// the buy at 48 weighed against the position sold at 50; in forex, for a pair
+// quoted in yen, once a daily bar gives the day's factor. Once the bars come
+// the list quotes the chart's close too.
+TEST(AccountFormView, AWorkingOrderOfAChartWithoutBarsShowsItsPotentialButNoCurrentPrice)
 {
     const qrn::test::PlainUserNumbers plainMoney;
-    ViewBook book;
-    fakes::FakeChart& chart = book.host.AddChart("IBM");
-    chart.SetDaily({});
-    book.Add(fakes::FilledOrder(1000, "IBM", false, 50.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)));
-    book.Add(fakes::MakeOrder(1001, "IBM", ORDER_LMT, true, 48.0, 100, At(2024, 3, 5)));
-    Window window(book);
-    window.view.ShowTab(TAB_WORKING_ORDERS);
-    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
-    const QAbstractItemModel* model = window.view.List()->model();
-    ASSERT_EQ(model->headerData(5, Qt::Horizontal).toString(), "Current");
-    ASSERT_EQ(model->headerData(6, Qt::Horizontal).toString(), "P/L Potential");
-    ASSERT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->index(0, 4).data().toString(), "$ 48.00") << "the order's own rate";
-    EXPECT_EQ(model->index(0, 5).data().toString(), "") << "a current price without bars";
-    EXPECT_EQ(model->index(0, 6).data().toString(), "") << "a potential without bars";
+    const struct {
+        const char* symbol;
+        int mode;
+        double factor;  // of the daily bar once the bars come
+        const char* withoutBars;
+        const char* withBars;
+    } cases[] = {
+        {"IBM", 0, 1.0, "$ 200.00", "$ 200.00"},
+        // (50 - 48) x 0.01 x account size 100000 x 100
+        {"USDJPY", 1, 0.01, "", "$ 200000.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        ViewBook book;
+        book.host.mode = c.mode;
+        fakes::FakeChart& chart = book.host.AddChart(c.symbol);
+        chart.SetDaily({});
+        chart.dailyFactor = -1.0;  // no daily bar
+        AccountOrder sold = fakes::FilledOrder(1000, c.symbol, false, 50.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10));
+        AccountOrder buy = fakes::MakeOrder(1001, c.symbol, ORDER_LMT, true, 48.0, 100, At(2024, 3, 5));
+        if (c.mode == 1) {
+            sold.SetForexTerms(100000, 100);
+            buy.SetForexTerms(100000, 100);
+        }
+        book.Add(sold);
+        book.Add(buy);
+        Window window(book);
+        window.view.ShowTab(TAB_WORKING_ORDERS);
+        window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+        const QAbstractItemModel* model = window.view.List()->model();
+        const auto cell = [model](int column) { return model->index(0, column).data().toString().toStdString(); };
+        ASSERT_EQ(model->headerData(5, Qt::Horizontal).toString(), "Current");
+        ASSERT_EQ(model->headerData(6, Qt::Horizontal).toString(), "P/L Potential");
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(cell(4), "$ 48.00") << "the order's own rate";
+        EXPECT_EQ(cell(5), "") << "a current price without bars";
+        EXPECT_EQ(cell(6), c.withoutBars) << "the potential without bars";
 
-    chart.SetDaily({{At(2024, 3, 18, 9, 30), 49.0, 49.0, 49.0, 49.0}, {At(2024, 3, 19, 9, 30), 49.0, 49.0, 49.0, 49.0}});
-    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
-    ASSERT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->index(0, 5).data().toString(), "$ 49.00");
-    EXPECT_EQ(model->index(0, 6).data().toString(), "$ 200.00");
+        chart.SetDaily(
+            {{At(2024, 3, 18, 9, 30), 49.0, 49.0, 49.0, 49.0}, {At(2024, 3, 19, 9, 30), 49.0, 49.0, 49.0, 49.0}});
+        chart.dailyFactor = c.factor;
+        window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(cell(5), "$ 49.00");
+        EXPECT_EQ(cell(6), c.withBars);
+    }
 }
 
 TEST(AccountFormView, OrderMenuPerTabAndCancelToggles)
@@ -419,6 +453,31 @@ TEST(AccountFormView, ShowingAllListsTheGridAsItIsWhenTheListIsFilled)
 
 namespace {
 
+// A New York weekday at 15:00 before the computer's own date: in Sydney that
+// moment is already the next morning, and the computer's calendar stands
+// after the market's day too. A date taken from either is not the market's.
+COleDateTime ServedWeekdayAfternoon()
+{
+    QDate day = QDate::currentDate().addDays(-1);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    return COleDateTime(day.year(), day.month(), day.day(), 15, 0, 0);
+}
+
+// Days and times as text, so that a failure reads.
+std::string DayText(const QDate& day)
+{
+    return day.toString(Qt::ISODate).toStdString();
+}
+std::string DayText(const COleDateTime& t)
+{
+    return t.Format("%Y-%m-%d");
+}
+std::string TimeText(const COleDateTime& t)
+{
+    return t.Format("%Y-%m-%d %H:%M:%S");
+}
+
 // The dialog's answer: OK or Cancel with an amount, optionally on another day.
 auto Answer(int result, double amount, std::optional<COleDateTime> day = std::nullopt)
 {
@@ -458,9 +517,57 @@ TEST(AccountFormView, DepositOfNothingRecordsNothing)
     EXPECT_EQ(record.GetDate(), At(2024, 3, 20));
 }
 
+// The Deposit and Withdraw buttons clicked in a book whose clock has no time
+// yet, on a computer in Sydney: the real dialog opens on the market's day (the
+// data server's clock, a New York weekday at 15:00), and confirmed with an
+// amount it dates the ledger record at that day's midnight.
+TEST(AccountFormView, DepositAndWithdrawOpenOnTheMarketsDayInSydney)
+{
+    const qrn::test::ScopedTimeZone sydney("Australia/Sydney");
+    const COleDateTime served = ServedWeekdayAfternoon();
+    const struct {
+        const char* title;
+        bool deposit;
+        double recorded;
+    } cases[] = {
+        {"Deposit", true, 500.0},
+        {"Withdraw", false, -500.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ViewBook book;
+        book.host.now = COleDateTime(0.0);
+        book.host.serverTime = served;
+        Window window(book);
+        QString title;
+        QDate shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<AccountDlgTransaction*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            shown = dialog->Calendar()->selectedDate();
+            dialog->AmountEdit()->selectAll();
+            QTest::keyClicks(dialog->AmountEdit(), "500");
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == "OK")
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        const int before = book.account.GetCashRecordCount();
+        QTest::mouseClick(c.deposit ? window.view.DepositButton() : window.view.WithdrawButton(), Qt::LeftButton);
+        EXPECT_EQ(title, c.title) << "the dialog did not open";
+        EXPECT_EQ(DayText(shown), DayText(served));
+        ASSERT_EQ(book.account.GetCashRecordCount(), before + 1);
+        AccountTransaction record;
+        ASSERT_TRUE(book.account.GetCashRecord(before, record));
+        EXPECT_DOUBLE_EQ(record.GetAmount(), c.recorded);
+        EXPECT_EQ(TimeText(record.GetDate()), DayText(served) + " 00:00:00");
+    }
+}
+
 // Before the first playback step the book's clock has no usable time: the
-// dialog starts on the active chart's last bar, or on today without a chart,
-// and the deposit is stored on a real day.
+// dialog starts on the active chart's last bar, or without a chart on the
+// market's day (the data server's clock), and the deposit is stored on a real day.
 TEST(AccountFormView, DepositBeforeTheClockHasATimeIsDatedOnARealDay)
 {
     const COleDateTime invalid = [] {
@@ -481,6 +588,7 @@ TEST(AccountFormView, DepositBeforeTheClockHasATimeIsDatedOnARealDay)
     for (const Case& c : cases) {
         ViewBook book;
         book.host.now = c.now;
+        book.host.serverTime = At(2024, 5, 7, 15);
         if (c.chart)
             book.Chart("QRNB", 10.0);
         Window window(book);
@@ -494,10 +602,8 @@ TEST(AccountFormView, DepositBeforeTheClockHasATimeIsDatedOnARealDay)
         };
         const int before = book.account.GetCashRecordCount();
         window.view.OnDeposit();
-        const QDate today = QDate::currentDate();
-        const QDate expected = c.chart ? QDate(2024, 3, 19) : today;
-        EXPECT_TRUE(shown == expected || (!c.chart && shown == today.addDays(-1)))
-            << c.what << ": " << shown.toString().toStdString();
+        const QDate expected = c.chart ? QDate(2024, 3, 19) : QDate(2024, 5, 7);
+        EXPECT_EQ(DayText(shown), DayText(expected)) << c.what;
         ASSERT_EQ(book.account.GetCashRecordCount(), before + 1) << c.what;
         AccountTransaction record;
         ASSERT_TRUE(book.account.GetCashRecord(before, record));
@@ -507,16 +613,42 @@ TEST(AccountFormView, DepositBeforeTheClockHasATimeIsDatedOnARealDay)
     }
 }
 
-TEST(AccountDlgTransaction, ADateNoTransactionCanHaveShowsToday)
+// A date no transaction can have shows the market's day: the book's clock,
+// or before it has a time the data server's clock, or without a book the
+// system clock in New York time; never the computer's calendar, which in
+// Sydney stands on the next day by a New York afternoon.
+TEST(AccountDlgTransaction, ADateNoTransactionCanHaveShowsTheMarketsDay)
 {
-    ViewBook book;
-    AccountDlgTransaction dialog;
-    dialog.m_date.SetStatus(COleDateTime::invalid);
-    dialog.OnInitDialog();
-    EXPECT_TRUE(dialog.Calendar()->selectedDate().isValid());
-    EXPECT_GE(dialog.Calendar()->selectedDate(), QDate::currentDate().addDays(-1));
-    dialog.accept();
-    EXPECT_TRUE(IsTransactionDate(dialog.m_date));
+    const qrn::test::ScopedTimeZone sydney("Australia/Sydney");
+    const COleDateTime served = ServedWeekdayAfternoon();
+    // The system clock at the served moment.
+    ManualClock clock(std::chrono::system_clock::from_time_t(ExchangeCalendar().SecondsAt(served)));
+    ScopedService<IClock> installedClock(clock);
+    const struct {
+        const char* what;
+        bool book;
+        COleDateTime bookClock;
+        COleDateTime expected;
+    } cases[] = {
+        {"the book's clock", true, At(2024, 3, 20, 16), At(2024, 3, 20)},
+        {"a book whose clock has no time", true, COleDateTime(0.0), served},
+        {"no book", false, COleDateTime(0.0), served},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ViewBook> book;
+        if (c.book) {
+            book.emplace();
+            book->host.now = c.bookClock;
+            book->host.serverTime = served;
+        }
+        AccountDlgTransaction dialog;
+        dialog.m_date.SetStatus(COleDateTime::invalid);
+        dialog.OnInitDialog();
+        EXPECT_EQ(DayText(dialog.Calendar()->selectedDate()), DayText(c.expected));
+        dialog.accept();
+        EXPECT_EQ(TimeText(dialog.m_date), DayText(c.expected) + " 00:00:00");
+    }
     EXPECT_FALSE(IsTransactionDate(COleDateTime(1899, 12, 30, 0, 0, 0)));
     EXPECT_TRUE(IsTransactionDate(COleDateTime(1900, 1, 1, 0, 0, 0)));
 }

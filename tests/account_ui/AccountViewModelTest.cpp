@@ -342,18 +342,33 @@ TEST(AccountViewModel, PartsOfOneOrderMakeOneActivityRow)
 
 // A chart without bars has no market price: a row values what it holds as
 // it does without a chart, never at the chart's "no bar" (-1), and the
-// Working Orders list leaves its Current and P/L Potential cells blank.
+// Working Orders list leaves its Current cell blank. The P/L Potential needs
+// no market price: in stocks it is the opposite fills against the working
+// price times the quantities, and shows; in forex it is money by the day's
+// factor, known for a pair quoted in dollars (1) and blank for any other
+// until a daily bar gives it. The working order buys 300 at 1.00.
 TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
 {
     const qrn::test::PlainUserNumbers plainMoney;
+    const auto forex = [](const char* symbol, bool buy, double price) {
+        AccountOrder order = fakes::FilledOrder(1000, symbol, buy, price, 2, At(2024, 3, 1), At(2024, 3, 2, 10));
+        order.SetForexTerms(100000, 100);
+        return order;
+    };
     const struct {
         const char* what;
         int mode;
         AccountOrder order;
+        const char* potential;
     } cases[] = {
-        {"stock buy", 0, fakes::FilledOrder(1000, "IBM", true, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10))},
-        {"stock sell", 0, fakes::FilledOrder(1000, "IBM", false, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10))},
-        {"forex buy", 1, ForexFill(1000, true, 1.2345, 2)},
+        {"stock buy", 0, fakes::FilledOrder(1000, "IBM", true, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)), "$ 0.00"},
+        // (10.00 - 1.00) x 100
+        {"stock sell", 0, fakes::FilledOrder(1000, "IBM", false, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)),
+         "$ 900.00"},
+        {"forex buy", 1, ForexFill(1000, true, 1.2345, 2), "$ 0.00"},
+        // (1.2345 - 1.0000) x factor 1 x account size 100000 x 2
+        {"forex sell quoted in dollars", 1, forex("EURUSD", false, 1.2345), "$ 46900.00"},
+        {"forex sell quoted in yen", 1, forex("USDJPY", false, 1.2345), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,6 +377,7 @@ TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
         fakes::FakeChart& chart = book.host.AddChart(c.order.Symbol());
         chart.priceDigits = c.mode == 1 ? 4 : 2;
         chart.SetDaily({});
+        chart.dailyFactor = -1.0;  // no daily bar
         book.Add(c.order);
         book.Add(fakes::MakeOrder(1001, c.order.Symbol(), ORDER_LMT, true, 1.0, 300, At(2024, 3, 5)));
 
@@ -371,7 +387,7 @@ TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
         EXPECT_DOUBLE_EQ(model.WorkingRows()[0].current, 0.0);
         EXPECT_EQ(model.CellText(0, 5).find('-'), std::string::npos) << model.CellText(0, 5);
         EXPECT_EQ(model.CellText(0, 5), "") << "a current price of a chart without bars";
-        EXPECT_EQ(model.CellText(0, 6), "") << "a potential of a chart without bars";
+        EXPECT_EQ(model.CellText(0, 6), c.potential);
         EXPECT_EQ(model.CellText(0, 4), c.mode == 1 ? "$ 1.0000" : "$ 1.00") << "the order's own rate";
 
         model.SetTab(TAB_ACCOUNT_ACTIVITY);
@@ -386,6 +402,45 @@ TEST(AccountViewModel, AChartWithoutBarsGivesNoMarketPrice)
         }
         EXPECT_TRUE(seen);
     }
+}
+
+// A forex chart whose bars start after the book's time gives no day's factor
+// there: a pair not quoted in dollars leaves its potential blank, where a
+// factor of 0 would have shown a potential of 0.00; once the factor is known
+// the potential shows it.
+TEST(AccountViewModel, AForexPotentialWaitsForTheDaysFactor)
+{
+    const qrn::test::PlainUserNumbers plainMoney;
+    Book book;
+    book.host.mode = 1;
+    fakes::FakeChart& chart = book.Chart("USDJPY", 1.25, 4);
+    chart.dailyFactor = -1.0;
+    AccountOrder sold = fakes::FilledOrder(1000, "USDJPY", false, 1.2345, 2, At(2024, 3, 1), At(2024, 3, 2, 10));
+    sold.SetForexTerms(100000, 100);
+    book.Add(sold);
+    book.Add(fakes::MakeOrder(1001, "USDJPY", ORDER_LMT, true, 1.0, 300, At(2024, 3, 5)));
+    AccountViewModel model;
+    model.FillWorkingOrders(book.Context(), book.host.now);
+    ASSERT_EQ(model.WorkingRows().size(), 1u);
+    EXPECT_EQ(model.CellText(0, 5), "$ 1.2500") << "the chart's close";
+    EXPECT_EQ(model.CellText(0, 6), "") << "a potential without the day's factor";
+
+    chart.dailyFactor = 0.5;
+    model.FillWorkingOrders(book.Context(), book.host.now);
+    ASSERT_EQ(model.WorkingRows().size(), 1u);
+    // (1.2345 - 1.0000) x 0.5 x 100000 x 2
+    EXPECT_EQ(model.CellText(0, 6), "$ 23450.00");
+}
+
+// An activity row not dated yet stands at the book's clock, the market's now
+// in New York time, never at the computer's; with no book open at 1970-01-01.
+TEST(AccountViewModel, AnActivityRowNotDatedYetStandsAtTheBooksClock)
+{
+    {
+        Book book;
+        EXPECT_EQ(ActivityRow().date.Format("%Y-%m-%d %H:%M:%S"), "2024-03-20 16:00:00");
+    }
+    EXPECT_EQ(ActivityRow().date.Format("%Y-%m-%d %H:%M:%S"), "1970-01-01 00:00:00");
 }
 
 TEST(AccountViewModel, ColumnsAndBandsPerTabAndMode)

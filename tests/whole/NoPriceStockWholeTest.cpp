@@ -1,9 +1,10 @@
 // A stock chart opened while the web service fails its daily history has no
 // price. In the running program Place on the Account tab then says so and
 // makes no market order, while a Market on Open order goes in as typed and
-// the Working Orders list leaves its Current and P/L Potential cells blank.
-// Once the service answers, the chart's bars come, the same Place makes the
-// market order and the list quotes the chart's close and the potential. The
+// the Working Orders list leaves its Current cell blank but shows its P/L
+// Potential, which in stocks needs no market price. Once the service
+// answers, the chart's bars come, the same Place makes the market order and
+// the list quotes the chart's close and the potential. The
 // chart's Place Order tool says the same of a click on such a chart, and the
 // click ends the tool: once the bars come an ordinary click places nothing,
 // and the tool chosen again places it.
@@ -145,7 +146,8 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     EXPECT_EQ(FilledActivityRows(none), 0) << "an order was made without a price";
 
     // A Market on Open order needs no price: it goes in at the rate typed, and
-    // its row quotes no current price.
+    // its row quotes no current price, but its potential (0.00: no position
+    // stands against it).
     ASSERT_TRUE(ClickAt(kOrderTypeBox));
     ASSERT_TRUE(Keys({"Home", "Down", "Return"}));  // MIT, MOO
     ASSERT_TRUE(ClickAt(kRateField));
@@ -157,7 +159,7 @@ TEST_F(NoPriceStockWholeTest, PlaceSaysThereIsNoPriceAMarketOnOpenGoesInAndTheBa
     const QImage onOpen = WorkingOrders(1);
     EXPECT_EQ(FilledActivityRows(onOpen), 1) << "the Market on Open order is not listed";
     EXPECT_EQ(DarkPixels(onOpen, kFirstCurrentCell, 100), 0) << "a current price quoted without bars";
-    EXPECT_EQ(DarkPixels(onOpen, kFirstPotentialCell, 100), 0) << "a potential quoted without bars";
+    EXPECT_GT(DarkPixels(onOpen, kFirstPotentialCell, 100), 10) << "no potential without bars";
 
     // The service answers: the bars come.
     const QImage filled = BarsOnceTheServiceAnswers();

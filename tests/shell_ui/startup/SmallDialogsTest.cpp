@@ -1,6 +1,8 @@
 #include "controls/ClockCtrl.h"
 #include "foundation/DataFolder.h"
+#include "foundation/ExchangeCalendar.h"
 #include "foundation/PreferenceStore.h"
+#include "platform/framework/Clock.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/UrlOpener.h"
@@ -13,6 +15,7 @@
 #include "shell_ui/startup/RSS_AddNewDlg.h"
 #include "shell_ui/startup/WebSites.h"
 #include "tests/support/NoBrowser.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +32,21 @@
 #include <QTimer>
 
 namespace {
+
+// Until its caller sets a time the picker stands at the market's now, in New
+// York time: on a computer in Sydney, a New York afternoon is already the
+// next day's morning by the computer's clock.
+TEST(DLG_DateTimePicker, StandsAtTheMarketsNowUntilSet)
+{
+    const qrn::test::ScopedTimeZone sydney("Australia/Sydney");
+    const COleDateTime newYork(2024, 3, 19, 15, 0, 0);
+    ManualClock clock(std::chrono::system_clock::from_time_t(ExchangeCalendar().SecondsAt(newYork)));
+    ScopedService<IClock> installed(clock);
+    DLG_DateTimePicker dialog;
+    EXPECT_EQ(dialog.m_dateTime.Format("%Y-%m-%d %H:%M:%S"), "2024-03-19 15:00:00");
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.Calendar()->selectedDate(), QDate(2024, 3, 19));
+}
 
 TEST(DLG_DateTimePicker, ADayChosenThenATimeChangeKeepsTheDay)
 {
