@@ -88,7 +88,9 @@ struct ClientConfig {
     // charts; called on a request thread, with no lock of the client
     // held): a retry of one no longer wanted is dropped. Empty: every symbol.
     std::function<bool(const std::string& symbol)> wanted;
-    std::function<COleDateTime()> nowUtc;  // empty: the system clock
+    // The market's now in UTC (MarketDataSession gives the market's clock);
+    // empty: the platform clock.
+    std::function<COleDateTime()> nowUtc;
     IHttpClient* http = nullptr;           // empty: the platform's client
 
     // The host named by the settings ("YQ_SERVER_HOST"), else the environment
@@ -169,6 +171,9 @@ private:
     // A retry whose symbol no chart wants any more is dropped.
     bool StillWanted(const Job& job) const;
     void Poll(const std::vector<QuoteSubscription>& list);
+    // Logs the days a history left out, and once a symbol that it held no
+    // adjusted closes.
+    void TellHowTheDaysWereRead(const std::string& symbol, const HistoryParse& parsed);
 
     ClientConfig m_config;
     std::atomic<std::uint64_t> m_mainWindow{0};
@@ -192,6 +197,10 @@ private:
 
     // The symbols whose history the polls asked at their session's opening, by day.
     OpeningHistoryLedger m_openings;
+
+    // The symbols whose history was told to hold no adjusted closes.
+    std::mutex m_toldLock;
+    std::set<std::string> m_toldUnadjusted;
 };
 
 } // namespace api::YQ

@@ -6,6 +6,7 @@
 #include "marketdata/KDSRequest.h"
 #include "marketdata/YQClient.h"
 #include "marketdata_ui/DLG_Lookup_Keyword.h"
+#include "marketdata/MarketClock.h"
 #include "marketdata_ui/MarketDataSession.h"
 #include "platform/framework/HttpClient.h"
 #include "shell/QRNDoc.h"
@@ -361,7 +362,7 @@ TEST_F(MarketDataSessionTest, TheMarketClockIsTheDataServersOnceLoggedOn)
     std::tm tm{};
     gmtime_r(&now, &tm);
     const COleDateTime system(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    EXPECT_LT(std::abs(MarketClockUtc(session->DataServer()).m_dt - system.m_dt) * 1440.0, 2.0) << "not logged on";
+    EXPECT_LT(std::abs(MarketClockUtc(&session->DataServer()).m_dt - system.m_dt) * 1440.0, 2.0) << "not logged on";
 
     session.reset();
     standin::KdsStandin::Config config;
@@ -369,7 +370,7 @@ TEST_F(MarketDataSessionTest, TheMarketClockIsTheDataServersOnceLoggedOn)
     StartServer(config);
     MakeSession();
     ASSERT_TRUE(LogOnDemo(0));
-    EXPECT_EQ(MarketClockUtc(session->DataServer()).Format("%Y-%m-%d %H:%M"), "2026-03-04 08:00");
+    EXPECT_EQ(MarketClockUtc(&session->DataServer()).Format("%Y-%m-%d %H:%M"), "2026-03-04 08:00");
 }
 
 TEST_F(MarketDataSessionTest, LoggingOnAsksForTheHistoryOfEveryOpenChart)
