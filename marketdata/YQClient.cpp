@@ -82,6 +82,21 @@ struct Client::Job {
     // symbol, and the look-ups (a later keyword's hits come last).
     std::string Lane() const { return std::holds_alternative<LookupJob>(what) ? std::string("\n") : Symbol(); }
     bool SameAs(const Job& other) const { return what.index() == other.what.index() && Symbol() == other.Symbol(); }
+    // Whether the job asks what `other` asks: the same symbol's details, or
+    // the same history of a symbol (its first day, exchange and split
+    // factor; its last day is the market's today either way). Look-ups are
+    // the user's own: each is asked.
+    bool AsksTheSameAs(const Job& other) const
+    {
+        if (!SameAs(other) || std::holds_alternative<LookupJob>(what))
+            return false;
+        const auto* history = std::get_if<YQHistoryRequest>(&what);
+        const auto* otherHistory = std::get_if<YQHistoryRequest>(&other.what);
+        if (!history || !otherHistory)
+            return true;
+        return history->start == otherHistory->start && history->exchange == otherHistory->exchange &&
+               history->genSplitFactor == otherHistory->genSplitFactor;
+    }
 };
 
 std::chrono::milliseconds PeriodFromText(const std::string& text, std::chrono::milliseconds fallback)
@@ -194,6 +209,7 @@ void Client::Stop()
     m_requests.clear();
     m_retries.clear();
     m_busyLanes.clear();
+    m_running.clear();
 }
 
 void Client::InstallHandlers()
@@ -231,6 +247,25 @@ bool Client::Fetch(const std::string& url, std::size_t maxBytes, std::string& an
     return HttpGetText(url, answer, m_config.http, limits, status);
 }
 
+bool Client::Queue(std::unique_ptr<Job> job)
+{
+    {
+        std::lock_guard lock(m_requestLock);
+        // The same request waiting or on its way (a chart's own and the
+        // logon's renewal of every chart, a moment apart) is asked once: its
+        // answer serves both.
+        const auto same = [&](const Job* other) { return other->AsksTheSameAs(*job); };
+        if (std::any_of(m_requests.begin(), m_requests.end(), [&](const auto& queued) { return same(queued.get()); }) ||
+            std::any_of(m_running.begin(), m_running.end(), same)) {
+            QRN_LOG_DEBUG("The same request for %s is already on its way: asked once\n", job->Symbol().c_str());
+            return true;
+        }
+        m_requests.push_back(std::move(job));
+    }
+    m_requestWake.notify_one();
+    return true;
+}
+
 bool Client::RequestHistory(YQHistoryRequest& request)
 {
     if (m_requestThreads.empty() || m_stop)
@@ -251,12 +286,7 @@ bool Client::RequestHistory(YQHistoryRequest& request)
         request.genSplitFactor = 10000;
         request.start = COleDateTime(1970, 1, 1, 0, 0, 0);
     }
-    {
-        std::lock_guard lock(m_requestLock);
-        m_requests.push_back(std::make_unique<Job>(Job{request}));
-    }
-    m_requestWake.notify_one();
-    return true;
+    return Queue(std::make_unique<Job>(Job{request}));
 }
 
 bool Client::SubscribeQuotes(const QuoteSubscription& subscription, bool add)
@@ -285,12 +315,7 @@ bool Client::RequestSymbolSpecs(const std::string& symbol)
 {
     if (symbol.empty() || m_requestThreads.empty() || m_stop)
         return false;
-    {
-        std::lock_guard lock(m_requestLock);
-        m_requests.push_back(std::make_unique<Job>(Job{SpecsJob{symbol}}));
-    }
-    m_requestWake.notify_one();
-    return true;
+    return Queue(std::make_unique<Job>(Job{SpecsJob{symbol}}));
 }
 
 bool Client::LookupSymbol(const std::string& keyword)
@@ -335,6 +360,7 @@ void Client::RequestLoop()
         {
             std::lock_guard lock(m_requestLock);
             m_busyLanes.erase(job->Lane());
+            std::erase(m_running, job.get());
         }
         // A request of the same lane may wait for this one.
         m_requestWake.notify_all();
@@ -350,6 +376,7 @@ std::unique_ptr<Client::Job> Client::TakeNextJob()
     std::unique_ptr<Job> job = std::move(*free);
     m_requests.erase(free);
     m_busyLanes.insert(job->Lane());
+    m_running.push_back(job.get());
     return job;
 }
 

@@ -151,6 +151,8 @@ public:
 private:
     struct Job;
     void RequestLoop();
+    // Queues a request, unless the same is queued or running (true either way).
+    bool Queue(std::unique_ptr<Job> job);
     // The first queued request whose lane no other thread runs (under
     // m_requestLock); its lane is then busy. Empty when there is none.
     std::unique_ptr<Job> TakeNextJob();
@@ -185,6 +187,7 @@ private:
     std::deque<std::unique_ptr<Job>> m_requests;
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<Job>>> m_retries;
     std::set<std::string> m_busyLanes;  // the lanes a request thread runs now
+    std::vector<const Job*> m_running;  // the requests the request threads run now
     std::vector<std::thread> m_requestThreads;
 
     mutable std::mutex m_quoteLock;

@@ -508,6 +508,35 @@ TEST_F(WebClientTest, AnUnchangedIndexQuoteHasTheZeroDate)
     EXPECT_NE(client->ScrapeDowQuote().time.m_dt, 0.0);
 }
 
+// The same history or details asked again while the first is waiting or on
+// its way is asked once, and its answer comes once; another first day, or
+// the same asked after the answer came, is asked again.
+TEST_F(WebClientTest, TheSameRequestOnItsWayIsAskedOnce)
+{
+    const std::string path = "/v8/finance/chart/IBM";
+    web.Script(path, {{200, 300}});  // the first answer takes a while
+    YQHistoryRequest first{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    for (int i = 0; i < 3; ++i) {
+        YQHistoryRequest again = first;
+        ASSERT_TRUE(client->RequestHistory(again));
+        ASSERT_TRUE(client->RequestSymbolSpecs("IBM"));
+    }
+    YQHistoryRequest other{"IBM", COleDateTime(2026, 1, 20, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    ASSERT_TRUE(client->RequestHistory(other));
+    ASSERT_TRUE(PumpUntil([&] { return histories.size() >= 2 && !details.empty(); }, 20s));
+    PumpFor(500ms);
+    EXPECT_EQ(histories.size(), 2u) << "the first day of 5 January once, of 20 January once";
+    EXPECT_EQ(details.size(), 1u);
+    const auto requests = web.Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const standin::WebRequestRecord& r) { return r.path == "/aq/autoc"; }),
+              1);
+    histories.clear();
+    YQHistoryRequest later = first;
+    ASSERT_TRUE(client->RequestHistory(later));
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s)) << "asked again once the answer came";
+}
+
 // Seconds since 1970 UTC of a wall-clock time in an IANA zone (Qt's zone
 // data, apart from the client's calendar).
 long long SecondsIn(const char* zone, int y, int mo, int d, int h, int mi, int s = 0)

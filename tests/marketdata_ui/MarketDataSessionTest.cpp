@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <ctime>
 
@@ -284,6 +285,30 @@ TEST_F(MarketDataSessionTest, StockChartGetsItsDetailsAndDailyBarsFromTheWebServ
     EXPECT_TRUE(chart->IsDataLoaded());
     ASSERT_FALSE(book->m_recentSymbols.empty());
     EXPECT_EQ(book->m_recentSymbols.front(), "IBM");
+}
+
+// The logon's answer handled a moment after a stock chart opened (the chart
+// asked for its details once logged on, and the logon renews every chart):
+// the chart's details and its history are each asked once, and the chart
+// fills.
+TEST_F(MarketDataSessionTest, AChartOpenedAsTheLogonIsAnsweredAsksForItsHistoryOnce)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    Pump(200ms);  // the logon's own answer handled before the chart
+    web.ClearRequests();
+    std::shared_ptr<CChart> chart = book->OpenChart("IBM", false, false);
+    ASSERT_TRUE(chart);
+    SendMessage(main.Handle(), RWM_KDS_RESPOND_LOGON, KDS_STATUS_LOGGED_ON, 0);
+    ASSERT_TRUE(PumpUntil([&] { return DailyBars(*chart) > 200 && chart->HasQuote(); }, 10s));
+    Pump(500ms);
+    EXPECT_EQ(DetailsRequests("IBM"), 1);
+    int histories = 0;
+    for (const standin::WebRequestRecord& request : web.Requests())
+        if (request.path == "/v8/finance/chart/IBM" &&
+            std::atoll(request.query.at("period2").c_str()) / 1000 - std::atoll(request.query.at("period1").c_str()) >
+                5 * 86400)
+            ++histories;
+    EXPECT_EQ(histories, 1) << "the same history asked twice";
 }
 
 // Control held at the logon: the stock's details, daily bars and, in an
