@@ -1,16 +1,24 @@
 // One quote poll against the web stand-in.
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
+#include "platform/framework/Clock.h"
 #include "platform/framework/HttpClient.h"
 #include "standin/WebStandin.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 namespace {
 
 using namespace api::YQ;
+
+// The real clock's now in UTC (the stand-in serves its days by it).
+COleDateTime UtcNow()
+{
+    return OleTimeOf(std::chrono::system_clock::now(), true);
+}
 
 class QuotePollTest : public ::testing::Test {
 protected:
@@ -39,7 +47,7 @@ protected:
 TEST_F(QuotePollTest, FourHundredFiftySubscriptionsMakeThreeBatches)
 {
     std::vector<QuoteSubscription> list(450, QuoteSubscription{"IBM", "AllDay"});
-    PollQuotes(list, Services(COleDateTime::GetCurrentTime()));
+    PollQuotes(list, Services(UtcNow()));
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_EQ(batches[0]->quotes.size(), 200u);
     EXPECT_EQ(batches[1]->quotes.size(), 200u);
@@ -100,7 +108,7 @@ TEST_F(QuotePollTest, FailedFetchesAndInvalidQuotesAreLeftOut)
     web.Script("/v8/finance/chart/MSFT", {{500}});
     web.Script("/v8/finance/chart/AAPL", {{200, 0, false, "{\"open\":[1],\"close\":[1],\"timestamp\":[1]}\n"}});
     const std::vector<QuoteSubscription> list{{"MSFT", "AllDay"}, {"AAPL", "AllDay"}, {"IBM", "AllDay"}};
-    PollQuotes(list, Services(COleDateTime::GetCurrentTime()));
+    PollQuotes(list, Services(UtcNow()));
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0]->subscriptions.size(), 1u);
     EXPECT_EQ(batches[0]->subscriptions[0].symbol, "IBM");

@@ -549,6 +549,10 @@ const char* const kComputerZones[] = {"Pacific/Honolulu", "America/Los_Angeles",
                                       "Europe/Moscow",    "Asia/Kolkata",        "Asia/Tokyo",       "Australia/Sydney",
                                       "Pacific/Auckland", "Pacific/Kiritimati"};
 
+// The service's chart answer without days.
+const std::string kNoDays =
+    "{\"chart\":{\"result\":[{\"meta\":{},\"indicators\":{\"quote\":[{}]}}],\"error\":null}}\n";
+
 // A history is asked from the first day's midnight on the exchange's clock
 // (New York's for a chart without an exchange) up to the market's now (the
 // clock the client is given, not the computer's), whatever zone the computer
@@ -568,11 +572,13 @@ TEST_F(WebClientTest, AHistoryIsAskedFromTheExchangesMidnightUpToTheMarketsNow)
         qrn::test::ScopedTimeZone zone(computer);
         for (const auto& exchange : exchanges) {
             web.ClearRequests();
+            // An answer without days: no quote is asked after it.
+            web.Script("/v8/finance/chart/IBM", {{200, 0, false, kNoDays}});
             YQHistoryRequest request{"IBM", COleDateTime(2026, 12, 1, 0, 0, 0), COleDateTime(2026, 12, 15, 0, 0, 0),
                                      10000, exchange.exchange};
             client->DownloadHistory(request);
             const auto requests = web.Requests();
-            ASSERT_FALSE(requests.empty()) << computer << " " << exchange.exchange;
+            ASSERT_EQ(requests.size(), 1u) << computer << " " << exchange.exchange;
             EXPECT_EQ(std::atoll(requests[0].query.at("period1").c_str()), SecondsIn(exchange.zone, 2026, 12, 1, 0, 0))
                 << computer << " " << exchange.exchange;
             EXPECT_EQ(std::atoll(requests[0].query.at("period2").c_str()),
