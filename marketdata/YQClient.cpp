@@ -247,6 +247,13 @@ bool Client::Fetch(const std::string& url, std::size_t maxBytes, std::string& an
     return HttpGetText(url, answer, m_config.http, limits, status);
 }
 
+bool Client::IsOnItsWay(const Job& job) const
+{
+    const auto same = [&](const Job* other) { return other->AsksTheSameAs(job); };
+    return std::any_of(m_requests.begin(), m_requests.end(), [&](const auto& queued) { return same(queued.get()); }) ||
+           std::any_of(m_running.begin(), m_running.end(), same);
+}
+
 bool Client::Queue(std::unique_ptr<Job> job)
 {
     {
@@ -254,9 +261,7 @@ bool Client::Queue(std::unique_ptr<Job> job)
         // The same request waiting or on its way (a chart's own and the
         // logon's renewal of every chart, a moment apart) is asked once: its
         // answer serves both.
-        const auto same = [&](const Job* other) { return other->AsksTheSameAs(*job); };
-        if (std::any_of(m_requests.begin(), m_requests.end(), [&](const auto& queued) { return same(queued.get()); }) ||
-            std::any_of(m_running.begin(), m_running.end(), same)) {
+        if (IsOnItsWay(*job)) {
             QRN_LOG_DEBUG("The same request for %s is already on its way: asked once\n", job->Symbol().c_str());
             return true;
         }
@@ -447,7 +452,9 @@ std::chrono::steady_clock::time_point Client::QueueDueRetries()
     auto next = std::chrono::steady_clock::time_point::max();
     for (auto it = m_retries.begin(); it != m_retries.end();) {
         if (it->first <= now) {
-            m_requests.push_back(std::move(it->second));
+            // A retry the same request on its way has overtaken is not made.
+            if (!IsOnItsWay(*it->second))
+                m_requests.push_back(std::move(it->second));
             it = m_retries.erase(it);
         } else {
             next = std::min(next, it->first);

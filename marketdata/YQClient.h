@@ -153,6 +153,8 @@ private:
     void RequestLoop();
     // Queues a request, unless the same is queued or running (true either way).
     bool Queue(std::unique_ptr<Job> job);
+    // Whether the same request is queued or running (under m_requestLock).
+    bool IsOnItsWay(const Job& job) const;
     // The first queued request whose lane no other thread runs (under
     // m_requestLock); its lane is then busy. Empty when there is none.
     std::unique_ptr<Job> TakeNextJob();
