@@ -549,6 +549,33 @@ const char* const kComputerZones[] = {"Pacific/Honolulu", "America/Los_Angeles",
                                       "Europe/Moscow",    "Asia/Kolkata",        "Asia/Tokyo",       "Australia/Sydney",
                                       "Pacific/Auckland", "Pacific/Kiritimati"};
 
+// A history no server answered waits for its retry; the same history asked
+// meanwhile, and still on its way when the retry falls due, stands for the
+// retry: it is not asked a third time.
+TEST_F(WebClientTest, ARetryTheSameRequestHasOvertakenIsNotMade)
+{
+    api::YQ::ClientConfig config = Config();
+    config.retryPeriod = 300ms;
+    Restart(config);
+    const std::string path = "/v8/finance/chart/IBM";
+    web.Script(path, {{500}, {200, 1500}});  // the second answer comes after the retry falls due
+    YQHistoryRequest request{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    ASSERT_TRUE(client->RequestHistory(request));
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s));
+    EXPECT_TRUE(histories[0].unanswered);
+    PumpFor(50ms);  // the first request done, its retry waiting
+    YQHistoryRequest again = request;
+    ASSERT_TRUE(client->RequestHistory(again));
+    ASSERT_TRUE(PumpUntil([&] { return histories.size() >= 2; }, 20s));
+    EXPECT_FALSE(histories[1].bars.empty());
+    PumpFor(1s);
+    int asked = 0;
+    for (const standin::WebRequestRecord& r : web.Requests())
+        asked += r.path == path && std::atoll(r.query.at("period1").c_str()) < 1767571200 + 86400 ? 1 : 0;
+    EXPECT_EQ(asked, 2) << "the first, and the one asked again; no retry";
+    EXPECT_EQ(histories.size(), 2u);
+}
+
 // The service's chart answer without days.
 const std::string kNoDays =
     "{\"chart\":{\"result\":[{\"meta\":{},\"indicators\":{\"quote\":[{}]}}],\"error\":null}}\n";
