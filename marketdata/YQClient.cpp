@@ -475,8 +475,9 @@ bool Client::StillWanted(const Job& job) const
 
 void Client::DownloadHistory(const YQHistoryRequest& request)
 {
-    // The days are asked from the exchange's midnight up to the market's now,
-    // and dated by the exchange's calendar: never by the computer's.
+    // The days are asked from the exchange's midnight up to the end of its
+    // today by the market's clock, and dated by the exchange's calendar:
+    // never by the computer's.
     const ExchangeCalendar exchange = ExchangeTable::Instance().CalendarOf(request.exchange);
     COleDateTime start = request.start;
     int zeroCloseCount = 1;
@@ -486,7 +487,7 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     for (;;) {
         const long long now = UnixSecondsOf(NowUtc());
         const long long period1 = SecondsOnTheExchange(exchange, start);
-        const long long period2 = now * 1000LL;
+        const long long period2 = EndOfTheExchangesToday(exchange, now) * 1000LL;
         const std::string url = "http://" + m_config.host + "/v8/finance/chart/" + PercentEncode(request.symbol) +
                                 "?formatted=true&crumb=" + kCrumb + "&lang=en-IN&region=IN&period1=" +
                                 std::to_string(period1) + "&period2=" + std::to_string(period2) +

@@ -130,6 +130,14 @@ long long UnixSecondsOf(const COleDateTime& utc)
     return static_cast<long long>(std::llround((utc.m_dt - kDayNumberOf1970) * 86400.0));
 }
 
+long long EndOfTheExchangesToday(const ExchangeCalendar& exchange, long long now)
+{
+    const COleDateTime today = exchange.DayOf(now);
+    if (today.GetStatus() != COleDateTime::valid)
+        return now;
+    return exchange.SecondsAt(today + COleDateTimeSpan(1, 0, 0, 0));
+}
+
 bool SanitizeBar(double& open, double& high, double& low, double& close)
 {
     if (open == 0.0 && close == 0.0)

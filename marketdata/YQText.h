@@ -160,6 +160,13 @@ struct AnswerDating {
 // Seconds since 1970 UTC of a UTC date and time (whole seconds).
 long long UnixSecondsOf(const COleDateTime& utc);
 
+// The moment the exchange's today (its day at `now`, seconds since 1970 UTC)
+// ends: its next midnight, seconds since 1970 UTC. A request for daily bars
+// asks up to it, so that the day the session runs comes whole, stamped with
+// its last trade, however the market's clock (which counts whole minutes)
+// stands against the service's.
+long long EndOfTheExchangesToday(const ExchangeCalendar& exchange, long long now);
+
 struct HistoryParse {
     std::vector<PriceBar> bars;
     int zeroCloseDays = 0;

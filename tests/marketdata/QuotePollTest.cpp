@@ -4,6 +4,7 @@
 #include "platform/framework/Clock.h"
 #include "platform/framework/HttpClient.h"
 #include "standin/WebStandin.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,32 @@ TEST_F(QuotePollTest, FailedFetchesAndInvalidQuotesAreLeftOut)
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0]->subscriptions.size(), 1u);
     EXPECT_EQ(batches[0]->subscriptions[0].symbol, "IBM");
+}
+
+// A quote asks the five days up to the end of the exchange's today by the
+// market's clock (so that the day the session runs comes, stamped with its
+// last trade, whatever the clock's seconds), whatever zone the computer keeps.
+TEST_F(QuotePollTest, AQuoteAsksUpToTheEndOfTheExchangesToday)
+{
+    const struct {
+        const char* exchange;
+        long long endUtc;  // the end of its today, seconds since 1970 UTC
+    } cases[] = {
+        {"NYQ", 1772514000},  // 2026-03-03 00:00 New York (05:00 UTC)
+        {"OSA", 1772550000},  // 2026-03-04 00:00 Tokyo (2026-03-03 15:00 UTC)
+    };
+    for (const char* computer : {"Pacific/Honolulu", "Asia/Kolkata", "Pacific/Kiritimati"}) {
+        qrn::test::ScopedTimeZone zone(computer);
+        for (const auto& c : cases) {
+            web.ClearRequests();
+            // 15:00 UTC: 10:00 in New York on the 2nd, midnight on the 3rd in Tokyo.
+            PollQuotes({{"IBM", c.exchange, 10000, true}}, Services(COleDateTime(2026, 3, 2, 15, 0, 0)));
+            const auto requests = web.Requests();
+            ASSERT_EQ(requests.size(), 1u) << computer << " " << c.exchange;
+            EXPECT_EQ(requests[0].query.at("period2"), std::to_string(c.endUtc * 1000)) << computer << " " << c.exchange;
+            EXPECT_EQ(requests[0].query.at("period1"), std::to_string(c.endUtc - 5 * 86400)) << computer << " " << c.exchange;
+        }
+    }
 }
 
 TEST(ChartUrlTest, SymbolsAreEncodedAndPeriodTwoIsInMilliseconds)

@@ -581,20 +581,22 @@ const std::string kNoDays =
     "{\"chart\":{\"result\":[{\"meta\":{},\"indicators\":{\"quote\":[{}]}}],\"error\":null}}\n";
 
 // A history is asked from the first day's midnight on the exchange's clock
-// (New York's for a chart without an exchange) up to the market's now (the
-// clock the client is given, not the computer's), whatever zone the computer
-// keeps.
+// (New York's for a chart without an exchange) up to the end of the
+// exchange's today by the market's clock (the clock the client is given, not
+// the computer's), whatever zone the computer keeps.
 TEST_F(WebClientTest, AHistoryIsAskedFromTheExchangesMidnightUpToTheMarketsNow)
 {
     api::YQ::ClientConfig config = Config();
     const COleDateTime marketNowUtc(2026, 12, 15, 20, 0, 0);  // 15:00 in New York
     config.nowUtc = [marketNowUtc] { return marketNowUtc; };
     Restart(config);
+    // 15:00 in New York is 05:00 on the 16th in Tokyo, 01:30 in Kolkata.
     const struct {
         const char* exchange;
         const char* zone;  // whose midnight is asked
-    } exchanges[] = {{"NYQ", "America/New_York"}, {"OSA", "Asia/Tokyo"}, {"NSI", "Asia/Kolkata"},
-                     {"", "America/New_York"},    {"AllDay", "America/New_York"}};
+        int today;         // the exchange's today, in December
+    } exchanges[] = {{"NYQ", "America/New_York", 15}, {"OSA", "Asia/Tokyo", 16}, {"NSI", "Asia/Kolkata", 16},
+                     {"", "America/New_York", 15},    {"AllDay", "America/New_York", 15}};
     for (const char* computer : kComputerZones) {
         qrn::test::ScopedTimeZone zone(computer);
         for (const auto& exchange : exchanges) {
@@ -609,14 +611,14 @@ TEST_F(WebClientTest, AHistoryIsAskedFromTheExchangesMidnightUpToTheMarketsNow)
             EXPECT_EQ(std::atoll(requests[0].query.at("period1").c_str()), SecondsIn(exchange.zone, 2026, 12, 1, 0, 0))
                 << computer << " " << exchange.exchange;
             EXPECT_EQ(std::atoll(requests[0].query.at("period2").c_str()),
-                      SecondsIn("UTC", 2026, 12, 15, 20, 0) * 1000LL)
-                << computer << " " << exchange.exchange << ": the market's now, in milliseconds";
+                      SecondsIn(exchange.zone, 2026, 12, exchange.today + 1, 0, 0) * 1000LL)
+                << computer << " " << exchange.exchange << ": the end of the exchange's today, in milliseconds";
         }
     }
 }
 
-// At the opening minute the last ten days are asked up to the market's now
-// on the exchange's clock, not the computer's.
+// At the opening minute the last ten days are asked from the market's now
+// on the exchange's clock (not the computer's) to the end of its today.
 TEST_F(WebClientTest, TheOpeningsTenDaysEndAtTheMarketsNow)
 {
     for (const char* computer : {"Pacific/Honolulu", "Asia/Kolkata", "Pacific/Kiritimati"}) {
@@ -637,7 +639,7 @@ TEST_F(WebClientTest, TheOpeningsTenDaysEndAtTheMarketsNow)
         ASSERT_TRUE(PumpUntil([&] { return history().has_value(); }, 20s)) << computer;
         EXPECT_EQ(std::atoll(history()->query.at("period1").c_str()), SecondsIn("America/New_York", 2026, 2, 20, 9, 30, 20))
             << computer << ": ten days before the market's now";
-        EXPECT_EQ(std::atoll(history()->query.at("period2").c_str()), SecondsIn("UTC", 2026, 3, 2, 14, 30, 20) * 1000LL)
+        EXPECT_EQ(std::atoll(history()->query.at("period2").c_str()), SecondsIn("America/New_York", 2026, 3, 3, 0, 0) * 1000LL)
             << computer;
     }
 }
