@@ -49,17 +49,17 @@ void AskHistoryAtOpening(const QuoteSubscription& sub, const COleDateTime& local
 
 } // namespace
 
-std::string BuildChartUrl(const std::string& chartHost, const std::string& symbol, long long nowMs)
+std::string BuildChartUrl(const std::string& chartHost, const std::string& symbol, long long endMs)
 {
     return "http://" + chartHost + "/v8/finance/chart/" + PercentEncode(symbol) + "?formatted=true&crumb=" + kCrumb +
-           "&lang=en-IN&region=IN&period1=" + std::to_string((nowMs - kFiveDaysMs) / 1000) +
-           "&period2=" + std::to_string(nowMs) + "&interval=1d&events=div|split&corsDomain=" + chartHost;
+           "&lang=en-IN&region=IN&period1=" + std::to_string((endMs - kFiveDaysMs) / 1000) +
+           "&period2=" + std::to_string(endMs) + "&interval=1d&events=div|split&corsDomain=" + chartHost;
 }
 
 void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& s)
 {
     const COleDateTime now = s.nowUtc();
-    const long long nowMs = static_cast<long long>((now.m_dt - 25569.0) * 86400.0 + 0.5) * 1000LL;
+    const long long nowSeconds = UnixSecondsOf(now);
     const ExchangeTable& table = ExchangeTable::Instance();
     std::size_t next = 0;
     while (next < list.size()) {
@@ -73,10 +73,14 @@ void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& 
             const COleDateTime lateClose = row.close + COleDateTimeSpan(0, 0, kSessionGraceMinutes, 0);
             if (!sub.force && !IsMarketOpen(local, row.open, lateClose))
                 continue;
+            // The days up to the end of the exchange's today, dated by its
+            // calendar; a day after its today is no quote.
+            const ExchangeCalendar exchange = table.CalendarOf(sub.exchange);
+            const long long endMs = EndOfTheExchangesToday(exchange, nowSeconds) * 1000LL;
             std::string answer;
-            if (!s.fetch || !s.fetch(BuildChartUrl(s.chartHost, sub.symbol, nowMs), answer))
+            if (!s.fetch || !s.fetch(BuildChartUrl(s.chartHost, sub.symbol, endMs), answer))
                 continue;
-            batch->quotes.push_back(ParseChartQuote(answer));
+            batch->quotes.push_back(ParseChartQuote(answer, AnswerDating{exchange, nowSeconds}));
             batch->subscriptions.push_back(sub);
         }
         if (batch->subscriptions.empty())

@@ -54,9 +54,10 @@ struct PollServices {
     std::function<QuoteRecord()> scrapeDow;
 };
 
-// The chart endpoint's address for a quote of the subscription at time
-// `nowMs` (milliseconds since 1970 UTC); the symbol is percent-encoded.
-std::string BuildChartUrl(const std::string& chartHost, const std::string& symbol, long long nowMs);
+// The chart endpoint's address for a quote of the subscription: the five
+// days up to `endMs` (milliseconds since 1970 UTC; the poll asks up to the
+// end of the exchange's today); the symbol is percent-encoded.
+std::string BuildChartUrl(const std::string& chartHost, const std::string& symbol, long long endMs);
 
 void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& services);
 

@@ -135,7 +135,8 @@ struct KdsStandin::Connection {
 };
 
 KdsStandin::KdsStandin(Config config, std::shared_ptr<SampleMarket> market)
-    : m_config(std::move(config)), m_market(market ? std::move(market) : std::make_shared<SampleMarket>(m_config.dataFolder))
+    : m_config(std::move(config)),
+      m_market(market ? std::move(market) : std::make_shared<SampleMarket>(m_config.dataFolder, Now()))
 {
     if (m_config.users.empty())
         m_config.users[kDemoUser] = kDemoPassword;
@@ -581,17 +582,17 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
             Append(out, Response(type, 404, ident));
             break;
         }
+        // No day after the served clock's: a stock's days before today, a
+        // forex pair's up to the one in session.
+        const Stamp lastServed = m_market->LastHistoryDayAt(ident, now);
         std::vector<Bar> bars;
         if (type == kDaily) {
-            Stamp last = Stamp::Of(rq.I16At(req::word0), rq.I16At(req::word1), rq.I16At(req::word2));
-            if (m_market->IsForex(ident))
-                last = std::min(last, ForexSessionDay(now));  // only forex days whose session has opened
-            bars = m_market->DailyUpTo(ident, last, rq.I32At(req::word3));
+            const Stamp asked = Stamp::Of(rq.I16At(req::word0), rq.I16At(req::word1), rq.I16At(req::word2));
+            bars = m_market->DailyUpTo(ident, std::min(asked, lastServed), rq.I32At(req::word3));
         } else {
             const Stamp from = Stamp::Of(rq.I16At(req::word0), rq.I16At(req::word1), rq.I16At(req::word2),
                                          rq.I16At(req::word3), rq.I16At(req::word4));
-            // Only forex days whose session has opened.
-            bars = m_market->DailyBetween(ident, from, ForexSessionDay(now));
+            bars = m_market->DailyBetween(ident, from, lastServed);
         }
         history(type, ident, bars, true);
         if (TakeFirstRecordLost(ident))
@@ -610,7 +611,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
         } else {
             const Stamp from = Stamp::Of(rq.I16At(req::word0), rq.I16At(req::word1), rq.I16At(req::word2),
                                          rq.I16At(req::word3), rq.I16At(req::word4));
-            bars = m_market->ForexMinutes(ident, from, NowInUtc());
+            bars = m_market->ForexMinutes(ident, from, NewYorkToUtc(now));
         }
         if (script.badIntradayDate && !bars.empty()) {
             Bar bad = bars.front();
@@ -643,7 +644,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
         }
         c.watched.insert(ident);
         const double price = m_market->PriceAt(ident, now.Seconds());
-        const std::vector<Bar> day = m_market->DailyUpTo(ident, now, 1);
+        const std::vector<Bar> day = m_market->DailyUpTo(ident, m_market->LastHistoryDayAt(ident, now), 1);
         const double last = script.zeroPricedQuotes ? 0.0 : price;
         const double open = script.zeroPricedQuotes ? 0.0 : (day.empty() ? last : day.back().close);
         Packet p = Response(type, 0, ident);

@@ -118,7 +118,7 @@ Stamp NewYorkToUtc(const Stamp& newYork)
     return FromOle(ConvertNewYorkToUtc(COleDateTime(y, m, d, newYork.Hour(), newYork.Minute(), newYork.Second())));
 }
 
-SampleMarket::SampleMarket(const std::string& dataFolder)
+SampleMarket::SampleMarket(const std::string& dataFolder, const Stamp& newYorkNow) : m_start(newYorkNow)
 {
     std::error_code ec;
     if (!dataFolder.empty() && std::filesystem::is_directory(dataFolder, ec)) {
@@ -181,7 +181,7 @@ void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
 }
 
 std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, int days, double base,
-                                        bool weekdaysOnly, int split)
+                                        bool (*trades)(const Stamp&), int split)
 {
     std::vector<Bar> bars;
     bars.reserve(static_cast<std::size_t>(days));
@@ -190,7 +190,7 @@ std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, 
     const int digits = base < 20 ? 5 : 2;
     const double move = base < 20 ? 0.008 : 0.03;  // forex pairs move less in a day
     for (Stamp t = start; static_cast<int>(bars.size()) < days; ++t.day) {
-        if (weekdaysOnly && !t.IsWeekday())
+        if (!trades(t))
             continue;
         const std::uint64_t key = seed + static_cast<std::uint64_t>(t.day);
         const double open = close * (1.0 + (Noise(key * 3) - 0.5) * 0.01);
@@ -223,9 +223,8 @@ void SampleMarket::AddGeneratedStock(const std::string& symbol, const std::strin
     d.cusip = "459200101000";
     d.shares = 900000000;
     d.sic = 3570;
-    // Ends on the last weekday before today's New York date.
-    Stamp start = NowInNewYork();
-    start.second = 0;
+    // Ends on the last weekday before the start day.
+    Stamp start{m_start.day, 0};
     int weekdays = 0;
     while (weekdays < days) {
         --start.day;
@@ -233,7 +232,7 @@ void SampleMarket::AddGeneratedStock(const std::string& symbol, const std::strin
             ++weekdays;
     }
     const double base = 20.0 + Noise(Hash(d.symbol)) * 180.0;
-    series.daily = Generate(d.symbol, start, days, base, true, 10000);
+    series.daily = Generate(d.symbol, start, days, base, [](const Stamp& t) { return t.IsWeekday(); }, 10000);
     series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
 }
@@ -247,14 +246,15 @@ void SampleMarket::AddGeneratedForex(const std::string& pair, double base)
     d.exchangeLetter = 'X';
     d.forex = true;
     d.recordType = 5;
+    // Weekdays up to the day before the start day (UTC).
     const Stamp start = Stamp::Of(2000, 1, 3);
-    const Stamp today = NowInUtc();
+    const Stamp today = NewYorkToUtc(m_start);
     // The conversion factor of a pair into dollars: 1 for pairs quoted in dollars.
     const int factor = pair.ends_with("USD") ? 10000 : static_cast<int>(std::lround(10000.0 / base));
     int days = 0;
     for (Stamp t = start; t.day < today.day; ++t.day)
         days += t.IsWeekday() ? 1 : 0;
-    series.daily = Generate(pair, start, days, base, true, factor);
+    series.daily = Generate(pair, start, days, base, [](const Stamp& t) { return t.IsWeekday(); }, factor);
     start.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
 }
@@ -301,6 +301,13 @@ std::vector<SymbolDetails> SampleMarket::Lookup(const std::string& keyword) cons
             out.push_back(series.details);
     }
     return out;
+}
+
+Stamp SampleMarket::LastHistoryDayAt(const std::string& symbol, const Stamp& newYorkNow) const
+{
+    if (IsForex(symbol))
+        return ForexSessionDay(newYorkNow);  // only forex days whose session has opened
+    return Stamp{newYorkNow.day - 1, 0};
 }
 
 std::vector<Bar> SampleMarket::DailyUpTo(const std::string& symbol, const Stamp& lastDay, int count) const

@@ -32,6 +32,17 @@ struct Stamp {
     bool operator<=(const Stamp& o) const { return Seconds() <= o.Seconds(); }
 };
 
+// The current time in New York and in UTC.
+Stamp NowInNewYork();
+Stamp NowInUtc();
+Stamp UtcToNewYork(const Stamp& utc);
+Stamp NewYorkToUtc(const Stamp& newYork);
+
+// The day a forex daily bar in session at `newYork` is dated: a forex day
+// opens at 16:00 New York time and runs to 15:59 of the next day, so before
+// 16:00 the bar in session is the previous day's.
+Stamp ForexSessionDay(const Stamp& newYork);
+
 struct Bar {
     Stamp time;
     double open = 0, high = 0, low = 0, close = 0;
@@ -58,12 +69,21 @@ struct SymbolDetails {
 class SampleMarket {
 public:
     // Loads every "*-daily.csv" of dataFolder (none when empty or missing) and
-    // adds the generated symbols.
-    explicit SampleMarket(const std::string& dataFolder = {});
+    // adds the generated symbols, whose histories end at `newYorkNow`, the
+    // served clock's time (New York) when the servers start: a stock's on the
+    // weekday before it, a forex pair's on the weekday before it (UTC).
+    explicit SampleMarket(const std::string& dataFolder = {}, const Stamp& newYorkNow = NowInNewYork());
 
     // Adds a generated stock with `days` weekdays of daily history ending at
-    // the last weekday before `end`.
+    // the last weekday before the market's start day.
     void AddGeneratedStock(const std::string& symbol, const std::string& name, int days = 5200);
+
+    // The last day of its daily history that an answer at `newYorkNow` (the
+    // served clock) holds: for a stock the day before today (today's bar is
+    // the one its minutes form, StockDayAt), for a forex pair the day in
+    // session (ForexSessionDay). The answers of the
+    // servers end there, so that none holds a day after the served today.
+    Stamp LastHistoryDayAt(const std::string& symbol, const Stamp& newYorkNow) const;
 
     bool Knows(const std::string& symbol) const;
     bool IsForex(const std::string& symbol) const;
@@ -100,21 +120,13 @@ private:
     };
     void LoadCsv(const std::string& path, const std::string& symbol);
     void AddGeneratedForex(const std::string& pair, double base);
-    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base, bool weekdaysOnly,
-                                     int split);
+    // `days` daily bars from `start` on, one on each day `trades` accepts.
+    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base,
+                                     bool (*trades)(const Stamp&), int split);
     const Series* Find(const std::string& symbol) const;
 
+    Stamp m_start;  // the served clock (New York) when the market was made
     std::map<std::string, Series> m_series;
 };
-
-// The current time in New York and in UTC.
-Stamp NowInNewYork();
-Stamp NowInUtc();
-Stamp UtcToNewYork(const Stamp& utc);
-// The day a forex daily bar in session at `newYork` is dated: a forex day
-// opens at 16:00 New York time and runs to 15:59 of the next day, so before
-// 16:00 the bar in session is the previous day's.
-Stamp ForexSessionDay(const Stamp& newYork);
-Stamp NewYorkToUtc(const Stamp& newYork);
 
 } // namespace standin

@@ -53,25 +53,50 @@ std::string Number(double v)
     return text;
 }
 
-// The session open (09:30 New York) of a day, in seconds since 1970 UTC.
-std::int64_t OpenSeconds(const Stamp& day)
+constexpr int kSessionOpens = 9 * 3600 + 30 * 60;
+constexpr int kSessionCloses = 16 * 3600;
+// The time of a closed session's last trade, as the service stamps it: the
+// closing auction's print, a moment past the close.
+constexpr int kLastTradeAfterClose = kSessionCloses + 2;
+
+// A New York time of a day, in seconds since 1970 UTC.
+std::int64_t UnixAt(const Stamp& day, int secondOfDay)
 {
-    int y, m, d;
-    day.Civil(y, m, d);
-    const COleDateTime utc = ConvertNewYorkToUtc(COleDateTime(y, m, d, 9, 30, 0));
-    return (Stamp::Of(utc.GetYear(), utc.GetMonth(), utc.GetDay(), utc.GetHour(), utc.GetMinute()).Seconds()) -
-           kDay1970 * 86400;
+    return NewYorkToUtc(Stamp{day.day, secondOfDay}).Seconds() - kDay1970 * 86400;
+}
+
+// The exchange's clock as the answer's "meta" tells it: its zone, the
+// offset from UTC (seconds east) and the zone's short name at the served
+// moment, and the time of the last trade.
+struct ExchangeClock {
+    std::int64_t lastTrade = 0;
+    int gmtOffset = 0;
+    std::string zone;         // "EST" or "EDT"
+};
+
+ExchangeClock ClockAt(std::int64_t unixNow, std::int64_t lastTrade)
+{
+    const Stamp utc = Stamp::FromSeconds(unixNow + kDay1970 * 86400);
+    ExchangeClock clock;
+    clock.lastTrade = lastTrade;
+    clock.gmtOffset = static_cast<int>(UtcToNewYork(utc).Seconds() - utc.Seconds());
+    constexpr int kDaylightOffset = -4 * 3600;
+    clock.zone = clock.gmtOffset == kDaylightOffset ? "EDT" : "EST";
+    return clock;
 }
 
 // The chart answer of the bars at the stamps; the price and volume lists
 // hold the first `priced` bars only (all of them when there are fewer).
-std::string ChartJson(const std::string& symbol, const std::string& exchange, const std::vector<Bar>& bars,
-                      const std::vector<std::int64_t>& stamps, std::size_t priced = SIZE_MAX)
+std::string ChartJson(const std::string& symbol, const std::string& exchange, const ExchangeClock& clock,
+                      const std::vector<Bar>& bars, const std::vector<std::int64_t>& stamps,
+                      std::size_t priced = SIZE_MAX)
 {
     std::string out;
     out.reserve(bars.size() * 120 + 512);
     out += "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"" + symbol +
-           "\",\"exchangeName\":\"" + exchange + "\"},\"timestamp\":[";
+           "\",\"exchangeName\":\"" + exchange + "\",\"regularMarketTime\":" + std::to_string(clock.lastTrade) +
+           ",\"gmtoffset\":" + std::to_string(clock.gmtOffset) + ",\"timezone\":\"" + clock.zone +
+           "\",\"exchangeTimezoneName\":\"America/New_York\"},\"timestamp\":[";
     for (std::size_t i = 0; i < stamps.size(); ++i)
         out += (i ? "," : "") + std::to_string(stamps[i]);
     out += "],\"events\":{\"splits\":{}},\"indicators\":{\"quote\":[{";
@@ -114,7 +139,8 @@ WebStep WebStep::ForeignJson()
 }
 
 WebStandin::WebStandin(Config config, std::shared_ptr<SampleMarket> market)
-    : m_config(std::move(config)), m_market(market ? std::move(market) : std::make_shared<SampleMarket>())
+    : m_config(std::move(config)),
+      m_market(market ? std::move(market) : std::make_shared<SampleMarket>(std::string(), NewYorkNow()))
 {
 }
 
@@ -502,39 +528,49 @@ std::optional<std::string> WebStandin::IntradayFileAnswer(const std::string& sym
 std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms,
                                     PriceLists lists, int swapTimestampsEvery) const
 {
+    const std::int64_t now = Now();
+    const Stamp newYorkNow = NewYorkNow();
     // period2 comes in milliseconds; it never reaches past now.
-    const std::int64_t end = std::min(period2Ms / 1000, Now());
-    const Stamp from = Stamp::FromSeconds(std::max<std::int64_t>(period1, 0) + kDay1970 * 86400);
-    const Stamp to = Stamp::FromSeconds(end + kDay1970 * 86400);
-    std::vector<Bar> bars = m_market->DailyBetween(symbol, from, to);
-    AppendTodaysBar(symbol, to, bars);
+    const std::int64_t end = std::min(period2Ms / 1000, now);
+    const std::vector<Bar> days = ServedDays(symbol, newYorkNow);
+    // Past days are stamped at their session's open; the newest day at its
+    // last trade.
+    const std::int64_t lastTrade = days.empty() ? 0 : LastTradeOf(days.back(), newYorkNow);
+    std::vector<Bar> bars;
     std::vector<std::int64_t> stamps;
-    stamps.reserve(bars.size());
-    for (const Bar& b : bars)
-        stamps.push_back(OpenSeconds(b.time));
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const std::int64_t stamp = i + 1 == days.size() ? lastTrade : UnixAt(days[i].time, kSessionOpens);
+        if (stamp < period1 || stamp > end)
+            continue;
+        bars.push_back(days[i]);
+        stamps.push_back(stamp);
+    }
     if (swapTimestampsEvery > 0)
         for (std::size_t i = static_cast<std::size_t>(swapTimestampsEvery) - 1; i + 1 < stamps.size();
              i += static_cast<std::size_t>(swapTimestampsEvery))
             std::swap(stamps[i], stamps[i + 1]);
     const SymbolDetails* d = m_market->Details(symbol);
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
-    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", bars, stamps, priced);
+    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", ClockAt(now, lastTrade), bars, stamps, priced);
 }
 
 // Today (New York) has no finished bar before the close: while the session
-// runs the answer ends with the bar its minutes have formed so far, so that
+// runs the days end with the bar its minutes have formed so far, so that
 // every poll brings a new last price, high, low and volume; after the close
-// it is the day's finished bar, and before the open yesterday's bar is the
-// last one.
-void WebStandin::AppendTodaysBar(const std::string& symbol, const Stamp& toUtc, std::vector<Bar>& bars) const
+// with the day's finished bar, and before the open with yesterday's.
+std::vector<Bar> WebStandin::ServedDays(const std::string& symbol, const Stamp& newYorkNow) const
 {
-    const Stamp now = NewYorkNow();
-    if (UtcToNewYork(toUtc).day < now.day)
-        return;  // a range that ends before today
-    bars.erase(std::remove_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time.day >= now.day; }),
-               bars.end());
-    if (const std::optional<Bar> today = m_market->StockDayAt(symbol, now))
-        bars.push_back(*today);
+    std::vector<Bar> days = m_market->DailyUpTo(symbol, m_market->LastHistoryDayAt(symbol, newYorkNow), -1);
+    if (const std::optional<Bar> today = m_market->StockDayAt(symbol, newYorkNow))
+        days.push_back(*today);
+    return days;
+}
+
+std::int64_t WebStandin::LastTradeOf(const Bar& day, const Stamp& newYorkNow)
+{
+    if (day.time.day == newYorkNow.day && newYorkNow.second < kSessionCloses)
+        return UnixAt(newYorkNow, newYorkNow.second);  // the session runs: this moment's trade
+    return UnixAt(day.time, kLastTradeAfterClose);
 }
 
 std::string WebStandin::SyntheticChartAnswer(const std::string& symbol, int days)
@@ -553,7 +589,8 @@ std::string WebStandin::SyntheticChartAnswer(const std::string& symbol, int days
         bars.push_back(b);
         stamps.push_back(946738800LL + static_cast<std::int64_t>(i) * 86400);
     }
-    return ChartJson(symbol, "NYQ", bars, stamps);
+    return ChartJson(symbol, "NYQ", ClockAt(stamps.empty() ? 0 : stamps.back(), stamps.empty() ? 0 : stamps.back()),
+                     bars, stamps);
 }
 
 std::string WebStandin::AutocompleteAnswer(const std::string& query) const

@@ -17,7 +17,8 @@
 //
 // --start-at sets the served market's clock (New York time) to that moment
 // (to the minute, or to the second) at start; it then runs on with the real
-// clock, so a test sees a market in session whatever the day.
+// clock, so a test sees a market in session whatever the day. The served
+// histories end by that clock, not by the computer's date.
 //
 // --web-request-log names a file each request the web service gets is
 // appended to, one line each, as tab-separated fields: the served clock's New
@@ -297,11 +298,14 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
+    // The served clock: the computer's, moved by --start-at. Both servers and
+    // the market's generated days keep it.
+    const auto servedNewYork = [clockOffset] {
+        return standin::UtcToNewYork(standin::Stamp::FromSeconds(standin::NowInUtc().Seconds() + clockOffset));
+    };
     if (clockOffset != 0)
-        config.clock = [clockOffset] {
-            return standin::UtcToNewYork(standin::Stamp::FromSeconds(standin::NowInUtc().Seconds() + clockOffset));
-        };
-    auto market = std::make_shared<standin::SampleMarket>(config.dataFolder);
+        config.clock = servedNewYork;
+    auto market = std::make_shared<standin::SampleMarket>(config.dataFolder, servedNewYork());
     std::string error;
     std::string taken;
     const std::unique_ptr<standin::KdsStandin> server = standin::StartKdsStandin(config, market, script, &error, &taken);

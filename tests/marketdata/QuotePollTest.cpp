@@ -1,16 +1,25 @@
 // One quote poll against the web stand-in.
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
+#include "platform/framework/Clock.h"
 #include "platform/framework/HttpClient.h"
 #include "standin/WebStandin.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 namespace {
 
 using namespace api::YQ;
+
+// The real clock's now in UTC (the stand-in serves its days by it).
+COleDateTime UtcNow()
+{
+    return OleTimeOf(std::chrono::system_clock::now(), true);
+}
 
 class QuotePollTest : public ::testing::Test {
 protected:
@@ -39,7 +48,7 @@ protected:
 TEST_F(QuotePollTest, FourHundredFiftySubscriptionsMakeThreeBatches)
 {
     std::vector<QuoteSubscription> list(450, QuoteSubscription{"IBM", "AllDay"});
-    PollQuotes(list, Services(COleDateTime::GetCurrentTime()));
+    PollQuotes(list, Services(UtcNow()));
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_EQ(batches[0]->quotes.size(), 200u);
     EXPECT_EQ(batches[1]->quotes.size(), 200u);
@@ -100,10 +109,36 @@ TEST_F(QuotePollTest, FailedFetchesAndInvalidQuotesAreLeftOut)
     web.Script("/v8/finance/chart/MSFT", {{500}});
     web.Script("/v8/finance/chart/AAPL", {{200, 0, false, "{\"open\":[1],\"close\":[1],\"timestamp\":[1]}\n"}});
     const std::vector<QuoteSubscription> list{{"MSFT", "AllDay"}, {"AAPL", "AllDay"}, {"IBM", "AllDay"}};
-    PollQuotes(list, Services(COleDateTime::GetCurrentTime()));
+    PollQuotes(list, Services(UtcNow()));
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0]->subscriptions.size(), 1u);
     EXPECT_EQ(batches[0]->subscriptions[0].symbol, "IBM");
+}
+
+// A quote asks the five days up to the end of the exchange's today by the
+// market's clock (so that the day the session runs comes, stamped with its
+// last trade, whatever the clock's seconds), whatever zone the computer keeps.
+TEST_F(QuotePollTest, AQuoteAsksUpToTheEndOfTheExchangesToday)
+{
+    const struct {
+        const char* exchange;
+        long long endUtc;  // the end of its today, seconds since 1970 UTC
+    } cases[] = {
+        {"NYQ", 1772514000},  // 2026-03-03 00:00 New York (05:00 UTC)
+        {"OSA", 1772550000},  // 2026-03-04 00:00 Tokyo (2026-03-03 15:00 UTC)
+    };
+    for (const char* computer : {"Pacific/Honolulu", "Asia/Kolkata", "Pacific/Kiritimati"}) {
+        qrn::test::ScopedTimeZone zone(computer);
+        for (const auto& c : cases) {
+            web.ClearRequests();
+            // 15:00 UTC: 10:00 in New York on the 2nd, midnight on the 3rd in Tokyo.
+            PollQuotes({{"IBM", c.exchange, 10000, true}}, Services(COleDateTime(2026, 3, 2, 15, 0, 0)));
+            const auto requests = web.Requests();
+            ASSERT_EQ(requests.size(), 1u) << computer << " " << c.exchange;
+            EXPECT_EQ(requests[0].query.at("period2"), std::to_string(c.endUtc * 1000)) << computer << " " << c.exchange;
+            EXPECT_EQ(requests[0].query.at("period1"), std::to_string(c.endUtc - 5 * 86400)) << computer << " " << c.exchange;
+        }
+    }
 }
 
 TEST(ChartUrlTest, SymbolsAreEncodedAndPeriodTwoIsInMilliseconds)

@@ -1,7 +1,8 @@
 // The web stand-in's chart answer for today: while the New York session runs
 // it ends with the bar the day's generated minutes have formed so far, so
 // that two polls two minutes apart see different last prices; outside the
-// session it ends with the last finished bar.
+// session it ends with the last finished bar. The newest bar is stamped at
+// its last trade, as the service stamps it.
 #include "standin/WebStandin.h"
 #include "platform/core/ClassicNumbers.h"
 #include "tests/support/TestData.h"
@@ -71,8 +72,12 @@ protected:
         return web.ChartAnswer(symbol, now - 5 * 86400, now * 1000);
     }
 
-    // The session open of `day` in seconds since 1970 (the bar's time stamp).
+    // The stamps of a day's entry in seconds since 1970: the session's open
+    // (a past day), a moment (the day whose session runs), and the last
+    // print of the close (the newest day once its session has closed).
     static double OpenStamp(const Stamp& day) { return static_cast<double>(UnixOf(Stamp{day.day, 9 * 3600 + 1800})); }
+    static double MomentStamp(const Stamp& moment) { return static_cast<double>(UnixOf(moment)); }
+    static double CloseStamp(const Stamp& day) { return static_cast<double>(UnixOf(Stamp{day.day, 16 * 3600 + 2})); }
 
     const Stamp day = RecentWeekday();
 };
@@ -84,8 +89,8 @@ TEST_F(WebStandinTodayTest, InTheSessionTheLastBarIsTheDaysMinutesSoFarAndThePri
     const std::string a = PollAt(first);
     const std::string b = PollAt(second);
     ASSERT_FALSE(ArrayOf(a, "timestamp").empty()) << a;
-    EXPECT_EQ(ArrayOf(a, "timestamp").back(), OpenStamp(day)) << "the last bar is today's";
-    EXPECT_EQ(ArrayOf(b, "timestamp").back(), OpenStamp(day));
+    EXPECT_EQ(ArrayOf(a, "timestamp").back(), MomentStamp(first)) << "the last bar is today's, at its last trade";
+    EXPECT_EQ(ArrayOf(b, "timestamp").back(), MomentStamp(second));
     EXPECT_GT(ArrayOf(b, "volume").back(), ArrayOf(a, "volume").back());
     EXPECT_GE(ArrayOf(b, "high").back(), ArrayOf(a, "high").back());
     EXPECT_LE(ArrayOf(b, "low").back(), ArrayOf(a, "low").back());
@@ -122,8 +127,8 @@ TEST_F(WebStandinTodayTest, OutsideTheSessionTheLastBarIsFinished)
     while (!previous.IsWeekday())
         --previous.day;
     const Case cases[] = {
-        {"before the open: yesterday's bar", Stamp{day.day, 9 * 3600}, OpenStamp(previous)},
-        {"after the close: today's whole session", Stamp{day.day, 20 * 3600}, OpenStamp(day)},
+        {"before the open: yesterday's bar", Stamp{day.day, 9 * 3600}, CloseStamp(previous)},
+        {"after the close: today's whole session", Stamp{day.day, 20 * 3600}, CloseStamp(day)},
     };
     for (const Case& c : cases) {
         const std::string a = PollAt(c.at);
