@@ -40,6 +40,7 @@ const std::map<std::string, std::string>& ZoneTable()
         {"Europe/Rome", "W. Europe Standard Time"},
         {"Europe/Stockholm", "W. Europe Standard Time"},
         {"Europe/Vienna", "W. Europe Standard Time"},
+        {"Europe/Zurich", "W. Europe Standard Time"},
         {"Africa/Cairo", "Egypt Standard Time"},
         {"Asia/Hong_Kong", "China Standard Time"},
         {"Asia/Jakarta", "SE Asia Standard Time"},

@@ -152,6 +152,14 @@ ExchangeInfo ExchangeTable::Find(const std::string& key) const
     return it == m_rows.end() ? ExchangeInfo{} : it->second;
 }
 
+ExchangeCalendar ExchangeTable::CalendarOf(const std::string& key) const
+{
+    const auto row = m_rows.find(key);
+    if (row == m_rows.end() || key == kAllDay)
+        return ExchangeCalendar();
+    return ExchangeCalendar(row->second.timeZone);
+}
+
 bool ExchangeTable::Contains(const std::string& key) const
 {
     return m_rows.count(key) != 0;

@@ -4,6 +4,7 @@
 // any thread may read them.
 #pragma once
 
+#include "foundation/ExchangeCalendar.h"
 #include "platform/core/OleDateTime.h"
 
 #include <map>
@@ -30,6 +31,10 @@ public:
     // The row of the key (case matters); a default row when there is none.
     ExchangeInfo Find(const std::string& key) const;
     bool Contains(const std::string& key) const;
+    // The calendar the exchange of the key dates its days by: its row's
+    // zone; New York for a key without a row, and for the "AllDay" row,
+    // which stands for no exchange.
+    ExchangeCalendar CalendarOf(const std::string& key) const;
     std::size_t Size() const { return m_rows.size(); }
 
 private:

@@ -18,3 +18,7 @@ COleDateTime SystemClockInNewYork();
 // client, no logon yet, or a clock that is not a date) the system clock in
 // New York time.
 COleDateTime MarketClockNow(const QRNWorkerThreads* server);
+
+// The same clock in UTC: the web quote client asks by it whether a session
+// is open and which day is the exchange's today.
+COleDateTime MarketClockUtc(const QRNWorkerThreads* server);

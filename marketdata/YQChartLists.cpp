@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <utility>
 
@@ -84,6 +85,19 @@ std::optional<std::string_view> PlainValues(std::optional<std::string_view> valu
     if (std::any_of(inside.begin(), inside.end(), [](char c) { return kStructural[static_cast<unsigned char>(c)]; }))
         return std::nullopt;
     return inside;
+}
+
+// A plain value that is a whole number of int's range ("-18000").
+std::optional<int> WholeNumber(std::optional<std::string_view> value)
+{
+    if (!value)
+        return std::nullopt;
+    int number = 0;
+    const char* end = value->data() + value->size();
+    const auto [stop, error] = std::from_chars(value->data(), end, number);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return number;
 }
 
 } // namespace
@@ -193,6 +207,8 @@ ChartLists FindChartLists(std::string_view answer)
     });
     lists.timestamp = PlainValues(timestamp);
     lists.symbol = StringText(MemberValue(meta, "symbol")).value_or(std::string_view());
+    lists.zoneName = StringText(MemberValue(meta, "exchangeTimezoneName")).value_or(std::string_view());
+    lists.gmtOffset = WholeNumber(MemberValue(meta, "gmtoffset"));
     lists.splits = MemberValue(events, "splits");
     if (const std::optional<std::string_view> quote = FirstElement(MemberValue(indicators, "quote"))) {
         const std::pair<std::string_view, std::optional<std::string_view>*> prices[] = {

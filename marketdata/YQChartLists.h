@@ -1,7 +1,8 @@
 // The lists of a chart answer, each found by its own key in its own object,
 // whatever order the members come in:
 //
-//   {"chart":{"result":[{"meta":{"symbol":"IBM",...},
+//   {"chart":{"result":[{"meta":{"symbol":"IBM","exchangeTimezoneName":"America/New_York",
+//                                "gmtoffset":-18000,...},
 //                        "timestamp":[...],
 //                        "events":{"splits":{"<date>":{"date":<date>,"splitRatio":"2:1",...},...}},
 //                        "indicators":{"quote":[{"open":[...],"high":[...],"low":[...],
@@ -56,6 +57,12 @@ struct ChartLists {
     std::optional<std::string_view> splits;
     // The symbol the answer names (its meta's); empty when it names none.
     std::string_view symbol;
+    // The zone the answer dates its days by (its meta's
+    // "exchangeTimezoneName", an IANA name); empty when it names none.
+    std::string_view zoneName;
+    // The exchange's offset from UTC (its meta's "gmtoffset", seconds east
+    // of UTC); none when it gives no whole number.
+    std::optional<int> gmtOffset;
 
     // The list of a key ("timestamp", "open", "high", "low", "close",
     // "volume", "adjclose"); nothing for another key.

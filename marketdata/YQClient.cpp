@@ -6,8 +6,9 @@
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQ.h"
 #include "platform/core/ClassicNumbers.h"
-#include "platform/core/LocalMakeTime.h"
+#include "platform/framework/Clock.h"
 #include "platform/framework/RegisteredMessage.h"
+#include "platform/framework/Services.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,29 +38,13 @@ struct LookupJob {
     std::string keyword;
 };
 
-// Seconds since 1970 of a local date and time; 0 before 1970 or when it cannot be formed.
-long long LocalSeconds(const COleDateTime& t)
+// Seconds since 1970 UTC of the moment the exchange's clock shows `t` (its
+// midnight for a day); 0 before 1970 or when it cannot be formed.
+long long SecondsOnTheExchange(const ExchangeCalendar& exchange, const COleDateTime& t)
 {
-    if (t.GetStatus() != COleDateTime::valid || t.GetYear() < 1900)
+    if (t.GetStatus() != COleDateTime::valid)
         return 0;
-    std::tm tm{};
-    tm.tm_year = t.GetYear() - 1900;
-    tm.tm_mon = t.GetMonth() - 1;
-    tm.tm_mday = t.GetDay();
-    tm.tm_hour = t.GetHour();
-    tm.tm_min = t.GetMinute();
-    tm.tm_sec = t.GetSecond();
-    tm.tm_isdst = -1;
-    const std::time_t seconds = LocalMakeTime(tm);
-    return seconds < 0 ? 0 : static_cast<long long>(seconds);
-}
-
-COleDateTime LocalNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return std::max(exchange.SecondsAt(t), 0LL);
 }
 
 // The first line of the text that holds `what`, without its line break;
@@ -97,6 +82,21 @@ struct Client::Job {
     // symbol, and the look-ups (a later keyword's hits come last).
     std::string Lane() const { return std::holds_alternative<LookupJob>(what) ? std::string("\n") : Symbol(); }
     bool SameAs(const Job& other) const { return what.index() == other.what.index() && Symbol() == other.Symbol(); }
+    // Whether the job asks what `other` asks: the same symbol's details, or
+    // the same history of a symbol (its first day, exchange and split
+    // factor; its last day is the market's today either way). Look-ups are
+    // the user's own: each is asked.
+    bool AsksTheSameAs(const Job& other) const
+    {
+        if (!SameAs(other) || std::holds_alternative<LookupJob>(what))
+            return false;
+        const auto* history = std::get_if<YQHistoryRequest>(&what);
+        const auto* otherHistory = std::get_if<YQHistoryRequest>(&other.what);
+        if (!history || !otherHistory)
+            return true;
+        return history->start == otherHistory->start && history->exchange == otherHistory->exchange &&
+               history->genSplitFactor == otherHistory->genSplitFactor;
+    }
 };
 
 std::chrono::milliseconds PeriodFromText(const std::string& text, std::chrono::milliseconds fallback)
@@ -178,10 +178,7 @@ COleDateTime Client::NowUtc() const
 {
     if (m_config.nowUtc)
         return m_config.nowUtc();
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return OleTimeOf(Services::Clock().ServerNow(), true);
 }
 
 void Client::Start()
@@ -212,6 +209,7 @@ void Client::Stop()
     m_requests.clear();
     m_retries.clear();
     m_busyLanes.clear();
+    m_running.clear();
 }
 
 void Client::InstallHandlers()
@@ -249,6 +247,25 @@ bool Client::Fetch(const std::string& url, std::size_t maxBytes, std::string& an
     return HttpGetText(url, answer, m_config.http, limits, status);
 }
 
+bool Client::Queue(std::unique_ptr<Job> job)
+{
+    {
+        std::lock_guard lock(m_requestLock);
+        // The same request waiting or on its way (a chart's own and the
+        // logon's renewal of every chart, a moment apart) is asked once: its
+        // answer serves both.
+        const auto same = [&](const Job* other) { return other->AsksTheSameAs(*job); };
+        if (std::any_of(m_requests.begin(), m_requests.end(), [&](const auto& queued) { return same(queued.get()); }) ||
+            std::any_of(m_running.begin(), m_running.end(), same)) {
+            QRN_LOG_DEBUG("The same request for %s is already on its way: asked once\n", job->Symbol().c_str());
+            return true;
+        }
+        m_requests.push_back(std::move(job));
+    }
+    m_requestWake.notify_one();
+    return true;
+}
+
 bool Client::RequestHistory(YQHistoryRequest& request)
 {
     if (m_requestThreads.empty() || m_stop)
@@ -269,12 +286,7 @@ bool Client::RequestHistory(YQHistoryRequest& request)
         request.genSplitFactor = 10000;
         request.start = COleDateTime(1970, 1, 1, 0, 0, 0);
     }
-    {
-        std::lock_guard lock(m_requestLock);
-        m_requests.push_back(std::make_unique<Job>(Job{request}));
-    }
-    m_requestWake.notify_one();
-    return true;
+    return Queue(std::make_unique<Job>(Job{request}));
 }
 
 bool Client::SubscribeQuotes(const QuoteSubscription& subscription, bool add)
@@ -303,12 +315,7 @@ bool Client::RequestSymbolSpecs(const std::string& symbol)
 {
     if (symbol.empty() || m_requestThreads.empty() || m_stop)
         return false;
-    {
-        std::lock_guard lock(m_requestLock);
-        m_requests.push_back(std::make_unique<Job>(Job{SpecsJob{symbol}}));
-    }
-    m_requestWake.notify_one();
-    return true;
+    return Queue(std::make_unique<Job>(Job{SpecsJob{symbol}}));
 }
 
 bool Client::LookupSymbol(const std::string& keyword)
@@ -353,6 +360,7 @@ void Client::RequestLoop()
         {
             std::lock_guard lock(m_requestLock);
             m_busyLanes.erase(job->Lane());
+            std::erase(m_running, job.get());
         }
         // A request of the same lane may wait for this one.
         m_requestWake.notify_all();
@@ -368,6 +376,7 @@ std::unique_ptr<Client::Job> Client::TakeNextJob()
     std::unique_ptr<Job> job = std::move(*free);
     m_requests.erase(free);
     m_busyLanes.insert(job->Lane());
+    m_running.push_back(job.get());
     return job;
 }
 
@@ -459,20 +468,24 @@ bool Client::StillWanted(const Job& job) const
 
 void Client::DownloadHistory(const YQHistoryRequest& request)
 {
+    // The days are asked from the exchange's midnight up to the market's now,
+    // and dated by the exchange's calendar: never by the computer's.
+    const ExchangeCalendar exchange = ExchangeTable::Instance().CalendarOf(request.exchange);
     COleDateTime start = request.start;
     int zeroCloseCount = 1;
     HistoryParse parsed;
     long status = 0;
     std::string answer;
     for (;;) {
-        const long long period1 = LocalSeconds(start);
-        const long long period2 = static_cast<long long>(std::time(nullptr)) * 1000LL;
+        const long long now = UnixSecondsOf(NowUtc());
+        const long long period1 = SecondsOnTheExchange(exchange, start);
+        const long long period2 = now * 1000LL;
         const std::string url = "http://" + m_config.host + "/v8/finance/chart/" + PercentEncode(request.symbol) +
                                 "?formatted=true&crumb=" + kCrumb + "&lang=en-IN&region=IN&period1=" +
                                 std::to_string(period1) + "&period2=" + std::to_string(period2) +
                                 "&interval=1d&events=div|split&corsDomain=" + m_config.host;
         Fetch(url, kMaxHistoryAnswerBytes, answer, &status);
-        parsed = ParseHistoryAnswer(answer);
+        parsed = ParseHistoryAnswer(answer, AnswerDating{exchange, now});
         zeroCloseCount += parsed.zeroCloseDays;
         start += COleDateTimeSpan(static_cast<double>(parsed.zeroCloseDays));
         if (parsed.zeroCloseDays == 0 || zeroCloseCount >= 3 || m_stop)
@@ -480,6 +493,7 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     }
     const bool chartAnswer = ServiceAnswered(status) && IsChartAnswer(answer);
     ReleaseAnswer(answer);  // read: its buffer is not held while the bars travel and the quote is asked
+    TellHowTheDaysWereRead(request.symbol, parsed);
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
     const bool filled = !parsed.bars.empty();
     // Only the service's own answer says the symbol has no bars; one that
@@ -507,6 +521,26 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     SubscribeQuotes(sub, true);
 }
 
+// The days left out of a history go to the error log each time; an answer
+// without adjusted closes is told once a symbol (the history comes again at
+// every session's opening and after every logon).
+void Client::TellHowTheDaysWereRead(const std::string& symbol, const HistoryParse& parsed)
+{
+    for (const std::string& day : parsed.afterToday)
+        QRN_LOG_ERROR("Daily history of %s: the day %s is after the exchange's today %s: left out\n", symbol.c_str(),
+                      day.c_str(), parsed.today.c_str());
+    if (!parsed.unadjusted)
+        return;
+    {
+        std::lock_guard lock(m_toldLock);
+        if (!m_toldUnadjusted.insert(symbol).second)
+            return;
+    }
+    QRN_LOG_ERROR("Daily history of %s: the web service's answer holds no adjusted closes: its closes are taken as "
+                  "they stand\n",
+                  symbol.c_str());
+}
+
 PollServices Client::MakePollServices()
 {
     PollServices s;
@@ -517,7 +551,9 @@ PollServices Client::MakePollServices()
         return !m_stop && Post(UWM_YAHOO_QUOTES_MSG, MessagePayload(std::move(batch)));
     };
     s.requestHistory = [this](const QuoteSubscription& sub) {
-        YQHistoryRequest request{sub.symbol, {}, LocalNow(), sub.genSplitFactor, sub.exchange};
+        // Up to the exchange's own clock of the market's now.
+        const COleDateTime exchangeNow = ExchangeTable::Instance().CalendarOf(sub.exchange).FromUtc(NowUtc());
+        YQHistoryRequest request{sub.symbol, {}, exchangeNow, sub.genSplitFactor, sub.exchange};
         request.start = request.end - COleDateTimeSpan(static_cast<double>(kHistoryDaysAtOpen));
         RequestHistory(request);
     };

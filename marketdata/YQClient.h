@@ -88,7 +88,9 @@ struct ClientConfig {
     // charts; called on a request thread, with no lock of the client
     // held): a retry of one no longer wanted is dropped. Empty: every symbol.
     std::function<bool(const std::string& symbol)> wanted;
-    std::function<COleDateTime()> nowUtc;  // empty: the system clock
+    // The market's now in UTC (MarketDataSession gives the market's clock);
+    // empty: the platform clock.
+    std::function<COleDateTime()> nowUtc;
     IHttpClient* http = nullptr;           // empty: the platform's client
 
     // The host named by the settings ("YQ_SERVER_HOST"), else the environment
@@ -149,6 +151,8 @@ public:
 private:
     struct Job;
     void RequestLoop();
+    // Queues a request, unless the same is queued or running (true either way).
+    bool Queue(std::unique_ptr<Job> job);
     // The first queued request whose lane no other thread runs (under
     // m_requestLock); its lane is then busy. Empty when there is none.
     std::unique_ptr<Job> TakeNextJob();
@@ -169,6 +173,9 @@ private:
     // A retry whose symbol no chart wants any more is dropped.
     bool StillWanted(const Job& job) const;
     void Poll(const std::vector<QuoteSubscription>& list);
+    // Logs the days a history left out, and once a symbol that it held no
+    // adjusted closes.
+    void TellHowTheDaysWereRead(const std::string& symbol, const HistoryParse& parsed);
 
     ClientConfig m_config;
     std::atomic<std::uint64_t> m_mainWindow{0};
@@ -180,6 +187,7 @@ private:
     std::deque<std::unique_ptr<Job>> m_requests;
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<Job>>> m_retries;
     std::set<std::string> m_busyLanes;  // the lanes a request thread runs now
+    std::vector<const Job*> m_running;  // the requests the request threads run now
     std::vector<std::thread> m_requestThreads;
 
     mutable std::mutex m_quoteLock;
@@ -192,6 +200,10 @@ private:
 
     // The symbols whose history the polls asked at their session's opening, by day.
     OpeningHistoryLedger m_openings;
+
+    // The symbols whose history was told to hold no adjusted closes.
+    std::mutex m_toldLock;
+    std::set<std::string> m_toldUnadjusted;
 };
 
 } // namespace api::YQ

@@ -59,7 +59,8 @@ std::string BuildChartUrl(const std::string& chartHost, const std::string& symbo
 void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& s)
 {
     const COleDateTime now = s.nowUtc();
-    const long long nowMs = static_cast<long long>((now.m_dt - 25569.0) * 86400.0 + 0.5) * 1000LL;
+    const long long nowSeconds = UnixSecondsOf(now);
+    const long long nowMs = nowSeconds * 1000LL;
     const ExchangeTable& table = ExchangeTable::Instance();
     std::size_t next = 0;
     while (next < list.size()) {
@@ -76,7 +77,8 @@ void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& 
             std::string answer;
             if (!s.fetch || !s.fetch(BuildChartUrl(s.chartHost, sub.symbol, nowMs), answer))
                 continue;
-            batch->quotes.push_back(ParseChartQuote(answer));
+            // Dated by the exchange's calendar; a day after its today is no quote.
+            batch->quotes.push_back(ParseChartQuote(answer, AnswerDating{table.CalendarOf(sub.exchange), nowSeconds}));
             batch->subscriptions.push_back(sub);
         }
         if (batch->subscriptions.empty())

@@ -15,8 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <initializer_list>
 #include <thread>
 
 namespace api::YQ {
@@ -87,21 +85,50 @@ double PriceOr(const std::vector<std::string_view>& list, std::size_t i, double 
 // The latest timestamp a day is read from (the largest 32-bit count of seconds).
 constexpr long long kLatestStamp = 0x7FFFFFFFLL;
 
-bool LocalDate(long long seconds, int& y, int& m, int& d)
+// The day of a timestamp in the calendar; false for one that is no time.
+bool DayOfStamp(const ExchangeCalendar& calendar, long long seconds, COleDateTime& day)
 {
     if (seconds < 0 || seconds > kLatestStamp)
         return false;
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    if (!localtime_r(&t, &tm))
-        return false;
-    y = tm.tm_year + 1900;
-    m = tm.tm_mon + 1;
-    d = tm.tm_mday;
-    return true;
+    day = calendar.DayOf(seconds);
+    return day.GetStatus() == COleDateTime::valid;
 }
 
+std::string DayText(const COleDateTime& day)
+{
+    return day.Format("%Y-%m-%d");
+}
+
+// The calendar an answer's days are dated by (see AnswerDating).
+ExchangeCalendar CalendarOf(const ChartLists& found, const AnswerDating& dating)
+{
+    return ExchangeCalendar::Choose(found.zoneName, found.gmtOffset, dating.exchange);
+}
+
+// Whether a day falls after the exchange's today (the calendar's day of the
+// market's now); never when there is no now.
+class ExchangeToday {
+public:
+    ExchangeToday(const ExchangeCalendar& calendar, std::optional<long long> now)
+    {
+        if (now)
+            m_today = calendar.DayOf(*now);
+    }
+    bool Known() const { return m_today.GetStatus() == COleDateTime::valid && m_today.m_dt != 0.0; }
+    bool After(const COleDateTime& day) const { return Known() && day.m_dt > m_today.m_dt; }
+    std::string Text() const { return Known() ? DayText(m_today) : std::string(); }
+
+private:
+    COleDateTime m_today{0.0};
+};
+
 } // namespace
+
+long long UnixSecondsOf(const COleDateTime& utc)
+{
+    constexpr double kDayNumberOf1970 = 25569.0;
+    return static_cast<long long>(std::llround((utc.m_dt - kDayNumberOf1970) * 86400.0));
+}
 
 bool SanitizeBar(double& open, double& high, double& low, double& close)
 {
@@ -512,18 +539,18 @@ std::size_t ComparedLength(const AnswerValues& list)
 }
 
 // Whether the lists hold the same number of values.
-bool SameLengths(std::initializer_list<NamedList> lists)
+bool SameLengths(const std::vector<NamedList>& lists)
 {
-    const std::size_t first = lists.begin()->length;
+    const std::size_t first = lists.front().length;
     return std::all_of(lists.begin(), lists.end(), [&](const NamedList& list) { return list.length == first; });
 }
 
 // "its lists differ in length (timestamp 20, open 10, ...)".
-std::string LengthMismatch(std::initializer_list<NamedList> lists)
+std::string LengthMismatch(const std::vector<NamedList>& lists)
 {
     std::string text = "its lists differ in length (";
     for (const NamedList& list : lists) {
-        if (&list != lists.begin())
+        if (&list != &lists.front())
             text += ", ";
         text += list.name;
         text += ' ';
@@ -534,27 +561,25 @@ std::string LengthMismatch(std::initializer_list<NamedList> lists)
 
 // A date as the reader forms it ("2007-05-30"); the seconds themselves when
 // they give none.
-std::string DateText(long long seconds)
+std::string DateText(const ExchangeCalendar& calendar, long long seconds)
 {
-    int y, m, d;
-    if (!LocalDate(seconds, y, m, d))
+    COleDateTime day;
+    if (!DayOfStamp(calendar, seconds, day))
         return std::to_string(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-    return text;
+    return DayText(day);
 }
 
 // "its timestamps go back at timestamp 201 (2007-05-30 after 2007-05-31)":
 // `position` counts the answer's timestamps from 1.
-std::string OrderBreak(std::size_t position, long long seconds, long long before)
+std::string OrderBreak(const ExchangeCalendar& calendar, std::size_t position, long long seconds, long long before)
 {
-    return "its timestamps go back at timestamp " + std::to_string(position) + " (" + DateText(seconds) + " after " +
-           DateText(before) + ")";
+    return "its timestamps go back at timestamp " + std::to_string(position) + " (" + DateText(calendar, seconds) +
+           " after " + DateText(calendar, before) + ")";
 }
 
 // Empty, or why the timestamps do not date the days: one that is no time
 // (a null among them), or one that goes back.
-std::string TimestampFault(std::optional<std::string_view> list)
+std::string TimestampFault(std::optional<std::string_view> list, const ExchangeCalendar& calendar)
 {
     constexpr std::size_t kLongestShown = 24;
     AnswerValues stamps(list);
@@ -568,54 +593,81 @@ std::string TimestampFault(std::optional<std::string_view> list)
             return "its timestamp " + std::to_string(position) + " is no time (" +
                    std::string(stamp.substr(0, kLongestShown)) + ")";
         if (seconds < before)
-            return OrderBreak(position, seconds, before);
+            return OrderBreak(calendar, position, seconds, before);
         before = seconds;
     }
 }
 
 } // namespace
 
-HistoryParse ParseHistoryAnswer(const std::string& answer)
+namespace {
+
+// Whether an answer holds days but no adjusted closes: no "adjclose" list,
+// or an empty one.
+bool WithoutAdjustedCloses(const AnswerValues& adjclose, const AnswerValues& open)
+{
+    return adjclose.Left() == 0 && open.Left() != 0;
+}
+
+} // namespace
+
+HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& dating)
 {
     // Each list is walked beside the others, a day at a time: a long history
     // costs its bars and nothing more.
     HistoryParse result;
     const ChartLists found = FindChartLists(answer);
+    const ExchangeCalendar calendar = CalendarOf(found, dating);
+    const ExchangeToday today(calendar, dating.now);
+    result.today = today.Text();
     AnswerValues open(found.open), high(found.high), low(found.low), close(found.close);
     AnswerValues adjclose(found.adjclose), volume(found.volume), timestamp(found.timestamp);
-    const std::initializer_list<NamedList> lists = {
+    // Without adjusted closes the closes stand as they are; the other lists
+    // still have to add up.
+    result.unadjusted = WithoutAdjustedCloses(adjclose, open);
+    std::vector<NamedList> lists = {
         {"timestamp", ComparedLength(timestamp)}, {"open", ComparedLength(open)},   {"high", ComparedLength(high)},
         {"low", ComparedLength(low)},             {"close", ComparedLength(close)}, {"adjclose", ComparedLength(adjclose)},
         {"volume", ComparedLength(volume)}};
+    if (result.unadjusted)
+        std::erase_if(lists, [](const NamedList& list) { return std::string_view(list.name) == "adjclose"; });
     // Lists of unequal length do not say which price is whose day.
     if (!SameLengths(lists)) {
         result.malformed = LengthMismatch(lists);
+        result.unadjusted = false;
         return result;
     }
     // Nor do timestamps that go back, or a day without its time. An equal
     // one is the same day again.
-    result.malformed = TimestampFault(found.timestamp);
-    if (!result.malformed.empty())
+    result.malformed = TimestampFault(found.timestamp, calendar);
+    if (!result.malformed.empty()) {
+        result.unadjusted = false;
         return result;
+    }
     const auto splits = SplitTableOf(found.splits);
     const std::size_t days = open.Left();
     if (days == 0)
         return result;
     result.bars.reserve(days);
     double rawClose = 0.0, lastGood = 0.0;
-    long long lastDay = 0;  // the day of the last bar, as yyyymmdd
+    COleDateTime lastDay(0.0);  // the day of the last bar
     PriceBar bar;
     bar.SetSplitFactor(PriceBar::kNoSplit);
     for (std::size_t i = 0; i < days; ++i) {
         const std::string_view openText = open.Next(), highText = high.Next(), lowText = low.Next();
         const std::string_view closeText = close.Next(), adjText = adjclose.Next(), volumeText = volume.Next();
         long long seconds = 0;
-        int y, m, d;
-        if (!ParseInt64(timestamp.Next(), seconds) || !LocalDate(seconds, y, m, d))
+        COleDateTime day;
+        if (!ParseInt64(timestamp.Next(), seconds) || !DayOfStamp(calendar, seconds, day))
             continue;  // not met: every timestamp was read above
-        bar.SetDate(y, m, d);
-        double o = PriceOr(openText, rawClose), adj = PriceOr(adjText, rawClose);
+        // A day after the exchange's today has not been traded: no real day.
+        if (today.After(day)) {
+            result.afterToday.push_back(DayText(day));
+            continue;
+        }
+        bar.SetDate(day.GetYear(), day.GetMonth(), day.GetDay());
         double h = PriceOr(highText, 0.0), l = PriceOr(lowText, 0.0), c = PriceOr(closeText, 0.0);
+        double o = PriceOr(openText, rawClose), adj = result.unadjusted ? c : PriceOr(adjText, rawClose);
         long long v = 0;
         if (!IsNull(volumeText))
             ParseInt64(volumeText, v);
@@ -645,7 +697,6 @@ HistoryParse ParseHistoryAnswer(const std::string& answer)
         // The same day again (an equal timestamp, or a later time of the
         // same day): the later bar, the service's newer word, replaces the
         // earlier one, as the chart takes them (MarketDataSession).
-        const long long day = (static_cast<long long>(y) * 100 + m) * 100 + d;
         if (!result.bars.empty() && day == lastDay)
             result.bars.back() = bar;
         else
@@ -678,7 +729,7 @@ void LogUnreadableQuote(const ChartLists& found, const std::string& why)
 
 } // namespace
 
-QuoteRecord ParseChartQuote(const std::string& answer)
+QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating)
 {
     QuoteRecord q;
     const ChartLists found = FindChartLists(answer);
@@ -691,7 +742,7 @@ QuoteRecord ParseChartQuote(const std::string& answer)
     const auto volume = ValuesOf(found.volume);
     const auto timestamp = ValuesOf(found.timestamp);
     // Lists of unequal length do not describe one day: no quote.
-    const std::initializer_list<NamedList> lists = {
+    const std::vector<NamedList> lists = {
         {"timestamp", ComparedLength(timestamp)}, {"open", ComparedLength(open)},   {"high", ComparedLength(high)},
         {"low", ComparedLength(low)},             {"close", ComparedLength(close)}, {"volume", ComparedLength(volume)}};
     if (!SameLengths(lists)) {
@@ -701,29 +752,41 @@ QuoteRecord ParseChartQuote(const std::string& answer)
     // The quote is the newest day, the last: timestamps that go back (lists
     // written newest first among them) do not say which day that is, and
     // the answer is refused as a history would be.
-    if (const std::string fault = TimestampFault(found.timestamp); !fault.empty()) {
+    const ExchangeCalendar calendar = CalendarOf(found, dating);
+    if (const std::string fault = TimestampFault(found.timestamp, calendar); !fault.empty()) {
         LogUnreadableQuote(found, fault);
         return q;
     }
-    const std::size_t i = open.size() - 2;  // the last value (the list ends in an empty entry)
+    // The newest day not after the exchange's today: a later one has not
+    // been traded.
+    const ExchangeToday today(calendar, dating.now);
+    std::size_t i = open.size() - 1;  // past the last value (the list ends in an empty entry)
+    long long seconds = 0;
+    while (i-- > 0) {
+        COleDateTime day;
+        if (!ParseInt64(timestamp[i], seconds) || !DayOfStamp(calendar, seconds, day))
+            return q;
+        if (!today.After(day))
+            break;
+        QRN_LOG_ERROR("Quote of %s: the day %s is after the exchange's today %s: left out\n",
+                      found.symbol.empty() ? "(no symbol)" : std::string(found.symbol).c_str(), DayText(day).c_str(),
+                      today.Text().c_str());
+        if (i == 0)
+            return q;
+    }
     double o = PriceOr(open, i, 0.0), h = PriceOr(high, i, 0.0), l = PriceOr(low, i, 0.0), c = PriceOr(close, i, 0.0);
-    long long v = 0, seconds = 0;
+    long long v = 0;
     if (!IsNull(volume[i]))
         ParseInt64(volume[i], v);
-    if (!ParseInt64(timestamp[i], seconds) || seconds < 0 || seconds > kLatestStamp)
-        return q;
     if (!SanitizeBar(o, h, l, c))
         return q;
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
     q.open = o;
     q.high = h;
     q.low = l;
     q.last = c;
     q.volume = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-    q.time = COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    q.valid = 1;
+    q.time = calendar.TimeOf(seconds);
+    q.valid = q.time.GetStatus() == COleDateTime::valid ? 1 : 0;
     return q;
 }
 

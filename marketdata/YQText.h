@@ -4,6 +4,7 @@
 // lists each by its own key in its own object, see YQChartLists.h).
 #pragma once
 
+#include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
 #include "marketdata/QuoteRecord.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -140,31 +142,63 @@ std::vector<std::string_view> ValueList(const std::string& answer, const std::st
 using SplitTableMap = std::map<std::string, std::string, std::less<>>;
 SplitTableMap SplitTable(const std::string& answer);
 
+// How the days of a chart answer are dated, and which of them are real.
+// Each timestamp is a moment; its day is the day of the exchange's calendar
+// at that moment, never the computer's: the zone the answer names (its meta's
+// "exchangeTimezoneName", else its "gmtoffset"), else `exchange` (the
+// exchange table's zone of the chart's exchange; New York when there is
+// none). So a New York day stamped with its last trade at 16:00 is that day
+// in Sydney and in Honolulu alike.
+struct AnswerDating {
+    ExchangeCalendar exchange = ExchangeCalendar();
+    // The market's now (seconds since 1970 UTC). A day after the exchange's
+    // today (the exchange's day of this moment) is no real day: it is left
+    // out. None: no day is left out for it.
+    std::optional<long long> now;
+};
+
+// Seconds since 1970 UTC of a UTC date and time (whole seconds).
+long long UnixSecondsOf(const COleDateTime& utc);
+
 struct HistoryParse {
     std::vector<PriceBar> bars;
     int zeroCloseDays = 0;
     // Empty, or why the answer cannot be read (it then gives no bar).
     std::string malformed;
+    // The answer holds no adjusted closes (no "adjclose" list, or an empty
+    // one, beside days): its closes are taken as they stand.
+    bool unadjusted = false;
+    // The days left out for falling after the exchange's today ("2026-12-17").
+    std::vector<std::string> afterToday;
+    // The exchange's today the days were held against ("2026-12-16"; empty
+    // when they were not).
+    std::string today;
 };
-// The bars of one chart answer (daily history): prices scaled by the
-// adjusted close, zero-close days carried at the last good close, and each
-// split's factor on the bar before the split's day (not yet cumulative).
-// An answer whose lists (timestamps, open, high, low, close, adjusted
-// close, volume) differ in length is malformed: no bar is read from it (a
-// null price counts as a value; a list that is null or no list of values
-// counts as absent). So is an answer whose timestamps go back anywhere, or
-// with a timestamp that is no time (null). The same day again (an equal
-// timestamp, or a later one of the same day) may come: its later bar
-// replaces the earlier one. An answer without any of the lists has no days.
-HistoryParse ParseHistoryAnswer(const std::string& answer);
+// The bars of one chart answer (daily history), each dated by the dating's
+// calendar: prices scaled by the adjusted close (taken as they stand when
+// the answer has no adjusted closes), zero-close days carried at the last
+// good close, and each split's factor on the bar before the split's day
+// (not yet cumulative). An answer whose lists (timestamps, open, high, low,
+// close, adjusted close when it has them, volume) differ in length is
+// malformed: no bar is read from it (a null price counts as a value; a list
+// that is null or no list of values counts as absent). So is an answer whose
+// timestamps go back anywhere, or with a timestamp that is no time (null).
+// The same day again (an equal timestamp, or a later one of the same day)
+// may come: its later bar replaces the earlier one. A day after the
+// exchange's today is left out (and named in `afterToday`). An answer
+// without any of the lists has no days.
+HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& dating = {});
 // Turns the bars' split factors into cumulative ones, from the newest bar's
 // `genSplitFactor` back.
 void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor);
 
-// The last day of a chart answer as a quote (valid 0 when there is none).
+// The last day of a chart answer as a quote (valid 0 when there is none),
+// dated as the history's days are (its time the exchange's wall-clock time of
+// its timestamp). A last day after the exchange's today is no real day: it is
+// left out with an error-log line, and the quote is the newest day before it.
 // An answer whose lists differ in length, or whose timestamps go back (lists
 // written newest first among them) or hold one that is no time, gives none,
 // and its fault is written to the error log with the answer's symbol.
-QuoteRecord ParseChartQuote(const std::string& answer);
+QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating = {});
 
 } // namespace api::YQ

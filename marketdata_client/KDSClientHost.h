@@ -5,6 +5,7 @@
 // client's queue.
 #pragma once
 
+#include "marketdata/MarketClock.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/framework/MessageTarget.h"
 
@@ -27,8 +28,9 @@ public:
     virtual TargetHandle MainWindow() = 0;
     // The open symbol look-up dialog, if any.
     virtual TargetHandle LookupWindow() { return {}; }
-    // The book's play-to date (the split factor of live ticks is taken there).
-    virtual COleDateTime PlayToDate() { return COleDateTime::GetCurrentTime(); }
+    // The book's play-to date (the split factor of live ticks is taken
+    // there); without a book, the market's clock.
+    virtual COleDateTime PlayToDate() { return MarketClockNow(nullptr); }
     // Puts a stock symbol at the front of the recent-symbol list and saves it.
     virtual void AddRecentSymbol(const std::string& /*symbol*/) {}
 };

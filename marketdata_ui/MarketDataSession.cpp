@@ -3,10 +3,10 @@
 #include "chart/Chart.h"
 #include "chart/ChartMessages.h"
 #include "foundation/Log.h"
-#include "foundation/TimeZoneConverter.h"
 #include "marketdata/CredentialVault.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSRequestWriter.h"
+#include "marketdata/MarketClock.h"
 #include "marketdata_client/KDSChartFeed.h"
 #include "marketdata_client/KDSClientHost.h"
 #include "marketdata_ui/DLG_LoginStocks.h"
@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
-#include <ctime>
 #include <utility>
 
 namespace {
@@ -42,23 +41,7 @@ bool OlderThanTheChart(const CChart& chart, const QuoteRecord& quote)
     return !daily->empty() && std::floor(quote.time.m_dt) < std::floor(daily->back().GetDate().m_dt);
 }
 
-COleDateTime SystemUtc()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-}
-
 } // namespace
-
-COleDateTime MarketClockUtc(const QRNWorkerThreads& server)
-{
-    if (!server.IsLoggedOn())
-        return SystemUtc();
-    const COleDateTime utc = ConvertNewYorkToUtc(server.GetServerTime());
-    return utc.GetStatus() == COleDateTime::valid ? utc : SystemUtc();
-}
 
 // The book as the data-server client sees it. Called on the response
 // worker's thread: the recent-symbol list is changed on the user-interface
@@ -115,7 +98,7 @@ MarketDataSession::MarketDataSession(QRNApp& app, QRNDoc& book, MessageTarget& m
     QRNWorkerThreads& server = DataServer();
     server.SetConfig(config.server);
     if (!config.web.nowUtc)
-        config.web.nowUtc = [&server] { return MarketClockUtc(server); };
+        config.web.nowUtc = [&server] { return MarketClockUtc(&server); };
     // A request asked again ends with its chart.
     if (!config.web.wanted)
         config.web.wanted = [&book](const std::string& symbol) { return book.FindChartBySymbol(symbol) != nullptr; };

@@ -27,11 +27,6 @@ class QRNDoc;
 class QWidget;
 struct Message;
 
-// The market's time in UTC: the data server's clock (New York time) once
-// logged on, else the system's. The web quote poll asks by it whether a
-// session is open, as the charts and the book do.
-COleDateTime MarketClockUtc(const QRNWorkerThreads& server);
-
 class MarketDataSession {
 public:
     struct Config {

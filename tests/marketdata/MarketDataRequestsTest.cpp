@@ -1,11 +1,14 @@
 // The market data's requests: each written byte for byte as the data server
 // reads it, and each sent to the service that serves its symbol.
 #include "marketdata/KDSRequestWriter.h"
+#include "marketdata/MarketClock.h"
 #include "marketdata/MarketDataRouter.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "marketdata/YQ.h"
 #include "platform/framework/Clock.h"
 #include "platform/framework/Services.h"
+#include "marketdata_client/KDSClientHost.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,33 @@ TEST_F(MarketDataRouterTest, TheMarketTimeIsTheServersOnceSetElseTheSystemClockI
     EXPECT_EQ(router->MarketTime(), COleDateTime(2008, 3, 10, 11, 0, 0));
     server.SetServerTime(COleDateTime(2008, 3, 10, 10, 0, 0));
     EXPECT_EQ(router->MarketTime(), COleDateTime(2008, 3, 10, 10, 0, 0));
+}
+
+// The market's clock in UTC (the web client's "now") is the same clock:
+// the system's until the server's is set, the server's New York time passed
+// to UTC after; and a data-server host without a book stands at the
+// market's clock, not the computer's, whatever zone the computer keeps.
+TEST_F(MarketDataRouterTest, TheMarketsClockInUtcAndAHostsPlayToDateAreTheMarketsClock)
+{
+    using namespace std::chrono;
+    for (const char* computer : {"Asia/Kolkata", "Pacific/Honolulu", "Australia/Sydney"}) {
+        qrn::test::ScopedTimeZone zone(computer);
+        // 2008-03-10 15:00 UTC, 11:00 in New York (daylight time).
+        ManualClock clock(IClock::TimePoint(sys_days(year(2008) / March / 10) + hours(15)));
+        ScopedService installed(clock);
+        QRNWorkerThreads fresh;
+        const auto text = [](const COleDateTime& t) { return t.Format("%Y-%m-%d %H:%M:%S"); };
+        EXPECT_EQ(text(MarketClockUtc(&fresh)), "2008-03-10 15:00:00") << computer;
+        EXPECT_EQ(text(MarketClockUtc(nullptr)), "2008-03-10 15:00:00") << computer;
+        server.SetServerTime(COleDateTime(2008, 3, 10, 10, 0, 0));
+        EXPECT_EQ(text(MarketClockUtc(&server)), "2008-03-10 14:00:00") << computer;
+
+        struct BooklessHost : KDSClientHost {
+            std::shared_ptr<CChart> FindChartForSymbol(const std::string&) override { return nullptr; }
+            TargetHandle MainWindow() override { return {}; }
+        } host;
+        EXPECT_EQ(text(host.PlayToDate()), "2008-03-10 11:00:00") << computer;
+    }
 }
 
 } // namespace

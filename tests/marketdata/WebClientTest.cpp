@@ -5,6 +5,10 @@
 #include "platform/framework/HttpClient.h"
 #include "standin/WebStandin.h"
 #include "tests/marketdata/ClientTestSupport.h"
+#include "tests/support/ScopedTimeZone.h"
+
+#include <QDateTime>
+#include <QTimeZone>
 
 #include <atomic>
 #include <optional>
@@ -502,6 +506,191 @@ TEST_F(WebClientTest, AnUnchangedIndexQuoteHasTheZeroDate)
     EXPECT_EQ(second.time.m_dt, 0.0);
     web.SetDowQuote(17200, 17000, 16900, 17300);
     EXPECT_NE(client->ScrapeDowQuote().time.m_dt, 0.0);
+}
+
+// The same history or details asked again while the first is waiting or on
+// its way is asked once, and its answer comes once; another first day, or
+// the same asked after the answer came, is asked again.
+TEST_F(WebClientTest, TheSameRequestOnItsWayIsAskedOnce)
+{
+    const std::string path = "/v8/finance/chart/IBM";
+    web.Script(path, {{200, 300}});  // the first answer takes a while
+    YQHistoryRequest first{"IBM", COleDateTime(2026, 1, 5, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    for (int i = 0; i < 3; ++i) {
+        YQHistoryRequest again = first;
+        ASSERT_TRUE(client->RequestHistory(again));
+        ASSERT_TRUE(client->RequestSymbolSpecs("IBM"));
+    }
+    YQHistoryRequest other{"IBM", COleDateTime(2026, 1, 20, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    ASSERT_TRUE(client->RequestHistory(other));
+    ASSERT_TRUE(PumpUntil([&] { return histories.size() >= 2 && !details.empty(); }, 20s));
+    PumpFor(500ms);
+    EXPECT_EQ(histories.size(), 2u) << "the first day of 5 January once, of 20 January once";
+    EXPECT_EQ(details.size(), 1u);
+    const auto requests = web.Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const standin::WebRequestRecord& r) { return r.path == "/aq/autoc"; }),
+              1);
+    histories.clear();
+    YQHistoryRequest later = first;
+    ASSERT_TRUE(client->RequestHistory(later));
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s)) << "asked again once the answer came";
+}
+
+// Seconds since 1970 UTC of a wall-clock time in an IANA zone (Qt's zone
+// data, apart from the client's calendar).
+long long SecondsIn(const char* zone, int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone(QByteArray(zone))).toSecsSinceEpoch();
+}
+
+// The computer's zones the dating is tried in, from UTC-10 to UTC+14.
+const char* const kComputerZones[] = {"Pacific/Honolulu", "America/Los_Angeles", "America/New_York", "UTC",
+                                      "Europe/Moscow",    "Asia/Kolkata",        "Asia/Tokyo",       "Australia/Sydney",
+                                      "Pacific/Auckland", "Pacific/Kiritimati"};
+
+// A history is asked from the first day's midnight on the exchange's clock
+// (New York's for a chart without an exchange) up to the market's now (the
+// clock the client is given, not the computer's), whatever zone the computer
+// keeps.
+TEST_F(WebClientTest, AHistoryIsAskedFromTheExchangesMidnightUpToTheMarketsNow)
+{
+    api::YQ::ClientConfig config = Config();
+    const COleDateTime marketNowUtc(2026, 12, 15, 20, 0, 0);  // 15:00 in New York
+    config.nowUtc = [marketNowUtc] { return marketNowUtc; };
+    Restart(config);
+    const struct {
+        const char* exchange;
+        const char* zone;  // whose midnight is asked
+    } exchanges[] = {{"NYQ", "America/New_York"}, {"OSA", "Asia/Tokyo"}, {"NSI", "Asia/Kolkata"},
+                     {"", "America/New_York"},    {"AllDay", "America/New_York"}};
+    for (const char* computer : kComputerZones) {
+        qrn::test::ScopedTimeZone zone(computer);
+        for (const auto& exchange : exchanges) {
+            web.ClearRequests();
+            YQHistoryRequest request{"IBM", COleDateTime(2026, 12, 1, 0, 0, 0), COleDateTime(2026, 12, 15, 0, 0, 0),
+                                     10000, exchange.exchange};
+            client->DownloadHistory(request);
+            const auto requests = web.Requests();
+            ASSERT_FALSE(requests.empty()) << computer << " " << exchange.exchange;
+            EXPECT_EQ(std::atoll(requests[0].query.at("period1").c_str()), SecondsIn(exchange.zone, 2026, 12, 1, 0, 0))
+                << computer << " " << exchange.exchange;
+            EXPECT_EQ(std::atoll(requests[0].query.at("period2").c_str()),
+                      SecondsIn("UTC", 2026, 12, 15, 20, 0) * 1000LL)
+                << computer << " " << exchange.exchange << ": the market's now, in milliseconds";
+        }
+    }
+}
+
+// At the opening minute the last ten days are asked up to the market's now
+// on the exchange's clock, not the computer's.
+TEST_F(WebClientTest, TheOpeningsTenDaysEndAtTheMarketsNow)
+{
+    for (const char* computer : {"Pacific/Honolulu", "Asia/Kolkata", "Pacific/Kiritimati"}) {
+        qrn::test::ScopedTimeZone zone(computer);
+        api::YQ::ClientConfig config = Config();
+        config.nowUtc = [] { return COleDateTime(2026, 3, 2, 14, 30, 20); };  // 09:30:20 in New York
+        Restart(config);
+        web.ClearRequests();
+        ASSERT_TRUE(client->SubscribeQuotes({"IBM", "NYQ"}, true));
+        const auto history = [&]() -> std::optional<standin::WebRequestRecord> {
+            for (const standin::WebRequestRecord& r : web.Requests())
+                if (r.path == "/v8/finance/chart/IBM" &&
+                    std::atoll(r.query.at("period2").c_str()) / 1000 - std::atoll(r.query.at("period1").c_str()) >
+                        5 * 86400)
+                    return r;
+            return std::nullopt;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return history().has_value(); }, 20s)) << computer;
+        EXPECT_EQ(std::atoll(history()->query.at("period1").c_str()), SecondsIn("America/New_York", 2026, 2, 20, 9, 30, 20))
+            << computer << ": ten days before the market's now";
+        EXPECT_EQ(std::atoll(history()->query.at("period2").c_str()), SecondsIn("UTC", 2026, 3, 2, 14, 30, 20) * 1000LL)
+            << computer;
+    }
+}
+
+// A chart answer of New York's 15th, 16th and 17th December 2026 (its lists
+// as the service writes them, with or without the adjusted closes), naming
+// New York's zone.
+std::string ThreeDaysToThe17th(bool adjusted = true)
+{
+    const std::string stamps = std::to_string(SecondsIn("America/New_York", 2026, 12, 15, 9, 30)) + "," +
+                               std::to_string(SecondsIn("America/New_York", 2026, 12, 16, 12, 0)) + "," +
+                               std::to_string(SecondsIn("America/New_York", 2026, 12, 17, 9, 30));
+    return "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"IBM\",\"exchangeTimezoneName\":\"America/New_York\","
+           "\"gmtoffset\":-18000},\"timestamp\":[" +
+           stamps +
+           "],\"indicators\":{\"quote\":[{\"open\":[10,10.5,11],\"high\":[10.2,10.8,11.8],\"low\":[9.9,10.4,10.9],"
+           "\"close\":[10,10.69,11.75],\"volume\":[100,200,300]}]" +
+           (adjusted ? ",\"adjclose\":[{\"adjclose\":[10,10.69,11.75]}]" : "") + "}}],\"error\":null}}\n";
+}
+
+// On New York's 16th the service's answer holds the 17th: that day is left
+// out of the history and of the quote, each with an error-log line; the
+// 16th is the newest bar and the quote.
+TEST_F(WebClientTest, ADayAfterTheExchangesTodayIsLeftOutOfTheHistoryAndTheQuote)
+{
+    qrn::test::TempDir folder;
+    const std::string log = folder.File("error.txt");
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, log));
+    api::YQ::ClientConfig config = Config();
+    config.nowUtc = [] { return COleDateTime(2026, 12, 16, 20, 0, 0); };  // 15:00 in New York
+    Restart(config);
+    const std::string answer = ThreeDaysToThe17th();
+    web.Script("/v8/finance/chart/IBM", {{200, 0, false, answer}, {200, 0, false, answer}});
+    client->DownloadHistory(
+        {"IBM", COleDateTime(2026, 12, 1, 0, 0, 0), COleDateTime(2026, 12, 16, 0, 0, 0), 10000, "NYQ"});
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty() && !batches.empty(); }));
+    LogStreams::Instance().Close(LogLevel::Error);
+    ASSERT_EQ(histories[0].bars.size(), 2u);
+    EXPECT_FALSE(histories[0].unanswered);
+    EXPECT_EQ(histories[0].bars.back().GetDate(), COleDateTime(2026, 12, 16, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(histories[0].bars.back().GetCloseValue(), 10.69);
+    ASSERT_EQ(batches[0].quotes.size(), 1u);
+    EXPECT_DOUBLE_EQ(batches[0].quotes[0].last, 10.69) << "the 16th's, not the 17th's";
+    EXPECT_EQ(batches[0].quotes[0].time, COleDateTime(2026, 12, 16, 16, 0, 0)) << "the 16th at the session's end";
+    const std::string text = qrn::test::ReadFileBytes(log);
+    EXPECT_NE(text.find("Daily history of IBM: the day 2026-12-17 is after the exchange's today 2026-12-16: left out"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Quote of IBM: the day 2026-12-17 is after the exchange's today 2026-12-16: left out"),
+              std::string::npos)
+        << text;
+}
+
+// A history without its adjusted closes fills at its closes as they stand,
+// and is told once a symbol however often it comes.
+TEST_F(WebClientTest, AHistoryWithoutAdjustedClosesFillsAndIsToldOnceASymbol)
+{
+    qrn::test::TempDir folder;
+    const std::string log = folder.File("error.txt");
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, log));
+    api::YQ::ClientConfig config = Config();
+    config.nowUtc = [] { return COleDateTime(2026, 12, 17, 20, 0, 0); };
+    Restart(config);
+    const std::string answer = ThreeDaysToThe17th(false);
+    for (const char* symbol : {"IBM", "IBM", "IBM", "MSFT"}) {
+        histories.clear();
+        web.Script(std::string("/v8/finance/chart/") + symbol, {{200, 0, false, answer}, {200, 0, false, answer}});
+        client->DownloadHistory(
+            {symbol, COleDateTime(2026, 12, 1, 0, 0, 0), COleDateTime(2026, 12, 17, 0, 0, 0), 10000, "NYQ"});
+        ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); })) << symbol;
+        ASSERT_EQ(histories[0].bars.size(), 3u) << symbol;
+        EXPECT_FALSE(histories[0].unanswered) << symbol;
+        EXPECT_DOUBLE_EQ(histories[0].bars[1].GetCloseValue(), 10.69) << symbol;
+        EXPECT_DOUBLE_EQ(histories[0].bars[1].GetOpenValue(), 10.5) << symbol << ": not scaled";
+    }
+    LogStreams::Instance().Close(LogLevel::Error);
+    const std::string text = qrn::test::ReadFileBytes(log);
+    const auto count = [&](const std::string& line) {
+        int n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Daily history of IBM: the web service's answer holds no adjusted closes"), 1) << text;
+    EXPECT_EQ(count("Daily history of MSFT: the web service's answer holds no adjusted closes"), 1) << text;
+    EXPECT_EQ(count("differ in length"), 0) << text;
 }
 
 } // namespace

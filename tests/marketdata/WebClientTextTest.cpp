@@ -23,32 +23,6 @@ namespace {
 
 using namespace api::YQ;
 
-// Pins the local time zone for the readers that date by it.
-class PinnedZone {
-public:
-    explicit PinnedZone(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~PinnedZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
 TEST(SanitizeBarTest, RepairsOrRefusesEachBar)
 {
     struct Case {
@@ -138,7 +112,6 @@ TEST(AnswerTextTest, LinesAndUrlsAreCleanedAndEncoded)
 // Every day of the answer is a bar, its first day too.
 TEST(ChartAnswerTest, ElevenTimestampsGiveElevenBars)
 {
-    PinnedZone zone("America/New_York");
     const std::string answer = standin::WebStandin::SyntheticChartAnswer("IBM", 11);
     EXPECT_EQ(ValueList(answer, "timestamp").size(), 12u) << "eleven values and the closing empty entry";
     EXPECT_EQ(ValueList(answer, "timestamp").front(), "946738800") << "the first value is read";
@@ -151,7 +124,6 @@ TEST(ChartAnswerTest, ElevenTimestampsGiveElevenBars)
 
 TEST(ChartAnswerTest, EverySplitObjectIsReadAndFactorsAccumulate)
 {
-    PinnedZone zone("UTC");
     // Days 1..5; a 2:1 split on day 3 and a 3:2 split on day 5.
     const std::string answer =
         "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"X\"},\"timestamp\":[86400,172800,259200,345600,432000],"
@@ -183,6 +155,9 @@ enum class MemberOrder {
     Scrambled,
 };
 
+// The zone the answers below name: their days are UTC's.
+const std::string kUtcZone = "\"exchangeTimezoneName\":\"UTC\",\"gmtoffset\":0";
+
 // A chart answer in the service's shape, each list's values as written
 // ("86400,172800"), its members in the order given.
 std::string ServiceAnswer(const std::string& timestamp, const std::string& open, const std::string& high,
@@ -205,16 +180,15 @@ std::string ServiceAnswer(const std::string& timestamp, const std::string& open,
         "\"indicators\":{" + (order == MemberOrder::Service ? quote + "," + adjusted : adjusted + "," + quote) + "}";
     const std::string stamps = list("timestamp", timestamp);
     if (order != MemberOrder::Scrambled)
-        return "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"X\"}," + stamps + "," + indicators +
+        return "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"X\"," + kUtcZone + "}," + stamps + "," + indicators +
                "}],\"error\":null}}";
-    const std::string meta = "\"meta\":{\"symbol\":\"X\",\"currentTradingPeriod\":{\"regular\":{" +
+    const std::string meta = "\"meta\":{\"symbol\":\"X\"," + kUtcZone + ",\"currentTradingPeriod\":{\"regular\":{" +
                              list("open", "1,2") + "," + list("close", "3,4") + "}},\"validRanges\":[\"1d\",\"5d\"]}";
     return "{\"chart\":{\"error\":null,\"result\":[{" + meta + "," + indicators + "," + stamps + "}]}}";
 }
 
 TEST(ChartAnswerTest, ZeroCloseDaysCarryTheLastGoodClose)
 {
-    PinnedZone zone("UTC");
     const std::string answer = ServiceAnswer("86400,172800,259200", "10,null,12", "11,null,13", "9,null,11",
                                              "10,null,12", "1,null,3", "5,null,6");
     const HistoryParse parsed = ParseHistoryAnswer(answer);
@@ -227,7 +201,6 @@ TEST(ChartAnswerTest, ZeroCloseDaysCarryTheLastGoodClose)
 
 TEST(ChartAnswerTest, ADayScaledPastTheLargestDoubleIsNoBar)
 {
-    PinnedZone zone("UTC");
     // Day 2's adjusted close is 1e300 times its close: its prices would be
     // infinite.
     const std::string answer =
@@ -286,7 +259,6 @@ std::string FourDayAnswer(const std::string& shortList, bool withNull = false,
 // malformed answers.
 TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
 {
-    PinnedZone zone("UTC");
     const std::string reversed = "its timestamps go back at timestamp 2 (1970-01-03 after 1970-01-04)";
     const struct {
         std::string answer;
@@ -348,7 +320,6 @@ TEST(ChartAnswerTest, ListsOfUnequalLengthGiveNoBar)
 // every answer gives the same bars and the same quote.
 TEST(ChartAnswerTest, EachListIsReadByItsOwnKeyWhateverTheOrderOfTheMembers)
 {
-    PinnedZone zone("UTC");
     for (const MemberOrder order : {MemberOrder::Service, MemberOrder::AdjcloseFirst, MemberOrder::Scrambled}) {
         const std::string answer = ServiceAnswer("86400,172800,259200", "33.07,34,35", "33.13,34.5,35.5",
                                                  "32.88,33.5,34.5", "32.94,34.2,35.2", "100,200,300",
@@ -380,7 +351,6 @@ TEST(ChartAnswerTest, EachListIsReadByItsOwnKeyWhateverTheOrderOfTheMembers)
 // day) is one bar: the later one, the service's newer word.
 TEST(ChartAnswerTest, TheLaterBarOfADayThatComesAgainStays)
 {
-    PinnedZone zone("UTC");
     for (const char* again : {"86400", "90000"}) {
         const HistoryParse parsed = ParseHistoryAnswer(FourDayAnswer("", false, {"0", "86400", again, "259200"}));
         EXPECT_EQ(parsed.malformed, "") << again;
@@ -398,7 +368,6 @@ TEST(ChartAnswerTest, TheLaterBarOfADayThatComesAgainStays)
 // is read by its later entry.
 TEST(ChartAnswerTest, AQuoteIsTheNewestDayOrNoneWhenTheTimestampsGoBack)
 {
-    PinnedZone zone("UTC");
     const std::vector<std::string> newestFirst{"259200", "172800", "86400", "0"};
     const struct {
         const char* what;
@@ -449,7 +418,6 @@ TEST(ChartAnswerTest, TheStandInsAnswerWithHalfItsPriceListsGivesNoBar)
 // timestamp that goes back and the two days.
 TEST(ChartAnswerTest, TheStandInsAnswerWithSwappedTimestampsGivesNoBar)
 {
-    PinnedZone zone("UTC");
     auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
     const standin::WebStandin web({}, market);
     const std::string whole = web.ChartAnswer("GOOG", 1092873600, 1095465600000);
@@ -469,7 +437,6 @@ TEST(ChartAnswerTest, TheStandInsAnswerWithSwappedTimestampsGivesNoBar)
 
 TEST(ChartAnswerTest, QuoteIsTheLastDayAndBadAnswersGiveNone)
 {
-    PinnedZone zone("UTC");
     const QuoteRecord q = ParseChartQuote(standin::WebStandin::SyntheticChartAnswer("IBM", 3));
     EXPECT_EQ(q.valid, 1);
     EXPECT_GT(q.last, 0.0);

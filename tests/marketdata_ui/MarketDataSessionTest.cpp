@@ -6,6 +6,7 @@
 #include "marketdata/KDSRequest.h"
 #include "marketdata/YQClient.h"
 #include "marketdata_ui/DLG_Lookup_Keyword.h"
+#include "marketdata/MarketClock.h"
 #include "marketdata_ui/MarketDataSession.h"
 #include "platform/framework/HttpClient.h"
 #include "shell/QRNDoc.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <ctime>
 
@@ -285,6 +287,30 @@ TEST_F(MarketDataSessionTest, StockChartGetsItsDetailsAndDailyBarsFromTheWebServ
     EXPECT_EQ(book->m_recentSymbols.front(), "IBM");
 }
 
+// The logon's answer handled a moment after a stock chart opened (the chart
+// asked for its details once logged on, and the logon renews every chart):
+// the chart's details and its history are each asked once, and the chart
+// fills.
+TEST_F(MarketDataSessionTest, AChartOpenedAsTheLogonIsAnsweredAsksForItsHistoryOnce)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    Pump(200ms);  // the logon's own answer handled before the chart
+    web.ClearRequests();
+    std::shared_ptr<CChart> chart = book->OpenChart("IBM", false, false);
+    ASSERT_TRUE(chart);
+    SendMessage(main.Handle(), RWM_KDS_RESPOND_LOGON, KDS_STATUS_LOGGED_ON, 0);
+    ASSERT_TRUE(PumpUntil([&] { return DailyBars(*chart) > 200 && chart->HasQuote(); }, 10s));
+    Pump(500ms);
+    EXPECT_EQ(DetailsRequests("IBM"), 1);
+    int histories = 0;
+    for (const standin::WebRequestRecord& request : web.Requests())
+        if (request.path == "/v8/finance/chart/IBM" &&
+            std::atoll(request.query.at("period2").c_str()) / 1000 - std::atoll(request.query.at("period1").c_str()) >
+                5 * 86400)
+            ++histories;
+    EXPECT_EQ(histories, 1) << "the same history asked twice";
+}
+
 // Control held at the logon: the stock's details, daily bars and, in an
 // intraday frame, one-minute bars all come from the data server; the web
 // service is asked nothing.
@@ -361,7 +387,7 @@ TEST_F(MarketDataSessionTest, TheMarketClockIsTheDataServersOnceLoggedOn)
     std::tm tm{};
     gmtime_r(&now, &tm);
     const COleDateTime system(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    EXPECT_LT(std::abs(MarketClockUtc(session->DataServer()).m_dt - system.m_dt) * 1440.0, 2.0) << "not logged on";
+    EXPECT_LT(std::abs(MarketClockUtc(&session->DataServer()).m_dt - system.m_dt) * 1440.0, 2.0) << "not logged on";
 
     session.reset();
     standin::KdsStandin::Config config;
@@ -369,7 +395,7 @@ TEST_F(MarketDataSessionTest, TheMarketClockIsTheDataServersOnceLoggedOn)
     StartServer(config);
     MakeSession();
     ASSERT_TRUE(LogOnDemo(0));
-    EXPECT_EQ(MarketClockUtc(session->DataServer()).Format("%Y-%m-%d %H:%M"), "2026-03-04 08:00");
+    EXPECT_EQ(MarketClockUtc(&session->DataServer()).Format("%Y-%m-%d %H:%M"), "2026-03-04 08:00");
 }
 
 TEST_F(MarketDataSessionTest, LoggingOnAsksForTheHistoryOfEveryOpenChart)

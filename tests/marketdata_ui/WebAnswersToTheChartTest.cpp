@@ -1,7 +1,9 @@
 // What the web client's answers make of a chart of the book: a quote older
 // than the chart is shown nowhere (the Account tab's quote panel included), a
-// day that comes twice keeps its later bar, and a history the service
-// answered with what cannot be read is said so once, naming the symbol.
+// day that comes twice keeps its later bar, a history the service answered
+// with what cannot be read is said so once, naming the symbol; the day a
+// session runs is one bar in every zone the computer keeps, and a day after
+// the exchange's today is no bar and stops no quote.
 #include "account_ui/panel/ControlTabAccount.h"
 #include "account_ui/panel/QuotePanelPainter.h"
 #include "chart/Chart.h"
@@ -13,10 +15,15 @@
 #include "shell/QRNDoc.h"
 #include "standin/WebStandin.h"
 #include "tests/marketdata_ui/SessionFixture.h"
+#include "tests/support/ScopedTimeZone.h"
+
+#include <QDateTime>
+#include <QTimeZone>
 
 #include <QImage>
 #include <QPixmap>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -77,6 +84,81 @@ protected:
         quote.valid = 1;
         batch->quotes.push_back(quote);
         SendMessage(main.Handle(), UWM_YAHOO_QUOTES_MSG, 0, 0, MessagePayload(std::move(batch)));
+    }
+
+    // Seconds since 1970 UTC of a New York time (Qt's zone data).
+    static long long NewYorkSeconds(int y, int mo, int d, int h, int mi)
+    {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone("America/New_York")).toSecsSinceEpoch();
+    }
+    struct ServedDay {
+        long long stamp;
+        double close;
+        long long volume;
+    };
+    // The service's chart answer of the days, naming New York's zone.
+    static std::string ChartAnswerOf(const std::vector<ServedDay>& days)
+    {
+        std::string stamps, closes, volumes;
+        for (const ServedDay& day : days) {
+            const std::string sep = stamps.empty() ? "" : ",";
+            stamps += sep + std::to_string(day.stamp);
+            closes += sep + std::to_string(day.close);
+            volumes += sep + std::to_string(day.volume);
+        }
+        return "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"IBM\",\"exchangeName\":\"NYQ\","
+               "\"exchangeTimezoneName\":\"America/New_York\",\"gmtoffset\":-18000},\"timestamp\":[" +
+               stamps + "],\"indicators\":{\"quote\":[{\"open\":[" + closes + "],\"high\":[" + closes + "],\"low\":[" +
+               closes + "],\"close\":[" + closes + "],\"volume\":[" + volumes + "]}],\"adjclose\":[{\"adjclose\":[" +
+               closes + "]}]}}],\"error\":null}}\n";
+    }
+    // Logged on with the market's clock at a New York time, a daily chart of
+    // IBM opened as a user opens it: its history answered by `history`, the
+    // quotes that follow it (the one asked with the history, and the first
+    // poll) by `quote`. The chart once they came, its bars built as the main
+    // window builds them.
+    std::shared_ptr<CChart> OpenIbmAt(standin::Stamp marketClock, const std::string& history, const std::string& quote)
+    {
+        session.reset();
+        standin::KdsStandin::Config config;
+        config.clock = [marketClock] { return marketClock; };
+        StartServer(config);
+        MakeSession();
+        if (!LogOnDemo(0)) {
+            ADD_FAILURE() << "no logon";
+            return nullptr;
+        }
+        const std::string path = "/v8/finance/chart/IBM";
+        web.ClearRequests();
+        web.Script(path, {{200, 0, false, history}, {200, 0, false, quote}, {200, 0, false, quote}});
+        std::shared_ptr<CChart> chart = book->OpenChart("IBM", false, false);
+        const auto came = [&] {
+            return !chart->Daily()->empty() && chart->GetQuote().valid != 0 && web.CountRequests(path) >= 3;
+        };
+        if (!chart || !PumpUntil(came, 20s)) {
+            ADD_FAILURE() << "no history and quotes";
+            return nullptr;
+        }
+        PumpFor(200ms);
+        chart->RebuildBars(chart->Daily()->front().GetDate());
+        return chart;
+    }
+    // A new book, its price cache empty: nothing of the zone tried before.
+    void NewBook()
+    {
+        session.reset();
+        QRNDoc::SetActiveDocument(nullptr);
+        book = std::make_unique<QRNDoc>();
+        QRNDoc::SetActiveDocument(book.get());
+        app->SetAppMode(0);
+        std::filesystem::remove_all(CChart::GetCacheFolder());
+    }
+    static std::vector<std::string> DaysOf(const std::vector<PriceBar>& bars)
+    {
+        std::vector<std::string> days;
+        for (const PriceBar& bar : bars)
+            days.push_back(bar.GetDate().Format("%Y-%m-%d"));
+        return days;
     }
 
     // The quote panel as the Account tab shows it, and as it shows `data`.
@@ -175,6 +257,68 @@ TEST_F(WebAnswersToTheChartTest, AnUnreadableHistoryIsSaidOnceNamingItsChartNotA
     web.SetOutage(std::nullopt);
     EXPECT_TRUE(PumpUntil([&] { return !goog->Daily()->empty(); }, 20s)) << "filled once the answer is whole";
     EXPECT_EQ(errors, once);
+}
+
+// New York's Tuesday 15 December 2026, the market's clock at 13:31: the
+// history stamps the day with its last trade at 13:29 and the quote that
+// follows with 13:31, each with the day's whole volume so far. In Kolkata the
+// computer's date turns between the two (at 13:30 New York); in Sydney,
+// Tokyo and Auckland both stand on the computer's next day, in Honolulu on
+// its same day. In every zone the chart's bars (the Data tab's rows) hold
+// the day once, at its later close and volume, the Monday before it.
+TEST_F(WebAnswersToTheChartTest, TheDayTheSessionRunsIsOneBarWithItsVolumeOnceInEveryZone)
+{
+    const std::vector<ServedDay> before{{NewYorkSeconds(2026, 12, 11, 9, 30), 45.10, 1100000},
+                                        {NewYorkSeconds(2026, 12, 14, 9, 30), 46.20, 1200000}};
+    std::vector<ServedDay> history = before, quote = before;
+    history.push_back({NewYorkSeconds(2026, 12, 15, 13, 29), 46.79, 1372705});
+    quote.push_back({NewYorkSeconds(2026, 12, 15, 13, 31), 46.81, 1424225});
+    for (const char* computer : {"Asia/Kolkata", "Australia/Sydney", "Asia/Tokyo", "Pacific/Auckland",
+                                 "Pacific/Honolulu", "America/New_York"}) {
+        qrn::test::ScopedTimeZone zone(computer);
+        NewBook();
+        const std::shared_ptr<CChart> chart =
+            OpenIbmAt(standin::Stamp::Of(2026, 12, 15, 13, 31), ChartAnswerOf(history), ChartAnswerOf(quote));
+        ASSERT_TRUE(chart) << computer;
+        EXPECT_EQ(DaysOf(*chart->Daily()), (std::vector<std::string>{"2026-12-11", "2026-12-14", "2026-12-15"}))
+            << computer;
+        EXPECT_EQ(chart->GetQuote().time.Format("%Y-%m-%d"), "2026-12-15") << computer;
+        const std::vector<PriceBar> bars = *chart->Bars();
+        EXPECT_EQ(DaysOf(bars), (std::vector<std::string>{"2026-12-11", "2026-12-14", "2026-12-15"})) << computer;
+        ASSERT_FALSE(bars.empty()) << computer;
+        EXPECT_EQ(bars.back().GetVolumeValue(), 1424225) << computer << ": the day's volume once, the later figure";
+        EXPECT_DOUBLE_EQ(bars.back().GetCloseValue(), 46.81) << computer;
+        session.reset();
+        QRNDoc::SetActiveDocument(nullptr);
+    }
+}
+
+// On New York's Wednesday 16 the service's history and quote hold the 17th:
+// the chart has no bar and no quote of it, and a later quote of the 16th is
+// taken, not discarded as older than the chart.
+TEST_F(WebAnswersToTheChartTest, ADayAfterTheExchangesTodayIsNoBarAndStopsNoQuote)
+{
+    const std::vector<ServedDay> served{{NewYorkSeconds(2026, 12, 15, 9, 30), 10.00, 100},
+                                        {NewYorkSeconds(2026, 12, 16, 12, 0), 10.69, 200},
+                                        {NewYorkSeconds(2026, 12, 17, 9, 30), 11.75, 300}};
+    for (const char* computer : {"Australia/Sydney", "Pacific/Honolulu"}) {
+        qrn::test::ScopedTimeZone zone(computer);
+        NewBook();
+        const std::string answer = ChartAnswerOf(served);
+        const std::shared_ptr<CChart> chart = OpenIbmAt(standin::Stamp::Of(2026, 12, 16, 15, 0), answer, answer);
+        ASSERT_TRUE(chart) << computer;
+        EXPECT_EQ(DaysOf(*chart->Daily()), (std::vector<std::string>{"2026-12-15", "2026-12-16"})) << computer;
+        EXPECT_DOUBLE_EQ(chart->GetQuote().last, 10.69) << computer;
+        EXPECT_EQ(chart->GetQuote().time.Format("%Y-%m-%d"), "2026-12-16") << computer;
+        DeliverQuote("IBM", COleDateTime(2026, 12, 16, 0, 0, 0), 10.80);
+        PumpFor(100ms);
+        EXPECT_DOUBLE_EQ(chart->GetQuote().last, 10.80) << computer << ": the 16th's later quote is taken";
+        chart->RebuildBars(chart->Daily()->front().GetDate());
+        EXPECT_EQ(DaysOf(*chart->Bars()), (std::vector<std::string>{"2026-12-15", "2026-12-16"})) << computer;
+        EXPECT_DOUBLE_EQ(chart->Bars()->back().GetCloseValue(), 10.80) << computer;
+        session.reset();
+        QRNDoc::SetActiveDocument(nullptr);
+    }
 }
 
 } // namespace
