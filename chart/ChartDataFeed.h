@@ -96,6 +96,10 @@ public:
 
 private:
     bool PostIntradayRequest();
+    // Under the daily lock: whether the held days of a stock were moved off
+    // their dates, and the first day to ask for when they are replaced.
+    bool HoldsShiftedDays() const;
+    COleDateTime WholeHistoryAgainFrom() const;
     // The one road of received bars into the history: the pending bars
     // replace those from their first time on, and the change is noted for
     // the readers of the bars. True (the daily) or the bars merged (the

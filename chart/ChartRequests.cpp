@@ -6,10 +6,12 @@
 #include "chart/BarTime.h"
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
+#include "chart/ShiftedStockDays.h"
 #include "foundation/Log.h"
 #include "marketdata/MarketDataRequests.h"
 #include "foundation/TradingCalendar.h"
 
+#include <algorithm>
 #include <iterator>
 
 using namespace qrn::bartime;
@@ -71,6 +73,29 @@ COleDateTime FirstDayOfHistory(const SecurityInfo& security, bool haveDetails)
 
 } // namespace
 
+// A stock's days that a computer's calendar moved off their dates (see
+// ShiftedStockDays.h) are replaced by the whole history: the answer replaces
+// every held day from its first day on, and the cache is written once it is
+// in. Until then the chart and its cache keep the days they hold.
+bool ChartDataFeed::HoldsShiftedDays() const
+{
+    if (m_chart.IsForexSymbol() || CChart::IsForexAppMode() || !HoldsShiftedStockDays(m_chart.m_daily))
+        return false;
+    QRN_LOG_DEBUG("Symbol [ %s ]: days of the cache lie on Saturdays, moved by a time zone - asking for the whole "
+                  "history again\n",
+                  m_chart.GetSymbolCopy().c_str());
+    return true;
+}
+
+// The first day asked for when the whole history replaces the held days: no
+// later than the first day held, so that the answer's first day comes before
+// every held one.
+COleDateTime ChartDataFeed::WholeHistoryAgainFrom() const
+{
+    constexpr double kOverlapDays = MarketDataRequests::DailyHistory::kOverlapDays;
+    return DateOf(m_chart.m_daily.front().GetDate()) - COleDateTimeSpan(kOverlapDays);
+}
+
 bool ChartDataFeed::RequestHistoryData()
 {
     MarketDataRequests* market = MarketData();
@@ -83,8 +108,11 @@ bool ChartDataFeed::RequestHistoryData()
     ask.now = market->MarketTime();
     {
         CSingleLock lock(&m_chart.m_dailyLock, TRUE);
-        if (m_chart.m_daily.empty()) {
+        const bool shifted = HoldsShiftedDays();
+        if (m_chart.m_daily.empty() || shifted) {
             ask.from = FirstDayOfHistory(security, HasSymbolSpec());
+            if (shifted)
+                ask.from = std::min(ask.from, WholeHistoryAgainFrom());
             const long days = (ask.now - ask.from).GetDays();
             SetDaysRequested(static_cast<int>(days - kClosedDaysAYear * (days / kDaysAYear)));
         } else {

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace qrn::test;
 
@@ -152,6 +156,104 @@ TEST_F(Requests, StartYearsOfTheSymbolSpecification)
     chart->SetHasSymbolSpec(true);
     chart->RequestHistoryData();
     EXPECT_EQ(chart->GetDaysRequested(), 8316 - 104 * 22);
+}
+
+// The days of a price cache an earlier build wrote east of New York, each a
+// date later (Friday's on Saturday, Monday's on Tuesday).
+std::vector<PriceBar> OneDateLater(std::vector<PriceBar> bars)
+{
+    for (PriceBar& bar : bars)
+        bar.SetDateTime(COleDateTime(bar.GetTimeValue() + 1.0));
+    return bars;
+}
+
+std::vector<double> Rising(std::size_t count)
+{
+    std::vector<double> closes;
+    for (std::size_t i = 0; i < count; ++i)
+        closes.push_back(10.0 + static_cast<double>(i));
+    return closes;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A stock chart whose cache holds days a date late asks for the whole
+// history again; its cache stays as it is until the answer has come, and
+// the answer replaces every held day: the service's days, none twice, none
+// on a Saturday, the cache rewritten with them.
+TEST_F(Requests, DaysCachedADateLateAreReplacedByTheWholeHistory)
+{
+    LogOn();
+    const std::vector<PriceBar> served = DailyBars(2008, 1, 2, Rising(49));  // Wed 2 Jan to Mon 10 Mar
+    const std::vector<PriceBar> held(served.begin(), served.end() - 1);
+    {
+        auto writer = NewChart("IBM");
+        *writer->Daily() = OneDateLater(held);
+        ASSERT_TRUE(writer->WriteCacheFile());
+    }
+    auto chart = NewChart("IBM");
+    ASSERT_TRUE(chart->ReadCache());
+    const std::string cached = FileBytes(chart->GetCacheFilePath());
+    ASSERT_EQ(chart->Daily()->back().GetDate().GetDayOfWeek(), 7) << "Friday 7 March kept as Saturday";
+
+    ASSERT_TRUE(chart->RequestHistoryData());
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), "1970-01-01") << "not the whole history";
+    EXPECT_EQ(history[0].end.Format("%Y-%m-%d"), "2008-03-10");
+    EXPECT_EQ(history[0].splitFactor, 10000);
+    EXPECT_EQ(chart->GetDaysRequested(), 13948 - 104 * 38);
+    EXPECT_EQ(FileBytes(chart->GetCacheFilePath()), cached) << "the cache changed before the answer came";
+    EXPECT_EQ(chart->Daily()->size(), held.size()) << "the held days went before the answer came";
+
+    for (const PriceBar& bar : served)
+        chart->PendingDaily()[bar.GetTimeValue()] = bar;
+    ASSERT_TRUE(chart->OnDailyDataReady(false));
+    EXPECT_EQ(Times(*chart->Daily()), Times(served));
+    auto reader = NewChart("IBM");
+    ASSERT_TRUE(reader->ReadCache());
+    EXPECT_EQ(Times(*reader->Daily()), Times(served)) << "the cache was not rewritten with the answer";
+    EXPECT_EQ(reader->Daily()[10].GetCloseValue(), served[10].GetCloseValue());
+
+    // Mended: the next request renews the last days only.
+    ASSERT_TRUE(chart->RequestHistoryData());
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[1].start.Format("%Y-%m-%d"), "2008-02-29");
+}
+
+// The whole history asked again reaches before the first held day even
+// when the symbol's details name a later first day; a forex pair's days,
+// and a stock's whose Saturdays are real sessions, renew as ever.
+TEST_F(Requests, TheWholeHistoryAskedAgainStartsBeforeTheFirstHeldDay)
+{
+    LogOn();
+    auto stock = NewChart("IBM");
+    *stock->Daily() = OneDateLater(DailyBars(2008, 1, 2, Rising(48)));  // from Thursday 3 January
+    SecurityInfo info = stock->GetSecurity();
+    info.m_startDate[0] = 2008;
+    info.m_startDate[1] = 2;
+    info.m_startDate[2] = 1;
+    stock->SetSecurity(info);
+    stock->SetHasSymbolSpec(true);
+    ASSERT_TRUE(stock->RequestHistoryData());
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), "2007-12-24");
+
+    auto pair = NewChart("EURUSD");
+    *pair->Daily() = OneDateLater(DailyBars(2008, 1, 2, Rising(48)));
+    ASSERT_TRUE(pair->RequestHistoryData());
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[1].start.Format("%Y-%m-%d"), "2008-02-27") << "a forex pair asked for more than its last days";
+
+    auto session = NewChart("MSFT");
+    *session->Daily() = DailyBars(2008, 1, 2, Rising(48));
+    session->Daily()->insert(session->Daily()->begin() + 23, Bar(COleDateTime(2008, 2, 2, 9, 30, 0), 9, 9, 9, 9));
+    ASSERT_TRUE(session->RequestHistoryData());
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[2].start.Format("%Y-%m-%d"), "2008-02-26") << "a Saturday session taken for moved days";
 }
 
 TEST_F(Requests, ForexDailyRequestsCarryDateHourAndMinute)

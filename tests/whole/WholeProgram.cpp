@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -327,6 +328,15 @@ bool WholeProgram::StartAgain(const QStringList& programArguments)
     ProgramErrors();
     m_options.programArguments = programArguments;
     return StartProgram();
+}
+
+void WholeProgram::SetProgramEnvironment(const QString& name, const QString& value)
+{
+    auto& environment = m_options.environment;
+    environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                     [&name](const auto& entry) { return entry.first == name; }),
+                      environment.end());
+    environment.emplace_back(name, value);
 }
 
 bool WholeProgram::StartStandin()

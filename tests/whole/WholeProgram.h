@@ -115,6 +115,9 @@ public:
     // same stand-ins, with these arguments; false (with the reason in
     // Failure()) when it still runs or does not start.
     bool StartAgain(const QStringList& programArguments = {});
+    // A variable of the program's environment for its next start (as a user
+    // who moves to another zone sets TZ), in place of the options' value.
+    void SetProgramEnvironment(const QString& name, const QString& value);
     const std::string& Failure() const { return m_failure; }
     // The settings naming the stand-ins' ports that the program was given
     // (QRN_KDS_STOCKS_PORTS, QRN_KDS_FOREX_PORT, QRN_YQ_HOST, QRN_INTRADAY_HOST).
