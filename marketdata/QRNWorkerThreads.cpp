@@ -3,6 +3,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
 #include "marketdata/KDSMessages.h"
+#include "marketdata/MarketClock.h"
 #include "marketdata/KDSResponse.h"
 #include "marketdata/KDSResponseSink.h"
 #include "marketdata/connection/KDSAsioLoop.h"
@@ -16,20 +17,12 @@ namespace {
 
 constexpr auto kHostPoll = std::chrono::milliseconds(10);
 
-COleDateTime NowUtc()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-}
-
 } // namespace
 
 QRNWorkerThreads::QRNWorkerThreads() : QRNWorkerThreads(KDSClientConfig{}) {}
 
 QRNWorkerThreads::QRNWorkerThreads(KDSClientConfig config)
-    : m_config(std::move(config)), m_clock(NowUtc()), m_queue(m_config.queuedRecordLimit),
+    : m_config(std::move(config)), m_clock(SystemClockInNewYork()), m_queue(m_config.queuedRecordLimit),
       m_loop(std::make_unique<KDSAsioLoop>())
 {
     KDSConnection::Effects effects;
