@@ -5,6 +5,7 @@
 #include "foundation/MD5Checksum.h"
 #include "marketdata_client/KDSChartFeed.h"
 #include "marketdata_client/KDSClientHost.h"
+#include "marketdata/MarketClock.h"
 #include "marketdata/QRNWorkerThreads.h"
 #include "standin/KdsStandin.h"
 
@@ -110,7 +111,7 @@ void BM_FiftyDailyHistoriesAtOnce(benchmark::State& state)
         const double reader0 = rig.client->ReaderCpuSeconds();
         const double worker0 = rig.client->WorkerCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        const COleDateTime today = COleDateTime::GetCurrentTime();
+        const COleDateTime today = MarketClockNow(nullptr);
         for (int i = 0; i < kCharts; ++i) {
             auto r = std::make_unique<KDSRequest>();
             r->SetRequestType(KDSRequest::DAILYHISTORY);

@@ -1,5 +1,6 @@
 // The web quote client: reading a long chart answer, and one poll of 450
 // subscriptions against the web stand-in on loopback.
+#include "marketdata/MarketClock.h"
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
 #include "platform/framework/HttpClient.h"
@@ -33,7 +34,7 @@ void BM_PollFourHundredFifty(benchmark::State& state)
     CurlHttpClient http;
     api::YQ::PollServices s;
     s.chartHost = "127.0.0.1:" + std::to_string(web.Port());
-    s.nowUtc = [] { return COleDateTime::GetCurrentTime(); };
+    s.nowUtc = [] { return MarketClockUtc(nullptr); };
     s.fetch = [&](const std::string& url, std::string& answer) { return api::YQ::HttpGetText(url, answer, &http); };
     std::size_t quotes = 0;
     s.post = [&](std::unique_ptr<api::YQ::QuoteBatch> batch) {

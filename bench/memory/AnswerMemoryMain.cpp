@@ -13,6 +13,7 @@
 // numbers, as many days as the size allows (some 20 bytes a day).
 // Prints one line: "answer-memory: 4 answers of N bytes (B bars each, 4
 // answered): before X MB, peak Y MB, after Z MB (T s)".
+#include "marketdata/MarketClock.h"
 #include "marketdata/YQClient.h"
 #include "platform/core/LargeBlocks.h"
 #include "platform/framework/HttpClient.h"
@@ -198,7 +199,7 @@ int main(int argc, char** argv)
         answered = 0;
         for (int worker = 0; worker < api::YQ::kRequestWorkers; ++worker) {
             api::YQ::YQHistoryRequest request{symbolOf(worker), COleDateTime(1970, 1, 2, 0, 0, 0),
-                                              COleDateTime::GetCurrentTime(), 10000, "NYQ"};
+                                              MarketClockNow(nullptr), 10000, "NYQ"};
             client.RequestHistory(request);
         }
         pump([&] { return answered == api::YQ::kRequestWorkers; }, std::chrono::minutes(5));
