@@ -136,6 +136,9 @@ bool StartupHost::LogOn(std::optional<int> presetMode)
     }
     if (!loggedOn)
         return false;
+    // The book was made before the logon, its clock at the computer's; the
+    // market's clock is the data server's now.
+    m_book->Clock().FollowMarketClock();
     m_frame->StartMode(); // the logon fixed the data mode
     return true;
 }

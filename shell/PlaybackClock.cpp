@@ -375,6 +375,22 @@ void PlaybackClock::OnMinuteTimer()
     SetPlayToDate(m_host.GetServerTime(), 0);
 }
 
+void PlaybackClock::FollowMarketClock()
+{
+    if (GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD)
+        return;
+    // A stock book's daily clock never goes back by itself (the later of the
+    // two dates stands): the date it started at is let go first.
+    const COleDateTime market = m_host.GetServerTime();
+    {
+        std::lock_guard lock(m_lock);
+        if (!(m_playToDate > market))
+            return;
+        m_playToDate = market;
+    }
+    SetPlayToDate(market, 0);
+}
+
 void PlaybackClock::InvalidateCharts()
 {
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot())

@@ -99,6 +99,10 @@ public:
     void CenterCharts(bool activeOnly);
     // Sets the clock to the data server's clock.
     void OnMinuteTimer();
+    // The logon has set the market's clock: a book following the market
+    // stands at it, also where the clock it started at before the logon (the
+    // computer's) stood later. Stopped or playing books keep their date.
+    void FollowMarketClock();
 
     COleDateTime GetPlayToDate() const;
     COleDateTime GetPreviousPlayToDate() const;

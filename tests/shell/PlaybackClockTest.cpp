@@ -401,3 +401,26 @@ TEST_F(PlaybackClockTest, BarLeftOfTheRangeScrollsBackInByThePixelsMissing)
     clock.StepPlayback(0);
     EXPECT_EQ(chart->GetScroll().x, -50) << "raised by the one pixel missing";
 }
+
+// The book is made before the logon, its clock at the computer's clock; the
+// logon sets the market's, a day behind here. A stock book's daily clock
+// never goes back by itself, so following the market lets the start go.
+TEST_F(PlaybackClockTest, ABookFollowingTheMarketStandsAtTheClockTheLogonSet)
+{
+    AddChart("IBM", 10);
+    const COleDateTime computer = host.serverTime;
+    const COleDateTime market = computer - COleDateTimeSpan(1, 0, 0, 0);
+    host.serverTime = market;
+    clock.OnMinuteTimer();
+    ASSERT_EQ(clock.GetPlayToDate(), computer) << "the later date stands by the daily rule";
+    clock.FollowMarketClock();
+    EXPECT_EQ(clock.GetPlayToDate(), market);
+    ASSERT_FALSE(host.accountUpdates.empty());
+    EXPECT_EQ(host.accountUpdates.back().first, market);
+
+    // A book stopped at a date of its own keeps it.
+    clock.PlaybackCommand(ID_PLAYBACK_STOP);
+    clock.SetPlayToDate(computer, 0);
+    clock.FollowMarketClock();
+    EXPECT_EQ(clock.GetPlayToDate(), computer);
+}
