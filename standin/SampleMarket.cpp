@@ -19,10 +19,10 @@ namespace {
 
 constexpr int kSessionOpen = 9 * 3600 + 30 * 60;
 constexpr int kSessionClose = 16 * 3600;
-// The forex day opens at 16:00 New York time; the week opens on Sunday at
-// 21:00 UTC.
+// The forex day opens at 16:00 New York time; its session at 21:00 UTC in
+// winter, and the week's on Sunday at 21:00 UTC all year.
 constexpr int kForexDayOpens = 16 * 3600;
-constexpr int kForexWeekOpensUtc = 21 * 3600;
+constexpr int kForexOpensUtc = 21 * 3600;
 constexpr int kSunday = 0;
 constexpr int kFriday = 5;
 constexpr int kSaturday = 6;
@@ -130,7 +130,7 @@ bool IsForexTradingDay(const Stamp& day)
 
 bool ForexMarketOpenAt(const Stamp& utc)
 {
-    if (utc.WeekDay() == kSunday && utc.second < kForexWeekOpensUtc)
+    if (utc.WeekDay() == kSunday && utc.second < kForexOpensUtc)
         return false;  // before the week opens
     return IsForexTradingDay(ForexSessionDay(UtcToNewYork(utc)));
 }
@@ -217,7 +217,7 @@ void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
 }
 
 std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, int days, double base,
-                                        bool (*trades)(const Stamp&), int split)
+                                        bool weekdaysOnly, int split)
 {
     std::vector<Bar> bars;
     bars.reserve(static_cast<std::size_t>(days));
@@ -226,7 +226,7 @@ std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, 
     const int digits = base < 20 ? 5 : 2;
     const double move = base < 20 ? 0.008 : 0.03;  // forex pairs move less in a day
     for (Stamp t = start; static_cast<int>(bars.size()) < days; ++t.day) {
-        if (!trades(t))
+        if (weekdaysOnly && !t.IsWeekday())
             continue;
         const std::uint64_t key = seed + static_cast<std::uint64_t>(t.day);
         const double open = close * (1.0 + (Noise(key * 3) - 0.5) * 0.01);
@@ -268,7 +268,7 @@ void SampleMarket::AddGeneratedStock(const std::string& symbol, const std::strin
             ++weekdays;
     }
     const double base = 20.0 + Noise(Hash(d.symbol)) * 180.0;
-    series.daily = Generate(d.symbol, start, days, base, [](const Stamp& t) { return t.IsWeekday(); }, 10000);
+    series.daily = Generate(d.symbol, start, days, base, true, 10000);
     series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
 }
@@ -282,18 +282,22 @@ void SampleMarket::AddGeneratedForex(const std::string& pair, double base)
     d.exchangeLetter = 'X';
     d.forex = true;
     d.recordType = 5;
-    // From a Sunday to the day in session when the market starts, each day
-    // stamped at its session's open in UTC (21:00: the same date as in New
-    // York, in summer and in winter).
-    const Stamp start = Stamp::Of(2000, 1, 2, 21);
+    // The trading of the weekdays from Monday 2000-01-03 (in UTC) to the day
+    // in session when the market starts, each day dated by the session that
+    // holds it, the one that opens the evening before (Sunday to Thursday),
+    // and stamped at that session's open in UTC (21:00: the same date as in
+    // New York, in summer and in winter).
+    const Stamp firstTrading = Stamp::Of(2000, 1, 3);
     const Stamp last = LastForexDayAt(m_start);
     // The conversion factor of a pair into dollars: 1 for pairs quoted in dollars.
     const int factor = pair.ends_with("USD") ? 10000 : static_cast<int>(std::lround(10000.0 / base));
     int days = 0;
-    for (Stamp t = start; t.day <= last.day; ++t.day)
-        days += IsForexTradingDay(t) ? 1 : 0;
-    series.daily = Generate(pair, start, days, base, IsForexTradingDay, factor);
-    start.Civil(d.startYear, d.startMonth, d.startDay);
+    for (Stamp t = firstTrading; t.day <= last.day + 1; ++t.day)
+        days += t.IsWeekday() ? 1 : 0;
+    series.daily = Generate(pair, firstTrading, days, base, true, factor);
+    for (Bar& bar : series.daily)
+        bar.time = Stamp{bar.time.day - 1, kForexOpensUtc};
+    series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
 }
 

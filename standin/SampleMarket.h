@@ -139,10 +139,8 @@ private:
     };
     void LoadCsv(const std::string& path, const std::string& symbol);
     void AddGeneratedForex(const std::string& pair, double base);
-    // `days` daily bars from `start` on, one on each day `trades` accepts,
-    // each stamped at `start`'s time of day.
-    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base,
-                                     bool (*trades)(const Stamp&), int split);
+    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base, bool weekdaysOnly,
+                                     int split);
     const Series* Find(const std::string& symbol) const;
 
     Stamp m_start;  // the served clock (New York) when the market was made
