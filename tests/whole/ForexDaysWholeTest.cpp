@@ -78,7 +78,8 @@ protected:
     QString ExportedDataList(const QRect& window)
     {
         const QImage panel = program.SettledScreenshot();
-        const std::optional<QPoint> tab = MiddleOfColour(panel, kTabRow.translated(window.topLeft()), kDataTabColour, 4);
+        const std::optional<QPoint> tab =
+            MiddleOfColour(panel, kTabRow.translated(window.topLeft()), kDataTabColour, 4);
         if (!tab || !program.Click(tab->x(), tab->y()))
             return {};
         program.SettledScreenshot();
@@ -114,7 +115,8 @@ TEST_P(ForexDaysWholeTest, TheDataTabDatesEachForexDayByTheSessionItOpens)
         EXPECT_EQ(shown.count(day), trades ? 1u : 0u) << day.toString("ddd M/d/yyyy").toStdString();
     }
     if (::testing::Test::HasFailure())
-        program.Display().Screenshot().save(QString("whole-ForexDays-%1.png").arg(QString(GetParam()).replace('/', '-')));
+        program.Display().Screenshot().save(
+            QString("whole-ForexDays-%1.png").arg(QString(GetParam()).replace('/', '-')));
     EXPECT_EQ(program.Stop(20s), 0) << program.ProgramErrors().toStdString();
 }
 
