@@ -537,17 +537,16 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     const Stamp firstAsked = Stamp::FromSeconds(std::max<std::int64_t>(period1, 0) + kDay1970 * 86400);
     const std::vector<Bar> days = ServedDays(symbol, Stamp{UtcToNewYork(firstAsked).day - 1, 0}, newYorkNow);
     // Past days are stamped at their session's open, the newest day at its
-    // last trade; a day is held when its stamp lies in the range, and
-    // today's whenever the range reaches it (as a poll from a clock that
-    // runs ahead of the served one gets it).
+    // last trade. A day is held when the range reaches into its trading,
+    // from its open to its stamp: a client whose clock runs a moment behind
+    // the served one still gets today's bar.
     const std::int64_t lastTrade = days.empty() ? 0 : LastTradeOf(days.back(), newYorkNow);
     std::vector<Bar> bars;
     std::vector<std::int64_t> stamps;
     for (std::size_t i = 0; i < days.size(); ++i) {
-        const bool newest = i + 1 == days.size();
-        const std::int64_t stamp = newest ? lastTrade : UnixAt(days[i].time, kSessionOpens);
-        const bool today = newest && days[i].time.day == newYorkNow.day;
-        if ((!today && stamp < period1) || stamp > end)
+        const std::int64_t opens = UnixAt(days[i].time, kSessionOpens);
+        const std::int64_t stamp = i + 1 == days.size() ? lastTrade : opens;
+        if (stamp < period1 || opens > end)
             continue;
         bars.push_back(days[i]);
         stamps.push_back(stamp);

@@ -149,11 +149,11 @@ public:
     void ClearRequests();
 
     // The answers of the endpoints (public for tests and benchmarks).
-    // A chart answer holds the days whose stamps lie from period1 (seconds)
-    // to period2 (milliseconds) and not past the served clock, as the
-    // service stamps them: a past day at its session's open (09:30 New
-    // York), the newest day at its last trade (the served moment while its
-    // session runs, 16:00:02 once it has closed; held whatever period1). Its "meta" names the
+    // A chart answer holds the days whose trading the range from period1
+    // (seconds) to period2 (milliseconds, never past the served clock)
+    // reaches, stamped as the service stamps them: a past day at its
+    // session's open (09:30 New York), the newest day at its last trade (the
+    // served moment while its session runs, 16:00:02 once it has closed). Its "meta" names the
     // exchange's zone ("exchangeTimezoneName", and "gmtoffset" and
     // "timezone" at the served moment) and the last trade's time
     // ("regularMarketTime").
