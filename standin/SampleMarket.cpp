@@ -19,6 +19,13 @@ namespace {
 
 constexpr int kSessionOpen = 9 * 3600 + 30 * 60;
 constexpr int kSessionClose = 16 * 3600;
+// The forex day opens at 16:00 New York time; its session at 21:00 UTC in
+// winter, and the week's on Sunday at 21:00 UTC all year.
+constexpr int kForexDayOpens = 16 * 3600;
+constexpr int kForexOpensUtc = 21 * 3600;
+constexpr int kSunday = 0;
+constexpr int kFriday = 5;
+constexpr int kSaturday = 6;
 
 std::uint64_t Hash(const std::string& s, std::uint64_t salt = 0)
 {
@@ -80,11 +87,16 @@ Stamp Stamp::FromSeconds(std::int64_t seconds)
     return Stamp{d, static_cast<int>(seconds - d * 86400)};
 }
 
-bool Stamp::IsWeekday() const
+int Stamp::WeekDay() const
 {
     // Day 0 (1899-12-30) was a Saturday.
-    const std::int64_t w = ((day % 7) + 7) % 7;  // 0 Saturday, 1 Sunday
-    return w >= 2;
+    return static_cast<int>((((day + 6) % 7) + 7) % 7);
+}
+
+bool Stamp::IsWeekday() const
+{
+    const int w = WeekDay();
+    return w != kSunday && w != kSaturday;
 }
 
 Stamp NowInUtc()
@@ -107,8 +119,32 @@ Stamp UtcToNewYork(const Stamp& utc)
 
 Stamp ForexSessionDay(const Stamp& newYork)
 {
-    constexpr int kForexDayOpensAt = 16 * 3600;
-    return Stamp{newYork.second >= kForexDayOpensAt ? newYork.day : newYork.day - 1, 0};
+    return Stamp{newYork.second >= kForexDayOpens ? newYork.day : newYork.day - 1, 0};
+}
+
+bool IsForexTradingDay(const Stamp& day)
+{
+    const int w = day.WeekDay();
+    return w != kFriday && w != kSaturday;
+}
+
+bool ForexMarketOpenAt(const Stamp& utc)
+{
+    if (utc.WeekDay() == kSunday && utc.second < kForexOpensUtc)
+        return false;  // before the week opens
+    return IsForexTradingDay(ForexSessionDay(UtcToNewYork(utc)));
+}
+
+Stamp LastForexDayAt(const Stamp& newYorkNow)
+{
+    Stamp day = ForexSessionDay(newYorkNow);
+    // Sunday's session opens with the week, at 21:00 UTC (17:00 in New York
+    // in summer): before that the last day is Thursday's.
+    if (day.day == newYorkNow.day && day.WeekDay() == kSunday && !ForexMarketOpenAt(NewYorkToUtc(newYorkNow)))
+        --day.day;
+    while (!IsForexTradingDay(day))
+        --day.day;
+    return day;
 }
 
 Stamp NewYorkToUtc(const Stamp& newYork)
@@ -181,7 +217,7 @@ void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
 }
 
 std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, int days, double base,
-                                        bool (*trades)(const Stamp&), int split)
+                                        bool weekdaysOnly, int split)
 {
     std::vector<Bar> bars;
     bars.reserve(static_cast<std::size_t>(days));
@@ -190,7 +226,7 @@ std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, 
     const int digits = base < 20 ? 5 : 2;
     const double move = base < 20 ? 0.008 : 0.03;  // forex pairs move less in a day
     for (Stamp t = start; static_cast<int>(bars.size()) < days; ++t.day) {
-        if (!trades(t))
+        if (weekdaysOnly && !t.IsWeekday())
             continue;
         const std::uint64_t key = seed + static_cast<std::uint64_t>(t.day);
         const double open = close * (1.0 + (Noise(key * 3) - 0.5) * 0.01);
@@ -232,7 +268,7 @@ void SampleMarket::AddGeneratedStock(const std::string& symbol, const std::strin
             ++weekdays;
     }
     const double base = 20.0 + Noise(Hash(d.symbol)) * 180.0;
-    series.daily = Generate(d.symbol, start, days, base, [](const Stamp& t) { return t.IsWeekday(); }, 10000);
+    series.daily = Generate(d.symbol, start, days, base, true, 10000);
     series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
 }
@@ -246,16 +282,22 @@ void SampleMarket::AddGeneratedForex(const std::string& pair, double base)
     d.exchangeLetter = 'X';
     d.forex = true;
     d.recordType = 5;
-    // Weekdays up to the day before the start day (UTC).
-    const Stamp start = Stamp::Of(2000, 1, 3);
-    const Stamp today = NewYorkToUtc(m_start);
+    // The trading of the weekdays from Monday 2000-01-03 (in UTC) to the day
+    // in session when the market starts, each day dated by the session that
+    // holds it, the one that opens the evening before (Sunday to Thursday),
+    // and stamped at that session's open in UTC (21:00: the same date as in
+    // New York, in summer and in winter).
+    const Stamp firstTrading = Stamp::Of(2000, 1, 3);
+    const Stamp last = LastForexDayAt(m_start);
     // The conversion factor of a pair into dollars: 1 for pairs quoted in dollars.
     const int factor = pair.ends_with("USD") ? 10000 : static_cast<int>(std::lround(10000.0 / base));
     int days = 0;
-    for (Stamp t = start; t.day < today.day; ++t.day)
+    for (Stamp t = firstTrading; t.day <= last.day + 1; ++t.day)
         days += t.IsWeekday() ? 1 : 0;
-    series.daily = Generate(pair, start, days, base, [](const Stamp& t) { return t.IsWeekday(); }, factor);
-    start.Civil(d.startYear, d.startMonth, d.startDay);
+    series.daily = Generate(pair, firstTrading, days, base, true, factor);
+    for (Bar& bar : series.daily)
+        bar.time = Stamp{bar.time.day - 1, kForexOpensUtc};
+    series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
 }
 
@@ -306,7 +348,7 @@ std::vector<SymbolDetails> SampleMarket::Lookup(const std::string& keyword) cons
 Stamp SampleMarket::LastHistoryDayAt(const std::string& symbol, const Stamp& newYorkNow) const
 {
     if (IsForex(symbol))
-        return ForexSessionDay(newYorkNow);  // only forex days whose session has opened
+        return LastForexDayAt(newYorkNow);
     return Stamp{newYorkNow.day - 1, 0};
 }
 
@@ -426,7 +468,7 @@ std::vector<Bar> SampleMarket::ForexMinutes(const std::string& symbol, const Sta
     start -= start % 60;
     for (std::int64_t s = start; s + 60 <= now.Seconds(); s += 60) {
         const Stamp t = Stamp::FromSeconds(s);
-        if (t.IsWeekday())
+        if (ForexMarketOpenAt(t))
             out.push_back(MinuteBar(*this, symbol, t, true));
     }
     return out;

@@ -27,6 +27,8 @@ struct Stamp {
     int Second() const { return second % 60; }
     std::int64_t Seconds() const { return day * 86400 + second; }
     static Stamp FromSeconds(std::int64_t seconds);
+    // 0 Sunday ... 6 Saturday.
+    int WeekDay() const;
     bool IsWeekday() const;
     bool operator<(const Stamp& o) const { return Seconds() < o.Seconds(); }
     bool operator<=(const Stamp& o) const { return Seconds() <= o.Seconds(); }
@@ -38,10 +40,25 @@ Stamp NowInUtc();
 Stamp UtcToNewYork(const Stamp& utc);
 Stamp NewYorkToUtc(const Stamp& newYork);
 
-// The day a forex daily bar in session at `newYork` is dated: a forex day
-// opens at 16:00 New York time and runs to 15:59 of the next day, so before
-// 16:00 the bar in session is the previous day's.
+// The forex market's days. A forex day opens at 16:00 New York time and runs
+// to 15:59 of the next calendar day: the data server's daily record of a
+// date holds the session that opens on that date, and is dated so. The week
+// opens on Sunday at 21:00 UTC (16:00 New York in winter, 17:00 in summer)
+// and closes with Thursday's session, on Friday at 16:00 New York time. So
+// the days that trade are Sunday to Thursday: Thursday's record holds
+// Friday's trading, and Friday and Saturday hold none.
+//
+// The day a forex daily bar in session at `newYork` is dated: before 16:00
+// the bar in session is the previous day's.
 Stamp ForexSessionDay(const Stamp& newYork);
+// Whether the day (its date only) is a forex trading day: Sunday to Thursday.
+bool IsForexTradingDay(const Stamp& day);
+// Whether the forex market trades at the moment (UTC): in the session of a
+// trading day, once the week has opened.
+bool ForexMarketOpenAt(const Stamp& utc);
+// The latest forex trading day whose session has opened by `newYorkNow`
+// (the one running, or on a weekend the last of the week), at 00:00.
+Stamp LastForexDayAt(const Stamp& newYorkNow);
 
 struct Bar {
     Stamp time;
@@ -71,7 +88,7 @@ public:
     // Loads every "*-daily.csv" of dataFolder (none when empty or missing) and
     // adds the generated symbols, whose histories end at `newYorkNow`, the
     // served clock's time (New York) when the servers start: a stock's on the
-    // weekday before it, a forex pair's on the weekday before it (UTC).
+    // weekday before it, a forex pair's on the day in session then.
     explicit SampleMarket(const std::string& dataFolder = {}, const Stamp& newYorkNow = NowInNewYork());
 
     // Adds a generated stock with `days` weekdays of daily history ending at
@@ -81,7 +98,7 @@ public:
     // The last day of its daily history that an answer at `newYorkNow` (the
     // served clock) holds: for a stock the day before today (today's bar is
     // the one its minutes form, StockDayAt), for a forex pair the day in
-    // session (ForexSessionDay). The answers of the
+    // session or last in session (LastForexDayAt). The answers of the
     // servers end there, so that none holds a day after the served today.
     Stamp LastHistoryDayAt(const std::string& symbol, const Stamp& newYorkNow) const;
 
@@ -91,7 +108,8 @@ public:
     std::vector<SymbolDetails> Lookup(const std::string& keyword) const;
     std::vector<std::string> Symbols() const;
 
-    // Daily bars (stamped 00:00) up to and including `lastDay`; the last
+    // Daily bars up to and including `lastDay` (a stock's stamped 00:00, a
+    // forex pair's at its session's open in UTC, 21:00); the last
     // `count` of them, or all when count < 0.
     std::vector<Bar> DailyUpTo(const std::string& symbol, const Stamp& lastDay, int count) const;
     // Daily bars from `from` (its day) to `to`.
@@ -107,7 +125,8 @@ public:
     // forex pair, or for a stock whose daily history ends more than a week
     // before `now` (old sample history only).
     std::optional<Bar> StockDayAt(const std::string& symbol, const Stamp& now) const;
-    // One-minute bars of a forex pair in UTC from `from` to `now` (weekdays).
+    // One-minute bars of a forex pair in UTC from `from` to `now`, while the
+    // market trades (ForexMarketOpenAt).
     std::vector<Bar> ForexMinutes(const std::string& symbol, const Stamp& from, const Stamp& now) const;
     // The price of the symbol at a moment (a smooth deterministic path around
     // the last daily close).
@@ -120,9 +139,8 @@ private:
     };
     void LoadCsv(const std::string& path, const std::string& symbol);
     void AddGeneratedForex(const std::string& pair, double base);
-    // `days` daily bars from `start` on, one on each day `trades` accepts.
-    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base,
-                                     bool (*trades)(const Stamp&), int split);
+    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base, bool weekdaysOnly,
+                                     int split);
     const Series* Find(const std::string& symbol) const;
 
     Stamp m_start;  // the served clock (New York) when the market was made

@@ -532,15 +532,21 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     const Stamp newYorkNow = NewYorkNow();
     // period2 comes in milliseconds; it never reaches past now.
     const std::int64_t end = std::min(period2Ms / 1000, now);
-    const std::vector<Bar> days = ServedDays(symbol, newYorkNow);
-    // Past days are stamped at their session's open; the newest day at its
-    // last trade.
+    // The days from the one before period1's (in New York) on: a day's stamp
+    // lies on its own date.
+    const Stamp firstAsked = Stamp::FromSeconds(std::max<std::int64_t>(period1, 0) + kDay1970 * 86400);
+    const std::vector<Bar> days = ServedDays(symbol, Stamp{UtcToNewYork(firstAsked).day - 1, 0}, newYorkNow);
+    // Past days are stamped at their session's open, the newest day at its
+    // last trade. A day is held when the range reaches into its trading,
+    // from its open to its stamp: a client whose clock runs a moment behind
+    // the served one still gets today's bar.
     const std::int64_t lastTrade = days.empty() ? 0 : LastTradeOf(days.back(), newYorkNow);
     std::vector<Bar> bars;
     std::vector<std::int64_t> stamps;
     for (std::size_t i = 0; i < days.size(); ++i) {
-        const std::int64_t stamp = i + 1 == days.size() ? lastTrade : UnixAt(days[i].time, kSessionOpens);
-        if (stamp < period1 || stamp > end)
+        const std::int64_t opens = UnixAt(days[i].time, kSessionOpens);
+        const std::int64_t stamp = i + 1 == days.size() ? lastTrade : opens;
+        if (stamp < period1 || opens > end)
             continue;
         bars.push_back(days[i]);
         stamps.push_back(stamp);
@@ -558,9 +564,12 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
 // runs the days end with the bar its minutes have formed so far, so that
 // every poll brings a new last price, high, low and volume; after the close
 // with the day's finished bar, and before the open with yesterday's.
-std::vector<Bar> WebStandin::ServedDays(const std::string& symbol, const Stamp& newYorkNow) const
+std::vector<Bar> WebStandin::ServedDays(const std::string& symbol, const Stamp& from, const Stamp& newYorkNow) const
 {
-    std::vector<Bar> days = m_market->DailyUpTo(symbol, m_market->LastHistoryDayAt(symbol, newYorkNow), -1);
+    const Stamp lastPast = m_market->LastHistoryDayAt(symbol, newYorkNow);
+    std::vector<Bar> days = m_market->DailyBetween(symbol, from, lastPast);
+    if (days.empty())
+        days = m_market->DailyUpTo(symbol, lastPast, 1);  // the newest, wherever `from` lies
     if (const std::optional<Bar> today = m_market->StockDayAt(symbol, newYorkNow))
         days.push_back(*today);
     return days;

@@ -149,11 +149,11 @@ public:
     void ClearRequests();
 
     // The answers of the endpoints (public for tests and benchmarks).
-    // A chart answer holds the days whose stamps lie from period1 (seconds)
-    // to period2 (milliseconds) and not past the served clock, as the
-    // service stamps them: a past day at its session's open (09:30 New
-    // York), the newest day at its last trade (the served moment while its
-    // session runs, 16:00:02 once it has closed). Its "meta" names the
+    // A chart answer holds the days whose trading the range from period1
+    // (seconds) to period2 (milliseconds, never past the served clock)
+    // reaches, stamped as the service stamps them: a past day at its
+    // session's open (09:30 New York), the newest day at its last trade (the
+    // served moment while its session runs, 16:00:02 once it has closed). Its "meta" names the
     // exchange's zone ("exchangeTimezoneName", and "gmtoffset" and
     // "timezone" at the served moment) and the last trade's time
     // ("regularMarketTime").
@@ -190,9 +190,10 @@ private:
     std::optional<std::string> PublishedFile(const std::string& path) const;
     // The intraday data file a path names, if it names one.
     std::optional<std::string> IntradayFileOf(const std::string& path) const;
-    // The symbol's days an answer at `newYorkNow` holds, oldest first: its
-    // history before today, then today's bar as its minutes have formed it.
-    std::vector<Bar> ServedDays(const std::string& symbol, const Stamp& newYorkNow) const;
+    // The symbol's days from `from` on that an answer at `newYorkNow` holds,
+    // oldest first: its history before today (its newest past day at least),
+    // then today's bar as its minutes have formed it.
+    std::vector<Bar> ServedDays(const std::string& symbol, const Stamp& from, const Stamp& newYorkNow) const;
     // The time of a day's last trade (seconds since 1970): this moment while
     // its session runs, else the close's last print, just past 16:00.
     static std::int64_t LastTradeOf(const Bar& day, const Stamp& newYorkNow);

@@ -221,7 +221,7 @@ TEST_F(ConnectionFaultTest, ASilentServerThatClosesTheNextLogonIsLoggedOnAgainBy
     script.nextLogons = {standin::LogonOutcome::AcceptThenQuiet, standin::LogonOutcome::CloseUnanswered};
     server->SetScript(script);
     ASSERT_TRUE(LogOnAndSettle());
-    const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 50);
+    const auto bars = Market()->DailyUpTo("EURUSD", Market()->LastHistoryDayAt("EURUSD", standin::NowInNewYork()), 50);
     int y, m, d;
     bars.front().time.Civil(y, m, d);
     ASSERT_TRUE(PostDailyHistory("EURUSD", y, m, d));

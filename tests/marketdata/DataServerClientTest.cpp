@@ -133,7 +133,8 @@ TEST_F(DataServerClientTest, DailyHistoryFillsTheChartAndAsksForQuotesOnce)
             const auto daily = chart->Daily();
             daily->clear();
         }
-        const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 300);
+        const auto bars =
+            Market()->DailyUpTo("EURUSD", Market()->LastHistoryDayAt("EURUSD", standin::NowInNewYork()), 300);
         ASSERT_EQ(bars.size(), 300u);
         int y, m, d;
         bars.front().time.Civil(y, m, d);

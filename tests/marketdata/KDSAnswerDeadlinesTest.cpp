@@ -206,7 +206,7 @@ TEST_F(AnswerDeadlineClientTest, AHistoryTheServerHoldsIsToldAskedAgainAndFillsT
     server->SetScript(script);
     server->ClearRequests();
 
-    const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 50);
+    const auto bars = Market()->DailyUpTo("EURUSD", Market()->LastHistoryDayAt("EURUSD", standin::NowInNewYork()), 50);
     int y, m, d;
     bars.front().time.Civil(y, m, d);
     ASSERT_TRUE(PostDailyHistory("EURUSD", y, m, d));
@@ -259,7 +259,7 @@ TEST_F(AnswerDeadlineClientTest, AHistoryWithoutItsFirstRecordIsAskedAgainAndFil
     server->SetScript(script);
     server->ClearRequests();
 
-    const auto bars = Market()->DailyUpTo("EURUSD", standin::ForexSessionDay(standin::NowInNewYork()), 50);
+    const auto bars = Market()->DailyUpTo("EURUSD", Market()->LastHistoryDayAt("EURUSD", standin::NowInNewYork()), 50);
     ASSERT_EQ(bars.size(), 50u);
     int y, m, d;
     bars.front().time.Civil(y, m, d);

@@ -118,6 +118,21 @@ TEST(WebStandinStamps, TheNewestDayCarriesItsLastTradeAndTheMetaNamesTheExchange
     }
 }
 
+// A poll whose clock runs a moment behind the served one (its period2 before
+// the last trade) gets today's entry all the same, stamped at its last trade;
+// a range that starts after the last trade gets no entry of that day.
+TEST(WebStandinStamps, ARangeReachingIntoTodaysTradingGetsToday)
+{
+    const Stamp served = Stamp::Of(2026, 12, 15, 11, 0, 17);
+    const std::int64_t now = UnixOf(served);
+    standin::WebStandin web({"127.0.0.1", 0, [now] { return now; }, {}}, Market());
+    const std::vector<std::int64_t> behind = Timestamps(web.ChartAnswer("IBM", now - 5 * 86400, (now - 7) * 1000));
+    ASSERT_FALSE(behind.empty());
+    EXPECT_EQ(behind.back(), now) << "today, at its last trade";
+    const std::vector<std::int64_t> after = Timestamps(web.ChartAnswer("IBM", now + 60, (now + 120) * 1000));
+    EXPECT_TRUE(after.empty()) << after.size() << " entries";
+}
+
 // The client finds each list by the first place its key's letters stand: the
 // meta holds none of them, so each first place is the list's own.
 TEST(WebStandinStamps, TheMetaHoldsNoKeyOfTheLists)
