@@ -17,20 +17,8 @@ using qrn::test::KdsStandinFixture;
 using qrn::test::RawClient;
 using standin::Stamp;
 using Bytes = std::vector<std::uint8_t>;
-
-template <typename T>
-void Put(Bytes& b, std::size_t at, T v)
-{
-    std::memcpy(b.data() + at, &v, sizeof v);
-}
-
-template <typename T>
-T Get(const Bytes& b, std::size_t at)
-{
-    T v{};
-    std::memcpy(&v, b.data() + at, sizeof v);
-    return v;
-}
+using qrn::test::Get;
+using qrn::test::Put;
 
 std::string Text(const Stamp& t)
 {

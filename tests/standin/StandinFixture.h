@@ -22,6 +22,21 @@
 
 namespace qrn::test {
 
+// A little-endian field of a wire record, written and read in place.
+template <typename T>
+void Put(std::vector<std::uint8_t>& b, std::size_t at, T v)
+{
+    std::memcpy(b.data() + at, &v, sizeof v);
+}
+
+template <typename T>
+T Get(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    T v{};
+    std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
+}
+
 class KdsStandinFixture : public ::testing::Test {
 protected:
     void SetUp() override { StartServer(); }

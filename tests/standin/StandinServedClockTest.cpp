@@ -29,23 +29,11 @@ namespace {
 using qrn::test::RawClient;
 using standin::Stamp;
 using Bytes = std::vector<std::uint8_t>;
+using qrn::test::Get;
+using qrn::test::Put;
 using namespace std::chrono_literals;
 
 constexpr std::int64_t kDay1970 = 25569;
-
-template <typename T>
-void Put(Bytes& b, std::size_t at, T v)
-{
-    std::memcpy(b.data() + at, &v, sizeof v);
-}
-
-template <typename T>
-T Get(const Bytes& b, std::size_t at)
-{
-    T v{};
-    std::memcpy(&v, b.data() + at, sizeof v);
-    return v;
-}
 
 std::string Text(const Stamp& t)
 {

@@ -19,6 +19,7 @@
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "tests/whole/ChartsInBook.h"
+#include "tests/whole/ServedDays.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -92,21 +93,6 @@ std::optional<std::string> LastCachedDay(const std::string& dataFolder, const st
     }
     SetDataFolderOverride("");
     return day;
-}
-
-// The daily bars of a symbol's price cache in a data folder.
-std::vector<PriceBar> CachedDays(const std::string& dataFolder, const std::string& symbol)
-{
-    SetDataFolderOverride(dataFolder);
-    std::vector<PriceBar> days;
-    {
-        CChart chart;
-        chart.SetSymbol(symbol);
-        if (chart.ReadCache())
-            days.assign(chart.Daily()->begin(), chart.Daily()->end());
-    }
-    SetDataFolderOverride("");
-    return days;
 }
 
 // A symbol's whole daily history as the web service at `host` ("host:port")
@@ -570,7 +556,7 @@ TEST_F(WebOutageWholeTest, AHistoryWhoseTimestampsGoBackIsAskedAgainAndEndsWithE
         << LastCachedDay(program->DataFolder(), "IBM").value_or("none") << "\n"
         << Log().right(3000).toStdString();
     // Every close on its own day; today's bar, which the quotes move on, aside.
-    const std::vector<PriceBar> cached = CachedDays(program->DataFolder(), "IBM");
+    const std::vector<PriceBar> cached = CachedStockDays(program->DataFolder(), "IBM");
     ASSERT_EQ(cached.size(), whole.size()) << "the whole history's bars";
     int wrong = 0;
     for (std::size_t i = 0; i + 1 < whole.size(); ++i) {
