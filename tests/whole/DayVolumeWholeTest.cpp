@@ -13,11 +13,16 @@
 #include <QDate>
 #include <QStringList>
 #include <QThread>
+#include <QTime>
+#include <QTimeZone>
 
 #include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,8 +146,8 @@ protected:
             ASSERT_TRUE(row.has_value()) << "no row in the exported Data list:\n" << text.toStdString();
             EXPECT_EQ(row->symbol, "AAPL");
             // The export writes dates as month/day/year.
-            EXPECT_EQ(row->date,
-                      QDate::fromString(QString::fromStdString(after->day), "yyyy-MM-dd").toString("M/d/yyyy"))
+            EXPECT_EQ(row->date.toStdString(),
+                      QDate::fromString(QString::fromStdString(after->day), "yyyy-MM-dd").toString("M/d/yyyy").toStdString())
                 << "the newest row is not the session's day";
             EXPECT_GT(after->volume, 0) << "the session's day has no volume yet";
             EXPECT_EQ(row->volume, after->volume) << "the day's row (" << row->date.toStdString()
@@ -183,6 +188,41 @@ TEST_F(DayVolumeWholeTest, TheDataListShowsTheDaysVolumeOnceWhileTheSessionRuns)
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())
         program.Display().Screenshot().save("whole-TheDataListShowsTheDaysVolumeOnce-again.png");
+}
+
+// The computer in Kolkata (UTC+5:30), its clock at the served moment, as a
+// user's there: New York's 13:30 is Kolkata's midnight, and the web service
+// stamps the day the session runs with its last trade. The program starts
+// before the computer's date turns and polls on after it: the day stays one
+// row with its volume once, and no row stands on the computer's new date.
+TEST_F(DayVolumeWholeTest, TheDayStaysOneRowAcrossTheComputersMidnightInKolkata)
+{
+    const QString day = SessionMomentAWeekBack().left(10);
+    const QTime start(13, 29, 15);
+    const QDateTime served(QDate::fromString(day, "yyyy-MM-dd"), start, QTimeZone("America/New_York"));
+    const std::vector<std::pair<QString, QString>> clock = ComputerClockAt(served);
+    if (clock.empty())
+        GTEST_SKIP() << "libfaketime missing (scripts/setup.sh installs faketime)";
+    WholeProgram::Options options;
+    options.programArguments = {"/logdebug"};
+    options.standinArguments = {"--start-at", day + " " + start.toString("HH:mm:ss")};
+    options.environment = clock;
+    options.environment.push_back({"TZ", "Asia/Kolkata"});
+    options.environment.push_back({"QRN_YQ_QUOTE_POLL_MS", QString::number(kPollPeriod.count())});
+    const auto begun = std::chrono::steady_clock::now();
+    WholeProgram program(options);
+    const QString frame = program.StartAsDemoUser();
+    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
+    // Past 13:30:15 New York on the served clock, the computer's midnight a
+    // quarter of a minute behind.
+    const auto turned = begun + std::chrono::seconds(start.secsTo(QTime(13, 30, 15)));
+    std::this_thread::sleep_until(turned);
+    const QRect window = DataTabShown(program, frame);
+    ASSERT_FALSE(window.isEmpty());
+    ExpectTheServedDayVolume(program, window, "kolkata");
+    EXPECT_TRUE(program.ProgramRunning());
+    if (::testing::Test::HasFailure())
+        program.Display().Screenshot().save("whole-TheDayStaysOneRowAcrossTheComputersMidnightInKolkata.png");
 }
 
 } // namespace

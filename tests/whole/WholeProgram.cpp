@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QDate>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -576,6 +578,27 @@ QImage WholeProgram::ScreenshotWhen(const std::function<bool(const QImage&)>& se
         QThread::msleep(250);
     }
     return {};
+}
+
+std::vector<std::pair<QString, QString>> ComputerClockAt(const QDateTime& moment)
+{
+    // The library that serves threaded programs, wherever the architecture keeps it.
+    QString library;
+    for (const QFileInfo& folder : QDir("/usr/lib").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QFileInfo candidate(folder.filePath() + "/faketime/libfaketimeMT.so.1");
+        if (candidate.exists())
+            library = candidate.filePath();
+    }
+    if (library.isEmpty())
+        return {};
+    // An offset from the real clock, which no time zone reads otherwise.
+    const qint64 offset = QDateTime::currentSecsSinceEpoch() - moment.toSecsSinceEpoch();
+    QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    sanitizer += QString(sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0";
+    return {{"LD_PRELOAD", library},
+            {"FAKETIME", QString("%1%2s").arg(offset > 0 ? "-" : "+").arg(std::abs(offset))},
+            {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+            {"ASAN_OPTIONS", sanitizer}};
 }
 
 QString SessionMomentAWeekBack()

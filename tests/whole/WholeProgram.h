@@ -6,6 +6,7 @@
 
 #include "tests/support/TestData.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -60,6 +61,12 @@ private:
     QProcess m_server;
     QString m_name;
 };
+
+// The computer's clock of the program set to a served moment: the
+// environment that has libfaketime (from the faketime package) move the
+// program's wall clock, as a computer whose clock shows that moment, from its
+// start on; its steady clock is left alone. Empty when the library is missing.
+std::vector<std::pair<QString, QString>> ComputerClockAt(const QDateTime& moment);
 
 // The program with its stand-ins on one display.
 // The whole text of a file the program wrote; empty when it cannot be read.
