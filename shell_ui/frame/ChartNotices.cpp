@@ -68,6 +68,21 @@ BoxWords OneChart(ChartNotice kind, const NamedChart& chart)
         return {"The requested symbol is not currently available, and no\nlocal cache was found. This error most "
                 "often happens when\nthe server encountered a problem. Please try your request\nagain later.\n\n",
                 NoticeText("Symbol [ %s ] Server Error", symbol)};
+    case ChartNotice::IntradayFromCache:
+        return {"Intraday History for the requested symbol is not currently\navailable. This symbol has been "
+                "opened from your local cache.\nSwitching to the daily chart type and back to an intraday\nchart "
+                "type will issue the request to the servers again.",
+                NoticeText("Symbol [ %s ] intraday working from cache", symbol)};
+    case ChartNotice::IntradayToDaily:
+        return {"Intraday History for the requested symbol is not currently\navailable, and no cache data exists "
+                "for this symbol. Switching\nto Daily Chart Type.\n\nSelecting an intraday chart type will issue "
+                "the request to\nthe servers again.\n",
+                NoticeText("Symbol [ %s ] intraday unavailable.", symbol)};
+    case ChartNotice::IntradayNotAvailable:
+        return {"The requested symbol is not currently available, and\nno cache data exists for this symbol. This "
+                "error most\noften happens when you request data for a symbol for\nwhich there is no data. Please "
+                "check the symbol and try\nyour request again.\n\n",
+                NoticeText("Symbol [ %s ] Not Available", symbol)};
     }
     return {};
 }
@@ -112,6 +127,24 @@ BoxWords SeveralCharts(ChartNotice kind, const std::vector<NamedChart>& charts)
                        "again later.\n\n",
                        named),
                 NoticeText("Symbols [ %s ] Server Error", listed)};
+    case ChartNotice::IntradayFromCache:
+        return {NoticeText("Intraday History for the requested symbols %s is not\ncurrently available. These symbols "
+                       "have been opened from your\nlocal cache. Switching to the daily chart type and back to an\n"
+                       "intraday chart type will issue the request to the servers again.",
+                       named),
+                NoticeText("Symbols [ %s ] intraday working from cache", listed)};
+    case ChartNotice::IntradayToDaily:
+        return {NoticeText("Intraday History for the requested symbols %s is not\ncurrently available, and no cache "
+                       "data exists for these symbols.\nSwitching them to Daily Chart Type.\n\nSelecting an intraday "
+                       "chart type will issue the request to\nthe servers again.\n",
+                       named),
+                NoticeText("Symbols [ %s ] intraday unavailable.", listed)};
+    case ChartNotice::IntradayNotAvailable:
+        return {NoticeText("The requested symbols %s are not currently\navailable, and no cache data exists for these "
+                       "symbols. This\nerror most often happens when you request data for symbols\nfor which there "
+                       "is no data. Please check the symbols and try\nyour request again.\n\n",
+                       named),
+                NoticeText("Symbols [ %s ] Not Available", listed)};
     }
     return {};
 }
@@ -140,6 +173,9 @@ const char* ChartNoticeName(ChartNotice kind)
     case ChartNotice::NoData: return "no data, chart given up";
     case ChartNotice::TryLater: return "no data yet (try later), chart given up";
     case ChartNotice::ServerError: return "no data (server error), chart given up";
+    case ChartNotice::IntradayFromCache: return "intraday history not available, working from the cache";
+    case ChartNotice::IntradayToDaily: return "intraday history not available, chart turned daily";
+    case ChartNotice::IntradayNotAvailable: return "intraday history not available and no cache, chart given up";
     }
     return "";
 }

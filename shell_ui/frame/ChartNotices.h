@@ -16,6 +16,9 @@ enum class ChartNotice {
     NoData,            // no daily history and no cache: the chart is given up
     TryLater,
     ServerError,
+    IntradayFromCache,     // no intraday history; the chart works from its cached minutes
+    IntradayToDaily,       // no intraday history nor cached minutes; the chart turns daily
+    IntradayNotAvailable,  // no intraday history and no cache at all: the chart is given up
 };
 
 struct NamedChart {

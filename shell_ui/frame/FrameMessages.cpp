@@ -222,46 +222,25 @@ LRESULT FrameMessages::OnDailyHistoryError(Message& message)
     return 0;
 }
 
+// As with the daily histories, the charts whose intraday history fails alike
+// within a moment are told of in one box; each chart's decision is taken at once.
 LRESULT FrameMessages::OnIntradayHistoryError(Message& message)
 {
     int code = 0;
     const std::shared_ptr<CChart> chart = ChartOfError(message, code);
     if (!chart)
         return 0;
-    const std::string symbol = chart->GetSymbolCopy();
     const HistoryErrorDecision decision = chart->OnIntradayHistoryError(code);
-    std::string text;
-    std::string caption;
-    if (decision == HistoryErrorDecision::UseCache) {
-        text = "Intraday History for the requested symbol is not currently\navailable. This symbol has been "
-               "opened from your local cache.\nSwitching to the daily chart type and back to an intraday\nchart "
-               "type will issue the request to the servers again.";
-        caption = Printf("Symbol [ %s ] intraday working from cache", symbol);
-    } else if (decision == HistoryErrorDecision::RemoveNoData) {
-        text = "The requested symbol is not currently available, and\nno cache data exists for this symbol. This "
-               "error most\noften happens when you request data for a symbol for\nwhich there is no data. Please "
-               "check the symbol and try\nyour request again.\n\n";
-        caption = Printf("Symbol [ %s ] Not Available", symbol);
-    } else if (decision == HistoryErrorDecision::SwitchToDaily) {
-        text = "Intraday History for the requested symbol is not currently\navailable, and no cache data exists "
-               "for this symbol. Switching\nto Daily Chart Type.\n\nSelecting an intraday chart type will issue "
-               "the request to\nthe servers again.\n";
-        caption = Printf("Symbol [ %s ] intraday unavailable.", symbol);
-    } else if (decision == HistoryErrorDecision::Unanswered) {
+    if (decision == HistoryErrorDecision::UseCache)
+        Tell(ChartNotice::IntradayFromCache, *chart);
+    else if (decision == HistoryErrorDecision::RemoveNoData)
+        Tell(ChartNotice::IntradayNotAvailable, *chart);
+    else if (decision == HistoryErrorDecision::SwitchToDaily)
+        Tell(ChartNotice::IntradayToDaily, *chart);
+    else if (decision == HistoryErrorDecision::Unanswered)
         TellNoAnswer(message);
-    }
-    ShowDecision(*chart, decision, text, caption);
+    LeaveIfGivenUp(*chart, decision);
     return 0;
-}
-
-// Tells the user what the chart decided (no box without a text), then takes a
-// chart that gave up out of the book.
-void FrameMessages::ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
-                                 const std::string& caption)
-{
-    if (!text.empty())
-        ShowBox(text, caption, MB_OK | MB_ICONINFORMATION);
-    LeaveIfGivenUp(chart, decision);
 }
 
 void FrameMessages::LeaveIfGivenUp(const CChart& chart, HistoryErrorDecision decision)

@@ -83,8 +83,6 @@ private:
     std::shared_ptr<CChart> ChartOfError(const Message& message, int& code) const;
     // The chart leaves the book once this message is handled.
     void DeleteChartLater(int chartId);
-    void ShowDecision(const CChart& chart, HistoryErrorDecision decision, const std::string& text,
-                      const std::string& caption);
     // A chart that gave up leaves the book once this message is handled.
     void LeaveIfGivenUp(const CChart& chart, HistoryErrorDecision decision);
     void RequestAgain(QRNDoc& doc, CChart& chart);

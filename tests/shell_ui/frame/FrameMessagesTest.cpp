@@ -164,6 +164,7 @@ TEST_F(FrameMessagesTest, IntradayErrorsByCodeAndCache)
     boxes.Answer(IDOK);
     Message toDaily = Msg(RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(daily->GetChartId(), 1));
     target->Dispatch(toDaily);
+    Drain();
     EXPECT_EQ(boxes.Shown().back().caption, "Symbol [ BBB ] intraday unavailable.");
     EXPECT_EQ(daily->GetTimeFrame(), TIMEFRAME_DAILY);
     // Intraday bars: working from the cache.
@@ -171,8 +172,8 @@ TEST_F(FrameMessagesTest, IntradayErrorsByCodeAndCache)
     boxes.Answer(IDOK);
     Message fromCache = Msg(RWM_INTRA_HIST_ERROR_MSG, ChartErrorParam(cached->GetChartId(), 404));
     target->Dispatch(fromCache);
-    EXPECT_EQ(boxes.Shown().back().caption, "Symbol [ CCC ] intraday working from cache");
     Drain();
+    EXPECT_EQ(boxes.Shown().back().caption, "Symbol [ CCC ] intraday working from cache");
     EXPECT_NE(doc->GetChart(cached->GetChartId()), nullptr);
 }
 
@@ -407,22 +408,30 @@ TEST_F(FrameMessagesTest, ChartsFailingAlikeAtOnceAreToldInOneBoxAtATime)
         UINT message;
         int code;
         int bars;
+        int minutes;          // cached intraday bars of each chart
         const char* several;  // the caption of the box naming IBM, MSFT and GOOG
         const char* one;      // the caption of the box naming AAPL alone
         const char* named;    // how the several box's text names them
         bool kept;
     };
     const Case cases[] = {
-        {RWM_SYMBOL_ERROR, kChartErrorUnreadable, 3, "Symbols [ IBM, MSFT, GOOG ] daily unreadable",
+        {RWM_SYMBOL_ERROR, kChartErrorUnreadable, 3, 0, "Symbols [ IBM, MSFT, GOOG ] daily unreadable",
          "Symbol [ AAPL ] daily unreadable", "The Daily Histories the service sent for IBM, MSFT and GOOG could\nnot be read.", true},
-        {RWM_DAILY_HIST_ERROR_MSG, 404, 3, "Symbols [ IBM, MSFT, GOOG ] daily not found",
+        {RWM_DAILY_HIST_ERROR_MSG, 404, 3, 0, "Symbols [ IBM, MSFT, GOOG ] daily not found",
          "Symbol [ AAPL ] daily not found", "Daily History for the requested symbols IBM, MSFT and GOOG is not", true},
-        {RWM_DAILY_HIST_ERROR_MSG, 500, 3, "Symbols [ IBM, MSFT, GOOG ] daily server error",
+        {RWM_DAILY_HIST_ERROR_MSG, 500, 3, 0, "Symbols [ IBM, MSFT, GOOG ] daily server error",
          "Symbol [ AAPL ] daily server error", "Daily History for the requested symbols IBM, MSFT and GOOG is not", true},
-        {RWM_DAILY_HIST_ERROR_MSG, 404, 0, "No data for IBM, MSFT, GOOG", "No data for AAPL: AAPL Corp",
+        {RWM_DAILY_HIST_ERROR_MSG, 404, 0, 0, "No data for IBM, MSFT, GOOG", "No data for AAPL: AAPL Corp",
          "not supported symbols: IBM, MSFT and GOOG.", false},
-        {RWM_DAILY_HIST_ERROR_MSG, 1, 0, "Symbols [ IBM, MSFT, GOOG ] Try Later", "Symbol [ AAPL ] Try Later",
+        {RWM_DAILY_HIST_ERROR_MSG, 1, 0, 0, "Symbols [ IBM, MSFT, GOOG ] Try Later", "Symbol [ AAPL ] Try Later",
          "The requested symbols IBM, MSFT and GOOG are not currently", false},
+        {RWM_INTRA_HIST_ERROR_MSG, 404, 3, 3, "Symbols [ IBM, MSFT, GOOG ] intraday working from cache",
+         "Symbol [ AAPL ] intraday working from cache",
+         "Intraday History for the requested symbols IBM, MSFT and GOOG is not", true},
+        {RWM_INTRA_HIST_ERROR_MSG, 1, 3, 0, "Symbols [ IBM, MSFT, GOOG ] intraday unavailable.",
+         "Symbol [ AAPL ] intraday unavailable.", "Switching them to Daily Chart Type.", true},
+        {RWM_INTRA_HIST_ERROR_MSG, 404, 0, 0, "Symbols [ IBM, MSFT, GOOG ] Not Available",
+         "Symbol [ AAPL ] Not Available", "The requested symbols IBM, MSFT and GOOG are not currently", false},
     };
     constexpr auto kMoment = std::chrono::milliseconds(250);
     for (const Case& c : cases) {
@@ -433,7 +442,7 @@ TEST_F(FrameMessagesTest, ChartsFailingAlikeAtOnceAreToldInOneBoxAtATime)
         handlers = std::make_unique<FrameMessages>(*target, hooks);
         std::vector<std::shared_ptr<CChart>> charts;
         for (const char* symbol : {"IBM", "MSFT", "GOOG", "AAPL"})
-            charts.push_back(AddChart(symbol, c.bars));
+            charts.push_back(AddChart(symbol, c.bars, c.minutes));
         const auto failed = [&](std::size_t i) { return ChartErrorParam(charts[i]->GetChartId(), c.code); };
         ModalBoxes boxes(*target,
                          {{c.message, failed(3)}, {c.message, failed(0)},
