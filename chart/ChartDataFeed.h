@@ -96,10 +96,11 @@ public:
 
 private:
     bool PostIntradayRequest();
-    // Under the daily lock: whether the held days of a stock were moved off
-    // their dates, and the first day to ask for when they are replaced.
-    bool HoldsShiftedDays() const;
-    COleDateTime WholeHistoryAgainFrom() const;
+    // Whether the held days of a stock (the chart's daily bars, read under
+    // its daily lock) were moved off their dates, and the first day to ask
+    // for when they are replaced.
+    bool HoldsShiftedDays(const std::vector<PriceBar>& days) const;
+    static COleDateTime WholeHistoryAgainFrom(const std::vector<PriceBar>& days);
     // The one road of received bars into the history: the pending bars
     // replace those from their first time on, and the change is noted for
     // the readers of the bars. True (the daily) or the bars merged (the

@@ -77,9 +77,9 @@ COleDateTime FirstDayOfHistory(const SecurityInfo& security, bool haveDetails)
 // ShiftedStockDays.h) are replaced by the whole history: the answer replaces
 // every held day from its first day on, and the cache is written once it is
 // in. Until then the chart and its cache keep the days they hold.
-bool ChartDataFeed::HoldsShiftedDays() const
+bool ChartDataFeed::HoldsShiftedDays(const std::vector<PriceBar>& days) const
 {
-    if (m_chart.IsForexSymbol() || CChart::IsForexAppMode() || !HoldsShiftedStockDays(m_chart.m_daily))
+    if (m_chart.IsForexSymbol() || CChart::IsForexAppMode() || !HoldsShiftedStockDays(days))
         return false;
     QRN_LOG_DEBUG("Symbol [ %s ]: days of the cache lie on Saturdays, moved by a time zone - asking for the whole "
                   "history again\n",
@@ -90,10 +90,10 @@ bool ChartDataFeed::HoldsShiftedDays() const
 // The first day asked for when the whole history replaces the held days: no
 // later than the first day held, so that the answer's first day comes before
 // every held one.
-COleDateTime ChartDataFeed::WholeHistoryAgainFrom() const
+COleDateTime ChartDataFeed::WholeHistoryAgainFrom(const std::vector<PriceBar>& days)
 {
     constexpr double kOverlapDays = MarketDataRequests::DailyHistory::kOverlapDays;
-    return DateOf(m_chart.m_daily.front().GetDate()) - COleDateTimeSpan(kOverlapDays);
+    return DateOf(days.front().GetDate()) - COleDateTimeSpan(kOverlapDays);
 }
 
 bool ChartDataFeed::RequestHistoryData()
@@ -108,11 +108,11 @@ bool ChartDataFeed::RequestHistoryData()
     ask.now = market->MarketTime();
     {
         CSingleLock lock(&m_chart.m_dailyLock, TRUE);
-        const bool shifted = HoldsShiftedDays();
+        const bool shifted = HoldsShiftedDays(m_chart.m_daily);
         if (m_chart.m_daily.empty() || shifted) {
             ask.from = FirstDayOfHistory(security, HasSymbolSpec());
             if (shifted)
-                ask.from = std::min(ask.from, WholeHistoryAgainFrom());
+                ask.from = std::min(ask.from, WholeHistoryAgainFrom(m_chart.m_daily));
             const long days = (ask.now - ask.from).GetDays();
             SetDaysRequested(static_cast<int>(days - kClosedDaysAYear * (days / kDaysAYear)));
         } else {
