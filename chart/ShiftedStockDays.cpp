@@ -28,17 +28,12 @@ bool HoldsShiftedStockDays(const std::vector<PriceBar>& daily)
         return false;
     const std::int64_t first = DayNumber(daily.front());
     const std::int64_t last = DayNumber(daily.back());
-    std::vector<std::int64_t> days;  // filled at the first Saturday only
-    const auto held = [&days](std::int64_t day) { return std::binary_search(days.begin(), days.end(), day); };
+    // The bars run in time order, so their days may be searched as they stand.
+    const auto held = [&daily](std::int64_t day) { return std::ranges::binary_search(daily, day, {}, DayNumber); };
     for (const PriceBar& bar : daily) {
         const std::int64_t day = DayNumber(bar);
         if (!IsSaturday(day))
             continue;
-        if (days.empty()) {
-            days.reserve(daily.size());
-            for (const PriceBar& each : daily)
-                days.push_back(DayNumber(each));
-        }
         const std::int64_t mondayBefore = day - kMondayBeforeSaturday;
         const std::int64_t mondayAfter = day + kMondayAfterSaturday;
         if ((mondayBefore >= first && !held(mondayBefore)) || (mondayAfter <= last && !held(mondayAfter)))

@@ -34,6 +34,18 @@ std::vector<uint8_t> Bytes(const KDSRequest& r)
     return std::vector<uint8_t>(r.Data(), r.Data() + KDSRequest::kSize);
 }
 
+// The symbol's details, as the data server gives them, name the first day of
+// its history (a two-figure year as the server may send it).
+void GiveFirstDay(CChart& chart, int16_t year, int16_t month, int16_t day)
+{
+    SecurityInfo info = chart.GetSecurity();
+    info.m_startDate[0] = year;
+    info.m_startDate[1] = month;
+    info.m_startDate[2] = day;
+    chart.SetSecurity(info);
+    chart.SetHasSymbolSpec(true);
+}
+
 void Put16(std::vector<uint8_t>& b, size_t at, int16_t v)
 {
     std::memcpy(b.data() + at, &v, 2);
@@ -134,12 +146,7 @@ TEST_F(Requests, StartYearsOfTheSymbolSpecification)
     for (const Case& c : cases) {
         history.clear();
         auto chart = NewChart("IBM");
-        SecurityInfo info = chart->GetSecurity();
-        info.m_startDate[0] = c.year;
-        info.m_startDate[1] = c.month;
-        info.m_startDate[2] = c.day;
-        chart->SetSecurity(info);
-        chart->SetHasSymbolSpec(true);
+        GiveFirstDay(*chart, c.year, c.month, c.day);
         ASSERT_TRUE(chart->RequestHistoryData());
         ASSERT_EQ(history.size(), 1u);
         EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), c.start) << c.year;
@@ -148,12 +155,7 @@ TEST_F(Requests, StartYearsOfTheSymbolSpecification)
     // 1985-06-03 to the Monday: 8316 days, less 104 for each of 22 years.
     history.clear();
     auto chart = NewChart("IBM");
-    SecurityInfo info = chart->GetSecurity();
-    info.m_startDate[0] = 85;
-    info.m_startDate[1] = 6;
-    info.m_startDate[2] = 3;
-    chart->SetSecurity(info);
-    chart->SetHasSymbolSpec(true);
+    GiveFirstDay(*chart, 85, 6, 3);
     chart->RequestHistoryData();
     EXPECT_EQ(chart->GetDaysRequested(), 8316 - 104 * 22);
 }
@@ -232,12 +234,7 @@ TEST_F(Requests, TheWholeHistoryAskedAgainStartsBeforeTheFirstHeldDay)
     LogOn();
     auto stock = NewChart("IBM");
     *stock->Daily() = OneDateLater(DailyBars(2008, 1, 2, Rising(48)));  // from Thursday 3 January
-    SecurityInfo info = stock->GetSecurity();
-    info.m_startDate[0] = 2008;
-    info.m_startDate[1] = 2;
-    info.m_startDate[2] = 1;
-    stock->SetSecurity(info);
-    stock->SetHasSymbolSpec(true);
+    GiveFirstDay(*stock, 2008, 2, 1);
     ASSERT_TRUE(stock->RequestHistoryData());
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), "2007-12-24");

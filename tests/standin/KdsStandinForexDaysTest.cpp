@@ -63,25 +63,7 @@ protected:
         for (std::size_t i = 0; i < 5; ++i)
             Put<std::int16_t>(q, 22 + 2 * i, static_cast<std::int16_t>(fields[i]));
         m_client->Send(q);
-        std::vector<Stamp> bars;
-        for (;;) {
-            const Bytes r = m_client->Receive();
-            if (r.size() != 1127u) {
-                ADD_FAILURE() << "the answer ended early";
-                return bars;
-            }
-            if (Get<std::int32_t>(r, 2) != type)
-                continue;  // a tick or a quote
-            const int count = Get<std::int32_t>(r, 30);
-            for (int i = 0; i < count; ++i) {
-                const std::size_t at = 34 + static_cast<std::size_t>(i) * 52;
-                bars.push_back(Stamp::Of(Get<std::int16_t>(r, at), Get<std::int16_t>(r, at + 2),
-                                         Get<std::int16_t>(r, at + 4), Get<std::int16_t>(r, at + 6),
-                                         Get<std::int16_t>(r, at + 8), Get<std::int16_t>(r, at + 10)));
-            }
-            if (r[1126] == 0)
-                return bars;
-        }
+        return qrn::test::HistoryAnswerStamps(*m_client, type);
     }
 
     std::atomic<std::int64_t> m_served{Stamp::Of(2026, 12, 15, 15, 0).Seconds()};

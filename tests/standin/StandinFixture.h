@@ -140,4 +140,29 @@ private:
     bool m_connected = false;
 };
 
+// Every bar of the history answer of `type` the client receives next (its
+// records up to the one whose "more" byte is 0), each as its six date fields;
+// records of another type (a tick, a quote) are passed over.
+inline std::vector<standin::Stamp> HistoryAnswerStamps(RawClient& client, std::int32_t type, int timeoutMs = 2000)
+{
+    std::vector<standin::Stamp> bars;
+    for (;;) {
+        const std::vector<std::uint8_t> r = client.Receive(1127, timeoutMs);
+        if (r.empty()) {
+            ADD_FAILURE() << "the history answer ended early";
+            return bars;
+        }
+        if (Get<std::int32_t>(r, 2) != type)
+            continue;
+        for (int i = 0; i < Get<std::int32_t>(r, 30); ++i) {
+            const std::size_t at = 34 + static_cast<std::size_t>(i) * 52;
+            bars.push_back(standin::Stamp::Of(Get<std::int16_t>(r, at), Get<std::int16_t>(r, at + 2),
+                                              Get<std::int16_t>(r, at + 4), Get<std::int16_t>(r, at + 6),
+                                              Get<std::int16_t>(r, at + 8), Get<std::int16_t>(r, at + 10)));
+        }
+        if (r[1126] == 0)
+            return bars;
+    }
+}
+
 } // namespace qrn::test

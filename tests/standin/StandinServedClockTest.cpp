@@ -122,24 +122,7 @@ std::vector<Stamp> History(RawClient& client, const Bytes& request)
 {
     const int type = Get<std::int32_t>(request, 2);
     client.Send(request);
-    std::vector<Stamp> bars;
-    for (;;) {
-        const Bytes r = client.Receive(1127, 10000);
-        if (r.empty()) {
-            ADD_FAILURE() << "the history answer ended early";
-            return bars;
-        }
-        if (Get<std::int32_t>(r, 2) != type)
-            continue;
-        for (int i = 0; i < Get<std::int32_t>(r, 30); ++i) {
-            const std::size_t at = 34 + static_cast<std::size_t>(i) * 52;
-            bars.push_back(Stamp::Of(Get<std::int16_t>(r, at), Get<std::int16_t>(r, at + 2),
-                                     Get<std::int16_t>(r, at + 4), Get<std::int16_t>(r, at + 6),
-                                     Get<std::int16_t>(r, at + 8), Get<std::int16_t>(r, at + 10)));
-        }
-        if (r[1126] == 0)
-            return bars;
-    }
+    return qrn::test::HistoryAnswerStamps(client, type, 10000);
 }
 
 Bytes HistoryRequest(int type, const std::string& symbol, const Stamp& day, std::int32_t count)
