@@ -187,7 +187,8 @@ int BiasAtLocalMs(const TimeZoneRecord* zone, std::int64_t localMs)
     // clock times met twice read as their first occurrence.
     const std::int64_t year = YearOfDayNumber(FloorDiv(localMs, kMsPerDay));
     const std::int64_t daylightAhead = std::int64_t{zone->StandardBias - zone->DaylightBias} * kMsPerMinute;
-    const std::int64_t start = TransitionMs(year, zone->DaylightDate, zone->DaylightFromDay) + std::max<std::int64_t>(daylightAhead, 0);
+    const std::int64_t start =
+        TransitionMs(year, zone->DaylightDate, zone->DaylightFromDay) + std::max<std::int64_t>(daylightAhead, 0);
     const std::int64_t end = TransitionMs(year, zone->StandardDate) + std::max<std::int64_t>(-daylightAhead, 0);
     return InDaylightPeriod(localMs, start, end) ? zone->Bias + zone->DaylightBias : StandardBiasOf(*zone);
 }

@@ -387,7 +387,9 @@ TEST(AccountFormView, TheOpeningDepositRowShowsItsDateLikeTheOtherRows)
     window.view.TabButton(TAB_ACCOUNT_ACTIVITY)->click();
     const QAbstractItemModel* model = window.view.List()->model();
     ASSERT_EQ(model->rowCount(), 2);
-    const auto cell = [model](int row, int column) { return model->index(row, column).data().toString().toStdString(); };
+    const auto cell = [model](int row, int column) {
+        return model->index(row, column).data().toString().toStdString();
+    };
     ASSERT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Date/Time");
     ASSERT_EQ(cell(0, 2), "Credit");
     ASSERT_EQ(book.account.GetFirstDeposit().GetAmount(), Account::kOpeningDeposit);
