@@ -181,6 +181,58 @@ function(qrn_enforce_floors)
   file(WRITE ${PROJECT_BINARY_DIR}/qrn_link_graph.cmake "${graph}")
 endfunction()
 
+# After every target is declared: the folders of the checkout the build
+# compiles, for the checks that read the program's sources
+# (tests/architecture/CheckMarketClock.cmake). A folder holds a source of a
+# target or is a library's folder; "." is the checkout's own top. Written to
+# ${PROJECT_BINARY_DIR}/qrn_source_folders.cmake as QRN_SOURCE_FOLDERS.
+function(qrn_write_source_folders)
+  get_property(folders GLOBAL PROPERTY QRN_LIBRARY_FOLDERS)
+  set(directories ${PROJECT_SOURCE_DIR})
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(children DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${children})
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      _qrn_source_folders(${target} found)
+      list(APPEND folders ${found})
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES folders)
+  list(SORT folders)
+  file(WRITE ${PROJECT_BINARY_DIR}/qrn_source_folders.cmake "set(QRN_SOURCE_FOLDERS \"${folders}\")\n")
+endfunction()
+
+# The checkout's folders (relative) that hold a source of a target; sources
+# the build generates are not the checkout's.
+function(_qrn_source_folders target out)
+  set(found "")
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(base ${target} SOURCE_DIR)
+  if(NOT sources)
+    set(sources "")
+  endif()
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${base} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE generated)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE checkout)
+    if(generated OR NOT checkout)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    cmake_path(GET relative PARENT_PATH folder)
+    if(folder STREQUAL "")
+      set(folder ".")
+    endif()
+    list(APPEND found ${folder})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # qrn_test(<folder under tests/> <link dependencies...>)
 # Test executables that link the widget floor start a QApplication; the others
 # a QGuiApplication, with no widgets linked.

@@ -105,11 +105,23 @@ std::int64_t TransitionDay(std::int64_t year, int month, int week, int dayOfWeek
     return day + (dayOfWeek - DayOfWeek(day) + 7) % 7;
 }
 
-// The moment of a transition rule in a year, in milliseconds since
-// 1899-12-30 of the clock the rule is written in.
-std::int64_t TransitionMs(std::int64_t year, const ZoneDate& rule)
+// Day number of the first dayOfWeek on or after a day of a month.
+std::int64_t WeekdayFromDay(std::int64_t year, int month, int fromDay, int dayOfWeek)
 {
-    const std::int64_t day = TransitionDay(year, rule.wMonth, rule.wDay, rule.wDayOfWeek);
+    dayOfWeek = ((dayOfWeek % 7) + 7) % 7;
+    const std::int64_t day = DayNumber(year, month, fromDay);
+    return day + (dayOfWeek - DayOfWeek(day) + 7) % 7;
+}
+
+// The moment of a transition rule in a year, in milliseconds since
+// 1899-12-30 of the clock the rule is written in. A day of the month
+// (fromDay, when not 0) gives the rule's weekday on or after it instead of
+// the rule's week.
+std::int64_t TransitionMs(std::int64_t year, const ZoneDate& rule, int fromDay = 0)
+{
+    const bool fromDayHolds = fromDay >= 1 && fromDay <= DaysInMonth(year, rule.wMonth);
+    const std::int64_t day = fromDayHolds ? WeekdayFromDay(year, rule.wMonth, fromDay, rule.wDayOfWeek)
+                                          : TransitionDay(year, rule.wMonth, rule.wDay, rule.wDayOfWeek);
     const std::int64_t timeOfDay =
         ((rule.wHour * 60 + rule.wMinute) * 60 + rule.wSecond) * std::int64_t{1000} + rule.wMilliseconds;
     return day * kMsPerDay + timeOfDay;
@@ -160,7 +172,7 @@ int BiasAtUtcMs(const TimeZoneRecord* zone, std::int64_t utcMs)
     const std::int64_t s = utcMs - StandardBiasOf(*zone) * kMsPerMinute;
     const std::int64_t year = YearOfDayNumber(FloorDiv(s, kMsPerDay));
     const std::int64_t daylightAhead = std::int64_t{zone->StandardBias - zone->DaylightBias} * kMsPerMinute;
-    const std::int64_t start = TransitionMs(year, zone->DaylightDate);
+    const std::int64_t start = TransitionMs(year, zone->DaylightDate, zone->DaylightFromDay);
     const std::int64_t end = TransitionMs(year, zone->StandardDate) - daylightAhead;
     return InDaylightPeriod(s, start, end) ? zone->Bias + zone->DaylightBias : StandardBiasOf(*zone);
 }
@@ -175,7 +187,8 @@ int BiasAtLocalMs(const TimeZoneRecord* zone, std::int64_t localMs)
     // clock times met twice read as their first occurrence.
     const std::int64_t year = YearOfDayNumber(FloorDiv(localMs, kMsPerDay));
     const std::int64_t daylightAhead = std::int64_t{zone->StandardBias - zone->DaylightBias} * kMsPerMinute;
-    const std::int64_t start = TransitionMs(year, zone->DaylightDate) + std::max<std::int64_t>(daylightAhead, 0);
+    const std::int64_t start =
+        TransitionMs(year, zone->DaylightDate, zone->DaylightFromDay) + std::max<std::int64_t>(daylightAhead, 0);
     const std::int64_t end = TransitionMs(year, zone->StandardDate) + std::max<std::int64_t>(-daylightAhead, 0);
     return InDaylightPeriod(localMs, start, end) ? zone->Bias + zone->DaylightBias : StandardBiasOf(*zone);
 }
@@ -252,6 +265,7 @@ std::unique_ptr<TimeZoneRecord> TimeZoneConverter::ReadZoneInfo(const std::strin
     zone->DaylightDate = tzi.DaylightDate;
     zone->StandardName = standardName;
     zone->DaylightName = daylightName;
+    zone->DaylightFromDay = ReadZoneDaylightFromDay(keyPath);
     return zone;
 }
 

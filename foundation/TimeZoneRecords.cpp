@@ -11,6 +11,7 @@ struct ZoneEntry {
     const char* standardName;
     const char* daylightName;
     ZoneTzi tzi;
+    std::uint16_t daylightFromDay = 0;  // see ReadZoneDaylightFromDay
 };
 
 // Day-of-week numbers of the rules.
@@ -73,10 +74,14 @@ const ZoneEntry kZones[] = {
     // Egypt: last Friday of April 00:00 to last Thursday of October 24:00.
     {"Egypt Standard Time", "Egypt Standard Time", "Egypt Daylight Time",
      {-120, 0, -60, EndOfDay(10, kThu, kLast), Rule(4, kFri, kLast, 0)}},
-    // Israel: the Friday before the last Sunday of March 02:00 (the fourth
-    // Friday in six years out of seven) to the last Sunday of October 02:00.
+    // Israel: the Friday before the last Sunday of March 02:00 to the last
+    // Sunday of October 02:00. The last Sunday of March falls on the 25th to
+    // the 31st, so the start is the Friday on or after the 23rd: no week of
+    // the month gives it (the fourth Friday is a week early when March 1st is
+    // a Friday, as in 2024 and 2030; the last Friday is a week late when March
+    // 30th or 31st is one, as in 2023).
     {"Israel Standard Time", "Israel Standard Time", "Israel Daylight Time",
-     {-120, 0, -60, Rule(10, kSun, kLast, 2), Rule(3, kFri, 4, 2)}},
+     {-120, 0, -60, Rule(10, kSun, kLast, 2), Rule(3, kFri, 4, 2)}, 23},
     {"India Standard Time", "India Standard Time", "India Daylight Time", {-330, 0, -60, kNoRule, kNoRule}},
     {"SE Asia Standard Time", "SE Asia Standard Time", "SE Asia Daylight Time",
      {-420, 0, -60, kNoRule, kNoRule}},
@@ -94,22 +99,36 @@ const ZoneEntry kZones[] = {
      {-720, 0, -60, Rule(4, kSun, 1, 3), Rule(9, kSun, kLast, 2)}},
 };
 
+// The compiled-in zone of a key path; null when it names none.
+const ZoneEntry* FindZone(const std::string& keyPath)
+{
+    const std::size_t prefixLength = std::strlen(kTimeZonesKeyPath);
+    if (keyPath.size() <= prefixLength || keyPath.compare(0, prefixLength, kTimeZonesKeyPath) != 0)
+        return nullptr;
+    const std::string name = keyPath.substr(prefixLength);
+    for (const ZoneEntry& zone : kZones) {
+        if (name == zone.windowsName)
+            return &zone;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool ReadZoneRegistryValues(const std::string& keyPath, ZoneTzi& tzi, std::string& standardName,
                             std::string& daylightName)
 {
-    const std::size_t prefixLength = std::strlen(kTimeZonesKeyPath);
-    if (keyPath.size() <= prefixLength || keyPath.compare(0, prefixLength, kTimeZonesKeyPath) != 0)
+    const ZoneEntry* zone = FindZone(keyPath);
+    if (zone == nullptr)
         return false;
-    const std::string name = keyPath.substr(prefixLength);
-    for (const ZoneEntry& zone : kZones) {
-        if (name == zone.windowsName) {
-            tzi = zone.tzi;
-            standardName = zone.standardName;
-            daylightName = zone.daylightName;
-            return true;
-        }
-    }
-    return false;
+    tzi = zone->tzi;
+    standardName = zone->standardName;
+    daylightName = zone->daylightName;
+    return true;
+}
+
+std::uint16_t ReadZoneDaylightFromDay(const std::string& keyPath)
+{
+    const ZoneEntry* zone = FindZone(keyPath);
+    return zone != nullptr ? zone->daylightFromDay : 0;
 }

@@ -42,6 +42,10 @@ struct TimeZoneRecord {
     std::string DaylightName;
     ZoneDate DaylightDate;
     std::int32_t DaylightBias = 0;
+    // When not 0, daylight time starts on the DaylightDate's weekday on or
+    // after this day of its month, its week not read (see
+    // ReadZoneDaylightFromDay).
+    std::uint16_t DaylightFromDay = 0;
 };
 
 // Registry key path of the Windows zone records: the zone name follows it.
@@ -52,3 +56,11 @@ extern const char* const kTimeZonesKeyPath;
 // such zone.
 bool ReadZoneRegistryValues(const std::string& keyPath, ZoneTzi& tzi, std::string& standardName,
                             std::string& daylightName);
+
+// The day of the month from which a zone's daylight time starts, for a zone
+// whose start no week of the month gives: Israel's Friday before the last
+// Sunday of March is the fourth Friday in most years but the fifth when March
+// has five Fridays and five Sundays, and is always the Friday on or after the
+// 23rd. 0 for every other zone (its start rule's week gives the day) and for a
+// key path that names no zone.
+std::uint16_t ReadZoneDaylightFromDay(const std::string& keyPath);

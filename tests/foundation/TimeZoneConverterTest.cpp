@@ -235,6 +235,48 @@ TEST(TimeZoneConverter, EveryZoneAgreesWithTheSystemDatabase2025To2029)
     }
 }
 
+// Israel's daylight time starts on the Friday before the last Sunday of March
+// at 02:00 (00:00 UTC) and ends on the last Sunday of October at 02:00
+// daylight time (23:00 UTC the day before): the days as the system's zone
+// database gives them.
+TEST(TimeZoneConverter, IsraelsDaylightTimeStartsOnTheFridayBeforeTheLastSundayOfMarch2020To2032)
+{
+    const struct {
+        int year, marchFriday, octoberSunday;
+    } cases[] = {
+        {2020, 27, 25}, {2021, 26, 31}, {2022, 25, 30}, {2023, 24, 29}, {2024, 29, 27}, {2025, 28, 26}, {2026, 27, 25},
+        {2027, 26, 31}, {2028, 24, 29}, {2029, 23, 28}, {2030, 29, 27}, {2031, 28, 26}, {2032, 26, 31},
+    };
+    TimeZoneConverter tz("UTC", "Asia/Jerusalem");
+    const TimeZoneRecord* israel = tz.GetToZone();
+    ASSERT_NE(israel, nullptr);
+    const COleDateTimeSpan minute(0, 0, 1, 0);
+    for (const auto& c : cases) {
+        // The table's days, read apart from the zone table: the start is a
+        // Friday whose Sunday after is the last of March.
+        const COleDateTime start(c.year, 3, c.marchFriday, 0, 0, 0);
+        ASSERT_EQ(start.GetDayOfWeek(), 6) << c.year;
+        ASSERT_LE(c.marchFriday + 2, 31) << c.year;
+        ASSERT_GT(c.marchFriday + 2 + 7, 31) << c.year;
+
+        EXPECT_EQ(TimeZoneConverter::GetBiasAt(israel, start - minute), -120) << c.year << " the minute before";
+        EXPECT_EQ(TimeZoneConverter::GetBiasAt(israel, start), -180) << c.year << " the start";
+        EXPECT_EQ(TimeZoneConverter::GetBiasAt(israel, start - COleDateTimeSpan(7, 0, 0, 0)), -120)
+            << c.year << " a week before";
+        EXPECT_EQ(Text(tz.Convert(start)), Text(start + COleDateTimeSpan(0, 3, 0, 0))) << c.year;
+        // The clock's own side: 01:59 is the last standard minute, 03:00 the
+        // first of daylight time.
+        const COleDateTime localStart(c.year, 3, c.marchFriday, 2, 0, 0);
+        EXPECT_EQ(TimeZoneConverter::GetLocalBiasAt(israel, localStart - minute), -120) << c.year;
+        EXPECT_EQ(TimeZoneConverter::GetLocalBiasAt(israel, localStart + COleDateTimeSpan(0, 1, 0, 0)), -180)
+            << c.year;
+
+        const COleDateTime end = COleDateTime(c.year, 10, c.octoberSunday, 0, 0, 0) - COleDateTimeSpan(0, 1, 0, 0);
+        EXPECT_EQ(TimeZoneConverter::GetBiasAt(israel, end - minute), -180) << c.year << " the minute before the end";
+        EXPECT_EQ(TimeZoneConverter::GetBiasAt(israel, end), -120) << c.year << " the end";
+    }
+}
+
 TEST(TimeZoneConverter, FirstCallsFromTwoThreadsAtOnce)
 {
     std::vector<std::string> results(8);
