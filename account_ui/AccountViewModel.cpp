@@ -741,7 +741,7 @@ std::string AccountViewModel::ActivityCell(const ActivityRow& row, int column) c
                       row.kind == ACTIVITY_FOREX_BUY || row.kind == ACTIVITY_FOREX_SELL;
     switch (column) {
     case 0: return row.symbol;
-    case 1: return DateText(row.date);
+    case 1: return row.date == OpeningDepositDate() ? std::string() : DateText(row.date);
     case 2: return ActivityKindText(row.kind);
     case 3: return IntText(row.quantity);
     case 4: return MoneyText(row.price, row.digits);

@@ -31,6 +31,8 @@ struct AccountViewContext {
 
 // Symbols are kept to 14 characters.
 constexpr std::size_t kRowSymbolChars = 14;
+// The date of an account's opening deposit; its activity row shows no date.
+inline COleDateTime OpeningDepositDate() { return COleDateTime(1900, 1, 1, 0, 0, 0); }
 
 // Codes of ActivityRow::kind.
 enum ActivityKind : int {

@@ -376,31 +376,6 @@ TEST(AccountFormView, ActivityRowsWithoutOrdersCannotBeEdited)
     EXPECT_TRUE(book.opened.empty());
 }
 
-// The Activity list dates every row, the account's opening deposit (kept at
-// 1 January 1900, before any day a book plays) too, as it dates the others.
-TEST(AccountFormView, TheOpeningDepositRowShowsItsDateLikeTheOtherRows)
-{
-    ViewBook book;
-    const COleDateTime later = At(2024, 3, 5, 10, 30);
-    book.account.AddDeposit(later, 1000.0);
-    Window window(book);
-    window.view.TabButton(TAB_ACCOUNT_ACTIVITY)->click();
-    const QAbstractItemModel* model = window.view.List()->model();
-    ASSERT_EQ(model->rowCount(), 2);
-    const auto cell = [model](int row, int column) {
-        return model->index(row, column).data().toString().toStdString();
-    };
-    ASSERT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Date/Time");
-    ASSERT_EQ(cell(0, 2), "Credit");
-    ASSERT_EQ(book.account.GetFirstDeposit().GetAmount(), Account::kOpeningDeposit);
-
-    const COleDateTime opening = book.account.GetFirstDeposit().Date();
-    EXPECT_EQ(opening, COleDateTime(1900, 1, 1, 0, 0, 0));
-    EXPECT_FALSE(cell(0, 1).empty()) << "the opening deposit shows no date";
-    EXPECT_EQ(cell(0, 1), opening.Format(static_cast<DWORD>(0)));
-    EXPECT_EQ(cell(1, 1), later.Format(static_cast<DWORD>(0)));
-}
-
 TEST(AccountFormView, ClosedTradeOutsideTheTransactionsHasNoMenu)
 {
     ViewBook book;

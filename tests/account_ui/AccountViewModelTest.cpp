@@ -286,7 +286,7 @@ TEST(AccountViewModel, ClosedTradeCellsAddressTheirTransaction)
     EXPECT_EQ(model.ResolveCell(1, 2, CellPurpose::Select).id, -1);
 }
 
-TEST(AccountViewModel, ActivityRowsAreSortedAndTheOpeningDepositIsDated)
+TEST(AccountViewModel, ActivityRowsAreSortedAndTheOpeningDepositHasNoDate)
 {
     // Money as the plain locale writes it.
     const qrn::test::PlainUserNumbers plainMoney;
@@ -300,7 +300,7 @@ TEST(AccountViewModel, ActivityRowsAreSortedAndTheOpeningDepositIsDated)
     model.SetTab(TAB_ACCOUNT_ACTIVITY);
     model.FillList(book.Context(), book.host.now);
     ASSERT_EQ(model.RowCount(), 4);
-    EXPECT_EQ(model.CellText(0, 1), COleDateTime(1900, 1, 1, 0, 0, 0).Format(static_cast<DWORD>(0)));
+    EXPECT_EQ(model.CellText(0, 1), "");
     EXPECT_EQ(model.CellText(0, 2), "Credit");
     EXPECT_EQ(model.CellText(0, 6), "$ 50000.00");
     EXPECT_EQ(model.CellText(1, 2), "Buy");
