@@ -13,9 +13,6 @@ namespace {
 
 constexpr long long kSecondsPerDay = 86400;
 constexpr long long kDayNumberOf1970 = 25569;
-// The largest offset from UTC any zone keeps (UTC+14), with room: a fixed
-// offset beyond it is no zone's.
-constexpr int kLargestOffsetSeconds = 16 * 3600;
 
 // The zone record of an IANA name the zone table knows; null for any other.
 // Records are read once and shared (the calendars are made per answer).
@@ -96,15 +93,6 @@ bool ExchangeCalendar::KnowsZone(std::string_view zoneName)
     return ZoneRecord(std::string(zoneName)) != nullptr;
 }
 
-ExchangeCalendar ExchangeCalendar::Choose(std::string_view zoneName, std::optional<int> secondsEastOfUtc,
-                                          const ExchangeCalendar& fallback)
-{
-    if (!zoneName.empty() && KnowsZone(zoneName))
-        return ExchangeCalendar(std::string(zoneName));
-    if (secondsEastOfUtc && std::abs(*secondsEastOfUtc) <= kLargestOffsetSeconds)
-        return FixedOffset(*secondsEastOfUtc);
-    return fallback;
-}
 
 int ExchangeCalendar::BiasAtUtc(const COleDateTime& utc) const
 {
@@ -122,6 +110,12 @@ COleDateTime ExchangeCalendar::TimeOf(long long unixSeconds) const
     if (utc.GetStatus() != COleDateTime::valid)
         return utc;
     return ClockTime(unixSeconds - BiasAtUtc(utc) * 60LL);
+}
+
+int ExchangeCalendar::OffsetAt(long long unixSeconds) const
+{
+    const COleDateTime utc = ClockTime(unixSeconds);
+    return utc.GetStatus() == COleDateTime::valid ? -BiasAtUtc(utc) * 60 : -m_fixedBias * 60;
 }
 
 COleDateTime ExchangeCalendar::DayOf(long long unixSeconds) const

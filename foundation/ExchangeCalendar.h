@@ -5,7 +5,7 @@
 //
 //   const ExchangeCalendar nyse;                       // New York
 //   nyse.DayOf(1765895400);                           // 2025-12-16 00:00
-//   ExchangeCalendar::Choose(metaZone, metaOffset, ExchangeCalendar(rowZone));
+//   ExchangeCalendar("Asia/Tokyo").OffsetAt(1765895400);  // 32400
 #pragma once
 
 #include "foundation/TimeZoneRecords.h"
@@ -25,11 +25,6 @@ public:
     explicit ExchangeCalendar(const std::string& zoneName = kNewYorkZone);
     // A zone that keeps one offset from UTC all year (seconds east of UTC).
     static ExchangeCalendar FixedOffset(int secondsEastOfUtc);
-    // The calendar an answer dates its days by: the zone it names when the
-    // zone table knows it, else its offset from UTC when it gives one, else
-    // `fallback` (the exchange's own zone from the exchange table).
-    static ExchangeCalendar Choose(std::string_view zoneName, std::optional<int> secondsEastOfUtc,
-                                   const ExchangeCalendar& fallback);
     // Whether the zone table knows the IANA name.
     static bool KnowsZone(std::string_view zoneName);
 
@@ -39,6 +34,8 @@ public:
     // The exchange's wall-clock time of a moment given as seconds since
     // 1970-01-01 00:00 UTC; invalid outside the dates' range.
     COleDateTime TimeOf(long long unixSeconds) const;
+    // The exchange's offset from UTC at that moment, seconds east of UTC.
+    int OffsetAt(long long unixSeconds) const;
     // The exchange's day (at 00:00) of that moment.
     COleDateTime DayOf(long long unixSeconds) const;
     // The exchange's wall-clock time of a moment given in UTC, and back.

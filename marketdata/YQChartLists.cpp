@@ -87,12 +87,13 @@ std::optional<std::string_view> PlainValues(std::optional<std::string_view> valu
     return inside;
 }
 
-// A plain value that is a whole number of int's range ("-18000").
-std::optional<int> WholeNumber(std::optional<std::string_view> value)
+// A plain value that is a whole number of the type's range ("-18000").
+template <typename Number = int>
+std::optional<Number> WholeNumber(std::optional<std::string_view> value)
 {
     if (!value)
         return std::nullopt;
-    int number = 0;
+    Number number = 0;
     const char* end = value->data() + value->size();
     const auto [stop, error] = std::from_chars(value->data(), end, number);
     if (error != std::errc() || stop != end)
@@ -209,6 +210,10 @@ ChartLists FindChartLists(std::string_view answer)
     lists.symbol = StringText(MemberValue(meta, "symbol")).value_or(std::string_view());
     lists.zoneName = StringText(MemberValue(meta, "exchangeTimezoneName")).value_or(std::string_view());
     lists.gmtOffset = WholeNumber(MemberValue(meta, "gmtoffset"));
+    lists.regularMarketTime = WholeNumber<long long>(MemberValue(meta, "regularMarketTime"));
+    const auto regular = MemberValue(MemberValue(meta, "currentTradingPeriod"), "regular");
+    lists.regularStart = WholeNumber<long long>(MemberValue(regular, "start"));
+    lists.regularEnd = WholeNumber<long long>(MemberValue(regular, "end"));
     lists.splits = MemberValue(events, "splits");
     if (const std::optional<std::string_view> quote = FirstElement(MemberValue(indicators, "quote"))) {
         const std::pair<std::string_view, std::optional<std::string_view>*> prices[] = {

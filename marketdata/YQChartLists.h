@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace api::YQ {
@@ -56,13 +57,20 @@ struct ChartLists {
     // The splits object of the answer's events.
     std::optional<std::string_view> splits;
     // The symbol the answer names (its meta's); empty when it names none.
-    std::string_view symbol;
+    std::string symbol;
     // The zone the answer dates its days by (its meta's
     // "exchangeTimezoneName", an IANA name); empty when it names none.
-    std::string_view zoneName;
+    std::string zoneName;
     // The exchange's offset from UTC (its meta's "gmtoffset", seconds east
     // of UTC); none when it gives no whole number.
     std::optional<int> gmtOffset;
+    // The moment of the last regular trade (its meta's "regularMarketTime",
+    // seconds since 1970 UTC); none when it gives no whole number.
+    std::optional<long long> regularMarketTime;
+    // The day's regular session (its meta's currentTradingPeriod's
+    // "regular" "start" and "end", seconds since 1970 UTC); none when it
+    // gives no whole number.
+    std::optional<long long> regularStart, regularEnd;
 
     // The list of a key ("timestamp", "open", "high", "low", "close",
     // "volume", "adjclose"); nothing for another key.

@@ -431,7 +431,23 @@ void Client::FetchSymbolSpecs(const std::string& symbol)
         return;
     }
     QRN_LOG_DEBUG("Symbol specs received for %s\n", symbol.c_str());
-    Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(ParseSymbolSpecs(answer, symbol, NowUtc())));
+    SecurityInfo info = ParseSymbolSpecs(answer, symbol, NowUtc());
+    DescribeAnExchangeTheTableLacks(info);
+    Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(std::move(info)));
+}
+
+// A symbol whose exchange code the table lacks is named by its code, and
+// described by the session its answers told when one has.
+void Client::DescribeAnExchangeTheTableLacks(SecurityInfo& info) const
+{
+    if (!info.m_specValid || info.m_exchangeCode.empty() || ExchangeTable::Instance().Contains(info.m_exchangeCode))
+        return;
+    if (info.m_exchange.empty())
+        info.m_exchange = info.m_exchangeCode;
+    if (info.m_exchangeName.empty())
+        info.m_exchangeName = info.m_exchangeCode;
+    if (const std::optional<TradingSession> told = m_sessions.Find(info.m_symbol))
+        DescribeSession(info, *told, NowUtc());
 }
 
 void Client::RetryLater(std::unique_ptr<Job> job)
@@ -493,7 +509,7 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
                                 std::to_string(period1) + "&period2=" + std::to_string(period2) +
                                 "&interval=1d&events=div|split&corsDomain=" + m_config.host;
         Fetch(url, kMaxHistoryAnswerBytes, answer, &status);
-        parsed = ParseHistoryAnswer(answer, AnswerDating{exchange, now});
+        parsed = ParseHistoryAnswer(answer, DatingOf(request.exchange, now));
         zeroCloseCount += parsed.zeroCloseDays;
         start += COleDateTimeSpan(static_cast<double>(parsed.zeroCloseDays));
         if (parsed.zeroCloseDays == 0 || zeroCloseCount >= 3 || m_stop)
@@ -521,6 +537,10 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
         RetryLater(std::make_unique<Job>(Job{request}));
     if (!filled)
         return;
+    // A symbol whose exchange code the table lacks is polled in the session
+    // its answer tells (see PollSession).
+    if (parsed.session && !ExchangeTable::Instance().Contains(request.exchange))
+        m_sessions.Remember(request.symbol, *parsed.session);
     QuoteSubscription sub{request.symbol, request.exchange, request.genSplitFactor, true};
     sub.historyJustCame = true;  // in the opening minute, this history is the day's: not asked again
     Poll({sub});
@@ -567,6 +587,7 @@ PollServices Client::MakePollServices()
     };
     s.firstAtOpening = [this](const std::string& symbol, long day) { return m_openings.FirstOfDay(symbol, day); };
     s.scrapeDow = [this] { return ScrapeDowQuote(); };
+    s.sessions = &m_sessions;
     return s;
 }
 

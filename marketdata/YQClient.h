@@ -166,6 +166,7 @@ private:
     PollServices MakePollServices();
     bool Post(UINT id, MessagePayload payload, WPARAM wParam = 0);
     void FetchSymbolSpecs(const std::string& symbol);
+    void DescribeAnExchangeTheTableLacks(SecurityInfo& info) const;
     // The request asked again once the retry period has passed; one retry
     // of a kind waits per symbol.
     void RetryLater(std::unique_ptr<Job> job);
@@ -202,6 +203,8 @@ private:
 
     // The symbols whose history the polls asked at their session's opening, by day.
     OpeningHistoryLedger m_openings;
+    // The sessions the answers told of symbols whose exchange code the exchange table lacks.
+    AnswerSessions m_sessions;
 
     // The symbols whose history was told to hold no adjusted closes.
     std::mutex m_toldLock;

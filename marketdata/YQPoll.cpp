@@ -1,7 +1,6 @@
 #include "marketdata/YQPoll.h"
 
 #include "foundation/Log.h"
-#include "foundation/TimeZoneConverter.h"
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQText.h"
 
@@ -13,38 +12,42 @@ namespace {
 
 constexpr long long kFiveDaysMs = 432000000LL;
 
-COleDateTime LocalTime(const COleDateTime& nowUtc, const std::string& zone)
-{
-    TimeZoneConverter converter("UTC", zone.empty() ? "UTC" : zone);
-    const COleDateTime local = converter.Convert(nowUtc);
-    return local.GetStatus() == COleDateTime::valid ? local : nowUtc;
-}
-
 COleDateTime AtTimeOfDay(const COleDateTime& day, const COleDateTime& timeOfDay)
 {
     return COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), timeOfDay.GetHour(), timeOfDay.GetMinute(),
                         timeOfDay.GetSecond());
 }
 
-bool AtOpeningMinute(const COleDateTime& local, const ExchangeInfo& row)
+bool AtOpeningMinute(const COleDateTime& local, const TradingSession& session)
 {
-    return local.GetHour() == row.open.GetHour() && local.GetMinute() == row.open.GetMinute();
+    return local.GetHour() == session.open.GetHour() && local.GetMinute() == session.open.GetMinute();
 }
 
 // In the opening minute, the symbol's history is asked for once a session
 // day: neither the next poll of a short period nor the poll after a history
 // came (that history stands for the day's) asks again. A history that does
 // not come is asked again by the client after its retry period.
-void AskHistoryAtOpening(const QuoteSubscription& sub, const COleDateTime& local, const ExchangeInfo& row,
+void AskHistoryAtOpening(const QuoteSubscription& sub, const COleDateTime& local, const TradingSession& session,
                          const PollServices& s)
 {
-    if (!AtOpeningMinute(local, row))
+    if (!AtOpeningMinute(local, session))
         return;
     const long day = static_cast<long>(std::floor(local.m_dt));
     if (s.firstAtOpening && !s.firstAtOpening(sub.symbol, day))
         return;
     if (!sub.historyJustCame && s.requestHistory)
         s.requestHistory(sub);
+}
+
+// The session a quote's answer tells is its symbol's from now on, when the
+// exchange table lacks the symbol's code.
+void RememberToldSession(const QuoteSubscription& sub, const std::string& answer, const AnswerDating& dating,
+                         const PollServices& s)
+{
+    if (!s.sessions || ExchangeTable::Instance().Contains(sub.exchange))
+        return;
+    if (const std::optional<TradingSession> told = AnswerSession(answer, dating))
+        s.sessions->Remember(sub.symbol, *told);
 }
 
 } // namespace
@@ -56,32 +59,43 @@ std::string BuildChartUrl(const std::string& chartHost, const std::string& symbo
            "&period2=" + std::to_string(endMs) + "&interval=1d&events=div|split&corsDomain=" + chartHost;
 }
 
+TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told)
+{
+    const ExchangeTable& table = ExchangeTable::Instance();
+    if (table.Contains(sub.exchange))
+        return SessionOfRow(table.Find(sub.exchange));
+    if (told)
+        if (std::optional<TradingSession> session = told->Find(sub.symbol))
+            return *session;
+    return AllDaySession();
+}
+
 void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& s)
 {
     const COleDateTime now = s.nowUtc();
     const long long nowSeconds = UnixSecondsOf(now);
-    const ExchangeTable& table = ExchangeTable::Instance();
     std::size_t next = 0;
     while (next < list.size()) {
         auto batch = std::make_unique<QuoteBatch>();
         while (next < list.size() && batch->quotes.size() < kMaxQuotesPerBatch) {
             const QuoteSubscription& sub = list[next++];
-            const ExchangeInfo row = table.Find(sub.exchange);
-            const COleDateTime local = LocalTime(now, row.timeZone);
-            AskHistoryAtOpening(sub, local, row, s);
+            const TradingSession session = PollSession(sub, s.sessions);
+            const COleDateTime local = session.calendar.FromUtc(now);
+            AskHistoryAtOpening(sub, local, session, s);
             // The session end plus the grace may pass midnight: the sum keeps its day.
-            const COleDateTime lateClose = row.close + COleDateTimeSpan(0, 0, kSessionGraceMinutes, 0);
-            if (!sub.force && !IsMarketOpen(local, row.open, lateClose))
+            const COleDateTime lateClose = session.close + COleDateTimeSpan(0, 0, kSessionGraceMinutes, 0);
+            if (!sub.force && !IsMarketOpen(local, session.open, lateClose))
                 continue;
             // The days up to the end of the exchange's today, dated by its
             // calendar; a day after its today is no quote.
-            const ExchangeCalendar exchange = table.CalendarOf(sub.exchange);
-            const long long endMs = EndOfTheExchangesToday(exchange, nowSeconds) * 1000LL;
+            const AnswerDating dating = DatingOf(sub.exchange, nowSeconds);
+            const long long endMs = EndOfTheExchangesToday(dating.exchange, nowSeconds) * 1000LL;
             std::string answer;
             if (!s.fetch || !s.fetch(BuildChartUrl(s.chartHost, sub.symbol, endMs), answer))
                 continue;
-            batch->quotes.push_back(ParseChartQuote(answer, AnswerDating{exchange, nowSeconds}));
+            batch->quotes.push_back(ParseChartQuote(answer, dating));
             batch->subscriptions.push_back(sub);
+            RememberToldSession(sub, answer, dating, s);
         }
         if (batch->subscriptions.empty())
             return;
@@ -100,7 +114,7 @@ void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& 
                 batch->subscriptions.erase(batch->subscriptions.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
-            q.time = AtTimeOfDay(q.time, table.Find(batch->subscriptions[i].exchange).close);
+            q.time = AtTimeOfDay(q.time, PollSession(batch->subscriptions[i], s.sessions).close);
         }
         QRN_LOG_DEBUG("Quotes request received %zu quotes\n", batch->quotes.size());
         if (!s.post || !s.post(std::move(batch)))

@@ -1,5 +1,5 @@
 // One quote poll of the web quote client: for each subscription whose
-// exchange session is open (its end plus 70 minutes), or that is forced, the
+// session is open (its end plus 70 minutes; see PollSession), or that is forced, the
 // last day of the chart endpoint becomes a quote; the quotes go to the main
 // window in batches of at most 200. What the poll needs from outside (the
 // clock, the fetch, the hand-over, the history request at the session's
@@ -7,7 +7,9 @@
 // of the client's threads and in tests alike.
 #pragma once
 
+#include "marketdata/AnswerSessions.h"
 #include "marketdata/QuoteRecord.h"
+#include "marketdata/TradingSession.h"
 #include "platform/core/OleDateTime.h"
 
 #include <functional>
@@ -52,7 +54,16 @@ struct PollServices {
     std::function<bool(const std::string& symbol, long day)> firstAtOpening;
     // The "^DJI" quote from the quote page.
     std::function<QuoteRecord()> scrapeDow;
+    // The sessions the chart answers told, for symbols whose exchange code
+    // the exchange table lacks; each quote's answer tells its symbol's again.
+    // None: such a symbol polls in the "AllDay" session.
+    AnswerSessions* sessions = nullptr;
 };
+
+// The session a subscription is polled in: its exchange's row when the
+// exchange table has the code; else the session the symbol's answers told
+// (`told`); else the "AllDay" row's, any hour.
+TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told);
 
 // The chart endpoint's address for a quote of the subscription: the five
 // days up to `endMs` (milliseconds since 1970 UTC; the poll asks up to the

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
+#include "marketdata/AnswerZone.h"
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQAnswerValues.h"
 #include "marketdata/YQChartLists.h"
@@ -99,10 +100,22 @@ std::string DayText(const COleDateTime& day)
     return day.Format("%Y-%m-%d");
 }
 
-// The calendar an answer's days are dated by (see AnswerDating).
+// The calendar an answer's days are dated by (see AnswerDating); what the
+// answer says of its zone and is not followed is told once a symbol.
 ExchangeCalendar CalendarOf(const ChartLists& found, const AnswerDating& dating)
 {
-    return ExchangeCalendar::Choose(found.zoneName, found.gmtOffset, dating.exchange);
+    const std::optional<ExchangeCalendar> tableZone =
+        dating.tableHasExchange ? std::optional<ExchangeCalendar>(dating.exchange) : std::nullopt;
+    const ZoneChoice choice = ChooseAnswerZone(found, tableZone, dating.exchange, dating.now);
+    if (!choice.unfollowed.empty())
+        TellOncePerSymbol(found.symbol.empty() ? "(no symbol)" : found.symbol, choice.unfollowed);
+    return choice.calendar;
+}
+
+// The regular session an answer tells, on the clock its days are dated by.
+std::optional<TradingSession> SessionOf(const ChartLists& found, const ExchangeCalendar& calendar)
+{
+    return SessionBetween(calendar, found.regularStart, found.regularEnd);
 }
 
 // Whether a day falls after the exchange's today (the calendar's day of the
@@ -123,6 +136,19 @@ private:
 };
 
 } // namespace
+
+AnswerDating DatingOf(const std::string& exchangeCode, std::optional<long long> now)
+{
+    const ExchangeTable& table = ExchangeTable::Instance();
+    const bool hasExchange = table.Contains(exchangeCode) && exchangeCode != ExchangeTable::kAllDay;
+    return AnswerDating{table.CalendarOf(exchangeCode), now, hasExchange};
+}
+
+std::optional<TradingSession> AnswerSession(const std::string& answer, const AnswerDating& dating)
+{
+    const ChartLists found = FindChartLists(answer);
+    return SessionOf(found, CalendarOf(found, dating));
+}
 
 long long UnixSecondsOf(const COleDateTime& utc)
 {
@@ -467,6 +493,17 @@ bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDat
     return false;
 }
 
+namespace {
+
+// "America/New_York (UTC - 5)": the zone and its whole hours from UTC.
+std::string ZoneText(const std::string& zoneName, int minutesEastOfUtc)
+{
+    const int hours = static_cast<int>(std::trunc(minutesEastOfUtc / 60.0));
+    return zoneName + " (UTC " + (hours >= 0 ? "+ " : "- ") + std::to_string(std::abs(hours)) + ")";
+}
+
+} // namespace
+
 void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const COleDateTime& nowUtc)
 {
     const ExchangeTable& table = ExchangeTable::Instance();
@@ -474,11 +511,16 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
     if (exchangeCode.empty() || !table.Contains(exchangeCode) || (row.open.m_dt == 0.0 && row.close.m_dt == 0.0))
         row = table.Find(ExchangeTable::kAllDay);
     TimeZoneConverter converter("UTC", row.timeZone);
-    const int minutes = converter.GetOffsetMinutes(nowUtc);
-    const int hours = static_cast<int>(std::trunc(minutes / 60.0));
-    info.m_timeZone = row.timeZone + " (UTC " + (hours >= 0 ? "+ " : "- ") + std::to_string(std::abs(hours)) + ")";
+    info.m_timeZone = ZoneText(row.timeZone, converter.GetOffsetMinutes(nowUtc));
     info.m_marketOpen = row.open;
     info.m_marketClose = row.close;
+}
+
+void DescribeSession(SecurityInfo& info, const TradingSession& session, const COleDateTime& nowUtc)
+{
+    info.m_timeZone = ZoneText(session.calendar.ZoneName(), session.calendar.OffsetAt(UnixSecondsOf(nowUtc)) / 60);
+    info.m_marketOpen = session.open;
+    info.m_marketClose = session.close;
 }
 
 namespace {
@@ -628,6 +670,7 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
     const ExchangeCalendar calendar = CalendarOf(found, dating);
     const ExchangeToday today(calendar, dating.now);
     result.today = today.Text();
+    result.session = SessionOf(found, calendar);
     AnswerValues open(found.open), high(found.high), low(found.low), close(found.close);
     AnswerValues adjclose(found.adjclose), volume(found.volume), timestamp(found.timestamp);
     // Without adjusted closes the closes stand as they are; the other lists
@@ -732,7 +775,7 @@ namespace {
 void LogUnreadableQuote(const ChartLists& found, const std::string& why)
 {
     QRN_LOG_ERROR("Quote of %s: the web service's answer cannot be read: %s\n",
-                  found.symbol.empty() ? "(no symbol)" : std::string(found.symbol).c_str(), why.c_str());
+                  found.symbol.empty() ? "(no symbol)" : found.symbol.c_str(), why.c_str());
 }
 
 } // namespace
@@ -777,7 +820,7 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
         if (!today.After(day))
             break;
         QRN_LOG_ERROR("Quote of %s: the day %s is after the exchange's today %s: left out\n",
-                      found.symbol.empty() ? "(no symbol)" : std::string(found.symbol).c_str(), DayText(day).c_str(),
+                      found.symbol.empty() ? "(no symbol)" : found.symbol.c_str(), DayText(day).c_str(),
                       today.Text().c_str());
         if (i == 0)
             return q;

@@ -8,6 +8,7 @@
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
 #include "marketdata/QuoteRecord.h"
+#include "marketdata/TradingSession.h"
 #include "platform/core/OleDateTime.h"
 
 #include <atomic>
@@ -127,6 +128,8 @@ bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDat
 // offset taken at `now`) into the record; the "AllDay" row stands in for an
 // empty or unknown code and for a row without session times.
 void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const COleDateTime& nowUtc);
+// The same from a session an answer told ("Asia/Tokyo (UTC + 9)", 09:00 to 15:30).
+void DescribeSession(SecurityInfo& info, const TradingSession& session, const COleDateTime& nowUtc);
 
 // The list of one key of a chart answer, read as the client reads it: the
 // key's own array in its own object (timestamp in the result, adjclose in
@@ -144,18 +147,28 @@ SplitTableMap SplitTable(const std::string& answer);
 
 // How the days of a chart answer are dated, and which of them are real.
 // Each timestamp is a moment; its day is the day of the exchange's calendar
-// at that moment, never the computer's: the zone the answer names (its meta's
-// "exchangeTimezoneName", else its "gmtoffset"), else `exchange` (the
-// exchange table's zone of the chart's exchange; New York when there is
-// none). So a New York day stamped with its last trade at 16:00 is that day
-// in Sydney and in Honolulu alike.
+// at that moment, never the computer's. For a chart whose exchange code the
+// exchange table has, `exchange` (the table's zone) dates them, whatever the
+// answer names; else the zone the answer names, checked (see AnswerZone.h),
+// else `exchange` (New York's for such a code). So a New York day stamped
+// with its last trade at 16:00 is that day in Sydney and in Honolulu alike.
+// What the answer says of its zone and is not followed goes to the error
+// log, once a symbol.
 struct AnswerDating {
     ExchangeCalendar exchange = ExchangeCalendar();
     // The market's now (seconds since 1970 UTC). A day after the exchange's
     // today (the exchange's day of this moment) is no real day: it is left
     // out. None: no day is left out for it.
     std::optional<long long> now;
+    // Whether the exchange table has the chart's exchange code (`exchange`
+    // is then its zone).
+    bool tableHasExchange = false;
 };
+
+// The dating of a chart of the exchange code: the exchange table's zone when
+// the table has the code (the "AllDay" row, which stands for no exchange,
+// aside), else New York's as the fallback of the answer's own zone.
+AnswerDating DatingOf(const std::string& exchangeCode, std::optional<long long> now);
 
 // Seconds since 1970 UTC of a UTC date and time (whole seconds).
 long long UnixSecondsOf(const COleDateTime& utc);
@@ -180,6 +193,10 @@ struct HistoryParse {
     // The exchange's today the days were held against ("2026-12-16"; empty
     // when they were not).
     std::string today;
+    // The regular session the answer tells (its meta's current trading
+    // period, on the clock of the zone its days are dated by); none when it
+    // tells none.
+    std::optional<TradingSession> session;
 };
 // The bars of one chart answer (daily history), each dated by the dating's
 // calendar: prices scaled by the adjusted close (taken as they stand when
@@ -207,5 +224,8 @@ void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor);
 // written newest first among them) or hold one that is no time, gives none,
 // and its fault is written to the error log with the answer's symbol.
 QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating = {});
+
+// The regular session a chart answer tells, as HistoryParse::session.
+std::optional<TradingSession> AnswerSession(const std::string& answer, const AnswerDating& dating = {});
 
 } // namespace api::YQ

@@ -53,16 +53,17 @@ TEST(ExchangeCalendar, AMomentIsDatedByTheExchangesZoneWhateverZoneTheComputerKe
     }
 }
 
-TEST(ExchangeCalendar, AnAnswersZoneIsTakenWhenKnownElseItsOffsetElseTheFallback)
+// A zone's offset from UTC at a moment, daylight time included; a fixed
+// offset keeps its own.
+TEST(ExchangeCalendar, AZonesOffsetIsItsOwnAtTheMoment)
 {
-    const ExchangeCalendar sydney("Australia/Sydney");
-    EXPECT_EQ(ExchangeCalendar::Choose("Asia/Kolkata", 3600, sydney).ZoneName(), "Asia/Kolkata");
-    const ExchangeCalendar byOffset = ExchangeCalendar::Choose("Mars/Olympus", -18000, sydney);
+    EXPECT_EQ(ExchangeCalendar("Asia/Tokyo").OffsetAt(UtcSeconds(2026, 7, 15, 3, 59)), 9 * 3600);
+    EXPECT_EQ(ExchangeCalendar("America/New_York").OffsetAt(UtcSeconds(2026, 1, 15, 12, 0)), -5 * 3600);
+    EXPECT_EQ(ExchangeCalendar("America/New_York").OffsetAt(UtcSeconds(2026, 7, 15, 12, 0)), -4 * 3600);
+    const ExchangeCalendar byOffset = ExchangeCalendar::FixedOffset(-18000);
     EXPECT_EQ(byOffset.ZoneName(), "UTC-05:00");
+    EXPECT_EQ(byOffset.OffsetAt(UtcSeconds(2026, 7, 15, 3, 59)), -18000);
     EXPECT_EQ(Text(byOffset.TimeOf(UtcSeconds(2026, 7, 15, 3, 59))), "2026-07-14 22:59:00");
-    EXPECT_EQ(ExchangeCalendar::Choose("", std::nullopt, sydney).ZoneName(), "Australia/Sydney");
-    // An offset no zone keeps is no offset.
-    EXPECT_EQ(ExchangeCalendar::Choose("", 90 * 3600, sydney).ZoneName(), "Australia/Sydney");
     // A name the zone table does not know gives New York.
     EXPECT_EQ(ExchangeCalendar("Mars/Olympus").ZoneName(), ExchangeCalendar::kNewYorkZone);
 }

@@ -729,3 +729,57 @@ TEST_F(WebClientTest, AHistoryWithoutAdjustedClosesFillsAndIsToldOnceASymbol)
 }
 
 } // namespace
+
+namespace {
+
+// A Tokyo stock under an exchange code the exchange table lacks ("JPX"):
+// the session its history's answer tells (Asia/Tokyo, 09:00 to 15:30)
+// reaches the quote poll, which quotes it in Tokyo's morning (22:30 in New
+// York) with the session's close as the quote's time, and its details name
+// the exchange by its code and give that session.
+TEST_F(WebClientTest, AStockUnderACodeTheTableLacksIsQuotedInTheSessionItsAnswerTells)
+{
+    api::YQ::ClientConfig config = Config();
+    config.nowUtc = [] { return COleDateTime(2026, 3, 3, 3, 30, 0); };  // 12:30 in Tokyo
+    Restart(config);
+    const auto tokyo = [](int d, int h, int mi) {
+        return QDateTime(QDate(2026, 3, d), QTime(h, mi), QTimeZone("Asia/Tokyo")).toSecsSinceEpoch();
+    };
+    const std::string answer =
+        "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"7203.T\",\"exchangeName\":\"JPX\","
+        "\"exchangeTimezoneName\":\"Asia/Tokyo\",\"gmtoffset\":32400,\"regularMarketTime\":" +
+        std::to_string(tokyo(3, 12, 29)) + ",\"currentTradingPeriod\":{\"regular\":{\"timezone\":\"JST\",\"start\":" +
+        std::to_string(tokyo(3, 9, 0)) + ",\"end\":" + std::to_string(tokyo(3, 15, 30)) +
+        ",\"gmtoffset\":32400}}},\"timestamp\":[" + std::to_string(tokyo(2, 9, 0)) + "," +
+        std::to_string(tokyo(3, 12, 29)) +
+        "],\"indicators\":{\"quote\":[{\"open\":[2900,2950],\"high\":[2960,2980],\"low\":[2890,2940],"
+        "\"close\":[2950,2970],\"volume\":[100,200]}],\"adjclose\":[{\"adjclose\":[2950,2970]}]}}],\"error\":null}}\n";
+    web.Script("/v8/finance/chart/7203.T", std::vector<standin::WebStep>(4, standin::WebStep(200, 0, false, answer)));
+    client->DownloadHistory({"7203.T", COleDateTime(2026, 2, 20, 0, 0, 0), COleDateTime(2026, 3, 3, 0, 0, 0), 10000,
+                             "JPX"});
+    // The poll right after the history is forced; the quote thread's own
+    // poll that follows is not, and quotes it in its session.
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty() && batches.size() >= 2; }, 10s))
+        << histories.size() << " histories, " << batches.size() << " batches";
+    ASSERT_EQ(histories[0].bars.size(), 2u);
+    EXPECT_EQ(histories[0].bars.back().GetDate(), COleDateTime(2026, 3, 3, 0, 0, 0)) << "Tokyo's day";
+    for (const api::YQ::QuoteBatch& batch : batches) {
+        ASSERT_EQ(batch.quotes.size(), 1u);
+        EXPECT_EQ(batch.quotes[0].time, COleDateTime(2026, 3, 3, 15, 30, 0)) << "at the session's close";
+    }
+    web.Script("/aq/autoc",
+               {{200, 0, false,
+                 "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"7203.T\",\"Result\":["
+                 "{\"symbol\":\"7203.T\",\"name\":\"Toyota Motor Corporation\",\"exch\":\"JPX\",\"type\":\"S\","
+                 "\"exchDisp\":\"Tokyo\",\"typeDisp\":\"Equity\"}]}});\n"}});
+    ASSERT_TRUE(client->RequestSymbolSpecs("7203.T"));
+    ASSERT_TRUE(PumpUntil([&] { return !details.empty(); }, 10s));
+    EXPECT_TRUE(details[0].m_specValid);
+    EXPECT_EQ(details[0].m_exchangeName, "JPX");
+    EXPECT_EQ(details[0].m_exchange, "JPX");
+    EXPECT_EQ(details[0].m_timeZone, "Asia/Tokyo (UTC + 9)");
+    EXPECT_EQ(details[0].m_marketOpen.Format("%H:%M"), "09:00");
+    EXPECT_EQ(details[0].m_marketClose.Format("%H:%M"), "15:30");
+}
+
+} // namespace
