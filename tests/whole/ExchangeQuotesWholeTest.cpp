@@ -4,7 +4,8 @@
 // next day), and a New York fund it lists under "BTS" while New York's runs.
 // The user opens the stock's chart from the Open Chart bar; the stand-in
 // writes down every request it gets, and the quote poll (every two seconds
-// here) asks the stock's quote again and again after its history came.
+// here) asks the stock's quote again and again after its history came; in
+// Tokyo's night (New York's session) it asks none but the one forced quote.
 #include "tests/whole/WebRequestLog.h"
 #include "tests/whole/WholeProgram.h"
 
@@ -33,6 +34,7 @@ struct Case {
     const char* symbol;
     const char* servedTime;  // New York time of a weekday, Monday to Thursday
     const char* zone;        // the computer's
+    bool inSession = true;   // the exchange's session runs at the served time
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -94,9 +96,10 @@ TEST_P(ExchangeQuotesWholeTest, TheStocksQuotesFlowInItsExchangesSession)
     const bool flowing = WaitUntil(
         [&] { return QuotesAfterHistory(ReadRequestLog(requestLog), symbol) >= kQuotesOfARunningPoll; }, kQuoteWait);
     const std::vector<LoggedRequest> requests = ReadRequestLog(requestLog);
-    EXPECT_TRUE(flowing) << symbol << ": " << QuotesAfterHistory(requests, symbol) << " quotes asked after its history ("
-                         << (requests.empty() ? std::string("no request") : "served clock now " + requests.back().when.toStdString())
-                         << ")";
+    const std::string servedNow =
+        requests.empty() ? std::string("no request") : "served clock now " + requests.back().when.toStdString();
+    EXPECT_EQ(flowing, c.inSession) << symbol << ": " << QuotesAfterHistory(requests, symbol)
+                                    << " quotes asked after its history (" << servedNow << ")";
     EXPECT_TRUE(program.ProgramRunning());
     if (::testing::Test::HasFailure())
         program.Display().Screenshot().save(QString("whole-ExchangeQuotes-%1.png").arg(c.name));
@@ -106,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
     Stocks, ExchangeQuotesWholeTest,
     ::testing::Values(Case{"TokyoInNewYork", "9999.T", "22:30", "America/New_York"},
                       Case{"TokyoInTokyo", "9999.T", "22:30", "Asia/Tokyo"},
-                      Case{"FundInNewYork", "QRNF", "11:00", "America/New_York"}),
+                      Case{"FundInNewYork", "QRNF", "11:00", "America/New_York"},
+                      // New York's session is Tokyo's night: the stock's own
+                      // session counts, not New York's, nor every hour.
+                      Case{"TokyoAtNight", "9999.T", "11:00", "Asia/Tokyo", false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
