@@ -179,7 +179,10 @@ TEST(WebStandinExchanges, TheTokyoStocksDayMovesInTokyosSessionOnly)
         for (const int later : {0, 120}) {
             const std::int64_t now = UnixOfNewYork(p.served) + later;
             standin::WebStandin web({"127.0.0.1", 0, [now] { return now; }, {}}, Market());
-            volumes.push_back(ArrayOf(web.ChartAnswer(kTokyoStock, now - 5 * 86400, now * 1000), "volume").back());
+            const std::vector<double> volume =
+                ArrayOf(web.ChartAnswer(kTokyoStock, now - 5 * 86400, now * 1000), "volume");
+            ASSERT_FALSE(volume.empty()) << "no day";
+            volumes.push_back(volume.back());
         }
         if (p.moves) {
             EXPECT_GT(volumes[1], volumes[0]) << "the day's volume grows with its minutes";
