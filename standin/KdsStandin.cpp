@@ -534,7 +534,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
         c.ShutDown();
         return;
     case kSpec: {
-        const SymbolDetails* d = m_market->Details(ident);
+        const SymbolDetails* d = Serves(ident) ? m_market->Details(ident) : nullptr;
         if (!d) {
             Append(out, Response(kSpec, 404, ident));
             break;
@@ -578,7 +578,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
             out[last] = 1;
             break;
         }
-        if (!m_market->Knows(ident)) {
+        if (!Serves(ident)) {
             Append(out, Response(type, 404, ident));
             break;
         }
@@ -601,7 +601,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
     }
     case kIntra:
     case kIntraFx: {
-        if (!m_market->Knows(ident)) {
+        if (!Serves(ident)) {
             Append(out, Response(type, 404, ident));
             break;
         }
@@ -638,7 +638,7 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
             c.watched.erase(ident);
             return;
         }
-        if (!m_market->Knows(ident)) {
+        if (!Serves(ident)) {
             Append(out, Response(type, 404, ident));
             break;
         }
@@ -669,7 +669,8 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
         break;
     }
     case kLookup: {
-        const std::vector<SymbolDetails> hits = m_market->Lookup(ident);
+        std::vector<SymbolDetails> hits = m_market->Lookup(ident);
+        std::erase_if(hits, [](const SymbolDetails& h) { return !h.session.IsNewYork(); });
         std::size_t at = 0;
         do {
             const int count = static_cast<int>(std::min<std::size_t>(kLookupPerRecord, hits.size() - at));
@@ -698,6 +699,11 @@ void KdsStandin::Handle(Connection& c, const std::vector<std::uint8_t>& bytes)
     }
     if (!out.empty())
         Send(c, out);
+}
+
+bool KdsStandin::Serves(const std::string& symbol) const
+{
+    return m_market->Knows(symbol) && m_market->SessionOf(symbol).IsNewYork();
 }
 
 void KdsStandin::SendTicks(Connection& c)

@@ -178,6 +178,10 @@ private:
     // out), else its `logon`.
     LogonOutcome TakeLogonOutcome();
     Stamp Now() const;
+    // Whether the server serves the symbol: the sample market's symbols on
+    // New York's clock (its protocol's times are New York's); a stock of
+    // another zone's exchange is the web service's alone.
+    bool Serves(const std::string& symbol) const;
     std::vector<std::shared_ptr<Connection>> Live() const;
     void Record(int port, const std::vector<std::uint8_t>& bytes);
 

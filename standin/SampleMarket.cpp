@@ -11,14 +11,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 namespace standin {
 
 namespace {
 
-constexpr int kSessionOpen = 9 * 3600 + 30 * 60;
-constexpr int kSessionClose = 16 * 3600;
 // The forex day opens at 16:00 New York time; its session at 21:00 UTC in
 // winter, and the week's on Sunday at 21:00 UTC all year.
 constexpr int kForexDayOpens = 16 * 3600;
@@ -147,6 +147,47 @@ Stamp LastForexDayAt(const Stamp& newYorkNow)
     return day;
 }
 
+namespace {
+
+// The wall clock of another zone than New York's, by the program's zone
+// records (one converter a zone and direction, kept for the thread).
+Stamp Converted(const std::string& from, const std::string& to, const Stamp& time)
+{
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<TimeZoneConverter>> converters;
+    std::unique_ptr<TimeZoneConverter>& converter = converters[{from, to}];
+    if (!converter)
+        converter = std::make_unique<TimeZoneConverter>(from, to);
+    int y, m, d;
+    time.Civil(y, m, d);
+    return FromOle(converter->Convert(COleDateTime(y, m, d, time.Hour(), time.Minute(), time.Second())));
+}
+
+} // namespace
+
+Stamp ExchangeSession::FromUtc(const Stamp& utc) const
+{
+    return IsNewYork() ? UtcToNewYork(utc) : Converted("UTC", zone, utc);
+}
+
+Stamp ExchangeSession::ToUtc(const Stamp& local) const
+{
+    return IsNewYork() ? NewYorkToUtc(local) : Converted(zone, "UTC", local);
+}
+
+ExchangeSession TokyoSession()
+{
+    ExchangeSession tokyo;
+    tokyo.zone = "Asia/Tokyo";
+    tokyo.standardOffset = 9 * 3600;
+    tokyo.standardName = "JST";
+    tokyo.daylightName.clear();
+    tokyo.preOpens = 8 * 3600;
+    tokyo.opens = 9 * 3600;
+    tokyo.closes = 15 * 3600 + 30 * 60;
+    tokyo.postCloses = 15 * 3600 + 30 * 60;
+    return tokyo;
+}
+
 Stamp NewYorkToUtc(const Stamp& newYork)
 {
     int y, m, d;
@@ -169,6 +210,10 @@ SampleMarket::SampleMarket(const std::string& dataFolder, const Stamp& newYorkNo
     AddGeneratedStock("MSFT", "MICROSOFT CORP");
     AddGeneratedStock("AAPL", "APPLE INC");
     AddGeneratedStock("QRNX", "QRN EXAMPLE HOLDINGS");
+    // Listed where the exchange table has no row: a New York fund the
+    // service lists under "BTS", and a Tokyo stock under "JPX".
+    AddListedStock("QRNF", "QRN SAMPLE TOTAL MARKET FUND", "BTS", "Cboe US", ExchangeSession{});
+    AddListedStock("9999.T", "KALVENOR SAMPLE TRADING K.K.", "JPX", "Tokyo", TokyoSession());
     AddGeneratedForex("EURUSD", 1.10);
     AddGeneratedForex("GBPUSD", 1.30);
     AddGeneratedForex("AUDUSD", 0.70);
@@ -248,19 +293,26 @@ std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, 
 
 void SampleMarket::AddGeneratedStock(const std::string& symbol, const std::string& name, int days)
 {
+    AddListedStock(symbol, name, "NYQ", "NYSE", ExchangeSession{}, days);
+}
+
+void SampleMarket::AddListedStock(const std::string& symbol, const std::string& name, const std::string& exchangeCode,
+                                  const std::string& exchangeName, const ExchangeSession& session, int days)
+{
     Series series;
     SymbolDetails& d = series.details;
     d.symbol = Upper(symbol);
     d.name = name;
     d.exchangeLetter = 'N';
-    d.exchangeCode = "NYQ";
-    d.exchangeName = "NYSE";
+    d.exchangeCode = exchangeCode;
+    d.exchangeName = exchangeName;
     d.exchange = 1;
     d.cusip = "459200101000";
     d.shares = 900000000;
     d.sic = 3570;
-    // Ends on the last weekday before the start day.
-    Stamp start{m_start.day, 0};
+    d.session = session;
+    // Ends on the last weekday before the start day (the exchange's).
+    Stamp start{session.FromUtc(NewYorkToUtc(m_start)).day, 0};
     int weekdays = 0;
     while (weekdays < days) {
         --start.day;
@@ -345,11 +397,24 @@ std::vector<SymbolDetails> SampleMarket::Lookup(const std::string& keyword) cons
     return out;
 }
 
+const ExchangeSession& SampleMarket::SessionOf(const std::string& symbol) const
+{
+    static const ExchangeSession newYork;
+    const Series* s = Find(symbol);
+    return s ? s->details.session : newYork;
+}
+
+Stamp SampleMarket::ExchangeTimeAt(const std::string& symbol, const Stamp& newYorkNow) const
+{
+    const ExchangeSession& session = SessionOf(symbol);
+    return session.IsNewYork() ? newYorkNow : session.FromUtc(NewYorkToUtc(newYorkNow));
+}
+
 Stamp SampleMarket::LastHistoryDayAt(const std::string& symbol, const Stamp& newYorkNow) const
 {
     if (IsForex(symbol))
         return LastForexDayAt(newYorkNow);
-    return Stamp{newYorkNow.day - 1, 0};
+    return Stamp{ExchangeTimeAt(symbol, newYorkNow).day - 1, 0};
 }
 
 std::vector<Bar> SampleMarket::DailyUpTo(const std::string& symbol, const Stamp& lastDay, int count) const
@@ -408,18 +473,20 @@ Bar MinuteBar(const SampleMarket& market, const std::string& symbol, const Stamp
 
 } // namespace
 
-std::vector<Bar> SampleMarket::StockMinutes(const std::string& symbol, const Stamp& now, int days) const
+std::vector<Bar> SampleMarket::StockMinutes(const std::string& symbol, const Stamp& newYorkNow, int days) const
 {
     std::vector<Bar> out;
     if (!Find(symbol) || days <= 0)
         return out;
+    const ExchangeSession& session = SessionOf(symbol);
+    const Stamp now = ExchangeTimeAt(symbol, newYorkNow);
     std::vector<std::int64_t> sessions;
     for (Stamp d{now.day, 0}; static_cast<int>(sessions.size()) < days && d.day > now.day - 60; --d.day)
         if (d.IsWeekday())
             sessions.push_back(d.day);
     std::reverse(sessions.begin(), sessions.end());
     for (std::int64_t day : sessions) {
-        for (int sec = kSessionOpen; sec < kSessionClose; sec += 60) {
+        for (int sec = session.opens; sec < session.closes; sec += 60) {
             const Stamp t{day, sec};
             if (now < t)
                 break;
@@ -429,19 +496,23 @@ std::vector<Bar> SampleMarket::StockMinutes(const std::string& symbol, const Sta
     return out;
 }
 
-std::optional<Bar> SampleMarket::StockDayAt(const std::string& symbol, const Stamp& now) const
+std::optional<Bar> SampleMarket::StockDayAt(const std::string& symbol, const Stamp& newYorkNow) const
 {
     constexpr std::int64_t kLiveHistoryDays = 7;
     const Series* s = Find(symbol);
-    if (!s || s->details.forex || s->daily.empty() || !now.IsWeekday() || now.second < kSessionOpen)
+    if (!s || s->details.forex || s->daily.empty())
+        return std::nullopt;
+    const ExchangeSession& session = s->details.session;
+    const Stamp now = ExchangeTimeAt(symbol, newYorkNow);
+    if (!now.IsWeekday() || now.second < session.opens)
         return std::nullopt;
     if (s->daily.back().time.day < now.day - kLiveHistoryDays)
         return std::nullopt;
     // The finished minutes, then the price of this moment (what the watch
     // ticks of the data server carry) while the session runs.
-    std::vector<Bar> minutes = StockMinutes(symbol, now, 1);
+    std::vector<Bar> minutes = StockMinutes(symbol, newYorkNow, 1);
     std::erase_if(minutes, [&](const Bar& m) { return m.time.day != now.day || now.Seconds() < m.time.Seconds() + 60; });
-    const bool open = now.second < kSessionClose;
+    const bool open = now.second < session.closes;
     const double last = open || minutes.empty() ? PriceAt(symbol, now.Seconds()) : minutes.back().close;
     Bar day;
     day.time = Stamp{now.day, 0};

@@ -14,7 +14,7 @@
 
 namespace standin {
 
-// A moment in a named zone's wall-clock time (New York for stocks, UTC for
+// A moment in a named zone's wall-clock time (a stock's exchange's, UTC for
 // forex minutes): a day number since 1899-12-30 and the seconds of that day.
 struct Stamp {
     std::int64_t day = 0;
@@ -67,6 +67,29 @@ struct Bar {
     int splitFactor = 10000;  // daily bars; forex: the conversion factor x 10000
 };
 
+// The regular session of a stock's exchange in the exchange's own zone: its
+// IANA name, the zone's offset from UTC in standard time (seconds east) and
+// its short names, and the session's open and close (seconds of the day),
+// with the pre-market's start and the after-hours' end around them.
+struct ExchangeSession {
+    std::string zone = "America/New_York";
+    int standardOffset = -5 * 3600;
+    std::string standardName = "EST";
+    std::string daylightName = "EDT";  // empty: the zone keeps no daylight time
+    int preOpens = 4 * 3600;
+    int opens = 9 * 3600 + 30 * 60;
+    int closes = 16 * 3600;
+    int postCloses = 20 * 3600;
+
+    bool IsNewYork() const { return zone == "America/New_York"; }
+    // The exchange's wall clock at a moment in UTC, and back.
+    Stamp FromUtc(const Stamp& utc) const;
+    Stamp ToUtc(const Stamp& local) const;
+};
+
+// Tokyo's session: 09:00 to 15:30, no daylight time.
+ExchangeSession TokyoSession();
+
 struct SymbolDetails {
     std::string symbol;
     std::string name;
@@ -81,6 +104,7 @@ struct SymbolDetails {
     int sic = 0;
     int dataVersion = 1;
     bool forex = false;
+    ExchangeSession session;  // a stock's exchange session (forex: New York's clock)
 };
 
 class SampleMarket {
@@ -94,9 +118,19 @@ public:
     // Adds a generated stock with `days` weekdays of daily history ending at
     // the last weekday before the market's start day.
     void AddGeneratedStock(const std::string& symbol, const std::string& name, int days = 5200);
+    // The same for a stock listed under another exchange code (the web
+    // service's "exch") and session; its days are the exchange's own dates.
+    void AddListedStock(const std::string& symbol, const std::string& name, const std::string& exchangeCode,
+                        const std::string& exchangeName, const ExchangeSession& session, int days = 5200);
+
+    // The exchange's wall clock of a symbol at the served moment (New York
+    // time): New York's for forex and New York's stocks.
+    Stamp ExchangeTimeAt(const std::string& symbol, const Stamp& newYorkNow) const;
+    // The session of a symbol's exchange (New York's for an unknown one).
+    const ExchangeSession& SessionOf(const std::string& symbol) const;
 
     // The last day of its daily history that an answer at `newYorkNow` (the
-    // served clock) holds: for a stock the day before today (today's bar is
+    // served clock) holds: for a stock the day before its exchange's today (today's bar is
     // the one its minutes form, StockDayAt), for a forex pair the day in
     // session or last in session (LastForexDayAt). The answers of the
     // servers end there, so that none holds a day after the served today.
@@ -114,11 +148,12 @@ public:
     std::vector<Bar> DailyUpTo(const std::string& symbol, const Stamp& lastDay, int count) const;
     // Daily bars from `from` (its day) to `to`.
     std::vector<Bar> DailyBetween(const std::string& symbol, const Stamp& from, const Stamp& to) const;
-    // One-minute bars of a stock: the sessions 09:30 to 16:00 (New York time)
-    // of the last `days` weekdays up to `now`.
+    // One-minute bars of a stock: the sessions (09:30 to 16:00 in New York,
+    // stamped in its exchange's time) of the last `days` weekdays up to `now`
+    // (New York time).
     std::vector<Bar> StockMinutes(const std::string& symbol, const Stamp& now, int days) const;
-    // Today's daily bar of a stock as far as its one-minute bars have formed
-    // it at `now` (New York time): the first minute's open, the highest high,
+    // Today's daily bar of a stock (its exchange's today) as far as its
+    // one-minute bars have formed it at `now` (New York time): the first minute's open, the highest high,
     // the lowest low and the summed volume of the finished minutes, and the
     // price of the moment as its last price; after the close, the day's
     // finished bar. Nothing on a weekend, before the session opens, for a

@@ -53,35 +53,66 @@ std::string Number(double v)
     return text;
 }
 
-constexpr int kSessionOpens = 9 * 3600 + 30 * 60;
-constexpr int kSessionCloses = 16 * 3600;
 // The time of a closed session's last trade, as the service stamps it: the
 // closing auction's print, a moment past the close.
-constexpr int kLastTradeAfterClose = kSessionCloses + 2;
+constexpr int kLastTradeAfterClose = 2;
 
-// A New York time of a day, in seconds since 1970 UTC.
-std::int64_t UnixAt(const Stamp& day, int secondOfDay)
+// A time of a day on the exchange's clock, in seconds since 1970 UTC.
+std::int64_t UnixAt(const ExchangeSession& session, const Stamp& day, int secondOfDay)
 {
-    return NewYorkToUtc(Stamp{day.day, secondOfDay}).Seconds() - kDay1970 * 86400;
+    return session.ToUtc(Stamp{day.day, secondOfDay}).Seconds() - kDay1970 * 86400;
+}
+
+// One of the periods of the exchange's trading day, as the service writes it.
+std::string PeriodJson(const std::string& zone, std::int64_t start, std::int64_t end, int gmtOffset)
+{
+    return "{\"timezone\":\"" + zone + "\",\"start\":" + std::to_string(start) + ",\"end\":" + std::to_string(end) +
+           ",\"gmtoffset\":" + std::to_string(gmtOffset) + "}";
 }
 
 // The exchange's clock as the answer's "meta" tells it: its zone, the
 // offset from UTC (seconds east) and the zone's short name at the served
-// moment, and the time of the last trade.
+// moment, the time of the last trade, and the current trading day's
+// periods (its pre-market, regular session and after hours).
 struct ExchangeClock {
     std::int64_t lastTrade = 0;
     int gmtOffset = 0;
-    std::string zone;         // "EST" or "EDT"
+    std::string zone;         // "EST", "EDT", "JST"
+    std::string zoneName;     // "America/New_York"
+    std::string tradingPeriod;  // the "currentTradingPeriod" object
 };
 
-ExchangeClock ClockAt(std::int64_t unixNow, std::int64_t lastTrade)
+// The zone's short name at an offset from UTC (seconds east).
+std::string ZoneNameOf(const ExchangeSession& session, int gmtOffset)
+{
+    return gmtOffset == session.standardOffset || session.daylightName.empty() ? session.standardName
+                                                                               : session.daylightName;
+}
+
+ExchangeClock ClockAt(const ExchangeSession& session, std::int64_t unixNow, std::int64_t lastTrade)
 {
     const Stamp utc = Stamp::FromSeconds(unixNow + kDay1970 * 86400);
+    const Stamp local = session.FromUtc(utc);
     ExchangeClock clock;
     clock.lastTrade = lastTrade;
-    clock.gmtOffset = static_cast<int>(UtcToNewYork(utc).Seconds() - utc.Seconds());
-    constexpr int kDaylightOffset = -4 * 3600;
-    clock.zone = clock.gmtOffset == kDaylightOffset ? "EDT" : "EST";
+    clock.zoneName = session.zone;
+    clock.gmtOffset = static_cast<int>(local.Seconds() - utc.Seconds());
+    clock.zone = ZoneNameOf(session, clock.gmtOffset);
+    // The trading day: today's on a weekday, else the last weekday's.
+    Stamp day{local.day, 0};
+    while (!day.IsWeekday())
+        --day.day;
+    const std::int64_t preOpens = UnixAt(session, day, session.preOpens);
+    const std::int64_t opens = UnixAt(session, day, session.opens);
+    const std::int64_t closes = UnixAt(session, day, session.closes);
+    const std::int64_t postCloses = UnixAt(session, day, session.postCloses);
+    // The day's own offset and zone name (a weekend's last weekday may lie
+    // before a change of the clocks).
+    const int dayOffset = static_cast<int>(Stamp{day.day, session.opens}.Seconds() - (opens + kDay1970 * 86400));
+    const std::string dayZone = ZoneNameOf(session, dayOffset);
+    clock.tradingPeriod = "{\"pre\":" + PeriodJson(dayZone, preOpens, opens, dayOffset) +
+                          ",\"regular\":" + PeriodJson(dayZone, opens, closes, dayOffset) +
+                          ",\"post\":" + PeriodJson(dayZone, closes, postCloses, dayOffset) + "}";
     return clock;
 }
 
@@ -96,7 +127,8 @@ std::string ChartJson(const std::string& symbol, const std::string& exchange, co
     out += "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"" + symbol +
            "\",\"exchangeName\":\"" + exchange + "\",\"regularMarketTime\":" + std::to_string(clock.lastTrade) +
            ",\"gmtoffset\":" + std::to_string(clock.gmtOffset) + ",\"timezone\":\"" + clock.zone +
-           "\",\"exchangeTimezoneName\":\"America/New_York\"},\"timestamp\":[";
+           "\",\"exchangeTimezoneName\":\"" + clock.zoneName + "\",\"currentTradingPeriod\":" + clock.tradingPeriod +
+           "},\"timestamp\":[";
     for (std::size_t i = 0; i < stamps.size(); ++i)
         out += (i ? "," : "") + std::to_string(stamps[i]);
     out += "],\"events\":{\"splits\":{}},\"indicators\":{\"quote\":[{";
@@ -530,21 +562,23 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
 {
     const std::int64_t now = Now();
     const Stamp newYorkNow = NewYorkNow();
+    const ExchangeSession& session = m_market->SessionOf(symbol);
     // period2 comes in milliseconds; it never reaches past now.
     const std::int64_t end = std::min(period2Ms / 1000, now);
-    // The days from the one before period1's (in New York) on: a day's stamp
-    // lies on its own date.
+    // The days from the one before period1's (on the exchange's clock) on:
+    // a day's stamp lies on its own date.
     const Stamp firstAsked = Stamp::FromSeconds(std::max<std::int64_t>(period1, 0) + kDay1970 * 86400);
-    const std::vector<Bar> days = ServedDays(symbol, Stamp{UtcToNewYork(firstAsked).day - 1, 0}, newYorkNow);
+    const std::vector<Bar> days = ServedDays(symbol, Stamp{session.FromUtc(firstAsked).day - 1, 0}, newYorkNow);
     // Past days are stamped at their session's open, the newest day at its
     // last trade. A day is held when the range reaches into its trading,
     // from its open to its stamp: a client whose clock runs a moment behind
     // the served one still gets today's bar.
-    const std::int64_t lastTrade = days.empty() ? 0 : LastTradeOf(days.back(), newYorkNow);
+    const std::int64_t lastTrade =
+        days.empty() ? 0 : LastTradeOf(session, days.back(), m_market->ExchangeTimeAt(symbol, newYorkNow));
     std::vector<Bar> bars;
     std::vector<std::int64_t> stamps;
     for (std::size_t i = 0; i < days.size(); ++i) {
-        const std::int64_t opens = UnixAt(days[i].time, kSessionOpens);
+        const std::int64_t opens = UnixAt(session, days[i].time, session.opens);
         const std::int64_t stamp = i + 1 == days.size() ? lastTrade : opens;
         if (stamp < period1 || opens > end)
             continue;
@@ -557,13 +591,13 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
             std::swap(stamps[i], stamps[i + 1]);
     const SymbolDetails* d = m_market->Details(symbol);
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
-    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", ClockAt(now, lastTrade), bars, stamps, priced);
+    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", ClockAt(session, now, lastTrade), bars, stamps, priced);
 }
 
-// Today (New York) has no finished bar before the close: while the session
-// runs the days end with the bar its minutes have formed so far, so that
-// every poll brings a new last price, high, low and volume; after the close
-// with the day's finished bar, and before the open with yesterday's.
+// Today (the exchange's) has no finished bar before the close: while the
+// session runs the days end with the bar its minutes have formed so far, so
+// that every poll brings a new last price, high, low and volume; after the
+// close with the day's finished bar, and before the open with yesterday's.
 std::vector<Bar> WebStandin::ServedDays(const std::string& symbol, const Stamp& from, const Stamp& newYorkNow) const
 {
     const Stamp lastPast = m_market->LastHistoryDayAt(symbol, newYorkNow);
@@ -575,11 +609,11 @@ std::vector<Bar> WebStandin::ServedDays(const std::string& symbol, const Stamp& 
     return days;
 }
 
-std::int64_t WebStandin::LastTradeOf(const Bar& day, const Stamp& newYorkNow)
+std::int64_t WebStandin::LastTradeOf(const ExchangeSession& session, const Bar& day, const Stamp& exchangeNow)
 {
-    if (day.time.day == newYorkNow.day && newYorkNow.second < kSessionCloses)
-        return UnixAt(newYorkNow, newYorkNow.second);  // the session runs: this moment's trade
-    return UnixAt(day.time, kLastTradeAfterClose);
+    if (day.time.day == exchangeNow.day && exchangeNow.second < session.closes)
+        return UnixAt(session, exchangeNow, exchangeNow.second);  // the session runs: this moment's trade
+    return UnixAt(session, day.time, session.closes + kLastTradeAfterClose);
 }
 
 std::string WebStandin::SyntheticChartAnswer(const std::string& symbol, int days)
@@ -598,8 +632,8 @@ std::string WebStandin::SyntheticChartAnswer(const std::string& symbol, int days
         bars.push_back(b);
         stamps.push_back(946738800LL + static_cast<std::int64_t>(i) * 86400);
     }
-    return ChartJson(symbol, "NYQ", ClockAt(stamps.empty() ? 0 : stamps.back(), stamps.empty() ? 0 : stamps.back()),
-                     bars, stamps);
+    const std::int64_t last = stamps.empty() ? 0 : stamps.back();
+    return ChartJson(symbol, "NYQ", ClockAt(ExchangeSession{}, last, last), bars, stamps);
 }
 
 std::string WebStandin::AutocompleteAnswer(const std::string& query) const

@@ -151,12 +151,16 @@ public:
     // The answers of the endpoints (public for tests and benchmarks).
     // A chart answer holds the days whose trading the range from period1
     // (seconds) to period2 (milliseconds, never past the served clock)
-    // reaches, stamped as the service stamps them: a past day at its
-    // session's open (09:30 New York), the newest day at its last trade (the
-    // served moment while its session runs, 16:00:02 once it has closed). Its "meta" names the
-    // exchange's zone ("exchangeTimezoneName", and "gmtoffset" and
-    // "timezone" at the served moment) and the last trade's time
-    // ("regularMarketTime").
+    // reaches, each on its exchange's date, stamped as the service stamps
+    // them: a past day at its session's open (09:30 New York, 09:00 Tokyo),
+    // the newest day at its last trade (the served moment while its session
+    // runs, two seconds past the close once it has closed). Its "meta" names
+    // the exchange's zone ("exchangeTimezoneName", and "gmtoffset" and
+    // "timezone" at the served moment), the last trade's time
+    // ("regularMarketTime") and the current trading day's periods
+    // ("currentTradingPeriod": "pre", "regular" and "post", each with its
+    // "timezone", "start", "end" and "gmtoffset"; the day is today on a
+    // weekday, else the last weekday).
     // `swapTimestampsEvery` > 0: every n-th timestamp swapped with the next.
     std::string ChartAnswer(const std::string& symbol, std::int64_t period1, std::int64_t period2Ms,
                             PriceLists lists = PriceLists::Whole, int swapTimestampsEvery = 0) const;
@@ -194,9 +198,10 @@ private:
     // oldest first: its history before today (its newest past day at least),
     // then today's bar as its minutes have formed it.
     std::vector<Bar> ServedDays(const std::string& symbol, const Stamp& from, const Stamp& newYorkNow) const;
-    // The time of a day's last trade (seconds since 1970): this moment while
-    // its session runs, else the close's last print, just past 16:00.
-    static std::int64_t LastTradeOf(const Bar& day, const Stamp& newYorkNow);
+    // The time of a day's last trade (seconds since 1970): this moment (on
+    // the exchange's clock) while its session runs, else the close's last
+    // print, just past the close.
+    static std::int64_t LastTradeOf(const ExchangeSession& session, const Bar& day, const Stamp& exchangeNow);
 
     Config m_config;
     std::shared_ptr<SampleMarket> m_market;
