@@ -51,6 +51,19 @@ int CountColour(const QImage& image, const QRect& area, QRgb colour)
     return count;
 }
 
+// The pixel of `colour` in `area` nearest to `target`; none when the area
+// has no such pixel.
+std::optional<QPoint> NearestOfColour(const QImage& image, const QRect& area, QRgb colour, QPoint target)
+{
+    std::optional<QPoint> nearest;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour &&
+                (!nearest || (QPoint(x, y) - target).manhattanLength() < (*nearest - target).manhattanLength()))
+                nearest = QPoint(x, y);
+    return nearest;
+}
+
 // The colour most of the given places show in `image`.
 QRgb CommonColourAt(const QImage& image, const QImage& places, const QRect& area, QRgb marked)
 {
@@ -89,8 +102,14 @@ TEST_F(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
     ASSERT_TRUE(program.Click(origin.x() + kLineButton.x(), origin.y() + kLineButton.y()));
     ASSERT_TRUE(Drag(program, origin + kLineFrom, origin + kLineTo));
     // The line's menu (a right click on it), second entry: "Preferences".
-    const QPoint middle = origin + (kLineFrom + kLineTo) / 2;
-    ASSERT_TRUE(program.Click(middle.x(), middle.y(), 3));
+    // The click goes to the drawn line's pixel nearest the drag's middle: an
+    // end point may have snapped to a bar's price, so the line need not pass
+    // through the middle of the drag.
+    const QRgb royalBlue = qRgb(65, 105, 225);
+    const std::optional<QPoint> middle =
+        NearestOfColour(program.SettledScreenshot(), lineArea, royalBlue, origin + (kLineFrom + kLineTo) / 2);
+    ASSERT_TRUE(middle.has_value()) << "no royal blue line on the daily chart";
+    ASSERT_TRUE(program.Click(middle->x(), middle->y(), 3));
     QThread::msleep(500);
     ASSERT_TRUE(program.Key("Down"));
     ASSERT_TRUE(program.Key("Down"));
@@ -99,7 +118,6 @@ TEST_F(ToolPageFromMenuTest, ALinesPageFromItsMenuChangesTheNextPaint)
     const QImage before = program.SettledScreenshot();
 
     // A new user's line is royal blue and one pixel wide.
-    const QRgb royalBlue = qRgb(65, 105, 225);
     const int oldPixels = CountColour(before, lineArea, royalBlue);
     ASSERT_GT(oldPixels, 150) << "no royal blue line on the daily chart";
 
