@@ -48,12 +48,15 @@ TEST(WebAnswerJsonTest, TheMetasStringsAreReadAsJsonMeansThem)
         {"braces and brackets in the text", "\"a{b}[c],d:e\"", "a{b}[c],d:e"},
     };
     for (const auto& c : cases) {
-        const ChartLists lists = FindChartLists(
-            AnswerWithMeta("\"symbol\":" + c.written + ",\"exchangeTimezoneName\":" + c.written + ",\"gmtoffset\":0"));
+        const std::string answer =
+            AnswerWithMeta("\"symbol\":" + c.written + ",\"exchangeTimezoneName\":" + c.written + ",\"gmtoffset\":0");
+        const ChartLists lists = FindChartLists(answer);
         EXPECT_EQ(lists.symbol, c.meant) << c.what;
         EXPECT_EQ(lists.zoneName, c.meant) << c.what;
         EXPECT_EQ(lists.gmtOffset, 0) << c.what;
-        EXPECT_EQ(lists.close, std::vector<double>{10.5}) << c.what << ": the lists after the meta are read";
+        const HistoryParse parsed = ParseHistoryAnswer(answer);
+        ASSERT_EQ(parsed.bars.size(), 1u) << c.what << ": the lists after the meta are read";
+        EXPECT_DOUBLE_EQ(parsed.bars.front().GetCloseValue(), 10.5) << c.what;
     }
 }
 
