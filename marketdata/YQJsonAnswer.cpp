@@ -25,10 +25,29 @@ bool IsCallbackName(std::string_view name)
     });
 }
 
+// The thread's parser, and whether an answer reads with it now.
+struct ThreadsParser {
+    json::parser parser;
+    bool held = false;
+};
+
+ThreadsParser& ThreadParser()
+{
+    thread_local ThreadsParser parser;
+    return parser;
+}
+
 } // namespace
 
 JsonAnswer::JsonAnswer(const std::string& buffer, std::string_view text) : m_answer(text)
 {
+    ThreadsParser& shared = ThreadParser();
+    if (!shared.held) {
+        shared.held = m_holdsThreadsParser = true;
+        m_parser = &shared.parser;
+    } else {
+        m_parser = &m_ownParser.emplace();
+    }
     const std::size_t roomAfter =
         static_cast<std::size_t>(buffer.data() + buffer.capacity() - (text.data() + text.size()));
     if (roomAfter >= simdjson::SIMDJSON_PADDING) {
@@ -37,7 +56,13 @@ JsonAnswer::JsonAnswer(const std::string& buffer, std::string_view text) : m_ans
         m_copy = simdjson::padded_string(text);
         m_text = simdjson::padded_string_view(m_copy.data(), m_copy.size(), m_copy.size() + simdjson::SIMDJSON_PADDING);
     }
-    m_error = m_parser.iterate(m_text).get(m_document);
+    m_error = m_parser->iterate(m_text).get(m_document);
+}
+
+JsonAnswer::~JsonAnswer()
+{
+    if (m_holdsThreadsParser)
+        ThreadParser().held = false;
 }
 
 simdjson::simdjson_result<json::object> JsonAnswer::RootObject()

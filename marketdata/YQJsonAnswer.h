@@ -26,6 +26,7 @@ public:
     // has room for the library's padding after it, else a copy of it.
     JsonAnswer(const std::string& buffer, std::string_view text);
     explicit JsonAnswer(const std::string& text) : JsonAnswer(text, text) {}
+    ~JsonAnswer();
     JsonAnswer(const JsonAnswer&) = delete;
     JsonAnswer& operator=(const JsonAnswer&) = delete;
 
@@ -40,7 +41,13 @@ private:
     std::string_view m_answer;  // the caller's text
     simdjson::padded_string m_copy;  // the copy, when the answer's buffer has no room
     simdjson::padded_string_view m_text;  // what the library reads: the answer or its copy
-    json::parser m_parser;
+    // The library's parser: the thread's own, kept from answer to answer
+    // (its buffers are made once, for the largest answer the thread read,
+    // not again for each answer), or one of this answer's own while another
+    // answer holds the thread's.
+    std::optional<json::parser> m_ownParser;
+    json::parser* m_parser = nullptr;
+    bool m_holdsThreadsParser = false;
     json::document m_document;
     simdjson::error_code m_error = simdjson::SUCCESS;
 };

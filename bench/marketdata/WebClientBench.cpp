@@ -17,7 +17,8 @@
 namespace {
 
 // A chart answer of `bytes` bytes as the service writes its numbers (long
-// prices, about 120 bytes a day), as many days as fit.
+// prices, about 120 bytes a day), as many days as fit. Its zone is written
+// without escapes: both readers date its days by New York's calendar.
 std::string AnswerOfSize(std::size_t bytes)
 {
     auto number = [](double v) {
@@ -42,7 +43,7 @@ std::string AnswerOfSize(std::size_t bytes)
             add(volume, std::to_string(10'000'000 + (i * 7919) % 90'000'000));
         }
         return "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"S\",\"exchangeName\":\"NYQ\","
-               "\"exchangeTimezoneName\":\"America\\/New_York\",\"gmtoffset\":-18000},\"timestamp\":[" +
+               "\"exchangeTimezoneName\":\"America/New_York\",\"gmtoffset\":-18000},\"timestamp\":[" +
                stamps + "],\"events\":{\"splits\":{}},\"indicators\":{\"quote\":[{\"open\":[" + open + "],\"high\":[" +
                high + "],\"low\":[" + low + "],\"close\":[" + close + "],\"volume\":[" + volume +
                "]}],\"adjclose\":[{\"adjclose\":[" + close + "]}]}}],\"error\":null}}\n";

@@ -341,10 +341,6 @@ double PriceOr(std::string_view text, double fallback)
     return v;
 }
 
-double PriceOr(const std::vector<std::string_view>& list, std::size_t i, double fallback)
-{
-    return i < list.size() ? PriceOr(list[i], fallback) : fallback;
-}
 
 // The latest timestamp a day is read from (the largest 32-bit count of seconds).
 constexpr long long kLatestStamp = 0x7FFFFFFFLL;
@@ -390,16 +386,6 @@ private:
 
 namespace {
 
-std::vector<std::string_view> ValuesOf(std::optional<std::string_view> listText)
-{
-    std::vector<std::string_view> list;
-    AnswerValues values(listText);
-    list.reserve(values.Left() + 1);
-    for (std::string_view value = values.Next(); !value.empty(); value = values.Next())
-        list.push_back(value);
-    list.emplace_back();  // the closing empty entry
-    return list;
-}
 
 } // namespace
 
@@ -435,10 +421,6 @@ struct NamedList {
     std::size_t length;
 };
 
-std::size_t ComparedLength(const std::vector<std::string_view>& list)
-{
-    return std::max<std::size_t>(list.size(), 1) - 1;  // without the closing empty entry
-}
 
 std::size_t ComparedLength(const AnswerValues& list)
 {
