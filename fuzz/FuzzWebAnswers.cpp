@@ -1,8 +1,10 @@
-// Answers of the web finance service: value lists, split tables, daily
-// history and the quote of a chart answer. Every read stays inside the
-// answer; bars read are whole (high at or above low) and a quote is valid
-// only with a finite last price.
-#include "marketdata/YQAnswerValues.h"
+// Answers of the web finance service, read by the JSON reader: value lists,
+// split tables, daily history and the quote of a chart answer, the hits of
+// a look-up. Every read stays inside the answer; each list's texts are as
+// many as its values; bars read are whole (high at or above low) and a
+// quote is valid only with a finite last price.
+#include "marketdata/YQChartLists.h"
+#include "marketdata/YQLookup.h"
 #include "marketdata/YQText.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -21,21 +23,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string answer(reinterpret_cast<const char*>(data), size);
-    for (const char* key : {"timestamp", "close", "open", "high", "low", "volume", "adjclose"}) {
+    const api::YQ::ChartLists lists = api::YQ::FindChartLists(answer);
+    const std::pair<const char*, std::size_t> lengths[] = {
+        {"timestamp", lists.timestamp.size()}, {"open", lists.open.size()},   {"high", lists.high.size()},
+        {"low", lists.low.size()},             {"close", lists.close.size()}, {"volume", lists.volume.size()},
+        {"adjclose", lists.adjclose.size()}};
+    for (const auto& [key, length] : lengths) {
         const auto list = api::YQ::ValueList(answer, key);
         for (std::string_view value : list)
             QRN_FUZZ_ASSERT(value.empty() ||
                             (value.data() >= answer.data() && value.data() + value.size() <= answer.data() + answer.size()));
-        // The walk a value at a time gives the list's values, then empty ones.
-        api::YQ::AnswerValues walk(answer, key);
-        QRN_FUZZ_ASSERT(walk.Left() + (list.empty() ? 0 : 1) == list.size());
-        for (std::string_view value : list) {
-            QRN_FUZZ_ASSERT(walk.Peek() == value);
-            QRN_FUZZ_ASSERT(walk.Next() == value);
-        }
-        QRN_FUZZ_ASSERT(walk.Next().empty() && walk.Left() == 0);
+        QRN_FUZZ_ASSERT(!list.empty() && list.back().empty());
+        QRN_FUZZ_ASSERT(list.size() == length + 1);
     }
-    api::YQ::SplitTable(answer);
+    QRN_FUZZ_ASSERT(api::YQ::SplitTable(answer) == lists.splits);
+    api::YQ::IsChartAnswer(answer);
+    api::YQ::IsLookupAnswer(answer);
+    for (const api::YQ::SymbolLookupResult& hit : api::YQ::ParseLookup(answer))
+        QRN_FUZZ_ASSERT(hit.symbol.size() <= answer.size());
     api::YQ::HistoryParse history = api::YQ::ParseHistoryAnswer(answer);
     for (const PriceBar& bar : history.bars) {
         QRN_FUZZ_ASSERT(std::isfinite(bar.GetHighValue()) && std::isfinite(bar.GetLowValue()));

@@ -1,236 +1,313 @@
 #include "marketdata/YQChartLists.h"
 
-#include <algorithm>
+#include "marketdata/YQJsonAnswer.h"
+
 #include <array>
-#include <charconv>
-#include <iterator>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace api::YQ {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n";
+enum class ListKey { Timestamp, Open, High, Low, Close, Volume, Adjclose };
 
-// The characters that shape a value: quotes and brackets.
-constexpr std::array<bool, 256> kStructural = [] {
-    std::array<bool, 256> table{};
-    for (const char c : std::string_view("\"{}[]"))
-        table[static_cast<unsigned char>(c)] = true;
-    return table;
-}();
+constexpr std::array<std::pair<std::string_view, ListKey>, 7> kListKeys = {{{"timestamp", ListKey::Timestamp},
+                                                                            {"open", ListKey::Open},
+                                                                            {"high", ListKey::High},
+                                                                            {"low", ListKey::Low},
+                                                                            {"close", ListKey::Close},
+                                                                            {"volume", ListKey::Volume},
+                                                                            {"adjclose", ListKey::Adjclose}}};
 
-std::string_view SkipBlanks(std::string_view text)
+std::optional<ListKey> ListKeyOf(std::string_view key)
 {
-    text.remove_prefix(std::min(text.find_first_not_of(kBlanks), text.size()));
-    return text;
+    for (const auto& [name, list] : kListKeys)
+        if (name == key)
+            return list;
+    return std::nullopt;
 }
 
-// The length of the JSON string that `text` begins with, its quotes
-// included; 0 when it does not end.
-std::size_t StringLength(std::string_view text)
+// What reading a value as a list came to.
+enum class ListRead {
+    Read,      // an array of plain values
+    NotPlain,  // no array, or one holding a string, an object or an array
+    Broken,    // the answer's structure breaks inside it: nothing after it can be read
+};
+
+// Hands each value of the array `value` to `each` (the value, and whether
+// it is a JSON number, null or neither: text that is no JSON value, true,
+// false), after `count` with the number of values.
+template <class Count, class Each>
+ListRead ReadPlainList(json::value value, Count count, Each each)
 {
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '\\')
-            ++i;
-        else if (text[i] == '"')
-            return i + 1;
+    json::array array;
+    if (value.get_array().get(array))
+        return ListRead::NotPlain;
+    std::size_t values = 0;
+    if (!array.count_elements().get(values))
+        count(values);
+    for (auto element : array) {
+        json::value item;
+        if (std::move(element).get(item))
+            return ListRead::Broken;
+        json::json_type type = json::json_type::boolean;
+        if (item.type().get(type))
+            type = json::json_type::boolean;  // text that is no JSON value ("abc")
+        else if (type == json::json_type::string || type == json::json_type::object || type == json::json_type::array)
+            return ListRead::NotPlain;
+        bool isNull = false;
+        if (type == json::json_type::null && (item.is_null().get(isNull) || !isNull))
+            type = json::json_type::boolean;  // "nul", "none": no JSON value
+        each(item, type);
     }
-    return 0;
+    return ListRead::Read;
 }
 
-// The length of the JSON value that `text` begins with (an object or an
-// array up to its closing bracket, strings inside stepped over; a string;
-// else a plain value up to the next separator); 0 when there is none or it
-// does not end.
-std::size_t ValueLength(std::string_view text)
+// Calls `first` with the first value of the array `value`; true when there
+// is none or it is no array.
+template <class First>
+bool WithFirstElement(json::value value, First first)
 {
-    if (text.empty())
+    json::array array;
+    if (value.get_array().get(array))
+        return true;
+    for (auto element : array) {
+        json::value item;
+        if (std::move(element).get(item))
+            return false;
+        return first(item);
+    }
+    return true;
+}
+
+// The walk down a chart answer to its lists: `list` gets each list's key
+// and value (the first of a key in its object), `meta` and `events` the
+// result's meta and events objects; each returns false to end the walk.
+// False when the answer's structure breaks on the way (or a walk ended).
+template <class List, class Meta, class Events>
+bool WalkChart(JsonAnswer& answer, List list, Meta meta, Events events)
+{
+    json::object root;
+    json::value chart, results;
+    if (answer.RootObject().get(root) || root.find_field_unordered("chart").get(chart) ||
+        chart.find_field_unordered("result").get(results))
+        return false;
+    return WithFirstElement(results, [&](json::value result) {
+        return ForEachFirstMember(
+            result, {"meta", "timestamp", "events", "indicators"}, [&](std::string_view key, json::value value) {
+                if (key == "meta")
+                    return meta(value);
+                if (key == "events")
+                    return events(value);
+                if (key == "timestamp")
+                    return list(ListKey::Timestamp, value);
+                return ForEachFirstMember(value, {"quote", "adjclose"}, [&](std::string_view group, json::value v) {
+                    return WithFirstElement(v, [&](json::value lists) {
+                        if (group == "adjclose")
+                            return ForEachFirstMember(lists, {"adjclose"}, [&](std::string_view, json::value l) {
+                                return list(ListKey::Adjclose, l);
+                            });
+                        return ForEachFirstMember(lists, {"open", "high", "low", "close", "volume"},
+                                                  [&](std::string_view name, json::value l) {
+                                                      return list(*ListKeyOf(name), l);
+                                                  });
+                    });
+                });
+            });
+    });
+}
+
+constexpr std::size_t kLongestNoTimeShown = 24;
+
+double PriceOf(json::value& value, json::json_type type)
+{
+    double price = 0.0;
+    if (type != json::json_type::number || value.get_double().get(price) || !std::isfinite(price))
+        return std::numeric_limits<double>::quiet_NaN();
+    return price;
+}
+
+long long VolumeOf(json::value& value, json::json_type type)
+{
+    if (type != json::json_type::number)
         return 0;
-    if (text.front() == '"')
-        return StringLength(text);
-    if (text.front() != '{' && text.front() != '[')
-        return std::min(text.find_first_of(",:}] \t\r\n"), text.size());
-    std::size_t depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        while (i < text.size() && !kStructural[static_cast<unsigned char>(text[i])])
-            ++i;  // the values between: numbers, separators, blanks
-        if (i == text.size())
-            break;
-        const char c = text[i];
-        if (c == '"') {
-            const std::size_t length = StringLength(text.substr(i));
-            if (length == 0)
-                return 0;
-            i += length - 1;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if ((c == '}' || c == ']') && --depth == 0) {
-            return i + 1;
+    std::int64_t whole = 0;
+    if (!value.get_int64().get(whole))
+        return whole;
+    double number = 0.0;
+    constexpr double kLimit = 9.2e18;
+    if (value.get_double().get(number) || !(std::fabs(number) < kLimit))
+        return 0;
+    return static_cast<long long>(number);
+}
+
+// The values of the list read, as written, when asked for.
+struct ListTextsWanted {
+    std::optional<ListKey> key;
+    std::vector<std::string_view> texts;
+};
+
+// Reads one list into `lists` (and its texts into `wanted`, when it is the
+// list asked for); false when the structure breaks inside it.
+bool ReadList(JsonAnswer& answer, ChartLists& lists, ListTextsWanted& wanted, ListKey key, json::value value)
+{
+    const bool textsToo = wanted.key == key;
+    const auto count = [&](std::size_t n) {
+        if (textsToo)
+            wanted.texts.reserve(n);
+    };
+    const auto text = [&](json::value& item) {
+        if (textsToo)
+            wanted.texts.push_back(answer.TextOf(item));
+    };
+    ListRead read = ListRead::Read;
+    if (key == ListKey::Timestamp) {
+        std::vector<long long>& out = lists.timestamp;
+        read = ReadPlainList(
+            value,
+            [&](std::size_t n) {
+                out.reserve(n);
+                count(n);
+            },
+            [&](json::value& item, json::json_type type) {
+                text(item);
+                std::optional<long long> seconds;
+                if (type == json::json_type::number)
+                    seconds = WholeNumberOf(item);
+                if (!seconds && lists.firstNoTime.empty())
+                    lists.firstNoTime = std::string(answer.TextOf(item).substr(0, kLongestNoTimeShown));
+                out.push_back(seconds.value_or(kNoTime));
+            });
+        if (read != ListRead::Read) {
+            out.clear();
+            lists.firstNoTime.clear();
         }
+    } else if (key == ListKey::Volume) {
+        std::vector<long long>& out = lists.volume;
+        read = ReadPlainList(
+            value,
+            [&](std::size_t n) {
+                out.reserve(n);
+                count(n);
+            },
+            [&](json::value& item, json::json_type type) {
+                text(item);
+                out.push_back(VolumeOf(item, type));
+            });
+        if (read != ListRead::Read)
+            out.clear();
+    } else {
+        std::vector<double>& out = key == ListKey::Open    ? lists.open
+                                   : key == ListKey::High  ? lists.high
+                                   : key == ListKey::Low   ? lists.low
+                                   : key == ListKey::Close ? lists.close
+                                                           : lists.adjclose;
+        read = ReadPlainList(
+            value,
+            [&](std::size_t n) {
+                out.reserve(n);
+                count(n);
+            },
+            [&](json::value& item, json::json_type type) {
+                text(item);
+                out.push_back(PriceOf(item, type));
+            });
+        if (read != ListRead::Read)
+            out.clear();
     }
-    return 0;
+    if (textsToo && read != ListRead::Read)
+        wanted.texts.clear();
+    return read != ListRead::Broken;
 }
 
-// The text between an array's brackets when it holds plain values only
-// (no string, object or array).
-std::optional<std::string_view> PlainValues(std::optional<std::string_view> value)
+std::optional<int> SecondsEastOfUtc(std::optional<long long> number)
 {
-    if (!value || value->empty() || value->front() != '[')
+    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
         return std::nullopt;
-    const std::size_t end = value->find(']');
-    if (end == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view inside = value->substr(1, end - 1);
-    if (std::any_of(inside.begin(), inside.end(), [](char c) { return kStructural[static_cast<unsigned char>(c)]; }))
-        return std::nullopt;
-    return inside;
+    return static_cast<int>(*number);
 }
 
-// A plain value that is a whole number of the type's range ("-18000").
-template <typename Number = int>
-std::optional<Number> WholeNumber(std::optional<std::string_view> value)
+bool ReadMeta(ChartLists& lists, json::value meta)
 {
-    if (!value)
-        return std::nullopt;
-    Number number = 0;
-    const char* end = value->data() + value->size();
-    const auto [stop, error] = std::from_chars(value->data(), end, number);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return number;
+    return ForEachFirstMember(
+        meta, {"symbol", "exchangeTimezoneName", "gmtoffset", "regularMarketTime", "currentTradingPeriod"},
+        [&](std::string_view key, json::value value) {
+            if (key == "symbol")
+                lists.symbol = StringOf(value).value_or(std::string());
+            else if (key == "exchangeTimezoneName")
+                lists.zoneName = StringOf(value).value_or(std::string());
+            else if (key == "gmtoffset")
+                lists.gmtOffset = SecondsEastOfUtc(WholeNumberOf(value));
+            else if (key == "regularMarketTime")
+                lists.regularMarketTime = WholeNumberOf(value);
+            else
+                return ForEachFirstMember(value, {"regular"}, [&](std::string_view, json::value regular) {
+                    return ForEachFirstMember(regular, {"start", "end"}, [&](std::string_view end, json::value at) {
+                        (end == "start" ? lists.regularStart : lists.regularEnd) = WholeNumberOf(at);
+                        return true;
+                    });
+                });
+            return true;
+        });
+}
+
+// The splits object of the events: each member an object with its "date"
+// and its "splitRatio".
+bool ReadSplits(JsonAnswer& answer, ChartLists& lists, json::value events)
+{
+    return ForEachFirstMember(events, {"splits"}, [&](std::string_view, json::value splits) {
+        json::object all;
+        if (splits.get_object().get(all))
+            return true;
+        for (auto field : all) {
+            json::field split;
+            if (std::move(field).get(split))
+                return false;
+            std::optional<std::string> date, ratio;
+            if (!ForEachFirstMember(split.value(), {"date", "splitRatio"}, [&](std::string_view key, json::value v) {
+                    json::json_type type;
+                    if (key == "splitRatio")
+                        ratio = StringOf(v);
+                    else if (!v.type().get(type) && type == json::json_type::number)
+                        date = std::string(answer.TextOf(v));
+                    return true;
+                }))
+                return false;
+            if (date && ratio)
+                lists.splits[*date] = *ratio;
+        }
+        return true;
+    });
+}
+
+// The lists of the answer, and the texts of the list `wanted` names.
+ChartLists ReadChart(const std::string& text, ListTextsWanted& wanted)
+{
+    ChartLists lists;
+    JsonAnswer answer(text);
+    WalkChart(
+        answer, [&](ListKey key, json::value value) { return ReadList(answer, lists, wanted, key, value); },
+        [&](json::value meta) { return ReadMeta(lists, meta); },
+        [&](json::value events) { return ReadSplits(answer, lists, events); });
+    return lists;
 }
 
 } // namespace
 
-bool ForEachMember(std::string_view object,
-                   const std::function<bool(std::string_view key, std::string_view value)>& member)
+ChartLists FindChartLists(const std::string& text)
 {
-    std::string_view text = SkipBlanks(object);
-    if (text.empty() || text.front() != '{')
-        return false;
-    text = SkipBlanks(text.substr(1));
-    if (!text.empty() && text.front() == '}')
-        return true;
-    for (;;) {
-        const std::size_t keyLength = text.empty() || text.front() != '"' ? 0 : StringLength(text);
-        if (keyLength == 0)
-            return false;
-        const std::string_view key = text.substr(1, keyLength - 2);
-        text = SkipBlanks(text.substr(keyLength));
-        if (text.empty() || text.front() != ':')
-            return false;
-        text = SkipBlanks(text.substr(1));
-        if (text.empty())
-            return false;
-        // An object or an array is handed on whole to its end unread; a
-        // string or a plain value, short, as it stands.
-        const bool nested = text.front() == '{' || text.front() == '[';
-        std::size_t valueLength = nested ? 0 : ValueLength(text);
-        if (!nested && valueLength == 0)
-            return false;
-        if (!member(key, nested ? text : text.substr(0, valueLength)))
-            return true;
-        if (nested && (valueLength = ValueLength(text)) == 0)
-            return false;
-        text = SkipBlanks(text.substr(valueLength));
-        if (!text.empty() && text.front() == '}')
-            return true;
-        if (text.empty() || text.front() != ',')
-            return false;
-        text = SkipBlanks(text.substr(1));
-    }
+    ListTextsWanted none;
+    return ReadChart(text, none);
 }
 
-std::optional<std::string_view> MemberValue(std::optional<std::string_view> object, std::string_view key)
+std::vector<std::string_view> ListTexts(const std::string& text, std::string_view key)
 {
-    if (!object)
-        return std::nullopt;
-    std::optional<std::string_view> found;
-    ForEachMember(*object, [&](std::string_view name, std::string_view value) {
-        if (name != key)
-            return true;
-        found = value;
-        return false;
-    });
-    return found;
-}
-
-std::optional<std::string_view> FirstElement(std::optional<std::string_view> array)
-{
-    if (!array)
-        return std::nullopt;
-    std::string_view text = SkipBlanks(*array);
-    if (text.empty() || text.front() != '[')
-        return std::nullopt;
-    text = SkipBlanks(text.substr(1));
-    if (text.empty() || text.front() == ']')
-        return std::nullopt;
-    return text;
-}
-
-std::optional<std::string_view> StringText(std::optional<std::string_view> value)
-{
-    const std::size_t length = value && !value->empty() && value->front() == '"' ? StringLength(*value) : 0;
-    if (length == 0)
-        return std::nullopt;
-    return value->substr(1, length - 2);
-}
-
-std::optional<std::string_view> ChartLists::Of(std::string_view key) const
-{
-    const std::pair<std::string_view, const std::optional<std::string_view>*> lists[] = {
-        {"timestamp", &timestamp}, {"open", &open},     {"high", &high},        {"low", &low},
-        {"close", &close},         {"volume", &volume}, {"adjclose", &adjclose}};
-    for (const auto& [name, list] : lists)
-        if (name == key)
-            return *list;
-    return std::nullopt;
-}
-
-ChartLists FindChartLists(std::string_view answer)
-{
-    ChartLists lists;
-    const std::optional<std::string_view> result = FirstElement(MemberValue(MemberValue(answer, "chart"), "result"));
-    if (!result)
-        return lists;
-    std::optional<std::string_view> meta, timestamp, events, indicators;
-    ForEachMember(*result, [&](std::string_view key, std::string_view value) {
-        if (key == "meta" && !meta)
-            meta = value;
-        else if (key == "timestamp" && !timestamp)
-            timestamp = value;
-        else if (key == "events" && !events)
-            events = value;
-        else if (key == "indicators" && !indicators)
-            indicators = value;
-        return true;
-    });
-    lists.timestamp = PlainValues(timestamp);
-    lists.symbol = StringText(MemberValue(meta, "symbol")).value_or(std::string_view());
-    lists.zoneName = StringText(MemberValue(meta, "exchangeTimezoneName")).value_or(std::string_view());
-    lists.gmtOffset = WholeNumber(MemberValue(meta, "gmtoffset"));
-    lists.regularMarketTime = WholeNumber<long long>(MemberValue(meta, "regularMarketTime"));
-    const auto regular = MemberValue(MemberValue(meta, "currentTradingPeriod"), "regular");
-    lists.regularStart = WholeNumber<long long>(MemberValue(regular, "start"));
-    lists.regularEnd = WholeNumber<long long>(MemberValue(regular, "end"));
-    lists.splits = MemberValue(events, "splits");
-    if (const std::optional<std::string_view> quote = FirstElement(MemberValue(indicators, "quote"))) {
-        const std::pair<std::string_view, std::optional<std::string_view>*> prices[] = {
-            {"open", &lists.open}, {"high", &lists.high}, {"low", &lists.low}, {"close", &lists.close},
-            {"volume", &lists.volume}};
-        std::optional<std::string_view> seen[std::size(prices)];
-        ForEachMember(*quote, [&](std::string_view key, std::string_view value) {
-            for (std::size_t i = 0; i < std::size(prices); ++i)
-                if (key == prices[i].first && !seen[i])
-                    seen[i] = value;
-            return true;
-        });
-        for (std::size_t i = 0; i < std::size(prices); ++i)
-            *prices[i].second = PlainValues(seen[i]);
-    }
-    lists.adjclose = PlainValues(MemberValue(FirstElement(MemberValue(indicators, "adjclose")), "adjclose"));
-    return lists;
+    ListTextsWanted wanted{ListKeyOf(key), {}};
+    if (wanted.key)
+        ReadChart(text, wanted);
+    return std::move(wanted.texts);
 }
 
 } // namespace api::YQ

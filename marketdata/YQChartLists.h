@@ -1,8 +1,10 @@
-// The lists of a chart answer, each found by its own key in its own object,
-// whatever order the members come in:
+// The lists of a chart answer, read by the JSON library (see YQJsonAnswer.h),
+// each found by its own key in its own object, whatever order the members
+// come in:
 //
 //   {"chart":{"result":[{"meta":{"symbol":"IBM","exchangeTimezoneName":"America/New_York",
-//                                "gmtoffset":-18000,...},
+//                                "gmtoffset":-18000,"regularMarketTime":1767387600,
+//                                "currentTradingPeriod":{"regular":{"start":...,"end":...},...},...},
 //                        "timestamp":[...],
 //                        "events":{"splits":{"<date>":{"date":<date>,"splitRatio":"2:1",...},...}},
 //                        "indicators":{"quote":[{"open":[...],"high":[...],"low":[...],
@@ -10,53 +12,48 @@
 //                                      "adjclose":[{"adjclose":[...]}]}}],
 //            "error":null}}
 //
-// The answer is read as text: each object's members are walked one by one,
-// strings and nested values stepped over whole, and a key is a whole key
-// ("close" is not found inside "adjclose", nor a list of one object in
-// another's). No value is copied: the texts point into the answer.
+// A key is the whole key as JSON means it ("close" is not found inside
+// "adjclose", nor a list of one object in another's); where a key comes
+// twice in one object, its first value counts.
 #pragma once
 
+#include <climits>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace api::YQ {
 
-// The value text of an object or an array begins at the value and runs on
-// to the end of the text it was found in: its readers stop at the value's
-// own end, and no value is read twice to find where it ends. A string or a
-// plain value (a number, null) is its text alone.
-//
-// Calls `member` with the key and the value text of each member of the JSON
-// object that `object` begins with (blanks before it allowed), in order,
-// until it returns false. False when the object is no object or breaks off
-// before its end.
-bool ForEachMember(std::string_view object,
-                   const std::function<bool(std::string_view key, std::string_view value)>& member);
+// A chart answer's splits: the date of each split object as written
+// ("259200") mapped to its ratio ("2:1").
+using SplitTableMap = std::map<std::string, std::string, std::less<>>;
 
-// The value text of the member `key` of that object (its own members only,
-// not those of an object inside it; the first when the key comes twice);
-// nothing when it has none.
-std::optional<std::string_view> MemberValue(std::optional<std::string_view> object, std::string_view key);
+// A timestamp that is no whole number (null, text that is no JSON value).
+inline constexpr long long kNoTime = LLONG_MIN;
 
-// The value text of the first element of the JSON array that `array` begins
-// with; nothing when it is empty or no array.
-std::optional<std::string_view> FirstElement(std::optional<std::string_view> array);
-
-// A JSON string's text without its quotes (escapes left as they are);
-// nothing when `value` does not begin with a whole string.
-std::optional<std::string_view> StringText(std::optional<std::string_view> value);
-
-// The lists of one chart answer. Each list is the text between its array's
-// brackets (its values, cut at commas by AnswerValues); nothing when the
-// answer has no such member, or its value is no array of plain values
-// (numbers or null), as "open":null or "open":[[1],[2]].
+// The lists of one chart answer, their values in the answer's order. A list
+// the answer lacks, or whose value is no array of plain values (numbers,
+// null, or text that is no JSON value) is empty, as "open":null or
+// "open":[[1],[2]].
 struct ChartLists {
-    std::optional<std::string_view> timestamp, open, high, low, close, volume, adjclose;
-    // The splits object of the answer's events.
-    std::optional<std::string_view> splits;
-    // The symbol the answer names (its meta's); empty when it names none.
+    // The timestamps (seconds since 1970 UTC); kNoTime for a value that is
+    // no whole number.
+    std::vector<long long> timestamp;
+    // The first timestamp that is no whole number, as written (its first
+    // 24 characters).
+    std::string firstNoTime;
+    // The prices; NaN for a null or a value that is no number.
+    std::vector<double> open, high, low, close, adjclose;
+    // The volumes; 0 for a null or a value that is no number (a fraction is
+    // cut off).
+    std::vector<long long> volume;
+    // The splits of the answer's events.
+    SplitTableMap splits;
+    // The symbol the answer names (its meta's "symbol"); empty when it
+    // names none.
     std::string symbol;
     // The zone the answer dates its days by (its meta's
     // "exchangeTimezoneName", an IANA name); empty when it names none.
@@ -64,18 +61,18 @@ struct ChartLists {
     // The exchange's offset from UTC (its meta's "gmtoffset", seconds east
     // of UTC); none when it gives no whole number.
     std::optional<int> gmtOffset;
-    // The moment of the last regular trade (its meta's "regularMarketTime",
-    // seconds since 1970 UTC); none when it gives no whole number.
+    // The last trade (its meta's "regularMarketTime", seconds since 1970 UTC).
     std::optional<long long> regularMarketTime;
-    // The day's regular session (its meta's currentTradingPeriod's
-    // "regular" "start" and "end", seconds since 1970 UTC); none when it
-    // gives no whole number.
+    // The exchange's regular session of the answer's day (its meta's
+    // "currentTradingPeriod" -> "regular" -> "start" and "end", seconds
+    // since 1970 UTC).
     std::optional<long long> regularStart, regularEnd;
-
-    // The list of a key ("timestamp", "open", "high", "low", "close",
-    // "volume", "adjclose"); nothing for another key.
-    std::optional<std::string_view> Of(std::string_view key) const;
 };
-ChartLists FindChartLists(std::string_view answer);
+ChartLists FindChartLists(const std::string& answer);
+
+// The values of the list of `key` ("timestamp", "open", "high", "low",
+// "close", "volume", "adjclose") as the answer writes them, in order, each
+// in the answer's own text; empty when ChartLists would hold that list empty.
+std::vector<std::string_view> ListTexts(const std::string& answer, std::string_view key);
 
 } // namespace api::YQ

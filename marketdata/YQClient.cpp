@@ -515,7 +515,9 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
         if (parsed.zeroCloseDays == 0 || zeroCloseCount >= 3 || m_stop)
             break;
     }
-    const bool chartAnswer = ServiceAnswered(status) && IsChartAnswer(answer);
+    // Whether an answer without bars is the service's own (an answer with
+    // bars is read as one).
+    const bool chartAnswer = !parsed.bars.empty() || (ServiceAnswered(status) && IsChartAnswer(answer));
     ReleaseAnswer(answer);  // read: its buffer is not held while the bars travel and the quote is asked
     TellHowTheDaysWereRead(request.symbol, parsed);
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);

@@ -2,45 +2,67 @@
 
 #include "foundation/Log.h"
 #include "marketdata/ExchangeTable.h"
+#include "marketdata/YQJsonAnswer.h"
 #include "marketdata/YQText.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string_view>
 
 namespace api::YQ {
 
 namespace {
 
-// The value of "key" in a hit: the text between the next two double quotes
-// after the quoted key; empty when the key is not there.
-bool ValueOf(const std::string& piece, const std::string& key, std::string& value)
-{
-    const std::string quoted = "\"" + key + "\"";
-    const std::size_t at = piece.find(quoted);
-    if (at == std::string::npos)
-        return false;
-    const std::size_t open = piece.find('"', at + quoted.size());
-    const std::size_t close = open == std::string::npos ? open : piece.find('"', open + 1);
-    if (close == std::string::npos)
-        return false;
-    value = piece.substr(open + 1, close - open - 1);
-    return true;
-}
+// The signs a hit's name is shown without: registered mark, copyright,
+// trade mark (UTF-8).
+constexpr std::string_view kDroppedSigns[] = {"\xC2\xAE", "\xC2\xA9", "\xE2\x84\xA2"};
 
-void EraseByte(std::string& s, char byte)
-{
-    s.erase(std::remove(s.begin(), s.end(), byte), s.end());
-}
-
-// The name of a hit as the chart shows it (its entities are decoded already).
+// The name of a hit as the chart shows it (its entities are decoded
+// already): as the service gives it, without the signs above.
 std::string CleanName(std::string name, const std::string& symbol)
 {
-    for (char byte : {'\xC3', '\xC2', '\xAE', '\xA9'})
-        EraseByte(name, byte);
+    for (const std::string_view sign : kDroppedSigns)
+        for (std::size_t at = name.find(sign); at != std::string::npos; at = name.find(sign, at))
+            name.erase(at, sign.size());
     if (symbol == "NSRGY")
         name = "Nestle S.A.";
-    EraseByte(name, '\x99');
     return name;
+}
+
+// One hit of the answer's result list; none when it names no symbol.
+std::optional<SymbolLookupResult> HitOf(json::value hit)
+{
+    SymbolLookupResult r;
+    bool named = false, exchange = false;
+    ForEachFirstMember(hit, {"symbol", "name", "exch", "type", "typeDisp"},
+                       [&](std::string_view key, json::value value) {
+                           std::string text = StringOf(value).value_or(std::string());
+                           if (key == "symbol") {
+                               named = true;
+                               r.symbol = std::move(text);
+                           } else if (key == "name") {
+                               r.name = DecodeEntities(std::move(text));
+                           } else if (key == "exch") {
+                               exchange = true;
+                               r.exch = std::move(text);
+                           } else if (key == "type") {
+                               r.type = std::move(text);
+                           } else {
+                               r.typeDisp = std::move(text);
+                           }
+                           return true;
+                       });
+    if (!named)
+        return std::nullopt;
+    if (auto fixed = TsxNameTable::Instance().Find(r.symbol))
+        r.name = *fixed;
+    if (exchange) {
+        const ExchangeInfo row = ExchangeTable::Instance().Find(r.exch);
+        r.exchShortName = row.shortName;
+        r.exchName = row.name;
+    }
+    return r;
 }
 
 } // namespace
@@ -57,36 +79,27 @@ std::string BuildAutocompleteUrl(const std::string& host, const std::string& tex
 std::vector<SymbolLookupResult> ParseLookup(const std::string& answer)
 {
     std::vector<SymbolLookupResult> hits;
-    const std::size_t bracket = answer.find('[');
-    if (bracket == std::string::npos)
+    const std::string_view text = UnwrappedJson(answer);
+    if (text.empty())
         return hits;
-    const std::size_t first = answer.find_first_not_of(" \t\r\n", bracket + 1);
-    if (first == std::string::npos || answer[first] == ']') {
+    JsonAnswer json(answer, text);
+    json::object root;
+    json::value resultSet, result;
+    json::array list;
+    if (json.RootObject().get(root) || root.find_field_unordered("ResultSet").get(resultSet) ||
+        resultSet.find_field_unordered("Result").get(result) || result.get_array().get(list))
+        return hits;
+    bool any = false;
+    for (auto element : list) {
+        json::value hit;
+        if (hits.size() >= kMaxLookupHits || std::move(element).get(hit))
+            break;
+        any = true;
+        if (std::optional<SymbolLookupResult> r = HitOf(hit))
+            hits.push_back(std::move(*r));
+    }
+    if (!any)
         QRN_LOG_ERROR("Symbol lookup request received no data \n");
-        return hits;
-    }
-    std::size_t from = first;
-    while (from < answer.size() && hits.size() < kMaxLookupHits) {
-        const std::size_t next = std::min(answer.find('{', from), answer.size());
-        const std::string piece = answer.substr(from, next - from);
-        from = next + 1;
-        if (piece.find("\"symbol\"") == std::string::npos)
-            continue;
-        SymbolLookupResult r;
-        ValueOf(piece, "symbol", r.symbol);
-        if (ValueOf(piece, "name", r.name))
-            r.name = DecodeEntities(std::move(r.name));
-        if (auto fixed = TsxNameTable::Instance().Find(r.symbol))
-            r.name = *fixed;
-        if (ValueOf(piece, "exch", r.exch)) {
-            const ExchangeInfo row = ExchangeTable::Instance().Find(r.exch);
-            r.exchShortName = row.shortName;
-            r.exchName = row.name;
-        }
-        ValueOf(piece, "type", r.type);
-        ValueOf(piece, "typeDisp", r.typeDisp);
-        hits.push_back(std::move(r));
-    }
     return hits;
 }
 

@@ -25,12 +25,16 @@ constexpr std::size_t kMaxLookupHits = 1000;
 
 // The autocomplete address: the text upper-cased and percent-encoded.
 std::string BuildAutocompleteUrl(const std::string& host, const std::string& text);
-// The hits of an autocomplete answer, in order: names with their entities
-// decoded (however often the service escaped them), or the fixed Canadian
-// table's where it has one; exchange names from the exchange table.
+// The hits of an autocomplete answer (its JSON, bare or wrapped in the
+// callback the request names), in order: names decoded as JSON means them,
+// their entities decoded too (however often the service escaped them), or
+// the fixed Canadian table's where it has one; exchange names from the
+// exchange table.
 std::vector<SymbolLookupResult> ParseLookup(const std::string& answer);
 // The security record of `symbol` from an autocomplete answer; the validity
-// flag is set when a matching hit names an exchange or a type and is no future.
+// flag is set when a matching hit names an exchange or a type and is no
+// future. Its name is the hit's as the service gives it, without the
+// registered-mark, copyright and trade-mark signs.
 SecurityInfo ParseSymbolSpecs(const std::string& answer, const std::string& symbol, const COleDateTime& nowUtc);
 // Removes the futures ("Futures" or "F") from a list of hits.
 void RemoveFutures(std::vector<SymbolLookupResult>& hits);

@@ -4,8 +4,8 @@
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/AnswerZone.h"
 #include "marketdata/ExchangeTable.h"
-#include "marketdata/YQAnswerValues.h"
 #include "marketdata/YQChartLists.h"
+#include "marketdata/YQJsonAnswer.h"
 #include "platform/core/Cp1252.h"
 #include "platform/framework/HttpClient.h"
 #include "platform/framework/Services.h"
@@ -14,6 +14,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -28,59 +29,10 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
         s.replace(at, from.size(), to);
 }
 
-// The number's text without the blanks and the plus sign JSON writers may put before it.
-std::string_view NumberText(std::string_view text)
+// A price of the answer, or `fallback` for a null or a value that is no number.
+double PriceOr(double price, double fallback)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    return text;
-}
-
-bool ParseDouble(std::string_view text, double& out)
-{
-    text = NumberText(text);
-    double v = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (error != std::errc() || end == text.data() || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
-}
-
-bool ParseInt64(std::string_view text, long long& out)
-{
-    text = NumberText(text);
-    long long v = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (error != std::errc() || end == text.data())
-        return false;
-    out = v;
-    return true;
-}
-
-// Whether a value is JSON's null (blanks around it allowed).
-bool IsNull(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return false;
-    text.remove_prefix(first);
-    return text.substr(0, text.find_last_not_of(" \t\r\n") + 1) == "null";
-}
-
-double PriceOr(std::string_view text, double fallback)
-{
-    double v = fallback;
-    if (!IsNull(text))
-        ParseDouble(text, v);
-    return v;
-}
-
-double PriceOr(const std::vector<std::string_view>& list, std::size_t i, double fallback)
-{
-    return i < list.size() ? PriceOr(list[i], fallback) : fallback;
+    return std::isnan(price) ? fallback : price;
 }
 
 // The latest timestamp a day is read from (the largest 32-bit count of seconds).
@@ -335,85 +287,65 @@ bool ServiceAnswered(long status)
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text)
+// Whether a value is JSON's null.
+bool IsNull(json::value value)
 {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    bool isNull = false;
+    return !value.is_null().get(isNull) && isNull;
 }
 
-// Whether `text` begins with the JSON key `key` and its colon; the rest after them.
-bool TakeKey(std::string_view& text, std::string_view key)
+// Whether the document's root object holds the object `outer` holding a
+// list `inner` (or null, where `nullToo`), and is whole: every member read
+// to the object's end.
+bool HoldsList(JsonAnswer& answer, std::string_view outer, std::string_view inner, bool nullToo)
 {
-    text = TrimBlanks(text);
-    const std::string quoted = "\"" + std::string(key) + "\"";
-    if (text.substr(0, quoted.size()) != quoted)
+    json::object root;
+    if (answer.RootObject().get(root))
         return false;
-    text = TrimBlanks(text.substr(quoted.size()));
-    if (text.empty() || text.front() != ':')
-        return false;
-    text = TrimBlanks(text.substr(1));
-    return true;
+    bool holds = false;
+    for (auto field : root) {
+        json::field member;
+        std::string_view key;
+        if (std::move(field).get(member) || member.unescaped_key().get(key))
+            return false;
+        if (key != outer || holds)
+            continue;
+        json::object object;
+        if (member.value().get_object().get(object))
+            return false;
+        for (auto innerField : object) {
+            json::field list;
+            std::string_view name;
+            if (std::move(innerField).get(list) || list.unescaped_key().get(name))
+                return false;
+            if (name != inner || holds)
+                continue;
+            json::json_type type;
+            if (list.value().type().get(type))
+                return false;
+            holds = type == json::json_type::array || (nullToo && IsNull(list.value()));
+            if (!holds)
+                return false;
+        }
+    }
+    return holds;
 }
 
 } // namespace
 
 bool IsChartAnswer(const std::string& answer)
 {
-    std::string_view text = TrimBlanks(answer);
-    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
-        return false;
-    text.remove_prefix(1);
-    if (!TakeKey(text, "chart") || text.empty() || text.front() != '{')
-        return false;
-    // The chart object ends just before the answer's own closing brace.
-    const std::string_view ending = TrimBlanks(text.substr(0, text.size() - 1));
-    if (ending.empty() || ending.back() != '}')
-        return false;
-    std::string_view result = text.substr(std::min(text.find("\"result\""), text.size()));
-    return TakeKey(result, "result") && (result.starts_with('[') || result.starts_with("null"));
+    JsonAnswer json(answer);
+    return HoldsList(json, "chart", "result", true);
 }
-
-namespace {
-
-bool IsCallbackName(std::string_view name)
-{
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '$';
-    });
-}
-
-// The JSON inside "name(...);" (the semicolon may be left out); the text
-// itself when it is not wrapped; empty when the wrapping is broken.
-std::string_view Unwrapped(std::string_view text)
-{
-    text = TrimBlanks(text);
-    if (text.empty() || text.front() == '{')
-        return text;
-    const std::size_t open = text.find('(');
-    if (open == std::string_view::npos || !IsCallbackName(TrimBlanks(text.substr(0, open))))
-        return {};
-    text = TrimBlanks(text.substr(open + 1));
-    if (text.ends_with(';'))
-        text = TrimBlanks(text.substr(0, text.size() - 1));
-    if (!text.ends_with(')'))
-        return {};
-    return TrimBlanks(text.substr(0, text.size() - 1));
-}
-
-} // namespace
 
 bool IsLookupAnswer(const std::string& answer)
 {
-    std::string_view text = Unwrapped(answer);
-    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
+    const std::string_view text = UnwrappedJson(answer);
+    if (text.empty())
         return false;
-    text.remove_prefix(1);
-    if (!TakeKey(text, "ResultSet") || text.empty() || text.front() != '{')
-        return false;
-    std::string_view result = text.substr(std::min(text.find("\"Result\""), text.size()));
-    return TakeKey(result, "Result") && result.starts_with('[');
+    JsonAnswer json(answer, text);
+    return HoldsList(json, "ResultSet", "Result", false);
 }
 
 namespace {
@@ -523,50 +455,16 @@ void DescribeSession(SecurityInfo& info, const TradingSession& session, const CO
     info.m_marketClose = session.close;
 }
 
-namespace {
-
-std::vector<std::string_view> ValuesOf(std::optional<std::string_view> listText)
+std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)
 {
-    std::vector<std::string_view> list;
-    AnswerValues values(listText);
-    list.reserve(values.Left() + 1);
-    for (std::string_view value = values.Next(); !value.empty(); value = values.Next())
-        list.push_back(value);
+    std::vector<std::string_view> list = ListTexts(answer, key);
     list.emplace_back();  // the closing empty entry
     return list;
 }
 
-} // namespace
-
-std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)
-{
-    return ValuesOf(FindChartLists(answer).Of(key));
-}
-
-namespace {
-
-// The split table of an answer's splits object: each member an object with
-// its "date" and its "splitRatio".
-SplitTableMap SplitTableOf(std::optional<std::string_view> splits)
-{
-    SplitTableMap table;
-    if (!splits)
-        return table;
-    ForEachMember(*splits, [&](std::string_view, std::string_view split) {
-        const std::optional<std::string_view> date = MemberValue(split, "date");
-        const std::optional<std::string_view> ratio = StringText(MemberValue(split, "splitRatio"));
-        if (date && ratio)
-            table[std::string(*date)] = std::string(*ratio);
-        return true;
-    });
-    return table;
-}
-
-} // namespace
-
 SplitTableMap SplitTable(const std::string& answer)
 {
-    return SplitTableOf(FindChartLists(answer).splits);
+    return FindChartLists(answer).splits;
 }
 
 namespace {
@@ -577,16 +475,6 @@ struct NamedList {
     const char* name;
     std::size_t length;
 };
-
-std::size_t ComparedLength(const std::vector<std::string_view>& list)
-{
-    return std::max<std::size_t>(list.size(), 1) - 1;  // without the closing empty entry
-}
-
-std::size_t ComparedLength(const AnswerValues& list)
-{
-    return list.Left();
-}
 
 // Whether the lists hold the same number of values.
 bool SameLengths(const std::vector<NamedList>& lists)
@@ -629,57 +517,52 @@ std::string OrderBreak(const ExchangeCalendar& calendar, std::size_t position, l
 
 // Empty, or why the timestamps do not date the days: one that is no time
 // (a null among them), or one that goes back.
-std::string TimestampFault(std::optional<std::string_view> list, const ExchangeCalendar& calendar)
+std::string TimestampFault(const ChartLists& found, const ExchangeCalendar& calendar)
 {
-    constexpr std::size_t kLongestShown = 24;
-    AnswerValues stamps(list);
     long long before = LLONG_MIN;
-    for (std::size_t position = 1;; ++position) {
-        const std::string_view stamp = stamps.Next();
-        if (stamp.empty())
-            return {};
-        long long seconds = 0;
-        if (!ParseInt64(stamp, seconds) || seconds < 0 || seconds > kLatestStamp)
-            return "its timestamp " + std::to_string(position) + " is no time (" +
-                   std::string(stamp.substr(0, kLongestShown)) + ")";
+    for (std::size_t i = 0; i < found.timestamp.size(); ++i) {
+        const long long seconds = found.timestamp[i];
+        const std::size_t position = i + 1;
+        if (seconds == kNoTime)
+            return "its timestamp " + std::to_string(position) + " is no time (" + found.firstNoTime + ")";
+        if (seconds < 0 || seconds > kLatestStamp)
+            return "its timestamp " + std::to_string(position) + " is no time (" + std::to_string(seconds) + ")";
         if (seconds < before)
             return OrderBreak(calendar, position, seconds, before);
         before = seconds;
     }
+    return {};
 }
 
-} // namespace
-
-namespace {
-
-// Whether an answer holds days but no adjusted closes: no "adjclose" list,
-// or an empty one.
-bool WithoutAdjustedCloses(const AnswerValues& adjclose, const AnswerValues& open)
+// The split factor of the bar before the split day at `seconds` (10000 for
+// 1:1); none when no split of a whole ratio falls on it.
+std::optional<int> SplitFactorBefore(const SplitTableMap& splits, long long seconds)
 {
-    return adjclose.Left() == 0 && open.Left() != 0;
+    const auto split = splits.find(std::to_string(seconds));
+    int a = 0, b = 0;
+    char sep = 0;
+    if (split == splits.end() || std::sscanf(split->second.c_str(), "%d%c%d", &a, &sep, &b) != 3 || a <= 0 || b <= 0)
+        return std::nullopt;
+    return static_cast<int>(static_cast<long long>(a) * 10000 / b);
 }
 
 } // namespace
 
 HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& dating)
 {
-    // Each list is walked beside the others, a day at a time: a long history
-    // costs its bars and nothing more.
     HistoryParse result;
     const ChartLists found = FindChartLists(answer);
     const ExchangeCalendar calendar = CalendarOf(found, dating);
     const ExchangeToday today(calendar, dating.now);
     result.today = today.Text();
     result.session = SessionOf(found, calendar);
-    AnswerValues open(found.open), high(found.high), low(found.low), close(found.close);
-    AnswerValues adjclose(found.adjclose), volume(found.volume), timestamp(found.timestamp);
-    // Without adjusted closes the closes stand as they are; the other lists
-    // still have to add up.
-    result.unadjusted = WithoutAdjustedCloses(adjclose, open);
-    std::vector<NamedList> lists = {
-        {"timestamp", ComparedLength(timestamp)}, {"open", ComparedLength(open)},   {"high", ComparedLength(high)},
-        {"low", ComparedLength(low)},             {"close", ComparedLength(close)}, {"adjclose", ComparedLength(adjclose)},
-        {"volume", ComparedLength(volume)}};
+    // Without adjusted closes (no "adjclose" list, or an empty one, beside
+    // days) the closes stand as they are; the other lists still have to add up.
+    result.unadjusted = found.adjclose.empty() && !found.open.empty();
+    std::vector<NamedList> lists = {{"timestamp", found.timestamp.size()}, {"open", found.open.size()},
+                                    {"high", found.high.size()},           {"low", found.low.size()},
+                                    {"close", found.close.size()},         {"adjclose", found.adjclose.size()},
+                                    {"volume", found.volume.size()}};
     if (result.unadjusted)
         std::erase_if(lists, [](const NamedList& list) { return std::string_view(list.name) == "adjclose"; });
     // Lists of unequal length do not say which price is whose day.
@@ -690,13 +573,12 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
     }
     // Nor do timestamps that go back, or a day without its time. An equal
     // one is the same day again.
-    result.malformed = TimestampFault(found.timestamp, calendar);
+    result.malformed = TimestampFault(found, calendar);
     if (!result.malformed.empty()) {
         result.unadjusted = false;
         return result;
     }
-    const auto splits = SplitTableOf(found.splits);
-    const std::size_t days = open.Left();
+    const std::size_t days = found.open.size();
     if (days == 0)
         return result;
     result.bars.reserve(days);
@@ -705,11 +587,9 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
     PriceBar bar;
     bar.SetSplitFactor(PriceBar::kNoSplit);
     for (std::size_t i = 0; i < days; ++i) {
-        const std::string_view openText = open.Next(), highText = high.Next(), lowText = low.Next();
-        const std::string_view closeText = close.Next(), adjText = adjclose.Next(), volumeText = volume.Next();
-        long long seconds = 0;
+        const long long seconds = found.timestamp[i];
         COleDateTime day;
-        if (!ParseInt64(timestamp.Next(), seconds) || !DayOfStamp(calendar, seconds, day))
+        if (!DayOfStamp(calendar, seconds, day))
             continue;  // not met: every timestamp was read above
         // A day after the exchange's today has not been traded: no real day.
         if (today.After(day)) {
@@ -717,11 +597,10 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
             continue;
         }
         bar.SetDate(day.GetYear(), day.GetMonth(), day.GetDay());
-        double h = PriceOr(highText, 0.0), l = PriceOr(lowText, 0.0), c = PriceOr(closeText, 0.0);
-        double o = PriceOr(openText, rawClose), adj = result.unadjusted ? c : PriceOr(adjText, rawClose);
-        long long v = 0;
-        if (!IsNull(volumeText))
-            ParseInt64(volumeText, v);
+        double h = PriceOr(found.high[i], 0.0), l = PriceOr(found.low[i], 0.0), c = PriceOr(found.close[i], 0.0);
+        double o = PriceOr(found.open[i], rawClose);
+        double adj = result.unadjusted ? c : PriceOr(found.adjclose[i], rawClose);
+        const long long v = found.volume[i];
         rawClose = c;
         if (c != 0.0) {
             lastGood = c;
@@ -740,11 +619,10 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
         if (!SanitizeBar(o, h, l, adj))
             continue;
         bar.SetOpen(o).SetHigh(h).SetLow(l).SetClose(adj).SetVolume(v);
-        auto split = splits.find(timestamp.Peek());
-        int a = 0, b = 0;
-        char sep = 0;
-        if (split != splits.end() && std::sscanf(split->second.c_str(), "%d%c%d", &a, &sep, &b) == 3 && a > 0 && b > 0)
-            bar.SetSplitFactor(static_cast<int>(static_cast<long long>(a) * 10000 / b));
+        // A split's factor stands on the bar before the split's day.
+        if (i + 1 < days && !found.splits.empty())
+            if (const std::optional<int> factor = SplitFactorBefore(found.splits, found.timestamp[i + 1]))
+                bar.SetSplitFactor(*factor);
         // The same day again (an equal timestamp, or a later time of the
         // same day): the later bar, the service's newer word, replaces the
         // earlier one, as the chart takes them (MarketDataSession).
@@ -784,18 +662,12 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
 {
     QuoteRecord q;
     const ChartLists found = FindChartLists(answer);
-    const auto open = ValuesOf(found.open);
-    if (open.size() < 2)
+    if (found.open.empty())
         return q;
-    const auto high = ValuesOf(found.high);
-    const auto low = ValuesOf(found.low);
-    const auto close = ValuesOf(found.close);
-    const auto volume = ValuesOf(found.volume);
-    const auto timestamp = ValuesOf(found.timestamp);
     // Lists of unequal length do not describe one day: no quote.
-    const std::vector<NamedList> lists = {
-        {"timestamp", ComparedLength(timestamp)}, {"open", ComparedLength(open)},   {"high", ComparedLength(high)},
-        {"low", ComparedLength(low)},             {"close", ComparedLength(close)}, {"volume", ComparedLength(volume)}};
+    const std::vector<NamedList> lists = {{"timestamp", found.timestamp.size()}, {"open", found.open.size()},
+                                          {"high", found.high.size()},           {"low", found.low.size()},
+                                          {"close", found.close.size()},         {"volume", found.volume.size()}};
     if (!SameLengths(lists)) {
         LogUnreadableQuote(found, LengthMismatch(lists));
         return q;
@@ -804,18 +676,19 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
     // written newest first among them) do not say which day that is, and
     // the answer is refused as a history would be.
     const ExchangeCalendar calendar = CalendarOf(found, dating);
-    if (const std::string fault = TimestampFault(found.timestamp, calendar); !fault.empty()) {
+    if (const std::string fault = TimestampFault(found, calendar); !fault.empty()) {
         LogUnreadableQuote(found, fault);
         return q;
     }
     // The newest day not after the exchange's today: a later one has not
     // been traded.
     const ExchangeToday today(calendar, dating.now);
-    std::size_t i = open.size() - 1;  // past the last value (the list ends in an empty entry)
+    std::size_t i = found.open.size();  // past the last value
     long long seconds = 0;
     while (i-- > 0) {
         COleDateTime day;
-        if (!ParseInt64(timestamp[i], seconds) || !DayOfStamp(calendar, seconds, day))
+        seconds = found.timestamp[i];
+        if (!DayOfStamp(calendar, seconds, day))
             return q;
         if (!today.After(day))
             break;
@@ -825,10 +698,9 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
         if (i == 0)
             return q;
     }
-    double o = PriceOr(open, i, 0.0), h = PriceOr(high, i, 0.0), l = PriceOr(low, i, 0.0), c = PriceOr(close, i, 0.0);
-    long long v = 0;
-    if (!IsNull(volume[i]))
-        ParseInt64(volume[i], v);
+    double o = PriceOr(found.open[i], 0.0), h = PriceOr(found.high[i], 0.0), l = PriceOr(found.low[i], 0.0);
+    double c = PriceOr(found.close[i], 0.0);
+    const long long v = found.volume[i];
     if (!SanitizeBar(o, h, l, c))
         return q;
     q.open = o;

@@ -1,7 +1,7 @@
 // The web quote client's text rules: the HTTP fetch with its tries and line
 // clean-up, the bar repair, the session test, the exchange description, and
-// the readers of the service's answers (read as text: a chart answer's
-// lists each by its own key in its own object, see YQChartLists.h).
+// the readers of the service's answers (read by the JSON library: a chart
+// answer's lists each by its own key in its own object, see YQChartLists.h).
 #pragma once
 
 #include "foundation/ExchangeCalendar.h"
@@ -9,6 +9,7 @@
 #include "foundation/SecurityInfo.h"
 #include "marketdata/QuoteRecord.h"
 #include "marketdata/TradingSession.h"
+#include "marketdata/YQChartLists.h"
 #include "platform/core/OleDateTime.h"
 
 #include <atomic>
@@ -134,15 +135,14 @@ void DescribeSession(SecurityInfo& info, const TradingSession& session, const CO
 // The list of one key of a chart answer, read as the client reads it: the
 // key's own array in its own object (timestamp in the result, adjclose in
 // the indicators' adjclose object, the others in the indicators' quote
-// object), its values first to last, cut at commas (runs count as one),
-// ending in one empty entry. The values point into the answer.
+// object), its values first to last as written, ending in one empty entry.
+// The values point into the answer.
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key);
 
 
 // The split table of a chart answer: the date text of every split object of
-// the result's events' "splits" mapped to its ratio text ("2:1"); every
-// object is read, the first included.
-using SplitTableMap = std::map<std::string, std::string, std::less<>>;
+// the result's events' "splits" mapped to its ratio ("2:1"); every object is
+// read, the first included.
 SplitTableMap SplitTable(const std::string& answer);
 
 // How the days of a chart answer are dated, and which of them are real.

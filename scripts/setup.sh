@@ -27,6 +27,7 @@ program_packages=(
   libboost-dev
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
   libcurl4-openssl-dev
+  libsimdjson-dev
   libssl-dev libsecret-1-dev
   fonts-dejavu-core fonts-liberation fontconfig locales
   tzdata

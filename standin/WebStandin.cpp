@@ -46,6 +46,26 @@ std::string Decode(const std::string& s)
     return out;
 }
 
+// A text as a JSON string's contents, as the service writes it: quotes,
+// backslashes and control characters escaped, UTF-8 as it stands.
+std::string JsonText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string Number(double v)
 {
     char text[64];
@@ -124,7 +144,7 @@ std::string ChartJson(const std::string& symbol, const std::string& exchange, co
 {
     std::string out;
     out.reserve(bars.size() * 120 + 512);
-    out += "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"" + symbol +
+    out += "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"" + JsonText(symbol) +
            "\",\"exchangeName\":\"" + exchange + "\",\"regularMarketTime\":" + std::to_string(clock.lastTrade) +
            ",\"gmtoffset\":" + std::to_string(clock.gmtOffset) + ",\"timezone\":\"" + clock.zone +
            "\",\"exchangeTimezoneName\":\"" + clock.zoneName + "\",\"currentTradingPeriod\":" + clock.tradingPeriod +
@@ -656,13 +676,13 @@ std::string WebStandin::AutocompleteAnswer(const std::string& query) const
         if (!query.empty() && (h.symbol.rfind(query, 0) == 0 || h.name.find(query) != std::string::npos))
             hits.push_back(h);
     }
-    std::string out = "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"" + query +
+    std::string out = "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"" + JsonText(query) +
                       "\",\"Result\":[";
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const Hit& h = hits[i];
-        out += (i ? "," : "") + std::string("{\"symbol\":\"") + h.symbol + "\",\"name\":\"" + h.name +
-               "\",\"exch\":\"" + h.exch + "\",\"type\":\"" + h.type + "\",\"exchDisp\":\"" + h.exchDisp +
-               "\",\"typeDisp\":\"" + h.typeDisp + "\"}";
+        out += (i ? "," : "") + std::string("{\"symbol\":\"") + JsonText(h.symbol) + "\",\"name\":\"" +
+               JsonText(h.name) + "\",\"exch\":\"" + JsonText(h.exch) + "\",\"type\":\"" + h.type +
+               "\",\"exchDisp\":\"" + JsonText(h.exchDisp) + "\",\"typeDisp\":\"" + h.typeDisp + "\"}";
     }
     out += "]}});\n";
     return out;

@@ -92,8 +92,12 @@ bool SameName(const std::string& a, const char* b)
     });
 }
 
+constexpr std::size_t kBodyRoomAfter = 64;
+
 // An answer kept in memory gets the room its announced length needs at once
-// (within its cap): it is not copied again and again as it grows.
+// (within its cap): it is not copied again and again as it grows. A little
+// more room after it lets a reader that reads whole blocks (the JSON
+// reader) read the answer where it lies.
 void ReserveAnnounced(Sink& sink, const std::string& name, const std::string& value)
 {
     if (!sink.body || !SameName(name, "Content-Length"))
@@ -101,7 +105,7 @@ void ReserveAnnounced(Sink& sink, const std::string& name, const std::string& va
     unsigned long long length = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
     if (error == std::errc() && end == value.data() + value.size() && length <= sink.maxBytes)
-        sink.body->reserve(static_cast<std::size_t>(length));
+        sink.body->reserve(static_cast<std::size_t>(length) + kBodyRoomAfter);
 }
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
