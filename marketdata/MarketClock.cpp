@@ -46,3 +46,14 @@ COleDateTime MarketClockUtc(const QRNWorkerThreads* server)
     }
     return SystemClockUtc();
 }
+
+MarketInstant MarketClockInstant(const QRNWorkerThreads* server)
+{
+    if (const std::optional<COleDateTime> newYork = DataServerClock(server)) {
+        const COleDateTime utc = ConvertNewYorkToUtc(*newYork);
+        if (utc.GetStatus() == COleDateTime::valid)
+            return {*newYork, utc};
+    }
+    const COleDateTime utc = SystemClockUtc();
+    return {ConvertUtcToNewYork(utc), utc};
+}

@@ -22,3 +22,12 @@ COleDateTime MarketClockNow(const QRNWorkerThreads* server);
 // The same clock in UTC: the web quote client asks by it whether a session
 // is open and which day is the exchange's today.
 COleDateTime MarketClockUtc(const QRNWorkerThreads* server);
+
+// The market's now read once, both as New York's wall clock and as the
+// moment in UTC. In the hour New York's clock repeats each autumn the wall
+// clock goes back while the moment goes on.
+struct MarketInstant {
+    COleDateTime newYork;
+    COleDateTime utc;
+};
+MarketInstant MarketClockInstant(const QRNWorkerThreads* server);

@@ -6,6 +6,7 @@
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
 #include "chart/ChartAreas.h"
+#include "foundation/TimeZoneConverter.h"
 
 #include <cmath>
 
@@ -29,17 +30,31 @@ COleDateTime WholeSeconds(const COleDateTime& t)
     return COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
 }
 
+const PlayToTime& Later(const PlayToTime& a, const PlayToTime& b)
+{
+    return b.IsLaterThan(a) ? b : a;
+}
+
 } // namespace
+
+PlayToTime PlayToTime::AtNewYork(const COleDateTime& newYork)
+{
+    if (newYork.GetStatus() != COleDateTime::valid)
+        return {newYork, newYork};
+    return {newYork, ConvertNewYorkToUtc(newYork)};
+}
 
 PlaybackClock::PlaybackClock(PlaybackHost& host)
     : m_host(host),
       m_timers([this](UINT_PTR id) {
           if (id == kPlaybackTimerId)
               OnPlaybackTimer();
-      }),
-      m_playToDate(host.GetServerTime()),
-      m_previousPlayToDate(m_playToDate)
+      })
 {
+    const PlayToTime start = host.GetServerClock();
+    m_playToDate = start.newYork;
+    m_playToUtc = start.utc;
+    m_previousPlayToDate = start.newYork;
 }
 
 void PlaybackClock::Reset()
@@ -71,8 +86,16 @@ void PlaybackClock::SetPreviousPlayToDate(const COleDateTime& t)
 
 void PlaybackClock::AssignPlayToDate(const COleDateTime& t)
 {
+    const PlayToTime at = PlayToTime::AtNewYork(t);
     std::lock_guard lock(m_lock);
-    m_playToDate = t;
+    m_playToDate = at.newYork;
+    m_playToUtc = at.utc;
+}
+
+PlayToTime PlaybackClock::CurrentClockTime() const
+{
+    std::lock_guard lock(m_lock);
+    return {m_playToDate, m_playToUtc};
 }
 
 int PlaybackClock::GetPlaybackCommand() const
@@ -306,13 +329,19 @@ void PlaybackClock::KeepBarInView(CChart& chart, const COleDateTime& t, bool act
 
 void PlaybackClock::SetPlayToDate(const COleDateTime& requested, int accountMode)
 {
+    MoveTo(PlayToTime::AtNewYork(requested), accountMode, false);
+}
+
+void PlaybackClock::MoveTo(const PlayToTime& requested, int accountMode, bool letGoOfCurrent)
+{
     if (!m_host.HasApplication())
         return;
-    const COleDateTime t = WholeSeconds(AdjustedPlayToDate(requested));
+    const PlayToTime adjusted = AdjustedPlayToDate(requested, letGoOfCurrent);
     {
         std::lock_guard lock(m_lock);
         m_previousPlayToDate = m_playToDate;
-        m_playToDate = t;
+        m_playToDate = WholeSeconds(adjusted.newYork);
+        m_playToUtc = WholeSeconds(adjusted.utc);
     }
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot())
         m_host.RefreshChartData(*chart);
@@ -323,14 +352,18 @@ void PlaybackClock::SetPlayToDate(const COleDateTime& requested, int accountMode
 
 // The date the active chart makes of a requested one: inside its bars, forex
 // clocks stand at the end of the bar's session minute; at or past its last bar
-// the clock stands at the bar's last minute (intraday), at the server's clock
-// (forex daily) or never earlier than now (stocks daily). Without an active
-// chart with bars the date stands as asked.
-COleDateTime PlaybackClock::AdjustedPlayToDate(COleDateTime t) const
+// the clock stands at the bar's last minute (intraday), at the market's clock
+// (forex daily) or never earlier than it stands (stocks daily), and a book in
+// Autofollow never earlier than the market's clock either: after the close
+// it reads the market's time, whether the market's clock or a bar moved it
+// last. Later means the later moment, so the clock moves on through the hour
+// New York's clock repeats. Without an active chart with bars the date
+// stands as asked.
+PlayToTime PlaybackClock::AdjustedPlayToDate(const PlayToTime& requested, bool letGoOfCurrent) const
 {
     const std::shared_ptr<CChart> active = m_host.GetActiveChart();
     if (!active)
-        return t;
+        return requested;
     const bool forex = m_host.GetAppMode() == 1;
     long index = 0;
     long count = 0;
@@ -339,24 +372,30 @@ COleDateTime PlaybackClock::AdjustedPlayToDate(COleDateTime t) const
         const auto bars = active->Bars();
         count = static_cast<long>(bars->size());
         if (count == 0)
-            return t;
-        index = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, t));
+            return requested;
+        index = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, requested.newYork));
         barTime = active->BarIndexToTime(index);
     }
     if (index < count - 1) {
-        if (forex)
-            t += COleDateTimeSpan(std::fabs(active->GetMarketCloseTime().m_dt - active->GetMarketOpenTime().m_dt));
-        return t;
+        if (!forex)
+            return requested;
+        const COleDateTimeSpan session(
+            std::fabs(active->GetMarketCloseTime().m_dt - active->GetMarketOpenTime().m_dt));
+        return PlayToTime::AtNewYork(requested.newYork + session);
     }
     const int frame = active->GetTimeFrame();
     if (frame >= 0 && frame <= kLastIntradayFrame) {
         const int minutes = active->GetBarMinutes();
-        return minutes > 1 ? barTime + COleDateTimeSpan(0, 0, minutes - 1, 0) : t;
+        return minutes > 1 ? PlayToTime::AtNewYork(barTime + COleDateTimeSpan(0, 0, minutes - 1, 0)) : requested;
     }
     if (forex)
-        return m_host.GetServerTime();
-    const COleDateTime now = GetPlayToDate();
-    return t > now ? t : now;
+        return m_host.GetServerClock();
+    PlayToTime latest = requested;
+    if (!letGoOfCurrent)
+        latest = Later(latest, CurrentClockTime());
+    if (GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW_CMD)
+        latest = Later(latest, m_host.GetServerClock());
+    return latest;
 }
 
 void PlaybackClock::PlayToLatestBar(const COleDateTime& requested, int accountMode)
@@ -372,7 +411,7 @@ void PlaybackClock::PlayToLatestBar(const COleDateTime& requested, int accountMo
 
 void PlaybackClock::OnMinuteTimer()
 {
-    SetPlayToDate(m_host.GetServerTime(), 0);
+    MoveTo(m_host.GetServerClock(), 0, false);
 }
 
 void PlaybackClock::FollowMarketClock()
@@ -380,15 +419,8 @@ void PlaybackClock::FollowMarketClock()
     if (GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD)
         return;
     // A stock book's daily clock never goes back by itself (the later of the
-    // two dates stands): the date it started at is let go first.
-    const COleDateTime market = m_host.GetServerTime();
-    {
-        std::lock_guard lock(m_lock);
-        if (!(m_playToDate > market))
-            return;
-        m_playToDate = market;
-    }
-    SetPlayToDate(market, 0);
+    // two dates stands): the date it started at is let go.
+    MoveTo(m_host.GetServerClock(), 0, true);
 }
 
 void PlaybackClock::InvalidateCharts()

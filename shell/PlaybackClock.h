@@ -18,6 +18,19 @@
 
 class CChart;
 
+// A time of the book's clock: New York's wall clock, as the bars and the
+// book show it, and the moment in UTC it stands for, by which the clock
+// judges what is later (New York's clock repeats an hour each autumn).
+struct PlayToTime {
+    COleDateTime newYork;
+    COleDateTime utc;
+
+    // The moment of a New York wall-clock time (a time met twice reads as
+    // its first occurrence).
+    static PlayToTime AtNewYork(const COleDateTime& newYork);
+    bool IsLaterThan(const PlayToTime& other) const { return utc > other.utc; }
+};
+
 // Playback commands (their command ids).
 enum PlaybackCommandId : int {
     ID_PLAYBACK_PLAY_TO_DATE = 32875,
@@ -62,6 +75,9 @@ public:
     // The market's clock in New York time, as the bars are (the data
     // server's once a logon has set it).
     virtual COleDateTime GetServerTime() const = 0;
+    // The same clock read once as wall clock and moment; by default the
+    // moment New York's wall clock names.
+    virtual PlayToTime GetServerClock() const { return PlayToTime::AtNewYork(GetServerTime()); }
     // Rebuilds the chart's displayed bars up to the clock.
     virtual void RefreshChartData(CChart& chart) = 0;
     // Brings the account to the simulation time; mode 0 lets it skip a time
@@ -97,11 +113,12 @@ public:
     // Sets every chart's re-position flag and redraws the shown charts.
     void InvalidateCharts();
     void CenterCharts(bool activeOnly);
-    // Sets the clock to the data server's clock.
+    // Sets the clock to the market's clock.
     void OnMinuteTimer();
     // The logon has set the market's clock: a book following the market
     // stands at it, also where the clock it started at before the logon (the
-    // computer's) stood later. Stopped or playing books keep their date.
+    // computer's) stood later; the date it stood at is the previous one.
+    // Stopped or playing books keep their date.
     void FollowMarketClock();
 
     COleDateTime GetPlayToDate() const;
@@ -129,13 +146,18 @@ private:
     void GoToBeginning();
     void StepForwardCommand(int bars);
     void RedrawShownCharts();
-    COleDateTime AdjustedPlayToDate(COleDateTime t) const;
+    // Moves the clock to the time the active chart makes of `requested`;
+    // `letGoOfCurrent` lets a later date the clock stands at go.
+    void MoveTo(const PlayToTime& requested, int accountMode, bool letGoOfCurrent);
+    PlayToTime AdjustedPlayToDate(const PlayToTime& requested, bool letGoOfCurrent) const;
+    PlayToTime CurrentClockTime() const;
     void KeepBarInView(CChart& chart, const COleDateTime& t, bool active);
 
     PlaybackHost& m_host;
     TimerTable m_timers;
     mutable std::mutex m_lock;  // guards the fields below
     COleDateTime m_playToDate;
+    COleDateTime m_playToUtc;  // the moment the play-to date stands for
     COleDateTime m_previousPlayToDate;
     int m_command = ID_PLAYBACK_AUTOFOLLOW_CMD;
     int m_step = 0;

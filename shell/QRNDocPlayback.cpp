@@ -4,6 +4,7 @@
 
 #include "account/Account.h"
 #include "chart/Chart.h"
+#include "marketdata/MarketClock.h"
 #include "shell/QRN.h"
 
 class QRNDoc::ClockHost : public PlaybackHost {
@@ -16,6 +17,12 @@ public:
     std::vector<std::shared_ptr<CChart>> GetChartsSnapshot() const override { return m_doc.GetCharts(); }
     int GetSoloChartId() const override { return m_doc.GetSoloChartId(); }
     COleDateTime GetServerTime() const override { return QRNApp::GetServerTime(); }
+    PlayToTime GetServerClock() const override
+    {
+        const QRNApp* app = QRNApp::Get();
+        const MarketInstant now = MarketClockInstant(app ? app->GetDataServer() : nullptr);
+        return {now.newYork, now.utc};
+    }
     void RefreshChartData(CChart& chart) override { chart.CheckSplitAtDate(); }
     // The account steps under its own rules: not while charts load, not for
     // a move that asks for none, and under its update lock.

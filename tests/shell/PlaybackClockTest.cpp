@@ -147,6 +147,7 @@ TEST_F(PlaybackClockTest, JumpBackFromBarFiveLandsOnBarZeroAndStops)
 TEST_F(PlaybackClockTest, StepForwardOntoTheLastBarSwitchesToAutofollow)
 {
     auto chart = AddChart("IBM", 10);
+    host.serverTime = TimeOf(*chart, 9);  // the market's clock at the chart's newest bar
     clock.PlaybackCommand(ID_PLAYBACK_STOP);
     clock.AssignPlayToDate(TimeOf(*chart, 8));
     clock.PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
@@ -222,18 +223,22 @@ TEST_F(PlaybackClockTest, PlayToDateRulesByTimeFrameAndMode)
         int atBar;           // the bar asked for (count 10: 9 is the last); 12 is beyond
         bool earlierNow;     // the clock stands later than asked
         const char* expect;  // "asked", "bar+14", "server", "unchanged", "asked+session"
+        bool following = false;  // in Autofollow, the market's clock later still
     };
     for (const Case& c : {Case{"stocks daily inside", 0, TIMEFRAME_DAILY, 4, false, "asked"},
                           Case{"stocks daily beyond, clock later", 0, TIMEFRAME_DAILY, 12, true, "unchanged"},
                           Case{"stocks daily beyond", 0, TIMEFRAME_DAILY, 12, false, "asked"},
+                          Case{"stocks daily beyond, following", 0, TIMEFRAME_DAILY, 12, true, "server", true},
+                          Case{"stocks daily inside, following", 0, TIMEFRAME_DAILY, 4, false, "asked", true},
                           Case{"15-minute at last bar", 0, 2, 9, false, "bar+14"},
-                          Case{"15-minute beyond", 0, 2, 12, false, "bar+14"},
+                          Case{"15-minute beyond", 0, 2, 12, false, "bar+14", true},
                           Case{"forex daily beyond", 1, TIMEFRAME_DAILY, 12, false, "server"},
                           Case{"forex inside", 1, TIMEFRAME_DAILY, 4, false, "asked+session"}}) {
         FakePlaybackHost fresh;
         host = fresh;
         host.appMode = c.mode;
         PlaybackClock local(host);
+        local.SetPlaybackCommand(c.following ? ID_PLAYBACK_AUTOFOLLOW_CMD : ID_PLAYBACK_STOP);
         auto chart = AddChart("IBM", 10, c.frame);
         const COleDateTime last = TimeOf(*chart, 9);
         const COleDateTime asked = c.atBar < 10 ? TimeOf(*chart, static_cast<std::size_t>(c.atBar))
@@ -269,6 +274,7 @@ TEST_F(PlaybackClockTest, NoActiveChartSetsTheDateAsAskedAndStillUpdatesTheAccou
 TEST_F(PlaybackClockTest, PlayToEndGoesToTheActiveChartsLastBarInAutofollow)
 {
     auto chart = AddChart("IBM", 10);
+    host.serverTime = TimeOf(*chart, 9);  // the market's clock at the chart's newest bar
     clock.AssignPlayToDate(TimeOf(*chart, 2));
     clock.PlaybackCommand(ID_PLAYBACK_STOP);
     chart->SetScrollToEnd(false);
@@ -423,4 +429,20 @@ TEST_F(PlaybackClockTest, ABookFollowingTheMarketStandsAtTheClockTheLogonSet)
     clock.SetPlayToDate(computer, 0);
     clock.FollowMarketClock();
     EXPECT_EQ(clock.GetPlayToDate(), computer);
+}
+
+// Following the market moves the clock to the market's time from a date
+// either side of it, and the date it stood at is the previous one.
+TEST_F(PlaybackClockTest, FollowingTheMarketKeepsTheDateItStoodAtAsThePreviousOne)
+{
+    AddChart("IBM", 10);
+    const COleDateTime market = host.serverTime;
+    for (const double days : {+1.0, -1.0}) {
+        SCOPED_TRACE(days);
+        const COleDateTime before(market.m_dt + days);
+        clock.AssignPlayToDate(before);
+        clock.FollowMarketClock();
+        EXPECT_EQ(clock.GetPlayToDate(), market);
+        EXPECT_EQ(clock.GetPreviousPlayToDate(), before);
+    }
 }

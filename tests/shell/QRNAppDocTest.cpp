@@ -118,6 +118,8 @@ TEST(QRNDoc, ChartsByIdAndViews)
         a->Bars()->push_back(PriceBar(2008, 3, 3, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
         b->Bars()->push_back(PriceBar(2008, 3, 7, 9, 30, 0, 1, 1, 1, 1, 0, 0, 10000));
         QRNApp app;  // without the application object the clock stands still
+        // Stopped: a book following the market would stand at today's clock.
+        doc.SetPlaybackCommand(ID_PLAYBACK_STOP);
         doc.Clock().AssignPlayToDate(COleDateTime(2008, 3, 1, 0, 0, 0));
         doc.PlayToLatestBar(COleDateTime(2008, 3, 1, 0, 0, 0));
         EXPECT_EQ(doc.GetPlayToDate(), COleDateTime(2008, 3, 7, 9, 30, 0));

@@ -5,6 +5,7 @@
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/Services.h"
 #include "shell/PlaybackClock.h"
+#include "tests/support/MarketClockAt.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -103,6 +104,7 @@ TEST_F(ChartViewInputTest, NavigationKeysStepThePlaybackWhileNoToolIsInHand)
 {
     const auto chart = AddChart();
     const std::vector<PriceBar> bars = History(120);
+    const MarketClockAt today(bars.back().GetDate());  // End follows the market from its newest bar
     doc->SetPlayToDate(bars[100].GetDate());
     struct Case {
         UINT key;

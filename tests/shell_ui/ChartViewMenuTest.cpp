@@ -7,6 +7,7 @@
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
 #include "shell/PlaybackClock.h"
+#include "tests/support/MarketClockAt.h"
 #include "shell_ui/ChartViewCommandIds.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
@@ -276,6 +277,7 @@ TEST_F(ChartViewMenuTest, SendToBackPutsTheToolBeneathTheOthers)
 TEST_F(ChartViewMenuTest, PlayToPastTheLastBarFollowsAndEarlierStops)
 {
     const std::vector<PriceBar> bars = History(120);
+    const MarketClockAt today(bars.back().GetDate());  // following the market from its newest bar
     view->m_menuChartId = chart->GetChartId();
     view->m_playToTime = bars[60].GetDate();
     view->OnCommand(ID_PLAY_TO);
