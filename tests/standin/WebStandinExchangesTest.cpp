@@ -7,7 +7,7 @@
 // service does for every stock (New York's included); the look-up gives
 // each its exchange code.
 #include "standin/WebStandin.h"
-#include "platform/core/ClassicNumbers.h"
+#include "tests/standin/ChartAnswerArray.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using qrn::test::ChartAnswerArray;
 
 using standin::Stamp;
 
@@ -42,25 +44,6 @@ std::int64_t UnixOfNewYork(const Stamp& newYork)
 std::int64_t UnixOfTokyo(const Stamp& tokyo)
 {
     return tokyo.Seconds() - kTokyoOffset - kDay1970 * 86400;
-}
-
-// One array of the answer, as numbers.
-std::vector<double> ArrayOf(const std::string& answer, const std::string& key)
-{
-    std::vector<double> values;
-    const std::size_t at = answer.find("\"" + key + "\":[");
-    if (at == std::string::npos)
-        return values;
-    std::size_t from = answer.find('[', at) + 1;
-    const std::size_t end = answer.find(']', from);
-    while (from < end) {
-        std::size_t comma = answer.find(',', from);
-        if (comma == std::string::npos || comma > end)
-            comma = end;
-        values.push_back(qrn::ClassicStrtod(answer.substr(from, comma - from).c_str(), nullptr));
-        from = comma + 1;
-    }
-    return values;
 }
 
 // The text of the first value of `key` from `from` on: a number as it
@@ -140,7 +123,7 @@ TEST(WebStandinExchanges, EachAnswerIsDatedAndItsMetaFilledByItsExchangesClock)
         for (const std::int64_t period1 : {std::int64_t{0}, now - 5 * 86400}) {
             SCOPED_TRACE(period1 == 0 ? "the history" : "a quote poll");
             const std::string answer = web.ChartAnswer(c.symbol, period1, (now + 86400) * 1000);
-            const std::vector<double> stamps = ArrayOf(answer, "timestamp");
+            const std::vector<double> stamps = ChartAnswerArray(answer, "timestamp");
             ASSERT_GE(stamps.size(), 2u) << answer.substr(0, 600);
             EXPECT_EQ(static_cast<std::int64_t>(stamps.back()), c.lastStamp);
             EXPECT_EQ(static_cast<std::int64_t>(stamps[stamps.size() - 2]), c.pastStamp);
@@ -180,7 +163,7 @@ TEST(WebStandinExchanges, TheTokyoStocksDayMovesInTokyosSessionOnly)
             const std::int64_t now = UnixOfNewYork(p.served) + later;
             standin::WebStandin web({"127.0.0.1", 0, [now] { return now; }, {}}, Market());
             const std::vector<double> volume =
-                ArrayOf(web.ChartAnswer(kTokyoStock, now - 5 * 86400, now * 1000), "volume");
+                ChartAnswerArray(web.ChartAnswer(kTokyoStock, now - 5 * 86400, now * 1000), "volume");
             ASSERT_FALSE(volume.empty()) << "no day";
             volumes.push_back(volume.back());
         }

@@ -6,7 +6,7 @@
 // of the last trade. The history download and the quote poll ask the same
 // endpoint, one from the first day, the other five days back.
 #include "standin/WebStandin.h"
-#include "platform/core/ClassicNumbers.h"
+#include "tests/standin/ChartAnswerArray.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using qrn::test::ChartAnswerArray;
 
 using standin::Stamp;
 
@@ -37,20 +39,8 @@ std::int64_t UnixOf(const Stamp& newYork)
 
 std::vector<std::int64_t> Timestamps(const std::string& answer)
 {
-    std::vector<std::int64_t> out;
-    const std::size_t at = answer.find("\"timestamp\":[");
-    if (at == std::string::npos)
-        return out;
-    std::size_t from = answer.find('[', at) + 1;
-    const std::size_t end = answer.find(']', from);
-    while (from < end) {
-        std::size_t comma = answer.find(',', from);
-        if (comma == std::string::npos || comma > end)
-            comma = end;
-        out.push_back(std::stoll(answer.substr(from, comma - from)));
-        from = comma + 1;
-    }
-    return out;
+    const std::vector<double> stamps = ChartAnswerArray(answer, "timestamp");
+    return std::vector<std::int64_t>(stamps.begin(), stamps.end());
 }
 
 // The text of a meta value: a number as it stands, a string without its quotes.

@@ -4,7 +4,7 @@
 // session it ends with the last finished bar. The newest bar is stamped at
 // its last trade, as the service stamps it.
 #include "standin/WebStandin.h"
-#include "platform/core/ClassicNumbers.h"
+#include "tests/standin/ChartAnswerArray.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +17,11 @@
 
 namespace {
 
+using qrn::test::ChartAnswerArray;
+
 using standin::Stamp;
 
 constexpr std::int64_t kDay1970 = 25569;
-
-// One array of the answer ("close", "volume", "timestamp"), as numbers.
-std::vector<double> ArrayOf(const std::string& answer, const std::string& key)
-{
-    const std::size_t at = answer.find("\"" + key + "\":[");
-    if (at == std::string::npos)
-        return {};
-    const std::size_t begin = answer.find('[', at) + 1;
-    const std::size_t end = answer.find(']', begin);
-    std::vector<double> values;
-    std::size_t from = begin;
-    while (from < end) {
-        std::size_t comma = answer.find(',', from);
-        if (comma == std::string::npos || comma > end)
-            comma = end;
-        values.push_back(qrn::ClassicStrtod(answer.substr(from, comma - from).c_str(), nullptr));
-        from = comma + 1;
-    }
-    return values;
-}
 
 // A weekday two weeks back (New York), inside the generated stocks' history.
 Stamp RecentWeekday()
@@ -88,22 +70,22 @@ TEST_F(WebStandinTodayTest, InTheSessionTheLastBarIsTheDaysMinutesSoFarAndThePri
     const Stamp second{day.day, 11 * 3600 + 120};
     const std::string a = PollAt(first);
     const std::string b = PollAt(second);
-    ASSERT_FALSE(ArrayOf(a, "timestamp").empty()) << a;
-    EXPECT_EQ(ArrayOf(a, "timestamp").back(), MomentStamp(first)) << "the last bar is today's, at its last trade";
-    EXPECT_EQ(ArrayOf(b, "timestamp").back(), MomentStamp(second));
-    EXPECT_GT(ArrayOf(b, "volume").back(), ArrayOf(a, "volume").back());
-    EXPECT_GE(ArrayOf(b, "high").back(), ArrayOf(a, "high").back());
-    EXPECT_LE(ArrayOf(b, "low").back(), ArrayOf(a, "low").back());
+    ASSERT_FALSE(ChartAnswerArray(a, "timestamp").empty()) << a;
+    EXPECT_EQ(ChartAnswerArray(a, "timestamp").back(), MomentStamp(first)) << "the last bar is today's, at its last trade";
+    EXPECT_EQ(ChartAnswerArray(b, "timestamp").back(), MomentStamp(second));
+    EXPECT_GT(ChartAnswerArray(b, "volume").back(), ChartAnswerArray(a, "volume").back());
+    EXPECT_GE(ChartAnswerArray(b, "high").back(), ChartAnswerArray(a, "high").back());
+    EXPECT_LE(ChartAnswerArray(b, "low").back(), ChartAnswerArray(a, "low").back());
     // The bar is the minutes the data-server stand-in serves, and the price
     // its watch ticks carry at that moment.
     const auto minutes = Market()->StockMinutes("IBM", first, 1);
     ASSERT_GT(minutes.size(), 2u);
-    EXPECT_DOUBLE_EQ(ArrayOf(a, "close").back(), Market()->PriceAt("IBM", first.Seconds()));
-    EXPECT_DOUBLE_EQ(ArrayOf(a, "open").back(), minutes.front().open);
+    EXPECT_DOUBLE_EQ(ChartAnswerArray(a, "close").back(), Market()->PriceAt("IBM", first.Seconds()));
+    EXPECT_DOUBLE_EQ(ChartAnswerArray(a, "open").back(), minutes.front().open);
     double volume = 0;
     for (std::size_t i = 0; i + 1 < minutes.size(); ++i)  // the minute of 11:00 has not finished
         volume += static_cast<double>(minutes[i].volume);
-    EXPECT_DOUBLE_EQ(ArrayOf(a, "volume").back(), volume);
+    EXPECT_DOUBLE_EQ(ChartAnswerArray(a, "volume").back(), volume);
 }
 
 TEST_F(WebStandinTodayTest, PollsThroughTheSessionSeeTheLastPriceMove)
@@ -112,7 +94,7 @@ TEST_F(WebStandinTodayTest, PollsThroughTheSessionSeeTheLastPriceMove)
     // a quarter of an hour, so polls close together can see just two prices.
     std::set<double> lasts;
     for (int k = 0; k < 12; ++k)
-        lasts.insert(ArrayOf(PollAt(Stamp{day.day, 9 * 3600 + 2700 + k * 1200}), "close").back());
+        lasts.insert(ChartAnswerArray(PollAt(Stamp{day.day, 9 * 3600 + 2700 + k * 1200}), "close").back());
     EXPECT_GT(lasts.size(), 2u);
 }
 
@@ -133,17 +115,17 @@ TEST_F(WebStandinTodayTest, OutsideTheSessionTheLastBarIsFinished)
     for (const Case& c : cases) {
         const std::string a = PollAt(c.at);
         const std::string b = PollAt(Stamp{c.at.day, c.at.second + 120});
-        ASSERT_FALSE(ArrayOf(a, "timestamp").empty()) << c.when;
-        EXPECT_EQ(ArrayOf(a, "timestamp").back(), c.lastStamp) << c.when;
-        EXPECT_EQ(ArrayOf(a, "close"), ArrayOf(b, "close")) << c.when << ": nothing moves";
-        EXPECT_EQ(ArrayOf(a, "volume"), ArrayOf(b, "volume")) << c.when;
+        ASSERT_FALSE(ChartAnswerArray(a, "timestamp").empty()) << c.when;
+        EXPECT_EQ(ChartAnswerArray(a, "timestamp").back(), c.lastStamp) << c.when;
+        EXPECT_EQ(ChartAnswerArray(a, "close"), ChartAnswerArray(b, "close")) << c.when << ": nothing moves";
+        EXPECT_EQ(ChartAnswerArray(a, "volume"), ChartAnswerArray(b, "volume")) << c.when;
     }
 }
 
 TEST_F(WebStandinTodayTest, OldSampleHistoryGetsNoBarOfToday)
 {
     const std::string answer = PollAt(Stamp{day.day, 11 * 3600}, "GOOG");
-    EXPECT_TRUE(ArrayOf(answer, "timestamp").empty()) << answer;
+    EXPECT_TRUE(ChartAnswerArray(answer, "timestamp").empty()) << answer;
 }
 
 } // namespace
