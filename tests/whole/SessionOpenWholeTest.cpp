@@ -8,6 +8,7 @@
 // asking more), and no box is shown twice: GOOG's missing recent history is
 // told once, and never more than one box is open.
 #include "tests/whole/ChartsInBook.h"
+#include "tests/whole/WebRequestLog.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -25,42 +26,6 @@ using namespace qrn::test;
 using namespace std::chrono_literals;
 
 const std::vector<std::string> kSymbols{"IBM", "MSFT", "GOOG"};
-constexpr const char* kChartPath = "/v8/finance/chart/";
-// What a quote asks: the last five days (a history asks more).
-constexpr long long kQuoteSpanSeconds = 5 * 86400;
-
-// One line of the stand-in's request log.
-struct LoggedRequest {
-    QString when;  // New York time of the served clock, "YYYY-MM-DD HH:MM:SS"
-    QString path;
-    long long period1 = 0;
-    long long period2Ms = 0;
-
-    // A chart request asking more than the last five days.
-    bool IsHistoryOf(const std::string& symbol) const
-    {
-        return path == QString::fromStdString(kChartPath + symbol) && period2Ms / 1000 - period1 > kQuoteSpanSeconds;
-    }
-    bool IsQuoteOf(const std::string& symbol) const
-    {
-        return path == QString::fromStdString(kChartPath + symbol) && period2Ms / 1000 - period1 == kQuoteSpanSeconds;
-    }
-};
-
-// Every whole line of the log (a line still being written is left out).
-std::vector<LoggedRequest> ReadRequestLog(const std::string& file)
-{
-    std::vector<LoggedRequest> requests;
-    const QString text = ReadFileText(file);
-    const QStringList lines = text.split('\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QStringList fields = lines[i].split('\t');
-        if (fields.size() != 4)
-            continue;
-        requests.push_back({fields[0], fields[1], fields[2].toLongLong(), fields[3].toLongLong()});
-    }
-    return requests;
-}
 
 class SessionOpenWholeTest : public ::testing::Test {
 protected:
