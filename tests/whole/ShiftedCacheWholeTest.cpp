@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,14 +118,24 @@ protected:
     }
 
     // Starts the program again on the cache as it stands and logs on; the
-    // line of the request log this start's requests begin at.
-    std::size_t StartAgain()
+    // line of the request log this start's requests begin at, none when the
+    // program did not come up logged on.
+    std::optional<std::size_t> StartAgain()
     {
         const std::size_t logged = ReadRequestLog(requestLog).size();
-        EXPECT_TRUE(program->StartAgain({"/logdebug"})) << program->Failure();
-        EXPECT_TRUE(program->LogOnAsDemoUser()) << program->ProgramErrors().toStdString();
+        if (!program->StartAgain({"/logdebug"})) {
+            ADD_FAILURE() << program->Failure();
+            return std::nullopt;
+        }
+        if (!program->LogOnAsDemoUser()) {
+            ADD_FAILURE() << program->ProgramErrors().toStdString();
+            return std::nullopt;
+        }
         frame = program->WaitForWindow("^QRN KV");
-        EXPECT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
+        if (frame.isEmpty()) {
+            ADD_FAILURE() << program->ProgramErrors().toStdString();
+            return std::nullopt;
+        }
         return logged;
     }
 
@@ -145,8 +156,8 @@ TEST_F(ShiftedCacheWholeTest, ACacheWrittenADateLateIsRewrittenWithNewYorksDays)
     ASSERT_TRUE(WriteStockCache(program->DataFolder(), kSymbol, damaged));
     ASSERT_EQ(CachedStockDays(program->DataFolder(), kSymbol).size(), damaged.size());
 
-    const std::size_t logged = StartAgain();
-    ASSERT_FALSE(HasFailure());
+    const std::optional<std::size_t> logged = StartAgain();
+    ASSERT_TRUE(logged.has_value());
 
     // The cache, once rewritten: every day the service serves, on its New
     // York date, with its own prices.
@@ -169,7 +180,7 @@ TEST_F(ShiftedCacheWholeTest, ACacheWrittenADateLateIsRewrittenWithNewYorksDays)
     ASSERT_TRUE(listed.has_value()) << "no Data list exported:\n" << text.toStdString();
     EXPECT_EQ(*listed, DayTexts(served)) << "the Data tab's days, " << FirstDifference(*listed, DayTexts(served));
     // The whole history was asked for once, after the renewal of the last days.
-    EXPECT_EQ(WholeHistoryRequests(requestLog, logged, damaged.front()), 1);
+    EXPECT_EQ(WholeHistoryRequests(requestLog, *logged, damaged.front()), 1);
     EXPECT_TRUE(program->ProgramRunning());
     if (::testing::Test::HasFailure())
         program->Display().Screenshot().save("whole-ShiftedCache-end.png");
@@ -210,8 +221,8 @@ TEST_F(ShiftedCacheWholeTest, ACacheHoldingASaturdaySessionIsNeverAskedWhole)
         SCOPED_TRACE(start == 0 ? "first start" : "second start");
         ASSERT_TRUE(WriteStockCache(program->DataFolder(), kSymbol, cache));
         const std::string lastHeld = DayTexts(cache).back();
-        const std::size_t logged = StartAgain();
-        ASSERT_FALSE(HasFailure());
+        const std::optional<std::size_t> logged = StartAgain();
+        ASSERT_TRUE(logged.has_value());
         // Renewed: the cache reaches past its last day.
         std::vector<PriceBar> cached;
         ASSERT_TRUE(WaitUntil(
@@ -225,7 +236,7 @@ TEST_F(ShiftedCacheWholeTest, ACacheHoldingASaturdaySessionIsNeverAskedWhole)
         EXPECT_EQ(std::count(days.begin(), days.end(), saturdayText), 1) << "the Saturday session is gone";
         EXPECT_EQ(std::count(days.begin(), days.end(), mondayText), 0) << "a day on the closed Monday";
         EXPECT_EQ(days.front(), DayTexts({firstDay}).front()) << "the cache was replaced";
-        EXPECT_EQ(WholeHistoryRequests(requestLog, logged, firstDay), 0) << "the whole history was asked for";
+        EXPECT_EQ(WholeHistoryRequests(requestLog, *logged, firstDay), 0) << "the whole history was asked for";
         EXPECT_TRUE(program->ProgramRunning());
         ASSERT_TRUE(program->Stop(20s).has_value()) << "the program did not end";
         cache = WithoutNewest(cached, 2);
