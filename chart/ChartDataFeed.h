@@ -96,11 +96,18 @@ public:
 
 private:
     bool PostIntradayRequest();
-    // Whether the held days of a stock (the chart's daily bars, read under
-    // its daily lock) were moved off their dates, and the first day to ask
-    // for when they are replaced.
-    bool HoldsShiftedDays(const std::vector<PriceBar>& days) const;
+    // A stock's held days moved off their dates (see ShiftedStockDays.h),
+    // as the answer waiting in the pending daily bars shows them, are
+    // replaced by the whole history, asked once for the chart: the answer
+    // is put aside, and true when the whole history was asked for.
+    bool AskWholeHistoryForMovedDays();
+    // The first day to ask for when the held days (read under the daily
+    // lock) are replaced.
     static COleDateTime WholeHistoryAgainFrom(const std::vector<PriceBar>& days);
+    // The first held day the pending daily bars replace (both read under
+    // the daily lock): the whole history asked for moved days replaces
+    // every held day.
+    COleDateTime FirstReplacedDay(const std::vector<PriceBar>& days, const COleDateTime& firstPending);
     // The one road of received bars into the history: the pending bars
     // replace those from their first time on, and the change is noted for
     // the readers of the bars. True (the daily) or the bars merged (the
@@ -128,6 +135,11 @@ private:
     std::atomic<int> m_serverSplitFactor{0};
     std::atomic<int> m_daysRequested{0};
     std::atomic<int> m_minutesRequested{0};
+    // The mending of held days moved off their dates: judged by the answers
+    // until they are found moved, then the whole history wanted, asked (and
+    // its answer replacing every held day), never judged again.
+    enum class MovedDays { Unjudged, WholeHistoryWanted, WholeHistoryAsked, Mended };
+    std::atomic<MovedDays> m_movedDays{MovedDays::Unjudged};
 
     // The running download (declared last, so it is cancelled and joined
     // before any other member goes).

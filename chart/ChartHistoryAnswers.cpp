@@ -7,9 +7,11 @@
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
 #include "chart/ChartMessages.h"
+#include "chart/ShiftedStockDays.h"
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -58,7 +60,7 @@ bool ChartDataFeed::MergePendingDaily()
     CSingleLock lock(&m_chart.m_dailyLock, TRUE);
     if (m_chart.m_pendingDaily.empty())
         return false;
-    const COleDateTime first(m_chart.m_pendingDaily.begin()->first);
+    const COleDateTime first = FirstReplacedDay(m_chart.m_daily, COleDateTime(m_chart.m_pendingDaily.begin()->first));
     const auto kept = static_cast<std::ptrdiff_t>(m_chart.FindDailyBarAt(first));
     m_chart.m_daily.erase(m_chart.m_daily.begin() + kept, m_chart.m_daily.end());
     m_chart.m_daily.reserve(m_chart.m_daily.size() + m_chart.m_pendingDaily.size());
@@ -128,6 +130,45 @@ std::size_t ChartDataFeed::MergePendingIntraday()
     return count;
 }
 
+COleDateTime ChartDataFeed::FirstReplacedDay(const std::vector<PriceBar>& days, const COleDateTime& firstPending)
+{
+    if (days.empty() || m_movedDays.load() != MovedDays::WholeHistoryAsked)
+        return firstPending;
+    // The whole history reaches back to the first held day when they lay a
+    // date late, to the day after it when they lay a date early (the
+    // service's first day then held a date before it); a renewal of the last
+    // days, answered before it, does not.
+    const COleDateTime firstHeld = days.front().GetDate();
+    const COleDateTime firstHeldDate(firstHeld.GetYear(), firstHeld.GetMonth(), firstHeld.GetDay(), 0, 0, 0);
+    if (firstPending >= firstHeldDate + COleDateTimeSpan(2.0))
+        return firstPending;
+    m_movedDays.store(MovedDays::Mended);
+    return std::min(firstPending, firstHeld);
+}
+
+bool ChartDataFeed::AskWholeHistoryForMovedDays()
+{
+    if (m_movedDays.load() != MovedDays::Unjudged)
+        return false;
+    const bool forex = m_chart.IsForexSymbol() || CChart::IsForexAppMode();
+    HeldDays judged = HeldDays::OnTheirDates;
+    {
+        CSingleLock lock(&m_chart.m_dailyLock, TRUE);
+        judged = JudgeHeldDays(m_chart.m_daily, m_chart.m_pendingDaily, forex);
+        if (judged == HeldDays::OnTheirDates)
+            return false;
+        // The chart and its cache keep their days until the whole history
+        // has come.
+        m_chart.m_pendingDaily.clear();
+        m_movedDays.store(MovedDays::WholeHistoryWanted);
+    }
+    QRN_LOG_DEBUG("Symbol [ %s ]: the cached days lie a date %s than the service's - asking for the whole history "
+                  "again\n",
+                  m_chart.GetSymbolCopy().c_str(), judged == HeldDays::ADateLate ? "later" : "earlier");
+    RequestHistoryData();
+    return true;
+}
+
 bool ChartDataFeed::MergePendingBars()
 {
     const bool daily = MergePendingDaily();
@@ -140,7 +181,7 @@ bool ChartDataFeed::MergePendingBars()
 
 bool ChartDataFeed::OnDailyDataReady(bool skip)
 {
-    if (skip)
+    if (skip || AskWholeHistoryForMovedDays())
         return false;
     MergePendingDaily();
     WriteCache(&m_chart);

@@ -6,7 +6,6 @@
 #include "chart/BarTime.h"
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
-#include "chart/ShiftedStockDays.h"
 #include "foundation/Log.h"
 #include "marketdata/MarketDataRequests.h"
 #include "foundation/TradingCalendar.h"
@@ -73,20 +72,6 @@ COleDateTime FirstDayOfHistory(const SecurityInfo& security, bool haveDetails)
 
 } // namespace
 
-// A stock's days that a computer's calendar moved off their dates (see
-// ShiftedStockDays.h) are replaced by the whole history: the answer replaces
-// every held day from its first day on, and the cache is written once it is
-// in. Until then the chart and its cache keep the days they hold.
-bool ChartDataFeed::HoldsShiftedDays(const std::vector<PriceBar>& days) const
-{
-    if (m_chart.IsForexSymbol() || CChart::IsForexAppMode() || !HoldsShiftedStockDays(days))
-        return false;
-    QRN_LOG_DEBUG("Symbol [ %s ]: days of the cache lie on Saturdays, moved by a time zone - asking for the whole "
-                  "history again\n",
-                  m_chart.GetSymbolCopy().c_str());
-    return true;
-}
-
 // The first day asked for when the whole history replaces the held days: no
 // later than the first day held, so that the answer's first day comes before
 // every held one.
@@ -106,12 +91,14 @@ bool ChartDataFeed::RequestHistoryData()
     ask.symbol = security.m_symbol;
     ask.exchangeCode = security.m_exchangeCode;
     ask.now = market->MarketTime();
+    bool whole = false;
     {
         CSingleLock lock(&m_chart.m_dailyLock, TRUE);
-        const bool shifted = HoldsShiftedDays(m_chart.m_daily);
-        if (m_chart.m_daily.empty() || shifted) {
+        MovedDays wanted = MovedDays::WholeHistoryWanted;
+        whole = !m_chart.m_daily.empty() && m_movedDays.compare_exchange_strong(wanted, MovedDays::WholeHistoryAsked);
+        if (m_chart.m_daily.empty() || whole) {
             ask.from = FirstDayOfHistory(security, HasSymbolSpec());
-            if (shifted)
+            if (whole)
                 ask.from = std::min(ask.from, WholeHistoryAgainFrom(m_chart.m_daily));
             const long days = (ask.now - ask.from).GetDays();
             SetDaysRequested(static_cast<int>(days - kClosedDaysAYear * (days / kDaysAYear)));
@@ -127,7 +114,14 @@ bool ChartDataFeed::RequestHistoryData()
                                                                : std::prev(first)->GetSplitFactorValue();
         }
     }
-    return market->RequestDailyHistory(ask);
+    if (market->RequestDailyHistory(ask))
+        return true;
+    if (whole) {
+        // Asked at the next request instead.
+        MovedDays asked = MovedDays::WholeHistoryAsked;
+        m_movedDays.compare_exchange_strong(asked, MovedDays::WholeHistoryWanted);
+    }
+    return false;
 }
 
 bool ChartDataFeed::RequestIntraData()

@@ -160,12 +160,13 @@ TEST_F(Requests, StartYearsOfTheSymbolSpecification)
     EXPECT_EQ(chart->GetDaysRequested(), 8316 - 104 * 22);
 }
 
-// The days of a price cache an earlier build wrote east of New York, each a
-// date later (Friday's on Saturday, Monday's on Tuesday).
-std::vector<PriceBar> OneDateLater(std::vector<PriceBar> bars)
+// The days of a price cache an earlier build wrote moved by `days` dates:
+// east of New York a date later (Friday's on Saturday, Monday's on Tuesday),
+// an Asian stock's on an American computer a date earlier.
+std::vector<PriceBar> MovedBy(std::vector<PriceBar> bars, double days)
 {
     for (PriceBar& bar : bars)
-        bar.SetDateTime(COleDateTime(bar.GetTimeValue() + 1.0));
+        bar.SetDateTime(COleDateTime(bar.GetTimeValue() + days));
     return bars;
 }
 
@@ -183,74 +184,157 @@ std::string FileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A stock chart whose cache holds days a date late asks for the whole
-// history again; its cache stays as it is until the answer has come, and
-// the answer replaces every held day: the service's days, none twice, none
-// on a Saturday, the cache rewritten with them.
-TEST_F(Requests, DaysCachedADateLateAreReplacedByTheWholeHistory)
+// The service answers the chart's last request: its bars from the request's
+// first day up to its last.
+bool Answer(CChart& chart, const api::YQ::HistoryRequest& request, const std::vector<PriceBar>& served)
+{
+    {
+        const auto pending = chart.PendingDaily();
+        for (const PriceBar& bar : served)
+            if (bar.GetTimeValue() >= request.start.m_dt &&
+                bar.GetTimeValue() < (request.end + COleDateTimeSpan(1.0)).m_dt)
+                (*pending)[bar.GetTimeValue()] = bar;
+    }
+    return chart.OnDailyDataReady(false);
+}
+
+bool AsksTheWholeHistory(const api::YQ::HistoryRequest& request, const std::vector<PriceBar>& held)
+{
+    return request.start.m_dt < held.front().GetTimeValue();
+}
+
+// A stock chart whose cache holds days a date late or a date early renews
+// its last days as ever; the answer shows them moved, and the chart asks for
+// the whole history again, once; its days and its cache stay as they are
+// until that answer has come, which replaces every held day: the service's
+// days, none twice, none moved, the cache rewritten with them. Mended, the
+// chart renews its last days again and never asks for the whole history.
+TEST_F(Requests, DaysCachedADateLateOrEarlyAreReplacedByTheWholeHistoryOnce)
 {
     LogOn();
     const std::vector<PriceBar> served = DailyBars(2008, 1, 2, Rising(49));  // Wed 2 Jan to Mon 10 Mar
-    const std::vector<PriceBar> held(served.begin(), served.end() - 1);
+    const std::vector<PriceBar> real(served.begin(), served.end() - 1);
+    struct Case {
+        const char* what;
+        double by;
+        const char* lastHeld;
+        const char* renewalFrom;
+    } cases[] = {
+        {"a date late", 1.0, "2008-03-08", "2008-02-27"},   // Friday 7 March kept as Saturday
+        {"a date early", -1.0, "2008-03-06", "2008-02-25"},  // Friday 7 March kept as Thursday
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        history.clear();
+        const std::vector<PriceBar> held = MovedBy(real, c.by);
+        {
+            auto writer = NewChart("IBM");
+            *writer->Daily() = held;
+            ASSERT_TRUE(writer->WriteCacheFile());
+        }
+        auto chart = NewChart("IBM");
+        ASSERT_TRUE(chart->ReadCache());
+        const std::string cached = FileBytes(chart->GetCacheFilePath());
+        ASSERT_EQ(chart->Daily()->back().GetDate().Format("%Y-%m-%d"), c.lastHeld);
+
+        ASSERT_TRUE(chart->RequestHistoryData());
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), c.renewalFrom) << "not the renewal of the last days";
+        EXPECT_FALSE(Answer(*chart, history[0], served)) << "the moved days' renewal was taken";
+        ASSERT_EQ(history.size(), 2u) << "the whole history was not asked for";
+        EXPECT_EQ(history[1].start.Format("%Y-%m-%d"), "1970-01-01") << "not the whole history";
+        EXPECT_EQ(history[1].end.Format("%Y-%m-%d"), "2008-03-10");
+        EXPECT_EQ(history[1].splitFactor, 10000);
+        EXPECT_EQ(chart->GetDaysRequested(), 13948 - 104 * 38);
+        EXPECT_EQ(FileBytes(chart->GetCacheFilePath()), cached) << "the cache changed before the answer came";
+        EXPECT_EQ(Times(*chart->Daily()), Times(held)) << "the held days changed before the answer came";
+        EXPECT_FALSE(chart->IsDataLoaded());
+
+        ASSERT_TRUE(Answer(*chart, history[1], served));
+        EXPECT_EQ(Times(*chart->Daily()), Times(served));
+        auto reader = NewChart("IBM");
+        ASSERT_TRUE(reader->ReadCache());
+        EXPECT_EQ(Times(*reader->Daily()), Times(served)) << "the cache was not rewritten with the answer";
+        EXPECT_EQ(reader->Daily()[10].GetCloseValue(), served[10].GetCloseValue());
+        const std::string rewritten = FileBytes(chart->GetCacheFilePath());
+
+        // Mended: the next requests renew the last days only.
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_TRUE(chart->RequestHistoryData());
+            ASSERT_EQ(history.size(), 3u + static_cast<std::size_t>(again));
+            EXPECT_EQ(history.back().start.Format("%Y-%m-%d"), "2008-02-29");
+            EXPECT_TRUE(Answer(*chart, history.back(), served));
+            EXPECT_EQ(history.size(), 3u + static_cast<std::size_t>(again)) << "asked again";
+        }
+        EXPECT_EQ(Times(*chart->Daily()), Times(served));
+        EXPECT_EQ(FileBytes(chart->GetCacheFilePath()), rewritten);
+    }
+}
+
+// India's exchanges held a session on Saturday 20 January 2024 and were
+// closed on Monday the 22nd: a cache holding that week is the exchange's
+// own. Read again and again, it renews its last days and never asks for the
+// whole history; the Saturday stays, the Monday stays without a bar.
+TEST_F(Requests, ACacheHoldingASaturdaySessionRenewsItsLastDaysOnly)
+{
+    LogOn();
+    std::vector<PriceBar> served = DailyBars(2024, 1, 1, Rising(23));  // Mon 1 Jan to Wed 31 Jan
+    std::erase_if(served, [](const PriceBar& b) { return b.GetDate().Format("%Y-%m-%d") == "2024-01-22"; });
+    served.push_back(Bar(COleDateTime(2024, 1, 20, 9, 30, 0), 40, 41, 39, 40));
+    std::ranges::sort(served, {}, &PriceBar::GetTimeValue);
+    const std::vector<PriceBar> held(served.begin(), served.end() - 3);  // to Friday 26 January
+    ASSERT_EQ(held.back().GetDate().Format("%Y-%m-%d"), "2024-01-26");
     {
-        auto writer = NewChart("IBM");
-        *writer->Daily() = OneDateLater(held);
+        auto writer = NewChart("RELIANCE.NS");
+        *writer->Daily() = held;
         ASSERT_TRUE(writer->WriteCacheFile());
     }
-    auto chart = NewChart("IBM");
-    ASSERT_TRUE(chart->ReadCache());
-    const std::string cached = FileBytes(chart->GetCacheFilePath());
-    ASSERT_EQ(chart->Daily()->back().GetDate().GetDayOfWeek(), 7) << "Friday 7 March kept as Saturday";
-
-    ASSERT_TRUE(chart->RequestHistoryData());
-    ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), "1970-01-01") << "not the whole history";
-    EXPECT_EQ(history[0].end.Format("%Y-%m-%d"), "2008-03-10");
-    EXPECT_EQ(history[0].splitFactor, 10000);
-    EXPECT_EQ(chart->GetDaysRequested(), 13948 - 104 * 38);
-    EXPECT_EQ(FileBytes(chart->GetCacheFilePath()), cached) << "the cache changed before the answer came";
-    EXPECT_EQ(chart->Daily()->size(), held.size()) << "the held days went before the answer came";
-
-    for (const PriceBar& bar : served)
-        chart->PendingDaily()[bar.GetTimeValue()] = bar;
-    ASSERT_TRUE(chart->OnDailyDataReady(false));
-    EXPECT_EQ(Times(*chart->Daily()), Times(served));
-    auto reader = NewChart("IBM");
-    ASSERT_TRUE(reader->ReadCache());
-    EXPECT_EQ(Times(*reader->Daily()), Times(served)) << "the cache was not rewritten with the answer";
-    EXPECT_EQ(reader->Daily()[10].GetCloseValue(), served[10].GetCloseValue());
-
-    // Mended: the next request renews the last days only.
-    ASSERT_TRUE(chart->RequestHistoryData());
-    ASSERT_EQ(history.size(), 2u);
-    EXPECT_EQ(history[1].start.Format("%Y-%m-%d"), "2008-02-29");
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read == 0 ? "first read" : "read again");
+        app->GetDataServer()->SetServerTime(COleDateTime(2024, 1, 29 + read, 10, 0, 0));
+        history.clear();
+        auto chart = NewChart("RELIANCE.NS");
+        ASSERT_TRUE(chart->ReadCache());
+        const std::vector<PriceBar> cached = *chart->Daily();
+        for (int request = 0; request < 2; ++request) {
+            ASSERT_TRUE(chart->RequestHistoryData());
+            ASSERT_EQ(history.size(), 1u + static_cast<std::size_t>(request)) << "asked twice";
+            EXPECT_FALSE(AsksTheWholeHistory(history.back(), cached)) << "a Saturday session taken for moved days";
+            EXPECT_LE(history.back().start.m_dt, COleDateTime(2024, 1, 20, 0, 0, 0).m_dt)
+                << "the renewal does not reach the Saturday session";
+            EXPECT_TRUE(Answer(*chart, history.back(), served));
+            EXPECT_EQ(history.size(), 1u + static_cast<std::size_t>(request)) << "the whole history asked for";
+        }
+        const std::vector<std::string> days = Times(*chart->Daily());
+        EXPECT_EQ(std::ranges::count(days, "2024-01-20 09:30:00"), 1) << "the Saturday session lost";
+        EXPECT_EQ(std::ranges::count(days, "2024-01-22 09:30:00"), 0) << "a bar on the closed Monday";
+        EXPECT_EQ(Times(*chart->Daily()), Times(std::vector<PriceBar>(served.begin(), served.end() - 2 + read)));
+    }
 }
 
 // The whole history asked again reaches before the first held day even
 // when the symbol's details name a later first day; a forex pair's days,
-// and a stock's whose Saturdays are real sessions, renew as ever.
+// moved or not, renew as ever.
 TEST_F(Requests, TheWholeHistoryAskedAgainStartsBeforeTheFirstHeldDay)
 {
     LogOn();
+    const std::vector<PriceBar> served = DailyBars(2008, 1, 2, Rising(49));
     auto stock = NewChart("IBM");
-    *stock->Daily() = OneDateLater(DailyBars(2008, 1, 2, Rising(48)));  // from Thursday 3 January
+    *stock->Daily() = MovedBy(DailyBars(2008, 1, 2, Rising(48)), 1.0);  // from Thursday 3 January
     GiveFirstDay(*stock, 2008, 2, 1);
     ASSERT_TRUE(stock->RequestHistoryData());
     ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), "2007-12-24");
+    Answer(*stock, history[0], served);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[1].start.Format("%Y-%m-%d"), "2007-12-24");
 
     auto pair = NewChart("EURUSD");
-    *pair->Daily() = OneDateLater(DailyBars(2008, 1, 2, Rising(48)));
+    *pair->Daily() = MovedBy(DailyBars(2008, 1, 2, Rising(48)), 1.0);
     ASSERT_TRUE(pair->RequestHistoryData());
-    ASSERT_EQ(history.size(), 2u);
-    EXPECT_EQ(history[1].start.Format("%Y-%m-%d"), "2008-02-27") << "a forex pair asked for more than its last days";
-
-    auto session = NewChart("MSFT");
-    *session->Daily() = DailyBars(2008, 1, 2, Rising(48));
-    session->Daily()->insert(session->Daily()->begin() + 23, Bar(COleDateTime(2008, 2, 2, 9, 30, 0), 9, 9, 9, 9));
-    ASSERT_TRUE(session->RequestHistoryData());
     ASSERT_EQ(history.size(), 3u);
-    EXPECT_EQ(history[2].start.Format("%Y-%m-%d"), "2008-02-26") << "a Saturday session taken for moved days";
+    EXPECT_EQ(history[2].start.Format("%Y-%m-%d"), "2008-02-27") << "a forex pair asked for more than its last days";
+    EXPECT_TRUE(Answer(*pair, history[2], served));
+    EXPECT_EQ(history.size(), 3u) << "a forex pair's days taken for moved days";
 }
 
 TEST_F(Requests, ForexDailyRequestsCarryDateHourAndMinute)

@@ -3,15 +3,24 @@
 // history by the computer's calendar, so from ten days before its last
 // renewal on New York's Friday stands on Saturday, Monday on Tuesday, and the
 // day where the late days begin twice. The program started on such a cache
-// asks for the whole history again and rewrites the cache with it: the
-// cache and the Data tab then hold New York's days, as many as the service
-// serves, none on a Saturday, each with its own prices.
+// renews its last days, finds them a date late against the service's
+// answer, asks for the whole history once and rewrites the cache with it:
+// the cache and the Data tab then hold New York's days, as many as the
+// service serves, none on a Saturday, each with its own prices.
+//
+// A cache holding a Saturday session with the Monday after it closed (as
+// India's exchanges traded in January 2024) is the exchange's own: started
+// on it twice, the program renews its last days each time, never asks for
+// the whole history, and the Saturday stays.
 #include "tests/whole/ServedDays.h"
+#include "tests/whole/WebRequestLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +71,25 @@ std::vector<double> FinishedCloses(const std::vector<PriceBar>& bars)
     return closes;
 }
 
+// The seconds since 1970 of a day's midnight in UTC.
+long long EpochSeconds(const PriceBar& day)
+{
+    constexpr double kFirstEpochDay = 25569.0;  // 1970-01-01
+    return static_cast<long long>(std::floor(day.GetTimeValue()) - kFirstEpochDay) * 86400LL;
+}
+
+// The history requests of the symbol in the log from line `from` on that
+// reach back before `before` (the renewal of a cache's last days reaches ten
+// days before its last day).
+int WholeHistoryRequests(const std::string& log, std::size_t from, const PriceBar& before)
+{
+    const std::vector<LoggedRequest> requests = ReadRequestLog(log);
+    int count = 0;
+    for (std::size_t i = from; i < requests.size(); ++i)
+        count += requests[i].IsHistoryOf(kSymbol) && requests[i].period1 < EpochSeconds(before) ? 1 : 0;
+    return count;
+}
+
 class ShiftedCacheWholeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,41 +97,74 @@ protected:
         if (!WholeProgramToolsPresent())
             GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     }
+
+    // Starts the program once as a new user (which makes the home, wipes the
+    // caches once and opens the sample book) and ends it once the sample
+    // book's active chart has its cache; the days the service serves then.
+    void StartFirstTime()
+    {
+        WholeProgram::Options options;
+        options.programArguments = {"/logdebug"};
+        options.standinArguments = {"--start-at", SessionMomentAWeekBack(), "--web-request-log",
+                                    QString::fromStdString(requestLog)};
+        program = std::make_unique<WholeProgram>(options);
+        ASSERT_FALSE(program->StartAsDemoUser().isEmpty()) << program->Failure();
+        ASSERT_TRUE(WaitUntil([&] { return !CachedStockDays(program->DataFolder(), kSymbol).empty(); }, 60s))
+            << "no price cache of " << kSymbol;
+        ASSERT_TRUE(program->Stop(20s).has_value()) << "the program did not end";
+        served = ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kSymbol);
+        ASSERT_GT(served.size(), 1000u) << "the web service gave no whole history of " << kSymbol;
+        ASSERT_EQ(Saturdays(served), 0);
+    }
+
+    // Starts the program again on the cache as it stands and logs on; the
+    // line of the request log this start's requests begin at, none when the
+    // program did not come up logged on.
+    std::optional<std::size_t> StartAgain()
+    {
+        const std::size_t logged = ReadRequestLog(requestLog).size();
+        if (!program->StartAgain({"/logdebug"})) {
+            ADD_FAILURE() << program->Failure();
+            return std::nullopt;
+        }
+        if (!program->LogOnAsDemoUser()) {
+            ADD_FAILURE() << program->ProgramErrors().toStdString();
+            return std::nullopt;
+        }
+        frame = program->WaitForWindow("^QRN KV");
+        if (frame.isEmpty()) {
+            ADD_FAILURE() << program->ProgramErrors().toStdString();
+            return std::nullopt;
+        }
+        return logged;
+    }
+
+    TempDir dir;
+    std::string requestLog = dir.File("web-requests.tsv");
+    std::unique_ptr<WholeProgram> program;
+    std::vector<PriceBar> served;
+    QString frame;
 };
 
 TEST_F(ShiftedCacheWholeTest, ACacheWrittenADateLateIsRewrittenWithNewYorksDays)
 {
-    WholeProgram::Options options;
-    options.programArguments = {"/logdebug"};
-    options.standinArguments = {"--start-at", SessionMomentAWeekBack()};
-    WholeProgram program(options);
-    // A first start makes the home (the one-time wipe of the caches is done)
-    // and the sample book.
-    ASSERT_FALSE(program.StartAsDemoUser().isEmpty()) << program.Failure();
-    ASSERT_TRUE(WaitUntil([&] { return !CachedStockDays(program.DataFolder(), kSymbol).empty(); }, 60s))
-        << "no price cache of " << kSymbol;
-    ASSERT_TRUE(program.Stop(20s).has_value()) << "the program did not end";
-
-    const std::vector<PriceBar> served =
-        ServedNewYorkDays(program.StandinSetting("QRN_YQ_HOST").toStdString(), kSymbol);
-    ASSERT_GT(served.size(), 1000u) << "the web service gave no whole history of " << kSymbol;
-    ASSERT_EQ(Saturdays(served), 0);
+    StartFirstTime();
+    if (HasFatalFailure())
+        return;
     const std::vector<PriceBar> damaged = CacheRenewedEastOfNewYork(served);
     ASSERT_GT(Saturdays(damaged), 1);
-    ASSERT_TRUE(WriteStockCache(program.DataFolder(), kSymbol, damaged));
-    ASSERT_EQ(CachedStockDays(program.DataFolder(), kSymbol).size(), damaged.size());
+    ASSERT_TRUE(WriteStockCache(program->DataFolder(), kSymbol, damaged));
+    ASSERT_EQ(CachedStockDays(program->DataFolder(), kSymbol).size(), damaged.size());
 
-    ASSERT_TRUE(program.StartAgain({"/logdebug"})) << program.Failure();
-    ASSERT_TRUE(program.LogOnAsDemoUser()) << program.ProgramErrors().toStdString();
-    const QString frame = program.WaitForWindow("^QRN KV");
-    ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
+    const std::optional<std::size_t> logged = StartAgain();
+    ASSERT_TRUE(logged.has_value());
 
     // The cache, once rewritten: every day the service serves, on its New
     // York date, with its own prices.
     std::vector<PriceBar> cached;
     WaitUntil(
         [&] {
-            cached = CachedStockDays(program.DataFolder(), kSymbol);
+            cached = CachedStockDays(program->DataFolder(), kSymbol);
             return Saturdays(cached) == 0 && cached.size() >= served.size();
         },
         90s);
@@ -113,14 +174,73 @@ TEST_F(ShiftedCacheWholeTest, ACacheWrittenADateLateIsRewrittenWithNewYorksDays)
     EXPECT_EQ(FinishedCloses(cached), FinishedCloses(served)) << "a day holds another day's prices";
 
     // The Data tab lists the same days.
-    const QRect window = program.WindowGeometry(frame);
-    const QString text = ExportedDataList(program, window, kSymbol, program.Home() + "/aapl.csv");
+    const QRect window = program->WindowGeometry(frame);
+    const QString text = ExportedDataList(*program, window, kSymbol, program->Home() + "/aapl.csv");
     const std::optional<std::vector<std::string>> listed = ExportedDays(text);
     ASSERT_TRUE(listed.has_value()) << "no Data list exported:\n" << text.toStdString();
     EXPECT_EQ(*listed, DayTexts(served)) << "the Data tab's days, " << FirstDifference(*listed, DayTexts(served));
-    EXPECT_TRUE(program.ProgramRunning());
+    // The whole history was asked for once, after the renewal of the last days.
+    EXPECT_EQ(WholeHistoryRequests(requestLog, *logged, damaged.front()), 1);
+    EXPECT_TRUE(program->ProgramRunning());
     if (::testing::Test::HasFailure())
-        program.Display().Screenshot().save("whole-ShiftedCache-end.png");
+        program->Display().Screenshot().save("whole-ShiftedCache-end.png");
+}
+
+// The cache's last days as the program last wrote them, less the newest
+// `fewer`, so that the next start renews them.
+std::vector<PriceBar> WithoutNewest(std::vector<PriceBar> days, std::size_t fewer)
+{
+    days.resize(days.size() - fewer);
+    return days;
+}
+
+TEST_F(ShiftedCacheWholeTest, ACacheHoldingASaturdaySessionIsNeverAskedWhole)
+{
+    StartFirstTime();
+    if (HasFatalFailure())
+        return;
+    // Forty days before the cache's end, older than any renewal reaches: a
+    // session on a Saturday with its own prices, the Monday after closed.
+    std::vector<PriceBar> cache = WithoutNewest(served, 3);
+    auto friday = std::find_if(cache.end() - 40, cache.end(),
+                               [](const PriceBar& b) { return b.GetDate().GetDayOfWeek() == 6; });
+    ASSERT_NE(friday, cache.end());
+    PriceBar saturday = *friday;
+    saturday.SetDateTime(COleDateTime(friday->GetTimeValue() + 1.0));
+    saturday.SetOpen(friday->GetCloseValue()).SetClose(friday->GetCloseValue() * 1.01).SetVolume(12345);
+    saturday.SetHigh(friday->GetCloseValue() * 1.02).SetLow(friday->GetCloseValue() * 0.99);
+    const std::string saturdayText = saturday.GetDate().Format("%Y-%m-%d");
+    const std::string mondayText = COleDateTime(saturday.GetTimeValue() + 2.0).Format("%Y-%m-%d");
+    const auto monday = friday + 1;
+    ASSERT_EQ(monday->GetDate().Format("%Y-%m-%d"), mondayText);
+    *monday = saturday;  // the Monday's place now holds the Saturday
+    ASSERT_EQ(Saturdays(cache), 1);
+    const PriceBar firstDay = cache.front();
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "second start");
+        ASSERT_TRUE(WriteStockCache(program->DataFolder(), kSymbol, cache));
+        const std::string lastHeld = DayTexts(cache).back();
+        const std::optional<std::size_t> logged = StartAgain();
+        ASSERT_TRUE(logged.has_value());
+        // Renewed: the cache reaches past its last day.
+        std::vector<PriceBar> cached;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                cached = CachedStockDays(program->DataFolder(), kSymbol);
+                return !cached.empty() && DayTexts(cached).back() > lastHeld;
+            },
+            90s))
+            << "the cache was not renewed";
+        const std::vector<std::string> days = DayTexts(cached);
+        EXPECT_EQ(std::count(days.begin(), days.end(), saturdayText), 1) << "the Saturday session is gone";
+        EXPECT_EQ(std::count(days.begin(), days.end(), mondayText), 0) << "a day on the closed Monday";
+        EXPECT_EQ(days.front(), DayTexts({firstDay}).front()) << "the cache was replaced";
+        EXPECT_EQ(WholeHistoryRequests(requestLog, *logged, firstDay), 0) << "the whole history was asked for";
+        EXPECT_TRUE(program->ProgramRunning());
+        ASSERT_TRUE(program->Stop(20s).has_value()) << "the program did not end";
+        cache = WithoutNewest(cached, 2);
+    }
 }
 
 } // namespace
