@@ -162,10 +162,10 @@ bool ReadList(JsonAnswer& answer, ChartLists& lists, ListTextsWanted& wanted, Li
         if (textsToo)
             wanted.texts.push_back(answer.TextOf(item));
     };
-    ListRead read = ListRead::Read;
-    if (key == ListKey::Timestamp) {
-        std::vector<long long>& out = lists.timestamp;
-        read = ReadPlainList(
+    // Reads the list into `out`, each item made a value by `valueOf`; a list
+    // not read whole leaves `out` empty.
+    const auto readInto = [&](auto& out, auto valueOf) {
+        const ListRead read = ReadPlainList(
             value,
             [&](std::size_t n) {
                 out.reserve(n);
@@ -173,49 +173,33 @@ bool ReadList(JsonAnswer& answer, ChartLists& lists, ListTextsWanted& wanted, Li
             },
             [&](json::value& item, json::json_type type) {
                 text(item);
-                std::optional<long long> seconds;
-                if (type == json::json_type::number)
-                    seconds = WholeNumberOf(item);
-                if (!seconds && lists.firstNoTime.empty())
-                    lists.firstNoTime = std::string(answer.TextOf(item).substr(0, kLongestNoTimeShown));
-                out.push_back(seconds.value_or(kNoTime));
-            });
-        if (read != ListRead::Read) {
-            out.clear();
-            lists.firstNoTime.clear();
-        }
-    } else if (key == ListKey::Volume) {
-        std::vector<long long>& out = lists.volume;
-        read = ReadPlainList(
-            value,
-            [&](std::size_t n) {
-                out.reserve(n);
-                count(n);
-            },
-            [&](json::value& item, json::json_type type) {
-                text(item);
-                out.push_back(VolumeOf(item, type));
+                out.push_back(valueOf(item, type));
             });
         if (read != ListRead::Read)
             out.clear();
+        return read;
+    };
+    ListRead read = ListRead::Read;
+    if (key == ListKey::Timestamp) {
+        read = readInto(lists.timestamp, [&](json::value& item, json::json_type type) {
+            std::optional<long long> seconds;
+            if (type == json::json_type::number)
+                seconds = WholeNumberOf(item);
+            if (!seconds && lists.firstNoTime.empty())
+                lists.firstNoTime = std::string(answer.TextOf(item).substr(0, kLongestNoTimeShown));
+            return seconds.value_or(kNoTime);
+        });
+        if (read != ListRead::Read)
+            lists.firstNoTime.clear();
+    } else if (key == ListKey::Volume) {
+        read = readInto(lists.volume, VolumeOf);
     } else {
         std::vector<double>& out = key == ListKey::Open    ? lists.open
                                    : key == ListKey::High  ? lists.high
                                    : key == ListKey::Low   ? lists.low
                                    : key == ListKey::Close ? lists.close
                                                            : lists.adjclose;
-        read = ReadPlainList(
-            value,
-            [&](std::size_t n) {
-                out.reserve(n);
-                count(n);
-            },
-            [&](json::value& item, json::json_type type) {
-                text(item);
-                out.push_back(PriceOf(item, type));
-            });
-        if (read != ListRead::Read)
-            out.clear();
+        read = readInto(out, PriceOf);
     }
     if (textsToo && read != ListRead::Read)
         wanted.texts.clear();

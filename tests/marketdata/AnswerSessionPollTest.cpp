@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,24 @@ std::string Answer(const std::string& symbol, const char* zone, int offset, std:
     return "{\"chart\":{\"result\":[{\"meta\":{" + meta + "},\"timestamp\":[" + std::to_string(stamp) +
            "],\"indicators\":{\"quote\":[{\"open\":[10],\"high\":[11],\"low\":[9],\"close\":[10.5],\"volume\":[7]}],"
            "\"adjclose\":[{\"adjclose\":[10.5]}]}}],\"error\":null}}";
+}
+
+// Poll services answering every fetch with `answer` (counted in `fetched`)
+// at the moment `moment` holds, remembering sessions in `sessions`.
+PollServices ServicesAnswering(const std::string& answer, const long long& moment, int& fetched,
+                               AnswerSessions& sessions)
+{
+    PollServices s;
+    s.chartHost = "h:1";
+    s.nowUtc = [&moment] { return UtcOf(moment); };
+    s.fetch = [&answer, &fetched](const std::string&, std::string& text) {
+        ++fetched;
+        text = answer;
+        return true;
+    };
+    s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
+    s.sessions = &sessions;
+    return s;
 }
 
 struct PollCase {
@@ -104,20 +123,12 @@ TEST(AnswerSessionPollTest, ACodeTheTableLacksIsPolledInTheSessionItsAnswerTells
 
         std::vector<std::unique_ptr<QuoteBatch>> batches;
         int fetched = 0, historyAsked = 0;
-        PollServices s;
-        s.chartHost = "h:1";
-        s.nowUtc = [&] { return UtcOf(moment); };
-        s.fetch = [&](const std::string&, std::string& text) {
-            ++fetched;
-            text = answer;
-            return true;
-        };
+        PollServices s = ServicesAnswering(answer, moment, fetched, sessions);
         s.post = [&](std::unique_ptr<QuoteBatch> batch) {
             batches.push_back(std::move(batch));
             return true;
         };
         s.requestHistory = [&](const QuoteSubscription&) { ++historyAsked; };
-        s.sessions = &sessions;
         PollQuotes({{c.symbol, c.code}}, s);
         EXPECT_EQ(fetched, c.polled ? 1 : 0) << c.what;
         EXPECT_EQ(historyAsked, c.historyAsked ? 1 : 0) << c.what;
@@ -138,16 +149,7 @@ TEST(AnswerSessionPollTest, AQuotesAnswerTellsTheSessionAgain)
     AnswerSessions sessions;
     int fetched = 0;
     long long moment = SecondsAt("Asia/Tokyo", 2026, 3, 3, 12, 0);
-    PollServices s;
-    s.chartHost = "h:1";
-    s.nowUtc = [&] { return UtcOf(moment); };
-    s.fetch = [&](const std::string&, std::string& text) {
-        ++fetched;
-        text = answer;
-        return true;
-    };
-    s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
-    s.sessions = &sessions;
+    PollServices s = ServicesAnswering(answer, moment, fetched, sessions);
     PollQuotes({{"7203.T", "JPX"}}, s);
     EXPECT_EQ(fetched, 1) << "no session told yet: any hour";
     ASSERT_TRUE(sessions.Find("7203.T").has_value());
