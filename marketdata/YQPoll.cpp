@@ -39,15 +39,11 @@ void AskHistoryAtOpening(const QuoteSubscription& sub, const COleDateTime& local
         s.requestHistory(sub);
 }
 
-// The session a quote's answer tells is its symbol's from now on, when the
-// exchange table lacks the symbol's code.
-void RememberToldSession(const QuoteSubscription& sub, const std::string& answer, const AnswerDating& dating,
-                         const PollServices& s)
+// Whether the session a quote's answer tells is to be its symbol's from now
+// on: the exchange table lacks the symbol's code.
+bool KeepsToldSession(const QuoteSubscription& sub, const PollServices& s)
 {
-    if (!s.sessions || ExchangeTable::Instance().Contains(sub.exchange))
-        return;
-    if (const std::optional<TradingSession> told = AnswerSession(answer, dating))
-        s.sessions->Remember(sub.symbol, *told);
+    return s.sessions && !ExchangeTable::Instance().Contains(sub.exchange);
 }
 
 } // namespace
@@ -93,9 +89,11 @@ void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& 
             std::string answer;
             if (!s.fetch || !s.fetch(BuildChartUrl(s.chartHost, sub.symbol, endMs), answer))
                 continue;
-            batch->quotes.push_back(ParseChartQuote(answer, dating));
+            std::optional<TradingSession> told;
+            batch->quotes.push_back(ParseChartQuote(answer, dating, KeepsToldSession(sub, s) ? &told : nullptr));
             batch->subscriptions.push_back(sub);
-            RememberToldSession(sub, answer, dating, s);
+            if (told)
+                s.sessions->Remember(sub.symbol, *told);
         }
         if (batch->subscriptions.empty())
             return;

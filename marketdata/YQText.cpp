@@ -96,12 +96,6 @@ AnswerDating DatingOf(const std::string& exchangeCode, std::optional<long long> 
     return AnswerDating{table.CalendarOf(exchangeCode), now, hasExchange};
 }
 
-std::optional<TradingSession> AnswerSession(const std::string& answer, const AnswerDating& dating)
-{
-    const ChartLists found = FindChartLists(answer);
-    return SessionOf(found, CalendarOf(found, dating));
-}
-
 long long UnixSecondsOf(const COleDateTime& utc)
 {
     constexpr double kDayNumberOf1970 = 25569.0;
@@ -658,10 +652,12 @@ void LogUnreadableQuote(const ChartLists& found, const std::string& why)
 
 } // namespace
 
-QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating)
+QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating, std::optional<TradingSession>* told)
 {
     QuoteRecord q;
     const ChartLists found = FindChartLists(answer);
+    if (told)
+        *told = SessionOf(found, CalendarOf(found, dating));
     if (found.open.empty())
         return q;
     // Lists of unequal length do not describe one day: no quote.

@@ -223,9 +223,9 @@ void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor);
 // An answer whose lists differ in length, or whose timestamps go back (lists
 // written newest first among them) or hold one that is no time, gives none,
 // and its fault is written to the error log with the answer's symbol.
-QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating = {});
-
-// The regular session a chart answer tells, as HistoryParse::session.
-std::optional<TradingSession> AnswerSession(const std::string& answer, const AnswerDating& dating = {});
+// `told`, when given, gets the regular session the answer tells, as
+// HistoryParse::session (none when it tells none), whatever the quote.
+QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating = {},
+                            std::optional<TradingSession>* told = nullptr);
 
 } // namespace api::YQ
