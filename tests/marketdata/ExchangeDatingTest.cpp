@@ -6,6 +6,7 @@
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQText.h"
 #include "foundation/Log.h"
+#include "platform/core/ClassicNumbers.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TestData.h"
 
@@ -65,7 +66,7 @@ std::string ChartAnswer(const std::vector<AnswerDay>& days, Naming naming, const
     for (const AnswerDay& day : days) {
         const std::string sep = stamps.empty() ? "" : ",";
         stamps += sep + std::to_string(day.stamp);
-        prices += sep + std::to_string(day.close);
+        prices += sep + qrn::ClassicFormat("%f", day.close);
         volumes += sep + std::to_string(day.volume);
     }
     return "{\"chart\":{\"result\":[{\"meta\":{" + meta + "},\"timestamp\":[" + stamps +

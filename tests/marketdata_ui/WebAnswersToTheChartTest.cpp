@@ -10,6 +10,7 @@
 #include "chart/ChartMessages.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/YQClient.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiDefs.h"
 #include "shell/QRNDoc.h"
@@ -103,7 +104,7 @@ protected:
         for (const ServedDay& day : days) {
             const std::string sep = stamps.empty() ? "" : ",";
             stamps += sep + std::to_string(day.stamp);
-            closes += sep + std::to_string(day.close);
+            closes += sep + qrn::ClassicFormat("%f", day.close);
             volumes += sep + std::to_string(day.volume);
         }
         return "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"IBM\",\"exchangeName\":\"NYQ\","
