@@ -12,10 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,11 +79,19 @@ TEST_P(ExchangeQuotesWholeTest, TheStocksQuotesFlowInItsExchangesSession)
 {
     const Case& c = GetParam();
     const std::string symbol = c.symbol;
+    // The computer's clock shows the served moment too, as a user's would.
+    const QDateTime served(QDate::fromString(ServedDay(), "yyyy-MM-dd"),
+                           QTime::fromString(c.servedTime, "HH:mm"), QTimeZone("America/New_York"));
+    const std::vector<std::pair<QString, QString>> clock = ComputerClockAt(served);
+    if (clock.empty())
+        GTEST_SKIP() << "libfaketime missing (scripts/setup.sh installs faketime)";
     WholeProgram::Options options;
     options.programArguments = {"/logdebug"};
     options.standinArguments = {"--start-at", ServedDay() + " " + c.servedTime, "--web-request-log",
                                 QString::fromStdString(requestLog)};
-    options.environment = {{"QRN_YQ_QUOTE_POLL_MS", "2000"}, {"TZ", c.zone}};
+    options.environment = clock;
+    options.environment.push_back({"QRN_YQ_QUOTE_POLL_MS", "2000"});
+    options.environment.push_back({"TZ", c.zone});
     WholeProgram program(options);
     const QString frame = program.StartAsDemoUser();
     ASSERT_FALSE(frame.isEmpty()) << program.Failure();
