@@ -739,6 +739,10 @@ private:
     CPoint m_zoomTo;
 
     int m_splitFactorAtDate = 0;
+    // Changes of the split records (new history, the cache read), and the
+    // change the account was last told of.
+    std::atomic<unsigned> m_splitRecordsRevision{0};
+    unsigned m_splitRecordsTold = 0;
     bool m_reserved = false;
     bool m_holdRedraw = false;
 
@@ -760,8 +764,12 @@ public:
     int AddDailyBar(PriceBar bar);
     // The split factor of the daily bar of the date; -1 without daily bars.
     int GetSplitFactorAt(const COleDateTime& date) const;
-    // Follows a split that takes effect at the book's play-to date.
+    // Follows a split that takes effect at the book's play-to date, and
+    // tells the account of splits that new history brought.
     void CheckSplitAtDate();
+    // The split records changed (new history, or the cache read): the
+    // account is told of them at the next CheckSplitAtDate.
+    void NoteSplitRecordsChanged() { ++m_splitRecordsRevision; }
     static void PreviousMonthStart(COleDateTime& date);
     static void NextMonthStart(COleDateTime& date);
 

@@ -97,10 +97,12 @@ public:
 private:
     bool PostIntradayRequest();
     // A stock's held days moved off their dates (see ShiftedStockDays.h),
+    // or standing at the scale before a split (see SplitAfterHeldDays.h),
     // as the answer waiting in the pending daily bars shows them, are
-    // replaced by the whole history, asked once for the chart: the answer
-    // is put aside, and true when the whole history was asked for.
-    bool AskWholeHistoryForMovedDays();
+    // replaced by the whole history, asked once for the chart for each
+    // reason: the answer is put aside, and true when the whole history was
+    // asked for.
+    bool AskWholeHistoryAgain();
     // The first day to ask for when the held days (read under the daily
     // lock) are replaced.
     static COleDateTime WholeHistoryAgainFrom(const std::vector<PriceBar>& days);
@@ -140,6 +142,10 @@ private:
     // its answer replacing every held day), never judged again.
     enum class MovedDays { Unjudged, WholeHistoryWanted, WholeHistoryAsked, Mended };
     std::atomic<MovedDays> m_movedDays{MovedDays::Unjudged};
+    // Whether the held days were found at another scale than the service's
+    // once (the whole history is asked for that once for the chart).
+    std::atomic<bool> m_scaleJudged{false};
+    std::string WhyWholeHistoryAgain(MovedDays state, bool forex);
 
     // The running download (declared last, so it is cancelled and joined
     // before any other member goes).

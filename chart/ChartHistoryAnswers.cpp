@@ -8,6 +8,7 @@
 #include "chart/ChartHost.h"
 #include "chart/ChartMessages.h"
 #include "chart/ShiftedStockDays.h"
+#include "chart/SplitAfterHeldDays.h"
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 
@@ -73,13 +74,15 @@ bool ChartDataFeed::MergePendingDaily()
     }
     for (int key : stale)
         m_chart.m_dayRecords.EraseDay(key / 10000, key / 100 % 100, key % 100);
+    if (!stale.empty())
+        m_chart.NoteSplitRecordsChanged();
 
     for (const auto& [time, pendingBar] : m_chart.m_pendingDaily) {
         PriceBar bar = pendingBar;
         if (!m_chart.m_daily.empty()) {
             const int lastFactor = m_chart.m_daily.back().GetSplitFactorValue();
-            if (stock)
-                InsertSplitRecord(bar, lastFactor);
+            if (stock && InsertSplitRecord(bar, lastFactor))
+                m_chart.NoteSplitRecordsChanged();
             else if (bar.GetSplitFactorValue() == 0 && lastFactor != 0)
                 bar.SetSplitFactor(lastFactor);
         }
@@ -146,27 +149,59 @@ COleDateTime ChartDataFeed::FirstReplacedDay(const std::vector<PriceBar>& days, 
     return std::min(firstPending, firstHeld);
 }
 
-bool ChartDataFeed::AskWholeHistoryForMovedDays()
+// Why the held days are replaced by the whole history, as the answer waiting
+// in the pending daily bars shows them (both read under the daily lock); an
+// empty text when they are not.
+std::string ChartDataFeed::WhyWholeHistoryAgain(MovedDays state, bool forex)
 {
-    if (m_movedDays.load() != MovedDays::Unjudged)
+    if (state == MovedDays::Unjudged) {
+        const HeldDays judged = JudgeHeldDays(m_chart.m_daily, m_chart.m_pendingDaily, forex);
+        if (judged != HeldDays::OnTheirDates)
+            return std::string("the cached days lie a date ") + (judged == HeldDays::ADateLate ? "later" : "earlier") +
+                   " than the service's";
+    }
+    if (m_scaleJudged.load())
+        return {};
+    switch (JudgeHeldScale(m_chart.m_daily, m_chart.m_pendingDaily, forex)) {
+    case HeldScale::Current:
+        return {};
+    case HeldScale::SplitInAnswer:
+        m_scaleJudged.store(true);
+        return "the service's days hold a split the cached days lack";
+    case HeldScale::OverlapAtARatio:
+        m_scaleJudged.store(true);
+        return "the cached days stand at another scale than the service's";
+    }
+    return {};
+}
+
+bool ChartDataFeed::AskWholeHistoryAgain()
+{
+    const MovedDays state = m_movedDays.load();
+    if (state == MovedDays::WholeHistoryWanted || state == MovedDays::WholeHistoryAsked)
         return false;
     const bool forex = m_chart.IsForexSymbol() || CChart::IsForexAppMode();
-    HeldDays judged = HeldDays::OnTheirDates;
+    std::string why;
+    std::map<DATE, PriceBar> putAside;
     {
         CSingleLock lock(&m_chart.m_dailyLock, TRUE);
-        judged = JudgeHeldDays(m_chart.m_daily, m_chart.m_pendingDaily, forex);
-        if (judged == HeldDays::OnTheirDates)
+        why = WhyWholeHistoryAgain(state, forex);
+        if (why.empty())
             return false;
         // The chart and its cache keep their days until the whole history
         // has come.
-        m_chart.m_pendingDaily.clear();
+        putAside.swap(m_chart.m_pendingDaily);
         m_movedDays.store(MovedDays::WholeHistoryWanted);
     }
-    QRN_LOG_DEBUG("Symbol [ %s ]: the cached days lie a date %s than the service's - asking for the whole history "
-                  "again\n",
-                  m_chart.GetSymbolCopy().c_str(), judged == HeldDays::ADateLate ? "later" : "earlier");
-    RequestHistoryData();
-    return true;
+    QRN_LOG_DEBUG("Symbol [ %s ]: %s - asking for the whole history again\n", m_chart.GetSymbolCopy().c_str(),
+                  why.c_str());
+    if (RequestHistoryData())
+        return true;
+    // Not asked (it is at the next request): the answer is taken as it
+    // stands rather than lost.
+    CSingleLock lock(&m_chart.m_dailyLock, TRUE);
+    m_chart.m_pendingDaily.merge(putAside);
+    return false;
 }
 
 bool ChartDataFeed::MergePendingBars()
@@ -181,7 +216,7 @@ bool ChartDataFeed::MergePendingBars()
 
 bool ChartDataFeed::OnDailyDataReady(bool skip)
 {
-    if (skip || AskWholeHistoryForMovedDays())
+    if (skip || AskWholeHistoryAgain())
         return false;
     MergePendingDaily();
     WriteCache(&m_chart);

@@ -727,9 +727,11 @@ bool ChartDataFeed::ApplyCacheSource(CacheSource& source, std::string& error)
         else if (!newYorkTimes)
             bar = UtcBarToNewYork(bar);
         const int factor = bar.GetSplitFactorValue();
-        if (splits && haveBar && factor != 0 && lastFactor != 0 && factor != lastFactor)
+        if (splits && haveBar && factor != 0 && lastFactor != 0 && factor != lastFactor) {
             m_chart.m_dayRecords.Insert(SplitRecord{COleDateTime(bar.GetTimeValue()),
                                                     static_cast<double>(lastFactor) / static_cast<double>(factor)});
+            m_chart.NoteSplitRecordsChanged();
+        }
         if (factor != 0)
             lastFactor = factor;
         haveBar = true;

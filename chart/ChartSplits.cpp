@@ -103,8 +103,16 @@ void CChart::CheckSplitAtDate()
     if (!doc || ChartHost::DataMode() != 0 || GetTimeFrame() < TIMEFRAME_DAILY)
         return;
     const COleDateTime playTo = doc->GetPlayToDate();
-    if (m_splitFactorAtDate == GetSplitFactorAt(playTo))
+    const unsigned records = m_splitRecordsRevision.load();
+    const bool newRecords = records != m_splitRecordsTold;
+    m_splitRecordsTold = records;
+    if (m_splitFactorAtDate == GetSplitFactorAt(playTo)) {
+        // New history may bring a split the play-to date has passed (the
+        // account rescales an order for a split only once).
+        if (newRecords)
+            TellAccountOfSplits(*doc, playTo);
         return;
+    }
 
     // The account first, while the bars it reads still stand as they were.
     TellAccountOfSplits(*doc, playTo);

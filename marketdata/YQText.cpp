@@ -528,16 +528,52 @@ std::string TimestampFault(const ChartLists& found, const ExchangeCalendar& cale
     return {};
 }
 
-// The split factor of the bar before the split day at `seconds` (10000 for
-// 1:1); none when no split of a whole ratio falls on it.
-std::optional<int> SplitFactorBefore(const SplitTableMap& splits, long long seconds)
+// The factor of a split's ratio ("2:1" gives 20000); none for a ratio that
+// is not two whole numbers above 0.
+std::optional<long long> SplitFactorOf(const std::string& ratio)
 {
-    const auto split = splits.find(std::to_string(seconds));
     int a = 0, b = 0;
     char sep = 0;
-    if (split == splits.end() || std::sscanf(split->second.c_str(), "%d%c%d", &a, &sep, &b) != 3 || a <= 0 || b <= 0)
+    if (std::sscanf(ratio.c_str(), "%d%c%d", &a, &sep, &b) != 3 || a <= 0 || b <= 0)
         return std::nullopt;
-    return static_cast<int>(static_cast<long long>(a) * 10000 / b);
+    return static_cast<long long>(a) * PriceBar::kNoSplit / b;
+}
+
+// The splits of the table by their days on the exchange's calendar (a
+// split's stamp is a moment of its day, whatever moment the service names:
+// the day in progress is stamped with its last trade, its split with the
+// session's open), each with its factor; splits of one day multiply.
+std::map<DATE, long long> SplitsByDay(const SplitTableMap& splits, const ExchangeCalendar& calendar)
+{
+    std::map<DATE, long long> days;
+    for (const auto& [stamp, ratio] : splits) {
+        long long seconds = 0;
+        const auto [end, error] = std::from_chars(stamp.data(), stamp.data() + stamp.size(), seconds);
+        COleDateTime day;
+        const std::optional<long long> factor = SplitFactorOf(ratio);
+        if (error != std::errc() || end != stamp.data() + stamp.size() || !factor || !DayOfStamp(calendar, seconds, day))
+            continue;
+        auto [it, added] = days.emplace(day.m_dt, *factor);
+        if (!added)
+            it->second = it->second * *factor / PriceBar::kNoSplit;
+    }
+    return days;
+}
+
+// The split factor of the bar of `day` whose next bar is of `next`: the
+// splits after its day up to the next bar's (10000 for 1:1); none when no
+// split falls between them.
+std::optional<int> SplitFactorBefore(const std::map<DATE, long long>& splits, DATE day, DATE next)
+{
+    long long factor = PriceBar::kNoSplit;
+    bool found = false;
+    for (auto it = splits.upper_bound(day); it != splits.end() && it->first <= next; ++it) {
+        factor = std::clamp<long long>(factor * it->second / PriceBar::kNoSplit, 1, 0x7FFFFFFF);
+        found = true;
+    }
+    if (!found)
+        return std::nullopt;
+    return static_cast<int>(factor);
 }
 
 } // namespace
@@ -576,6 +612,7 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
     if (days == 0)
         return result;
     result.bars.reserve(days);
+    const std::map<DATE, long long> splits = SplitsByDay(found.splits, calendar);
     double rawClose = 0.0, lastGood = 0.0;
     COleDateTime lastDay(0.0);  // the day of the last bar
     PriceBar bar;
@@ -614,8 +651,9 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
             continue;
         bar.SetOpen(o).SetHigh(h).SetLow(l).SetClose(adj).SetVolume(v);
         // A split's factor stands on the bar before the split's day.
-        if (i + 1 < days && !found.splits.empty())
-            if (const std::optional<int> factor = SplitFactorBefore(found.splits, found.timestamp[i + 1]))
+        COleDateTime next;
+        if (i + 1 < days && !splits.empty() && DayOfStamp(calendar, found.timestamp[i + 1], next))
+            if (const std::optional<int> factor = SplitFactorBefore(splits, day.m_dt, next.m_dt))
                 bar.SetSplitFactor(*factor);
         // The same day again (an equal timestamp, or a later time of the
         // same day): the later bar, the service's newer word, replaces the

@@ -545,4 +545,13 @@ std::vector<Bar> SampleMarket::ForexMinutes(const std::string& symbol, const Sta
     return out;
 }
 
+std::vector<ServedSplit> SampleMarket::SplitsOf(const std::string& symbol) const
+{
+    std::vector<ServedSplit> splits;
+    for (const ServedSplit& split : m_splits)
+        if (split.symbol == symbol)
+            splits.push_back(split);
+    return splits;
+}
+
 } // namespace standin

@@ -90,6 +90,17 @@ struct ExchangeSession {
 // Tokyo's session: 09:00 to 15:30, no daylight time.
 ExchangeSession TokyoSession();
 
+// A split the web service names in its chart answers of a symbol:
+// `numerator` new shares for `denominator` old ones from the morning of `day`
+// (the exchange's date). The served prices are the symbol's own, the new
+// scale throughout, as the service gives a history after a split.
+struct ServedSplit {
+    std::string symbol;
+    Stamp day;
+    int numerator = 2;
+    int denominator = 1;
+};
+
 struct SymbolDetails {
     std::string symbol;
     std::string name;
@@ -122,6 +133,10 @@ public:
     // service's "exch") and session; its days are the exchange's own dates.
     void AddListedStock(const std::string& symbol, const std::string& name, const std::string& exchangeCode,
                         const std::string& exchangeName, const ExchangeSession& session, int days = 5200);
+
+    // Names a split in the symbol's chart answers (before the servers start).
+    void NameSplit(const ServedSplit& split) { m_splits.push_back(split); }
+    std::vector<ServedSplit> SplitsOf(const std::string& symbol) const;
 
     // The exchange's wall clock of a symbol at the served moment (New York
     // time): New York's for forex and New York's stocks.
@@ -179,6 +194,7 @@ private:
     const Series* Find(const std::string& symbol) const;
 
     Stamp m_start;  // the served clock (New York) when the market was made
+    std::vector<ServedSplit> m_splits;
     std::map<std::string, Series> m_series;
 };
 

@@ -140,7 +140,7 @@ ExchangeClock ClockAt(const ExchangeSession& session, std::int64_t unixNow, std:
 // hold the first `priced` bars only (all of them when there are fewer).
 std::string ChartJson(const std::string& symbol, const std::string& exchange, const ExchangeClock& clock,
                       const std::vector<Bar>& bars, const std::vector<std::int64_t>& stamps,
-                      std::size_t priced = SIZE_MAX)
+                      std::size_t priced = SIZE_MAX, const std::string& splits = "{}")
 {
     std::string out;
     out.reserve(bars.size() * 120 + 512);
@@ -151,7 +151,7 @@ std::string ChartJson(const std::string& symbol, const std::string& exchange, co
            "},\"timestamp\":[";
     for (std::size_t i = 0; i < stamps.size(); ++i)
         out += (i ? "," : "") + std::to_string(stamps[i]);
-    out += "],\"events\":{\"splits\":{}},\"indicators\":{\"quote\":[{";
+    out += "],\"events\":{\"splits\":" + splits + "},\"indicators\":{\"quote\":[{";
     auto array = [&](const char* key, auto field) {
         out += std::string("\"") + key + "\":[";
         for (std::size_t i = 0; i < std::min(bars.size(), priced); ++i)
@@ -171,6 +171,31 @@ std::string ChartJson(const std::string& symbol, const std::string& exchange, co
     array("adjclose", [](const Bar& b) { return Number(b.close); });
     out += "}]}}],\"error\":null}}\n";
     return out;
+}
+
+// The "splits" object of the events: each split as the service writes it,
+// keyed and dated by its stamp.
+std::string SplitsJson(const std::vector<std::pair<std::int64_t, ServedSplit>>& splits)
+{
+    std::string out = "{";
+    for (const auto& [stamp, split] : splits) {
+        const std::string date = std::to_string(stamp);
+        const std::string ratio = std::to_string(split.numerator) + ":" + std::to_string(split.denominator);
+        if (out.size() > 1)
+            out += ',';
+        out += '"';
+        out += date;
+        out += "\":{\"date\":";
+        out += date;
+        out += ",\"numerator\":";
+        out += std::to_string(split.numerator);
+        out += ",\"denominator\":";
+        out += std::to_string(split.denominator);
+        out += ",\"splitRatio\":\"";
+        out += ratio;
+        out += "\"}";
+    }
+    return out + "}";
 }
 
 } // namespace
@@ -611,7 +636,21 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
             std::swap(stamps[i], stamps[i + 1]);
     const SymbolDetails* d = m_market->Details(symbol);
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
-    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", ClockAt(session, now, lastTrade), bars, stamps, priced);
+    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", ClockAt(session, now, lastTrade), bars, stamps, priced,
+                     SplitsJson(SplitsAmong(symbol, bars)));
+}
+
+std::vector<std::pair<std::int64_t, ServedSplit>> WebStandin::SplitsAmong(const std::string& symbol,
+                                                                                 const std::vector<Bar>& bars) const
+{
+    std::vector<std::pair<std::int64_t, ServedSplit>> splits;
+    if (bars.empty())
+        return splits;
+    const ExchangeSession& session = m_market->SessionOf(symbol);
+    for (const ServedSplit& split : m_market->SplitsOf(symbol))
+        if (split.day.day >= bars.front().time.day && split.day.day <= bars.back().time.day)
+            splits.emplace_back(UnixAt(session, Stamp{split.day.day, 0}, session.opens), split);
+    return splits;
 }
 
 // Today (the exchange's) has no finished bar before the close: while the

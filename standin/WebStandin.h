@@ -202,6 +202,11 @@ private:
     // the exchange's clock) while its session runs, else the close's last
     // print, just past the close.
     static std::int64_t LastTradeOf(const ExchangeSession& session, const Bar& day, const Stamp& exchangeNow);
+    // The market's splits of the symbol (SampleMarket::NameSplit) on the
+    // days from the first of the bars to the last, each with its stamp: the
+    // session's open of its day, as the service stamps a split.
+    std::vector<std::pair<std::int64_t, ServedSplit>> SplitsAmong(const std::string& symbol,
+                                                                         const std::vector<Bar>& bars) const;
 
     Config m_config;
     std::shared_ptr<SampleMarket> m_market;

@@ -330,6 +330,9 @@ LRESULT FrameMessages::OnSetChartType(Message& message)
     if (!chart)
         return kNoBook;
     chart->SetTimeFrame(static_cast<int>(message.wParam));
+    // A split the new history brought reaches the account now, not at the
+    // next minute.
+    chart->CheckSplitAtDate();
     const int handled = ++s_setChartTypeCount;
     int waiting = 0;
     for (const std::shared_ptr<CChart>& each : doc->GetCharts())

@@ -6,7 +6,7 @@
 //               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
 //               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM[:SS]"] [--ports-file FILE]
 //               [--web-outage-file FILE] [--history-hold-file FILE] [--logon-faults LIST]
-//               [--web-request-log FILE]
+//               [--web-request-log FILE] [--web-split SYMBOL:YYYY-MM-DD:N:D]...
 //   kds-standin --help
 //
 // A port that another program holds is not fought over: the server (or the
@@ -24,6 +24,12 @@
 // appended to, one line each, as tab-separated fields: the served clock's New
 // York time ("YYYY-MM-DD HH:MM:SS"), the path, and the query's period1 and
 // period2 (empty when absent).
+//
+// --web-split has the web service name a split of the symbol, N new shares
+// for D old ones from the morning of the date (the exchange's), in its chart
+// answers whose days reach that date; the prices served stay the symbol's
+// own (the new scale throughout, as the service gives a history after a
+// split).
 //
 // --web-outage-file names a file that, while it exists, puts the web service
 // out of order as its first word says: "refuse" (the port closed: connections
@@ -70,6 +76,7 @@
 #include <sstream>
 #include <string>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +139,17 @@ std::optional<std::int64_t> StartAtSeconds(const char* text)
         return std::nullopt;
     // The zone conversion works in whole minutes: the seconds are added after.
     return standin::NewYorkToUtc(standin::Stamp::Of(y, mo, d, h, mi)).Seconds() + sec;
+}
+
+// The split --web-split names; nothing when the text is no such split.
+std::optional<standin::ServedSplit> ServedSplitOf(const char* text)
+{
+    char symbol[64] = {};
+    int y = 0, mo = 0, d = 0, numerator = 0, denominator = 0, used = 0;
+    if (std::sscanf(text, "%63[^:]:%d-%d-%d:%d:%d%n", symbol, &y, &mo, &d, &numerator, &denominator, &used) != 6 ||
+        text[used] != '\0' || mo < 1 || mo > 12 || d < 1 || d > 31 || numerator <= 0 || denominator <= 0)
+        return std::nullopt;
+    return standin::ServedSplit{symbol, standin::Stamp::Of(y, mo, d), numerator, denominator};
 }
 
 // The web service's daily history endpoint.
@@ -216,6 +234,7 @@ int Usage()
                 "                   [--web-port PORT] [--start-at \"YYYY-MM-DD HH:MM[:SS]\"] [--ports-file FILE]\n"
                 "                   [--web-outage-file FILE] [--history-hold-file FILE]\n"
                 "                   [--logon-faults accept|quiet|close,...] [--web-request-log FILE]\n"
+                "                   [--web-split SYMBOL:YYYY-MM-DD:N:D]...\n"
                 "Serves the stand-in data server (and with --web-port the stand-in web service) until\n"
                 "SIGINT or SIGTERM. --ports-file gets the ports served as QRN_KDS_STOCKS_PORTS,\n"
                 "QRN_KDS_FOREX_PORT and QRN_YQ_HOST lines; --start-at sets the market's clock (New York).\n");
@@ -236,6 +255,7 @@ int main(int argc, char** argv)
     std::string outageFile;
     std::string holdFile;
     std::string requestLog;
+    std::vector<standin::ServedSplit> splits;
     std::int64_t clockOffset = 0;  // seconds the served clock runs ahead of the real one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -268,6 +288,13 @@ int main(int argc, char** argv)
             outageFile = value;
         } else if (arg == "--web-request-log") {
             requestLog = value;
+        } else if (arg == "--web-split") {
+            const std::optional<standin::ServedSplit> split = ServedSplitOf(value);
+            if (!split) {
+                std::fprintf(stderr, "kds-standin: --web-split takes SYMBOL:YYYY-MM-DD:N:D\n");
+                return 2;
+            }
+            splits.push_back(*split);
         } else if (arg == "--ports-file") {
             portsFile = value;
         } else if (arg == "--start-at") {
@@ -306,6 +333,8 @@ int main(int argc, char** argv)
     if (clockOffset != 0)
         config.clock = servedNewYork;
     auto market = std::make_shared<standin::SampleMarket>(config.dataFolder, servedNewYork());
+    for (const standin::ServedSplit& split : splits)
+        market->NameSplit(split);
     std::string error;
     std::string taken;
     const std::unique_ptr<standin::KdsStandin> server = standin::StartKdsStandin(config, market, script, &error, &taken);

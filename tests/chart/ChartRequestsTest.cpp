@@ -2,6 +2,8 @@
 // them through the market data, and the adoption of the bars they deliver.
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
+#include "account/Account.h"
+#include "platform/core/Archive.h"
 #include "tests/chart/BarBuildTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qrn::test;
@@ -335,6 +338,156 @@ TEST_F(Requests, TheWholeHistoryAskedAgainStartsBeforeTheFirstHeldDay)
     EXPECT_EQ(history[2].start.Format("%Y-%m-%d"), "2008-02-27") << "a forex pair asked for more than its last days";
     EXPECT_TRUE(Answer(*pair, history[2], served));
     EXPECT_EQ(history.size(), 3u) << "a forex pair's days taken for moved days";
+}
+
+// The service's days after a 2-for-1 split on `split` (a date text): the
+// days before it at half the held prices, carrying the split's factor.
+std::vector<PriceBar> AfterASplit(std::vector<PriceBar> days, const std::string& split)
+{
+    for (PriceBar& day : days) {
+        if (day.GetDate().Format("%Y-%m-%d") >= split)
+            continue;
+        day.SetOpen(day.GetOpenValue() / 2).SetHigh(day.GetHighValue() / 2).SetLow(day.GetLowValue() / 2);
+        day.SetClose(day.GetCloseValue() / 2).SetVolume(day.GetVolumeValue() * 2).SetSplitFactor(20000);
+    }
+    return days;
+}
+
+std::vector<double> Closes(const std::vector<PriceBar>& bars)
+{
+    std::vector<double> closes;
+    for (const PriceBar& bar : bars)
+        closes.push_back(bar.GetCloseValue());
+    return closes;
+}
+
+AccountOrder WorkingBuy(int id, const std::string& symbol, double price, int quantity, const COleDateTime& placed)
+{
+    AccountOrder order;
+    order.SetId(id);
+    order.SetPart(0);
+    order.SetSymbol(symbol);
+    order.SetOrderType(ORDER_LMT);
+    order.SetBuy(true);
+    order.SetUnconfirmed(false);
+    order.AddEvent(OrderEvent(placed, price, quantity, ORDER_EVENT_PLACEMENT));
+    return order;
+}
+
+// The order's price and quantity as they stand at `at`.
+std::pair<double, int> Terms(Account& account, const std::string& symbol, int id, const COleDateTime& at)
+{
+    AccountOrder order;
+    order.SetSymbol(symbol);
+    order.SetId(id);
+    if (!account.GetOrder(order))
+        return {0.0, 0};
+    const OrderEvent e = order.GetEventAt(at);
+    return {e.GetPrice(), e.GetQuantity()};
+}
+
+// A stock chart cached before a 2-for-1 split renews its last days; the
+// answer holds the split after its first day (or, the split not named,
+// its days stand at half the held ones): the chart asks for the whole
+// history once, keeps its days and cache until it comes, then holds the
+// service's days with one split record, on the split's day, and no cliff.
+// The book is told of the split once: its order placed before the split
+// (a buy of 100 limited at 47) stands at 200 at 23.50.
+TEST_F(Requests, ARenewalAfterASplitIsReplacedByTheWholeHistoryOnce)
+{
+    LogOn();
+    std::vector<double> closes = Rising(49);  // Wed 2 Jan to Mon 10 Mar, far above the order's limit
+    for (double& close : closes)
+        close += 90.0;
+    const std::vector<PriceBar> before = DailyBars(2008, 1, 2, closes);
+    const std::vector<PriceBar> held(before.begin(), before.end() - 5);  // to Monday 3 March
+    ASSERT_EQ(held.back().GetDate().Format("%Y-%m-%d"), "2008-03-03");
+    struct Case {
+        const char* what;
+        std::vector<PriceBar> served;
+        std::size_t records;
+    } cases[] = {
+        {"the split named", AfterASplit(before, "2008-03-06"), 1},
+        {"the days halved, no split named", AfterASplit(before, "2008-03-11"), 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.records == 0)
+            for (PriceBar& day : c.served)
+                day.SetSplitFactor(10000);
+        history.clear();
+        doc->m_splitsTold.clear();
+        doc->SetAccount(std::make_unique<Account>());
+        doc->GetAccount()->Reset(false);
+        doc->GetAccount()->AddOrder(WorkingBuy(7, "IBM", 47.0, 100, COleDateTime(2008, 2, 28, 10, 0, 0)));
+        {
+            auto writer = NewChart("IBM");
+            *writer->Daily() = held;
+            ASSERT_TRUE(writer->WriteCacheFile());
+        }
+        auto chart = NewChart("IBM");
+        ASSERT_TRUE(chart->ReadCache());
+        const std::string cached = FileBytes(chart->GetCacheFilePath());
+
+        ASSERT_TRUE(chart->RequestHistoryData());
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_FALSE(Answer(*chart, history[0], c.served)) << "the renewal after the split was taken";
+        ASSERT_EQ(history.size(), 2u) << "the whole history was not asked for";
+        EXPECT_EQ(history[1].start.Format("%Y-%m-%d"), "1970-01-01") << "not the whole history";
+        EXPECT_EQ(history[1].splitFactor, 10000);
+        EXPECT_EQ(FileBytes(chart->GetCacheFilePath()), cached) << "the cache changed before the answer came";
+
+        ASSERT_TRUE(Answer(*chart, history[1], c.served));
+        EXPECT_EQ(Times(*chart->Daily()), Times(c.served));
+        EXPECT_EQ(Closes(*chart->Daily()), Closes(c.served)) << "a cliff of held prices";
+        EXPECT_EQ(chart->DayRecords().Size(), c.records) << "a split marked where none was";
+        if (c.records == 1) {
+            ASSERT_TRUE(chart->MutableDayRecords().FindDay(2008, 3, 6));
+            EXPECT_DOUBLE_EQ(chart->DayRecords().Current().ratio, 2.0);
+        }
+        auto reader = NewChart("IBM");
+        ASSERT_TRUE(reader->ReadCache());
+        EXPECT_EQ(Closes(*reader->Daily()), Closes(c.served)) << "the cache was not rewritten with the answer";
+
+        // Renewed again, the days stand: nothing more is asked.
+        ASSERT_TRUE(chart->RequestHistoryData());
+        EXPECT_TRUE(Answer(*chart, history.back(), c.served));
+        EXPECT_EQ(history.size(), 3u) << "asked again";
+
+        // The book, at the newest day, is told of the split once.
+        doc->SetPlayToDate(COleDateTime(2008, 3, 10, 16, 0, 0));
+        chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+        chart->CheckSplitAtDate();
+        chart->CheckSplitAtDate();
+        EXPECT_EQ(doc->m_splitsTold.size(), c.records);
+        const std::pair<double, int> terms = Terms(*doc->GetAccount(), "IBM", 7, COleDateTime(2008, 3, 10, 16, 0, 0));
+        if (c.records == 1) {
+            EXPECT_DOUBLE_EQ(terms.first, 23.5);
+            EXPECT_EQ(terms.second, 200);
+        }
+
+        // The book saved and opened again, the chart read from its cache:
+        // told again, the order stays as the split made it.
+        std::vector<std::uint8_t> book;
+        {
+            CArchive store(book, CArchive::store);
+            doc->GetAccount()->Serialize(store, kBookVersionCurrent);
+        }
+        auto reopened = std::make_unique<Account>();
+        {
+            CArchive load(book.data(), book.size());
+            std::string error;
+            ASSERT_TRUE(reopened->Load(load, kBookVersionCurrent, error)) << error;
+        }
+        doc->SetAccount(std::move(reopened));
+        auto again = NewChart("IBM");
+        ASSERT_TRUE(again->ReadCache());
+        again->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+        again->CheckSplitAtDate();
+        EXPECT_EQ(doc->m_splitsTold.size(), 2 * c.records) << "the reopened book was not told";
+        EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 7, COleDateTime(2008, 3, 10, 16, 0, 0)), terms)
+            << "the order rescaled again";
+    }
 }
 
 TEST_F(Requests, ForexDailyRequestsCarryDateHourAndMinute)

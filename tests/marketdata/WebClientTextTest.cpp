@@ -187,6 +187,42 @@ std::string ServiceAnswer(const std::string& timestamp, const std::string& open,
     return "{\"chart\":{\"error\":null,\"result\":[{" + meta + "," + indicators + "," + stamps + "}]}}";
 }
 
+// A split is matched to its day by the exchange's calendar, not by the text
+// of the next day's stamp: the day in progress is stamped with its last
+// trade while the service stamps its split at the session's open; a split
+// stamped at another moment of its day, or on a day without a bar (the
+// first bar after it is its day), falls on the bar before all the same.
+TEST(ChartAnswerTest, ASplitFallsOnTheBarBeforeItsDayWhateverItsStamp)
+{
+    constexpr long long kDay = 86400, kOpens = 34200;  // 09:30 on the answer's UTC clock
+    // Days 1, 2, 3 stamped at the open, day 6 (the day in progress) at 13:53:20.
+    const std::string stamps = std::to_string(kDay + kOpens) + "," + std::to_string(2 * kDay + kOpens) + "," +
+                               std::to_string(3 * kDay + kOpens) + "," + std::to_string(6 * kDay + 50000);
+    struct Case {
+        const char* what;
+        long long splitStamp;
+        std::size_t barBefore;  // the bar that carries the factor
+    } cases[] = {
+        {"at the open of a past day", 3 * kDay + kOpens, 1},
+        {"at the open of the day in progress", 6 * kDay + kOpens, 2},
+        {"at midnight of the day in progress", 6 * kDay, 2},
+        {"on a day without a bar", 5 * kDay + kOpens, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string split = std::to_string(c.splitStamp);
+        std::string answer = ServiceAnswer(stamps, "1,10,10,5", "1,11,11,6", "1,9,9,4", "1,10,10,5", "1,5,5,10",
+                                           "1,10,10,5");
+        const std::string events = "\"events\":{\"splits\":{\"" + split + "\":{\"date\":" + split +
+                                   ",\"numerator\":2,\"denominator\":1,\"splitRatio\":\"2:1\"}}},";
+        answer.insert(answer.find("\"indicators\""), events);
+        const HistoryParse parsed = ParseHistoryAnswer(answer);
+        ASSERT_EQ(parsed.bars.size(), 4u) << parsed.malformed;
+        for (std::size_t i = 0; i < parsed.bars.size(); ++i)
+            EXPECT_EQ(parsed.bars[i].GetSplitFactorValue(), i == c.barBefore ? 20000 : 10000) << "bar " << i;
+    }
+}
+
 TEST(ChartAnswerTest, ZeroCloseDaysCarryTheLastGoodClose)
 {
     const std::string answer = ServiceAnswer("86400,172800,259200", "10,null,12", "11,null,13", "9,null,11",
