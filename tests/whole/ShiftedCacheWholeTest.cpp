@@ -71,23 +71,11 @@ std::vector<double> FinishedCloses(const std::vector<PriceBar>& bars)
     return closes;
 }
 
-// The seconds since 1970 of a day's midnight in UTC.
-long long EpochSeconds(const PriceBar& day)
-{
-    constexpr double kFirstEpochDay = 25569.0;  // 1970-01-01
-    return static_cast<long long>(std::floor(day.GetTimeValue()) - kFirstEpochDay) * 86400LL;
-}
-
-// The history requests of the symbol in the log from line `from` on that
-// reach back before `before` (the renewal of a cache's last days reaches ten
-// days before its last day).
+// The history requests of the symbol from line `from` of the log on that
+// reach back before `before`.
 int WholeHistoryRequests(const std::string& log, std::size_t from, const PriceBar& before)
 {
-    const std::vector<LoggedRequest> requests = ReadRequestLog(log);
-    int count = 0;
-    for (std::size_t i = from; i < requests.size(); ++i)
-        count += requests[i].IsHistoryOf(kSymbol) && requests[i].period1 < EpochSeconds(before) ? 1 : 0;
-    return count;
+    return HistoryRequestsBefore(log, from, kSymbol, before);
 }
 
 class ShiftedCacheWholeTest : public ::testing::Test {

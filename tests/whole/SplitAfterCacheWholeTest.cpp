@@ -88,21 +88,11 @@ std::vector<std::pair<std::string, double>> SplitsMarked(const std::vector<Price
     return splits;
 }
 
-long long EpochSeconds(const PriceBar& day)
-{
-    constexpr double kFirstEpochDay = 25569.0;  // 1970-01-01
-    return static_cast<long long>(std::floor(day.GetTimeValue()) - kFirstEpochDay) * 86400LL;
-}
-
-// The history requests of the symbol in the log from line `from` on that
+// The history requests of the symbol from line `from` of the log on that
 // reach back before `before`.
 int WholeHistoryRequests(const std::string& log, std::size_t from, const PriceBar& before)
 {
-    const std::vector<LoggedRequest> requests = ReadRequestLog(log);
-    int count = 0;
-    for (std::size_t i = from; i < requests.size(); ++i)
-        count += requests[i].IsHistoryOf(kSymbol) && requests[i].period1 < EpochSeconds(before) ? 1 : 0;
-    return count;
+    return HistoryRequestsBefore(log, from, kSymbol, before);
 }
 
 class SplitAfterCacheWholeTest : public ::testing::Test {

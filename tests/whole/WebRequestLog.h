@@ -3,11 +3,14 @@
 // path, and the query's period1 and period2.
 #pragma once
 
+#include "foundation/PriceBar.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,26 @@ inline std::vector<LoggedRequest> ReadRequestLog(const std::string& file)
         requests.push_back({fields[0], fields[1], fields[2].toLongLong(), fields[3].toLongLong()});
     }
     return requests;
+}
+
+// The seconds since 1970 of a day's midnight in UTC.
+inline long long EpochSeconds(const PriceBar& day)
+{
+    constexpr double kFirstEpochDay = 25569.0;  // 1970-01-01
+    return static_cast<long long>(std::floor(day.GetTimeValue()) - kFirstEpochDay) * 86400LL;
+}
+
+// The history requests of the symbol in the log from line `from` on that
+// reach back before the day `before` (the renewal of a cache's last days
+// reaches ten days before its last day).
+inline int HistoryRequestsBefore(const std::string& log, std::size_t from, const std::string& symbol,
+                                 const PriceBar& before)
+{
+    const std::vector<LoggedRequest> requests = ReadRequestLog(log);
+    int count = 0;
+    for (std::size_t i = from; i < requests.size(); ++i)
+        count += requests[i].IsHistoryOf(symbol) && requests[i].period1 < EpochSeconds(before) ? 1 : 0;
+    return count;
 }
 
 } // namespace qrn::test
