@@ -36,11 +36,27 @@ bool SamePrices(const std::vector<double>& a, const std::vector<double>& b)
     });
 }
 
-bool SameLists(const api::YQ::ChartLists& a, const api::YQ::ChartLists& b)
+// A split table with its dates' texts repaired.
+api::YQ::SplitTableMap WithDatesRepaired(const api::YQ::SplitTableMap& splits)
 {
-    return a.timestamp == b.timestamp && a.firstNoTime == b.firstNoTime && SamePrices(a.open, b.open) &&
+    api::YQ::SplitTableMap repaired;
+    for (const auto& [date, ratio] : splits)
+        repaired[api::YQ::WithUtf8Repaired(date)] = ratio;
+    return repaired;
+}
+
+// Whether two readings give the same lists. The split dates and the first
+// timestamp that is no time are the answer's own texts, so a reading of the
+// repaired text (b, where not `sameText`) has them with their replacements:
+// there the dates are compared repaired, and only whether there is a
+// timestamp that is no time (its text is cut to its first characters).
+bool SameLists(const api::YQ::ChartLists& a, const api::YQ::ChartLists& b, bool sameText = true)
+{
+    const bool sameNoTime = sameText ? a.firstNoTime == b.firstNoTime : a.firstNoTime.empty() == b.firstNoTime.empty();
+    const bool sameSplits = sameText ? a.splits == b.splits : WithDatesRepaired(a.splits) == b.splits;
+    return a.timestamp == b.timestamp && sameNoTime && SamePrices(a.open, b.open) &&
            SamePrices(a.high, b.high) && SamePrices(a.low, b.low) && SamePrices(a.close, b.close) &&
-           SamePrices(a.adjclose, b.adjclose) && a.volume == b.volume && a.splits == b.splits &&
+           SamePrices(a.adjclose, b.adjclose) && a.volume == b.volume && sameSplits &&
            a.symbol == b.symbol && a.zoneName == b.zoneName && a.gmtOffset == b.gmtOffset &&
            a.regularMarketTime == b.regularMarketTime && a.regularStart == b.regularStart &&
            a.regularEnd == b.regularEnd && a.twice == b.twice;
@@ -85,7 +101,7 @@ void CheckTheRoads(const std::string& answer, const api::YQ::ChartLists& lists)
         return;
     // Read from the repaired copy (the answer as it came), and the repaired
     // text read in place.
-    QRN_FUZZ_ASSERT(SameLists(api::YQ::FindChartLists(repaired), lists));
+    QRN_FUZZ_ASSERT(SameLists(lists, api::YQ::FindChartLists(repaired), false));
     QRN_FUZZ_ASSERT(SameHits(api::YQ::ParseLookup(repaired), api::YQ::ParseLookup(answer)));
     QRN_FUZZ_ASSERT(api::YQ::IsChartAnswer(repaired) == api::YQ::IsChartAnswer(answer));
     QRN_FUZZ_ASSERT(api::YQ::IsLookupAnswer(repaired) == api::YQ::IsLookupAnswer(answer));

@@ -81,13 +81,6 @@ JsonAnswer::~JsonAnswer()
         ThreadParser().held = false;
 }
 
-simdjson::simdjson_result<json::object> JsonAnswer::RootObject()
-{
-    if (m_error)
-        return m_error;
-    return m_document.get_object();
-}
-
 simdjson::simdjson_result<json::value> JsonAnswer::Root()
 {
     if (m_error)

@@ -36,9 +36,6 @@ public:
     JsonAnswer(const JsonAnswer&) = delete;
     JsonAnswer& operator=(const JsonAnswer&) = delete;
 
-    // The document's root object; an error when the text is no JSON
-    // object (or breaks off before the object's end).
-    simdjson::simdjson_result<json::object> RootObject();
     // The document's root value; an error when the text is no JSON.
     simdjson::simdjson_result<json::value> Root();
     // A value's text as written (its trailing blanks left out), in the
