@@ -221,7 +221,9 @@ protected:
     // that the service cannot be reached; the chart is kept.
     void ExpectToldOnceThatIbmsHistoryCouldNotBeRead()
     {
-        EXPECT_GE(Count(ErrorLog(), "YQ Daily History of IBM Could Not Be Read"), 2)
+        // The chart's line follows the client's once the main window has
+        // the answer.
+        EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), "YQ Daily History of IBM Could Not Be Read") >= 2; }, 20s))
             << "taken as an answer that cannot be read\n" << ErrorLog().right(3000).toStdString();
         EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kIbmUnreadable) > 0; }, 20s)) << "not told";
         EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "the chart was given up";
