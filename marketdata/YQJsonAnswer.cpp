@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 namespace api::YQ {
 
@@ -116,6 +117,20 @@ std::string_view JsonAnswer::TextOf(json::value& value) const
 
 namespace {
 
+// The well-formed UTF-8 sequences by their first byte (Unicode's table of
+// them): how many bytes they take, and the range of their second byte (every
+// later one is 0x80 to 0xBF).
+struct Utf8Lead {
+    unsigned char first, last;  // the first bytes
+    int length;
+    unsigned char low, high;  // the second byte
+};
+constexpr Utf8Lead kUtf8Leads[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
 // The length of the well-formed UTF-8 character at `at`, or, when there is
 // none, of the maximal part of one there (at least one byte) as a negative
 // number.
@@ -125,32 +140,17 @@ int Utf8CharacterAt(std::string_view text, std::size_t at)
     const unsigned char lead = byte(at);
     if (lead < 0x80)
         return 1;
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
+    const auto row = std::find_if(std::begin(kUtf8Leads), std::end(kUtf8Leads),
+                                  [&](const Utf8Lead& r) { return lead >= r.first && lead <= r.last; });
+    if (row == std::end(kUtf8Leads))
         return -1;
-    }
     int have = 1;
-    for (; have < length && at + have < text.size(); ++have) {
+    for (; have < row->length && at + have < text.size(); ++have) {
         const unsigned char next = byte(at + have);
-        if (next < (have == 1 ? low : 0x80) || next > (have == 1 ? high : 0xBF))
+        if (next < (have == 1 ? row->low : 0x80) || next > (have == 1 ? row->high : 0xBF))
             break;
     }
-    return have == length ? length : -have;
+    return have == row->length ? row->length : -have;
 }
 
 bool IsHexDigit(char c)
