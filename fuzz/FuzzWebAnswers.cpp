@@ -2,8 +2,12 @@
 // split tables, daily history and the quote of a chart answer, the hits of
 // a look-up. Every read stays inside the answer; each list's texts are as
 // many as its values; bars read are whole (high at or above low) and a
-// quote is valid only with a finite last price.
+// quote is valid only with a finite last price. The reader's roads agree:
+// an answer read in place (its buffer with room after it) reads as the same
+// answer in a copy, and one read from a copy with its bytes that are no
+// UTF-8 replaced reads as that repaired text read in place.
 #include "marketdata/YQChartLists.h"
+#include "marketdata/YQJsonAnswer.h"
 #include "marketdata/YQLookup.h"
 #include "marketdata/YQText.h"
 #include "fuzz/FuzzSupport.h"
@@ -13,12 +17,106 @@
 #include <cstring>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qrn::fuzz::UsePrivateDataFolder();
     return 0;
 }
+
+namespace {
+
+// Whether two lists of prices hold the same values (NaN, no number, alike).
+bool SamePrices(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](double x, double y) {
+        return x == y || (std::isnan(x) && std::isnan(y));
+    });
+}
+
+// A split table with its dates' texts repaired.
+api::YQ::SplitTableMap WithDatesRepaired(const api::YQ::SplitTableMap& splits)
+{
+    api::YQ::SplitTableMap repaired;
+    for (const auto& [date, ratio] : splits)
+        repaired[api::YQ::WithUtf8Repaired(date)] = ratio;
+    return repaired;
+}
+
+// Whether two readings give the same lists. The split dates and the first
+// timestamp that is no time are the answer's own texts, so a reading of the
+// repaired text (b, where not `sameText`) has them with their replacements:
+// there the dates are compared repaired, and only whether there is a
+// timestamp that is no time (its text is cut to its first characters).
+bool SameLists(const api::YQ::ChartLists& a, const api::YQ::ChartLists& b, bool sameText = true)
+{
+    const bool sameNoTime = sameText ? a.firstNoTime == b.firstNoTime : a.firstNoTime.empty() == b.firstNoTime.empty();
+    const bool sameSplits = sameText ? a.splits == b.splits : WithDatesRepaired(a.splits) == b.splits;
+    return a.timestamp == b.timestamp && sameNoTime && SamePrices(a.open, b.open) &&
+           SamePrices(a.high, b.high) && SamePrices(a.low, b.low) && SamePrices(a.close, b.close) &&
+           SamePrices(a.adjclose, b.adjclose) && a.volume == b.volume && sameSplits &&
+           a.symbol == b.symbol && a.zoneName == b.zoneName && a.gmtOffset == b.gmtOffset &&
+           a.regularMarketTime == b.regularMarketTime && a.regularStart == b.regularStart &&
+           a.regularEnd == b.regularEnd && a.twice == b.twice;
+}
+
+bool SameHits(const std::vector<api::YQ::SymbolLookupResult>& a, const std::vector<api::YQ::SymbolLookupResult>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.symbol == y.symbol && x.name == y.name && x.exch == y.exch && x.type == y.type &&
+               x.typeDisp == y.typeDisp;
+    });
+}
+
+// The text in a buffer with the JSON reader's room after it: read in place.
+std::string WithRoomAfter(std::string_view text)
+{
+    std::string roomy;
+    roomy.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    roomy.assign(text);
+    return roomy;
+}
+
+// The text in a buffer of its own length: read from a copy.
+std::string WithoutRoomAfter(std::string_view text)
+{
+    std::string tight(text);
+    tight.shrink_to_fit();
+    return tight;
+}
+
+// The roads of the reader agree (see the head of the file).
+void CheckTheRoads(const std::string& answer, const api::YQ::ChartLists& lists)
+{
+    const std::string roomy = WithRoomAfter(answer);
+    const std::string tight = WithoutRoomAfter(answer);
+    const api::YQ::ChartLists inPlace = api::YQ::FindChartLists(roomy);
+    QRN_FUZZ_ASSERT(SameLists(inPlace, lists));
+    QRN_FUZZ_ASSERT(SameLists(api::YQ::FindChartLists(tight), lists));
+    QRN_FUZZ_ASSERT(SameHits(api::YQ::ParseLookup(roomy), api::YQ::ParseLookup(tight)));
+    const std::string repaired = WithRoomAfter(api::YQ::WithUtf8Repaired(answer));
+    if (repaired == answer)
+        return;
+    // Read from the repaired copy (the answer as it came), and the repaired
+    // text read in place.
+    QRN_FUZZ_ASSERT(SameLists(lists, api::YQ::FindChartLists(repaired), false));
+    QRN_FUZZ_ASSERT(SameHits(api::YQ::ParseLookup(repaired), api::YQ::ParseLookup(answer)));
+    QRN_FUZZ_ASSERT(api::YQ::IsChartAnswer(repaired) == api::YQ::IsChartAnswer(answer));
+    QRN_FUZZ_ASSERT(api::YQ::IsLookupAnswer(repaired) == api::YQ::IsLookupAnswer(answer));
+    // A list's texts from the copy are the answer's own, its bytes as the
+    // answer has them.
+    for (const char* key : {"timestamp", "close"}) {
+        const auto fromCopy = api::YQ::ValueList(answer, key);
+        const auto inPlaceTexts = api::YQ::ValueList(repaired, key);
+        QRN_FUZZ_ASSERT(fromCopy.size() == inPlaceTexts.size());
+        for (std::size_t i = 0; i < fromCopy.size() && i < inPlaceTexts.size(); ++i)
+            QRN_FUZZ_ASSERT(api::YQ::WithUtf8Repaired(fromCopy[i]) == inPlaceTexts[i]);
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -37,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QRN_FUZZ_ASSERT(list.size() == length + 1);
     }
     QRN_FUZZ_ASSERT(api::YQ::SplitTable(answer) == lists.splits);
+    CheckTheRoads(answer, lists);
     api::YQ::IsChartAnswer(answer);
     api::YQ::IsLookupAnswer(answer);
     for (const api::YQ::SymbolLookupResult& hit : api::YQ::ParseLookup(answer))

@@ -85,38 +85,53 @@ bool WithFirstElement(json::value value, First first)
 // The walk down a chart answer to its lists: `list` gets each list's key
 // and value (the first of a key in its object), `meta` and `events` the
 // result's meta and events objects; each returns false to end the walk.
-// False when the answer's structure breaks on the way (or a walk ended).
+// False when the answer's structure breaks on the way (or a walk ended),
+// or when a key on the way to the lists comes twice in its object (it is
+// put in `twice`).
 template <class List, class Meta, class Events>
-bool WalkChart(JsonAnswer& answer, List list, Meta meta, Events events)
+bool WalkChart(JsonAnswer& answer, std::string& twice, List list, Meta meta, Events events)
 {
-    json::object root;
-    json::value chart, results;
-    if (answer.RootObject().get(root) || root.find_field_unordered("chart").get(chart) ||
-        chart.find_field_unordered("result").get(results))
+    json::value root;
+    if (answer.Root().get(root))
         return false;
-    return WithFirstElement(results, [&](json::value result) {
+    const auto walkResult = [&](json::value result) {
         return ForEachFirstMember(
-            result, {"meta", "timestamp", "events", "indicators"}, [&](std::string_view key, json::value value) {
+            result, {"meta", "timestamp", "events", "indicators"},
+            [&](std::string_view key, json::value value) {
                 if (key == "meta")
                     return meta(value);
                 if (key == "events")
                     return events(value);
                 if (key == "timestamp")
                     return list(ListKey::Timestamp, value);
-                return ForEachFirstMember(value, {"quote", "adjclose"}, [&](std::string_view group, json::value v) {
-                    return WithFirstElement(v, [&](json::value lists) {
-                        if (group == "adjclose")
-                            return ForEachFirstMember(lists, {"adjclose"}, [&](std::string_view, json::value l) {
-                                return list(ListKey::Adjclose, l);
-                            });
-                        return ForEachFirstMember(lists, {"open", "high", "low", "close", "volume"},
-                                                  [&](std::string_view name, json::value l) {
-                                                      return list(*ListKeyOf(name), l);
-                                                  });
-                    });
-                });
-            });
-    });
+                return ForEachFirstMember(
+                    value, {"quote", "adjclose"},
+                    [&](std::string_view group, json::value v) {
+                        return WithFirstElement(v, [&](json::value lists) {
+                            if (group == "adjclose")
+                                return ForEachFirstMember(
+                                    lists, {"adjclose"},
+                                    [&](std::string_view, json::value l) { return list(ListKey::Adjclose, l); },
+                                    &twice);
+                            return ForEachFirstMember(
+                                lists, {"open", "high", "low", "close", "volume"},
+                                [&](std::string_view name, json::value l) { return list(*ListKeyOf(name), l); },
+                                &twice);
+                        });
+                    },
+                    &twice);
+            },
+            &twice);
+    };
+    return ForEachFirstMember(
+        root, {"chart"},
+        [&](std::string_view, json::value chart) {
+            return ForEachFirstMember(
+                chart, {"result"},
+                [&](std::string_view, json::value results) { return WithFirstElement(results, walkResult); },
+                &twice);
+        },
+        &twice);
 }
 
 constexpr std::size_t kLongestNoTimeShown = 24;
@@ -272,9 +287,19 @@ ChartLists ReadChart(const std::string& text, ListTextsWanted& wanted)
     ChartLists lists;
     JsonAnswer answer(text);
     WalkChart(
-        answer, [&](ListKey key, json::value value) { return ReadList(answer, lists, wanted, key, value); },
+        answer, lists.twice,
+        [&](ListKey key, json::value value) { return ReadList(answer, lists, wanted, key, value); },
         [&](json::value meta) { return ReadMeta(lists, meta); },
         [&](json::value events) { return ReadSplits(answer, lists, events); });
+    // Two lists of one key do not say which is the answer's: none is read.
+    if (!lists.twice.empty()) {
+        for (std::vector<double>* prices : {&lists.open, &lists.high, &lists.low, &lists.close, &lists.adjclose})
+            prices->clear();
+        lists.timestamp.clear();
+        lists.volume.clear();
+        lists.firstNoTime.clear();
+        wanted.texts.clear();
+    }
     return lists;
 }
 

@@ -13,8 +13,10 @@
 //            "error":null}}
 //
 // A key is the whole key as JSON means it ("close" is not found inside
-// "adjclose", nor a list of one object in another's); where a key comes
-// twice in one object, its first value counts.
+// "adjclose", nor a list of one object in another's). An answer that names
+// a key on the way to its lists twice in one object (two "close" lists, two
+// "indicators") does not say which is meant: its lists are not read (see
+// ChartLists::twice); elsewhere (the meta's members) the first value counts.
 #pragma once
 
 #include <climits>
@@ -50,6 +52,10 @@ struct ChartLists {
     // The volumes; 0 for a null or a value that is no number (a fraction is
     // cut off).
     std::vector<long long> volume;
+    // The key the answer names twice in one object on the way to its lists
+    // ("close"); its lists are then left empty, and the answer is refused.
+    // Empty when none comes twice.
+    std::string twice;
     // The splits of the answer's events.
     SplitTableMap splits;
     // The symbol the answer names (its meta's "symbol"); empty when it

@@ -18,15 +18,26 @@ namespace {
 // trade mark (UTF-8).
 constexpr std::string_view kDroppedSigns[] = {"\xC2\xAE", "\xC2\xA9", "\xE2\x84\xA2"};
 
-// The name of a hit as the chart shows it (its entities are decoded
+// Removes the character of `length` bytes at `at`, and a space it leaves
+// beside another, or at the name's start or end.
+void EraseSign(std::string& name, std::size_t at, std::size_t length)
+{
+    name.erase(at, length);
+    const bool spaceBefore = at > 0 && name[at - 1] == ' ';
+    const bool spaceAfter = at < name.size() && name[at] == ' ';
+    if (spaceAfter && (spaceBefore || at == 0))
+        name.erase(at, 1);
+    else if (spaceBefore && at == name.size())
+        name.erase(at - 1, 1);
+}
+
+// The name of a hit as the lists show it (its entities are decoded
 // already): as the service gives it, without the signs above.
-std::string CleanName(std::string name, const std::string& symbol)
+std::string WithoutSigns(std::string name)
 {
     for (const std::string_view sign : kDroppedSigns)
         for (std::size_t at = name.find(sign); at != std::string::npos; at = name.find(sign, at))
-            name.erase(at, sign.size());
-    if (symbol == "NSRGY")
-        name = "Nestle S.A.";
+            EraseSign(name, at, sign.size());
     return name;
 }
 
@@ -42,7 +53,7 @@ std::optional<SymbolLookupResult> HitOf(json::value hit)
                                named = true;
                                r.symbol = std::move(text);
                            } else if (key == "name") {
-                               r.name = DecodeEntities(std::move(text));
+                               r.name = WithoutSigns(DecodeEntities(std::move(text)));
                            } else if (key == "exch") {
                                exchange = true;
                                r.exch = std::move(text);
@@ -83,23 +94,42 @@ std::vector<SymbolLookupResult> ParseLookup(const std::string& answer)
     if (text.empty())
         return hits;
     JsonAnswer json(answer, text);
-    json::object root;
-    json::value resultSet, result;
-    json::array list;
-    if (json.RootObject().get(root) || root.find_field_unordered("ResultSet").get(resultSet) ||
-        resultSet.find_field_unordered("Result").get(result) || result.get_array().get(list))
+    json::value root;
+    if (json.Root().get(root))
         return hits;
+    // A result set, or a result list, named twice does not say which is the
+    // service's: no hit is read.
+    std::string twice;
     bool any = false;
-    for (auto element : list) {
-        json::value hit;
-        if (hits.size() >= kMaxLookupHits || std::move(element).get(hit))
-            break;
-        any = true;
-        if (std::optional<SymbolLookupResult> r = HitOf(hit))
-            hits.push_back(std::move(*r));
-    }
-    if (!any)
+    ForEachFirstMember(
+        root, {"ResultSet"},
+        [&](std::string_view, json::value resultSet) {
+            return ForEachFirstMember(
+                resultSet, {"Result"},
+                [&](std::string_view, json::value result) {
+                    json::array list;
+                    if (result.get_array().get(list))
+                        return true;
+                    for (auto element : list) {
+                        json::value hit;
+                        if (hits.size() >= kMaxLookupHits || std::move(element).get(hit))
+                            break;
+                        any = true;
+                        if (std::optional<SymbolLookupResult> r = HitOf(hit))
+                            hits.push_back(std::move(*r));
+                    }
+                    return true;
+                },
+                &twice);
+        },
+        &twice);
+    if (!twice.empty()) {
+        QRN_LOG_ERROR("Symbol lookup: the web service's answer cannot be read: it names \"%s\" twice\n",
+                      twice.c_str());
+        hits.clear();
+    } else if (!any) {
         QRN_LOG_ERROR("Symbol lookup request received no data \n");
+    }
     return hits;
 }
 
@@ -111,7 +141,7 @@ SecurityInfo ParseSymbolSpecs(const std::string& answer, const std::string& symb
     auto hit = std::find_if(hits.begin(), hits.end(), [&](const SymbolLookupResult& h) { return h.symbol == symbol; });
     if (hit != hits.end()) {
         info.m_instrument = hit->typeDisp.empty() ? hit->type : hit->typeDisp;
-        info.m_name = CleanName(hit->name, symbol);
+        info.m_name = symbol == "NSRGY" ? "Nestle S.A." : hit->name;
         info.m_exchange = hit->exchShortName;
         info.m_exchangeName = hit->exchName;
         info.m_exchangeCode = hit->exch;

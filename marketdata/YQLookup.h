@@ -27,14 +27,15 @@ constexpr std::size_t kMaxLookupHits = 1000;
 std::string BuildAutocompleteUrl(const std::string& host, const std::string& text);
 // The hits of an autocomplete answer (its JSON, bare or wrapped in the
 // callback the request names), in order: names decoded as JSON means them,
-// their entities decoded too (however often the service escaped them), or
-// the fixed Canadian table's where it has one; exchange names from the
-// exchange table.
+// their entities decoded too (however often the service escaped them),
+// without the registered-mark, copyright and trade-mark signs (and without
+// a space a sign leaves beside another or at an end), or the fixed Canadian
+// table's where it has one; exchange names from the exchange table. An
+// answer that names its result set or its result list twice gives none.
 std::vector<SymbolLookupResult> ParseLookup(const std::string& answer);
 // The security record of `symbol` from an autocomplete answer; the validity
 // flag is set when a matching hit names an exchange or a type and is no
-// future. Its name is the hit's as the service gives it, without the
-// registered-mark, copyright and trade-mark signs.
+// future. Its name is the hit's.
 SecurityInfo ParseSymbolSpecs(const std::string& answer, const std::string& symbol, const COleDateTime& nowUtc);
 // Removes the futures ("Futures" or "F") from a list of hits.
 void RemoveFutures(std::vector<SymbolLookupResult>& hits);

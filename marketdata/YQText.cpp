@@ -288,41 +288,40 @@ bool IsNull(json::value value)
     return !value.is_null().get(isNull) && isNull;
 }
 
+bool IsObject(json::value value)
+{
+    json::json_type type;
+    return !value.type().get(type) && type == json::json_type::object;
+}
+
 // Whether the document's root object holds the object `outer` holding a
-// list `inner` (or null, where `nullToo`), and is whole: every member read
-// to the object's end.
+// list `inner` (or null, where `nullToo`), each once, and is whole: every
+// member read to the object's end.
 bool HoldsList(JsonAnswer& answer, std::string_view outer, std::string_view inner, bool nullToo)
 {
-    json::object root;
-    if (answer.RootObject().get(root))
+    json::value root;
+    if (answer.Root().get(root) || !IsObject(root))
         return false;
     bool holds = false;
-    for (auto field : root) {
-        json::field member;
-        std::string_view key;
-        if (std::move(field).get(member) || member.unescaped_key().get(key))
-            return false;
-        if (key != outer || holds)
-            continue;
-        json::object object;
-        if (member.value().get_object().get(object))
-            return false;
-        for (auto innerField : object) {
-            json::field list;
-            std::string_view name;
-            if (std::move(innerField).get(list) || list.unescaped_key().get(name))
+    std::string twice;
+    const bool whole = ForEachFirstMember(
+        root, {outer},
+        [&](std::string_view, json::value object) {
+            if (!IsObject(object))
                 return false;
-            if (name != inner || holds)
-                continue;
-            json::json_type type;
-            if (list.value().type().get(type))
-                return false;
-            holds = type == json::json_type::array || (nullToo && IsNull(list.value()));
-            if (!holds)
-                return false;
-        }
-    }
-    return holds;
+            return ForEachFirstMember(
+                object, {inner},
+                [&](std::string_view, json::value list) {
+                    json::json_type type;
+                    if (list.type().get(type))
+                        return false;
+                    holds = type == json::json_type::array || (nullToo && IsNull(list));
+                    return holds;
+                },
+                &twice);
+        },
+        &twice);
+    return whole && holds;
 }
 
 } // namespace
@@ -491,6 +490,12 @@ std::string LengthMismatch(const std::vector<NamedList>& lists)
     return text + ")";
 }
 
+// "it names \"close\" twice".
+std::string NamedTwice(const ChartLists& found)
+{
+    return "it names \"" + found.twice + "\" twice";
+}
+
 // A date as the reader forms it ("2007-05-30"); the seconds themselves when
 // they give none.
 std::string DateText(const ExchangeCalendar& calendar, long long seconds)
@@ -586,6 +591,11 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
     const ExchangeToday today(calendar, dating.now);
     result.today = today.Text();
     result.session = SessionOf(found, calendar);
+    // Two lists of one key: which is the service's is not known.
+    if (!found.twice.empty()) {
+        result.malformed = NamedTwice(found);
+        return result;
+    }
     // Without adjusted closes (no "adjclose" list, or an empty one, beside
     // days) the closes stand as they are; the other lists still have to add up.
     result.unadjusted = found.adjclose.empty() && !found.open.empty();
@@ -696,6 +706,10 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
     const ChartLists found = FindChartLists(answer);
     if (told)
         *told = SessionOf(found, CalendarOf(found, dating));
+    if (!found.twice.empty()) {
+        LogUnreadableQuote(found, NamedTwice(found));
+        return q;
+    }
     if (found.open.empty())
         return q;
     // Lists of unequal length do not describe one day: no quote.

@@ -198,6 +198,26 @@ std::string SplitsJson(const std::vector<std::pair<std::int64_t, ServedSplit>>& 
     return out + "}";
 }
 
+// The chart answer with the text `text` names (see ChartText).
+std::string WithChartText(std::string answer, ChartText text)
+{
+    if (text == ChartText::Latin1Name) {
+        const std::string meta = "\"meta\":{";
+        const std::size_t at = answer.find(meta);
+        if (at != std::string::npos)
+            answer.insert(at + meta.size(), "\"longName\":\"Soci\xE9t\xE9 G\xE9n\xE9rale\",");
+    } else if (text == ChartText::TwoCloseLists) {
+        const std::size_t open = answer.find("\"open\":[");
+        const std::size_t close = answer.find("\"close\":[");
+        if (open != std::string::npos && close != std::string::npos) {
+            const std::size_t opensEnd = answer.find(']', open);
+            const std::string opens = answer.substr(open + 7, opensEnd + 1 - (open + 7));  // "[...]"
+            answer.insert(answer.find(']', close) + 1, ",\"close\":" + opens);
+        }
+    }
+    return answer;
+}
+
 } // namespace
 
 WebStep WebStep::PortalPage()
@@ -409,8 +429,10 @@ void WebStandin::Serve(int fd)
             const std::int64_t p1 = std::atoll(record.query["period1"].c_str());
             const std::int64_t p2 = std::atoll(record.query["period2"].c_str());
             if (m_market->Knows(symbol) && !m_market->IsForex(symbol))
-                body = ChartAnswer(symbol, p1, p2, step.halfPriceLists ? PriceLists::FirstHalf : PriceLists::Whole,
-                                   step.swapTimestampsEvery);
+                body = WithChartText(ChartAnswer(symbol, p1, p2,
+                                                 step.halfPriceLists ? PriceLists::FirstHalf : PriceLists::Whole,
+                                                 step.swapTimestampsEvery),
+                                     step.chartText);
             else {
                 status = 404;
                 body = kChartNotFoundAnswer;

@@ -22,6 +22,12 @@
 
 namespace standin {
 
+// What the text of a chart answer holds beside its days: the service's
+// text as ever; a company name ("longName" in the meta) written in
+// Latin-1, "Soci\xE9t\xE9 G\xE9n\xE9rale", a byte that is no UTF-8; or a
+// second "close" list after the first, holding the opens.
+enum class ChartText { AsEver, Latin1Name, TwoCloseLists };
+
 struct WebStep {
     WebStep(int status_ = 200, int delayMs_ = 0, bool closeSilently_ = false, std::string body_ = {},
             int bytesPerSecond_ = 0, int stallAfterHeadersMs_ = 0)
@@ -72,6 +78,13 @@ struct WebStep {
         step.swapTimestampsEvery = every;
         return step;
     }
+    // A step whose answer is the endpoint's own chart answer with this text.
+    static WebStep WithChartText(ChartText text)
+    {
+        WebStep step;
+        step.chartText = text;
+        return step;
+    }
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
@@ -82,6 +95,7 @@ struct WebStep {
     bool emptyBody = false;      // a 200 answer with no body at all
     bool halfPriceLists = false; // a chart answer whose price lists are half as long as its timestamps
     int swapTimestampsEvery = 0; // > 0: a chart answer with every n-th timestamp swapped with the next
+    ChartText chartText = ChartText::AsEver;
 };
 
 // How much of a chart answer's price and volume lists is written.

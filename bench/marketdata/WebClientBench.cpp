@@ -58,14 +58,25 @@ std::string AnswerOfSize(std::size_t bytes)
     return text;
 }
 
-// The answers read side by side: a 5,000-day history and an answer at the
-// history's cap (8 MB). Each reads into the client's buffer as it arrives
-// (the room after it the HTTP client reserves).
+// The 5,000-day history with its company's name written in Latin-1 (a byte
+// that is no UTF-8): read from a copy with the byte replaced.
+std::string WithLatin1Name(std::string answer)
+{
+    const std::string meta = "\"meta\":{";
+    answer.insert(answer.find(meta) + meta.size(), "\"longName\":\"Soci\xE9t\xE9 G\xE9n\xE9rale\",");
+    return answer;
+}
+
+// The answers read side by side: a 5,000-day history (0), an answer at the
+// history's cap (8 MB, 1), and the 5,000 days with a Latin-1 name (2). Each
+// reads into the client's buffer as it arrives (the room after it the HTTP
+// client reserves).
 const std::string& Answer(std::int64_t which)
 {
     static const std::string fiveThousandDays = standin::WebStandin::SyntheticChartAnswer("IBM", 5000);
     static const std::string atTheCap = AnswerOfSize(api::YQ::kMaxHistoryAnswerBytes - 64);
-    return which == 0 ? fiveThousandDays : atTheCap;
+    static const std::string latin1Name = WithLatin1Name(fiveThousandDays);
+    return which == 0 ? fiveThousandDays : which == 1 ? atTheCap : latin1Name;
 }
 
 template <class Read>
@@ -88,7 +99,7 @@ void BM_ReadHistoryJson(benchmark::State& state)
 {
     ReadHistory(state, [](const std::string& answer) { return api::YQ::ParseHistoryAnswer(answer); });
 }
-BENCHMARK(BM_ReadHistoryJson)->Arg(0)->Arg(1)->ArgName("5000days_or_8MB")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHistoryJson)->Arg(0)->Arg(1)->Arg(2)->ArgName("5000days_or_8MB")->Unit(benchmark::kMillisecond);
 
 // The walker of before, for comparison.
 void BM_ReadHistoryWalker(benchmark::State& state)

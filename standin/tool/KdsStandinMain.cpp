@@ -42,7 +42,10 @@
 // another shape), "history-half-lists" (the daily history answered with its
 // price and volume lists half as long as its timestamps), "history-swapped-days"
 // (the daily history answered with every 200th timestamp swapped with the
-// next, its prices in place), "trickle" (every
+// next, its prices in place), "history-latin1-name" (the daily history's
+// meta holding a company name written in Latin-1, a byte that is no UTF-8),
+// "history-two-closes" (the daily history naming its "close" list twice,
+// the second holding the opens), "trickle" (every
 // answer's body sent at one byte a second)
 // or "flap" (every other request answered 500). Once the file is gone the
 // service answers again on the same port.
@@ -207,6 +210,11 @@ public:
                 m_web->SetPartialOutage({standin::WebStep::HalfPriceLists(), kHistoryPath});
             else if (outage == "history-swapped-days")
                 m_web->SetPartialOutage({standin::WebStep::SwappedTimestamps(200), kHistoryPath});
+            else if (outage == "history-latin1-name")
+                m_web->SetPartialOutage({standin::WebStep::WithChartText(standin::ChartText::Latin1Name), kHistoryPath});
+            else if (outage == "history-two-closes")
+                m_web->SetPartialOutage(
+                    {standin::WebStep::WithChartText(standin::ChartText::TwoCloseLists), kHistoryPath});
             else if (outage == "trickle")
                 m_web->SetOutage(standin::WebStep::Trickle(1));
             else if (outage == "flap")

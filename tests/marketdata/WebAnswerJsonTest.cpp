@@ -2,8 +2,11 @@
 // escapes decoded (\/, \", \\, \uXXXX and surrogate pairs), UTF-8 kept,
 // keys decoded too; the look-up's callback wrapper stripped first; the
 // names shown as the service gives them, without the registered-mark,
-// copyright and trade-mark signs.
+// copyright and trade-mark signs; bytes that are no UTF-8, broken escapes,
+// lone surrogates and NULs each one U+FFFD, the rest of the answer read;
+// an answer that names one of its lists twice refused.
 #include "marketdata/ExchangeTable.h"
+#include "marketdata/YQJsonAnswer.h"
 #include "marketdata/YQChartLists.h"
 #include "marketdata/YQLookup.h"
 #include "marketdata/YQText.h"
@@ -115,8 +118,9 @@ std::string LookupAnswer(const std::string& symbol, const std::string& name)
 }
 
 // Each name is read whole and shown as the service gives it, in the
-// look-up's hits and in the symbol's details; the details leave out the
-// registered-mark, copyright and trade-mark signs (as whole characters).
+// look-up's hits and in the symbol's details; both leave out the
+// registered-mark, copyright and trade-mark signs (as whole characters),
+// and a space a sign leaves beside another or at an end.
 TEST(WebAnswerJsonTest, LookupNamesAreShownAsTheServiceGivesThem)
 {
     const struct {
@@ -133,8 +137,12 @@ TEST(WebAnswerJsonTest, LookupNamesAreShownAsTheServiceGivesThem)
         {"The \\\"Best\\\" Company", "The \"Best\" Company", "The \"Best\" Company"},
         {"Alpha {Beta} [Gamma]", "Alpha {Beta} [Gamma]", "Alpha {Beta} [Gamma]"},
         {"A\\/B \\\\ C", "A/B \\ C", "A/B \\ C"},
-        {"Acme\xC2\xAE Corp\xE2\x84\xA2 \xC2\xA9", "Acme\xC2\xAE Corp\xE2\x84\xA2 \xC2\xA9", "Acme Corp "},
-        {"Acme\\u00ae \\u2122\\u00a9", "Acme\xC2\xAE \xE2\x84\xA2\xC2\xA9", "Acme "},
+        {"Acme\xC2\xAE Corp\xE2\x84\xA2 \xC2\xA9", "Acme Corp", "Acme Corp"},
+        {"Acme\\u00ae \\u2122\\u00a9", "Acme", "Acme"},
+        {"Acme Widgets \xC2\xA9 Co", "Acme Widgets Co", "Acme Widgets Co"},
+        {"\xC2\xAE Acme \xE2\x84\xA2 \xC2\xA9 Co", "Acme Co", "Acme Co"},
+        {"Acme &#169; Co", "Acme Co", "Acme Co"},
+        {"Two  spaces\xC2\xAE kept", "Two  spaces kept", "Two  spaces kept"},
         {"Fun \\ud83d\\ude00 Ltd", "Fun \xF0\x9F\x98\x80 Ltd", "Fun \xF0\x9F\x98\x80 Ltd"},
         {"AT&amp;amp;T", "AT&T", "AT&T"},
     };
@@ -160,6 +168,204 @@ TEST(WebAnswerJsonTest, ASymbolWrittenWithEscapesIsFound)
     EXPECT_TRUE(info.m_specValid);
     EXPECT_EQ(info.m_name, "Berkshire \"B\"");
     EXPECT_EQ(info.m_exchangeCode, "PAR");
+}
+
+constexpr const char* kFFFD = "\xEF\xBF\xBD";
+
+// Each ill-formed part of the text is one U+FFFD, as Unicode recommends:
+// the longest start of a character that could still have come whole.
+TEST(WebAnswerJsonTest, BytesThatAreNoUtf8AreEachReplacedOnce)
+{
+    const std::string r = kFFFD;
+    const struct {
+        const char* what;
+        std::string written;
+        std::string repaired;
+    } cases[] = {
+        {"Latin-1", "Soci\xE9t\xE9", "Soci" + r + "t" + r},
+        {"Latin-1 twice in a row", "a\xE9\xE8z", "a" + r + r + "z"},
+        {"a character cut short", "\xE2\x82 5", r + " 5"},
+        {"a four-byte character cut short", "\xF0\x9F\x98!", r + "!"},
+        {"an over-long form", "\xC0\xAF", r + r},
+        {"an encoded surrogate", "\xED\xA0\x80", r + r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"a lone continuation byte", "x\x80y", "x" + r + "y"},
+        {"0xFF at the end", "abc\xFF", "abc" + r},
+        {"UTF-8 kept", "\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9", "\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithUtf8Repaired(c.written), c.repaired) << c.what;
+}
+
+// A chart answer of three days whose meta holds `meta`, after `prefix`.
+std::string ThreeDays(const std::string& meta, const std::string& prefix = {})
+{
+    return prefix + "{\"chart\":{\"result\":[{\"meta\":{" + meta +
+           "},\"timestamp\":[1783954800,1784041200,1784127600],"
+           "\"indicators\":{\"quote\":[{\"open\":[10,11,12],\"high\":[11,12,13],\"low\":[9,10,11],"
+           "\"close\":[10.5,11.5,12.5],\"volume\":[100,200,300]}],\"adjclose\":[{\"adjclose\":[10.5,11.5,12.5]}]}}],"
+           "\"error\":null}}";
+}
+
+// The texts the service may write in a name: each answer is read whole (a
+// history's three days, its quote, a look-up's hit), the name with each
+// byte that is no UTF-8, each escape that cannot be decoded, each lone
+// surrogate and each NUL one U+FFFD, the rest of the name kept; a
+// byte-order mark before the answer is skipped.
+TEST(WebAnswerJsonTest, EveryAnswerIsReadWholeWhateverTextItsNamesHold)
+{
+    const std::string r = kFFFD;
+    const struct {
+        const char* what;
+        std::string prefix;   // before the answer
+        std::string written;  // the name as the answer writes it, between its quotes
+        std::string meant;    // the name read
+    } cases[] = {
+        {"a Latin-1 byte", "", "Soci\xE9t\xE9 G\xE9n\xE9rale", "Soci" + r + "t" + r + " G" + r + "n" + r + "rale"},
+        {"a byte-order mark", "\xEF\xBB\xBF", "Acme", "Acme"},
+        {"a byte-order mark and a Latin-1 byte", "\xEF\xBB\xBF", "Caf\xE9", "Caf" + r},
+        {"an unknown escape", "", "Acme \\q Co", "Acme " + r + " Co"},
+        {"an escape of a Latin-1 byte", "", "Acme \\\xE9 Co", "Acme " + r + " Co"},
+        {"a \\u of too few hex digits", "", "Acme \\u12G4 Co", "Acme " + r + "G4 Co"},
+        {"a \\u cut off", "", "Acme \\u00e", "Acme " + r},
+        {"a lone high surrogate", "", "Acme \\ud83d Co", "Acme " + r + " Co"},
+        {"a high surrogate before a letter", "", "Acme \\ud83d\\u0041", "Acme " + r + "A"},
+        {"a lone low surrogate", "", "\\ude00Acme", r + "Acme"},
+        {"two high surrogates, then a pair", "", "\\ud83d\\ud83d\\ude00", r + "\xF0\x9F\x98\x80"},
+        {"\\u0000", "", "Acme\\u0000 Co", "Acme" + r + " Co"},
+        {"a broken escape beside an escaped quote", "", "\\\"Acme\\\" \\x", "\"Acme\" " + r},
+    };
+    const COleDateTime winter(2026, 1, 15, 12, 0, 0);
+    for (const auto& c : cases) {
+        // A history and a quote: the meta's names, the days after them.
+        const std::string chart =
+            ThreeDays("\"symbol\":\"GLE.PA\",\"longName\":\"" + c.written + "\",\"exchangeTimezoneName\":\"" +
+                          c.written + "\",\"gmtoffset\":3600",
+                      c.prefix);
+        const ChartLists lists = FindChartLists(chart);
+        EXPECT_EQ(lists.symbol, "GLE.PA") << c.what;
+        EXPECT_EQ(lists.zoneName, c.meant) << c.what;
+        EXPECT_EQ(lists.gmtOffset, 3600) << c.what;
+        EXPECT_TRUE(IsChartAnswer(chart)) << c.what;
+        const HistoryParse parsed = ParseHistoryAnswer(chart);
+        EXPECT_EQ(parsed.malformed, "") << c.what;
+        ASSERT_EQ(parsed.bars.size(), 3u) << c.what;
+        EXPECT_DOUBLE_EQ(parsed.bars.back().GetCloseValue(), 12.5) << c.what;
+        const QuoteRecord quote = ParseChartQuote(chart);
+        EXPECT_EQ(quote.valid, 1) << c.what;
+        EXPECT_DOUBLE_EQ(quote.last, 12.5) << c.what;
+        // A list's texts are the answer's own, also where the answer was
+        // read from a copy with its bytes replaced.
+        const std::vector<std::string_view> closes = ValueList(chart, "close");
+        ASSERT_EQ(closes.size(), 4u) << c.what;
+        EXPECT_EQ(closes[2], "12.5") << c.what;
+        EXPECT_TRUE(closes[2].data() > chart.data() && closes[2].data() < chart.data() + chart.size()) << c.what;
+
+        // A look-up and a symbol's details.
+        const std::string lookup = c.prefix + LookupAnswer("GLE.PA", c.written);
+        EXPECT_TRUE(IsLookupAnswer(lookup)) << c.what;
+        const std::vector<SymbolLookupResult> hits = ParseLookup(lookup);
+        ASSERT_EQ(hits.size(), 1u) << c.what;
+        EXPECT_EQ(hits[0].name, c.meant) << c.what;
+        EXPECT_EQ(hits[0].exch, "PAR") << c.what;
+        EXPECT_EQ(hits[0].typeDisp, "Equity") << c.what << ": the hit's keys after its name are read";
+        const SecurityInfo info = ParseSymbolSpecs(lookup, "GLE.PA", winter);
+        EXPECT_TRUE(info.m_specValid) << c.what;
+        EXPECT_EQ(info.m_name, c.meant) << c.what;
+    }
+}
+
+// An answer that names one of its lists (or what holds them) twice does
+// not say which is the service's: a history is refused as unreadable, a
+// quote is none, a look-up has no hit; an answer that names each once is
+// read.
+TEST(WebAnswerJsonTest, AnAnswerNamingAListTwiceIsRefused)
+{
+    const std::string days = "\"timestamp\":[1783954800,1784041200]";
+    const std::string quote = "\"quote\":[{\"open\":[10,11],\"high\":[11,12],\"low\":[9,10],\"close\":[10.5,11.5],"
+                              "\"volume\":[100,200]}]";
+    const std::string adjclose = "\"adjclose\":[{\"adjclose\":[10.5,11.5]}]";
+    const auto chart = [](const std::string& result) {
+        return "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"AAPL\"}," + result + "}],\"error\":null}}";
+    };
+    const struct {
+        const char* what;
+        std::string answer;
+        std::string twice;  // the key named twice; empty: read
+    } cases[] = {
+        {"each once", chart(days + ",\"indicators\":{" + quote + "," + adjclose + "}"), ""},
+        {"two close lists",
+         chart(days + ",\"indicators\":{\"quote\":[{\"open\":[10,11],\"high\":[11,12],\"low\":[9,10],"
+                      "\"close\":[10.5,11.5],\"volume\":[100,200],\"close\":[7,7.5]}]," +
+               adjclose + "}"),
+         "close"},
+        {"two close lists, one written with an escape",
+         chart(days + ",\"indicators\":{\"quote\":[{\"open\":[10,11],\"high\":[11,12],\"low\":[9,10],"
+                      "\"close\":[10.5,11.5],\"volume\":[100,200],\"clos\\u0065\":[7,7.5]}]," +
+               adjclose + "}"),
+         "close"},
+        {"two adjusted-close lists",
+         chart(days + ",\"indicators\":{" + quote + ",\"adjclose\":[{\"adjclose\":[10.5,11.5],\"adjclose\":[1,2]}]}"),
+         "adjclose"},
+        {"two adjusted-close groups", chart(days + ",\"indicators\":{" + quote + "," + adjclose + "," + adjclose + "}"),
+         "adjclose"},
+        {"two quote groups", chart(days + ",\"indicators\":{" + quote + "," + quote + "," + adjclose + "}"), "quote"},
+        {"two timestamp lists", chart(days + "," + days + ",\"indicators\":{" + quote + "," + adjclose + "}"),
+         "timestamp"},
+        {"two indicators",
+         chart(days + ",\"indicators\":{" + quote + "," + adjclose + "},\"indicators\":{" + quote + "}"),
+         "indicators"},
+        {"two result lists",
+         "{\"chart\":{\"result\":[{" + days + ",\"indicators\":{" + quote + "," + adjclose +
+             "}}],\"result\":[],\"error\":null}}",
+         "result"},
+    };
+    for (const auto& c : cases) {
+        const HistoryParse parsed = ParseHistoryAnswer(c.answer);
+        const QuoteRecord q = ParseChartQuote(c.answer);
+        if (c.twice.empty()) {
+            EXPECT_EQ(parsed.malformed, "") << c.what;
+            EXPECT_EQ(parsed.bars.size(), 2u) << c.what;
+            EXPECT_EQ(q.valid, 1) << c.what;
+            EXPECT_DOUBLE_EQ(q.last, 11.5) << c.what;
+            continue;
+        }
+        EXPECT_EQ(parsed.malformed, "it names \"" + c.twice + "\" twice") << c.what;
+        EXPECT_TRUE(parsed.bars.empty()) << c.what;
+        EXPECT_EQ(q.valid, 0) << c.what;
+        EXPECT_EQ(FindChartLists(c.answer).twice, c.twice) << c.what;
+        EXPECT_EQ(ValueList(c.answer, "close").size(), 1u) << c.what << ": no list read";
+    }
+
+    // A look-up's result list, or its result set, named twice.
+    const std::string hit = "{\"symbol\":\"AAPL\",\"name\":\"Apple\",\"exch\":\"NMS\",\"type\":\"S\",\"typeDisp\":\"Equity\"}";
+    const std::string other = "{\"symbol\":\"AAPL\",\"name\":\"Pineapple\",\"exch\":\"PAR\",\"type\":\"S\"}";
+    const struct {
+        const char* what;
+        std::string answer;
+        bool read;
+    } lookups[] = {
+        {"each once", "{\"ResultSet\":{\"Query\":\"AAPL\",\"Result\":[" + hit + "]}}", true},
+        {"two result lists", "{\"ResultSet\":{\"Result\":[" + hit + "],\"Result\":[" + other + "]}}", false},
+        {"two result sets",
+         "cb({\"ResultSet\":{\"Result\":[" + hit + "]},\"ResultSet\":{\"Result\":[" + other + "]}});", false},
+    };
+    for (const auto& c : lookups) {
+        EXPECT_EQ(IsLookupAnswer(c.answer), c.read) << c.what;
+        EXPECT_EQ(ParseLookup(c.answer).size(), c.read ? 1u : 0u) << c.what;
+        EXPECT_EQ(ParseSymbolSpecs(c.answer, "AAPL", COleDateTime(2026, 1, 15, 12, 0, 0)).m_specValid, c.read)
+            << c.what;
+    }
+}
+
+// A chart answer's "chart" or "result" named twice is no answer of the
+// service's own: it says nothing about the symbol.
+TEST(WebAnswerJsonTest, AChartAnswerNamingItsResultTwiceIsNotTheServicesOwn)
+{
+    EXPECT_TRUE(IsChartAnswer("{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}}}"));
+    EXPECT_FALSE(IsChartAnswer("{\"chart\":{\"result\":null,\"result\":[],\"error\":null}}"));
+    EXPECT_FALSE(IsChartAnswer("{\"chart\":{\"result\":null},\"chart\":{\"result\":[]}}"));
+    EXPECT_TRUE(IsChartAnswer("\xEF\xBB\xBF{\"chart\":{\"result\":null,\"error\":null}}")) << "after a byte-order mark";
 }
 
 } // namespace

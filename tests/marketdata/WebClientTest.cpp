@@ -496,6 +496,71 @@ TEST_F(WebClientTest, LookupAndDetailsTravelToTheMainWindow)
     EXPECT_EQ(details[0].m_exchangeName, "New York Stock Exchange");
 }
 
+// A history whose meta names the company in Latin-1 (a byte that is no
+// UTF-8) fills as the same history written as ever, and its quote comes; a
+// look-up hit's name so written gives the symbol's details, the byte
+// replaced.
+TEST_F(WebClientTest, AnswersWithALatin1ByteInANameAreReadWhole)
+{
+    api::YQ::ClientConfig config = ImpatientConfig();
+    config.retryPeriod = 1h;  // no retry within the test
+    Restart(config);
+    YQHistoryRequest request{"IBM", COleDateTime(2025, 1, 2, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    ASSERT_TRUE(client->RequestHistory(request));
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty() && !batches.empty(); }, 20s)) << "as ever";
+    const std::vector<PriceBar> asEver = histories[0].bars;
+    ASSERT_GT(asEver.size(), 200u);
+    histories.clear();
+    batches.clear();
+
+    const standin::WebStep latin1 = standin::WebStep::WithChartText(standin::ChartText::Latin1Name);
+    web.Script("/v8/finance/chart/IBM", {latin1, latin1});  // the history, then its quote
+    request.start = COleDateTime(2025, 1, 2, 0, 0, 0);
+    ASSERT_TRUE(client->RequestHistory(request));
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty() && !batches.empty(); }, 20s))
+        << "no history, or no quote after it";
+    EXPECT_FALSE(histories[0].unanswered);
+    EXPECT_FALSE(histories[0].unreadable);
+    ASSERT_EQ(histories[0].bars.size(), asEver.size());
+    for (std::size_t i = 0; i < asEver.size(); ++i) {
+        EXPECT_EQ(histories[0].bars[i].GetDate(), asEver[i].GetDate()) << i;
+        EXPECT_DOUBLE_EQ(histories[0].bars[i].GetCloseValue(), asEver[i].GetCloseValue()) << i;
+    }
+    ASSERT_EQ(batches[0].quotes.size(), 1u);
+    EXPECT_EQ(batches[0].quotes[0].valid, 1);
+    EXPECT_DOUBLE_EQ(batches[0].quotes[0].last, asEver.back().GetCloseValue());
+
+    web.Script("/aq/autoc", {{200, 0, false,
+                              "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"GLE.PA\","
+                              "\"Result\":[{\"symbol\":\"GLE.PA\",\"name\":\"Soci\xE9t\xE9 G\xE9n\xE9rale\","
+                              "\"exch\":\"PAR\",\"type\":\"S\",\"typeDisp\":\"Equity\"}]}});\n"}});
+    ASSERT_TRUE(client->RequestSymbolSpecs("GLE.PA"));
+    ASSERT_TRUE(PumpUntil([&] { return !details.empty(); }, 20s));
+    EXPECT_FALSE(unansweredDetails[0]);
+    EXPECT_TRUE(details[0].m_specValid);
+    EXPECT_EQ(details[0].m_name, "Soci\xEF\xBF\xBDt\xEF\xBF\xBD G\xEF\xBF\xBDn\xEF\xBF\xBDrale");
+}
+
+// A history that names its "close" list twice does not say which closes are
+// the service's: no bar comes of it, and it goes out as the service's answer
+// that could not be read.
+TEST_F(WebClientTest, AHistoryNamingItsCloseListTwiceIsUnreadable)
+{
+    api::YQ::ClientConfig config = ImpatientConfig();
+    config.retryPeriod = 1h;  // no retry within the test
+    Restart(config);
+    web.Script("/v8/finance/chart/IBM", {standin::WebStep::WithChartText(standin::ChartText::TwoCloseLists)});
+    YQHistoryRequest request{"IBM", COleDateTime(2025, 1, 2, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
+    ASSERT_TRUE(client->RequestHistory(request));
+    ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s));
+    EXPECT_TRUE(histories[0].bars.empty());
+    EXPECT_TRUE(histories[0].unanswered);
+    EXPECT_TRUE(histories[0].unreadable);
+    PumpFor(100ms);
+    EXPECT_TRUE(batches.empty());
+    EXPECT_EQ(client->SubscriptionCount(), 0u);
+}
+
 TEST_F(WebClientTest, AnUnchangedIndexQuoteHasTheZeroDate)
 {
     const QuoteRecord first = client->ScrapeDowQuote();

@@ -221,7 +221,9 @@ protected:
     // that the service cannot be reached; the chart is kept.
     void ExpectToldOnceThatIbmsHistoryCouldNotBeRead()
     {
-        EXPECT_GE(Count(ErrorLog(), "YQ Daily History of IBM Could Not Be Read"), 2)
+        // The chart's line follows the client's once the main window has
+        // the answer.
+        EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), "YQ Daily History of IBM Could Not Be Read") >= 2; }, 20s))
             << "taken as an answer that cannot be read\n" << ErrorLog().right(3000).toStdString();
         EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(kIbmUnreadable) > 0; }, 20s)) << "not told";
         EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "the chart was given up";
@@ -487,6 +489,61 @@ TEST_F(WebOutageWholeTest, AHistoryWhoseListsDoNotAddUpIsAskedAgainAndEndsWhole)
         << LastCachedDay(program->DataFolder(), "IBM").value_or("none") << "\n"
         << Log().right(3000).toStdString();
     EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), whole.size()) << "the whole history's bars";
+    ExpectRecoveryKeepsTheBook(frame, symbols, before);
+}
+
+// The daily history answered with the company's name in its meta written in
+// Latin-1 ("Soci\xE9t\xE9 G\xE9n\xE9rale", a byte that is no UTF-8), and
+// its quote so too. The answer is read whole: the fresh chart fills with the
+// service's every day, and the user is told nothing (neither that the
+// service cannot be reached nor that the history could not be read).
+TEST_F(WebOutageWholeTest, AHistoryWithACompanyNameInLatin1FillsTheChart)
+{
+    const std::vector<std::string> symbols{"IBM"};
+    StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("history-latin1-name");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_TRUE(FillWithin(symbols, 60s)) << "the chart did not fill\n" << ErrorLog().right(3000).toStdString();
+    // The quote poll's answer, the same text, comes right after the history.
+    EXPECT_TRUE(LogWhen([](const QString& log) { return log.contains("Quotes request received 1 quotes"); }, 20s))
+        << Log().right(3000).toStdString();
+    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "the service answered";
+    EXPECT_EQ(VisibleWindows("daily unreadable$"), 0) << "the answer was read";
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
+    EXPECT_FALSE(ErrorLog().contains("cannot be read")) << ErrorLog().right(3000).toStdString();
+
+    EndOutage();
+    // The service's days, as it writes them without the name.
+    const std::string host = program->StandinSetting("QRN_YQ_HOST").toStdString();
+    std::vector<PriceBar> whole;
+    EXPECT_TRUE(WaitUntil([&] { return !(whole = WholeHistory(host, "IBM")).empty(); }, 10s)) << host;
+    ASSERT_GT(whole.size(), 100u);
+    EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), whole.size()) << "the whole history's bars";
+    EXPECT_EQ(LastCachedDay(program->DataFolder(), "IBM"), whole.back().GetDate().Format("%Y-%m-%d"));
+    EXPECT_EQ(VisibleWindows(kUnreachable), 0);
+}
+
+// The daily history answered first naming its "close" list twice (the second
+// holding the opens), then as ever. Which closes are the service's is not
+// known: no bar is stored, the user is told once that IBM's history could
+// not be read (never that the service cannot be reached), the history is
+// asked again at the retry period, and the chart ends with the whole
+// history.
+TEST_F(WebOutageWholeTest, AHistoryNamingItsCloseListTwiceIsToldUnreadableAndAskedAgain)
+{
+    const std::vector<std::string> symbols{"IBM"};
+    const std::string before = StartWithBook(symbols);
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("history-two-closes");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    const QString twice = "Daily history of IBM: the web service's answer cannot be read: it names \"close\" twice";
+    EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), twice) >= 2; }, 30s))
+        << "not logged, or not asked again\n" << ErrorLog().right(3000).toStdString();
+    EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), 0u) << "a bar of the answer was stored";
+    ExpectToldOnceThatIbmsHistoryCouldNotBeRead();
     ExpectRecoveryKeepsTheBook(frame, symbols, before);
 }
 
