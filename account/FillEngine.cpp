@@ -516,7 +516,7 @@ bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMark
         context.adjust = static_cast<long long>(order.IsBuy() ? half : -half);
     }
     if (order.GetOrderType() == ORDER_MOC)
-        return TryFillAtClose(order, context, working, SessionClose(chart->GetMarketCloseTime(), market.exchangeNow));
+        return TryFillAtClose(order, context, working, SessionClose(open, chart->GetMarketCloseTime(), market.exchangeNow));
 
     // The start bar is never tested. Bars already tested against this very
     // working state are not tested again: the walk resumes after them.
@@ -572,18 +572,20 @@ bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMark
     return false;
 }
 
-// A market-on-close order fills at the close of the first session that
-// closes after it was placed (the same day's during or before the session,
-// the next trading day's after the close), once that session has ended on
-// the exchange's clock and the book's clock has reached its close: at the
-// day's last price, dated at the close. A price of a day still trading is
-// never taken, though its bar stands in the series with its latest price.
-// The order waits for that close, so a day order is not ended at midnight.
+// A market-on-close order fills at the close of the session it was placed in
+// (on a daily chart an order dated outside a session, as in the night or at
+// the start of the day's bar a playback shows, is for the next trading day's;
+// on intraday bars, the first session closing at or after it), once that
+// session has ended on the exchange's clock and the book's clock has reached
+// its close: at the day's last price, dated at the close. A price of a day
+// still trading is never taken, though its bar stands in the series with its
+// latest price. The order waits for that close, so a day order is not ended
+// at midnight.
 bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, const OrderEvent& working,
                                 const SessionClose& session) const
 {
     const COleDateTime placed = working.GetDate();
-    const COleDateTime firstDay = session.FirstDayClosingAfter(placed);
+    const COleDateTime firstDay = context.daily ? session.SessionDayFrom(placed) : session.FirstDayClosingFrom(placed);
     const std::unique_ptr<AccountBarWalk> walk = context.chart->WalkFrom(placed);
     bool found = false;
     COleDateTime day;
@@ -610,10 +612,15 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
     }
     if (!found)
         return false;
-    const COleDateTime close = session.CloseOf(day);
-    if (close > context.target || !session.HasClosed(day))
+    // Dated at the close, and after the order's own time (the day's quotes
+    // stand the book's clock at the close while the session trades): a fill
+    // never replaces the placement.
+    COleDateTime date = session.CloseOf(day);
+    if (!(date > placed))
+        date = placed + COleDateTimeSpan(0, 0, 0, 1);
+    if (date > context.target || !session.HasClosed(day))
         return false;
-    order.AddEvent(OrderEvent(close, context.Priced(last.GetCloseValue()), working.GetQuantity(), ORDER_EVENT_FILL));
+    order.AddEvent(OrderEvent(date, context.Priced(last.GetCloseValue()), working.GetQuantity(), ORDER_EVENT_FILL));
     order.SetSelected(false);
     return true;
 }

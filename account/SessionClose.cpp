@@ -8,38 +8,55 @@ constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
 
-double DayNumber(const COleDateTime& t)
+COleDateTime DayOf(const COleDateTime& t)
 {
-    return std::floor(t.m_dt);
+    COleDateTime day;
+    day.m_dt = std::floor(t.m_dt);
+    return day;
+}
+
+COleDateTime NextDay(const COleDateTime& day)
+{
+    COleDateTime next = day;
+    next.m_dt += 1.0;
+    return next;
 }
 
 int SecondsOfDay(const COleDateTime& t)
 {
+    if (t.GetStatus() != COleDateTime::valid)
+        return 0;
     return t.GetHour() * kSecondsPerHour + t.GetMinute() * kSecondsPerMinute + t.GetSecond();
 }
 
 } // namespace
 
-SessionClose::SessionClose(const COleDateTime& closeTime, const COleDateTime& exchangeNow)
-    : m_closeSeconds(closeTime.GetStatus() == COleDateTime::valid ? SecondsOfDay(closeTime) : 0), m_now(exchangeNow)
+SessionClose::SessionClose(const COleDateTime& openTime, const COleDateTime& closeTime, const COleDateTime& exchangeNow)
+    : m_openSeconds(SecondsOfDay(openTime)), m_closeSeconds(SecondsOfDay(closeTime)), m_now(exchangeNow)
 {
 }
 
 COleDateTime SessionClose::CloseOf(const COleDateTime& day) const
 {
-    COleDateTime date;
-    date.m_dt = DayNumber(day);
+    const COleDateTime date = DayOf(day);
     return COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), m_closeSeconds / kSecondsPerHour,
                         m_closeSeconds / kSecondsPerMinute % kMinutesPerHour, m_closeSeconds % kSecondsPerMinute);
 }
 
-COleDateTime SessionClose::FirstDayClosingAfter(const COleDateTime& time) const
+COleDateTime SessionClose::FirstDayClosingFrom(const COleDateTime& time) const
 {
-    COleDateTime day;
-    day.m_dt = DayNumber(time);
-    if (!(time < CloseOf(day)))
-        day.m_dt += 1.0;
-    return day;
+    const COleDateTime day = DayOf(time);
+    return time > CloseOf(day) ? NextDay(day) : day;
+}
+
+COleDateTime SessionClose::SessionDayFrom(const COleDateTime& time) const
+{
+    const COleDateTime day = DayOf(time);
+    const int second = SecondsOfDay(time);
+    if (m_openSeconds < m_closeSeconds)
+        return second >= m_openSeconds && second <= m_closeSeconds ? day : NextDay(day);
+    // A session over midnight: from its open it is the next day's.
+    return second <= m_closeSeconds ? day : NextDay(day);
 }
 
 bool SessionClose::HasClosed(const COleDateTime& day) const

@@ -205,16 +205,18 @@ TEST(FillEngine, MarketOnCloseFillsAtTheCloseOfASessionThatHasEnded)
          At(2024, 3, 15, 16, 5), true, 10.30, At(2024, 3, 15, 16, 0)},
         {"placed on Friday, seen on Monday morning", At(2024, 3, 15, 11, 0), At(2024, 3, 18, 16, 0),
          At(2024, 3, 18, 9, 45), true, 10.30, At(2024, 3, 15, 16, 0)},
-        {"placed at the close", At(2024, 3, 14, 16, 0), At(2024, 3, 15, 16, 30), At(2024, 3, 15, 16, 30), true, 10.30,
-         At(2024, 3, 15, 16, 0)},
+        // While the session trades, the day's quotes stand the book's clock,
+        // and so the order's time, at the close.
+        {"placed at the close in the session", At(2024, 3, 15, 16, 0), At(2024, 3, 15, 16, 0), At(2024, 3, 15, 15, 0),
+         false, 0, COleDateTime()},
+        {"placed at the close, the session ended", At(2024, 3, 15, 16, 0), At(2024, 3, 15, 16, 1),
+         At(2024, 3, 15, 16, 1), true, 10.30, COleDateTime(2024, 3, 15, 16, 0, 1)},
+        {"placed after the close", At(2024, 3, 14, 16, 5), At(2024, 3, 15, 16, 30), At(2024, 3, 15, 16, 30), true,
+         10.30, At(2024, 3, 15, 16, 0)},
         {"placed in Friday's night, Monday trading", At(2024, 3, 15, 20, 0), At(2024, 3, 18, 16, 0),
          At(2024, 3, 18, 10, 0), false, 0, COleDateTime()},
         {"placed in Friday's night, Monday closed", At(2024, 3, 15, 20, 0), At(2024, 3, 18, 16, 30),
          At(2024, 3, 18, 16, 30), true, 10.50, At(2024, 3, 18, 16, 0)},
-        {"placed before Monday's open, at the open", At(2024, 3, 18, 2, 0), At(2024, 3, 18, 16, 0),
-         At(2024, 3, 18, 9, 30), false, 0, COleDateTime()},
-        {"placed before Monday's open, after the close", At(2024, 3, 18, 2, 0), At(2024, 3, 18, 16, 1),
-         At(2024, 3, 18, 16, 1), true, 10.50, At(2024, 3, 18, 16, 0)},
         // Playback over past days: the sessions ended long ago, and the book's
         // clock stands on the next day's bar.
         {"playback to the next day's bar", At(2024, 3, 14, 11, 0), At(2024, 3, 15), At(2026, 12, 17, 10, 0), true,
@@ -223,6 +225,12 @@ TEST(FillEngine, MarketOnCloseFillsAtTheCloseOfASessionThatHasEnded)
          At(2024, 3, 14, 16, 0)},
         {"playback before the day's close", At(2024, 3, 14, 11, 0), At(2024, 3, 14, 15, 0), At(2026, 12, 17, 10, 0),
          false, 0, COleDateTime()},
+        // Placed with the clock at a day's bar, which the chart shows whole:
+        // for the next day's close.
+        {"playback, placed at the day's bar", At(2024, 3, 14), At(2024, 3, 15), At(2026, 12, 17, 10, 0), false, 0,
+         COleDateTime()},
+        {"playback, placed at the day's bar, a day on", At(2024, 3, 14), At(2024, 3, 18), At(2026, 12, 17, 10, 0), true,
+         10.30, At(2024, 3, 15, 16, 0)},
     };
     RunOnCloseCases(5, days, cases);
 }

@@ -128,8 +128,13 @@ TEST_F(MarketOnCloseWholeTest, AnOrderPlacedInTheSessionWorksUntilTheCloseAndFil
     EXPECT_EQ(order.GetOrderType(), ORDER_MOC);
     const OrderEvent fill = order.GetFillEvent(true);
     ASSERT_FALSE(fill.IsEmpty()) << "the saved MOC order has no fill";
+    // Dated at the close, or a second after the order's time where the
+    // day's quotes stood the book's clock, and so the order, at the close.
     const QDate day = ServedDate();
-    EXPECT_EQ(fill.GetDate(), COleDateTime(day.year(), day.month(), day.day(), kClose.hour(), kClose.minute(), 0));
+    const COleDateTime close(day.year(), day.month(), day.day(), kClose.hour(), kClose.minute(), 0);
+    const COleDateTime placed = order.GetLastPlacement().GetDate();
+    EXPECT_LE(placed, close) << "the order is dated after the close";
+    EXPECT_EQ(fill.GetDate(), placed < close ? close : placed + COleDateTimeSpan(0, 0, 0, 1));
 
     const std::vector<PriceBar> served = ServedNewYorkDays(program.StandinSetting("QRN_YQ_HOST").toStdString(), kSymbol);
     const COleDateTime servedDay(day.year(), day.month(), day.day(), 0, 0, 0);
