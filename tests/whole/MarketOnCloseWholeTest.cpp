@@ -126,7 +126,8 @@ TEST_F(MarketOnCloseWholeTest, AnOrderPlacedInTheSessionWorksUntilTheCloseAndFil
     ASSERT_EQ(orders->size(), 1u);
     const AccountOrder& order = orders->front();
     EXPECT_EQ(order.GetOrderType(), ORDER_MOC);
-    const OrderEvent fill = order.GetFillEvent(true);
+    // Read outside a book: no simulation clock stands for the present.
+    const OrderEvent fill = order.GetFillEventAsOf(COleDateTime(2100, 1, 1, 0, 0, 0), true);
     ASSERT_FALSE(fill.IsEmpty()) << "the saved MOC order has no fill";
     // Dated at the close, or a second after the order's time where the
     // day's quotes stood the book's clock, and so the order, at the close.
