@@ -566,6 +566,8 @@ int Account::ProcessSymbolOrders(const std::string& symbol, OrderLists& lists, c
     if (host && lists.GetOrderCount() > 0) {
         chart = host->FindChart(symbol);
         market.pipSpread = forexMode ? host->GetPipSpread(symbol) : 0;
+        // The book keeps New York's clock, the exchange clock of its own stocks.
+        market.exchangeNow = host->GetServerTime();
     }
     market.chart = chart.get();
     return m_engines[symbol].ProcessOrders(lists, market, time);

@@ -45,6 +45,8 @@ public:
     virtual int GetPriceDigits() const = 0;
     int GetPipDigits() const { return GetPriceDigits() - 1; }
     virtual COleDateTime GetMarketOpenTime() const = 0;
+    // The session's close (its time of day), on the chart's exchange clock.
+    virtual COleDateTime GetMarketCloseTime() const = 0;
     virtual bool IsDataLoaded() const = 0;
 
     // The bars the fill engine walks (AccountBarWalk). WalkFrom stands on the

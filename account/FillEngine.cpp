@@ -5,6 +5,7 @@
 #include "account/AccountHost.h"
 #include "account/Money.h"
 #include "account/OrderLists.h"
+#include "account/SessionClose.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,15 @@ struct FillEngine::BarContext {
     bool spread = false;
     double pipFactor = 1.0;
     long long adjust = 0;
+
+    // A bar's price as the order sees it: for a forex pair cut to whole pips
+    // and moved by the whole pips of half the spread toward the order's side.
+    double Priced(double price) const
+    {
+        if (!spread)
+            return price;
+        return static_cast<double>(money::WholeUnits(price, pipFactor) + adjust) / pipFactor;
+    }
 };
 
 namespace {
@@ -505,6 +515,8 @@ bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMark
         const double half = market.pipSpread / 2.0;
         context.adjust = static_cast<long long>(order.IsBuy() ? half : -half);
     }
+    if (order.GetOrderType() == ORDER_MOC)
+        return TryFillAtClose(order, context, working, SessionClose(open, chart->GetMarketCloseTime(), market.exchangeNow));
 
     // The start bar is never tested. Bars already tested against this very
     // working state are not tested again: the walk resumes after them.
@@ -560,6 +572,59 @@ bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMark
     return false;
 }
 
+// A market-on-close order fills at the close of the session it was placed in
+// (on a daily chart an order dated outside a session, as in the night or at
+// the start of the day's bar a playback shows, is for the next trading day's;
+// on intraday bars, the first session closing at or after it), once that
+// session has ended on the exchange's clock and the book's clock has reached
+// its close: at the day's last price, dated at the close. A price of a day
+// still trading is never taken, though its bar stands in the series with its
+// latest price. The order waits for that close, so a day order is not ended
+// at midnight.
+bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, const OrderEvent& working,
+                                const SessionClose& session) const
+{
+    const COleDateTime placed = working.GetDate();
+    const COleDateTime firstDay = context.daily ? session.SessionDayFrom(placed) : session.FirstDayClosingFrom(placed);
+    const std::unique_ptr<AccountBarWalk> walk = context.chart->WalkFrom(placed);
+    bool found = false;
+    COleDateTime day;
+    PriceBar last;
+    for (; walk->IsValid(); walk->Next()) {
+        const PriceBar bar = walk->Bar();
+        const COleDateTime time = TimeOf(bar);
+        const COleDateTime barDay = DayOf(time);
+        // A daily bar stands at the start of its day; an intraday bar counts
+        // from after the placement.
+        if (barDay < firstDay || (!context.daily && !(time > placed)))
+            continue;
+        if (found && barDay != day)
+            break;
+        // Bars after a day's close belong to no session.
+        if (time > session.CloseOf(barDay)) {
+            if (found)
+                break;
+            continue;
+        }
+        found = true;
+        day = barDay;
+        last = bar;
+    }
+    if (!found)
+        return false;
+    // Dated at the close, and after the order's own time (the day's quotes
+    // stand the book's clock at the close while the session trades): a fill
+    // never replaces the placement.
+    COleDateTime date = session.CloseOf(day);
+    if (!(date > placed))
+        date = placed + COleDateTimeSpan(0, 0, 0, 1);
+    if (date > context.target || !session.HasClosed(day))
+        return false;
+    order.AddEvent(OrderEvent(date, context.Priced(last.GetCloseValue()), working.GetQuantity(), ORDER_EVENT_FILL));
+    order.SetSelected(false);
+    return true;
+}
+
 FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar,
                                         OrderEvent& working) const
 {
@@ -574,15 +639,10 @@ FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& c
         if (t > context.target)
             return BarTest::AfterClock;
     }
-    if (context.spread) {
-        auto adjust = [&](double price) {
-            return static_cast<double>(money::WholeUnits(price, context.pipFactor) + context.adjust) / context.pipFactor;
-        };
-        o = adjust(o);
-        h = adjust(h);
-        l = adjust(l);
-        c = adjust(c);
-    }
+    o = context.Priced(o);
+    h = context.Priced(h);
+    l = context.Priced(l);
+    c = context.Priced(c);
 
     const double p = working.GetPrice();
     const bool buy = order.IsBuy();
@@ -594,10 +654,7 @@ FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& c
         fills = true;
         price = o;
         break;
-    case ORDER_MOC:
-        fills = true;
-        price = c;
-        break;
+    // A market-on-close order waits for a session's close (TryFillAtClose).
     case ORDER_MIT:
         fills = buy ? p >= l : h >= p;
         price = buy ? std::max(p, o) : std::min(p, o);

@@ -14,16 +14,21 @@
 
 class AccountChart;
 class OrderLists;
+class SessionClose;
 
 // What a pass needs of the book for one symbol: its chart (none: no order of
 // the symbol is tried), whether the book trades forex (then a forex pair's
 // bars are moved by half the symbol's pip spread toward the order's side),
-// and the account's cash balance (trailing stops that trail a share of it).
+// the account's cash balance (trailing stops that trail a share of it), and
+// the market's present moment on the chart's exchange clock (a market-on-close
+// order fills only at the close of a session that has ended by then, whatever
+// time the book's clock reads).
 struct FillMarket {
     AccountChart* chart = nullptr;
     bool forexMode = false;
     int pipSpread = 0;
     double cashBalance = 0.0;
+    COleDateTime exchangeNow;
 };
 
 class FillEngine {
@@ -48,6 +53,8 @@ private:
     struct BarContext;
     enum class BarTest { Filled, NotFilled, AfterClock };
     BarTest TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar, OrderEvent& working) const;
+    bool TryFillAtClose(AccountOrder& order, const BarContext& context, const OrderEvent& working,
+                        const SessionClose& session) const;
     double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
                           AccountChart& chart, std::size_t bar, double close, double cashBalance, bool& moves) const;
     void ProcessOrder(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t,

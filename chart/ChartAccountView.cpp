@@ -31,6 +31,11 @@ COleDateTime ChartAccountView::GetMarketOpenTime() const
     return m_chart->GetMarketOpenTime();
 }
 
+COleDateTime ChartAccountView::GetMarketCloseTime() const
+{
+    return m_chart->GetMarketCloseTime();
+}
+
 bool ChartAccountView::IsDataLoaded() const
 {
     return m_chart->IsDataLoaded();

@@ -58,7 +58,6 @@ TEST(FillEngine, FillTableOnDailyBars)
         {"sell stop gap down", ORDER_STP, false, 10.00, {At(2024, 3, 15), 9.80, 9.90, 9.50, 9.60}, true, 9.80},
         {"market", ORDER_MKT, true, 0.0, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}, true, 10.80},
         {"market on open", ORDER_MOO, false, 0.0, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}, true, 10.80},
-        {"market on close", ORDER_MOC, true, 0.0, {At(2024, 3, 15), 10.80, 11.00, 10.70, 10.90}, true, 10.90},
     };
     for (const DailyCase& c : cases)
         RunDailyCase(c);
@@ -126,7 +125,6 @@ TEST(FillEngine, IntradayBarsAfterTheStartBar)
     const std::vector<IntradayCase> cases = {
         {"market at 10:03", ORDER_MKT, At(2024, 3, 4, 10, 3), At(2024, 3, 4, 10, 30), true, 50.20, At(2024, 3, 4, 10, 10)},
         {"market at 10:05", ORDER_MKT, At(2024, 3, 4, 10, 5), At(2024, 3, 4, 10, 30), true, 50.20, At(2024, 3, 4, 10, 10)},
-        {"on close", ORDER_MOC, At(2024, 3, 4, 10, 3), At(2024, 3, 4, 10, 30), true, 50.35, At(2024, 3, 4, 10, 10)},
         {"before the next bar", ORDER_MKT, At(2024, 3, 4, 10, 3), At(2024, 3, 4, 10, 7), false, 0, COleDateTime()},
     };
     for (const IntradayCase& c : cases) {
@@ -152,6 +150,133 @@ TEST(FillEngine, IntradayBarsAfterTheStartBar)
             EXPECT_EQ(fill.GetDate(), c.when) << c.name;
         }
     }
+}
+
+// A market-on-close order against a stock's chart whose session closes at
+// 16:00: the book's clock (which a quote of the day in progress sets to the
+// day's close) and the present moment on the exchange's clock apart.
+struct OnCloseCase {
+    const char* name;
+    COleDateTime placed;
+    COleDateTime bookClock;
+    COleDateTime exchangeNow;
+    bool fills;
+    double price;
+    COleDateTime when;
+};
+
+void RunOnCloseCases(int timeFrame, const std::vector<Ohlc>& bars, const std::vector<OnCloseCase>& cases)
+{
+    for (const OnCloseCase& c : cases) {
+        FakeHost host;
+        FakeChart& chart = host.AddChart("IBM");
+        chart.timeFrame = timeFrame;
+        chart.SetDaily(bars);
+        host.now = c.bookClock;
+        host.serverTime = c.exchangeNow;
+        Account account;
+        account.AddOrder(MakeOrder(1, "IBM", ORDER_MOC, true, 0, 100, c.placed));
+        EXPECT_EQ(account.ProcessOrders(c.bookClock), c.fills ? 1 : 0) << c.name;
+        AccountOrder order;
+        order.SetSymbol("IBM");
+        order.SetId(1);
+        ASSERT_TRUE(account.GetOrder(order));
+        const OrderEvent fill = order.GetFillEvent(true);
+        EXPECT_EQ(!fill.IsEmpty(), c.fills) << c.name;
+        if (c.fills && !fill.IsEmpty()) {
+            EXPECT_NEAR(fill.GetPrice(), c.price, 1e-9) << c.name;
+            EXPECT_EQ(fill.GetDate(), c.when) << c.name;
+            EXPECT_EQ(fill.GetQuantity(), 100) << c.name;
+        }
+    }
+}
+
+TEST(FillEngine, MarketOnCloseFillsAtTheCloseOfASessionThatHasEnded)
+{
+    // Thursday 14, Friday 15 and Monday 18 March; Monday's bar stands with its
+    // latest price while Monday trades.
+    const std::vector<Ohlc> days = {{At(2024, 3, 14), 10.00, 10.20, 9.90, 10.10},
+                                    {At(2024, 3, 15), 10.20, 10.40, 10.10, 10.30},
+                                    {At(2024, 3, 18), 10.40, 10.60, 10.30, 10.50}};
+    const std::vector<OnCloseCase> cases = {
+        {"placed in the session, before its close", At(2024, 3, 15, 11, 0), At(2024, 3, 15, 16, 0),
+         At(2024, 3, 15, 15, 0), false, 0, COleDateTime()},
+        {"placed in the session, after its close", At(2024, 3, 15, 11, 0), At(2024, 3, 15, 16, 5),
+         At(2024, 3, 15, 16, 5), true, 10.30, At(2024, 3, 15, 16, 0)},
+        {"placed on Friday, seen on Monday morning", At(2024, 3, 15, 11, 0), At(2024, 3, 18, 16, 0),
+         At(2024, 3, 18, 9, 45), true, 10.30, At(2024, 3, 15, 16, 0)},
+        // While the session trades, the day's quotes stand the book's clock,
+        // and so the order's time, at the close.
+        {"placed at the close in the session", At(2024, 3, 15, 16, 0), At(2024, 3, 15, 16, 0), At(2024, 3, 15, 15, 0),
+         false, 0, COleDateTime()},
+        {"placed at the close, the session ended", At(2024, 3, 15, 16, 0), At(2024, 3, 15, 16, 1),
+         At(2024, 3, 15, 16, 1), true, 10.30, COleDateTime(2024, 3, 15, 16, 0, 1)},
+        {"placed after the close", At(2024, 3, 14, 16, 5), At(2024, 3, 15, 16, 30), At(2024, 3, 15, 16, 30), true,
+         10.30, At(2024, 3, 15, 16, 0)},
+        {"placed in Friday's night, Monday trading", At(2024, 3, 15, 20, 0), At(2024, 3, 18, 16, 0),
+         At(2024, 3, 18, 10, 0), false, 0, COleDateTime()},
+        {"placed in Friday's night, Monday closed", At(2024, 3, 15, 20, 0), At(2024, 3, 18, 16, 30),
+         At(2024, 3, 18, 16, 30), true, 10.50, At(2024, 3, 18, 16, 0)},
+        // Playback over past days: the sessions ended long ago, and the book's
+        // clock stands on the next day's bar.
+        {"playback to the next day's bar", At(2024, 3, 14, 11, 0), At(2024, 3, 15), At(2026, 12, 17, 10, 0), true,
+         10.10, At(2024, 3, 14, 16, 0)},
+        {"playback over several days", At(2024, 3, 14, 11, 0), At(2024, 3, 18), At(2026, 12, 17, 10, 0), true, 10.10,
+         At(2024, 3, 14, 16, 0)},
+        {"playback before the day's close", At(2024, 3, 14, 11, 0), At(2024, 3, 14, 15, 0), At(2026, 12, 17, 10, 0),
+         false, 0, COleDateTime()},
+        // Placed with the clock at a day's bar, which the chart shows whole:
+        // for the next day's close.
+        {"playback, placed at the day's bar", At(2024, 3, 14), At(2024, 3, 15), At(2026, 12, 17, 10, 0), false, 0,
+         COleDateTime()},
+        {"playback, placed at the day's bar, a day on", At(2024, 3, 14), At(2024, 3, 18), At(2026, 12, 17, 10, 0), true,
+         10.30, At(2024, 3, 15, 16, 0)},
+    };
+    RunOnCloseCases(5, days, cases);
+}
+
+TEST(FillEngine, MarketOnCloseOnIntradayBarsTakesTheSessionsLastBar)
+{
+    // Five-minute bars of Monday 4 March, one after the close, and two of Tuesday.
+    const std::vector<Ohlc> bars = {{At(2024, 3, 4, 10, 5), 50.00, 50.10, 49.90, 50.10},
+                                    {At(2024, 3, 4, 10, 10), 50.20, 50.40, 50.10, 50.35},
+                                    {At(2024, 3, 4, 15, 55), 50.40, 50.60, 50.30, 50.50},
+                                    {At(2024, 3, 4, 16, 0), 50.50, 50.70, 50.40, 50.60},
+                                    {At(2024, 3, 4, 16, 5), 50.80, 50.90, 50.70, 50.90},
+                                    {At(2024, 3, 5, 9, 35), 51.00, 51.10, 50.90, 51.00},
+                                    {At(2024, 3, 5, 16, 0), 51.10, 51.30, 51.00, 51.20}};
+    const std::vector<OnCloseCase> cases = {
+        {"the day in progress", At(2024, 3, 4, 10, 3), At(2024, 3, 4, 10, 30), At(2024, 3, 4, 10, 30), false, 0,
+         COleDateTime()},
+        {"the day closed", At(2024, 3, 4, 10, 3), At(2024, 3, 4, 16, 10), At(2024, 3, 4, 16, 10), true, 50.60,
+         At(2024, 3, 4, 16, 0)},
+        {"placed after the close", At(2024, 3, 4, 16, 2), At(2024, 3, 5, 16, 5), At(2024, 3, 5, 16, 5), true, 51.20,
+         At(2024, 3, 5, 16, 0)},
+    };
+    RunOnCloseCases(0, bars, cases);
+}
+
+TEST(FillEngine, DayMarketOnCloseOrderPlacedAtNightWaitsForTheNextClose)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({{At(2024, 3, 15), 10.20, 10.40, 10.10, 10.30}, {At(2024, 3, 18), 10.40, 10.60, 10.30, 10.50}});
+    Account account;
+    AccountOrder order = MakeOrder(1, "IBM", ORDER_MOC, true, 0, 100, At(2024, 3, 15, 20, 0));
+    order.SetGTC(false);
+    account.AddOrder(order);
+
+    host.now = At(2024, 3, 18, 16, 0);
+    host.serverTime = At(2024, 3, 18, 10, 0);
+    EXPECT_EQ(account.ProcessOrders(host.now), 0);
+    account.GetOrder(order);
+    EXPECT_FALSE(order.IsCancelled());
+    EXPECT_TRUE(order.GetFillEvent(true).IsEmpty());
+
+    host.now = host.serverTime = At(2024, 3, 18, 16, 5);
+    EXPECT_EQ(account.ProcessOrders(host.now), 1);
+    account.GetOrder(order);
+    EXPECT_NEAR(order.GetFillEvent(true).GetPrice(), 10.50, 1e-9);
 }
 
 TEST(FillEngine, IntradayWalkGoesOnIntoTheLiveTail)

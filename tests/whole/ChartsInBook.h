@@ -30,6 +30,7 @@ public:
         return m_account.Load(ar, version, error);
     }
     std::vector<std::string> GetSymbols() const override { return {}; }
+    const Account& Read() const { return m_account; }
 
 private:
     Account m_account;
@@ -55,6 +56,28 @@ std::optional<std::vector<T>> EachChartInBook(const std::string& path, const std
     }
     SetDataFolderOverride("");
     return taken;
+}
+
+// The orders of `symbol` in the account of the book at `path`; nothing when
+// the file is no whole book. The program's data folder is `scratch` while the
+// book is read.
+inline std::optional<std::vector<AccountOrder>> OrdersInBook(const std::string& path, const std::string& scratch,
+                                                             const std::string& symbol)
+{
+    SetDataFolderOverride(scratch);
+    std::optional<std::vector<AccountOrder>> orders;
+    {
+        QRNApp app;
+        BookReadResult read = ReadBookFile(path, 0, [] { return std::make_unique<AccountReader>(); });
+        if (read.ok() && read.book->account) {
+            orders.emplace();
+            const auto& reader = static_cast<const AccountReader&>(*read.book->account);
+            if (const OrderLists* lists = reader.Read().FindLists(symbol))
+                *orders = lists->Orders();
+        }
+    }
+    SetDataFolderOverride("");
+    return orders;
 }
 
 // A book of the mode (0 stocks, 1 forex) of charts of these symbols, written
