@@ -181,6 +181,14 @@ void SeedWebAnswers()
             "\"close\":[161,0,163.25],\"volume\":[100,200,300]}],\"adjclose\":[{\"adjclose\":"
             "[160.9,0,163.25]}]}}],\"error\":null}}\n");
     SeedRaw("FuzzWebAnswers", "error", "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}}}\n");
+    // A regular trading period from the least to the largest 64-bit count of seconds.
+    SeedRaw("FuzzWebAnswers", "period-extremes",
+            "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"9999.T\",\"exchangeName\":\"JPX\","
+            "\"exchangeTimezoneName\":\"Asia/Tokyo\",\"regularMarketTime\":1704378600,"
+            "\"currentTradingPeriod\":{\"regular\":{\"start\":-9223372036854775808,"
+            "\"end\":9223372036854775807}}},\"timestamp\":[1704378600],\"indicators\":{\"quote\":[{"
+            "\"open\":[160.5],\"high\":[162],\"low\":[159.75],\"close\":[161],\"volume\":[100]}],"
+            "\"adjclose\":[{\"adjclose\":[160.9]}]}}],\"error\":null}}\n");
 }
 
 KDSDataRecord ServerBar(int y, int m, int d, int h, int mi, double close)

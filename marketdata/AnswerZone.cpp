@@ -87,16 +87,16 @@ ZoneChoice ChooseAnswerZone(const ChartLists& answer, const std::optional<Exchan
     return choice;
 }
 
-void TellOncePerSymbol(const std::string& symbol, const std::string& note)
+void TellOncePerSymbol(const std::string& symbol, const std::string& note, const char* topic)
 {
     static std::mutex lock;
     static std::set<std::string> told;
     {
         std::lock_guard guard(lock);
-        if (!told.insert(symbol + '\n' + note).second)
+        if (!told.insert(std::string(topic) + '\n' + symbol + '\n' + note).second)
             return;
     }
-    QRN_LOG_ERROR("Zone of %s: %s\n", symbol.c_str(), note.c_str());
+    QRN_LOG_ERROR("%s of %s: %s\n", topic, symbol.c_str(), note.c_str());
 }
 
 } // namespace api::YQ

@@ -39,8 +39,9 @@ ZoneChoice ChooseAnswerZone(const ChartLists& answer, const std::optional<Exchan
 // UTC+14, in whole quarter hours.
 bool IsRealOffset(int secondsEastOfUtc);
 
-// Writes "Zone of <symbol>: <note>" to the error log the first time the
-// note is met for the symbol in this run; any thread may call it.
-void TellOncePerSymbol(const std::string& symbol, const std::string& note);
+// Writes "<topic> of <symbol>: <note>" ("Zone of 9999.T: ...") to the error
+// log the first time the note is met for the symbol in this run; any thread
+// may call it.
+void TellOncePerSymbol(const std::string& symbol, const std::string& note, const char* topic = "Zone");
 
 } // namespace api::YQ

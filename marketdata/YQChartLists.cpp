@@ -231,10 +231,13 @@ std::optional<int> SecondsEastOfUtc(std::optional<long long> number)
 bool ReadMeta(ChartLists& lists, json::value meta)
 {
     return ForEachFirstMember(
-        meta, {"symbol", "exchangeTimezoneName", "gmtoffset", "regularMarketTime", "currentTradingPeriod"},
+        meta,
+        {"symbol", "exchangeName", "exchangeTimezoneName", "gmtoffset", "regularMarketTime", "currentTradingPeriod"},
         [&](std::string_view key, json::value value) {
             if (key == "symbol")
                 lists.symbol = StringOf(value).value_or(std::string());
+            else if (key == "exchangeName")
+                lists.exchangeCode = StringOf(value).value_or(std::string());
             else if (key == "exchangeTimezoneName")
                 lists.zoneName = StringOf(value).value_or(std::string());
             else if (key == "gmtoffset")

@@ -2,7 +2,7 @@
 // each found by its own key in its own object, whatever order the members
 // come in:
 //
-//   {"chart":{"result":[{"meta":{"symbol":"IBM","exchangeTimezoneName":"America/New_York",
+//   {"chart":{"result":[{"meta":{"symbol":"IBM","exchangeName":"NYQ","exchangeTimezoneName":"America/New_York",
 //                                "gmtoffset":-18000,"regularMarketTime":1767387600,
 //                                "currentTradingPeriod":{"regular":{"start":...,"end":...},...},...},
 //                        "timestamp":[...],
@@ -61,6 +61,9 @@ struct ChartLists {
     // The symbol the answer names (its meta's "symbol"); empty when it
     // names none.
     std::string symbol;
+    // The exchange code the answer names (its meta's "exchangeName", "JPX");
+    // empty when it names none.
+    std::string exchangeCode;
     // The zone the answer dates its days by (its meta's
     // "exchangeTimezoneName", an IANA name); empty when it names none.
     std::string zoneName;

@@ -532,17 +532,22 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     else if (unanswered && ServiceAnswered(status))
         QRN_LOG_ERROR("Daily history of %s: the web service's answer cannot be read (status %ld)\n",
                       request.symbol.c_str(), status);
-    if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(YQHistoryResult{
-                                            request.symbol, std::move(parsed.bars), unanswered, malformed})))
+    YQHistoryResult result{request.symbol, std::move(parsed.bars), unanswered, malformed};
+    // A symbol whose exchange code the table lacks is polled in the session
+    // its answer tells (see PollSession), and its details are described by it.
+    if (filled && parsed.session && !ExchangeTable::Instance().Contains(request.exchange)) {
+        m_sessions.Remember(request.symbol, *parsed.session);
+        SecurityInfo described;
+        DescribeSession(described, *parsed.session, NowUtc());
+        result.told = YQHistoryResult::ToldSession{described.m_timeZone, described.m_marketOpen,
+                                                   described.m_marketClose};
+    }
+    if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(std::move(result))))
         return;
     if (unanswered)
         RetryLater(std::make_unique<Job>(Job{request}));
     if (!filled)
         return;
-    // A symbol whose exchange code the table lacks is polled in the session
-    // its answer tells (see PollSession).
-    if (parsed.session && !ExchangeTable::Instance().Contains(request.exchange))
-        m_sessions.Remember(request.symbol, *parsed.session);
     QuoteSubscription sub{request.symbol, request.exchange, request.genSplitFactor, true};
     sub.historyJustCame = true;  // in the opening minute, this history is the day's: not asked again
     Poll({sub});

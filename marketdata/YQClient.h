@@ -33,6 +33,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -69,6 +70,14 @@ struct YQHistoryResult {
     // differ in length, its timestamps go back or one is no time): the
     // service answered, though nothing came of it.
     bool unreadable = false;
+    // For a symbol whose exchange code the exchange table lacks: the zone
+    // and session its answer told, as the symbol's details describe them
+    // ("Asia/Tokyo (UTC + 9)", 09:00, 15:30); none when it told none.
+    struct ToldSession {
+        std::string timeZone;
+        COleDateTime open{0.0}, close{0.0};
+    };
+    std::optional<ToldSession> told = std::nullopt;
 };
 
 // wParam of UWM_YAHOO_SYMBOL_SPECS_MSG when no server answered (refused,

@@ -12,12 +12,6 @@ namespace {
 
 constexpr long long kFiveDaysMs = 432000000LL;
 
-COleDateTime AtTimeOfDay(const COleDateTime& day, const COleDateTime& timeOfDay)
-{
-    return COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), timeOfDay.GetHour(), timeOfDay.GetMinute(),
-                        timeOfDay.GetSecond());
-}
-
 bool AtOpeningMinute(const COleDateTime& local, const TradingSession& session)
 {
     return local.GetHour() == session.open.GetHour() && local.GetMinute() == session.open.GetMinute();
@@ -58,6 +52,8 @@ std::string BuildChartUrl(const std::string& chartHost, const std::string& symbo
 TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told)
 {
     const ExchangeTable& table = ExchangeTable::Instance();
+    if (sub.exchange == ExchangeTable::kAllDay)
+        return AllDaySession();
     if (table.Contains(sub.exchange))
         return SessionOfRow(table.Find(sub.exchange));
     if (told)
@@ -78,9 +74,9 @@ void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& 
             const TradingSession session = PollSession(sub, s.sessions);
             const COleDateTime local = session.calendar.FromUtc(now);
             AskHistoryAtOpening(sub, local, session, s);
-            // The session end plus the grace may pass midnight: the sum keeps its day.
-            const COleDateTime lateClose = session.close + COleDateTimeSpan(0, 0, kSessionGraceMinutes, 0);
-            if (!sub.force && !IsMarketOpen(local, session.open, lateClose))
+            // The grace after the close is kept whole, past midnight too, and
+            // the exchange's weekend on its own clock is no session.
+            if (!sub.force && !SessionHolds(session, local, kSessionGraceMinutes))
                 continue;
             // The days up to the end of the exchange's today, dated by its
             // calendar; a day after its today is no quote.
@@ -112,7 +108,9 @@ void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& 
                 batch->subscriptions.erase(batch->subscriptions.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
-            q.time = AtTimeOfDay(q.time, PollSession(batch->subscriptions[i], s.sessions).close);
+            // The close of the run its last trade belongs to (the next day's
+            // for a session across midnight traded after its open).
+            q.time = CloseOfTradeAt(PollSession(batch->subscriptions[i], s.sessions), q.time);
         }
         QRN_LOG_DEBUG("Quotes request received %zu quotes\n", batch->quotes.size());
         if (!s.post || !s.post(std::move(batch)))

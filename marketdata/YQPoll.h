@@ -1,6 +1,6 @@
 // One quote poll of the web quote client: for each subscription whose
-// session is open (its end plus 70 minutes; see PollSession), or that is forced, the
-// last day of the chart endpoint becomes a quote; the quotes go to the main
+// session is open (its end plus 70 minutes, on the exchange's weekdays; see
+// PollSession and SessionHolds), or that is forced, the last day of the chart endpoint becomes a quote; the quotes go to the main
 // window in batches of at most 200. What the poll needs from outside (the
 // clock, the fetch, the hand-over, the history request at the session's
 // opening minute, the index quote) is passed in, so the poll runs on either
@@ -61,7 +61,7 @@ struct PollServices {
 };
 
 // The session a subscription is polled in: its exchange's row when the
-// exchange table has the code; else the session the symbol's answers told
+// exchange table has the code (the "AllDay" row's on every day); else the session the symbol's answers told
 // (`told`); else the "AllDay" row's, any hour.
 TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told);
 

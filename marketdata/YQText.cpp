@@ -54,8 +54,11 @@ std::string DayText(const COleDateTime& day)
 
 // The calendar an answer's days are dated by (see AnswerDating); what the
 // answer says of its zone and is not followed is told once a symbol.
-ExchangeCalendar CalendarOf(const ChartLists& found, const AnswerDating& dating)
+// The answer's own exchange code, where it names one, chooses the table's
+// row over the one the chart was looked up under.
+ExchangeCalendar CalendarOf(const ChartLists& found, const AnswerDating& asked)
 {
+    const AnswerDating dating = found.exchangeCode.empty() ? asked : DatingOf(found.exchangeCode, asked.now);
     const std::optional<ExchangeCalendar> tableZone =
         dating.tableHasExchange ? std::optional<ExchangeCalendar>(dating.exchange) : std::nullopt;
     const ZoneChoice choice = ChooseAnswerZone(found, tableZone, dating.exchange, dating.now);
@@ -64,10 +67,17 @@ ExchangeCalendar CalendarOf(const ChartLists& found, const AnswerDating& dating)
     return choice.calendar;
 }
 
-// The regular session an answer tells, on the clock its days are dated by.
-std::optional<TradingSession> SessionOf(const ChartLists& found, const ExchangeCalendar& calendar)
+// The regular session an answer tells, on the clock its days are dated by;
+// a period that is not taken is told once a symbol.
+std::optional<TradingSession> SessionOf(const ChartLists& found, const ExchangeCalendar& calendar,
+                                        std::optional<long long> now)
 {
-    return SessionBetween(calendar, found.regularStart, found.regularEnd);
+    std::string why;
+    std::optional<TradingSession> session = SessionBetween(
+        calendar, found.regularStart, found.regularEnd, found.regularMarketTime ? found.regularMarketTime : now, &why);
+    if (!why.empty())
+        TellOncePerSymbol(found.symbol.empty() ? "(no symbol)" : found.symbol, why, "Session");
+    return session;
 }
 
 // Whether a day falls after the exchange's today (the calendar's day of the
@@ -590,7 +600,7 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
     const ExchangeCalendar calendar = CalendarOf(found, dating);
     const ExchangeToday today(calendar, dating.now);
     result.today = today.Text();
-    result.session = SessionOf(found, calendar);
+    result.session = SessionOf(found, calendar, dating.now);
     // Two lists of one key: which is the service's is not known.
     if (!found.twice.empty()) {
         result.malformed = NamedTwice(found);
@@ -705,7 +715,7 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
     QuoteRecord q;
     const ChartLists found = FindChartLists(answer);
     if (told)
-        *told = SessionOf(found, CalendarOf(found, dating));
+        *told = SessionOf(found, CalendarOf(found, dating), dating.now);
     if (!found.twice.empty()) {
         LogUnreadableQuote(found, NamedTwice(found));
         return q;

@@ -120,9 +120,10 @@ bool IsLookupAnswer(const std::string& answer);
 // comes out plain.
 std::string DecodeEntities(std::string text);
 
-// The session test of the quote poll: t's time of day (when t has a date)
-// against a session from open to close (a close before the open runs
-// across midnight).
+// A time-of-day session test: t's time of day (when t has a date) against a
+// session from open to close (a close before the open runs across
+// midnight). The quote poll judges by SessionHolds (TradingSession.h), which
+// also keeps the 70 minutes after the close whole and the exchange's weekend.
 bool IsMarketOpen(const COleDateTime& t, const COleDateTime& open, const COleDateTime& close);
 
 // Copies the exchange's session and time-zone text ("America/New_York (UTC - 5)",
@@ -147,10 +148,11 @@ SplitTableMap SplitTable(const std::string& answer);
 
 // How the days of a chart answer are dated, and which of them are real.
 // Each timestamp is a moment; its day is the day of the exchange's calendar
-// at that moment, never the computer's. For a chart whose exchange code the
-// exchange table has, `exchange` (the table's zone) dates them, whatever the
-// answer names; else the zone the answer names, checked (see AnswerZone.h),
-// else `exchange` (New York's for such a code). So a New York day stamped
+// at that moment, never the computer's. The answer's own exchange code (its
+// meta's "exchangeName"), where it names one, stands for the chart's. For an
+// exchange code the exchange table has, its row's zone dates them, whatever
+// zone the answer names; else the zone the answer names, checked (see
+// AnswerZone.h), else New York's. So a New York day stamped
 // with its last trade at 16:00 is that day in Sydney and in Honolulu alike.
 // What the answer says of its zone and is not followed goes to the error
 // log, once a symbol.

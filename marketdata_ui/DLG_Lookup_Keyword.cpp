@@ -144,7 +144,8 @@ DLG_Lookup_Keyword::DLG_Lookup_Keyword(bool viaDataServer, Search search, QWidge
             if (hit.symbol.empty())
                 continue;
             m_names[hit.symbol] = hit.name;
-            m_exchanges[hit.symbol] = hit.exchName;
+            // A code the exchange table lacks is shown as it stands.
+            m_exchanges[hit.symbol] = hit.exchName.empty() ? hit.exch : hit.exchName;
         }
         ShowResults();
         return 0;

@@ -4,6 +4,7 @@
 #include "chart/ChartMessages.h"
 #include "foundation/Log.h"
 #include "marketdata/CredentialVault.h"
+#include "marketdata/ExchangeTable.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSRequestWriter.h"
 #include "marketdata/MarketClock.h"
@@ -258,6 +259,8 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     }
     if (m_app.m_bStocksViaKDS)
         return 0;
+    if (result->told)
+        DescribeByTheToldSession(*chart, *result->told);
     m_toldUnreadable.erase(result->symbol);
     {
         // In the answer's order: a day that comes again replaces the earlier
@@ -328,6 +331,21 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
     m_book.UpdateAllViews(nullptr, kHintSymbolSpec, &hint);
     chart->RequestHistoryData();
     return 0;
+}
+
+void MarketDataSession::DescribeByTheToldSession(CChart& chart, const api::YQ::YQHistoryResult::ToldSession& told)
+{
+    SecurityInfo info = chart.GetSecurity();
+    if (!chart.HasSymbolSpec() || ExchangeTable::Instance().Contains(info.m_exchangeCode))
+        return;
+    if (info.m_timeZone == told.timeZone && info.m_marketOpen == told.open && info.m_marketClose == told.close)
+        return;
+    info.m_timeZone = told.timeZone;
+    info.m_marketOpen = told.open;
+    info.m_marketClose = told.close;
+    chart.SetSecurity(info);
+    int hint = -999;
+    m_book.UpdateAllViews(nullptr, kHintSymbolSpec, &hint);
 }
 
 void MarketDataSession::AwaitWebService(CChart& chart)

@@ -55,9 +55,11 @@ struct AnswerDay {
 
 // A chart answer of the days in the service's shape; its meta names the
 // zone (with its offset at the answer's time) as `naming` says.
-std::string ChartAnswer(const std::vector<AnswerDay>& days, Naming naming, const char* zone, int offset)
+// The answer names its exchange by `code`, as the service does.
+std::string ChartAnswer(const std::vector<AnswerDay>& days, Naming naming, const char* zone, int offset,
+                        const char* code = "NYQ")
 {
-    std::string meta = "\"currency\":\"USD\",\"symbol\":\"IBM\",\"exchangeName\":\"NYQ\"";
+    std::string meta = "\"currency\":\"USD\",\"symbol\":\"IBM\",\"exchangeName\":\"" + std::string(code) + "\"";
     if (naming == Naming::Zone)
         meta += ",\"exchangeTimezoneName\":\"" + std::string(zone) + "\",\"gmtoffset\":" + std::to_string(offset);
     else if (naming == Naming::Offset)
@@ -178,7 +180,7 @@ TEST(ExchangeDatingTest, AnExchangeAwayFromNewYorkDatesByItsOwnZone)
                     {SecondsAt(exchange.zone, 2026, 12, 14, exchange.open.hour, exchange.open.minute), 10.0, 1},
                     {last, 11.0, 2}};
                 for (const Naming naming : {Naming::Zone, Naming::Offset, Naming::Nothing}) {
-                    const std::string answer = ChartAnswer(days, naming, exchange.zone, exchange.offset);
+                    const std::string answer = ChartAnswer(days, naming, exchange.zone, exchange.offset, exchange.code);
                     const std::string what = std::string(exchange.code) + " in " + computer + " " +
                                              std::to_string(trade.hour) + ":" + std::to_string(trade.minute) + " " +
                                              NamingText(naming);

@@ -5,7 +5,8 @@
 // The user opens the stock's chart from the Open Chart bar; the stand-in
 // writes down every request it gets, and the quote poll (every two seconds
 // here) asks the stock's quote again and again after its history came; in
-// Tokyo's night (New York's session) it asks none but the one forced quote.
+// Tokyo's night (New York's session) it asks none but the one forced quote,
+// nor on Tokyo's Sunday morning (Saturday evening in New York).
 #include "tests/whole/WebRequestLog.h"
 #include "tests/whole/WholeProgram.h"
 
@@ -39,6 +40,7 @@ struct Case {
     const char* servedTime;  // New York time of a weekday, Monday to Thursday
     const char* zone;        // the computer's
     bool inSession = true;   // the exchange's session runs at the served time
+    bool saturday = false;   // served on a Saturday in New York, else Monday to Thursday
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -48,10 +50,11 @@ void PrintTo(const Case& c, std::ostream* out)
 
 // The served day: a weekday a week back, Monday to Thursday, so that the
 // next day (Tokyo's, at 22:30 New York) is a weekday too.
-QString ServedDay()
+// Or the Saturday of that week or the one before.
+QString ServedDay(bool saturday = false)
 {
     QDate day = QDate::fromString(SessionMomentAWeekBack().left(10), "yyyy-MM-dd");
-    while (day.dayOfWeek() > 4)
+    while (saturday ? day.dayOfWeek() != 6 : day.dayOfWeek() > 4)
         day = day.addDays(-1);
     return day.toString("yyyy-MM-dd");
 }
@@ -80,14 +83,14 @@ TEST_P(ExchangeQuotesWholeTest, TheStocksQuotesFlowInItsExchangesSession)
     const Case& c = GetParam();
     const std::string symbol = c.symbol;
     // The computer's clock shows the served moment too, as a user's would.
-    const QDateTime served(QDate::fromString(ServedDay(), "yyyy-MM-dd"),
+    const QDateTime served(QDate::fromString(ServedDay(c.saturday), "yyyy-MM-dd"),
                            QTime::fromString(c.servedTime, "HH:mm"), QTimeZone("America/New_York"));
     const std::vector<std::pair<QString, QString>> clock = ComputerClockAt(served);
     if (clock.empty())
         GTEST_SKIP() << "libfaketime missing (scripts/setup.sh installs faketime)";
     WholeProgram::Options options;
     options.programArguments = {"/logdebug"};
-    options.standinArguments = {"--start-at", ServedDay() + " " + c.servedTime, "--web-request-log",
+    options.standinArguments = {"--start-at", ServedDay(c.saturday) + " " + c.servedTime, "--web-request-log",
                                 QString::fromStdString(requestLog)};
     options.environment = clock;
     options.environment.push_back({"QRN_YQ_QUOTE_POLL_MS", "2000"});
@@ -124,7 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FundInNewYork", "QRNF", "11:00", "America/New_York"},
                       // New York's session is Tokyo's night: the stock's own
                       // session counts, not New York's, nor every hour.
-                      Case{"TokyoAtNight", "9999.T", "11:00", "Asia/Tokyo", false}),
+                      Case{"TokyoAtNight", "9999.T", "11:00", "Asia/Tokyo", false},
+                      // Saturday 20:00 New York is Sunday 10:00 in Tokyo: the
+                      // hours of its session on its weekend.
+                      Case{"TokyoOnItsSunday", "9999.T", "20:00", "America/New_York", false, true},
+                      Case{"TokyoOnItsSundayInTokyo", "9999.T", "20:00", "Asia/Tokyo", false, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
