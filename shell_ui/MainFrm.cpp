@@ -444,18 +444,19 @@ void MainFrame::ShowAccountingPane(bool open)
     m_outer->setSizes({top, std::max(0, client - top)});
 }
 
-// The panel's five tabs side by side (0 before the panel is made): a narrow
-// layout is no narrower, so that no tab hides behind the bar's arrows and its
-// pages keep their width.
-int MainFrame::PanelWidthForAllTabs() const
+// The panel's five tabs side by side and its chart list's columns (0 before
+// the panel is made): neither the panel's first width nor a narrow layout is
+// narrower, so that no tab hides behind the bar's arrows, the pages keep
+// their width and the chart list does not scroll sideways.
+int MainFrame::PanelLeastWidth() const
 {
     const auto* panel = qobject_cast<const ControlFrm*>(m_controlPanel.data());
-    return panel ? panel->WidthForAllTabs() : 0;
+    return panel ? std::max(panel->WidthForAllTabs(), panel->WidthForChartList()) : 0;
 }
 
 void MainFrame::ApplySplitterLayout()
 {
-    m_panelWidth = std::max(FrameLayout::LayoutPanelWidth(Dpi()), PanelWidthForAllTabs());
+    m_panelWidth = std::max(FrameLayout::LayoutPanelWidth(Dpi()), PanelLeastWidth());
     ReadPrefInt("VAL_SPLITTER_POS", m_panelWidth);
     int accounting = FrameLayout::DefaultAccountingHeight(Dpi());
     ReadPrefInt("VAL_SPLITTER_ACCOUNTING_HEIGHT", accounting);
@@ -671,6 +672,10 @@ void MainFrame::showEvent(QShowEvent* event)
 // The panel at its creation width, the accounting view as the user left it.
 void MainFrame::ApplyInitialSizes()
 {
+    // A width the user dragged the panel to stays as it is.
+    int stored = 0;
+    if (!ReadPrefInt("VAL_SPLITTER_POS", stored))
+        m_panelWidth = std::max(FrameLayout::CreationPanelWidth(Dpi()), PanelLeastWidth());
     const int space = InnerSpace();
     m_inner->setSizes({std::min(m_panelWidth, space), std::max(0, space - m_panelWidth)});
     ShowAccountingPane(ReadPrefLittleBool("ACCOUNTING_PULLED_OPEN"));

@@ -82,7 +82,7 @@ public:
 
     // ---- Layout ----------------------------------------------------------------
     void ApplySplitterLayout();
-    int PanelWidthForAllTabs() const;
+    int PanelLeastWidth() const;
     void ShowAccountingPane(bool open);
     const FrameLayout& Layout() const { return m_layout; }
     int InnerPanelWidth() const;

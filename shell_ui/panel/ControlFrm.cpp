@@ -98,6 +98,16 @@ int ControlFrm::WidthForAllTabs() const
     return tabs + 2 * std::max(frame, m_tabBar->x());
 }
 
+int ControlFrm::WidthForChartList() const
+{
+    if (!m_charts)
+        return 0;
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const QRect page = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    return m_charts->LeastWidth() + (option.rect.width() - page.width());
+}
+
 ControlFrm::~ControlFrm()
 {
     SetDocument(nullptr);

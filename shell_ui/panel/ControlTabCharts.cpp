@@ -31,10 +31,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <span>
 
 namespace {
@@ -366,6 +368,15 @@ void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) con
     // Every column shows its caption whole.
     for (std::size_t i = 0; i < widths.size(); ++i)
         widths[i] = std::max(widths[i], CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i)));
+}
+
+int ControlTabCharts::LeastWidth() const
+{
+    const int mode = m_model->Mode();
+    std::vector<int> widths(panel::ChartListColumns(mode).size(), 0);
+    FitColumnsToTexts(mode, widths);
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    return std::accumulate(widths.begin(), widths.end(), 0) + 2 * m_list->frameWidth() + scrollBar;
 }
 
 // The Trend column's width that shows each trend whole beside its glyph.

@@ -111,13 +111,18 @@ protected:
 
 } // namespace
 
+// The panel opens at its width for the resolution, or wider where its chart
+// list needs more to show its columns without scrolling sideways.
 TEST_F(MainFrameTest, TheControlPanelOpensAtItsWidthForTheResolution)
 {
     for (const auto& [dpi, width] : {std::pair{96, 450}, std::pair{144, 675}}) {
         SCOPED_TRACE(dpi);
         display.SetDpi(dpi);
         OpenFrame();
-        EXPECT_EQ(frame->InnerPanelWidth(), width);
+        auto* panel = dynamic_cast<ControlFrm*>(frame->GetControlPaneView());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_GT(panel->WidthForChartList(), 400);
+        EXPECT_EQ(frame->InnerPanelWidth(), std::max(width, panel->WidthForChartList()));
         CloseFrame();
     }
 }
@@ -141,12 +146,13 @@ TEST_F(MainFrameTest, F6CyclesTheLayoutStatesAndTheFirstChangeUsesTheNarrowPanel
     frame->Router().Dispatch(ID_LAYOUT_NEXT);
     Settle();
     EXPECT_EQ(frame->Layout().State(), 0);
-    // The narrow panel, yet no narrower than its five tabs side by side: no
-    // tab hides behind the bar's scroll arrows.
+    // The narrow panel, yet no narrower than its five tabs side by side (no
+    // tab hides behind the bar's scroll arrows) nor than its chart list's
+    // columns.
     auto* panel = dynamic_cast<ControlFrm*>(frame->GetControlPaneView());
     ASSERT_NE(panel, nullptr);
     EXPECT_GT(panel->WidthForAllTabs(), 290);
-    EXPECT_EQ(frame->InnerPanelWidth(), panel->WidthForAllTabs());
+    EXPECT_EQ(frame->InnerPanelWidth(), std::max(panel->WidthForAllTabs(), panel->WidthForChartList()));
     for (const QToolButton* arrow : panel->TabBar()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         EXPECT_FALSE(arrow->isVisible());
     // Alt+F6 twice comes back.
