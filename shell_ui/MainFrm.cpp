@@ -366,6 +366,8 @@ void MainFrame::SetControlPanel(QWidget* panel)
 {
     if (!panel)
         return;
+    if (auto* tabs = qobject_cast<ControlFrm*>(panel))
+        connect(tabs, &ControlFrm::WiderWanted, this, &MainFrame::WidenPanel);
     const QList<int> sizes = m_inner->sizes();
     QWidget* old = m_controlPanel;
     m_inner->replaceWidget(0, panel);
@@ -444,19 +446,36 @@ void MainFrame::ShowAccountingPane(bool open)
     m_outer->setSizes({top, std::max(0, client - top)});
 }
 
-// The panel's five tabs side by side and its chart list's columns (0 before
-// the panel is made): neither the panel's first width nor a narrow layout is
-// narrower, so that no tab hides behind the bar's arrows, the pages keep
-// their width and the chart list does not scroll sideways.
-int MainFrame::PanelLeastWidth() const
+// The panel's five tabs side by side (0 before the panel is made): a narrow
+// layout is no narrower, so that no tab hides behind the bar's arrows and its
+// pages keep their width.
+int MainFrame::PanelWidthForAllTabs() const
 {
     const auto* panel = qobject_cast<const ControlFrm*>(m_controlPanel.data());
-    return panel ? std::max(panel->WidthForAllTabs(), panel->WidthForChartList()) : 0;
+    return panel ? panel->WidthForAllTabs() : 0;
+}
+
+// The panel's chart list would scroll sideways: the panel beside the charts
+// widens by what the list lacks, as far as two thirds of the room the two
+// share, so that the charts of a small window keep their share. A panel
+// alone in the window, or hidden, stays as it is; the width is not stored
+// as one the user dragged.
+void MainFrame::WidenPanel(int pixels)
+{
+    const QList<int> sizes = m_inner->sizes();
+    const int panel = sizes.value(0);
+    const int charts = sizes.value(1);
+    if (pixels <= 0 || panel <= 0 || charts <= 0)
+        return;
+    const int space = panel + charts;
+    const int widened = std::min(panel + pixels, space * 2 / 3);
+    if (widened > panel)
+        m_inner->setSizes({widened, space - widened});
 }
 
 void MainFrame::ApplySplitterLayout()
 {
-    m_panelWidth = std::max(FrameLayout::LayoutPanelWidth(Dpi()), PanelLeastWidth());
+    m_panelWidth = std::max(FrameLayout::LayoutPanelWidth(Dpi()), PanelWidthForAllTabs());
     ReadPrefInt("VAL_SPLITTER_POS", m_panelWidth);
     int accounting = FrameLayout::DefaultAccountingHeight(Dpi());
     ReadPrefInt("VAL_SPLITTER_ACCOUNTING_HEIGHT", accounting);
@@ -672,10 +691,6 @@ void MainFrame::showEvent(QShowEvent* event)
 // The panel at its creation width, the accounting view as the user left it.
 void MainFrame::ApplyInitialSizes()
 {
-    // A width the user dragged the panel to stays as it is.
-    int stored = 0;
-    if (!ReadPrefInt("VAL_SPLITTER_POS", stored))
-        m_panelWidth = std::max(FrameLayout::CreationPanelWidth(Dpi()), PanelLeastWidth());
     const int space = InnerSpace();
     m_inner->setSizes({std::min(m_panelWidth, space), std::max(0, space - m_panelWidth)});
     ShowAccountingPane(ReadPrefLittleBool("ACCOUNTING_PULLED_OPEN"));

@@ -82,7 +82,8 @@ public:
 
     // ---- Layout ----------------------------------------------------------------
     void ApplySplitterLayout();
-    int PanelLeastWidth() const;
+    int PanelWidthForAllTabs() const;
+    void WidenPanel(int pixels);
     void ShowAccountingPane(bool open);
     const FrameLayout& Layout() const { return m_layout; }
     int InnerPanelWidth() const;

@@ -98,16 +98,6 @@ int ControlFrm::WidthForAllTabs() const
     return tabs + 2 * std::max(frame, m_tabBar->x());
 }
 
-int ControlFrm::WidthForChartList() const
-{
-    if (!m_charts)
-        return 0;
-    QStyleOptionTabWidgetFrame option;
-    initStyleOption(&option);
-    const QRect page = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
-    return m_charts->LeastWidth() + (option.rect.width() - page.width());
-}
-
 ControlFrm::~ControlFrm()
 {
     SetDocument(nullptr);
@@ -119,6 +109,7 @@ bool ControlFrm::Create()
     if (m_created)
         return true;
     m_charts = new ControlTabCharts(this);
+    connect(m_charts, &ControlTabCharts::WiderWanted, this, &ControlFrm::WiderWanted);
     m_accountPage = new QWidget(this);
     m_accountPage->setObjectName(QStringLiteral("accountPlaceholder"));
     auto book = [this]() -> prefs::PrefsBook* { return m_book.get(); };

@@ -68,6 +68,13 @@ public:
 
     explicit ControlFrm(QWidget* parent = nullptr, PrefsFactory prefs = {});
     ~ControlFrm() override;
+
+signals:
+    // The Charts tab's list wants `pixels` more width to show its columns
+    // without scrolling sideways.
+    void WiderWanted(int pixels);
+
+public:
     ControlFrm(const ControlFrm&) = delete;
     ControlFrm& operator=(const ControlFrm&) = delete;
 
@@ -95,10 +102,6 @@ public:
     ControlTabBar* TabBar() const { return m_tabBar; }
     // The width at which the five tabs show whole, with no scroll arrows.
     int WidthForAllTabs() const;
-    // The width at which the Charts tab's list shows its columns without
-    // scrolling sideways (see ControlTabCharts::LeastWidth); 0 before the
-    // tabs are made.
-    int WidthForChartList() const;
 
     const std::vector<ControlTabEntry>& Tabs() const { return m_tabs; }
     ControlTabCharts* ChartsTab() const { return m_charts; }

@@ -31,12 +31,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
 #include <span>
 
 namespace {
@@ -231,6 +230,11 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
       m_trendCells(new TrendCellDelegate(this))
 {
     setWindowFlags(Qt::Widget);
+    // The list's frame and its vertical scroll bar, when it shows, stand
+    // beside the columns too; the panel is asked after the list has settled.
+    connect(m_columns, &ColumnSharing::ShortOfRoom, this, [this](int pixels) {
+        QTimer::singleShot(0, this, [this, pixels] { emit WiderWanted(pixels); });
+    });
     for (QRadioButton* button : {m_daily, m_weekly, m_monthly})
         button->setAutoExclusive(false);
     m_list->SetOwnerDataModel(m_model);
@@ -368,15 +372,6 @@ void ControlTabCharts::FitColumnsToTexts(int mode, std::vector<int>& widths) con
     // Every column shows its caption whole.
     for (std::size_t i = 0; i < widths.size(); ++i)
         widths[i] = std::max(widths[i], CaptionWidth(*m_list->horizontalHeader(), static_cast<int>(i)));
-}
-
-int ControlTabCharts::LeastWidth() const
-{
-    const int mode = m_model->Mode();
-    std::vector<int> widths(panel::ChartListColumns(mode).size(), 0);
-    FitColumnsToTexts(mode, widths);
-    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    return std::accumulate(widths.begin(), widths.end(), 0) + 2 * m_list->frameWidth() + scrollBar;
 }
 
 // The Trend column's width that shows each trend whole beside its glyph.

@@ -77,12 +77,13 @@ public:
 
     const std::vector<int>& Rows() const { return m_model->Rows(); }
     CListCtrlEX* List() const { return m_list; }
-    // The width at which the list shows every column without scrolling
-    // sideways: each caption whole, the symbol, price and change as wide as
-    // their longest usual texts (a weekly or monthly change with its time
-    // frame), the trend's words beside its star, and room for the list's
-    // frame and a vertical scroll bar.
-    int LeastWidth() const;
+
+signals:
+    // The chart list would scroll sideways: it wants `pixels` more width for
+    // its columns (the trend's words included).
+    void WiderWanted(int pixels);
+
+public:
     SymbolDropBox* SymbolBox() const { return m_box; }
     QLabel* QuoteTimeLabel() const { return m_quoteTime; }
     QRadioButton* SwitchButton(int timeFrame) const;

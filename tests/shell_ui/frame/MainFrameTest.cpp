@@ -111,18 +111,13 @@ protected:
 
 } // namespace
 
-// The panel opens at its width for the resolution, or wider where its chart
-// list needs more to show its columns without scrolling sideways.
 TEST_F(MainFrameTest, TheControlPanelOpensAtItsWidthForTheResolution)
 {
     for (const auto& [dpi, width] : {std::pair{96, 450}, std::pair{144, 675}}) {
         SCOPED_TRACE(dpi);
         display.SetDpi(dpi);
         OpenFrame();
-        auto* panel = dynamic_cast<ControlFrm*>(frame->GetControlPaneView());
-        ASSERT_NE(panel, nullptr);
-        EXPECT_GT(panel->WidthForChartList(), 400);
-        EXPECT_EQ(frame->InnerPanelWidth(), std::max(width, panel->WidthForChartList()));
+        EXPECT_EQ(frame->InnerPanelWidth(), width);
         CloseFrame();
     }
 }
@@ -146,13 +141,12 @@ TEST_F(MainFrameTest, F6CyclesTheLayoutStatesAndTheFirstChangeUsesTheNarrowPanel
     frame->Router().Dispatch(ID_LAYOUT_NEXT);
     Settle();
     EXPECT_EQ(frame->Layout().State(), 0);
-    // The narrow panel, yet no narrower than its five tabs side by side (no
-    // tab hides behind the bar's scroll arrows) nor than its chart list's
-    // columns.
+    // The narrow panel, yet no narrower than its five tabs side by side: no
+    // tab hides behind the bar's scroll arrows.
     auto* panel = dynamic_cast<ControlFrm*>(frame->GetControlPaneView());
     ASSERT_NE(panel, nullptr);
     EXPECT_GT(panel->WidthForAllTabs(), 290);
-    EXPECT_EQ(frame->InnerPanelWidth(), std::max(panel->WidthForAllTabs(), panel->WidthForChartList()));
+    EXPECT_EQ(frame->InnerPanelWidth(), panel->WidthForAllTabs());
     for (const QToolButton* arrow : panel->TabBar()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         EXPECT_FALSE(arrow->isVisible());
     // Alt+F6 twice comes back.
