@@ -230,8 +230,8 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
       m_trendCells(new TrendCellDelegate(this))
 {
     setWindowFlags(Qt::Widget);
-    // The list's frame and its vertical scroll bar, when it shows, stand
-    // beside the columns too; the panel is asked after the list has settled.
+    // A list that would scroll sideways asks for more width once it has
+    // settled (it finds out while its widths are being set).
     connect(m_columns, &ColumnSharing::ShortOfRoom, this, [this](int pixels) {
         QTimer::singleShot(0, this, [this, pixels] { emit WiderWanted(pixels); });
     });
