@@ -40,9 +40,11 @@ cmake --build build/test -j "$jobs"
   cd build/test && ctest --output-on-failure -j "$jobs" "$@"
 )
 
-# The optimised build (./run.sh's flags, with the tests) and its run.
+# The optimised build (./run.sh's flags, with the tests and the benchmarks,
+# which are built, not run: a benchmark that no longer compiles fails here)
+# and its run.
 cmake -S . -B build/release-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRN_BUILD_TESTS=ON \
-  -DQRN_WARNINGS_AS_ERRORS=ON
+  -DQRN_BUILD_BENCH=ON -DQRN_WARNINGS_AS_ERRORS=ON
 cmake --build build/release-test -j "$jobs"
 (
   export TZ="$zone_west"

@@ -168,6 +168,9 @@ void ColumnSharing::Apply()
         const std::vector<int> held = NeedsHolding(needs, wanted);
         const bool roomy = std::accumulate(held.begin(), held.end(), 0) <= room;
         widths = SharedColumnWidths(wanted, roomy ? held : needs, room);
+        const int lacking = std::accumulate(held.begin(), held.end(), 0) - room;
+        if (std::accumulate(needs.begin(), needs.end(), 0) > room)
+            emit ShortOfRoom(lacking);
     }
     m_applying = true;
     for (int i = 0; i < count; ++i)

@@ -39,6 +39,11 @@ public:
     void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {}, std::vector<int> holdWhileRoom = {});
     const std::vector<int>& WantedWidths() const { return m_wanted; }
 
+signals:
+    // The list shows its columns' needs only by scrolling sideways: it lacks
+    // `pixels` for them and the columns held while there is room.
+    void ShortOfRoom(int pixels);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

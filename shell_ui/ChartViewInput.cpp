@@ -10,7 +10,6 @@
 #include "shell_ui/ChartViewSupport.h"
 #include "chart/ChartAreas.h"
 
-#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -256,10 +255,11 @@ void ChartView::OnRButtonDown(UINT flags, CPoint point)
     if (!menu)
         return;
     menu->exec(mapToGlobal(QPoint(point.x, point.y)));
-    // The menu held the pointer while it was open, so a leave of the view
-    // never came; the crosshair goes once the pointer is elsewhere.
-    if (!rect().contains(mapFromGlobal(QCursor::pos())))
-        OnMouseLeave();
+    // The crosshair goes with the menu, however it closed: the menu held the
+    // pointer while it was open, so the view saw none of its moves, and the
+    // crosshair still stood where the menu was asked for. The pointer's next
+    // move over the view brings it back where the pointer is.
+    OnMouseLeave();
 }
 
 void ChartView::OnRButtonUp(UINT flags, CPoint point)

@@ -9,6 +9,7 @@
 #include "chart/IndicatorWindow.h"
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
+#include "platform/gdi/LocaleTexts.h"
 #include "shell_ui/ChartViewCommandIds.h"
 #include "studies/IndSettings.h"
 #include "tools/DrawingTool.h"
@@ -350,8 +351,9 @@ std::unique_ptr<QMenu> ChartView::ChartMenu(CChart& chart, CPoint point)
     QMenu* root = menu.get();
 
     m_playToTime = chart.PointToTime(point.x, point.y);
-    const std::string when =
-        m_playToTime.Format(code <= TIMEFRAME_INTRADAY_LAST ? "%b %d,%Y [ %I:%M ]" : "%b %d,%Y");
+    // The date (and an intraday bar's time) in the user's own form, as the
+    // read-out and the Data list write theirs.
+    const std::string when = gdi::GetLocaleTexts()->FormatDateAndTime(m_playToTime, code <= TIMEFRAME_INTRADAY_LAST);
     QAction* first = root->actions().value(0);
     QAction* playTo = new QAction(QString::fromUtf8(("Play to: " + when).c_str()), root);
     playTo->setProperty(kCommandProperty, ID_PLAY_TO);

@@ -366,6 +366,8 @@ void MainFrame::SetControlPanel(QWidget* panel)
 {
     if (!panel)
         return;
+    if (auto* tabs = qobject_cast<ControlFrm*>(panel))
+        connect(tabs, &ControlFrm::WiderWanted, this, &MainFrame::WidenPanel);
     const QList<int> sizes = m_inner->sizes();
     QWidget* old = m_controlPanel;
     m_inner->replaceWidget(0, panel);
@@ -451,6 +453,24 @@ int MainFrame::PanelWidthForAllTabs() const
 {
     const auto* panel = qobject_cast<const ControlFrm*>(m_controlPanel.data());
     return panel ? panel->WidthForAllTabs() : 0;
+}
+
+// The panel's chart list would scroll sideways: the panel beside the charts
+// widens by what the list lacks, as far as two thirds of the room the two
+// share, so that the charts of a small window keep their share. A panel
+// alone in the window, or hidden, stays as it is; the width is not stored
+// as one the user dragged.
+void MainFrame::WidenPanel(int pixels)
+{
+    const QList<int> sizes = m_inner->sizes();
+    const int panel = sizes.value(0);
+    const int charts = sizes.value(1);
+    if (pixels <= 0 || panel <= 0 || charts <= 0)
+        return;
+    const int space = panel + charts;
+    const int widened = std::min(panel + pixels, space * 2 / 3);
+    if (widened > panel)
+        m_inner->setSizes({widened, space - widened});
 }
 
 void MainFrame::ApplySplitterLayout()

@@ -83,6 +83,7 @@ public:
     // ---- Layout ----------------------------------------------------------------
     void ApplySplitterLayout();
     int PanelWidthForAllTabs() const;
+    void WidenPanel(int pixels);
     void ShowAccountingPane(bool open);
     const FrameLayout& Layout() const { return m_layout; }
     int InnerPanelWidth() const;

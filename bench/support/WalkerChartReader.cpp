@@ -1,6 +1,7 @@
 #include "bench/support/WalkerChartReader.h"
 
 #include "foundation/ExchangeCalendar.h"
+#include "marketdata/AnswerZone.h"
 #include "platform/core/OleDateTime.h"
 
 #include <algorithm>
@@ -99,12 +100,13 @@ std::optional<std::string_view> PlainValues(std::optional<std::string_view> valu
     return inside;
 }
 
-// A plain value that is a whole number of int's range ("-18000").
-std::optional<int> WholeNumber(std::optional<std::string_view> value)
+// A plain value that is a whole number in the range of `Number` ("-18000").
+template <typename Number = int>
+std::optional<Number> WholeNumber(std::optional<std::string_view> value)
 {
     if (!value)
         return std::nullopt;
-    int number = 0;
+    Number number = 0;
     const char* end = value->data() + value->size();
     const auto [stop, error] = std::from_chars(value->data(), end, number);
     if (error != std::errc() || stop != end)
@@ -221,6 +223,7 @@ ChartLists FindChartLists(std::string_view answer)
     lists.symbol = StringText(MemberValue(meta, "symbol")).value_or(std::string_view());
     lists.zoneName = StringText(MemberValue(meta, "exchangeTimezoneName")).value_or(std::string_view());
     lists.gmtOffset = WholeNumber(MemberValue(meta, "gmtoffset"));
+    lists.regularMarketTime = WholeNumber<long long>(MemberValue(meta, "regularMarketTime"));
     lists.splits = MemberValue(events, "splits");
     if (const std::optional<std::string_view> quote = FirstElement(MemberValue(indicators, "quote"))) {
         const std::pair<std::string_view, std::optional<std::string_view>*> prices[] = {
@@ -359,10 +362,18 @@ std::string DayText(const COleDateTime& day)
     return day.Format("%Y-%m-%d");
 }
 
-// The calendar an answer's days are dated by (see AnswerDating).
+// The calendar an answer's days are dated by (see AnswerDating), chosen as
+// the client chooses it from what the answer says of its zone.
 ExchangeCalendar CalendarOf(const ChartLists& found, const AnswerDating& dating)
 {
-    return ExchangeCalendar::Choose(found.zoneName, found.gmtOffset, dating.exchange);
+    api::YQ::ChartLists said;
+    said.symbol = std::string(found.symbol);
+    said.zoneName = std::string(found.zoneName);
+    said.gmtOffset = found.gmtOffset;
+    said.regularMarketTime = found.regularMarketTime;
+    const std::optional<ExchangeCalendar> tableZone =
+        dating.tableHasExchange ? std::optional<ExchangeCalendar>(dating.exchange) : std::nullopt;
+    return api::YQ::ChooseAnswerZone(said, tableZone, dating.exchange, dating.now).calendar;
 }
 
 // Whether a day falls after the exchange's today (the calendar's day of the

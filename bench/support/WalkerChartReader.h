@@ -55,6 +55,9 @@ struct ChartLists {
     // The exchange's offset from UTC (its meta's "gmtoffset", seconds east
     // of UTC); none when it gives no whole number.
     std::optional<int> gmtOffset;
+    // The last trade (its meta's "regularMarketTime", seconds since 1970
+    // UTC); none when it gives no whole number.
+    std::optional<long long> regularMarketTime;
 
     // The list of a key ("timestamp", "open", "high", "low", "close",
     // "volume", "adjclose"); nothing for another key.

@@ -158,6 +158,22 @@ std::string LocaleTexts::FormatTime(int hour, int minute, int second, bool withS
                          1);
 }
 
+std::string LocaleTexts::FormatDateAndTime(const COleDateTime& moment, bool withTime) const
+{
+    int year = 1899, month = 12, day = 30, hour = 0, minute = 0;
+    if (moment.GetStatus() == COleDateTime::valid) {
+        year = moment.GetYear();
+        month = moment.GetMonth();
+        day = moment.GetDay();
+        hour = moment.GetHour();
+        minute = moment.GetMinute();
+    }
+    std::string text = FormatShortDate(year, month, day);
+    if (withTime)
+        text.append(1, ' ').append(FormatTime(hour, minute, 0, false));
+    return text;
+}
+
 std::string EnglishLocaleTexts::MonthName(int month) const
 {
     return ValidMonth(month) ? kMonths[month - 1] : "";
@@ -216,6 +232,10 @@ struct SystemLocaleTexts::Data {
 };
 
 SystemLocaleTexts::SystemLocaleTexts() : d(std::make_unique<Data>()) {}
+SystemLocaleTexts::SystemLocaleTexts(const std::string& localeName) : d(std::make_unique<Data>())
+{
+    d->locale = QLocale(QString::fromStdString(localeName));
+}
 SystemLocaleTexts::~SystemLocaleTexts() = default;
 
 std::string SystemLocaleTexts::MonthName(int month) const

@@ -3,6 +3,8 @@
 // system locale, tests install the fixed English texts.
 #pragma once
 
+#include "platform/core/OleDateTime.h"
+
 #include <memory>
 #include <string>
 
@@ -31,6 +33,10 @@ public:
                               int second, int dayOfWeek) const;
     std::string FormatShortDate(int year, int month, int day) const;
     std::string FormatTime(int hour, int minute, int second, bool withSeconds) const;
+    // A moment's short date, followed by its time without the seconds when
+    // `withTime` ("11/20/2026 9:30 AM", "20.11.26 09:30"). A date that is
+    // not valid reads as the calendar's day 0, 12/30/1899.
+    std::string FormatDateAndTime(const COleDateTime& moment, bool withTime) const;
 };
 
 // United States English: "M/d/yyyy" and "h:mm:ss tt".
@@ -50,6 +56,8 @@ public:
 class SystemLocaleTexts : public LocaleTexts {
 public:
     SystemLocaleTexts();
+    // The texts of a named locale ("de_DE") instead of the system's.
+    explicit SystemLocaleTexts(const std::string& localeName);
     ~SystemLocaleTexts() override;
     std::string MonthName(int month) const override;
     std::string AbbrevMonthName(int month) const override;

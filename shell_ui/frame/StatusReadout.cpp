@@ -31,19 +31,7 @@ std::string Format(const char* format, double value)
 
 std::string FormatTimeText(const COleDateTime& time, bool withTime)
 {
-    const std::shared_ptr<const gdi::LocaleTexts> texts = gdi::GetLocaleTexts();
-    int year = 1899, month = 12, day = 30, hour = 0, minute = 0;
-    if (time.GetStatus() == COleDateTime::valid) {
-        year = time.GetYear();
-        month = time.GetMonth();
-        day = time.GetDay();
-        hour = time.GetHour();
-        minute = time.GetMinute();
-    }
-    std::string text = texts->FormatShortDate(year, month, day);
-    if (withTime)
-        text.append(1, ' ').append(texts->FormatTime(hour, minute, 0, false));
-    return text;
+    return gdi::GetLocaleTexts()->FormatDateAndTime(time, withTime);
 }
 
 bool IsIntradayCode(int code)

@@ -109,6 +109,7 @@ bool ControlFrm::Create()
     if (m_created)
         return true;
     m_charts = new ControlTabCharts(this);
+    connect(m_charts, &ControlTabCharts::WiderWanted, this, &ControlFrm::WiderWanted);
     m_accountPage = new QWidget(this);
     m_accountPage->setObjectName(QStringLiteral("accountPlaceholder"));
     auto book = [this]() -> prefs::PrefsBook* { return m_book.get(); };

@@ -68,6 +68,13 @@ public:
 
     explicit ControlFrm(QWidget* parent = nullptr, PrefsFactory prefs = {});
     ~ControlFrm() override;
+
+signals:
+    // The Charts tab's list wants `pixels` more width to show its columns
+    // without scrolling sideways.
+    void WiderWanted(int pixels);
+
+public:
     ControlFrm(const ControlFrm&) = delete;
     ControlFrm& operator=(const ControlFrm&) = delete;
 

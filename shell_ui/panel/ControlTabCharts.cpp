@@ -31,6 +31,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,11 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
       m_trendCells(new TrendCellDelegate(this))
 {
     setWindowFlags(Qt::Widget);
+    // A list that would scroll sideways asks for more width once it has
+    // settled (it finds out while its widths are being set).
+    connect(m_columns, &ColumnSharing::ShortOfRoom, this, [this](int pixels) {
+        QTimer::singleShot(0, this, [this, pixels] { emit WiderWanted(pixels); });
+    });
     for (QRadioButton* button : {m_daily, m_weekly, m_monthly})
         button->setAutoExclusive(false);
     m_list->SetOwnerDataModel(m_model);

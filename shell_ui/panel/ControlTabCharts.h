@@ -77,6 +77,13 @@ public:
 
     const std::vector<int>& Rows() const { return m_model->Rows(); }
     CListCtrlEX* List() const { return m_list; }
+
+signals:
+    // The chart list would scroll sideways: it wants `pixels` more width for
+    // its columns (the trend's words included).
+    void WiderWanted(int pixels);
+
+public:
     SymbolDropBox* SymbolBox() const { return m_box; }
     QLabel* QuoteTimeLabel() const { return m_quoteTime; }
     QRadioButton* SwitchButton(int timeFrame) const;

@@ -156,7 +156,9 @@ TEST(ColumnSharing, KeptColumnsHoldTheirTextsAndTheListScrollsWhenTheyDoNotFit)
 // A column held while there is room keeps the width it wants as long as the
 // list has room for that beside the kept texts and the other captions; one
 // pixel short, it gives way like the others (never below its caption) and the
-// list does not scroll sideways; with room again it holds its width.
+// list does not scroll sideways; with room again it holds its width. Where
+// not even the kept text fits beside the captions, the list says how much
+// more it wants.
 TEST(ColumnSharing, AColumnHeldWhileThereIsRoomGivesWayRatherThanScroll)
 {
     SharedList shared;
@@ -185,10 +187,21 @@ TEST(ColumnSharing, AColumnHeldWhileThereIsRoomGivesWayRatherThanScroll)
          false},
         {"room again", both, true, true},
     };
+    // Where the list would scroll, it tells what it lacks for the kept text,
+    // the captions and the held column's width.
+    std::vector<int> lacks;
+    QObject::connect(shared.sharing, &ColumnSharing::ShortOfRoom, [&](int pixels) { lacks.push_back(pixels); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        lacks.clear();
         shared.list.resize(c.room + frame, 200);
         QApplication::processEvents();
+        if (c.fits) {
+            EXPECT_TRUE(lacks.empty());
+        } else {
+            ASSERT_FALSE(lacks.empty());
+            EXPECT_EQ(lacks.back(), both - c.room);
+        }
         EXPECT_EQ(shared.Width(0), text0) << "the kept column";
         if (c.holds) {
             EXPECT_EQ(shared.Width(3), held);

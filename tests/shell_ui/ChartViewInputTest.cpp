@@ -2,6 +2,7 @@
 #include "tests/shell_ui/ViewFixture.h"
 
 #include "chart/ChartAreas.h"
+#include "shell_ui/ChartViewCommandIds.h"
 #include "platform/framework/KeyboardState.h"
 #include "platform/framework/Services.h"
 #include "shell/PlaybackClock.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +179,67 @@ TEST_F(ChartViewInputTest, AContextMenuClosedElsewhereTakesTheCrosshairAway)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(view->MousePoint(), ChartView::kMouseOutside);
     EXPECT_TRUE(crossLines() == plain) << "the crosshair stayed on the chart";
+}
+
+// Closed with the pointer still over the view, by Escape or by choosing
+// an entry that changes nothing on the chart, the menu takes the crosshair
+// (and its time tag) away with it; the pointer's next move brings it back.
+TEST_F(ChartViewInputTest, AContextMenuClosedOverTheViewTakesTheCrosshairAway)
+{
+    TwoCharts();
+    first->MutablePrefs().VAL_CHART_SHOW_CURSOR_LINE = 1;
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const CPoint point = CentreOfPricePane(*first);
+    const QPoint over(point.x, point.y);
+    const auto crossLines = [&] { return CrossLines(view->BackBuffer(), *first, over); };
+    const auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &move);
+    };
+    enum class Close { Escape, HideBuySellArrows };
+    for (const Close close : {Close::Escape, Close::HideBuySellArrows}) {
+        SCOPED_TRACE(close == Close::Escape ? "closed by Escape" : "closed by Hide Buy/Sell Arrows");
+        QCursor::setPos(view->mapToGlobal(over));
+        view->OnMouseLeave();
+        const std::vector<QRgb> plain = crossLines();
+        moveTo(over);
+        ASSERT_EQ(view->MousePoint(), point);
+        ASSERT_FALSE(crossLines() == plain) << "no crosshair was drawn under the pointer";
+
+        bool menuShown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menuShown = true;
+            closer.stop();
+            if (close == Close::Escape) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            QAction* hide = nullptr;
+            for (QAction* action : menu->actions())
+                if (ChartView::MenuCommandId(action) == chartview::ID_HIDE_BUY_SELL)
+                    hide = action;
+            ASSERT_NE(hide, nullptr);
+            const QPoint item = menu->actionGeometry(hide).center();
+            ASSERT_TRUE(view->rect().contains(view->mapFromGlobal(menu->mapToGlobal(item))))
+                << "the entry lies over the view";
+            QCursor::setPos(menu->mapToGlobal(item));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+        });
+        closer.start(20);
+        QTest::mousePress(view.get(), Qt::RightButton, {}, over);
+        closer.stop();
+        ASSERT_TRUE(menuShown) << "the right press opened no menu";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(view->MousePoint(), ChartView::kMouseOutside);
+        EXPECT_TRUE(crossLines() == plain) << "the crosshair stayed on the chart";
+        moveTo(over);
+        EXPECT_FALSE(crossLines() == plain) << "the next move brings the crosshair back";
+    }
 }
 
 TEST_F(ChartViewInputTest, CursorsFollowTheToolAndTheKeys)

@@ -6,6 +6,7 @@
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
+#include "platform/gdi/LocaleTexts.h"
 #include "shell/PlaybackClock.h"
 #include "tests/support/MarketClockAt.h"
 #include "shell_ui/ChartViewCommandIds.h"
@@ -14,7 +15,9 @@
 #include "tools/ToolType.h"
 
 #include <QAction>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 
 namespace qrn::test {
@@ -106,6 +109,25 @@ TEST_F(ChartViewMenuTest, TheStocksChartPopupHasNoIntradayEntries)
     EXPECT_EQ(Find(add->menu(), ID_INDICATOR_PREFERENCES), nullptr);
     EXPECT_EQ(Find(add->menu(), ID_REMOVE), nullptr);
     EXPECT_EQ(view->m_menuWindow, -2);
+}
+
+// The "Play to" entry writes its date in the user's own short form, as the
+// read-out and the Data list write theirs: a German user reads "20.11.26",
+// not the English month.
+TEST_F(ChartViewMenuTest, ThePlayToEntryWritesItsDateInTheUsersForm)
+{
+    for (const char* name : {"de_DE", "en_US", "fr_FR"}) {
+        SCOPED_TRACE(name);
+        gdi::SetLocaleTexts(std::make_shared<gdi::SystemLocaleTexts>(name));
+        auto menu = RightClick(PricePane());
+        ASSERT_TRUE(menu);
+        const COleDateTime day = view->m_playToTime;
+        ASSERT_EQ(day.GetStatus(), COleDateTime::valid);
+        const QString date = QLocale(QString::fromLatin1(name))
+                                 .toString(QDate(day.GetYear(), day.GetMonth(), day.GetDay()), QLocale::ShortFormat);
+        EXPECT_EQ(menu->actions().value(0)->text().toStdString(), "Play to: " + date.toStdString());
+    }
+    gdi::SetLocaleTexts(std::make_shared<gdi::EnglishLocaleTexts>());
 }
 
 // Stocks served by the data server (Control held at the logon) have

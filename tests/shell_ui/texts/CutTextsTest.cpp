@@ -20,6 +20,7 @@
 #include "account_ui/panel/DLG_ManagePipSpreads.h"
 #include "controls/CStatusBarACT.h"
 #include "foundation/PreferenceStore.h"
+#include "foundation/SecurityInfo.h"
 #include "marketdata_ui/DLG_CacheManage.h"
 #include "marketdata_ui/DLG_Lookup_Keyword.h"
 #include "prefs/ControlTabPrefs.h"
@@ -51,6 +52,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -520,6 +522,88 @@ TEST_P(CutTextsTest, EveryTrendReadsWholeInTheChartsList)
     }
     ExpectWholeCells(list, {"Trend"}, "Charts list");
     Expect(&main, "rising and falling charts, Charts tab");
+}
+
+// Four charts switched to weekly bars, a Tokyo stock priced in thousands of
+// yen among them: the Charts list fits its pane (no column behind its edge,
+// no scrolling sideways), every change reads whole with its " (W)", and
+// each trend's word shows beside its star.
+TEST_P(CutTextsTest, WeeklyChartsAndATokyoStockFitTheChartsList)
+{
+    if (Forex())
+        GTEST_SKIP() << "the forex list has neither time frames nor exchanges";
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    const std::vector<std::shared_ptr<CChart>> charts = doc->GetCharts();
+    ASSERT_EQ(charts.size(), 4u);
+    struct Stock {
+        const char* symbol;
+        const char* name;
+        const char* exchange;
+        double first;  // the first close
+        double slope;  // per day
+    };
+    COleDateTime lastDay;
+    const auto list = [&](CChart& chart, const Stock& stock) {
+        SecurityInfo security = chart.GetSecurity();
+        security.m_symbol = stock.symbol;
+        security.m_name = stock.name;
+        security.m_exchangeName = stock.exchange;
+        chart.SetSecurity(security);
+        chart.SetSymbol(stock.symbol);
+        {
+            const auto daily = chart.Daily();
+            for (std::size_t i = 0; i < daily->size(); ++i) {
+                const double close = stock.first + stock.slope * static_cast<double>(i);
+                lastDay = COleDateTime(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt + static_cast<double>(i));
+                (*daily)[i].SetDateTime(lastDay);
+                (*daily)[i].SetOpen(close).SetHigh(close + 1.5).SetLow(close - 1.5).SetClose(close);
+            }
+        }
+        chart.RebuildBars(FirstDate(chart));
+        chart.MutablePrefs().InvalidateOverlay(-1, true);
+    };
+    const Stock stocks[] = {{"AAPL", "APPLE INC", "NasdaqGS", 150.0, 1.0},
+                            {"IBM", "INTERNATIONAL BUSINESS MACHINES CORP", "New York Stock Exchange", 140.0, -1.0},
+                            {"QRNF", "QRN SAMPLE TOTAL MARKET FUND", "Cboe US", 90.0, 0.0},
+                            {"MSFT", "MICROSOFT CORP", "NasdaqGS", 210.0, 0.5}};
+    for (std::size_t c = 0; c < charts.size(); ++c)
+        list(*charts[c], stocks[c]);
+    auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->ShowTab(TAB_CHARTS), TAB_CHARTS);
+    ControlTabCharts* tab = panel->ChartsTab();
+    const QTableView* charted = tab->List();
+    const auto showWeekly = [&] {
+        tab->SwitchAllTimeFrames(TIMEFRAME_WEEKLY);
+        doc->SetPlayToDate(lastDay, 0);
+        doc->UpdateAllViews(HINT_CHART_LIST);
+        Settle();
+    };
+    showWeekly();
+    // The fourth chart becomes a Tokyo stock's, priced in the thousands of yen.
+    list(*charts.back(), {"9999.T", "KALVENOR SAMPLE TRADING K.K.", "Tokyo", 3450.0, -6.5});
+    showWeekly();
+    std::vector<std::string> changes;
+    for (int row = 0; row < charted->model()->rowCount(); ++row)
+        changes.push_back(charted->model()->index(row, panel::STOCK_CHANGE).data().toString().toStdString());
+    ASSERT_EQ(std::count_if(changes.begin(), changes.end(), [](const std::string& c) { return c.ends_with("% (W)"); }),
+              4)
+        << Joined(changes);
+
+    const QHeaderView* header = charted->horizontalHeader();
+    const int last = header->logicalIndex(header->count() - 1);
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), charted->viewport()->width())
+        << "the Exchange column ends behind the list's edge";
+    EXPECT_EQ(charted->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+    // The list has room for the trends' words beside the other columns'
+    // needs, as it had before the Tokyo stock's price came: each reads whole.
+    for (int row = 0; row < charted->model()->rowCount(); ++row) {
+        const std::string trend = charted->model()->index(row, panel::STOCK_TREND).data().toString().toStdString();
+        EXPECT_FALSE(trend.empty()) << "row " << row;
+        EXPECT_EQ(PaintedCellText(*charted, row, panel::STOCK_TREND), trend) << "row " << row;
+    }
+    ExpectWholeCells(charted, {"Symbol", "Price", "Change", "Trend"}, "Charts list");
+    Expect(&main, "weekly charts and a Tokyo stock, Charts tab");
 }
 
 // A monthly chart of a stock traded by some eighty million shares a day
