@@ -48,6 +48,8 @@ private:
     struct BarContext;
     enum class BarTest { Filled, NotFilled, AfterClock };
     BarTest TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar, OrderEvent& working) const;
+    // TryFill with the order's times and t on the chart's clock.
+    bool TryFillOnChartClock(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t);
     double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
                           AccountChart& chart, std::size_t bar, double close, double cashBalance, bool& moves) const;
     void ProcessOrder(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t,

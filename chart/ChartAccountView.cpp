@@ -31,6 +31,11 @@ COleDateTime ChartAccountView::GetMarketOpenTime() const
     return m_chart->GetMarketOpenTime();
 }
 
+ExchangeCalendar ChartAccountView::ExchangeClock() const
+{
+    return m_chart->ExchangeClock();
+}
+
 bool ChartAccountView::IsDataLoaded() const
 {
     return m_chart->IsDataLoaded();

@@ -18,6 +18,7 @@ public:
     bool IsForexSymbol() const override;
     int GetPriceDigits() const override;
     COleDateTime GetMarketOpenTime() const override;
+    ExchangeCalendar ExchangeClock() const override;
     bool IsDataLoaded() const override;
     std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const override;
     std::unique_ptr<AccountBarWalk> WalkAt(long place) const override;

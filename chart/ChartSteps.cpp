@@ -32,6 +32,25 @@ COleDateTime DefaultClose()
 
 // ---- The security's session -------------------------------------------------------
 
+namespace {
+
+// The clock of the security's exchange: the zone its description names; for a
+// name the zone table lacks, the offset the description tells; New York's
+// for forex pairs and where it tells neither.
+ExchangeCalendar ExchangeClockOf(const SecurityInfo& security, bool forex)
+{
+    if (forex)
+        return ExchangeCalendar();
+    const std::string zone = security.GetTimeZoneName();
+    if (ExchangeCalendar::KnowsZone(zone))
+        return ExchangeCalendar(zone);
+    if (const std::optional<int> offset = security.GetTimeZoneOffset(); offset && !zone.empty())
+        return ExchangeCalendar::FixedOffset(*offset);
+    return ExchangeCalendar();
+}
+
+} // namespace
+
 long CChart::SessionDayKey(const COleDateTime& day)
 {
     if (day.m_dt >= 0.0) {
@@ -58,7 +77,14 @@ void CChart::RefreshSessionCache()
     for (SessionUtc& entry : m_sessionCache)
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;
+    m_exchangeClock = ExchangeClockOf(m_security, m_isForex);
     m_sessionGeneration.fetch_add(1, std::memory_order_release);
+}
+
+ExchangeCalendar CChart::ExchangeClock() const
+{
+    CSingleLock lock(&m_securityLock, TRUE);
+    return m_exchangeClock;
 }
 
 bool CChart::HasDefaultSession() const

@@ -70,6 +70,7 @@ public:
     bool forex = false;
     int priceDigits = 2;
     COleDateTime marketOpen{1899, 12, 30, 9, 30, 0};
+    ExchangeCalendar clock;  // the clock the bars keep; New York's unless told
     bool loaded = true;
     std::vector<PriceBar> main;     // daily or intraday
     std::vector<PriceBar> tail;     // live tail
@@ -94,6 +95,7 @@ public:
     bool IsForexSymbol() const override { return forex; }
     int GetPriceDigits() const override { return priceDigits; }
     COleDateTime GetMarketOpenTime() const override { return marketOpen; }
+    ExchangeCalendar ExchangeClock() const override { return clock; }
     bool IsDataLoaded() const override { return loaded; }
 
     std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const override
