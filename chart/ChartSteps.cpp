@@ -34,14 +34,18 @@ COleDateTime DefaultClose()
 
 namespace {
 
+// The zone of a description that knows no exchange (the all-day session
+// around the clock in UTC).
+constexpr const char* kNoExchangesZone = "UTC";
+
 // The clock of the security's exchange: the zone its description names; for a
 // name the zone table lacks, the offset the description tells; New York's
-// for forex pairs and where it tells neither.
+// for forex pairs and where it tells neither, or knows no exchange.
 ExchangeCalendar ExchangeClockOf(const SecurityInfo& security, bool forex)
 {
-    if (forex)
-        return ExchangeCalendar();
     const std::string zone = security.GetTimeZoneName();
+    if (forex || zone == kNoExchangesZone)
+        return ExchangeCalendar();
     if (ExchangeCalendar::KnowsZone(zone))
         return ExchangeCalendar(zone);
     if (const std::optional<int> offset = security.GetTimeZoneOffset(); offset && !zone.empty())

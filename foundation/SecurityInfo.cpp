@@ -1,9 +1,8 @@
 #include "foundation/SecurityInfo.h"
 
-#include <cstdio>
-
 #include "foundation/SicTables.h"
 
+#include <cstdio>
 #include <iterator>
 
 namespace {
