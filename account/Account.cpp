@@ -566,7 +566,8 @@ int Account::ProcessSymbolOrders(const std::string& symbol, OrderLists& lists, c
     if (host && lists.GetOrderCount() > 0) {
         chart = host->FindChart(symbol);
         market.pipSpread = forexMode ? host->GetPipSpread(symbol) : 0;
-        // The book keeps New York's clock, the exchange clock of its own stocks.
+        // The market's present moment on New York's clock; the fill engine
+        // takes it to the chart's exchange clock.
         market.exchangeNow = host->GetServerTime();
     }
     market.chart = chart.get();

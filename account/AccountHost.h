@@ -6,6 +6,7 @@
 #pragma once
 
 #include "account/AccountBarWalk.h"
+#include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceBar.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
@@ -48,6 +49,9 @@ public:
     // The session's close (its time of day), on the chart's exchange clock.
     virtual COleDateTime GetMarketCloseTime() const = 0;
     virtual bool IsDataLoaded() const = 0;
+    // The clock of the chart's exchange, which its bars' times keep; the
+    // book's times are New York's.
+    virtual ExchangeCalendar ExchangeClock() const { return ExchangeCalendar(); }
 
     // The bars the fill engine walks (AccountBarWalk). WalkFrom stands on the
     // walk's start bar for a working event of that time: the first bar at or

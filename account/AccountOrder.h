@@ -118,6 +118,8 @@ public:
     int GetEventCount() const { return static_cast<int>(m_events.size()); }
     OrderEvent GetEvent(int index) const;
     const std::vector<OrderEvent>& Events() const { return m_events; }
+    // The history to retime in place (dates only: their order must stay).
+    std::vector<OrderEvent>& MutableEvents() { return m_events; }
     OrderEvent GetLastPlacement() const;
     // The working event in force at the time (price and quantity then).
     OrderEvent GetEventAt(const COleDateTime& at, bool noFold = false) const;

@@ -103,6 +103,53 @@ bool StepBackTo(AccountBarWalk& walk, const COleDateTime& t, PriceBar& bar)
     return false;
 }
 
+// The chart's bars keep its exchange's clock, the book's times New York's:
+// for the length of one try an order's history and cancel date are read on
+// the chart's clock. Dates the try left as they were get their own New York
+// time back; those it wrote (a fill, a trailing move, a cancellation) are
+// taken to New York's clock.
+class OrderOnChartClock {
+public:
+    OrderOnChartClock(AccountOrder& order, const ExchangeCalendar& clock) : m_order(order), m_clock(clock)
+    {
+        for (OrderEvent& e : order.MutableEvents()) {
+            m_newYork.push_back(e.GetDate());
+            e.SetDate(clock.FromNewYork(e.GetDate()));
+            m_onChart.push_back(e.GetDate());
+        }
+        m_cancelNewYork = order.GetCancelDate();
+        m_cancelOnChart = clock.FromNewYork(m_cancelNewYork);
+        order.SetCancelDate(m_cancelOnChart);
+    }
+    OrderOnChartClock(const OrderOnChartClock&) = delete;
+    OrderOnChartClock& operator=(const OrderOnChartClock&) = delete;
+    ~OrderOnChartClock()
+    {
+        std::vector<OrderEvent>& events = m_order.MutableEvents();
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const bool kept = i < m_onChart.size() && events[i].GetDate() == m_onChart[i];
+            events[i].SetDate(kept ? m_newYork[i] : m_clock.ToNewYork(events[i].GetDate()));
+        }
+        const COleDateTime cancel = m_order.GetCancelDate();
+        m_order.SetCancelDate(cancel == m_cancelOnChart ? m_cancelNewYork : m_clock.ToNewYork(cancel));
+    }
+
+private:
+    AccountOrder& m_order;
+    const ExchangeCalendar& m_clock;
+    std::vector<COleDateTime> m_newYork;
+    std::vector<COleDateTime> m_onChart;
+    COleDateTime m_cancelNewYork;
+    COleDateTime m_cancelOnChart;
+};
+
+// Whether the chart's bars keep New York's clock, as the book's times do
+// (no chart: nothing is tried against bars).
+bool KeepsNewYorkTime(const AccountChart* chart)
+{
+    return !chart || chart->ExchangeClock().KeepsNewYorkTime();
+}
+
 } // namespace
 
 int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const COleDateTime& t)
@@ -118,7 +165,11 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
 
     int fills = 0;
     bool changed = false;
-    const bool shared = ProcessSharedWalk(lists, market, t, fills, changed);
+    // The orders of another exchange's chart take their walks one by one.
+    const bool sharing = KeepsNewYorkTime(market.chart);
+    if (!sharing)
+        m_walk.valid = false;
+    const bool shared = sharing && ProcessSharedWalk(lists, market, t, fills, changed);
     m_lastPassShared = shared;
     if (!shared) {
         SettleSharedProgress(lists);
@@ -129,9 +180,9 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
         ++lists.m_revision;
         lists.RebuildPositions();
     }
-    if (!shared || changed || !m_walk.valid)
+    if (sharing && (!shared || changed || !m_walk.valid))
         PrepareSharedWalk(lists, market, t);
-    RememberSeenBars(chart, t);
+    RememberSeenBars(chart, chart ? chart->ExchangeClock().FromNewYork(t) : t);
     return fills;
 }
 
@@ -491,6 +542,19 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
 }
 
 bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t)
+{
+    if (position < lists.m_orders.size() && !KeepsNewYorkTime(market.chart)) {
+        const ExchangeCalendar clock = market.chart->ExchangeClock();
+        const OrderOnChartClock onChart(lists.m_orders[position], clock);
+        FillMarket onChartClock = market;
+        onChartClock.exchangeNow = clock.FromNewYork(market.exchangeNow);
+        return TryFillOnChartClock(lists, position, onChartClock, clock.FromNewYork(t));
+    }
+    return TryFillOnChartClock(lists, position, market, t);
+}
+
+bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, const FillMarket& market,
+                                     const COleDateTime& t)
 {
     if (position >= lists.m_orders.size())
         return false;

@@ -20,9 +20,10 @@ class SessionClose;
 // the symbol is tried), whether the book trades forex (then a forex pair's
 // bars are moved by half the symbol's pip spread toward the order's side),
 // the account's cash balance (trailing stops that trail a share of it), and
-// the market's present moment on the chart's exchange clock (a market-on-close
-// order fills only at the close of a session that has ended by then, whatever
-// time the book's clock reads).
+// the market's present moment in New York's time, taken to the chart's
+// exchange clock where the chart keeps another (a market-on-close order fills
+// only at the close of a session that has ended by then, whatever time the
+// book's clock reads).
 struct FillMarket {
     AccountChart* chart = nullptr;
     bool forexMode = false;
@@ -55,6 +56,8 @@ private:
     BarTest TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar, OrderEvent& working) const;
     bool TryFillAtClose(AccountOrder& order, const BarContext& context, const OrderEvent& working,
                         const SessionClose& session) const;
+    // TryFill with the order's times and t on the chart's clock.
+    bool TryFillOnChartClock(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t);
     double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
                           AccountChart& chart, std::size_t bar, double close, double cashBalance, bool& moves) const;
     void ProcessOrder(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t,

@@ -297,6 +297,10 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
             if (!found)
                 continue;
             const AccountOrder& order = *found;
+            // An order its day ended (or the user cancelled) works no more:
+            // the chart shows it cancelled, and the list leaves it out.
+            if (order.IsCancelled())
+                continue;
             OrderRow row;
             double potential = 0.0;
             if (!chart) {

@@ -23,6 +23,7 @@
 #include "chart/LockedSeries.h"
 #include "chart/TimeAxisCalendar.h"
 #include "chart/TradingPreferences.h"
+#include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
 #include "marketdata/QuoteRecord.h"
@@ -184,6 +185,13 @@ public:
     COleDateTime GetMarketOpenTime() const final;
     COleDateTime GetMarketCloseTime() const;
     bool HasDefaultSession() const;
+    // The clock of the security's exchange, which the chart's bars, its last
+    // update and its quotes keep: the zone its description names, New York's
+    // for forex pairs and for a zone it does not name or the zone table
+    // lacks. Every time the chart hands the book is first taken to New
+    // York's clock by it (ExchangeClock().ToNewYork), the book's times back
+    // to the chart's by ExchangeClock().FromNewYork.
+    ExchangeCalendar ExchangeClock() const;
 
     int GetTimeFrame() const final { return m_prefs.VAL_CHART_TYPE; }
     void GetTimeFrameOut(int& code) const { code = GetTimeFrame(); }
@@ -714,6 +722,7 @@ private:
     SecurityInfo m_security QRN_GUARDED_BY(m_securityLock);
     bool m_defaultSession QRN_GUARDED_BY(m_securityLock) = true;
     bool m_isForex QRN_GUARDED_BY(m_securityLock) = false;
+    ExchangeCalendar m_exchangeClock QRN_GUARDED_BY(m_securityLock);
     static constexpr size_t kSessionCacheSize = 4;
     mutable SessionUtc m_sessionCache[kSessionCacheSize] QRN_GUARDED_BY(m_securityLock);
     // The last next open asked for, and its New York time.

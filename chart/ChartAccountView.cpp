@@ -36,6 +36,11 @@ COleDateTime ChartAccountView::GetMarketCloseTime() const
     return m_chart->GetMarketCloseTime();
 }
 
+ExchangeCalendar ChartAccountView::ExchangeClock() const
+{
+    return m_chart->ExchangeClock();
+}
+
 bool ChartAccountView::IsDataLoaded() const
 {
     return m_chart->IsDataLoaded();

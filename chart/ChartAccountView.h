@@ -19,6 +19,7 @@ public:
     int GetPriceDigits() const override;
     COleDateTime GetMarketOpenTime() const override;
     COleDateTime GetMarketCloseTime() const override;
+    ExchangeCalendar ExchangeClock() const override;
     bool IsDataLoaded() const override;
     std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const override;
     std::unique_ptr<AccountBarWalk> WalkAt(long place) const override;

@@ -170,7 +170,7 @@ LiveRebuildOutcome ChartDataFeed::RebuildWithLiveUpdate()
     outcome.active = host->GetActiveChartIndex() == m_chart.GetChartId();
     outcome.followed = host->GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW && after != 0;
     if (outcome.followed && outcome.active)
-        host->PlayToLatestBar(latest, kAccountStepAlways);
+        host->PlayToLatestBar(m_chart.ExchangeClock().ToNewYork(latest), kAccountStepAlways);
     if (outcome.addedBars > 0) {
         m_chart.InvalidateStudies();
         const int step = outcome.addedBars * m_chart.GetTickWidth();

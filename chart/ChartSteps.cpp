@@ -32,6 +32,29 @@ COleDateTime DefaultClose()
 
 // ---- The security's session -------------------------------------------------------
 
+namespace {
+
+// The zone of a description that knows no exchange (the all-day session
+// around the clock in UTC).
+constexpr const char* kNoExchangesZone = "UTC";
+
+// The clock of the security's exchange: the zone its description names; for a
+// name the zone table lacks, the offset the description tells; New York's
+// for forex pairs and where it tells neither, or knows no exchange.
+ExchangeCalendar ExchangeClockOf(const SecurityInfo& security, bool forex)
+{
+    const std::string zone = security.GetTimeZoneName();
+    if (forex || zone == kNoExchangesZone)
+        return ExchangeCalendar();
+    if (ExchangeCalendar::KnowsZone(zone))
+        return ExchangeCalendar(zone);
+    if (const std::optional<int> offset = security.GetTimeZoneOffset(); offset && !zone.empty())
+        return ExchangeCalendar::FixedOffset(*offset);
+    return ExchangeCalendar();
+}
+
+} // namespace
+
 long CChart::SessionDayKey(const COleDateTime& day)
 {
     if (day.m_dt >= 0.0) {
@@ -58,7 +81,14 @@ void CChart::RefreshSessionCache()
     for (SessionUtc& entry : m_sessionCache)
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;
+    m_exchangeClock = ExchangeClockOf(m_security, m_isForex);
     m_sessionGeneration.fetch_add(1, std::memory_order_release);
+}
+
+ExchangeCalendar CChart::ExchangeClock() const
+{
+    CSingleLock lock(&m_securityLock, TRUE);
+    return m_exchangeClock;
 }
 
 bool CChart::HasDefaultSession() const

@@ -164,7 +164,8 @@ void CChart::SetTimeFrame(int code)
     // The book's clock is moved without any chart lock held: it brings every
     // chart (this one too) to the date.
     if (doc->GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW && haveBars)
-        doc->PlayToLatestBar(COleDateTime(lastBar.GetYear(), lastBar.GetMonth(), lastBar.GetDay(), 0, 0, 0));
+        doc->PlayToLatestBar(
+            ExchangeClock().ToNewYork(COleDateTime(lastBar.GetYear(), lastBar.GetMonth(), lastBar.GetDay(), 0, 0, 0)));
     else
         doc->SetPlayToDate(doc->GetPlayToDate());
 

@@ -145,12 +145,21 @@ long long ExchangeCalendar::SecondsAt(const COleDateTime& local) const
     return ClockSeconds(local) + BiasAtLocal(local) * 60LL;
 }
 
+bool ExchangeCalendar::KeepsNewYorkTime() const
+{
+    return m_zone && m_name == kNewYorkZone;
+}
+
 COleDateTime ExchangeCalendar::FromNewYork(const COleDateTime& newYork) const
 {
+    if (KeepsNewYorkTime())
+        return newYork;
     return FromUtc(ExchangeCalendar().ToUtc(newYork));
 }
 
 COleDateTime ExchangeCalendar::ToNewYork(const COleDateTime& local) const
 {
+    if (KeepsNewYorkTime())
+        return local;
     return ExchangeCalendar().FromUtc(ToUtc(local));
 }

@@ -47,7 +47,9 @@ public:
     long long SecondsAt(const COleDateTime& local) const;
 
     // The exchange's wall-clock time of a New York time, and back: the
-    // market's clock keeps New York time.
+    // market's clock keeps New York time. New York's own calendar hands a
+    // time back as it stands.
+    bool KeepsNewYorkTime() const;
     COleDateTime FromNewYork(const COleDateTime& newYork) const;
     COleDateTime ToNewYork(const COleDateTime& local) const;
 

@@ -2,6 +2,7 @@
 
 #include "foundation/SicTables.h"
 
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -152,6 +153,31 @@ std::string SecurityInfo::GetExchangeName() const
     if (code >= 0 && code < static_cast<int>(std::size(kMarketNames)) && kMarketNames[code] != nullptr)
         return kMarketNames[code];
     return WithNumber("UNKNOWN: ", code);
+}
+
+std::string SecurityInfo::GetTimeZoneName() const
+{
+    std::string name = m_timeZone.substr(0, m_timeZone.find(" ("));
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return name.substr(first, name.find_last_not_of(' ') + 1 - first);
+}
+
+std::optional<int> SecurityInfo::GetTimeZoneOffset() const
+{
+    constexpr int kSecondsPerHour = 3600;
+    constexpr int kLongestOffsetHours = 14;
+    const std::size_t open = m_timeZone.find("(UTC ");
+    if (open == std::string::npos)
+        return std::nullopt;
+    char sign = 0;
+    int hours = -1;
+    char close = 0;
+    if (std::sscanf(m_timeZone.c_str() + open, "(UTC %c %d%c", &sign, &hours, &close) != 3 || close != ')' ||
+        (sign != '+' && sign != '-') || hours < 0 || hours > kLongestOffsetHours)
+        return std::nullopt;
+    return (sign == '-' ? -hours : hours) * kSecondsPerHour;
 }
 
 int ResolveStartYear(int storedYear)

@@ -6,6 +6,7 @@
 #include "platform/core/OleDateTime.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class SecurityInfo {
@@ -21,6 +22,12 @@ public:
 
     // The market name of m_primaryMarketCode, or "UNKNOWN: <code>".
     std::string GetExchangeName() const;
+    // The zone's name in m_timeZone, the text before its offset: "Asia/Tokyo"
+    // of "Asia/Tokyo (UTC + 9)"; empty when there is none.
+    std::string GetTimeZoneName() const;
+    // The offset m_timeZone tells after its name, "(UTC + 9)" or "(UTC - 5)",
+    // in seconds east of UTC; nothing when it tells none.
+    std::optional<int> GetTimeZoneOffset() const;
 
     std::string m_symbol;
     std::string m_name;

@@ -215,9 +215,13 @@ void PlaybackClock::GoToBeginning()
     KillTimer();
     COleDateTime first = kBeginningSearchStart;
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot()) {
+        const ExchangeCalendar clock = chart->ExchangeClock();
         const auto heldBars = chart->Bars();
-        if (!heldBars->empty() && heldBars->front().GetDate() < first)
-            first = heldBars->front().GetDate();
+        if (heldBars->empty())
+            continue;
+        const COleDateTime front = clock.ToNewYork(heldBars->front().GetDate());
+        if (front < first)
+            first = front;
     }
     SetPlayToDate(first, 0);
     InvalidateCharts();
@@ -236,6 +240,7 @@ void PlaybackClock::PlayToEnd()
             return;
         last = heldBars->back().GetDate();
     }
+    last = active->ExchangeClock().ToNewYork(last);
     active->SetScrollToEnd(true);
     SetCommand(ID_PLAYBACK_AUTOFOLLOW_CMD);
     SetPlayToDate(last, 1);
@@ -262,6 +267,7 @@ void PlaybackClock::StepPlayback(int bars)
     const std::shared_ptr<CChart> active = m_host.GetActiveChart();
     if (!active)
         return;
+    const ExchangeCalendar clock = active->ExchangeClock();
     long target = 0;
     long last = 0;
     {
@@ -269,7 +275,9 @@ void PlaybackClock::StepPlayback(int bars)
         if (heldBars->empty())
             return;
         last = static_cast<long>(heldBars->size()) - 1;
-        target = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, GetPlayToDate())) + bars;
+        target = static_cast<long>(
+                     active->FindBarAtTime(SERIES_DISPLAYED, clock.FromNewYork(GetPlayToDate()))) +
+                 bars;
     }
     if (target >= last) {
         target = last;
@@ -288,6 +296,7 @@ void PlaybackClock::StepPlayback(int bars)
         target = std::min(target, static_cast<long>(heldBars->size()) - 1);
         t = heldBars[static_cast<std::size_t>(target)].GetDate();
     }
+    t = clock.ToNewYork(t);
     SetPlayToDate(t, 0);
 
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot())
@@ -300,10 +309,11 @@ void PlaybackClock::KeepBarInView(CChart& chart, const COleDateTime& t, bool act
 {
     bool buy = false;
     bool sell = false;
+    const COleDateTime onChartClock = chart.ExchangeClock().FromNewYork(t);
     {
         const auto heldBars = chart.Bars();
         const std::size_t count = heldBars->size();
-        const std::size_t j = chart.FindBarAtTime(SERIES_DISPLAYED, t);
+        const std::size_t j = chart.FindBarAtTime(SERIES_DISPLAYED, onChartClock);
         const CRect& pane = chart.GetArea(AREA_PRICE_PANE);
         const int width = pane.Width();
         const double margin = chart.Prefs().FLT_CHART_MARGINS[kRightMarginIndex];
@@ -365,6 +375,7 @@ PlayToTime PlaybackClock::AdjustedPlayToDate(const PlayToTime& requested, bool l
     if (!active)
         return requested;
     const bool forex = m_host.GetAppMode() == 1;
+    const ExchangeCalendar clock = active->ExchangeClock();
     long index = 0;
     long count = 0;
     COleDateTime barTime;
@@ -373,8 +384,8 @@ PlayToTime PlaybackClock::AdjustedPlayToDate(const PlayToTime& requested, bool l
         count = static_cast<long>(bars->size());
         if (count == 0)
             return requested;
-        index = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, requested.newYork));
-        barTime = active->BarIndexToTime(index);
+        index = static_cast<long>(active->FindBarAtTime(SERIES_DISPLAYED, clock.FromNewYork(requested.newYork)));
+        barTime = clock.ToNewYork(active->BarIndexToTime(index));
     }
     if (index < count - 1) {
         if (!forex)
@@ -402,9 +413,13 @@ void PlaybackClock::PlayToLatestBar(const COleDateTime& requested, int accountMo
 {
     COleDateTime latest = requested;
     for (const std::shared_ptr<CChart>& chart : m_host.GetChartsSnapshot()) {
+        const ExchangeCalendar clock = chart->ExchangeClock();
         const auto bars = chart->Bars();
-        if (!bars->empty() && bars->back().GetDate() > latest)
-            latest = bars->back().GetDate();
+        if (bars->empty())
+            continue;
+        const COleDateTime newest = clock.ToNewYork(bars->back().GetDate());
+        if (newest > latest)
+            latest = newest;
     }
     SetPlayToDate(latest, accountMode);
 }

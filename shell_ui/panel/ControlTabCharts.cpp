@@ -674,7 +674,7 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
             const auto bars = chart->Bars();
             if (!bars->empty()) {
                 hasBars = true;
-                last = COleDateTime(bars->back().GetTimeValue());
+                last = chart->ExchangeClock().ToNewYork(COleDateTime(bars->back().GetTimeValue()));
             }
         }
         if (m_doc->GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW_CMD && hasBars)

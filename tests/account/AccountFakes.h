@@ -71,6 +71,7 @@ public:
     int priceDigits = 2;
     COleDateTime marketOpen{1899, 12, 30, 9, 30, 0};
     COleDateTime marketClose{1899, 12, 30, 16, 0, 0};
+    ExchangeCalendar clock;  // the clock the bars keep; New York's unless told
     bool loaded = true;
     std::vector<PriceBar> main;     // daily or intraday
     std::vector<PriceBar> tail;     // live tail
@@ -96,6 +97,7 @@ public:
     int GetPriceDigits() const override { return priceDigits; }
     COleDateTime GetMarketOpenTime() const override { return marketOpen; }
     COleDateTime GetMarketCloseTime() const override { return marketClose; }
+    ExchangeCalendar ExchangeClock() const override { return clock; }
     bool IsDataLoaded() const override { return loaded; }
 
     std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const override

@@ -478,3 +478,63 @@ TEST(FillEngine, UnconfirmedOrdersAndSymbolsWithoutChartsAreLeftAlone)
     account.AddOrder(MakeOrder(2, "MSFT", ORDER_MKT, true, 0, 1, At(2024, 3, 14, 11, 0)));
     EXPECT_EQ(account.ProcessOrders(host.now), 0);
 }
+
+namespace {
+
+// An order on a Tokyo stock, judged by Tokyo's session: the book's times are
+// New York's, the chart's daily bars and its 09:00 open Tokyo's.
+struct TokyoCase {
+    const char* name;
+    int type;
+    COleDateTime at;  // New York
+    bool fills;
+    COleDateTime fillDate;  // New York
+    bool cancelled;
+};
+
+void RunTokyoCase(const TokyoCase& c)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("9999.T");
+    chart.clock = ExchangeCalendar("Asia/Tokyo");
+    chart.marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
+    chart.SetDaily({{At(2024, 3, 4), 100.0, 101.0, 99.0, 100.5}, {At(2024, 3, 5), 105.0, 106.0, 104.0, 105.5}});
+    Account account;
+    // Monday 09:05 in Tokyo is Sunday 19:05 in New York.
+    AccountOrder order = MakeOrder(1, "9999.T", c.type, true, 90.0, 100, At(2024, 3, 3, 19, 5));
+    order.SetGTC(c.type != ORDER_LMT);  // the limit orders are day orders
+    account.AddOrder(order);
+    host.now = c.at;
+    EXPECT_EQ(account.ProcessOrders(host.now), c.fills ? 1 : 0) << c.name;
+    ASSERT_TRUE(account.GetOrder(order));
+    const OrderEvent fill = order.GetFillEvent(true);
+    EXPECT_EQ(!fill.IsEmpty(), c.fills) << c.name;
+    if (c.fills) {
+        EXPECT_EQ(fill.GetDate(), c.fillDate) << c.name;
+        EXPECT_DOUBLE_EQ(fill.GetPrice(), 105.0) << c.name;
+    }
+    EXPECT_EQ(order.IsCancelled(), c.cancelled) << c.name;
+    if (c.cancelled) {
+        EXPECT_EQ(order.GetCancelDate(), c.at) << c.name;
+    }
+    EXPECT_EQ(order.GetEvent(0).GetDate(), At(2024, 3, 3, 19, 5)) << c.name << ": the placement keeps its time";
+}
+
+} // namespace
+
+TEST(FillEngine, OrdersOnAnotherExchangesChartGoByItsSession)
+{
+    const std::vector<TokyoCase> cases = {
+        // 09:00 New York is 23:00 the same Monday in Tokyo.
+        {"a day order lives through Tokyo's Monday", ORDER_LMT, At(2024, 3, 4, 9, 0), false, {}, false},
+        // 11:00 New York is 01:00 Tuesday in Tokyo.
+        {"a day order ends with Tokyo's Monday", ORDER_LMT, At(2024, 3, 4, 11, 0), false, {}, true},
+        // 18:00 New York is 08:00 Tuesday in Tokyo, before its open.
+        {"a market order waits for Tokyo's open", ORDER_MKT, At(2024, 3, 4, 18, 0), false, {}, false},
+        // Tokyo's open at 09:00 Tuesday is 19:00 Monday in New York.
+        {"a market order fills at Tokyo's open", ORDER_MKT, At(2024, 3, 4, 19, 30), true, At(2024, 3, 4, 19, 0),
+         false},
+    };
+    for (const TokyoCase& c : cases)
+        RunTokyoCase(c);
+}

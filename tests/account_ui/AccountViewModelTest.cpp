@@ -88,6 +88,21 @@ TEST(AccountViewModel, SameSidePositionCountsAgainstTheWorkingQuantity)
     EXPECT_DOUBLE_EQ(model.WorkingRows()[0].plPotential, 0.0);
 }
 
+TEST(AccountViewModel, AnOrderTheChartShowsCancelledIsNoWorkingOrder)
+{
+    Book book;
+    book.Chart("IBM", 49.0);
+    AccountOrder ended = fakes::MakeOrder(1001, "IBM", ORDER_LMT, true, 48.0, 100, At(2024, 3, 5));
+    ended.SetCancelled(true);
+    ended.SetCancelDate(At(2024, 3, 6, 10));
+    book.Add(ended);
+    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 47.0, 100, At(2024, 3, 5)));
+    AccountViewModel model;
+    model.FillWorkingOrders(book.Context(), book.host.now);
+    ASSERT_EQ(model.WorkingRows().size(), 1u);
+    EXPECT_EQ(model.WorkingRows()[0].orderId, 1002);
+}
+
 TEST(AccountViewModel, SymbolWithoutDataGetsNoWorkingOrPositionRows)
 {
     Book book;

@@ -191,6 +191,42 @@ void RebuildFromLastBar(CChart& chart)
     chart.RebuildBars(last);
 }
 
+// The chart's bars and quotes keep its exchange's clock: the zone its
+// description names, New York's where it names none the zone table knows,
+// and for forex pairs.
+TEST_F(Live, TheChartKeepsItsExchangesClock)
+{
+    struct Case {
+        const char* symbol;
+        const char* timeZone;
+        const char* clock;
+    } cases[] = {
+        {"9999.T", "Asia/Tokyo (UTC + 9)", "Asia/Tokyo"},
+        {"NPN.JO", "Africa/Johannesburg (UTC + 2)", "UTC+02:00"},  // a zone the table lacks: its offset
+        {"PETR4.SA", "America/Sao_Paulo (UTC - 3)", "America/Sao_Paulo"},
+        {"IBM", "America/New_York (UTC - 5)", "America/New_York"},
+        {"IBM", "", "America/New_York"},
+        {"QRNF", "UTC (UTC + 0)", "America/New_York"},  // no exchange known yet
+        {"XYZ", "Nowhere/Land", "America/New_York"},
+        {"XYZ", "Nowhere/Land (UTC + 99)", "America/New_York"},
+        {"EURUSD", "Europe/London (UTC + 0)", "America/New_York"},
+    };
+    for (const Case& c : cases) {
+        auto chart = NewChart(c.symbol);
+        SecurityInfo info = chart->GetSecurity();
+        info.m_timeZone = c.timeZone;
+        chart->SetSecurity(info);
+        EXPECT_EQ(chart->ExchangeClock().ZoneName(), c.clock) << c.symbol << " " << c.timeZone;
+    }
+    // Tokyo's close on 11 December 2026 is 01:30 that day in New York.
+    auto tokyo = NewChart("9999.T");
+    SecurityInfo info = tokyo->GetSecurity();
+    info.m_timeZone = "Asia/Tokyo (UTC + 9)";
+    tokyo->SetSecurity(info);
+    EXPECT_EQ(tokyo->ExchangeClock().ToNewYork(COleDateTime(2026, 12, 11, 15, 30, 0)),
+              COleDateTime(2026, 12, 11, 1, 30, 0));
+}
+
 TEST_F(Live, LiveQuotesUpdateTheLastBarAndStartNewOnes)
 {
     auto chart = NewChart("IBM");

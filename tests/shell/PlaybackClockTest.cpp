@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -444,5 +445,65 @@ TEST_F(PlaybackClockTest, FollowingTheMarketKeepsTheDateItStoodAtAsThePreviousOn
         clock.FollowMarketClock();
         EXPECT_EQ(clock.GetPlayToDate(), market);
         EXPECT_EQ(clock.GetPreviousPlayToDate(), before);
+    }
+}
+
+namespace {
+
+// A Tokyo stock's daily chart beside New York's: its bars keep Tokyo's clock.
+std::shared_ptr<CChart> TokyoChart(const std::vector<COleDateTime>& times)
+{
+    auto chart = std::make_shared<CChart>(true);
+    SecurityInfo info;
+    info.m_symbol = "9999.T";
+    info.m_timeZone = "Asia/Tokyo (UTC + 9)";
+    chart->SetSecurity(info);
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    const auto bars = chart->Bars();
+    for (const COleDateTime& t : times)
+        bars->push_back(BarAt(t));
+    chart->MutableChartBars().resize(bars->size());
+    return chart;
+}
+
+} // namespace
+
+// The times a Tokyo chart hands the clock are Tokyo's: the clock takes them
+// in New York's time (Tokyo's 15:30 close on Friday 12 January is 01:30 that
+// day in New York; its 09:00 open on 2 January is 19:00 on 1 January).
+TEST_F(PlaybackClockTest, AnotherExchangesBarsReachTheClockInNewYorksTime)
+{
+    const COleDateTime tokyoOpen(2024, 1, 1, 19, 0, 0);
+    const COleDateTime tokyoClose(2024, 1, 12, 1, 30, 0);
+    struct Case {
+        const char* name;
+        bool tokyoActive;
+        COleDateTime from;
+        std::function<void(PlaybackClock&)> move;
+        COleDateTime expected;
+    };
+    const std::vector<Case> cases = {
+        {"the latest bar of every chart", false, COleDateTime(2024, 1, 1, 0, 0, 0),
+         [](PlaybackClock& c) { c.PlayToLatestBar(COleDateTime(0.0), 0); }, tokyoClose},
+        {"play to the end of the Tokyo chart", true, COleDateTime(2024, 1, 1, 0, 0, 0),
+         [](PlaybackClock& c) { c.PlaybackCommand(ID_PLAYBACK_PLAY_TO_END); }, tokyoClose},
+        {"the beginning of every chart", false, tokyoClose,
+         [](PlaybackClock& c) { c.PlaybackCommand(ID_PLAYBACK_BEGINNING); }, tokyoOpen},
+        {"a step back on the Tokyo chart", true, tokyoClose, [](PlaybackClock& c) { c.StepPlayback(-1); },
+         tokyoOpen},
+    };
+    host.serverTime = COleDateTime(2024, 1, 1, 0, 0, 0);
+    for (const Case& c : cases) {
+        host.charts.clear();
+        host.active.reset();
+        AddChart("IBM", 10);  // 2 to 11 January, 10:00 New York
+        auto tokyo = TokyoChart({COleDateTime(2024, 1, 2, 9, 0, 0), COleDateTime(2024, 1, 12, 15, 30, 0)});
+        host.charts.push_back(tokyo);
+        if (c.tokyoActive)
+            host.active = tokyo;
+        clock.SetPlaybackCommand(ID_PLAYBACK_STOP);
+        clock.AssignPlayToDate(c.from);
+        c.move(clock);
+        EXPECT_EQ(clock.GetPlayToDate(), c.expected) << c.name << ": " << clock.GetPlayToDate().Format("%Y-%m-%d %H:%M");
     }
 }
