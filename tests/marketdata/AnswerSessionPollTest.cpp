@@ -6,6 +6,8 @@
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
 
+#include "tests/marketdata/ZoneMoments.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -18,16 +20,8 @@ namespace {
 
 using namespace api::YQ;
 
-long long SecondsAt(const char* zone, int y, int mo, int d, int h, int mi)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone(QByteArray(zone))).toSecsSinceEpoch();
-}
-
-COleDateTime UtcOf(long long seconds)
-{
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone("UTC"));
-    return COleDateTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), 0);
-}
+using qrn::test::SecondsAt;
+using qrn::test::UtcOf;
 
 // A chart answer of one day (Monday 2 March 2026 at the session's open),
 // its meta naming the zone and, when given, the regular trading period of

@@ -10,6 +10,8 @@
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TestData.h"
 
+#include "tests/marketdata/ZoneMoments.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -27,13 +29,7 @@ const char* const kComputerZones[] = {"Pacific/Honolulu", "America/Los_Angeles",
                                       "Asia/Tokyo",       "Australia/Sydney",    "Pacific/Auckland",
                                       "Pacific/Kiritimati"};
 
-// Seconds since 1970 UTC of a wall-clock time in an IANA zone (read by Qt's
-// own zone data, apart from the program's calendar).
-long long SecondsAt(const char* zone, int y, int mo, int d, int h, int mi, int s = 0)
-{
-    const QDateTime t(QDate(y, mo, d), QTime(h, mi, s), QTimeZone(QByteArray(zone)));
-    return t.toSecsSinceEpoch();
-}
+using qrn::test::SecondsAt;
 
 // How an answer names the zone its days are dated by.
 enum class Naming {

@@ -11,6 +11,8 @@
 #include "marketdata/YQText.h"
 #include "tests/support/TestData.h"
 
+#include "tests/marketdata/ZoneMoments.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -24,16 +26,8 @@ namespace {
 
 using namespace api::YQ;
 
-long long SecondsAt(const char* zone, int y, int mo, int d, int h, int mi)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone(QByteArray(zone))).toSecsSinceEpoch();
-}
-
-COleDateTime UtcOf(long long seconds)
-{
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone("UTC"));
-    return COleDateTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), 0);
-}
+using qrn::test::SecondsAt;
+using qrn::test::UtcOf;
 
 // A chart answer of one trade at `trade` whose meta names the zone, the
 // trade as its last, and the regular trading period as written.
