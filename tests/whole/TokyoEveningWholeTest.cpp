@@ -86,14 +86,6 @@ std::string Text(const COleDateTime& time)
     return time.Format("%m/%d/%Y %H:%M:%S");
 }
 
-int QuotesAfterHistory(const std::vector<LoggedRequest>& requests, const std::string& symbol)
-{
-    const auto history = std::find_if(requests.begin(), requests.end(),
-                                      [&](const LoggedRequest& r) { return r.IsHistoryOf(symbol); });
-    return static_cast<int>(
-        std::count_if(history, requests.end(), [&](const LoggedRequest& r) { return r.IsQuoteOf(symbol); }));
-}
-
 class TokyoEveningWholeTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
