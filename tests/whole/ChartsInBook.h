@@ -81,10 +81,11 @@ inline std::optional<std::vector<AccountOrder>> OrdersInBook(const std::string& 
 }
 
 // A book of the mode (0 stocks, 1 forex) of charts of these symbols, written
-// as the program writes books; false when it cannot be written. The
-// program's data folder is `scratch` meanwhile.
+// as the program writes books; false when it cannot be written. Its account
+// holds the opening deposit a new book starts with where `openingDeposit`
+// (else nothing). The program's data folder is `scratch` meanwhile.
 inline bool WriteBookOfCharts(const std::string& path, const std::vector<std::string>& symbols,
-                              const std::string& scratch, int mode)
+                              const std::string& scratch, int mode, bool openingDeposit = false)
 {
     SetDataFolderOverride(scratch);
     bool written = false;
@@ -93,6 +94,8 @@ inline bool WriteBookOfCharts(const std::string& path, const std::vector<std::st
         app.SetAppMode(mode);
         QRNDoc book;
         QRNDoc::SetActiveDocument(&book);
+        if (openingDeposit && book.GetAccount())
+            book.GetAccount()->Reset(false);
         for (const std::string& symbol : symbols) {
             auto chart = std::make_shared<CChart>();
             chart->SetSymbol(symbol);

@@ -59,14 +59,6 @@ QString ServedDay(bool saturday = false)
     return day.toString("yyyy-MM-dd");
 }
 
-int QuotesAfterHistory(const std::vector<LoggedRequest>& requests, const std::string& symbol)
-{
-    const auto history = std::find_if(requests.begin(), requests.end(),
-                                      [&](const LoggedRequest& r) { return r.IsHistoryOf(symbol); });
-    return static_cast<int>(
-        std::count_if(history, requests.end(), [&](const LoggedRequest& r) { return r.IsQuoteOf(symbol); }));
-}
-
 class ExchangeQuotesWholeTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -51,6 +52,15 @@ inline std::vector<LoggedRequest> ReadRequestLog(const std::string& file)
         requests.push_back({fields[0], fields[1], fields[2].toLongLong(), fields[3].toLongLong()});
     }
     return requests;
+}
+
+// The quotes of `symbol` asked from its first history request on.
+inline int QuotesAfterHistory(const std::vector<LoggedRequest>& requests, const std::string& symbol)
+{
+    const auto history = std::find_if(requests.begin(), requests.end(),
+                                      [&](const LoggedRequest& r) { return r.IsHistoryOf(symbol); });
+    return static_cast<int>(
+        std::count_if(history, requests.end(), [&](const LoggedRequest& r) { return r.IsQuoteOf(symbol); }));
 }
 
 // The seconds since 1970 of a day's midnight in UTC.
