@@ -145,7 +145,8 @@ private:
     // Whether the held days were found at another scale than the service's
     // once (the whole history is asked for that once for the chart).
     std::atomic<bool> m_scaleJudged{false};
-    std::string WhyWholeHistoryAgain(MovedDays state, bool forex);
+    std::string WhyWholeHistoryAgain(MovedDays state, bool forex, const std::vector<PriceBar>& held,
+                                     const std::map<DATE, PriceBar>& answer);
 
     // The running download (declared last, so it is cancelled and joined
     // before any other member goes).

@@ -150,19 +150,20 @@ COleDateTime ChartDataFeed::FirstReplacedDay(const std::vector<PriceBar>& days, 
 }
 
 // Why the held days are replaced by the whole history, as the answer waiting
-// in the pending daily bars shows them (both read under the daily lock); an
+// in the pending daily bars shows them (the caller holds the daily lock); an
 // empty text when they are not.
-std::string ChartDataFeed::WhyWholeHistoryAgain(MovedDays state, bool forex)
+std::string ChartDataFeed::WhyWholeHistoryAgain(MovedDays state, bool forex, const std::vector<PriceBar>& held,
+                                                const std::map<DATE, PriceBar>& answer)
 {
     if (state == MovedDays::Unjudged) {
-        const HeldDays judged = JudgeHeldDays(m_chart.m_daily, m_chart.m_pendingDaily, forex);
+        const HeldDays judged = JudgeHeldDays(held, answer, forex);
         if (judged != HeldDays::OnTheirDates)
             return std::string("the cached days lie a date ") + (judged == HeldDays::ADateLate ? "later" : "earlier") +
                    " than the service's";
     }
     if (m_scaleJudged.load())
         return {};
-    switch (JudgeHeldScale(m_chart.m_daily, m_chart.m_pendingDaily, forex)) {
+    switch (JudgeHeldScale(held, answer, forex)) {
     case HeldScale::Current:
         return {};
     case HeldScale::SplitInAnswer:
@@ -185,7 +186,7 @@ bool ChartDataFeed::AskWholeHistoryAgain()
     std::map<DATE, PriceBar> putAside;
     {
         CSingleLock lock(&m_chart.m_dailyLock, TRUE);
-        why = WhyWholeHistoryAgain(state, forex);
+        why = WhyWholeHistoryAgain(state, forex, m_chart.m_daily, m_chart.m_pendingDaily);
         if (why.empty())
             return false;
         // The chart and its cache keep their days until the whole history
