@@ -1,22 +1,69 @@
-// The trading sessions the chart answers told, by symbol: the quote poll's
-// session of a symbol whose exchange code the exchange table lacks. A
-// history's answer tells it before the symbol's first poll, and each quote's
-// answer tells it again. Both of the web client's threads share it.
+// What the chart answers told of each stock's exchange, by symbol, and the
+// one exchange, zone and session each stock goes by, which the dating of its
+// days, its chart's clock and details (DescriptionOf) and the quote poll all
+// take from here:
+//  - the exchange: the code its answers name ("exchangeName"), else the
+//    code it was looked up under; an answer naming another than the
+//    look-up's is told once in the error log;
+//  - its zone and session: that code's exchange table row; for a code the
+//    table lacks, the session its answers told (in the week their days
+//    show), else the "AllDay" row's (any hour of any day).
+// A history's answer tells it before the symbol's first poll, and each
+// quote's answer tells it again. Both of the web client's threads share it.
+//
+//   sessions.Tell("7203.T", "NYQ", history.told);
+//   const TradingSession session = sessions.SessionOf("7203.T", "NYQ");
 #pragma once
 
+#include "marketdata/ExchangeDescription.h"
+#include "marketdata/ToldExchange.h"
 #include "marketdata/TradingSession.h"
+#include "marketdata/YQText.h"
 
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 class AnswerSessions {
 public:
+    // Takes what an answer of the symbol told (`lookupCode`: the code it
+    // was looked up under). A told session with other hours than the one
+    // held is taken once the next answer tells it again; one that changes
+    // with every answer is told once in the error log, and the session held
+    // stays.
+    void Tell(const std::string& symbol, const std::string& lookupCode, const ToldExchange& told);
+    // Holds a told session at once.
     void Remember(const std::string& symbol, const TradingSession& session);
+    // The told session held, in the week the answers' days show; none when
+    // none was told.
     std::optional<TradingSession> Find(const std::string& symbol) const;
 
+    // The exchange code the symbol goes by.
+    std::string ExchangeOf(const std::string& symbol, const std::string& lookupCode) const;
+    // The session the symbol goes by.
+    TradingSession SessionOf(const std::string& symbol, const std::string& lookupCode) const;
+    // How the symbol's answers are dated: by the table row of the code it
+    // goes by, else by the zone an answer names, with the zone of the
+    // session told as the fallback (New York's when none was told).
+    api::YQ::AnswerDating DatingOf(const std::string& symbol, const std::string& lookupCode,
+                                   std::optional<long long> now) const;
+    // The symbol's exchange as its details are to describe it, once its
+    // answers told anything of it; none before.
+    std::optional<ExchangeDescription> Describe(const std::string& symbol, const std::string& lookupCode,
+                                                const COleDateTime& nowUtc) const;
+
 private:
+    struct Told {
+        std::string exchangeCode;               // the code the answers name; empty: none yet
+        std::optional<TradingSession> session;  // the session held
+        std::optional<TradingSession> pending;  // other hours told once, taken when told again
+        std::set<long> tradedDays;              // the days traded, of the newest weeks
+    };
+    // The record of the symbol, or null (under m_lock).
+    const Told* RecordOf(const std::string& symbol) const;
+
     mutable std::mutex m_lock;
-    std::map<std::string, TradingSession> m_sessions;
+    std::map<std::string, Told> m_told;
 };

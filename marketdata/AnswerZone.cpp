@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
+#include "marketdata/TradingSession.h"
 
 #include <mutex>
 #include <set>
@@ -71,7 +72,9 @@ bool IsRealOffset(int secondsEastOfUtc)
 ZoneChoice ChooseAnswerZone(const ChartLists& answer, const std::optional<ExchangeCalendar>& tableZone,
                             const ExchangeCalendar& fallback, std::optional<long long> now)
 {
-    const std::optional<long long> moment = answer.regularMarketTime ? answer.regularMarketTime : now;
+    // A last trade's time that is no real moment is not taken.
+    const bool realTime = answer.regularMarketTime && IsRealMoment(*answer.regularMarketTime);
+    const std::optional<long long> moment = realTime ? answer.regularMarketTime : now;
     ZoneChoice choice{tableZone ? *tableZone : fallback, {}};
     if (tableZone) {
         choice.unfollowed = AgainstTheTable(answer, *tableZone, moment);

@@ -4,7 +4,8 @@
 //    the answer names (a zone or an offset of its own is told, not followed);
 //  - else the zone the answer names ("exchangeTimezoneName") when the zone
 //    table knows it and, when the answer gives its "gmtoffset" too, that is
-//    the zone's offset at the answer's "regularMarketTime";
+//    the zone's offset at the answer's "regularMarketTime" (the market's
+//    now when that is no real moment);
 //  - else its "gmtoffset" when some zone keeps it (UTC-12 to UTC+14, whole
 //    quarter hours);
 //  - else the fallback (New York's for a code the table lacks).

@@ -11,10 +11,15 @@ struct Row {
         const char* country;
         const char* timeZone;
         int openHour, openMinute, closeHour, closeMinute;
+        TradingWeek week = TradingWeek::MondayToFriday();
     } info;
 };
 
 // The three Swiss rows use "Europe/Zurich": "Europe/Bern" is no IANA zone.
+// Every exchange trades Monday to Friday (the CME's sessions, which open the
+// evening before, close on those days) but Cairo's, which trades Sunday to
+// Thursday. (Tel Aviv's, once Sunday to Thursday, trades Monday to Friday
+// since January 2026.)
 const Row kRows[] = {
         {"CBT", {"CBOT", "", "Chicago Board of Trade", "United States", "America/Chicago", 9, 30, 13, 15}},
         {"WCB", {"CBOE", "", "Chicago Board Options Exchange", "United States", "America/Chicago", 8, 30, 15, 15}},
@@ -74,7 +79,8 @@ const Row kRows[] = {
         {"VTX", {"SIX", "", "Swiss Exchange", "Switzerland", "Europe/Zurich", 9, 0, 17, 30}},
         {"ZRH", {"SIX", "", "Zurich Stock Exchange", "Switzerland", "Europe/Zurich", 9, 0, 17, 30}},
         {"ATH", {"ASE", "", "Athens Stock Exchange", "Greece", "Europe/Athens", 10, 0, 17, 20}},
-        {"CAI", {"EGX", "", "Cairo Stock Exchange", "Egypt", "Africa/Cairo", 10, 30, 14, 35}},
+        {"CAI", {"EGX", "", "Cairo Stock Exchange", "Egypt", "Africa/Cairo", 10, 30, 14, 35,
+                 TradingWeek::SundayToThursday()}},
         {"TLV", {"TASE", "", "Tel Aviv Stock Exchange", "Israel", "Asia/Jerusalem", 9, 45, 16, 45}},
         {"BSE", {"BSE", "", "Bombay Stock Exchange", "India", "Asia/Kolkata", 9, 15, 15, 30}},
         {"NSI", {"NSE", "", "National Stock Exchange of India", "India", "Asia/Kolkata", 9, 15, 15, 30}},
@@ -142,6 +148,7 @@ ExchangeTable::ExchangeTable()
         info.timeZone = r.info.timeZone;
         info.open = TimeOfDay(r.info.openHour, r.info.openMinute);
         info.close = TimeOfDay(r.info.closeHour, r.info.closeMinute);
+        info.week = r.info.week;
         m_rows.emplace(r.key, info);
     }
 }

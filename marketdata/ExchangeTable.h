@@ -1,10 +1,11 @@
 // The web quote client's fixed tables: exchanges by the web service's
-// exchange code (names, time zone and trading session), and fixed company
+// exchange code (names, time zone, trading session and week), and fixed company
 // names for a few Canadian symbols. Filled once, read-only afterwards, so
 // any thread may read them.
 #pragma once
 
 #include "foundation/ExchangeCalendar.h"
+#include "marketdata/TradingWeek.h"
 #include "platform/core/OleDateTime.h"
 
 #include <map>
@@ -19,6 +20,9 @@ struct ExchangeInfo {
     std::string timeZone;  // IANA name
     COleDateTime open;     // time of day, exchange local time; midnight in a default row
     COleDateTime close;
+    // The days its sessions close on: Monday to Friday but where the
+    // exchange keeps another week.
+    TradingWeek week = TradingWeek::MondayToFriday();
 };
 
 class ExchangeTable {

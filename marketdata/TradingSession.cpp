@@ -18,18 +18,39 @@ COleDateTime TimeOfDay(const COleDateTime& t)
     return timeOfDay;
 }
 
-bool IsRealMoment(long long seconds)
-{
-    return seconds >= 0 && seconds <= kLatestMoment;
-}
-
 int MinuteOfDay(const COleDateTime& t)
 {
     return t.GetHour() * 60 + t.GetMinute();
 }
 
+// The day number (whole days since 1899-12-30) of a date and time.
+long DayNumberOf(const COleDateTime& t)
+{
+    return static_cast<long>(std::lround(COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0).m_dt));
+}
+
+// The minutes from a run's open to its close: a close before the open is
+// the next day's.
+int RunMinutes(const TradingSession& session)
+{
+    return (MinuteOfDay(session.close) - MinuteOfDay(session.open) + kMinutesPerDay) % kMinutesPerDay;
+}
+
+// Whether the run that opens on the day closes on a day of the week.
+bool RunClosesOnATradingDay(const TradingSession& session, long openDay)
+{
+    const long long closeMinute = static_cast<long long>(openDay) * kMinutesPerDay + MinuteOfDay(session.open) +
+                                  RunMinutes(session);
+    return session.week.TradesOnDay(static_cast<long>(closeMinute / kMinutesPerDay));
+}
+
+bool SessionUsable(const TradingSession& session)
+{
+    return session.open.GetStatus() == COleDateTime::valid && session.close.GetStatus() == COleDateTime::valid;
+}
+
 // The period's fault, or empty when it is a session.
-std::string PeriodFault(long long start, long long end, std::optional<long long> reference)
+std::string PeriodFault(long long start, long long end, std::optional<long long> now)
 {
     if (!IsRealMoment(start) || !IsRealMoment(end))
         return "it is no real moment";
@@ -37,8 +58,9 @@ std::string PeriodFault(long long start, long long end, std::optional<long long>
         return "it ends before it starts";
     if (end - start >= kSecondsPerDay)
         return "it lasts a day or more";
-    if (reference && IsRealMoment(*reference) && std::llabs(start - *reference) > kSecondsPerDay)
-        return "it starts more than a day from the answer's time";
+    if (now && std::llabs(start - *now) > kLongestClosureSeconds)
+        return "it starts more than " + std::to_string(kLongestClosureSeconds / kSecondsPerDay) +
+               " days from the market's now";
     return {};
 }
 
@@ -49,20 +71,42 @@ std::string PeriodText(long long start, long long end)
 
 } // namespace
 
+bool TradingSession::SameHours(const TradingSession& other) const
+{
+    return calendar.ZoneName() == other.calendar.ZoneName() && MinuteOfDay(open) == MinuteOfDay(other.open) &&
+           MinuteOfDay(close) == MinuteOfDay(other.close);
+}
+
+bool IsRealMoment(long long seconds)
+{
+    return seconds >= 0 && seconds <= kLatestMoment;
+}
+
 TradingSession SessionOfRow(const ExchangeInfo& row)
 {
-    return TradingSession{ExchangeCalendar(row.timeZone.empty() ? "UTC" : row.timeZone), row.open, row.close};
+    return TradingSession{ExchangeCalendar(row.timeZone.empty() ? "UTC" : row.timeZone), row.open, row.close,
+                          row.week};
 }
 
 TradingSession AllDaySession()
 {
     TradingSession session = SessionOfRow(ExchangeTable::Instance().Find(ExchangeTable::kAllDay));
-    session.weekdaysOnly = false;
+    session.week = TradingWeek::EveryDay();
     return session;
 }
 
+std::optional<TradingSession> SessionOfExchange(const std::string& code)
+{
+    if (code == ExchangeTable::kAllDay)
+        return AllDaySession();
+    const ExchangeTable& table = ExchangeTable::Instance();
+    if (!table.Contains(code))
+        return std::nullopt;
+    return SessionOfRow(table.Find(code));
+}
+
 std::optional<TradingSession> SessionBetween(const ExchangeCalendar& calendar, std::optional<long long> start,
-                                             std::optional<long long> end, std::optional<long long> reference,
+                                             std::optional<long long> end, std::optional<long long> now,
                                              std::string* why)
 {
     if (why)
@@ -74,7 +118,7 @@ std::optional<TradingSession> SessionBetween(const ExchangeCalendar& calendar, s
             *why = std::string("the answer's regular trading period has no ") + (start ? "end" : "start");
         return std::nullopt;
     }
-    const std::string fault = PeriodFault(*start, *end, reference);
+    const std::string fault = PeriodFault(*start, *end, now);
     COleDateTime open, close;
     if (fault.empty()) {
         open = calendar.TimeOf(*start);
@@ -91,23 +135,26 @@ std::optional<TradingSession> SessionBetween(const ExchangeCalendar& calendar, s
 
 bool SessionHolds(const TradingSession& session, const COleDateTime& local, int graceMinutes)
 {
-    if (local.GetStatus() != COleDateTime::valid || session.open.GetStatus() != COleDateTime::valid ||
-        session.close.GetStatus() != COleDateTime::valid)
+    if (local.GetStatus() != COleDateTime::valid || !SessionUsable(session))
         return false;
-    const int open = MinuteOfDay(session.open), now = MinuteOfDay(local);
-    const int length = (MinuteOfDay(session.close) - open + kMinutesPerDay) % kMinutesPerDay;
-    const int sinceOpen = (now - open + kMinutesPerDay) % kMinutesPerDay;
-    if (length + graceMinutes < kMinutesPerDay && sinceOpen > length + graceMinutes)
+    const long today = DayNumberOf(local);
+    const long long now = static_cast<long long>(today) * kMinutesPerDay + MinuteOfDay(local);
+    const int length = RunMinutes(session);
+    // A run with its grace lasts less than two days: the runs that opened
+    // today, yesterday and the day before are the only ones that may hold now.
+    for (long openDay = today; openDay >= today - 2; --openDay) {
+        const long long opened = static_cast<long long>(openDay) * kMinutesPerDay + MinuteOfDay(session.open);
+        if (now >= opened && now <= opened + length + graceMinutes && RunClosesOnATradingDay(session, openDay))
+            return true;
+    }
+    return false;
+}
+
+bool OpensATradingDay(const TradingSession& session, const COleDateTime& local)
+{
+    if (local.GetStatus() != COleDateTime::valid || !SessionUsable(session))
         return false;
-    if (!session.weekdaysOnly)
-        return true;
-    // The day the run opened: today, or yesterday when the open is later in
-    // the day than now.
-    COleDateTime opened(local.GetYear(), local.GetMonth(), local.GetDay(), 0, 0, 0);
-    if (now < open)
-        opened -= COleDateTimeSpan(1, 0, 0, 0);
-    const int weekday = opened.GetDayOfWeek();  // 1 Sunday .. 7 Saturday
-    return weekday != 1 && weekday != 7;
+    return MinuteOfDay(local) == MinuteOfDay(session.open) && RunClosesOnATradingDay(session, DayNumberOf(local));
 }
 
 COleDateTime CloseOfTradeAt(const TradingSession& session, const COleDateTime& local)

@@ -432,22 +432,26 @@ void Client::FetchSymbolSpecs(const std::string& symbol)
     }
     QRN_LOG_DEBUG("Symbol specs received for %s\n", symbol.c_str());
     SecurityInfo info = ParseSymbolSpecs(answer, symbol, NowUtc());
-    DescribeAnExchangeTheTableLacks(info);
+    DescribeByTheAnswers(info);
     Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(std::move(info)));
 }
 
-// A symbol whose exchange code the table lacks is named by its code, and
-// described by the session its answers told when one has.
-void Client::DescribeAnExchangeTheTableLacks(SecurityInfo& info) const
+// A symbol whose exchange code the table lacks is named by its code; once
+// its answers told anything of its exchange, it is described by the one it
+// goes by (another code than the look-up's, or the session they told).
+void Client::DescribeByTheAnswers(SecurityInfo& info) const
 {
-    if (!info.m_specValid || info.m_exchangeCode.empty() || ExchangeTable::Instance().Contains(info.m_exchangeCode))
+    if (!info.m_specValid)
         return;
-    if (info.m_exchange.empty())
-        info.m_exchange = info.m_exchangeCode;
-    if (info.m_exchangeName.empty())
-        info.m_exchangeName = info.m_exchangeCode;
-    if (const std::optional<TradingSession> told = m_sessions.Find(info.m_symbol))
-        DescribeSession(info, *told, NowUtc());
+    if (!info.m_exchangeCode.empty() && !ExchangeTable::Instance().Contains(info.m_exchangeCode)) {
+        if (info.m_exchange.empty())
+            info.m_exchange = info.m_exchangeCode;
+        if (info.m_exchangeName.empty())
+            info.m_exchangeName = info.m_exchangeCode;
+    }
+    if (const std::optional<ExchangeDescription> described =
+            m_sessions.Describe(info.m_symbol, info.m_exchangeCode, NowUtc()))
+        described->WriteInto(info);
 }
 
 void Client::RetryLater(std::unique_ptr<Job> job)
@@ -492,9 +496,8 @@ bool Client::StillWanted(const Job& job) const
 void Client::DownloadHistory(const YQHistoryRequest& request)
 {
     // The days are asked from the exchange's midnight up to the end of its
-    // today by the market's clock, and dated by the exchange's calendar:
-    // never by the computer's.
-    const ExchangeCalendar exchange = ExchangeTable::Instance().CalendarOf(request.exchange);
+    // today by the market's clock, and dated by the exchange's calendar
+    // (of the exchange the symbol goes by): never by the computer's.
     COleDateTime start = request.start;
     int zeroCloseCount = 1;
     HistoryParse parsed;
@@ -502,14 +505,15 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     std::string answer;
     for (;;) {
         const long long now = UnixSecondsOf(NowUtc());
-        const long long period1 = SecondsOnTheExchange(exchange, start);
-        const long long period2 = EndOfTheExchangesToday(exchange, now) * 1000LL;
+        const AnswerDating dating = m_sessions.DatingOf(request.symbol, request.exchange, now);
+        const long long period1 = SecondsOnTheExchange(dating.exchange, start);
+        const long long period2 = EndOfTheExchangesToday(dating.exchange, now) * 1000LL;
         const std::string url = "http://" + m_config.host + "/v8/finance/chart/" + PercentEncode(request.symbol) +
                                 "?formatted=true&crumb=" + kCrumb + "&lang=en-IN&region=IN&period1=" +
                                 std::to_string(period1) + "&period2=" + std::to_string(period2) +
                                 "&interval=1d&events=div|split&corsDomain=" + m_config.host;
         Fetch(url, kMaxHistoryAnswerBytes, answer, &status);
-        parsed = ParseHistoryAnswer(answer, DatingOf(request.exchange, now));
+        parsed = ParseHistoryAnswer(answer, dating);
         zeroCloseCount += parsed.zeroCloseDays;
         start += COleDateTimeSpan(static_cast<double>(parsed.zeroCloseDays));
         if (parsed.zeroCloseDays == 0 || zeroCloseCount >= 3 || m_stop)
@@ -533,15 +537,11 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
         QRN_LOG_ERROR("Daily history of %s: the web service's answer cannot be read (status %ld)\n",
                       request.symbol.c_str(), status);
     YQHistoryResult result{request.symbol, std::move(parsed.bars), unanswered, malformed};
-    // A symbol whose exchange code the table lacks is polled in the session
-    // its answer tells (see PollSession), and its details are described by it.
-    if (filled && parsed.session && !ExchangeTable::Instance().Contains(request.exchange)) {
-        m_sessions.Remember(request.symbol, *parsed.session);
-        SecurityInfo described;
-        DescribeSession(described, *parsed.session, NowUtc());
-        result.told = YQHistoryResult::ToldSession{described.m_timeZone, described.m_marketOpen,
-                                                   described.m_marketClose};
-    }
+    // What the answer told of the symbol's exchange: the poll and the
+    // symbol's details go by it (see AnswerSessions).
+    if (filled)
+        m_sessions.Tell(request.symbol, request.exchange, parsed.told);
+    result.described = m_sessions.Describe(request.symbol, request.exchange, NowUtc());
     if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(std::move(result))))
         return;
     if (unanswered)
@@ -587,7 +587,9 @@ PollServices Client::MakePollServices()
     };
     s.requestHistory = [this](const QuoteSubscription& sub) {
         // Up to the exchange's own clock of the market's now.
-        const COleDateTime exchangeNow = ExchangeTable::Instance().CalendarOf(sub.exchange).FromUtc(NowUtc());
+        const COleDateTime utcNow = NowUtc();
+        const COleDateTime exchangeNow =
+            m_sessions.DatingOf(sub.symbol, sub.exchange, UnixSecondsOf(utcNow)).exchange.FromUtc(utcNow);
         YQHistoryRequest request{sub.symbol, {}, exchangeNow, sub.genSplitFactor, sub.exchange};
         request.start = request.end - COleDateTimeSpan(static_cast<double>(kHistoryDaysAtOpen));
         RequestHistory(request);

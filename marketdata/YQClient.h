@@ -22,6 +22,8 @@
 #pragma once
 
 #include "foundation/PriceBar.h"
+#include "marketdata/AnswerSessions.h"
+#include "marketdata/ExchangeDescription.h"
 #include "marketdata/OpeningHistoryLedger.h"
 #include "marketdata/YQLookup.h"
 #include "marketdata/YQPoll.h"
@@ -70,14 +72,10 @@ struct YQHistoryResult {
     // differ in length, its timestamps go back or one is no time): the
     // service answered, though nothing came of it.
     bool unreadable = false;
-    // For a symbol whose exchange code the exchange table lacks: the zone
-    // and session its answer told, as the symbol's details describe them
-    // ("Asia/Tokyo (UTC + 9)", 09:00, 15:30); none when it told none.
-    struct ToldSession {
-        std::string timeZone;
-        COleDateTime open{0.0}, close{0.0};
-    };
-    std::optional<ToldSession> told = std::nullopt;
+    // The exchange the symbol goes by as its answers tell it (its code and
+    // names, its zone "Asia/Tokyo (UTC + 9)" and its hours), for its
+    // details; none when no answer told anything of it.
+    std::optional<ExchangeDescription> described = std::nullopt;
 };
 
 // wParam of UWM_YAHOO_SYMBOL_SPECS_MSG when no server answered (refused,
@@ -175,7 +173,8 @@ private:
     PollServices MakePollServices();
     bool Post(UINT id, MessagePayload payload, WPARAM wParam = 0);
     void FetchSymbolSpecs(const std::string& symbol);
-    void DescribeAnExchangeTheTableLacks(SecurityInfo& info) const;
+    // The details describe the exchange the symbol goes by (see AnswerSessions).
+    void DescribeByTheAnswers(SecurityInfo& info) const;
     // The request asked again once the retry period has passed; one retry
     // of a kind waits per symbol.
     void RetryLater(std::unique_ptr<Job> job);
@@ -212,7 +211,8 @@ private:
 
     // The symbols whose history the polls asked at their session's opening, by day.
     OpeningHistoryLedger m_openings;
-    // The sessions the answers told of symbols whose exchange code the exchange table lacks.
+    // What the answers told of each symbol's exchange, and the exchange,
+    // zone and session each goes by.
     AnswerSessions m_sessions;
 
     // The symbols whose history was told to hold no adjusted closes.

@@ -12,32 +12,22 @@ namespace {
 
 constexpr long long kFiveDaysMs = 432000000LL;
 
-bool AtOpeningMinute(const COleDateTime& local, const TradingSession& session)
-{
-    return local.GetHour() == session.open.GetHour() && local.GetMinute() == session.open.GetMinute();
-}
-
-// In the opening minute, the symbol's history is asked for once a session
-// day: neither the next poll of a short period nor the poll after a history
-// came (that history stands for the day's) asks again. A history that does
-// not come is asked again by the client after its retry period.
+// In the opening minute of a trading day's session, the symbol's history
+// is asked for once a session day: neither the next poll of a short period
+// nor the poll after a history came (that history stands for the day's)
+// asks again, nor the opening of a run on a day the exchange does not
+// trade. A history that does not come is asked again by the client after
+// its retry period.
 void AskHistoryAtOpening(const QuoteSubscription& sub, const COleDateTime& local, const TradingSession& session,
                          const PollServices& s)
 {
-    if (!AtOpeningMinute(local, session))
+    if (!OpensATradingDay(session, local))
         return;
     const long day = static_cast<long>(std::floor(local.m_dt));
     if (s.firstAtOpening && !s.firstAtOpening(sub.symbol, day))
         return;
     if (!sub.historyJustCame && s.requestHistory)
         s.requestHistory(sub);
-}
-
-// Whether the session a quote's answer tells is to be its symbol's from now
-// on: the exchange table lacks the symbol's code.
-bool KeepsToldSession(const QuoteSubscription& sub, const PollServices& s)
-{
-    return s.sessions && !ExchangeTable::Instance().Contains(sub.exchange);
 }
 
 } // namespace
@@ -51,15 +41,9 @@ std::string BuildChartUrl(const std::string& chartHost, const std::string& symbo
 
 TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told)
 {
-    const ExchangeTable& table = ExchangeTable::Instance();
-    if (sub.exchange == ExchangeTable::kAllDay)
-        return AllDaySession();
-    if (table.Contains(sub.exchange))
-        return SessionOfRow(table.Find(sub.exchange));
     if (told)
-        if (std::optional<TradingSession> session = told->Find(sub.symbol))
-            return *session;
-    return AllDaySession();
+        return told->SessionOf(sub.symbol, sub.exchange);
+    return SessionOfExchange(sub.exchange).value_or(AllDaySession());
 }
 
 void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& s)
@@ -80,16 +64,20 @@ void PollQuotes(const std::vector<QuoteSubscription>& list, const PollServices& 
                 continue;
             // The days up to the end of the exchange's today, dated by its
             // calendar; a day after its today is no quote.
-            const AnswerDating dating = DatingOf(sub.exchange, nowSeconds);
+            const AnswerDating dating =
+                s.sessions ? s.sessions->DatingOf(sub.symbol, sub.exchange, nowSeconds) : DatingOf(sub.exchange, nowSeconds);
             const long long endMs = EndOfTheExchangesToday(dating.exchange, nowSeconds) * 1000LL;
             std::string answer;
             if (!s.fetch || !s.fetch(BuildChartUrl(s.chartHost, sub.symbol, endMs), answer))
                 continue;
-            std::optional<TradingSession> told;
-            batch->quotes.push_back(ParseChartQuote(answer, dating, KeepsToldSession(sub, s) ? &told : nullptr));
+            ToldExchange told;
+            batch->quotes.push_back(ParseChartQuote(answer, dating, s.sessions ? &told : nullptr));
             batch->subscriptions.push_back(sub);
-            if (told)
-                s.sessions->Remember(sub.symbol, *told);
+            if (!s.sessions)
+                continue;
+            s.sessions->Tell(sub.symbol, sub.exchange, told);
+            if (std::optional<ExchangeDescription> described = s.sessions->Describe(sub.symbol, sub.exchange, now))
+                batch->described.insert_or_assign(sub.symbol, *described);
         }
         if (batch->subscriptions.empty())
             return;

@@ -1,9 +1,11 @@
 // One quote poll of the web quote client: for each subscription whose
-// session is open (its end plus 70 minutes, on the exchange's weekdays; see
-// PollSession and SessionHolds), or that is forced, the last day of the chart endpoint becomes a quote; the quotes go to the main
-// window in batches of at most 200. What the poll needs from outside (the
-// clock, the fetch, the hand-over, the history request at the session's
-// opening minute, the index quote) is passed in, so the poll runs on either
+// session is open (its end plus 70 minutes, on the exchange's trading days;
+// see PollSession and SessionHolds), or that is forced, the last day of the
+// chart endpoint becomes a quote; the quotes go to the main window in
+// batches of at most 200, with the exchange each quoted stock goes by as its
+// answers tell it. What the poll needs from outside (the clock, the fetch,
+// the hand-over, the history request at the opening minute of a trading
+// day's session, the index quote) is passed in, so the poll runs on either
 // of the client's threads and in tests alike.
 #pragma once
 
@@ -13,6 +15,7 @@
 #include "platform/core/OleDateTime.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +35,9 @@ struct QuoteSubscription {
 struct QuoteBatch {
     std::vector<QuoteSubscription> subscriptions;
     std::vector<QuoteRecord> quotes;  // same length and order
+    // The exchange each quoted stock goes by, by symbol, once its answers
+    // told anything of it (see AnswerSessions::Describe).
+    std::map<std::string, ExchangeDescription> described;
 };
 
 constexpr std::size_t kMaxQuotesPerBatch = 200;
@@ -54,15 +60,17 @@ struct PollServices {
     std::function<bool(const std::string& symbol, long day)> firstAtOpening;
     // The "^DJI" quote from the quote page.
     std::function<QuoteRecord()> scrapeDow;
-    // The sessions the chart answers told, for symbols whose exchange code
-    // the exchange table lacks; each quote's answer tells its symbol's again.
-    // None: such a symbol polls in the "AllDay" session.
+    // What the chart answers told of each symbol's exchange; each quote's
+    // answer tells its symbol's again. None: a symbol goes by the code it
+    // was subscribed with, and one the table lacks polls in the "AllDay"
+    // session.
     AnswerSessions* sessions = nullptr;
 };
 
-// The session a subscription is polled in: its exchange's row when the
-// exchange table has the code (the "AllDay" row's on every day); else the session the symbol's answers told
-// (`told`); else the "AllDay" row's, any hour.
+// The session a subscription is polled in: the "AllDay" row's (any hour of
+// any day) for that code; else the session the symbol goes by as its
+// answers tell it (`told`, see AnswerSessions::SessionOf); without them its
+// code's row, else the "AllDay" row's.
 TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told);
 
 // The chart endpoint's address for a quote of the subscription: the five

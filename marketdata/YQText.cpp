@@ -67,17 +67,36 @@ ExchangeCalendar CalendarOf(const ChartLists& found, const AnswerDating& asked)
     return choice.calendar;
 }
 
-// The regular session an answer tells, on the clock its days are dated by;
-// a period that is not taken is told once a symbol.
-std::optional<TradingSession> SessionOf(const ChartLists& found, const ExchangeCalendar& calendar,
-                                        std::optional<long long> now)
+// What an answer tells of its exchange: the code it names, the regular
+// session it tells, on the clock its days are dated by, judged against the
+// market's now (a period not taken, and a last trade's time that is no real
+// moment, are told once a symbol), and the days it traded, none after the
+// market's now.
+ToldExchange ToldBy(const ChartLists& found, const ExchangeCalendar& calendar, std::optional<long long> now)
 {
+    const std::string symbol = found.symbol.empty() ? "(no symbol)" : found.symbol;
+    if (found.regularMarketTime && !IsRealMoment(*found.regularMarketTime))
+        TellOncePerSymbol(symbol,
+                          "the answer's regularMarketTime " + std::to_string(*found.regularMarketTime) +
+                              " is no real moment: it is not taken",
+                          "Session");
+    ToldExchange told;
+    told.exchangeCode = found.exchangeCode;
     std::string why;
-    std::optional<TradingSession> session = SessionBetween(
-        calendar, found.regularStart, found.regularEnd, found.regularMarketTime ? found.regularMarketTime : now, &why);
+    told.session = SessionBetween(calendar, found.regularStart, found.regularEnd, now, &why);
     if (!why.empty())
-        TellOncePerSymbol(found.symbol.empty() ? "(no symbol)" : found.symbol, why, "Session");
-    return session;
+        TellOncePerSymbol(symbol, why, "Session");
+    for (const long long seconds : found.timestamp) {
+        if (!IsRealMoment(seconds) || (now && seconds > *now))
+            continue;
+        const COleDateTime traded = calendar.TimeOf(seconds);
+        if (traded.GetStatus() != COleDateTime::valid)
+            continue;
+        const COleDateTime day = told.session ? CloseOfTradeAt(*told.session, traded) : traded;
+        told.tradedDays.push_back(
+            static_cast<long>(std::lround(COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0).m_dt)));
+    }
+    return told;
 }
 
 // Whether a day falls after the exchange's today (the calendar's day of the
@@ -600,7 +619,7 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
     const ExchangeCalendar calendar = CalendarOf(found, dating);
     const ExchangeToday today(calendar, dating.now);
     result.today = today.Text();
-    result.session = SessionOf(found, calendar, dating.now);
+    result.told = ToldBy(found, calendar, dating.now);
     // Two lists of one key: which is the service's is not known.
     if (!found.twice.empty()) {
         result.malformed = NamedTwice(found);
@@ -710,12 +729,12 @@ void LogUnreadableQuote(const ChartLists& found, const std::string& why)
 
 } // namespace
 
-QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating, std::optional<TradingSession>* told)
+QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating, ToldExchange* told)
 {
     QuoteRecord q;
     const ChartLists found = FindChartLists(answer);
     if (told)
-        *told = SessionOf(found, CalendarOf(found, dating), dating.now);
+        *told = ToldBy(found, CalendarOf(found, dating), dating.now);
     if (!found.twice.empty()) {
         LogUnreadableQuote(found, NamedTwice(found));
         return q;

@@ -8,6 +8,7 @@
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
 #include "marketdata/QuoteRecord.h"
+#include "marketdata/ToldExchange.h"
 #include "marketdata/TradingSession.h"
 #include "marketdata/YQChartLists.h"
 #include "platform/core/OleDateTime.h"
@@ -195,10 +196,11 @@ struct HistoryParse {
     // The exchange's today the days were held against ("2026-12-16"; empty
     // when they were not).
     std::string today;
-    // The regular session the answer tells (its meta's current trading
-    // period, on the clock of the zone its days are dated by); none when it
-    // tells none.
-    std::optional<TradingSession> session;
+    // What the answer tells of its exchange: the code it names, the
+    // regular session its meta's current trading period gives (on the clock
+    // of the zone its days are dated by; none when it tells none or the
+    // period is not taken) and the days it traded.
+    ToldExchange told;
 };
 // The bars of one chart answer (daily history), each dated by the dating's
 // calendar: prices scaled by the adjusted close (taken as they stand when
@@ -225,9 +227,9 @@ void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor);
 // An answer whose lists differ in length, or whose timestamps go back (lists
 // written newest first among them) or hold one that is no time, gives none,
 // and its fault is written to the error log with the answer's symbol.
-// `told`, when given, gets the regular session the answer tells, as
-// HistoryParse::session (none when it tells none), whatever the quote.
+// `told`, when given, gets what the answer tells of its exchange, as
+// HistoryParse::told, whatever the quote.
 QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating = {},
-                            std::optional<TradingSession>* told = nullptr);
+                            ToldExchange* told = nullptr);
 
 } // namespace api::YQ

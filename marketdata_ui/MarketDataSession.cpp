@@ -4,7 +4,6 @@
 #include "chart/ChartMessages.h"
 #include "foundation/Log.h"
 #include "marketdata/CredentialVault.h"
-#include "marketdata/ExchangeTable.h"
 #include "marketdata/KDSMessages.h"
 #include "marketdata/KDSRequestWriter.h"
 #include "marketdata/MarketClock.h"
@@ -259,8 +258,8 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     }
     if (m_app.m_bStocksViaKDS)
         return 0;
-    if (result->told)
-        DescribeByTheToldSession(*chart, *result->told);
+    if (result->described)
+        DescribeByTheAnswers(*chart, *result->described);
     m_toldUnreadable.erase(result->symbol);
     {
         // In the answer's order: a day that comes again replaces the earlier
@@ -282,6 +281,10 @@ int MarketDataSession::OnYahooQuotes(Message& message)
         std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(batch->subscriptions[i].symbol);
         if (!chart || m_app.m_bStocksViaKDS)
             continue;
+        // The quote stands on the clock of the exchange the answers tell.
+        if (const auto described = batch->described.find(batch->subscriptions[i].symbol);
+            described != batch->described.end())
+            DescribeByTheAnswers(*chart, described->second);
         const QuoteRecord& quote = batch->quotes[i];
         if (OlderThanTheChart(*chart, quote)) {
             QRN_LOG_DEBUG("Quote of %s for %s DISCARDED: the chart's history is newer\n",
@@ -333,16 +336,12 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
     return 0;
 }
 
-void MarketDataSession::DescribeByTheToldSession(CChart& chart, const api::YQ::YQHistoryResult::ToldSession& told)
+void MarketDataSession::DescribeByTheAnswers(CChart& chart, const ExchangeDescription& described)
 {
     SecurityInfo info = chart.GetSecurity();
-    if (!chart.HasSymbolSpec() || ExchangeTable::Instance().Contains(info.m_exchangeCode))
+    if (!chart.HasSymbolSpec() || described.Describes(info))
         return;
-    if (info.m_timeZone == told.timeZone && info.m_marketOpen == told.open && info.m_marketClose == told.close)
-        return;
-    info.m_timeZone = told.timeZone;
-    info.m_marketOpen = told.open;
-    info.m_marketClose = told.close;
+    described.WriteInto(info);
     chart.SetSecurity(info);
     int hint = -999;
     m_book.UpdateAllViews(nullptr, kHintSymbolSpec, &hint);

@@ -71,10 +71,11 @@ private:
     // The service answered the chart's daily history with what cannot be
     // read: the user is told so once for the symbol, until its history is read.
     void TellUnreadable(const CChart& chart);
-    // The history of a symbol whose exchange code the exchange table lacks
-    // told its zone and session: the chart's details, asked before the
-    // history, are brought up to date (its market open among them).
-    void DescribeByTheToldSession(CChart& chart, const api::YQ::YQHistoryResult::ToldSession& told);
+    // A history or a quote told the exchange the symbol goes by (another
+    // code than its look-up's, or the zone and session of a code the
+    // exchange table lacks): the chart's details, asked before the history,
+    // are brought up to date (its clock and market open among them).
+    void DescribeByTheAnswers(CChart& chart, const ExchangeDescription& described);
     // The chart's history came (or its symbol is unknown): when no chart
     // waits any more, the outage is over.
     void WebServiceAnswered(const std::string& symbol);

@@ -174,6 +174,31 @@ Stamp ExchangeSession::ToUtc(const Stamp& local) const
     return IsNewYork() ? NewYorkToUtc(local) : Converted(zone, "UTC", local);
 }
 
+Stamp ExchangeSession::SessionDayOf(const Stamp& local) const
+{
+    return Stamp{local.day + (AcrossMidnight() && local.second >= opens ? 1 : 0), 0};
+}
+
+Stamp ExchangeSession::At(const Stamp& day, int secondOfDay) const
+{
+    return Stamp{day.day - (AcrossMidnight() && secondOfDay >= opens ? 1 : 0), secondOfDay};
+}
+
+ExchangeSession ListedSession(const std::string& zone, int opens, int closes, std::uint8_t tradingDays)
+{
+    ExchangeSession session;
+    session.zone = zone;
+    // The zone's offset in January, its short names by the offset.
+    const Stamp january = Stamp::Of(2026, 1, 15, 12);
+    session.standardOffset = static_cast<int>(session.FromUtc(january).Seconds() - january.Seconds());
+    session.standardName.clear();
+    session.daylightName.clear();
+    session.preOpens = session.opens = opens;
+    session.closes = session.postCloses = closes;
+    session.tradingDays = tradingDays;
+    return session;
+}
+
 ExchangeSession TokyoSession()
 {
     ExchangeSession tokyo;
@@ -262,7 +287,7 @@ void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
 }
 
 std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, int days, double base,
-                                        bool weekdaysOnly, int split)
+                                        std::uint8_t tradingDays, int split)
 {
     std::vector<Bar> bars;
     bars.reserve(static_cast<std::size_t>(days));
@@ -271,7 +296,7 @@ std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, 
     const int digits = base < 20 ? 5 : 2;
     const double move = base < 20 ? 0.008 : 0.03;  // forex pairs move less in a day
     for (Stamp t = start; static_cast<int>(bars.size()) < days; ++t.day) {
-        if (weekdaysOnly && !t.IsWeekday())
+        if (!((tradingDays >> t.WeekDay()) & 1U))
             continue;
         const std::uint64_t key = seed + static_cast<std::uint64_t>(t.day);
         const double open = close * (1.0 + (Noise(key * 3) - 0.5) * 0.01);
@@ -311,18 +336,26 @@ void SampleMarket::AddListedStock(const std::string& symbol, const std::string& 
     d.shares = 900000000;
     d.sic = 3570;
     d.session = session;
-    // Ends on the last weekday before the start day (the exchange's).
-    Stamp start{session.FromUtc(NewYorkToUtc(m_start)).day, 0};
-    int weekdays = 0;
-    while (weekdays < days) {
+    // Ends on the last trading day before the start day (the exchange's
+    // session day).
+    Stamp start = session.SessionDayOf(session.FromUtc(NewYorkToUtc(m_start)));
+    int tradingDays = 0;
+    while (tradingDays < days) {
         --start.day;
-        if (start.IsWeekday())
-            ++weekdays;
+        if (session.TradesOn(start))
+            ++tradingDays;
     }
     const double base = 20.0 + Noise(Hash(d.symbol)) * 180.0;
-    series.daily = Generate(d.symbol, start, days, base, true, 10000);
+    series.daily = Generate(d.symbol, start, days, base, session.tradingDays, 10000);
     series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
+}
+
+void SampleMarket::NameInAnswers(const std::string& symbol, const std::string& exchangeCode)
+{
+    const auto it = m_series.find(Upper(symbol));
+    if (it != m_series.end())
+        it->second.details.answerExchangeCode = exchangeCode;
 }
 
 void SampleMarket::AddGeneratedForex(const std::string& pair, double base)
@@ -346,7 +379,7 @@ void SampleMarket::AddGeneratedForex(const std::string& pair, double base)
     int days = 0;
     for (Stamp t = firstTrading; t.day <= last.day + 1; ++t.day)
         days += t.IsWeekday() ? 1 : 0;
-    series.daily = Generate(pair, firstTrading, days, base, true, factor);
+    series.daily = Generate(pair, firstTrading, days, base, ExchangeSession::kMondayToFriday, factor);
     for (Bar& bar : series.daily)
         bar.time = Stamp{bar.time.day - 1, kForexOpensUtc};
     series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
@@ -414,7 +447,7 @@ Stamp SampleMarket::LastHistoryDayAt(const std::string& symbol, const Stamp& new
 {
     if (IsForex(symbol))
         return LastForexDayAt(newYorkNow);
-    return Stamp{ExchangeTimeAt(symbol, newYorkNow).day - 1, 0};
+    return Stamp{SessionOf(symbol).SessionDayOf(ExchangeTimeAt(symbol, newYorkNow)).day - 1, 0};
 }
 
 std::vector<Bar> SampleMarket::DailyUpTo(const std::string& symbol, const Stamp& lastDay, int count) const
@@ -480,14 +513,16 @@ std::vector<Bar> SampleMarket::StockMinutes(const std::string& symbol, const Sta
         return out;
     const ExchangeSession& session = SessionOf(symbol);
     const Stamp now = ExchangeTimeAt(symbol, newYorkNow);
+    const Stamp today = session.SessionDayOf(now);
     std::vector<std::int64_t> sessions;
-    for (Stamp d{now.day, 0}; static_cast<int>(sessions.size()) < days && d.day > now.day - 60; --d.day)
-        if (d.IsWeekday())
+    for (Stamp d = today; static_cast<int>(sessions.size()) < days && d.day > today.day - 60; --d.day)
+        if (session.TradesOn(d))
             sessions.push_back(d.day);
     std::reverse(sessions.begin(), sessions.end());
     for (std::int64_t day : sessions) {
-        for (int sec = session.opens; sec < session.closes; sec += 60) {
-            const Stamp t{day, sec};
+        const std::int64_t closes = session.At(Stamp{day, 0}, session.closes).Seconds();
+        for (std::int64_t s = session.At(Stamp{day, 0}, session.opens).Seconds(); s < closes; s += 60) {
+            const Stamp t = Stamp::FromSeconds(s);
             if (now < t)
                 break;
             out.push_back(MinuteBar(*this, symbol, t, false));
@@ -504,18 +539,21 @@ std::optional<Bar> SampleMarket::StockDayAt(const std::string& symbol, const Sta
         return std::nullopt;
     const ExchangeSession& session = s->details.session;
     const Stamp now = ExchangeTimeAt(symbol, newYorkNow);
-    if (!now.IsWeekday() || now.second < session.opens)
+    const Stamp today = session.SessionDayOf(now);
+    if (!session.TradesOn(today) || now < session.At(today, session.opens))
         return std::nullopt;
-    if (s->daily.back().time.day < now.day - kLiveHistoryDays)
+    if (s->daily.back().time.day < today.day - kLiveHistoryDays)
         return std::nullopt;
     // The finished minutes, then the price of this moment (what the watch
     // ticks of the data server carry) while the session runs.
     std::vector<Bar> minutes = StockMinutes(symbol, newYorkNow, 1);
-    std::erase_if(minutes, [&](const Bar& m) { return m.time.day != now.day || now.Seconds() < m.time.Seconds() + 60; });
-    const bool open = now.second < session.closes;
+    std::erase_if(minutes, [&](const Bar& m) {
+        return session.SessionDayOf(m.time).day != today.day || now.Seconds() < m.time.Seconds() + 60;
+    });
+    const bool open = now < session.At(today, session.closes);
     const double last = open || minutes.empty() ? PriceAt(symbol, now.Seconds()) : minutes.back().close;
     Bar day;
-    day.time = Stamp{now.day, 0};
+    day.time = today;
     day.open = minutes.empty() ? last : minutes.front().open;
     day.high = std::max(day.open, last);
     day.low = std::min(day.open, last);

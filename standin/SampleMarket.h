@@ -70,22 +70,45 @@ struct Bar {
 // The regular session of a stock's exchange in the exchange's own zone: its
 // IANA name, the zone's offset from UTC in standard time (seconds east) and
 // its short names, and the session's open and close (seconds of the day),
-// with the pre-market's start and the after-hours' end around them.
+// with the pre-market's start and the after-hours' end around them, and the
+// days of the week it trades. A close before the open is a session that
+// opens the evening before the day it belongs to, the day it closes on.
 struct ExchangeSession {
+    static constexpr std::uint8_t kMondayToFriday = 0b0111110;
+
     std::string zone = "America/New_York";
     int standardOffset = -5 * 3600;
-    std::string standardName = "EST";
+    std::string standardName = "EST";  // empty: "GMT+2" and the like, by the offset
     std::string daylightName = "EDT";  // empty: the zone keeps no daylight time
     int preOpens = 4 * 3600;
     int opens = 9 * 3600 + 30 * 60;
     int closes = 16 * 3600;
     int postCloses = 20 * 3600;
+    // The days its sessions close on: bit n for weekday n (0 Sunday ... 6 Saturday).
+    std::uint8_t tradingDays = kMondayToFriday;
 
     bool IsNewYork() const { return zone == "America/New_York"; }
     // The exchange's wall clock at a moment in UTC, and back.
     Stamp FromUtc(const Stamp& utc) const;
     Stamp ToUtc(const Stamp& local) const;
+    bool AcrossMidnight() const { return closes < opens; }
+    // Whether a session closes on the day (its date only).
+    bool TradesOn(const Stamp& day) const { return (tradingDays >> day.WeekDay()) & 1U; }
+    // The day (at 00:00) whose session a moment on the exchange's clock
+    // belongs to: its own, or for a session across midnight the next day
+    // once the evening's session has opened.
+    Stamp SessionDayOf(const Stamp& local) const;
+    // A time of a day's session (seconds of the day: its pre-market's start,
+    // open, close or after-hours' end) on the exchange's clock: for a session
+    // across midnight the times from its open on lie on the evening before.
+    Stamp At(const Stamp& day, int secondOfDay) const;
 };
+
+// A session on the clock of an IANA zone the program's zone records know,
+// from `opens` to `closes` (seconds of the day; a close before the open
+// opens the evening before), without pre-market or after hours, on the days
+// `tradingDays` names (see ExchangeSession::tradingDays).
+ExchangeSession ListedSession(const std::string& zone, int opens, int closes, std::uint8_t tradingDays);
 
 // Tokyo's session: 09:00 to 15:30, no daylight time.
 ExchangeSession TokyoSession();
@@ -106,6 +129,8 @@ struct SymbolDetails {
     std::string name;
     std::string exchangeLetter;  // the lookup's "(X)"
     std::string exchangeCode;    // the web service's exchange code ("NYQ")
+    // The code its chart answers name ("exchangeName"); empty: exchangeCode.
+    std::string answerExchangeCode;
     std::string exchangeName;    // "NYSE"
     std::string cusip;
     int recordType = 1;
@@ -134,6 +159,9 @@ public:
     void AddListedStock(const std::string& symbol, const std::string& name, const std::string& exchangeCode,
                         const std::string& exchangeName, const ExchangeSession& session, int days = 5200);
 
+    // Has the symbol's chart answers name another exchange code than its
+    // look-up's (before the servers start).
+    void NameInAnswers(const std::string& symbol, const std::string& exchangeCode);
     // Names a split in the symbol's chart answers (before the servers start).
     void NameSplit(const ServedSplit& split) { m_splits.push_back(split); }
     std::vector<ServedSplit> SplitsOf(const std::string& symbol) const;
@@ -189,8 +217,10 @@ private:
     };
     void LoadCsv(const std::string& path, const std::string& symbol);
     void AddGeneratedForex(const std::string& pair, double base);
-    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base, bool weekdaysOnly,
-                                     int split);
+    // `tradingDays`: the days of the week a bar is made for (see
+    // ExchangeSession::tradingDays).
+    static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base,
+                                     std::uint8_t tradingDays, int split);
     const Series* Find(const std::string& symbol) const;
 
     Stamp m_start;  // the served clock (New York) when the market was made

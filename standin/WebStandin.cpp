@@ -77,10 +77,10 @@ std::string Number(double v)
 // closing auction's print, a moment past the close.
 constexpr int kLastTradeAfterClose = 2;
 
-// A time of a day on the exchange's clock, in seconds since 1970 UTC.
-std::int64_t UnixAt(const ExchangeSession& session, const Stamp& day, int secondOfDay)
+// A moment on the exchange's clock, in seconds since 1970 UTC.
+std::int64_t UnixAt(const ExchangeSession& session, const Stamp& local)
 {
-    return session.ToUtc(Stamp{day.day, secondOfDay}).Seconds() - kDay1970 * 86400;
+    return session.ToUtc(local).Seconds() - kDay1970 * 86400;
 }
 
 // One of the periods of the exchange's trading day, as the service writes it.
@@ -102,9 +102,14 @@ struct ExchangeClock {
     std::string tradingPeriod;  // the "currentTradingPeriod" object
 };
 
-// The zone's short name at an offset from UTC (seconds east).
+// The zone's short name at an offset from UTC (seconds east): "GMT+2" and
+// the like for a zone without names.
 std::string ZoneNameOf(const ExchangeSession& session, int gmtOffset)
 {
+    if (session.standardName.empty()) {
+        const int hours = gmtOffset / 3600;
+        return "GMT" + std::string(hours < 0 ? "-" : "+") + std::to_string(hours < 0 ? -hours : hours);
+    }
     return gmtOffset == session.standardOffset || session.daylightName.empty() ? session.standardName
                                                                                : session.daylightName;
 }
@@ -118,17 +123,19 @@ ExchangeClock ClockAt(const ExchangeSession& session, std::int64_t unixNow, std:
     clock.zoneName = session.zone;
     clock.gmtOffset = static_cast<int>(local.Seconds() - utc.Seconds());
     clock.zone = ZoneNameOf(session, clock.gmtOffset);
-    // The trading day: today's on a weekday, else the last weekday's.
-    Stamp day{local.day, 0};
-    while (!day.IsWeekday())
+    // The trading day: today's (the session day of the moment) on a day the
+    // exchange trades, else the last such day's.
+    Stamp day = session.SessionDayOf(local);
+    while (!session.TradesOn(day))
         --day.day;
-    const std::int64_t preOpens = UnixAt(session, day, session.preOpens);
-    const std::int64_t opens = UnixAt(session, day, session.opens);
-    const std::int64_t closes = UnixAt(session, day, session.closes);
-    const std::int64_t postCloses = UnixAt(session, day, session.postCloses);
+    const std::int64_t preOpens = UnixAt(session, session.At(day, session.preOpens));
+    const std::int64_t opens = UnixAt(session, session.At(day, session.opens));
+    const std::int64_t closes = UnixAt(session, session.At(day, session.closes));
+    const std::int64_t postCloses = UnixAt(session, session.At(day, session.postCloses));
     // The day's own offset and zone name (a weekend's last weekday may lie
     // before a change of the clocks).
-    const int dayOffset = static_cast<int>(Stamp{day.day, session.opens}.Seconds() - (opens + kDay1970 * 86400));
+    const int dayOffset =
+        static_cast<int>(session.At(day, session.opens).Seconds() - (opens + kDay1970 * 86400));
     const std::string dayZone = ZoneNameOf(session, dayOffset);
     clock.tradingPeriod = "{\"pre\":" + PeriodJson(dayZone, preOpens, opens, dayOffset) +
                           ",\"regular\":" + PeriodJson(dayZone, opens, closes, dayOffset) +
@@ -645,7 +652,7 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     std::vector<Bar> bars;
     std::vector<std::int64_t> stamps;
     for (std::size_t i = 0; i < days.size(); ++i) {
-        const std::int64_t opens = UnixAt(session, days[i].time, session.opens);
+        const std::int64_t opens = UnixAt(session, session.At(days[i].time, session.opens));
         const std::int64_t stamp = i + 1 == days.size() ? lastTrade : opens;
         if (stamp < period1 || opens > end)
             continue;
@@ -658,7 +665,8 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
             std::swap(stamps[i], stamps[i + 1]);
     const SymbolDetails* d = m_market->Details(symbol);
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
-    return ChartJson(symbol, d ? d->exchangeCode : "NYQ", ClockAt(session, now, lastTrade), bars, stamps, priced,
+    const std::string exchange = !d ? "NYQ" : d->answerExchangeCode.empty() ? d->exchangeCode : d->answerExchangeCode;
+    return ChartJson(symbol, exchange, ClockAt(session, now, lastTrade), bars, stamps, priced,
                      SplitsJson(SplitsAmong(symbol, bars)));
 }
 
@@ -671,7 +679,7 @@ std::vector<std::pair<std::int64_t, ServedSplit>> WebStandin::SplitsAmong(const 
     const ExchangeSession& session = m_market->SessionOf(symbol);
     for (const ServedSplit& split : m_market->SplitsOf(symbol))
         if (split.day.day >= bars.front().time.day && split.day.day <= bars.back().time.day)
-            splits.emplace_back(UnixAt(session, Stamp{split.day.day, 0}, session.opens), split);
+            splits.emplace_back(UnixAt(session, session.At(split.day, session.opens)), split);
     return splits;
 }
 
@@ -692,9 +700,9 @@ std::vector<Bar> WebStandin::ServedDays(const std::string& symbol, const Stamp& 
 
 std::int64_t WebStandin::LastTradeOf(const ExchangeSession& session, const Bar& day, const Stamp& exchangeNow)
 {
-    if (day.time.day == exchangeNow.day && exchangeNow.second < session.closes)
-        return UnixAt(session, exchangeNow, exchangeNow.second);  // the session runs: this moment's trade
-    return UnixAt(session, day.time, session.closes + kLastTradeAfterClose);
+    if (day.time.day == session.SessionDayOf(exchangeNow).day && exchangeNow < session.At(day.time, session.closes))
+        return UnixAt(session, exchangeNow);  // the session runs: this moment's trade
+    return UnixAt(session, session.At(day.time, session.closes)) + kLastTradeAfterClose;
 }
 
 std::string WebStandin::SyntheticChartAnswer(const std::string& symbol, int days)

@@ -7,6 +7,7 @@
 //               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM[:SS]"] [--ports-file FILE]
 //               [--web-outage-file FILE] [--history-hold-file FILE] [--logon-faults LIST]
 //               [--web-request-log FILE] [--web-split SYMBOL:YYYY-MM-DD:N:D]...
+//               [--web-stock SYMBOL,CODE,ZONE,HH:MM-HH:MM,DAY-DAY]...
 //   kds-standin --help
 //
 // A port that another program holds is not fought over: the server (or the
@@ -30,6 +31,14 @@
 // answers whose days reach that date; the prices served stay the symbol's
 // own (the new scale throughout, as the service gives a history after a
 // split).
+//
+// --web-stock lists a generated stock on the web service under an exchange
+// code, on the clock of an IANA zone, with its regular session from the
+// first time to the second (a close before the open: each day's session
+// opens the evening before, as the CME's 19:00-17:00 does) and the days of
+// the week its sessions close on ("Mon-Fri", "Sun-Thu"):
+//   --web-stock QRNE,CME,America/Chicago,19:00-17:00,Mon-Fri
+//   --web-stock QRNC.CA,CAI,Africa/Cairo,10:30-14:35,Sun-Thu
 //
 // --web-outage-file names a file that, while it exists, puts the web service
 // out of order as its first word says: "refuse" (the port closed: connections
@@ -60,6 +69,7 @@
 // no answer, no tick) or "close" (the connection closed as soon as its logon
 // request is in, unanswered). "quiet,close" is a server that falls silent
 // after the first logon and drops the next connection at its logon.
+#include "foundation/ExchangeCalendar.h"
 #include "standin/KdsStandin.h"
 #include "standin/StandinPorts.h"
 #include "standin/WebStandin.h"
@@ -155,6 +165,49 @@ std::optional<standin::ServedSplit> ServedSplitOf(const char* text)
     return standin::ServedSplit{symbol, standin::Stamp::Of(y, mo, d), numerator, denominator};
 }
 
+// A stock --web-stock lists.
+struct ListedStock {
+    std::string symbol;
+    std::string code;
+    standin::ExchangeSession session;
+};
+
+// The weekday a three-letter English name gives (0 Sunday ... 6 Saturday);
+// -1 for another text.
+int WeekdayNamed(const std::string& name)
+{
+    static const char* const kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (int day = 0; day < 7; ++day)
+        if (name == kNames[day])
+            return day;
+    return -1;
+}
+
+// The stock --web-stock names; nothing when the text is no such stock.
+std::optional<ListedStock> ListedStockOf(const char* text)
+{
+    char symbol[64] = {}, code[16] = {}, zone[64] = {}, first[4] = {}, last[4] = {};
+    int openHour = 0, openMinute = 0, closeHour = 0, closeMinute = 0, used = 0;
+    if (std::sscanf(text, "%63[^,],%15[^,],%63[^,],%d:%d-%d:%d,%3[A-Za-z]-%3[A-Za-z]%n", symbol, code, zone, &openHour,
+                    &openMinute, &closeHour, &closeMinute, first, last, &used) != 9 ||
+        text[used] != '\0')
+        return std::nullopt;
+    const int from = WeekdayNamed(first), to = WeekdayNamed(last);
+    const auto inDay = [](int hour, int minute) { return hour >= 0 && hour < 24 && minute >= 0 && minute < 60; };
+    if (from < 0 || to < 0 || !inDay(openHour, openMinute) || !inDay(closeHour, closeMinute) ||
+        (openHour == closeHour && openMinute == closeMinute) || !ExchangeCalendar::KnowsZone(zone))
+        return std::nullopt;
+    std::uint8_t days = 0;
+    for (int day = from;; day = (day + 1) % 7) {
+        days = static_cast<std::uint8_t>(days | (1U << day));
+        if (day == to)
+            break;
+    }
+    return ListedStock{symbol, code,
+                       standin::ListedSession(zone, openHour * 3600 + openMinute * 60,
+                                              closeHour * 3600 + closeMinute * 60, days)};
+}
+
 // The web service's daily history endpoint.
 constexpr const char* kHistoryPath = "/v8/finance/chart/";
 
@@ -243,6 +296,7 @@ int Usage()
                 "                   [--web-outage-file FILE] [--history-hold-file FILE]\n"
                 "                   [--logon-faults accept|quiet|close,...] [--web-request-log FILE]\n"
                 "                   [--web-split SYMBOL:YYYY-MM-DD:N:D]...\n"
+                "                   [--web-stock SYMBOL,CODE,ZONE,HH:MM-HH:MM,DAY-DAY]...\n"
                 "Serves the stand-in data server (and with --web-port the stand-in web service) until\n"
                 "SIGINT or SIGTERM. --ports-file gets the ports served as QRN_KDS_STOCKS_PORTS,\n"
                 "QRN_KDS_FOREX_PORT and QRN_YQ_HOST lines; --start-at sets the market's clock (New York).\n");
@@ -264,6 +318,7 @@ int main(int argc, char** argv)
     std::string holdFile;
     std::string requestLog;
     std::vector<standin::ServedSplit> splits;
+    std::vector<ListedStock> listed;
     std::int64_t clockOffset = 0;  // seconds the served clock runs ahead of the real one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -303,6 +358,14 @@ int main(int argc, char** argv)
                 return 2;
             }
             splits.push_back(*split);
+        } else if (arg == "--web-stock") {
+            const std::optional<ListedStock> stock = ListedStockOf(value);
+            if (!stock) {
+                std::fprintf(stderr, "kds-standin: --web-stock takes SYMBOL,CODE,ZONE,HH:MM-HH:MM,DAY-DAY with a zone "
+                                     "the zone records know and days Sun to Sat\n");
+                return 2;
+            }
+            listed.push_back(*stock);
         } else if (arg == "--ports-file") {
             portsFile = value;
         } else if (arg == "--start-at") {
@@ -343,6 +406,9 @@ int main(int argc, char** argv)
     auto market = std::make_shared<standin::SampleMarket>(config.dataFolder, servedNewYork());
     for (const standin::ServedSplit& split : splits)
         market->NameSplit(split);
+    for (const ListedStock& stock : listed)
+        market->AddListedStock(stock.symbol, "QRN SAMPLE " + stock.code + " LISTING", stock.code, stock.code,
+                               stock.session);
     std::string error;
     std::string taken;
     const std::unique_ptr<standin::KdsStandin> server = standin::StartKdsStandin(config, market, script, &error, &taken);

@@ -111,9 +111,8 @@ TEST(AnswerSessionPollTest, ACodeTheTableLacksIsPolledInTheSessionItsAnswerTells
         AnswerSessions sessions;
         const HistoryParse history = ParseHistoryAnswer(answer, DatingOf(c.code, moment));
         ASSERT_EQ(history.bars.size(), 1u) << c.what;
-        if (history.session)
-            sessions.Remember(c.symbol, *history.session);
-        EXPECT_EQ(history.session.has_value(), c.period.has_value()) << c.what;
+        sessions.Tell(c.symbol, c.code, history.told);
+        EXPECT_EQ(history.told.session.has_value(), c.period.has_value()) << c.what;
 
         std::vector<std::unique_ptr<QuoteBatch>> batches;
         int fetched = 0, historyAsked = 0;

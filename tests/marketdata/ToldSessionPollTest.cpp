@@ -3,8 +3,10 @@
 // 23 hours, one whose 70 minutes after the close pass midnight, one across
 // midnight on its own clock, and periods that are no session (negative,
 // shifted by a year, absurd, the 64-bit extremes), which are not taken and
-// are told once in the error log; and the exchange's weekend on its own
-// clock.
+// are told once in the error log; the exchange's weekend on its own clock,
+// a session that opens the evening before counting as the next day's; the
+// coming session's period, told before the open, taken whatever the last
+// trade's time; and a period that changes with every answer, told once.
 #include "foundation/Log.h"
 #include "marketdata/AnswerSessions.h"
 #include "marketdata/YQPoll.h"
@@ -30,12 +32,14 @@ using qrn::test::SecondsAt;
 using qrn::test::UtcOf;
 
 // A chart answer of one trade at `trade` whose meta names the zone, the
-// trade as its last, and the regular trading period as written.
+// last trade's time (the trade, unless written otherwise), and the regular
+// trading period as written.
 std::string Answer(const std::string& symbol, const char* zone, long long trade, const std::string& start,
-                   const std::string& end)
+                   const std::string& end, const std::string& lastTrade = {})
 {
     return "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"" + symbol + "\",\"exchangeName\":\"XFT\"," +
-           "\"exchangeTimezoneName\":\"" + zone + "\",\"regularMarketTime\":" + std::to_string(trade) +
+           "\"exchangeTimezoneName\":\"" + zone +
+           "\",\"regularMarketTime\":" + (lastTrade.empty() ? std::to_string(trade) : lastTrade) +
            ",\"currentTradingPeriod\":{\"regular\":{\"start\":" + start + ",\"end\":" + end +
            "}}},\"timestamp\":[" + std::to_string(trade) +
            "],\"indicators\":{\"quote\":[{\"open\":[10],\"high\":[11],\"low\":[9],\"close\":[10.5],\"volume\":[7]}],"
@@ -96,8 +100,12 @@ const ToldCase kCases[] = {
      "2026-03-03 23:59", true},
     // The exchange's weekend: Saturday 7 March, within the session's hours.
     {"a Saturday", 6, 9, 30, 6, 16, 0, nullptr, nullptr, 6, 15, 0, 7, 11, 0, false, "", false},
-    {"a Friday's night session on Saturday morning", 6, 20, 0, 7, 4, 0, nullptr, nullptr, 6, 21, 0, 7, 3, 0, true,
-     "2026-03-07 04:00", false},
+    // A session that opens the evening before belongs to the day it closes
+    // on: Friday evening's is Saturday's, Sunday evening's Monday's.
+    {"Friday evening's session is Saturday's", 6, 20, 0, 7, 4, 0, nullptr, nullptr, 5, 21, 0, 7, 3, 0, false, "",
+     false},
+    {"Sunday evening's session is Monday's", 8, 20, 0, 9, 4, 0, nullptr, nullptr, 8, 21, 0, 8, 22, 0, true,
+     "2026-03-09 04:00", false},
 };
 
 std::string PeriodEnd(const ToldCase& c, bool start)
@@ -128,9 +136,8 @@ TEST(ToldSessionPollTest, APollFollowsTheToldSessionWholeAndTakesOnlyARealOne)
         AnswerSessions sessions;
         const HistoryParse history = ParseHistoryAnswer(answer, DatingOf("XFT", trade + 60));
         ASSERT_EQ(history.bars.size(), 1u) << c.what;
-        EXPECT_EQ(history.session.has_value(), !c.toldNotTaken) << c.what;
-        if (history.session)
-            sessions.Remember(symbol, *history.session);
+        EXPECT_EQ(history.told.session.has_value(), !c.toldNotTaken) << c.what;
+        sessions.Tell(symbol, "XFT", history.told);
 
         int fetched = 0;
         std::vector<std::unique_ptr<QuoteBatch>> batches;
@@ -241,6 +248,151 @@ TEST(ToldSessionPollTest, TheAnswersOwnExchangeCodeDatesItsDays)
         ASSERT_EQ(quote.valid, 1) << c.answerCode;
         EXPECT_EQ(quote.time.Format("%Y-%m-%d"), c.dated) << c.answerCode << " asked " << c.askedCode;
     }
+}
+
+// The period of the coming session, told before its open, is taken: it
+// lies within the longest closure of the market's now, whatever the last
+// trade's time, which may be the Friday before or a day before a holiday.
+// A last trade's time that is no real moment is itself told, not followed:
+// a period of 1970 is no session of these days.
+TEST(ToldSessionPollTest, TheComingSessionsPeriodIsTakenWhateverTheLastTradesTime)
+{
+    static int run = 0;
+    ++run;
+    struct Case {
+        const char* what;
+        int startDay, startHour, startMinute, endDay, endHour, endMinute;  // March 2026, New York
+        const char* literalStart;  // or the period as written
+        const char* literalEnd;
+        const char* lastTrade;     // regularMarketTime as written; empty: Friday 6 March 16:00
+        int nowDay, nowHour, nowMinute;  // the market's now, New York
+        bool taken;
+        bool polledNow;
+        const char* told;  // what the error log tells of the symbol, "" nothing
+    };
+    const Case cases[] = {
+        {"Monday's period before its open", 9, 9, 30, 9, 16, 0, nullptr, nullptr, "", 9, 8, 0, true, false, ""},
+        {"Monday's period in its session", 9, 9, 30, 9, 16, 0, nullptr, nullptr, "", 9, 11, 0, true, true, ""},
+        {"Tuesday's after Monday's holiday", 10, 9, 30, 10, 16, 0, nullptr, nullptr, "", 10, 7, 0, true, false, ""},
+        {"the last session's through a closure of nine days", 6, 9, 30, 6, 16, 0, nullptr, nullptr, "", 15, 12, 0,
+         true, false, ""},
+        {"a period three weeks away", 30, 9, 30, 30, 16, 0, nullptr, nullptr, "", 9, 8, 0, false, true,
+         "is not taken: it starts more than 14 days from the market's now"},
+        {"a last trade at -1 and a period of 1970", 0, 0, 0, 0, 0, 0, "10800", "14400", "-1", 9, 8, 0, false, true,
+         "the answer's regularMarketTime -1 is no real moment"},
+        {"a last trade at -4e9", 9, 9, 30, 9, 16, 0, nullptr, nullptr, "-4000000000", 9, 8, 0, true, false,
+         "the answer's regularMarketTime -4000000000 is no real moment"},
+        {"a last trade at 2^31", 9, 9, 30, 9, 16, 0, nullptr, nullptr, "2147483648", 9, 8, 0, true, false,
+         "the answer's regularMarketTime 2147483648 is no real moment"},
+    };
+    qrn::test::TempDir folder;
+    const std::string log = folder.File("error.txt");
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, log));
+    std::vector<std::string> symbols;
+    for (const Case& c : cases) {
+        const std::string symbol = "C" + std::to_string(run) + "-" + std::to_string(symbols.size());
+        symbols.push_back(symbol);
+        const std::string start = c.literalStart
+                                      ? c.literalStart
+                                      : std::to_string(SecondsAt(kNy, 2026, 3, c.startDay, c.startHour, c.startMinute));
+        const std::string end =
+            c.literalEnd ? c.literalEnd : std::to_string(SecondsAt(kNy, 2026, 3, c.endDay, c.endHour, c.endMinute));
+        const long long friday = SecondsAt(kNy, 2026, 3, 6, 16, 0);
+        const std::string answer = Answer(symbol, kNy, friday, start, end, c.lastTrade);
+        const long long now = SecondsAt(kNy, 2026, 3, c.nowDay, c.nowHour, c.nowMinute);
+        const HistoryParse history = ParseHistoryAnswer(answer, DatingOf("XFT", now));
+        ASSERT_EQ(history.bars.size(), 1u) << c.what;
+        EXPECT_EQ(history.told.session.has_value(), c.taken) << c.what;
+        AnswerSessions sessions;
+        sessions.Tell(symbol, "XFT", history.told);
+        int fetched = 0;
+        PollServices s;
+        s.chartHost = "h:1";
+        s.nowUtc = [now] { return UtcOf(now); };
+        s.fetch = [&](const std::string&, std::string& text) {
+            ++fetched;
+            text = answer;
+            return true;
+        };
+        s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
+        s.sessions = &sessions;
+        PollQuotes({{symbol, "XFT"}}, s);
+        EXPECT_EQ(fetched, c.polledNow ? 1 : 0) << c.what;
+    }
+    LogStreams::Instance().Close(LogLevel::Error);
+    const std::string text = qrn::test::ReadFileBytes(log);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string about = "Session of " + symbols[i] + ": ";
+        if (!*cases[i].told) {
+            EXPECT_EQ(text.find(about), std::string::npos) << cases[i].what << "\n" << text;
+            continue;
+        }
+        const std::size_t at = text.find(about + "the answer");
+        ASSERT_NE(at, std::string::npos) << cases[i].what << "\n" << text;
+        EXPECT_NE(text.find(cases[i].told, at), std::string::npos) << cases[i].what << "\n" << text;
+    }
+}
+
+// A period that moves with every answer (half an hour later each time) is
+// told once, and the session held stays, so the quotes go on; hours told by
+// two answers in a row (an early close) are taken.
+TEST(ToldSessionPollTest, APeriodThatChangesWithEveryAnswerIsToldOnceAndTheSessionKept)
+{
+    static int run = 0;
+    const std::string symbol = "MOVE" + std::to_string(++run);
+    const long long trade = SecondsAt(kNy, 2026, 3, kTuesday, 10, 0);
+    auto answerOpeningAt = [&](int minutesAfterNineThirty, int closeHour, int closeMinute) {
+        const long long start = SecondsAt(kNy, 2026, 3, kTuesday, 9, 30) + minutesAfterNineThirty * 60LL;
+        return Answer(symbol, kNy, trade, std::to_string(start),
+                      std::to_string(SecondsAt(kNy, 2026, 3, kTuesday, closeHour, closeMinute)));
+    };
+    qrn::test::TempDir folder;
+    const std::string log = folder.File("error.txt");
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, log));
+    AnswerSessions sessions;
+    const HistoryParse history =
+        ParseHistoryAnswer(answerOpeningAt(0, 16, 0), DatingOf("XFT", SecondsAt(kNy, 2026, 3, kTuesday, 9, 58)));
+    sessions.Tell(symbol, "XFT", history.told);
+    int fetched = 0, answers = 0;
+    long long moment = 0;
+    std::string answer;
+    PollServices s;
+    s.chartHost = "h:1";
+    s.nowUtc = [&moment] { return UtcOf(moment); };
+    s.fetch = [&](const std::string&, std::string& text) {
+        ++fetched;
+        text = answer;
+        return true;
+    };
+    s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
+    s.sessions = &sessions;
+    // Ten polls two minutes apart, each answer's period half an hour later.
+    for (int poll = 0; poll < 10; ++poll) {
+        moment = SecondsAt(kNy, 2026, 3, kTuesday, 10, 2 * poll);
+        ++answers;
+        answer = answerOpeningAt(30 * answers, 16 + (30 * answers) / 60, (30 * answers) % 60);
+        PollQuotes({{symbol, "XFT"}}, s);
+    }
+    EXPECT_EQ(fetched, 10) << "the quotes go on in the session held";
+    ASSERT_TRUE(sessions.Find(symbol).has_value());
+    EXPECT_EQ(sessions.Find(symbol)->open.Format("%H:%M"), "09:30");
+    // An early close told by two answers in a row is taken.
+    answer = answerOpeningAt(0, 13, 0);
+    moment = SecondsAt(kNy, 2026, 3, kTuesday, 10, 30);
+    PollQuotes({{symbol, "XFT"}}, s);
+    moment = SecondsAt(kNy, 2026, 3, kTuesday, 10, 32);
+    PollQuotes({{symbol, "XFT"}}, s);
+    EXPECT_EQ(sessions.Find(symbol)->close.Format("%H:%M"), "13:00");
+    moment = SecondsAt(kNy, 2026, 3, kTuesday, 14, 20);
+    const int before = fetched;
+    PollQuotes({{symbol, "XFT"}}, s);
+    EXPECT_EQ(fetched, before) << "70 minutes after the early close";
+    LogStreams::Instance().Close(LogLevel::Error);
+    const std::string text = qrn::test::ReadFileBytes(log);
+    const std::string told = "Session of " + symbol + ": the answers' regular trading period changes with every answer";
+    const std::size_t first = text.find(told);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(told, first + 1), std::string::npos) << "told once\n" << text;
 }
 
 } // namespace

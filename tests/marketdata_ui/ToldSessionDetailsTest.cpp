@@ -79,6 +79,49 @@ TEST_F(ToldSessionDetailsTest, TheOverviewShowsTheZoneAndHoursTheAnswersTell)
     }
 }
 
+// A stock looked up under New York's code whose answers name Tokyo's
+// ("JPX", which the exchange table lacks): its details, and with them its
+// chart's clock and market open, go by the exchange its answers name.
+class AnswersExchangeDetailsTest : public SessionFixture {
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        market->AddListedStock("7777.T", "QRN SAMPLE LOOKED UP IN NEW YORK", "NYQ", "NYSE", standin::TokyoSession());
+        market->NameInAnswers("7777.T", "JPX");
+        ASSERT_TRUE(ownWeb.Start());
+        session.reset();
+        MarketDataSession::Config config;
+        config.server.host = "127.0.0.1";
+        config.server.stocksPorts.clear();
+        for (int p : server->StocksPorts())
+            config.server.stocksPorts.push_back(static_cast<std::uint16_t>(p));
+        config.server.forexPort = static_cast<std::uint16_t>(server->ForexPort());
+        config.web.host = "127.0.0.1:" + std::to_string(ownWeb.Port());
+        config.web.http = &http;
+        session = std::make_unique<MarketDataSession>(*app, *book, main, config);
+    }
+    std::shared_ptr<standin::SampleMarket> market = std::make_shared<standin::SampleMarket>();
+    standin::WebStandin ownWeb{{}, market};
+};
+
+TEST_F(AnswersExchangeDetailsTest, TheDetailsAndTheClockGoByTheExchangeTheAnswersName)
+{
+    ASSERT_TRUE(LogOnDemo(0));
+    const std::shared_ptr<CChart> chart = book->OpenChart("7777.T", false, false);
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(PumpUntil([&] { return chart->IsDataLoaded() && !chart->Daily()->empty(); }, 10s));
+    PumpUntil([&] { return chart->GetSecurity().m_exchangeCode == "JPX"; }, 5s);
+    const SecurityInfo details = chart->GetSecurity();
+    EXPECT_EQ(details.m_exchangeCode, "JPX");
+    EXPECT_EQ(details.m_exchange, "JPX");
+    EXPECT_EQ(details.m_timeZone, "Asia/Tokyo (UTC + 9)");
+    EXPECT_EQ(details.m_marketOpen.Format("%H:%M"), "09:00");
+    EXPECT_EQ(details.m_marketClose.Format("%H:%M"), "15:30");
+    EXPECT_EQ(chart->ExchangeClock().ZoneName(), "Asia/Tokyo");
+    EXPECT_EQ(chart->GetMarketOpenTime().Format("%H:%M"), "09:00");
+}
+
 // The look-up's Exchange column: a code the exchange table lacks is shown
 // as it stands, as the Charts list shows it; a code the table has by its name.
 TEST(ToldSessionLookupTest, TheExchangeColumnShowsACodeTheTableLacks)

@@ -1,0 +1,54 @@
+#include "marketdata/TradingWeek.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kDaysAWeek = 7;
+// The weeks of a stock's newest days its week is read from.
+constexpr long kWeeksRead = 5;
+// A weekday met this often is judged by the stock's days alone.
+constexpr int kTimesToJudge = 3;
+
+} // namespace
+
+int WeekdayOfDay(long dayNumber)
+{
+    // Day 0, 1899-12-30, was a Saturday.
+    return static_cast<int>(((dayNumber + 6) % kDaysAWeek + kDaysAWeek) % kDaysAWeek);
+}
+
+bool TradingWeek::TradesOnDay(long dayNumber) const
+{
+    return TradesOnWeekday(WeekdayOfDay(dayNumber));
+}
+
+bool TradingWeek::TradesOn(const COleDateTime& day) const
+{
+    if (day.GetStatus() != COleDateTime::valid)
+        return false;
+    return TradesOnWeekday(day.GetDayOfWeek() - 1);
+}
+
+TradingWeek TradingWeek::ShownBy(const std::set<long>& tradedDays, TradingWeek assumed)
+{
+    if (tradedDays.empty())
+        return assumed;
+    const long newest = *tradedDays.rbegin();
+    const long first = std::max(*tradedDays.begin(), newest - kWeeksRead * kDaysAWeek + 1);
+    std::array<int, kDaysAWeek> met{}, traded{};
+    for (long day = first; day <= newest; ++day)
+        ++met[static_cast<std::size_t>(WeekdayOfDay(day))];
+    for (auto it = tradedDays.lower_bound(first); it != tradedDays.end(); ++it)
+        ++traded[static_cast<std::size_t>(WeekdayOfDay(*it))];
+    std::uint8_t days = 0;
+    for (int weekday = 0; weekday < kDaysAWeek; ++weekday) {
+        const auto w = static_cast<std::size_t>(weekday);
+        const bool trades = met[w] >= kTimesToJudge ? 2 * traded[w] >= met[w]
+                                                    : traded[w] > 0 || assumed.TradesOnWeekday(weekday);
+        if (trades)
+            days = static_cast<std::uint8_t>(days | (1U << weekday));
+    }
+    return days == 0 ? assumed : TradingWeek(days);
+}
