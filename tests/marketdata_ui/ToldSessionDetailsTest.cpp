@@ -2,8 +2,10 @@
 // user sees them: its chart opened the user's way against the stand-ins (the
 // details asked first, the history after) carries the zone and session its
 // answers tell, the Account tab's overview shows them, and the chart's
-// market open is the exchange's; the look-up dialog shows such a code in its
-// Exchange column.
+// market open is the exchange's; a stock looked up under one code whose
+// answers name another goes by the answers' in its details and its chart's
+// clock; the look-up dialog shows a code the table lacks in its Exchange
+// column.
 #include "account_ui/panel/ControlTabAccount.h"
 #include "chart/Chart.h"
 #include "controls/CExtendedListCtrl.h"
