@@ -6,6 +6,7 @@
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
 
+#include "tests/marketdata/AnsweringPoll.h"
 #include "tests/marketdata/ZoneMoments.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ namespace {
 using namespace api::YQ;
 
 using qrn::test::SecondsAt;
-using qrn::test::UtcOf;
+using qrn::test::ServicesAnswering;
 
 // A chart answer of one day (Monday 2 March 2026 at the session's open),
 // its meta naming the zone and, when given, the regular trading period of
@@ -46,24 +47,6 @@ std::string Answer(const std::string& symbol, const char* zone, int offset, std:
     return "{\"chart\":{\"result\":[{\"meta\":{" + meta + "},\"timestamp\":[" + std::to_string(stamp) +
            "],\"indicators\":{\"quote\":[{\"open\":[10],\"high\":[11],\"low\":[9],\"close\":[10.5],\"volume\":[7]}],"
            "\"adjclose\":[{\"adjclose\":[10.5]}]}}],\"error\":null}}";
-}
-
-// Poll services answering every fetch with `answer` (counted in `fetched`)
-// at the moment `moment` holds, remembering sessions in `sessions`.
-PollServices ServicesAnswering(const std::string& answer, const long long& moment, int& fetched,
-                               AnswerSessions& sessions)
-{
-    PollServices s;
-    s.chartHost = "h:1";
-    s.nowUtc = [&moment] { return UtcOf(moment); };
-    s.fetch = [&answer, &fetched](const std::string&, std::string& text) {
-        ++fetched;
-        text = answer;
-        return true;
-    };
-    s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
-    s.sessions = &sessions;
-    return s;
 }
 
 struct PollCase {

@@ -12,6 +12,7 @@
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
 
+#include "tests/marketdata/AnsweringPoll.h"
 #include "tests/marketdata/ZoneMoments.h"
 
 #include <QDate>
@@ -30,7 +31,7 @@ namespace {
 using namespace api::YQ;
 
 using qrn::test::SecondsAt;
-using qrn::test::UtcOf;
+using qrn::test::ServicesAnswering;
 
 constexpr int kSunday = 0, kMonday = 1, kTuesday = 2, kWednesday = 3, kThursday = 4, kFriday = 5, kSaturday = 6;
 
@@ -189,17 +190,7 @@ TEST(ExchangeWeekPollTest, EachStockIsPolledOnlyInItsExchangesWeek)
         }
         long long moment = 0;
         int fetched = 0;
-        std::vector<std::string> histories;
-        PollServices s;
-        s.chartHost = "h:1";
-        s.nowUtc = [&moment] { return UtcOf(moment); };
-        s.fetch = [&](const std::string&, std::string& text) {
-            ++fetched;
-            text = answer;
-            return true;
-        };
-        s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
-        s.sessions = &sessions;
+        PollServices s = ServicesAnswering(answer, moment, fetched, sessions);
         std::vector<std::string> wrongPolls, wrongHistories;
         std::set<int> openings;
         for (int minutes = 0; minutes < 7 * 24 * 60; minutes += 5) {

@@ -13,6 +13,7 @@
 #include "marketdata/YQText.h"
 #include "tests/support/TestData.h"
 
+#include "tests/marketdata/AnsweringPoll.h"
 #include "tests/marketdata/ZoneMoments.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ namespace {
 using namespace api::YQ;
 
 using qrn::test::SecondsAt;
-using qrn::test::UtcOf;
+using qrn::test::ServicesAnswering;
 
 // A chart answer of one trade at `trade` whose meta names the zone, the
 // last trade's time (the trade, unless written otherwise), and the regular
@@ -141,19 +142,11 @@ TEST(ToldSessionPollTest, APollFollowsTheToldSessionWholeAndTakesOnlyARealOne)
 
         int fetched = 0;
         std::vector<std::unique_ptr<QuoteBatch>> batches;
-        PollServices s;
-        s.chartHost = "h:1";
-        s.nowUtc = [moment] { return UtcOf(moment); };
-        s.fetch = [&](const std::string&, std::string& text) {
-            ++fetched;
-            text = answer;
-            return true;
-        };
+        PollServices s = ServicesAnswering(answer, moment, fetched, sessions);
         s.post = [&](std::unique_ptr<QuoteBatch> batch) {
             batches.push_back(std::move(batch));
             return true;
         };
-        s.sessions = &sessions;
         PollQuotes({{symbol, "XFT"}}, s);
         EXPECT_EQ(fetched, c.polled ? 1 : 0) << c.what;
         if (!c.polled || batches.size() != 1 || batches[0]->quotes.size() != 1) {
@@ -191,20 +184,11 @@ TEST(ToldSessionPollTest, APeriodNotTakenKeepsTheSessionToldBefore)
     AnswerSessions sessions;
     int fetched = 0;
     long long moment = SecondsAt(kNy, 2026, 3, kTuesday, 11, 0);
-    const std::string* answer = &good;
-    PollServices s;
-    s.chartHost = "h:1";
-    s.nowUtc = [&moment] { return UtcOf(moment); };
-    s.fetch = [&](const std::string&, std::string& text) {
-        ++fetched;
-        text = *answer;
-        return true;
-    };
-    s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
-    s.sessions = &sessions;
+    std::string answer = good;
+    const PollServices s = ServicesAnswering(answer, moment, fetched, sessions);
     PollQuotes({{"KEEP", "XFT"}}, s);
     ASSERT_TRUE(sessions.Find("KEEP").has_value());
-    answer = &bad;
+    answer = bad;
     moment = SecondsAt(kNy, 2026, 3, kTuesday, 11, 2);
     PollQuotes({{"KEEP", "XFT"}}, s);
     EXPECT_EQ(fetched, 2) << "the session's quotes go on";
@@ -306,17 +290,7 @@ TEST(ToldSessionPollTest, TheComingSessionsPeriodIsTakenWhateverTheLastTradesTim
         AnswerSessions sessions;
         sessions.Tell(symbol, "XFT", history.told);
         int fetched = 0;
-        PollServices s;
-        s.chartHost = "h:1";
-        s.nowUtc = [now] { return UtcOf(now); };
-        s.fetch = [&](const std::string&, std::string& text) {
-            ++fetched;
-            text = answer;
-            return true;
-        };
-        s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
-        s.sessions = &sessions;
-        PollQuotes({{symbol, "XFT"}}, s);
+        PollQuotes({{symbol, "XFT"}}, ServicesAnswering(answer, now, fetched, sessions));
         EXPECT_EQ(fetched, c.polledNow ? 1 : 0) << c.what;
     }
     LogStreams::Instance().Close(LogLevel::Error);
@@ -356,16 +330,7 @@ TEST(ToldSessionPollTest, APeriodThatChangesWithEveryAnswerIsToldOnceAndTheSessi
     int fetched = 0, answers = 0;
     long long moment = 0;
     std::string answer;
-    PollServices s;
-    s.chartHost = "h:1";
-    s.nowUtc = [&moment] { return UtcOf(moment); };
-    s.fetch = [&](const std::string&, std::string& text) {
-        ++fetched;
-        text = answer;
-        return true;
-    };
-    s.post = [](std::unique_ptr<QuoteBatch>) { return true; };
-    s.sessions = &sessions;
+    const PollServices s = ServicesAnswering(answer, moment, fetched, sessions);
     // Ten polls two minutes apart, each answer's period half an hour later.
     for (int poll = 0; poll < 10; ++poll) {
         moment = SecondsAt(kNy, 2026, 3, kTuesday, 10, 2 * poll);

@@ -32,7 +32,10 @@ protected:
     // The main window's own handlers, where a test wants them: installed
     // before the session's, as the program installs them.
     virtual void InstallMainWindowHandlers() {}
-    void MakeSession(std::chrono::milliseconds retryPeriod = std::chrono::milliseconds(300))
+    // A session of the data-server stand-in and the web stand-in `service`
+    // (the fixture's own when none is given).
+    void MakeSession(std::chrono::milliseconds retryPeriod = std::chrono::milliseconds(300),
+                     const standin::WebStandin* service = nullptr)
     {
         MarketDataSession::Config config;
         config.server.host = "127.0.0.1";
@@ -40,7 +43,7 @@ protected:
         for (int p : server->StocksPorts())
             config.server.stocksPorts.push_back(static_cast<std::uint16_t>(p));
         config.server.forexPort = static_cast<std::uint16_t>(server->ForexPort());
-        config.web.host = "127.0.0.1:" + std::to_string(web.Port());
+        config.web.host = "127.0.0.1:" + std::to_string((service ? *service : web).Port());
         config.web.http = &http;
         config.web.retryPeriod = retryPeriod;
         session = std::make_unique<MarketDataSession>(*app, *book, main, config);

@@ -93,15 +93,7 @@ protected:
         market->NameInAnswers("7777.T", "JPX");
         ASSERT_TRUE(ownWeb.Start());
         session.reset();
-        MarketDataSession::Config config;
-        config.server.host = "127.0.0.1";
-        config.server.stocksPorts.clear();
-        for (int p : server->StocksPorts())
-            config.server.stocksPorts.push_back(static_cast<std::uint16_t>(p));
-        config.server.forexPort = static_cast<std::uint16_t>(server->ForexPort());
-        config.web.host = "127.0.0.1:" + std::to_string(ownWeb.Port());
-        config.web.http = &http;
-        session = std::make_unique<MarketDataSession>(*app, *book, main, config);
+        MakeSession(std::chrono::milliseconds(300), &ownWeb);
     }
     std::shared_ptr<standin::SampleMarket> market = std::make_shared<standin::SampleMarket>();
     standin::WebStandin ownWeb{{}, market};
