@@ -6,9 +6,6 @@
 
 namespace {
 
-// The weeks of days kept: the ones a stock's week is read from.
-constexpr long kDaysKept = 5 * 7;
-
 std::string HoursText(const TradingSession& session)
 {
     return session.open.Format("%H:%M") + " to " + session.close.Format("%H:%M") + " " +
@@ -18,7 +15,7 @@ std::string HoursText(const TradingSession& session)
 void KeepNewestWeeks(std::set<long>& days)
 {
     if (!days.empty())
-        days.erase(days.begin(), days.lower_bound(*days.rbegin() - kDaysKept + 1));
+        days.erase(days.begin(), days.lower_bound(*days.rbegin() - TradingWeek::kDaysRead + 1));
 }
 
 } // namespace

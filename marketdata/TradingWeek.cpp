@@ -6,8 +6,6 @@
 namespace {
 
 constexpr int kDaysAWeek = 7;
-// The weeks of a stock's newest days its week is read from.
-constexpr long kWeeksRead = 5;
 // A weekday met this often is judged by the stock's days alone.
 constexpr int kTimesToJudge = 3;
 
@@ -36,7 +34,7 @@ TradingWeek TradingWeek::ShownBy(const std::set<long>& tradedDays, TradingWeek a
     if (tradedDays.empty())
         return assumed;
     const long newest = *tradedDays.rbegin();
-    const long first = std::max(*tradedDays.begin(), newest - kWeeksRead * kDaysAWeek + 1);
+    const long first = std::max(*tradedDays.begin(), newest - kDaysRead + 1);
     std::array<int, kDaysAWeek> met{}, traded{};
     for (long day = first; day <= newest; ++day)
         ++met[static_cast<std::size_t>(WeekdayOfDay(day))];

@@ -14,6 +14,9 @@
 
 class TradingWeek {
 public:
+    // The days back from a stock's newest day its week is read from: five weeks.
+    static constexpr long kDaysRead = 5 * 7;
+
     static constexpr TradingWeek MondayToFriday() { return TradingWeek(0b0111110); }
     static constexpr TradingWeek SundayToThursday() { return TradingWeek(0b0011111); }
     static constexpr TradingWeek EveryDay() { return TradingWeek(0b1111111); }

@@ -37,6 +37,7 @@ double PriceOr(double price, double fallback)
 
 // The latest timestamp a day is read from (the largest 32-bit count of seconds).
 constexpr long long kLatestStamp = 0x7FFFFFFFLL;
+constexpr long long kSecondsPerDay = 86400;
 
 // The day of a timestamp in the calendar; false for one that is no time.
 bool DayOfStamp(const ExchangeCalendar& calendar, long long seconds, COleDateTime& day)
@@ -71,7 +72,7 @@ ExchangeCalendar CalendarOf(const ChartLists& found, const AnswerDating& asked)
 // session it tells, on the clock its days are dated by, judged against the
 // market's now (a period not taken, and a last trade's time that is no real
 // moment, are told once a symbol), and the days it traded, none after the
-// market's now.
+// market's now: its newest weeks, the ones a stock's week is read from.
 ToldExchange ToldBy(const ChartLists& found, const ExchangeCalendar& calendar, std::optional<long long> now)
 {
     const std::string symbol = found.symbol.empty() ? "(no symbol)" : found.symbol;
@@ -86,9 +87,15 @@ ToldExchange ToldBy(const ChartLists& found, const ExchangeCalendar& calendar, s
     told.session = SessionBetween(calendar, found.regularStart, found.regularEnd, now, &why);
     if (!why.empty())
         TellOncePerSymbol(symbol, why, "Session");
-    for (const long long seconds : found.timestamp) {
+    std::optional<long long> newest;
+    for (auto it = found.timestamp.rbegin(); it != found.timestamp.rend(); ++it) {
+        const long long seconds = *it;
         if (!IsRealMoment(seconds) || (now && seconds > *now))
             continue;
+        if (!newest)
+            newest = seconds;
+        else if (seconds < *newest - (TradingWeek::kDaysRead + 1) * kSecondsPerDay)
+            break;
         const COleDateTime traded = calendar.TimeOf(seconds);
         if (traded.GetStatus() != COleDateTime::valid)
             continue;
