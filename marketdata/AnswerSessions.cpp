@@ -62,14 +62,6 @@ void AnswerSessions::Tell(const std::string& symbol, const std::string& lookupCo
     }
 }
 
-void AnswerSessions::Remember(const std::string& symbol, const TradingSession& session)
-{
-    std::lock_guard guard(m_lock);
-    Told& record = m_told[symbol];
-    record.session = session;
-    record.pending.reset();
-}
-
 std::optional<TradingSession> AnswerSessions::Find(const std::string& symbol) const
 {
     std::lock_guard guard(m_lock);

@@ -34,8 +34,6 @@ public:
     // with every answer is told once in the error log, and the session held
     // stays.
     void Tell(const std::string& symbol, const std::string& lookupCode, const ToldExchange& told);
-    // Holds a told session at once.
-    void Remember(const std::string& symbol, const TradingSession& session);
     // The told session held, in the week the answers' days show; none when
     // none was told.
     std::optional<TradingSession> Find(const std::string& symbol) const;

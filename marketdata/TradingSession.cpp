@@ -1,6 +1,6 @@
 #include "marketdata/TradingSession.h"
 
-#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -21,12 +21,6 @@ COleDateTime TimeOfDay(const COleDateTime& t)
 int MinuteOfDay(const COleDateTime& t)
 {
     return t.GetHour() * 60 + t.GetMinute();
-}
-
-// The day number (whole days since 1899-12-30) of a date and time.
-long DayNumberOf(const COleDateTime& t)
-{
-    return static_cast<long>(std::lround(COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0).m_dt));
 }
 
 // The minutes from a run's open to its close: a close before the open is

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -9,24 +10,23 @@ constexpr int kDaysAWeek = 7;
 // A weekday met this often is judged by the stock's days alone.
 constexpr int kTimesToJudge = 3;
 
-} // namespace
-
+// The weekday of a day number: 0 Sunday ... 6 Saturday.
 int WeekdayOfDay(long dayNumber)
 {
     // Day 0, 1899-12-30, was a Saturday.
     return static_cast<int>(((dayNumber + 6) % kDaysAWeek + kDaysAWeek) % kDaysAWeek);
 }
 
+} // namespace
+
+long DayNumberOf(const COleDateTime& t)
+{
+    return static_cast<long>(std::lround(COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0).m_dt));
+}
+
 bool TradingWeek::TradesOnDay(long dayNumber) const
 {
     return TradesOnWeekday(WeekdayOfDay(dayNumber));
-}
-
-bool TradingWeek::TradesOn(const COleDateTime& day) const
-{
-    if (day.GetStatus() != COleDateTime::valid)
-        return false;
-    return TradesOnWeekday(day.GetDayOfWeek() - 1);
 }
 
 TradingWeek TradingWeek::ShownBy(const std::set<long>& tradedDays, TradingWeek assumed)

@@ -3,8 +3,8 @@
 // day): Monday to Friday for most exchanges, Sunday to Thursday for Cairo's.
 //
 //   const TradingWeek cairo = TradingWeek::SundayToThursday();
-//   cairo.TradesOn(COleDateTime(2026, 3, 1, 0, 0, 0));   // true: a Sunday
-//   TradingWeek::ShownBy(daysTheAnswersHeld);            // the week a stock's own days show
+//   cairo.TradesOnDay(DayNumberOf(COleDateTime(2026, 3, 1, 0, 0, 0)));  // true: a Sunday
+//   TradingWeek::ShownBy(daysTheAnswersHeld);  // the week a stock's own days show
 #pragma once
 
 #include "platform/core/OleDateTime.h"
@@ -30,9 +30,7 @@ public:
     // or none left in the week: `assumed`.
     static TradingWeek ShownBy(const std::set<long>& tradedDays, TradingWeek assumed = MondayToFriday());
 
-    // Whether the exchange trades on the day (its date; the time is not read).
-    bool TradesOn(const COleDateTime& day) const;
-    // The same for a day number (whole days since 1899-12-30).
+    // Whether the exchange trades on the day (a day number, see DayNumberOf).
     bool TradesOnDay(long dayNumber) const;
     // 0 Sunday ... 6 Saturday.
     bool TradesOnWeekday(int weekday) const { return (m_days >> weekday) & 1U; }
@@ -45,5 +43,6 @@ private:
     std::uint8_t m_days;
 };
 
-// The weekday of a day number: 0 Sunday ... 6 Saturday.
-int WeekdayOfDay(long dayNumber);
+// The day number of a date and time: whole days since 1899-12-30 (the
+// time of day is not read).
+long DayNumberOf(const COleDateTime& t);

@@ -100,8 +100,7 @@ ToldExchange ToldBy(const ChartLists& found, const ExchangeCalendar& calendar, s
         if (traded.GetStatus() != COleDateTime::valid)
             continue;
         const COleDateTime day = told.session ? CloseOfTradeAt(*told.session, traded) : traded;
-        told.tradedDays.push_back(
-            static_cast<long>(std::lround(COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0).m_dt)));
+        told.tradedDays.push_back(DayNumberOf(day));
     }
     return told;
 }
