@@ -104,7 +104,10 @@ bool ChartDataFeed::RequestHistoryData()
             SetDaysRequested(static_cast<int>(days - kClosedDaysAYear * (days / kDaysAYear)));
         } else {
             ask.haveBars = true;
-            ask.from = m_chart.m_daily.back().GetDate();
+            // Days held after the market's today (a cache from a later day,
+            // the computer's clock set back) are renewed from its today: the
+            // service has no later days, and the days it gives replace them.
+            ask.from = std::min(m_chart.m_daily.back().GetDate(), ask.now);
             ask.days = static_cast<int>((ask.now - ask.from).GetDays()) + 1;
             SetDaysRequested(ask.days);
             constexpr double kOverlapDays = MarketDataRequests::DailyHistory::kOverlapDays;
@@ -120,6 +123,10 @@ bool ChartDataFeed::RequestHistoryData()
         // Asked at the next request instead.
         MovedDays asked = MovedDays::WholeHistoryAsked;
         m_movedDays.compare_exchange_strong(asked, MovedDays::WholeHistoryWanted);
+    } else if (!IsDailyLoaded()) {
+        // Not asked: no answer is on its way, so the chart shows what it
+        // holds rather than wait for one.
+        OnDailyDataReady(false);
     }
     return false;
 }
