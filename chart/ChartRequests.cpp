@@ -123,10 +123,6 @@ bool ChartDataFeed::RequestHistoryData()
         // Asked at the next request instead.
         MovedDays asked = MovedDays::WholeHistoryAsked;
         m_movedDays.compare_exchange_strong(asked, MovedDays::WholeHistoryWanted);
-    } else if (!IsDailyLoaded()) {
-        // Not asked: no answer is on its way, so the chart shows what it
-        // holds rather than wait for one.
-        OnDailyDataReady(false);
     }
     return false;
 }

@@ -137,10 +137,8 @@ TEST_F(Requests, WebHistoryOnlyWhileLoggedOn)
 // Held days after the market's today (a cache from a later day, the
 // computer's clock set back) are renewed from the market's today, however
 // far on they reach: ten days on, the renewal of the last day held would
-// start on the market's today and end there, and be refused. A chart whose
-// history cannot be asked (not logged on) shows the days it holds rather
-// than wait for an answer that will not come.
-TEST_F(Requests, DaysHeldAfterTheMarketsTodayAreRenewedFromItAndNothingWaits)
+// start on the market's today and end there, and be refused.
+TEST_F(Requests, DaysHeldAfterTheMarketsTodayAreRenewedFromIt)
 {
     LogOn();
     const struct {
@@ -158,18 +156,6 @@ TEST_F(Requests, DaysHeldAfterTheMarketsTodayAreRenewedFromItAndNothingWaits)
         EXPECT_EQ(history[0].start.Format("%Y-%m-%d %H:%M"), "2008-02-29 00:00") << c.newer;
         EXPECT_EQ(history[0].end.Format("%Y-%m-%d %H:%M"), "2008-03-10 00:00") << c.newer;
         EXPECT_EQ(chart->GetDaysRequested(), 1) << c.newer;
-    }
-
-    app->GetDataServer()->SetStatus(KDS_STATUS_OFFLINE);
-    for (const int held : {0, 20}) {
-        history.clear();
-        auto chart = NewChart("IBM");
-        *chart->Daily() = DailyBars(2008, 2, 11, std::vector<double>(static_cast<std::size_t>(held), 10.0));
-        chart->SetDataLoaded(false);
-        EXPECT_FALSE(chart->RequestHistoryData()) << held;
-        EXPECT_TRUE(history.empty()) << held;
-        EXPECT_TRUE(chart->IsDataLoaded()) << held << " days: the chart waits for an answer nobody asked for";
-        EXPECT_EQ(chart->Daily()->size(), static_cast<std::size_t>(held));
     }
 }
 
