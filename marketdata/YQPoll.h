@@ -4,12 +4,15 @@
 // window in batches of at most 200. What the poll needs from outside (the
 // clock, the fetch, the hand-over, the history request at the session's
 // opening minute, the index quote) is passed in, so the poll runs on either
-// of the client's threads and in tests alike.
+// of the client's threads and in tests alike. A symbol the service said it
+// has no data for (a stock it no longer lists) is named in the batch, and its
+// quote is asked again at the first poll after its session's next opening.
 #pragma once
 
 #include "marketdata/AnswerSessions.h"
 #include "marketdata/QuoteRecord.h"
 #include "marketdata/TradingSession.h"
+#include "marketdata/UnlistedQuotes.h"
 #include "platform/core/OleDateTime.h"
 
 #include <functional>
@@ -32,6 +35,9 @@ struct QuoteSubscription {
 struct QuoteBatch {
     std::vector<QuoteSubscription> subscriptions;
     std::vector<QuoteRecord> quotes;  // same length and order
+    // The symbols whose quotes the service answered with its word that it
+    // has no data for them (IsNoDataAnswer), in this poll.
+    std::vector<std::string> unlisted;
 };
 
 constexpr std::size_t kMaxQuotesPerBatch = 200;
@@ -58,6 +64,10 @@ struct PollServices {
     // the exchange table lacks; each quote's answer tells its symbol's again.
     // None: such a symbol polls in the "AllDay" session.
     AnswerSessions* sessions = nullptr;
+    // The symbols the service had no data for when their quotes were asked:
+    // such a quote waits for its session's next opening. None: each quote is
+    // asked at every poll.
+    UnlistedQuotes* unlisted = nullptr;
 };
 
 // The session a subscription is polled in: its exchange's row when the
