@@ -9,8 +9,12 @@
 // what cannot be read, that the symbol's history could not be read), and
 // nothing asks whether a symbol is invalid. A saved book is the same on disk after the program
 // ends. Once the service answers again, the charts fill (their price caches
-// hold bars). The fetch time limit and the retry period are shortened
-// through the environment (QRN_YQ_TIMEOUT_MS, QRN_YQ_RETRY_MS).
+// hold bars). Answers whose names hold what the JSON library refuses are
+// read whole; details that cannot be read are told so, never as a service
+// that cannot be reached; a stock the service no longer lists is told once
+// and its quote no longer asked at every poll. The fetch time limit and the
+// retry period are shortened through the environment (QRN_YQ_TIMEOUT_MS,
+// QRN_YQ_RETRY_MS).
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "marketdata/YQText.h"
