@@ -174,7 +174,10 @@ TEST(WebAnswerJsonTest, ASymbolWrittenWithEscapesIsFound)
 constexpr const char* kFFFD = "\xEF\xBF\xBD";
 
 // Each ill-formed part of the text is one U+FFFD, as Unicode recommends:
-// the longest start of a character that could still have come whole.
+// the longest start of a character that could still have come whole; and
+// inside a string each control character written raw (JSON wants it
+// escaped), whatever escapes stand before it, while the blanks between the
+// tokens stay.
 TEST(WebAnswerJsonTest, BytesThatAreNoUtf8AreEachReplacedOnce)
 {
     const std::string r = kFFFD;
@@ -193,31 +196,14 @@ TEST(WebAnswerJsonTest, BytesThatAreNoUtf8AreEachReplacedOnce)
         {"a lone continuation byte", "x\x80y", "x" + r + "y"},
         {"0xFF at the end", "abc\xFF", "abc" + r},
         {"UTF-8 kept", "\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9", "\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WithTextRepaired(c.written), c.repaired) << c.what;
-}
-
-// Inside a string each control character written raw (JSON wants it
-// escaped) is one U+FFFD, whatever escapes stand before it; between the
-// tokens the blanks stay.
-TEST(WebAnswerJsonTest, ControlCharactersAreReplacedInsideStringsOnly)
-{
-    const std::string r = kFFFD;
-    const struct {
-        const char* what;
-        std::string written;
-        std::string repaired;
-    } cases[] = {
         {"a tab in a string", "{\"a\":\"x\ty\"}", "{\"a\":\"x" + r + "y\"}"},
         {"blanks between the tokens", "{\t\"a\" :\r\n\"xy\"\n}", "{\t\"a\" :\r\n\"xy\"\n}"},
-        {"each of a run", "\"\x01\x02\x1F\"", "\"" + r + r + r + "\""},
+        {"each control character of a run", "\"\x01\x02\x1F\"", "\"" + r + r + r + "\""},
         {"after an escaped quote", "\"a\\\"\tb\"", "\"a\\\"" + r + "b\""},
         {"after an escaped backslash, the string ended", "[\"a\\\\\",\t\"b\"]", "[\"a\\\\\",\t\"b\"]"},
         {"escaped by a backslash", "\"a\\\nb\"", "\"a\\" + r + "b\""},
         {"in a key", "{\"k\x01\":1}", "{\"k" + r + "\":1}"},
         {"beside a byte that is no UTF-8", "\"\xE9\x01\"", "\"" + r + r + "\""},
-        {"a byte that is no UTF-8 outside a string", "\xE9 \"a\"", r + " \"a\""},
         {"DEL is no control character", "\"a\x7F\"", "\"a\x7F\""},
     };
     for (const auto& c : cases)

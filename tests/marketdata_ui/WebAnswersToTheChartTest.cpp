@@ -74,6 +74,21 @@ protected:
         return chart;
     }
 
+    // The chart messages the main window gets from now on, in `errors`.
+    void CollectChartErrors()
+    {
+        main.SetHandler(RWM_SYMBOL_ERROR, [this](Message& message) -> LRESULT {
+            errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF),
+                                static_cast<int>(message.wParam & 0xFFFF));
+            return 0;
+        });
+        main.SetHandler(RWM_DAILY_HIST_ERROR_MSG, [this](Message& message) -> LRESULT {
+            errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), -1);
+            return 0;
+        });
+    }
+    std::vector<std::pair<int, int>> errors;  // chart id, code; -1: a daily history error
+
     // A web quote of the symbol's day, at the session's close, as the poll delivers it.
     void DeliverQuote(const std::string& symbol, const COleDateTime& day, double last)
     {
@@ -235,15 +250,7 @@ TEST_F(WebAnswersToTheChartTest, ADayTheHistoryHoldsTwiceKeepsItsLaterBar)
 // stays, and fills once the service answers whole.
 TEST_F(WebAnswersToTheChartTest, AnUnreadableHistoryIsSaidOnceNamingItsChartNotAsAnUnreachableService)
 {
-    std::vector<std::pair<int, int>> errors;  // chart id, code
-    main.SetHandler(RWM_SYMBOL_ERROR, [&](Message& message) -> LRESULT {
-        errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), static_cast<int>(message.wParam & 0xFFFF));
-        return 0;
-    });
-    main.SetHandler(RWM_DAILY_HIST_ERROR_MSG, [&](Message& message) -> LRESULT {
-        errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), -1);
-        return 0;
-    });
+    CollectChartErrors();
     ASSERT_TRUE(LogOnDemo(0));
     web.SetPartialOutage({standin::WebStep::SwappedTimestamps(5), "/v8/finance/chart/"});
     std::shared_ptr<CChart> goog = book->OpenChart("GOOG", false, false);
@@ -268,11 +275,7 @@ TEST_F(WebAnswersToTheChartTest, AnUnreadableHistoryIsSaidOnceNamingItsChartNotA
 // can be read it has them.
 TEST_F(WebAnswersToTheChartTest, UnreadableDetailsAreSaidOnceAndTheChartFillsAllTheSame)
 {
-    std::vector<std::pair<int, int>> errors;  // chart id, code
-    main.SetHandler(RWM_SYMBOL_ERROR, [&](Message& message) -> LRESULT {
-        errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), static_cast<int>(message.wParam & 0xFFFF));
-        return 0;
-    });
+    CollectChartErrors();
     ASSERT_TRUE(LogOnDemo(0));
     web.SetPartialOutage({standin::WebStep::WithLookupText(standin::LookupText::TwoResultLists), "/aq/autoc"});
     std::shared_ptr<CChart> goog = book->OpenChart("GOOG", false, false);
@@ -320,15 +323,7 @@ TEST_F(WebAnswersToTheChartTest, AChartWhoseHistoryCannotBeAskedShowsWhatItHolds
 // delisting is told again.
 TEST_F(WebAnswersToTheChartTest, AStockTheServiceNoLongerListsIsSaidOnceAndKeepsItsDays)
 {
-    std::vector<std::pair<int, int>> errors;  // chart id, code; -1: a daily history error
-    main.SetHandler(RWM_SYMBOL_ERROR, [&](Message& message) -> LRESULT {
-        errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), static_cast<int>(message.wParam & 0xFFFF));
-        return 0;
-    });
-    main.SetHandler(RWM_DAILY_HIST_ERROR_MSG, [&](Message& message) -> LRESULT {
-        errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), -1);
-        return 0;
-    });
+    CollectChartErrors();
     const COleDateTime lastDay(2026, 12, 14, 0, 0, 0);
     const std::shared_ptr<CChart> chart = AddDailyChart("AAPL", DailyBarsUpTo(lastDay, {46.41, 46.52, 46.66}));
     const auto unlisted = [&] {
