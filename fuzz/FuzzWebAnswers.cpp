@@ -139,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTheRoads(answer, lists);
     api::YQ::IsChartAnswer(answer);
     api::YQ::IsLookupAnswer(answer);
+    api::YQ::IsNoDataAnswer(answer);
+    api::YQ::OpensAsLookupAnswer(answer);
     for (const api::YQ::SymbolLookupResult& hit : api::YQ::ParseLookup(answer))
         QRN_FUZZ_ASSERT(hit.symbol.size() <= answer.size());
     api::YQ::HistoryParse history = api::YQ::ParseHistoryAnswer(answer);
