@@ -104,7 +104,10 @@ bool ChartDataFeed::RequestHistoryData()
             SetDaysRequested(static_cast<int>(days - kClosedDaysAYear * (days / kDaysAYear)));
         } else {
             ask.haveBars = true;
-            ask.from = m_chart.m_daily.back().GetDate();
+            // Days held after the market's today (a cache from a later day,
+            // the computer's clock set back) are renewed from its today: the
+            // service has no later days, and the days it gives replace them.
+            ask.from = std::min(m_chart.m_daily.back().GetDate(), ask.now);
             ask.days = static_cast<int>((ask.now - ask.from).GetDays()) + 1;
             SetDaysRequested(ask.days);
             constexpr double kOverlapDays = MarketDataRequests::DailyHistory::kOverlapDays;

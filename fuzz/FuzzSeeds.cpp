@@ -181,6 +181,11 @@ void SeedWebAnswers()
             "\"close\":[161,0,163.25],\"volume\":[100,200,300]}],\"adjclose\":[{\"adjclose\":"
             "[160.9,0,163.25]}]}}],\"error\":null}}\n");
     SeedRaw("FuzzWebAnswers", "error", "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\"}}}\n");
+    // A company name with control characters written raw, as JSON does not allow.
+    SeedRaw("FuzzWebAnswers", "control-name",
+            "{\"chart\":{\"result\":[{\"meta\":{\"longName\":\"Acme\x01" "Corp\tInc\",\"symbol\":\"IBM\"},"
+            "\"timestamp\":[1704378600],\"indicators\":{\"quote\":[{\"open\":[160.5],\"high\":[162],"
+            "\"low\":[159.75],\"close\":[161],\"volume\":[100]}]}}],\"error\":null}}\n");
     // A regular trading period from the least to the largest 64-bit count of seconds.
     SeedRaw("FuzzWebAnswers", "period-extremes",
             "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"9999.T\",\"exchangeName\":\"JPX\","

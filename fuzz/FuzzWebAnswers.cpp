@@ -5,7 +5,8 @@
 // quote is valid only with a finite last price. The reader's roads agree:
 // an answer read in place (its buffer with room after it) reads as the same
 // answer in a copy, and one read from a copy with its bytes that are no
-// UTF-8 replaced reads as that repaired text read in place.
+// UTF-8 (and its raw control characters in strings) replaced reads as that
+// repaired text read in place.
 #include "marketdata/YQChartLists.h"
 #include "marketdata/YQJsonAnswer.h"
 #include "marketdata/YQLookup.h"
@@ -41,7 +42,7 @@ api::YQ::SplitTableMap WithDatesRepaired(const api::YQ::SplitTableMap& splits)
 {
     api::YQ::SplitTableMap repaired;
     for (const auto& [date, ratio] : splits)
-        repaired[api::YQ::WithUtf8Repaired(date)] = ratio;
+        repaired[api::YQ::WithTextRepaired(date)] = ratio;
     return repaired;
 }
 
@@ -59,7 +60,7 @@ bool SameLists(const api::YQ::ChartLists& a, const api::YQ::ChartLists& b, bool 
            SamePrices(a.adjclose, b.adjclose) && a.volume == b.volume && sameSplits &&
            a.symbol == b.symbol && a.zoneName == b.zoneName && a.gmtOffset == b.gmtOffset &&
            a.regularMarketTime == b.regularMarketTime && a.regularStart == b.regularStart &&
-           a.regularEnd == b.regularEnd && a.twice == b.twice;
+           a.regularEnd == b.regularEnd && a.twice == b.twice && a.unreadable == b.unreadable;
 }
 
 bool SameHits(const std::vector<api::YQ::SymbolLookupResult>& a, const std::vector<api::YQ::SymbolLookupResult>& b)
@@ -96,7 +97,7 @@ void CheckTheRoads(const std::string& answer, const api::YQ::ChartLists& lists)
     QRN_FUZZ_ASSERT(SameLists(inPlace, lists));
     QRN_FUZZ_ASSERT(SameLists(api::YQ::FindChartLists(tight), lists));
     QRN_FUZZ_ASSERT(SameHits(api::YQ::ParseLookup(roomy), api::YQ::ParseLookup(tight)));
-    const std::string repaired = WithRoomAfter(api::YQ::WithUtf8Repaired(answer));
+    const std::string repaired = WithRoomAfter(api::YQ::WithTextRepaired(answer));
     if (repaired == answer)
         return;
     // Read from the repaired copy (the answer as it came), and the repaired
@@ -112,7 +113,7 @@ void CheckTheRoads(const std::string& answer, const api::YQ::ChartLists& lists)
         const auto inPlaceTexts = api::YQ::ValueList(repaired, key);
         QRN_FUZZ_ASSERT(fromCopy.size() == inPlaceTexts.size());
         for (std::size_t i = 0; i < fromCopy.size() && i < inPlaceTexts.size(); ++i)
-            QRN_FUZZ_ASSERT(api::YQ::WithUtf8Repaired(fromCopy[i]) == inPlaceTexts[i]);
+            QRN_FUZZ_ASSERT(api::YQ::WithTextRepaired(fromCopy[i]) == inPlaceTexts[i]);
     }
 }
 
@@ -138,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTheRoads(answer, lists);
     api::YQ::IsChartAnswer(answer);
     api::YQ::IsLookupAnswer(answer);
+    api::YQ::IsNoDataAnswer(answer);
+    api::YQ::OpensAsLookupAnswer(answer);
     for (const api::YQ::SymbolLookupResult& hit : api::YQ::ParseLookup(answer))
         QRN_FUZZ_ASSERT(hit.symbol.size() <= answer.size());
     api::YQ::HistoryParse history = api::YQ::ParseHistoryAnswer(answer);

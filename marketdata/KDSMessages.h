@@ -26,6 +26,16 @@ inline constexpr int kChartErrorNoAnswer = 504;
 // days go back): the chart stays as it is, its history is asked again later,
 // and the user is told of the symbol once until its history is read.
 inline constexpr int kChartErrorUnreadable = 422;
+// The code of RWM_SYMBOL_ERROR when the web service answered a chart's symbol
+// details with an answer that cannot be read: the chart goes on with what it
+// has, its details are asked again later, and the user is told of the symbol
+// once until its details are read.
+inline constexpr int kChartErrorDetailsUnreadable = 423;
+// The code of RWM_SYMBOL_ERROR when the web service said it has no data for a
+// symbol it quoted (its "No data found, symbol may be delisted"): the chart
+// keeps its data, and the user is told of the symbol once until it is quoted
+// again.
+inline constexpr int kChartErrorNoLongerListed = 410;
 // lParam of a chart message with kChartErrorNoAnswer when the user has been
 // told of this outage already: the chart does its part, and no box is shown.
 inline constexpr LPARAM kNoAnswerToldBefore = 1;

@@ -45,9 +45,13 @@ ListRead ReadPlainList(json::value value, Count count, Each each)
     json::array array;
     if (value.get_array().get(array))
         return ListRead::NotPlain;
+    // The count walks the array to its end: an array that does not end
+    // there breaks the answer (the walk over it would stop early, as if it
+    // had ended).
     std::size_t values = 0;
-    if (!array.count_elements().get(values))
-        count(values);
+    if (array.count_elements().get(values))
+        return ListRead::Broken;
+    count(values);
     for (auto element : array) {
         json::value item;
         if (std::move(element).get(item))
@@ -284,24 +288,36 @@ bool ReadSplits(JsonAnswer& answer, ChartLists& lists, json::value events)
     });
 }
 
+// Leaves the lists of an answer that is refused empty.
+void ClearLists(ChartLists& lists, ListTextsWanted& wanted)
+{
+    for (std::vector<double>* prices : {&lists.open, &lists.high, &lists.low, &lists.close, &lists.adjclose})
+        prices->clear();
+    lists.timestamp.clear();
+    lists.volume.clear();
+    lists.firstNoTime.clear();
+    wanted.texts.clear();
+}
+
 // The lists of the answer, and the texts of the list `wanted` names.
 ChartLists ReadChart(const std::string& text, ListTextsWanted& wanted)
 {
     ChartLists lists;
     JsonAnswer answer(text);
-    WalkChart(
+    const bool whole = WalkChart(
         answer, lists.twice,
         [&](ListKey key, json::value value) { return ReadList(answer, lists, wanted, key, value); },
         [&](json::value meta) { return ReadMeta(lists, meta); },
         [&](json::value events) { return ReadSplits(answer, lists, events); });
     // Two lists of one key do not say which is the answer's: none is read.
     if (!lists.twice.empty()) {
-        for (std::vector<double>* prices : {&lists.open, &lists.high, &lists.low, &lists.close, &lists.adjclose})
-            prices->clear();
-        lists.timestamp.clear();
-        lists.volume.clear();
-        lists.firstNoTime.clear();
-        wanted.texts.clear();
+        ClearLists(lists, wanted);
+    } else if (!whole && OpensAsObjectOf(text, "chart")) {
+        // The service's answer, broken: what was read of it before the break
+        // may not be all it holds.
+        const std::string refusal = answer.Refusal();
+        lists.unreadable = refusal.empty() ? "its JSON breaks" : "its JSON breaks (" + refusal + ")";
+        ClearLists(lists, wanted);
     }
     return lists;
 }

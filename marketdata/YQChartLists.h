@@ -56,6 +56,12 @@ struct ChartLists {
     // ("close"); its lists are then left empty, and the answer is refused.
     // Empty when none comes twice.
     std::string twice;
+    // Why an answer that opens as the service's chart answer ({"chart":...)
+    // cannot be read ("its JSON breaks"): the JSON library refuses its text,
+    // or its structure breaks on the way to its lists. Its lists are then
+    // left empty, and the answer is refused. Empty when it was read, and for
+    // a text of another kind (a page that is no JSON, JSON of another shape).
+    std::string unreadable;
     // The splits of the answer's events.
     SplitTableMap splits;
     // The symbol the answer names (its meta's "symbol"); empty when it

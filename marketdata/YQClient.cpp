@@ -411,8 +411,9 @@ void Client::RunJob(const Job& job)
 }
 
 // The details of one symbol to the main window. When no server answered,
-// the record says nothing about the symbol: it goes with kSpecsUnanswered and
-// the details are asked again after the retry period.
+// or the service's answer cannot be read, the record says nothing about the
+// symbol: it goes with kSpecsUnanswered or kSpecsUnreadable and the details
+// are asked again after the retry period.
 void Client::FetchSymbolSpecs(const std::string& symbol)
 {
     std::string answer;
@@ -421,12 +422,14 @@ void Client::FetchSymbolSpecs(const std::string& symbol)
     // The service's autocomplete answer always holds its result list, empty or not.
     const bool readable = status != 200 || IsLookupAnswer(answer);
     if (!ServiceAnswered(status) || !readable) {
+        const bool servicesOwn = !readable && OpensAsLookupAnswer(answer);
         QRN_LOG_ERROR(readable ? "Symbol specs for %s: the web service did not answer (status %ld)\n"
                                : "Symbol specs for %s: the web service's answer cannot be read (status %ld)\n",
                       symbol.c_str(), status);
         SecurityInfo none;
         none.m_symbol = symbol;
-        if (Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(std::move(none)), kSpecsUnanswered))
+        if (Post(UWM_YAHOO_SYMBOL_SPECS_MSG, MessagePayload::Make<SecurityInfo>(std::move(none)),
+                 servicesOwn ? kSpecsUnreadable : kSpecsUnanswered))
             RetryLater(std::make_unique<Job>(Job{SpecsJob{symbol}}));
         return;
     }
@@ -597,6 +600,7 @@ PollServices Client::MakePollServices()
     s.firstAtOpening = [this](const std::string& symbol, long day) { return m_openings.FirstOfDay(symbol, day); };
     s.scrapeDow = [this] { return ScrapeDowQuote(); };
     s.sessions = &m_sessions;
+    s.unlisted = &m_unlisted;
     return s;
 }
 

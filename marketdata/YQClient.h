@@ -7,10 +7,13 @@
 //   UWM_YAHOO_DAILY_HIST_MSG     YQHistoryResult (symbol and bars; no bars when none came;
 //                                unanswered when no server answered: the history
 //                                is asked again after the retry period)
-//   UWM_YAHOO_QUOTES_MSG         QuoteBatch (subscriptions and quotes, at most 200)
+//   UWM_YAHOO_QUOTES_MSG         QuoteBatch (subscriptions and quotes, at most 200, and
+//                                the symbols the service said it has no data for)
 //   UWM_YAHOO_SYMBOL_SPECS_MSG   SecurityInfo (validity flag clear when not found;
-//                                wParam kSpecsUnanswered when no server answered:
-//                                the details are asked again after the retry period)
+//                                wParam kSpecsUnanswered when no server answered,
+//                                kSpecsUnreadable when the service's answer cannot
+//                                be read: the details are asked again after the
+//                                retry period)
 //   UWM_YAHOO_SYMBOL_LOOKUP_MSG  std::vector<SymbolLookupResult>
 //
 //   api::YQ::Client client(api::YQ::ClientConfig::FromSettings());
@@ -79,9 +82,14 @@ struct YQHistoryResult {
 };
 
 // wParam of UWM_YAHOO_SYMBOL_SPECS_MSG when no server answered (refused,
-// unreachable, timed out, a server error or an answer that cannot be read):
+// unreachable, timed out, a server error or a page that is not the
+// service's answer):
 // the record then says nothing about the symbol.
 inline constexpr WPARAM kSpecsUnanswered = 1;
+// wParam of UWM_YAHOO_SYMBOL_SPECS_MSG when the service answered with its own
+// answer that cannot be read (its JSON breaks, or it names its result list
+// twice): the record says nothing about the symbol either.
+inline constexpr WPARAM kSpecsUnreadable = 2;
 
 struct ClientConfig {
     static constexpr const char* kDefaultHost = "127.0.0.1:60190";
@@ -214,6 +222,8 @@ private:
     // What the answers told of each symbol's exchange, and the exchange,
     // zone and session each goes by.
     AnswerSessions m_sessions;
+    // The symbols the service had no data for when their quotes were asked.
+    UnlistedQuotes m_unlisted;
 
     // The symbols whose history was told to hold no adjusted closes.
     std::mutex m_toldLock;

@@ -63,16 +63,27 @@ JsonAnswer::JsonAnswer(const std::string& buffer, std::string_view text) : m_ans
     }
     const std::size_t roomAfter =
         static_cast<std::size_t>(buffer.data() + buffer.capacity() - (text.data() + text.size()));
-    if (!simdjson::validate_utf8(text.data(), text.size())) {
-        m_repaired = WithUtf8Repaired(text, &m_shifts);
-        m_repaired.reserve(m_repaired.size() + simdjson::SIMDJSON_PADDING);
-        m_text = simdjson::padded_string_view(m_repaired.data(), m_repaired.size(), m_repaired.capacity());
-    } else if (roomAfter >= simdjson::SIMDJSON_PADDING) {
+    if (roomAfter >= simdjson::SIMDJSON_PADDING) {
         m_text = simdjson::padded_string_view(text.data(), text.size(), text.size() + roomAfter);
     } else {
         m_copy = simdjson::padded_string(text);
         m_text = simdjson::padded_string_view(m_copy.data(), m_copy.size(), m_copy.size() + simdjson::SIMDJSON_PADDING);
     }
+    m_error = m_parser->iterate(m_text).get(m_document);
+    // The library looks at every byte before it gives the document: a text
+    // it refuses for what a repair mends is read again from a repaired copy,
+    // and a text it takes costs nothing more.
+    if (m_error == simdjson::UTF8_ERROR || m_error == simdjson::UNESCAPED_CHARS)
+        ReadRepaired();
+}
+
+void JsonAnswer::ReadRepaired()
+{
+    m_copy = simdjson::padded_string();
+    m_shifts.clear();
+    m_repaired = WithTextRepaired(m_answer, &m_shifts);
+    m_repaired.reserve(m_repaired.size() + simdjson::SIMDJSON_PADDING);
+    m_text = simdjson::padded_string_view(m_repaired.data(), m_repaired.size(), m_repaired.capacity());
     m_error = m_parser->iterate(m_text).get(m_document);
 }
 
@@ -87,6 +98,11 @@ simdjson::simdjson_result<json::value> JsonAnswer::Root()
     if (m_error)
         return m_error;
     return m_document.get_value();
+}
+
+std::string JsonAnswer::Refusal() const
+{
+    return m_error ? std::string(simdjson::error_message(m_error)) : std::string();
 }
 
 std::size_t JsonAnswer::AnswerOffsetOf(std::size_t copyOffset) const
@@ -228,17 +244,30 @@ std::size_t DecodeEscape(std::string_view text, std::size_t at, std::string& out
 
 } // namespace
 
-std::string WithUtf8Repaired(std::string_view text, std::vector<JsonAnswer::Shift>* shifts)
+std::string WithTextRepaired(std::string_view text, std::vector<JsonAnswer::Shift>* shifts)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     std::size_t at = 0, copied = 0;  // copied: the text before it is in `out`
+    bool inString = false, escaped = false;
     while (at < text.size()) {
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        int length = 1;  // of the character at `at`; negative: the bytes replaced
+        if (byte >= 0x20 && byte < 0x80) {
+            if (escaped)
+                escaped = false;
+            else if (byte == '"')
+                inString = !inString;
+            else if (byte == '\\' && inString)
+                escaped = true;
             ++at;
             continue;
         }
-        const int length = Utf8CharacterAt(text, at);
+        if (byte < 0x20)
+            length = inString ? -1 : 1;
+        else
+            length = Utf8CharacterAt(text, at);
+        escaped = false;  // an escape of a character that is no ASCII one is the decoder's to mend
         if (length > 0) {
             at += static_cast<std::size_t>(length);
             continue;
@@ -256,6 +285,16 @@ std::string WithUtf8Repaired(std::string_view text, std::vector<JsonAnswer::Shif
     }
     out.append(text, copied, std::string_view::npos);
     return out;
+}
+
+bool OpensAsObjectOf(std::string_view text, std::string_view key)
+{
+    text = TrimBlanks(WithoutByteOrderMark(text));
+    if (!text.starts_with('{'))
+        return false;
+    text = TrimBlanks(text.substr(1));
+    return text.size() > key.size() + 1 && text.front() == '"' && text.substr(1, key.size()) == key &&
+           text[key.size() + 1] == '"';
 }
 
 std::string DecodedJsonString(std::string_view token)

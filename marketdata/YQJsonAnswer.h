@@ -2,11 +2,13 @@
 // reader) reads it: the text with the few bytes of room the library reads
 // past its end, and the document over it. Strings come out decoded as JSON
 // means them (escapes, \u sequences and their surrogate pairs, UTF-8 kept).
-// The library refuses a whole text for one byte that is no UTF-8, so such
-// bytes are replaced first (by U+FFFD, in a copy: an answer that is UTF-8,
-// as nearly all are, is read where it stands); a byte-order mark before the
-// answer is skipped. An answer whose structure breaks gives errors where it
-// is read, never a read outside the text.
+// The library refuses a whole text for one byte that is no UTF-8, or for one
+// control character written raw inside a string (a tab in a company's name,
+// which JSON wants escaped), so when it refuses a text for either, such bytes
+// are replaced (by U+FFFD, in a copy) and the copy is read: an answer that
+// has neither, as nearly all, is read where it stands at no further cost. A
+// byte-order mark before the answer is skipped. An answer whose structure
+// breaks gives errors where it is read, never a read outside the text.
 #pragma once
 
 #include <simdjson.h>
@@ -27,9 +29,10 @@ namespace json = simdjson::ondemand;
 class JsonAnswer {
 public:
     // Reads `text`, a part of `buffer`'s text (a byte-order mark before it
-    // left out), in place when it is UTF-8 and the buffer has room for the
-    // library's padding after it; else a copy of it, its bytes that are no
-    // UTF-8 replaced.
+    // left out), in place when the buffer has room for the library's padding
+    // after it, else a copy of it; when the library refuses it for a byte
+    // that is no UTF-8 or a raw control character in a string, a copy with
+    // those replaced (see WithTextRepaired).
     JsonAnswer(const std::string& buffer, std::string_view text);
     explicit JsonAnswer(const std::string& text) : JsonAnswer(text, text) {}
     ~JsonAnswer();
@@ -38,12 +41,15 @@ public:
 
     // The document's root value; an error when the text is no JSON.
     simdjson::simdjson_result<json::value> Root();
+    // Why the library refused the whole text (its own words); empty when it
+    // took it (its structure may still break where it is read).
+    std::string Refusal() const;
     // A value's text as written (its trailing blanks left out), in the
     // answer's own buffer (a character replaced in the copy is its bytes
     // there).
     std::string_view TextOf(json::value& value) const;
     // Whether the answer was read from a copy whose bytes that are no UTF-8
-    // were replaced.
+    // (or raw control characters in strings) were replaced.
     bool Repaired() const { return !m_shifts.empty(); }
 
     // Where the copy's text stands against the answer's after a run of
@@ -56,10 +62,12 @@ public:
 
 private:
     std::size_t AnswerOffsetOf(std::size_t copyOffset) const;
+    // Reads the answer from a copy with what the library refuses replaced.
+    void ReadRepaired();
 
     std::string_view m_answer;  // the caller's text
     simdjson::padded_string m_copy;  // the copy, when the answer's buffer has no room
-    std::string m_repaired;  // the copy with its bytes that are no UTF-8 replaced
+    std::string m_repaired;  // the copy with what the library refuses replaced
     std::vector<Shift> m_shifts;  // of the repaired copy, in order
     simdjson::padded_string_view m_text;  // what the library reads: the answer or its copy
     // The library's parser: the thread's own, kept from answer to answer
@@ -73,12 +81,22 @@ private:
     simdjson::error_code m_error = simdjson::SUCCESS;
 };
 
-// The text with each ill-formed sequence of bytes replaced by U+FFFD (one
-// for each maximal part of a sequence that could begin a character, as
-// Unicode recommends: a Latin-1 "\xE9" is one, "\xE2\x82" cut short of its
-// third byte is one); `shifts`, when given, gets where the text and the
+// The JSON text with what the library refuses in it replaced by U+FFFD, so
+// that the answer is read as the service meant it: each ill-formed sequence
+// of bytes (one U+FFFD for each maximal part of a sequence that could begin a
+// character, as Unicode recommends: a Latin-1 "\xE9" is one, "\xE2\x82" cut
+// short of its third byte is one), and each control character (U+0000 to
+// U+001F) written raw inside a string, where JSON wants it escaped (a tab or
+// a 0x01 in a company's name; between the tokens the blanks stay). Strings
+// are followed as the library follows them: from a quote to the next quote
+// no backslash escapes. `shifts`, when given, gets where the text and the
 // result stand against each other after each run of replacements.
-std::string WithUtf8Repaired(std::string_view text, std::vector<JsonAnswer::Shift>* shifts = nullptr);
+std::string WithTextRepaired(std::string_view text, std::vector<JsonAnswer::Shift>* shifts = nullptr);
+
+// Whether the JSON text opens as an object whose first member's key is
+// `key` (`{"chart":`), blanks and a byte-order mark before it allowed,
+// whatever follows: the service's answer of that kind, read or not.
+bool OpensAsObjectOf(std::string_view text, std::string_view key);
 
 // The text of a JSON string token as written ("\"a\\u00e9\"", up to its
 // closing quote), decoded: each escape that cannot be decoded (an unknown

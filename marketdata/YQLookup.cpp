@@ -101,7 +101,7 @@ std::vector<SymbolLookupResult> ParseLookup(const std::string& answer)
     // service's: no hit is read.
     std::string twice;
     bool any = false;
-    ForEachFirstMember(
+    const bool whole = ForEachFirstMember(
         root, {"ResultSet"},
         [&](std::string_view, json::value resultSet) {
             return ForEachFirstMember(
@@ -110,9 +110,16 @@ std::vector<SymbolLookupResult> ParseLookup(const std::string& answer)
                     json::array list;
                     if (result.get_array().get(list))
                         return true;
+                    // The count walks the list to its end: a list that does
+                    // not end there breaks the answer.
+                    std::size_t count = 0;
+                    if (list.count_elements().get(count))
+                        return false;
                     for (auto element : list) {
                         json::value hit;
-                        if (hits.size() >= kMaxLookupHits || std::move(element).get(hit))
+                        if (std::move(element).get(hit))
+                            return false;
+                        if (hits.size() >= kMaxLookupHits)
                             break;
                         any = true;
                         if (std::optional<SymbolLookupResult> r = HitOf(hit))
@@ -126,6 +133,9 @@ std::vector<SymbolLookupResult> ParseLookup(const std::string& answer)
     if (!twice.empty()) {
         QRN_LOG_ERROR("Symbol lookup: the web service's answer cannot be read: it names \"%s\" twice\n",
                       twice.c_str());
+        hits.clear();
+    } else if (!whole) {
+        QRN_LOG_ERROR("Symbol lookup: the web service's answer cannot be read: its JSON breaks\n");
         hits.clear();
     } else if (!any) {
         QRN_LOG_ERROR("Symbol lookup request received no data \n");

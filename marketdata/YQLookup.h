@@ -31,7 +31,8 @@ std::string BuildAutocompleteUrl(const std::string& host, const std::string& tex
 // without the registered-mark, copyright and trade-mark signs (and without
 // a space a sign leaves beside another or at an end), or the fixed Canadian
 // table's where it has one; exchange names from the exchange table. An
-// answer that names its result set or its result list twice gives none.
+// answer that names its result set or its result list twice, or whose JSON
+// breaks on the way through them, gives none.
 std::vector<SymbolLookupResult> ParseLookup(const std::string& answer);
 // The security record of `symbol` from an autocomplete answer; the validity
 // flag is set when a matching hit names an exchange or a type and is no

@@ -6,12 +6,15 @@
 // answers tell it. What the poll needs from outside (the clock, the fetch,
 // the hand-over, the history request at the opening minute of a trading
 // day's session, the index quote) is passed in, so the poll runs on either
-// of the client's threads and in tests alike.
+// of the client's threads and in tests alike. A symbol the service said it
+// has no data for (a stock it no longer lists) is named in the batch, and its
+// quote is asked again at the first poll after its session's next opening.
 #pragma once
 
 #include "marketdata/AnswerSessions.h"
 #include "marketdata/QuoteRecord.h"
 #include "marketdata/TradingSession.h"
+#include "marketdata/UnlistedQuotes.h"
 #include "platform/core/OleDateTime.h"
 
 #include <functional>
@@ -38,6 +41,9 @@ struct QuoteBatch {
     // The exchange each quoted stock goes by, by symbol, once its answers
     // told anything of it (see AnswerSessions::Describe).
     std::map<std::string, ExchangeDescription> described;
+    // The symbols whose quotes the service answered with its word that it
+    // has no data for them (IsNoDataAnswer), in this poll.
+    std::vector<std::string> unlisted;
 };
 
 constexpr std::size_t kMaxQuotesPerBatch = 200;
@@ -65,6 +71,10 @@ struct PollServices {
     // was subscribed with, and one the table lacks polls in the "AllDay"
     // session.
     AnswerSessions* sessions = nullptr;
+    // The symbols the service had no data for when their quotes were asked:
+    // such a quote waits for its session's next opening. None: each quote is
+    // asked at every poll.
+    UnlistedQuotes* unlisted = nullptr;
 };
 
 // The session a subscription is polled in: the "AllDay" row's (any hour of

@@ -350,6 +350,13 @@ bool HoldsList(JsonAnswer& answer, std::string_view outer, std::string_view inne
                     json::json_type type;
                     if (list.type().get(type))
                         return false;
+                    // A list that does not end (its count walks it to its
+                    // end) is no list the answer holds.
+                    json::array array;
+                    std::size_t count = 0;
+                    if (type == json::json_type::array &&
+                        (list.get_array().get(array) || array.count_elements().get(count)))
+                        return false;
                     holds = type == json::json_type::array || (nullToo && IsNull(list));
                     return holds;
                 },
@@ -367,6 +374,33 @@ bool IsChartAnswer(const std::string& answer)
     return HoldsList(json, "chart", "result", true);
 }
 
+bool IsNoDataAnswer(const std::string& answer)
+{
+    JsonAnswer json(answer);
+    json::value root;
+    if (json.Root().get(root))
+        return false;
+    bool noResult = false, notFound = false;
+    std::string twice;
+    const auto readChart = [&](std::string_view, json::value chart) {
+        return ForEachFirstMember(
+            chart, {"result", "error"},
+            [&](std::string_view key, json::value value) {
+                if (key == "result")
+                    noResult = IsNull(value);
+                else
+                    return ForEachFirstMember(value, {"code"}, [&](std::string_view, json::value code) {
+                        notFound = StringOf(code) == "Not Found";
+                        return true;
+                    });
+                return true;
+            },
+            &twice);
+    };
+    const bool whole = ForEachFirstMember(root, {"chart"}, readChart, &twice);
+    return whole && noResult && notFound;
+}
+
 bool IsLookupAnswer(const std::string& answer)
 {
     const std::string_view text = UnwrappedJson(answer);
@@ -374,6 +408,11 @@ bool IsLookupAnswer(const std::string& answer)
         return false;
     JsonAnswer json(answer, text);
     return HoldsList(json, "ResultSet", "Result", false);
+}
+
+bool OpensAsLookupAnswer(const std::string& answer)
+{
+    return OpensAsObjectOf(UnwrappedJson(answer), "ResultSet");
 }
 
 namespace {
@@ -631,6 +670,10 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
         result.malformed = NamedTwice(found);
         return result;
     }
+    if (!found.unreadable.empty()) {
+        result.malformed = found.unreadable;
+        return result;
+    }
     // Without adjusted closes (no "adjclose" list, or an empty one, beside
     // days) the closes stand as they are; the other lists still have to add up.
     result.unadjusted = found.adjclose.empty() && !found.open.empty();
@@ -741,8 +784,8 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
     const ChartLists found = FindChartLists(answer);
     if (told)
         *told = ToldBy(found, CalendarOf(found, dating), dating.now);
-    if (!found.twice.empty()) {
-        LogUnreadableQuote(found, NamedTwice(found));
+    if (!found.twice.empty() || !found.unreadable.empty()) {
+        LogUnreadableQuote(found, found.twice.empty() ? found.unreadable : NamedTwice(found));
         return q;
     }
     if (found.open.empty())

@@ -110,11 +110,24 @@ bool ServiceAnswered(long status);
 // empty body or JSON of another shape says nothing about it.
 bool IsChartAnswer(const std::string& answer);
 
+// Whether a chart answer is the service's word that it has no data for the
+// symbol: its result null beside an error whose code is "Not Found" (the
+// answer, with status 404, "No data found, symbol may be delisted", for a
+// symbol it does not know or no longer lists). A server error's answer of the
+// same shape is none.
+bool IsNoDataAnswer(const std::string& answer);
+
 // Whether an autocomplete answer is the service's own: one JSON object
 // {"ResultSet":{...}} holding its "Result" list, bare or wrapped in the
 // callback the request names ("name({...});"). Only such an answer without
 // the symbol says a symbol is unknown.
 bool IsLookupAnswer(const std::string& answer);
+// Whether an autocomplete answer opens as the service's own
+// ({"ResultSet":..., bare or wrapped), read or not: one that is no lookup
+// answer (IsLookupAnswer) is then the service's answer that cannot be read
+// (its JSON breaks, or it names its result list twice), not a page of
+// another kind.
+bool OpensAsLookupAnswer(const std::string& answer);
 
 // The text with its character entities decoded (&amp; &lt; &gt; &quot;
 // &apos; and numeric ones), again until none is left: a name escaped twice
@@ -210,8 +223,9 @@ struct HistoryParse {
 // close, adjusted close when it has them, volume) differ in length is
 // malformed: no bar is read from it (a null price counts as a value; a list
 // that is null or no list of values counts as absent). So is an answer whose
-// timestamps go back anywhere, or with a timestamp that is no time (null).
-// The same day again (an equal timestamp, or a later one of the same day)
+// timestamps go back anywhere, or with a timestamp that is no time (null),
+// and one that opens as the service's chart answer but whose JSON breaks
+// (see ChartLists::unreadable). The same day again (an equal timestamp, or a later one of the same day)
 // may come: its later bar replaces the earlier one. A day after the
 // exchange's today is left out (and named in `afterToday`). An answer
 // without any of the lists has no days.
@@ -225,10 +239,10 @@ void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor);
 // its timestamp). A last day after the exchange's today is no real day: it is
 // left out with an error-log line, and the quote is the newest day before it.
 // An answer whose lists differ in length, or whose timestamps go back (lists
-// written newest first among them) or hold one that is no time, gives none,
-// and its fault is written to the error log with the answer's symbol.
-// `told`, when given, gets what the answer tells of its exchange, as
-// HistoryParse::told, whatever the quote.
+// written newest first among them) or hold one that is no time, or whose
+// JSON breaks, gives none, and its fault is written to the error log with the
+// answer's symbol. `told`, when given, gets what the answer tells of its
+// exchange, as HistoryParse::told, whatever the quote.
 QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& dating = {},
                             ToldExchange* told = nullptr);
 

@@ -239,7 +239,7 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
         QRN_LOG_ERROR("  *** YQ Daily History of %s Could Not Be Read ***\n", result->symbol.c_str());
         chart->OnDailyHistoryError(kNoAnswerCode);
         WebServiceAnswered(result->symbol);
-        TellUnreadable(*chart);
+        TellOnce(m_toldUnreadable, *chart, kChartErrorUnreadable);
         return kRejected;
     }
     if (result->bars.empty() && result->unanswered) {
@@ -251,6 +251,14 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
         return kRejected;
     }
     WebServiceAnswered(result->symbol);
+    if (result->bars.empty() && m_toldUnlisted.contains(result->symbol) && !chart->Daily()->empty()) {
+        // The user knows the service may no longer list the symbol: the
+        // chart keeps its days, and nothing more is said.
+        QRN_LOG_ERROR("  *** YQ Returned No Records for %s, which the service may no longer list ***\n",
+                      result->symbol.c_str());
+        chart->OnDailyHistoryError(kNotFound);
+        return kRejected;
+    }
     if (result->bars.empty()) {
         PostMessage(m_main.Handle(), RWM_DAILY_HIST_ERROR_MSG, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
         QRN_LOG_ERROR("  *** YQ Returned No Records ***\n");
@@ -261,6 +269,7 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     if (result->described)
         DescribeByTheAnswers(*chart, *result->described);
     m_toldUnreadable.erase(result->symbol);
+    m_toldUnlisted.erase(result->symbol);
     {
         // In the answer's order: a day that comes again replaces the earlier
         // bar of that day (the later one is the service's newer word).
@@ -291,10 +300,22 @@ int MarketDataSession::OnYahooQuotes(Message& message)
                           batch->subscriptions[i].symbol.c_str(), quote.time.Format("%Y-%m-%d").c_str());
             continue;
         }
+        m_toldUnlisted.erase(batch->subscriptions[i].symbol);
         chart->SetHasQuote(true);
         chart->OnQuote(batch->quotes[i]);
     }
+    for (const std::string& symbol : batch->unlisted)
+        TellNoLongerListed(symbol);
     return 0;
+}
+
+void MarketDataSession::TellNoLongerListed(const std::string& symbol)
+{
+    const std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(symbol);
+    if (!chart || m_app.m_bStocksViaKDS)
+        return;
+    if (TellOnce(m_toldUnlisted, *chart, kChartErrorNoLongerListed))
+        QRN_LOG_ERROR("No data for %s: the service may no longer list it\n", symbol.c_str());
 }
 
 int MarketDataSession::OnYahooSymbolSpecs(Message& message)
@@ -307,6 +328,18 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         return kNoChart;
     if (m_app.m_bStocksViaKDS)
         return kStocksViaServer;
+    if (message.wParam == api::YQ::kSpecsUnreadable) {
+        // The service answered, with what cannot be read: the client asks
+        // again. The first time, the user is told, and the chart goes on
+        // with the details it has: its history tells whether the symbol has
+        // data, and its quotes follow it.
+        QRN_LOG_ERROR("  *** YQ Symbol Spec of %s Could Not Be Read ***\n", info->m_symbol.c_str());
+        WebServiceAnswered(info->m_symbol);
+        if (TellOnce(m_toldDetailsUnreadable, *chart, kChartErrorDetailsUnreadable) && !chart->RequestHistoryData() &&
+            !chart->IsDataLoaded())
+            chart->OnDailyDataReady(false);
+        return kRejected;
+    }
     if (message.wParam == api::YQ::kSpecsUnanswered) {
         // Nothing is known about the symbol: the client asks again.
         QRN_LOG_ERROR("  *** YQ Did Not Answer the Symbol Spec of %s ***\n", info->m_symbol.c_str());
@@ -321,6 +354,7 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         QRN_LOG_ERROR("  *** YQ Returned Invalid Symbol Spec ***\n");
         return kRejected;
     }
+    m_toldDetailsUnreadable.erase(info->m_symbol);
     SecurityInfo merged = *info;
     const SecurityInfo own = chart->GetSecurity();
     std::copy(std::begin(own.m_sicNames), std::end(own.m_sicNames), std::begin(merged.m_sicNames));
@@ -332,7 +366,10 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         BookHost::AddRecent(m_book, chart->GetSymbolCopy());
     int hint = -999;
     m_book.UpdateAllViews(nullptr, kHintSymbolSpec, &hint);
-    chart->RequestHistoryData();
+    // A history that cannot be asked brings no answer: the chart shows what
+    // it holds rather than wait for one.
+    if (!chart->RequestHistoryData() && !chart->IsDataLoaded())
+        chart->OnDailyDataReady(false);
     return 0;
 }
 
@@ -355,13 +392,14 @@ void MarketDataSession::AwaitWebService(CChart& chart)
     PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart.GetChartId(), kChartErrorNoAnswer), 0);
 }
 
-void MarketDataSession::TellUnreadable(const CChart& chart)
+bool MarketDataSession::TellOnce(std::set<std::string>& told, const CChart& chart, int code)
 {
     // A chart closed since it was told of is told of afresh when opened again.
-    std::erase_if(m_toldUnreadable, [this](const std::string& told) { return !m_book.FindChartBySymbol(told); });
-    if (!m_toldUnreadable.insert(chart.GetSymbolCopy()).second)
-        return;
-    PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart.GetChartId(), kChartErrorUnreadable), 0);
+    std::erase_if(told, [this](const std::string& symbol) { return !m_book.FindChartBySymbol(symbol); });
+    if (!told.insert(chart.GetSymbolCopy()).second)
+        return false;
+    PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart.GetChartId(), code), 0);
+    return true;
 }
 
 void MarketDataSession::WebServiceAnswered(const std::string& symbol)

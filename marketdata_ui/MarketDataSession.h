@@ -68,9 +68,12 @@ private:
     // holds and counts as loaded while the client asks again; the user is
     // told once an outage.
     void AwaitWebService(CChart& chart);
-    // The service answered the chart's daily history with what cannot be
-    // read: the user is told so once for the symbol, until its history is read.
-    void TellUnreadable(const CChart& chart);
+    // The user is told of the chart's symbol (RWM_SYMBOL_ERROR with `code`)
+    // unless `told` holds it already; true when told now.
+    bool TellOnce(std::set<std::string>& told, const CChart& chart, int code);
+    // The service said it has no data for a symbol it quoted: the user is
+    // told once, until the symbol is quoted again; the chart keeps its data.
+    void TellNoLongerListed(const std::string& symbol);
     // A history or a quote told the exchange the symbol goes by (another
     // code than its look-up's, or the zone and session of a code the
     // exchange table lacks): the chart's details, asked before the history,
@@ -97,4 +100,10 @@ private:
     // The symbols the user has been told their history could not be read;
     // each leaves once its history is read.
     std::set<std::string> m_toldUnreadable;
+    // The symbols the user has been told their details could not be read;
+    // each leaves once its details are read.
+    std::set<std::string> m_toldDetailsUnreadable;
+    // The symbols the user has been told the service may no longer list;
+    // each leaves once it is quoted again, or its history comes.
+    std::set<std::string> m_toldUnlisted;
 };

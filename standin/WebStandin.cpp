@@ -208,11 +208,13 @@ std::string SplitsJson(const std::vector<std::pair<std::int64_t, ServedSplit>>& 
 // The chart answer with the text `text` names (see ChartText).
 std::string WithChartText(std::string answer, ChartText text)
 {
-    if (text == ChartText::Latin1Name) {
+    if (text == ChartText::Latin1Name || text == ChartText::ControlByteName) {
         const std::string meta = "\"meta\":{";
         const std::size_t at = answer.find(meta);
         if (at != std::string::npos)
-            answer.insert(at + meta.size(), "\"longName\":\"Soci\xE9t\xE9 G\xE9n\xE9rale\",");
+            answer.insert(at + meta.size(), text == ChartText::Latin1Name
+                                                ? "\"longName\":\"Soci\xE9t\xE9 G\xE9n\xE9rale\","
+                                                : "\"longName\":\"Acme\x01" "Corp\tInc\",");
     } else if (text == ChartText::TwoCloseLists) {
         const std::size_t open = answer.find("\"open\":[");
         const std::size_t close = answer.find("\"close\":[");
@@ -225,7 +227,34 @@ std::string WithChartText(std::string answer, ChartText text)
     return answer;
 }
 
+// The autocomplete answer with the text `text` names (see LookupText).
+std::string WithLookupText(std::string answer, LookupText text)
+{
+    if (text == LookupText::ControlByteNames) {
+        const std::string name = "\"name\":\"";
+        for (std::size_t at = answer.find(name); at != std::string::npos; at = answer.find(name, at + 1)) {
+            const std::size_t start = at + name.size();
+            const std::size_t space = answer.find(' ', start);
+            if (space != std::string::npos && space < answer.find('"', start))
+                answer[space] = '\t';
+            answer.insert(start, 1, '\x01');
+        }
+    } else if (text == LookupText::TwoResultLists) {
+        const std::string result = "\"Result\":[";
+        const std::size_t at = answer.find(result);
+        const std::size_t end = answer.rfind("]}");
+        if (at != std::string::npos && end != std::string::npos && end > at)
+            answer.insert(end + 1, "," + answer.substr(at, end + 1 - at));
+    }
+    return answer;
+}
+
 } // namespace
+
+WebStep WebStep::NoDataFound()
+{
+    return WebStep(404, 0, false, kChartNotFoundAnswer);
+}
 
 WebStep WebStep::PortalPage()
 {
@@ -445,7 +474,7 @@ void WebStandin::Serve(int fd)
                 body = kChartNotFoundAnswer;
             }
         } else if (record.path == "/aq/autoc") {
-            body = AutocompleteAnswer(record.query["query"]);
+            body = WithLookupText(AutocompleteAnswer(record.query["query"]), step.lookupText);
         } else if (record.path == "/q") {
             body = DowPage();
         } else if (std::optional<std::string> file = IntradayFileOf(record.path)) {

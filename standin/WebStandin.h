@@ -24,9 +24,17 @@ namespace standin {
 
 // What the text of a chart answer holds beside its days: the service's
 // text as ever; a company name ("longName" in the meta) written in
-// Latin-1, "Soci\xE9t\xE9 G\xE9n\xE9rale", a byte that is no UTF-8; or a
-// second "close" list after the first, holding the opens.
-enum class ChartText { AsEver, Latin1Name, TwoCloseLists };
+// Latin-1, "Soci\xE9t\xE9 G\xE9n\xE9rale", a byte that is no UTF-8; a
+// company name holding control characters written raw, as JSON does not
+// allow, "Acme\x01Corp\tInc"; or a second "close" list after the first,
+// holding the opens.
+enum class ChartText { AsEver, Latin1Name, ControlByteName, TwoCloseLists };
+
+// What the text of an autocomplete answer holds: the service's text as ever;
+// each hit's name with control characters written raw in it (a 0x01 before
+// it and a tab in place of its first space); or the "Result" list named a
+// second time after the first, holding the same hits.
+enum class LookupText { AsEver, ControlByteNames, TwoResultLists };
 
 struct WebStep {
     WebStep(int status_ = 200, int delayMs_ = 0, bool closeSilently_ = false, std::string body_ = {},
@@ -85,6 +93,16 @@ struct WebStep {
         step.chartText = text;
         return step;
     }
+    // A step whose answer is the endpoint's own autocomplete answer with this text.
+    static WebStep WithLookupText(LookupText text)
+    {
+        WebStep step;
+        step.lookupText = text;
+        return step;
+    }
+    // A step whose answer is the service's not-found answer (status 404, "No
+    // data found, symbol may be delisted"), as for a stock it no longer lists.
+    static WebStep NoDataFound();
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
@@ -96,6 +114,7 @@ struct WebStep {
     bool halfPriceLists = false; // a chart answer whose price lists are half as long as its timestamps
     int swapTimestampsEvery = 0; // > 0: a chart answer with every n-th timestamp swapped with the next
     ChartText chartText = ChartText::AsEver;
+    LookupText lookupText = LookupText::AsEver;
 };
 
 // How much of a chart answer's price and volume lists is written.

@@ -67,16 +67,27 @@ std::string WithLatin1Name(std::string answer)
     return answer;
 }
 
+// The 5,000-day history with control characters written raw in its
+// company's name (a 0x01 and a tab): read from a copy with them replaced.
+std::string WithControlCharactersInTheName(std::string answer)
+{
+    const std::string meta = "\"meta\":{";
+    answer.insert(answer.find(meta) + meta.size(), "\"longName\":\"Acme\x01" "Corp\tInc\",");
+    return answer;
+}
+
 // The answers read side by side: a 5,000-day history (0), an answer at the
-// history's cap (8 MB, 1), and the 5,000 days with a Latin-1 name (2). Each
-// reads into the client's buffer as it arrives (the room after it the HTTP
-// client reserves).
+// history's cap (8 MB, 1), the 5,000 days with a Latin-1 name (2), and with
+// control characters in the name (3). Each reads into the client's buffer as
+// it arrives (the room after it the HTTP client reserves).
 const std::string& Answer(std::int64_t which)
 {
     static const std::string fiveThousandDays = standin::WebStandin::SyntheticChartAnswer("IBM", 5000);
     static const std::string atTheCap = AnswerOfSize(api::YQ::kMaxHistoryAnswerBytes - 64);
     static const std::string latin1Name = WithLatin1Name(fiveThousandDays);
-    return which == 0 ? fiveThousandDays : which == 1 ? atTheCap : latin1Name;
+    static const std::string controlName = WithControlCharactersInTheName(fiveThousandDays);
+    const std::string* answers[] = {&fiveThousandDays, &atTheCap, &latin1Name, &controlName};
+    return *answers[which];
 }
 
 template <class Read>
@@ -99,7 +110,7 @@ void BM_ReadHistoryJson(benchmark::State& state)
 {
     ReadHistory(state, [](const std::string& answer) { return api::YQ::ParseHistoryAnswer(answer); });
 }
-BENCHMARK(BM_ReadHistoryJson)->Arg(0)->Arg(1)->Arg(2)->ArgName("5000days_or_8MB")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHistoryJson)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("5000days_or_8MB")->Unit(benchmark::kMillisecond);
 
 // The walker of before, for comparison.
 void BM_ReadHistoryWalker(benchmark::State& state)

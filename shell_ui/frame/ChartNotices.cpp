@@ -44,6 +44,16 @@ BoxWords OneChart(ChartNotice kind, const NamedChart& chart)
                        "has, and its history\nwill be requested again until it can be read.",
                        symbol),
                 NoticeText("Symbol [ %s ] daily unreadable", symbol)};
+    case ChartNotice::DetailsUnreadable:
+        return {NoticeText("The details the service sent for %s could not be read.\nThe chart goes on with what it "
+                       "has, and its details\nwill be requested again until they can be read.",
+                       symbol),
+                NoticeText("Symbol [ %s ] details unreadable", symbol)};
+    case ChartNotice::NoLongerListed:
+        return {NoticeText("No data for %s: the service may no longer list it.\n\nThe chart keeps the data it has, "
+                       "and its quotes will be\nrequested again when its market next opens.",
+                       symbol),
+                NoticeText("Symbol [ %s ] no data", symbol)};
     case ChartNotice::DailyNotFound:
     case ChartNotice::DailyTryLater:
     case ChartNotice::DailyServerError:
@@ -98,6 +108,16 @@ BoxWords SeveralCharts(ChartNotice kind, const std::vector<NamedChart>& charts)
                        "they have, and their\nhistories will be requested again until they can be read.",
                        named),
                 NoticeText("Symbols [ %s ] daily unreadable", listed)};
+    case ChartNotice::DetailsUnreadable:
+        return {NoticeText("The details the service sent for %s could not\nbe read. The charts go on with what they "
+                       "have, and their\ndetails will be requested again until they can be read.",
+                       named),
+                NoticeText("Symbols [ %s ] details unreadable", listed)};
+    case ChartNotice::NoLongerListed:
+        return {NoticeText("No data for %s: the service may no longer list them.\n\nThe charts keep the data they "
+                       "have, and their quotes will\nbe requested again when their markets next open.",
+                       named),
+                NoticeText("Symbols [ %s ] no data", listed)};
     case ChartNotice::DailyNotFound:
     case ChartNotice::DailyTryLater:
     case ChartNotice::DailyServerError:
@@ -167,6 +187,8 @@ const char* ChartNoticeName(ChartNotice kind)
     switch (kind) {
     case ChartNotice::Unreachable: return "service unreachable";
     case ChartNotice::DailyUnreadable: return "daily history unreadable";
+    case ChartNotice::DetailsUnreadable: return "symbol details unreadable";
+    case ChartNotice::NoLongerListed: return "no data, the service may no longer list it; chart kept";
     case ChartNotice::DailyNotFound: return "daily history not found, working from the cache";
     case ChartNotice::DailyTryLater: return "daily history to be tried later, working from the cache";
     case ChartNotice::DailyServerError: return "daily history server error, working from the cache";

@@ -10,6 +10,8 @@
 enum class ChartNotice {
     Unreachable,       // no server answered (the box names no chart)
     DailyUnreadable,   // the daily history came, but could not be read
+    DetailsUnreadable, // the symbol's details came, but could not be read
+    NoLongerListed,    // the service has no data for a symbol it quoted: the chart keeps its data
     DailyNotFound,     // no daily history; the chart works from its cache
     DailyTryLater,
     DailyServerError,

@@ -275,11 +275,15 @@ LRESULT FrameMessages::OnSymbolError(Message& message)
         TellNoAnswer(message);
         return 0;
     }
-    if (code == kChartErrorUnreadable) {
-        // The service answered with what cannot be read: the chart stays
-        // with what it has while its history is asked again.
+    if (code == kChartErrorUnreadable || code == kChartErrorDetailsUnreadable || code == kChartErrorNoLongerListed) {
+        // The service answered with what cannot be read, or said it has no
+        // data for a symbol it quoted: the chart stays with what it has
+        // while its request is asked again.
         if (chart)
-            Tell(ChartNotice::DailyUnreadable, *chart);
+            Tell(code == kChartErrorUnreadable          ? ChartNotice::DailyUnreadable
+                 : code == kChartErrorDetailsUnreadable ? ChartNotice::DetailsUnreadable
+                                                        : ChartNotice::NoLongerListed,
+                 *chart);
         return 0;
     }
     std::string symbol = "(Unknown)";

@@ -54,7 +54,13 @@
 // next, its prices in place), "history-latin1-name" (the daily history's
 // meta holding a company name written in Latin-1, a byte that is no UTF-8),
 // "history-two-closes" (the daily history naming its "close" list twice,
-// the second holding the opens), "trickle" (every
+// the second holding the opens), "names-control-byte" (the company names of
+// the chart answers, histories and quotes alike, and of the autocomplete
+// answers holding control characters written raw, a 0x01 and a tab),
+// "lookup-two-results" (the autocomplete answers naming their "Result" list
+// twice), "unlisted:SYMBOL" (the chart answers of the symbol, and of those
+// whose symbol begins with it, histories and quotes alike, answered 404 with
+// the service's "No data found, symbol may be delisted"), "trickle" (every
 // answer's body sent at one byte a second)
 // or "flap" (every other request answered 500). Once the file is gone the
 // service answers again on the same port.
@@ -208,8 +214,20 @@ std::optional<ListedStock> ListedStockOf(const char* text)
                                               closeHour * 3600 + closeMinute * 60, days)};
 }
 
-// The web service's daily history endpoint.
+// The web service's daily history endpoint, and its autocomplete endpoint.
 constexpr const char* kHistoryPath = "/v8/finance/chart/";
+constexpr const char* kLookupPath = "/aq/autoc";
+// The outage word naming a symbol the service no longer lists ("unlisted:AAPL").
+constexpr const char* kUnlisted = "unlisted:";
+
+// Every answer as ever, but the company names of the chart and autocomplete
+// answers holding control characters written raw.
+standin::WebStep NamesWithControlBytes()
+{
+    standin::WebStep step = standin::WebStep::WithChartText(standin::ChartText::ControlByteName);
+    step.lookupText = standin::LookupText::ControlByteNames;
+    return step;
+}
 
 // Keeps the web service in the state the outage file names.
 class WebOutageFile {
@@ -268,6 +286,14 @@ public:
             else if (outage == "history-two-closes")
                 m_web->SetPartialOutage(
                     {standin::WebStep::WithChartText(standin::ChartText::TwoCloseLists), kHistoryPath});
+            else if (outage == "names-control-byte")
+                m_web->SetOutage(NamesWithControlBytes());
+            else if (outage == "lookup-two-results")
+                m_web->SetPartialOutage(
+                    {standin::WebStep::WithLookupText(standin::LookupText::TwoResultLists), kLookupPath});
+            else if (outage.rfind(kUnlisted, 0) == 0)
+                m_web->SetPartialOutage(
+                    {standin::WebStep::NoDataFound(), kHistoryPath + outage.substr(std::strlen(kUnlisted))});
             else if (outage == "trickle")
                 m_web->SetOutage(standin::WebStep::Trickle(1));
             else if (outage == "flap")

@@ -134,6 +134,31 @@ TEST_F(Requests, WebHistoryOnlyWhileLoggedOn)
     EXPECT_EQ(history.size(), 1u);
 }
 
+// Held days after the market's today (a cache from a later day, the
+// computer's clock set back) are renewed from the market's today, however
+// far on they reach: ten days on, the renewal of the last day held would
+// start on the market's today and end there, and be refused.
+TEST_F(Requests, DaysHeldAfterTheMarketsTodayAreRenewedFromIt)
+{
+    LogOn();
+    const struct {
+        int newer;  // the days the last day held lies after Monday 10 March
+        int held;   // weekdays from 11 February
+        const char* last;
+    } cases[] = {{0, 21, "2008-03-10"}, {2, 23, "2008-03-12"}, {10, 29, "2008-03-20"}, {42, 51, "2008-04-21"}};
+    for (const auto& c : cases) {
+        history.clear();
+        auto chart = NewChart("IBM");
+        *chart->Daily() = DailyBars(2008, 2, 11, std::vector<double>(static_cast<std::size_t>(c.held), 10.0));
+        ASSERT_EQ(chart->Daily()->back().GetDate().Format("%Y-%m-%d"), c.last) << c.newer;
+        EXPECT_TRUE(chart->RequestHistoryData()) << c.newer;
+        ASSERT_EQ(history.size(), 1u) << c.newer;
+        EXPECT_EQ(history[0].start.Format("%Y-%m-%d %H:%M"), "2008-02-29 00:00") << c.newer;
+        EXPECT_EQ(history[0].end.Format("%Y-%m-%d %H:%M"), "2008-03-10 00:00") << c.newer;
+        EXPECT_EQ(chart->GetDaysRequested(), 1) << c.newer;
+    }
+}
+
 TEST_F(Requests, StartYearsOfTheSymbolSpecification)
 {
     LogOn();

@@ -1,14 +1,17 @@
 // One quote poll against the web stand-in.
+#include "foundation/Log.h"
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
 #include "platform/framework/Clock.h"
 #include "platform/framework/HttpClient.h"
 #include "standin/WebStandin.h"
 #include "tests/support/ScopedTimeZone.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -113,6 +116,79 @@ TEST_F(QuotePollTest, FailedFetchesAndInvalidQuotesAreLeftOut)
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0]->subscriptions.size(), 1u);
     EXPECT_EQ(batches[0]->subscriptions[0].symbol, "IBM");
+}
+
+// The service's word that it has no data for a symbol it quoted (a stock it
+// no longer lists) is named in the poll's batch, and the symbol's quote is
+// not asked again before its session's next opening; then, once the service
+// quotes it again, it is asked at every poll. A poll forced by a history
+// that came asks it whenever it runs; a server error says nothing of the
+// symbol.
+TEST_F(QuotePollTest, AStockTheServiceNoLongerListsIsAskedAgainAfterItsSessionsNextOpening)
+{
+    // 2026-03-02 is a Monday in winter time: New York is UTC - 5.
+    const std::optional<standin::WebStep> asEver, noData = standin::WebStep::NoDataFound(), failed = standin::WebStep(500);
+    const struct {
+        const char* what;  // New York's time
+        COleDateTime utc;
+        std::optional<standin::WebStep> answer;
+        bool force;
+        bool asked;
+        bool named;  // in the batch as a symbol the service has no data for
+    } polls[] = {
+        {"Monday 10:00, no data", COleDateTime(2026, 3, 2, 15, 0, 0), noData, false, true, true},
+        {"10:02, waits", COleDateTime(2026, 3, 2, 15, 2, 0), asEver, false, false, false},
+        {"16:30, after the close, waits", COleDateTime(2026, 3, 2, 21, 30, 0), asEver, false, false, false},
+        {"Tuesday 09:29, waits", COleDateTime(2026, 3, 3, 14, 29, 0), asEver, false, false, false},
+        {"09:30, asked at the opening, no data", COleDateTime(2026, 3, 3, 14, 30, 0), noData, false, true, true},
+        {"09:40, waits", COleDateTime(2026, 3, 3, 14, 40, 0), asEver, false, false, false},
+        {"09:42, forced: asked, quoted", COleDateTime(2026, 3, 3, 14, 42, 0), asEver, true, true, false},
+        {"09:44, asked", COleDateTime(2026, 3, 3, 14, 44, 0), asEver, false, true, false},
+        {"09:46, a server error", COleDateTime(2026, 3, 3, 14, 46, 0), failed, false, true, false},
+        {"09:48, asked", COleDateTime(2026, 3, 3, 14, 48, 0), asEver, false, true, false},
+    };
+    const std::string path = "/v8/finance/chart/IBM";
+    UnlistedQuotes unlisted;
+    for (const auto& c : polls) {
+        batches.clear();
+        web.ClearRequests();
+        if (c.answer)
+            web.Script(path, {*c.answer});
+        PollServices s = Services(c.utc);
+        s.unlisted = &unlisted;
+        PollQuotes({{"IBM", "NYQ", 10000, c.force}}, s);
+        web.Script(path, {});
+        EXPECT_EQ(web.CountRequests(path), c.asked ? 1 : 0) << c.what;
+        std::vector<std::string> named;
+        for (const auto& batch : batches)
+            named.insert(named.end(), batch->unlisted.begin(), batch->unlisted.end());
+        EXPECT_EQ(named, c.named ? std::vector<std::string>{"IBM"} : std::vector<std::string>{}) << c.what;
+    }
+}
+
+// A quote's answer that gives no quote is left out of the batch, and said
+// in the error log once a symbol, however often it comes.
+TEST_F(QuotePollTest, AQuoteAnswerThatGivesNoQuoteIsLoggedOnceASymbol)
+{
+    static int run = 0;  // the log tells a symbol once a process: each run has its own
+    const std::string symbol = "QDROP" + std::to_string(++run);
+    qrn::test::TempDir folder;
+    const std::string log = folder.File("error.txt");
+    ASSERT_TRUE(LogStreams::Instance().Open(LogLevel::Error, log));
+    const standin::WebStep broken(200, 0, false, "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"" + symbol + "\"}");
+    web.Script("/v8/finance/chart/" + symbol, {broken, broken, broken});
+    for (int poll = 0; poll < 3; ++poll)
+        PollQuotes({{symbol, "AllDay"}, {"IBM", "AllDay"}}, Services(UtcNow()));
+    LogStreams::Instance().Close(LogLevel::Error);
+    for (const auto& batch : batches) {
+        ASSERT_EQ(batch->subscriptions.size(), 1u);
+        EXPECT_EQ(batch->subscriptions[0].symbol, "IBM");
+    }
+    const std::string text = qrn::test::ReadFileBytes(log);
+    const std::string told = "Quote of " + symbol + ": the web service's answer gives no quote";
+    const std::size_t first = text.find(told);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(told, first + 1), std::string::npos) << "told once\n" << text;
 }
 
 // A quote asks the five days up to the end of the exchange's today by the

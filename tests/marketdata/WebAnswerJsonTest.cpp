@@ -3,8 +3,9 @@
 // keys decoded too; the look-up's callback wrapper stripped first; the
 // names shown as the service gives them, without the registered-mark,
 // copyright and trade-mark signs; bytes that are no UTF-8, broken escapes,
-// lone surrogates and NULs each one U+FFFD, the rest of the answer read;
-// an answer that names one of its lists twice refused.
+// lone surrogates, NULs and control characters written raw in strings each
+// one U+FFFD, the rest of the answer read; an answer that names one of its
+// lists twice, or whose JSON breaks, refused.
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQJsonAnswer.h"
 #include "marketdata/YQChartLists.h"
@@ -173,7 +174,10 @@ TEST(WebAnswerJsonTest, ASymbolWrittenWithEscapesIsFound)
 constexpr const char* kFFFD = "\xEF\xBF\xBD";
 
 // Each ill-formed part of the text is one U+FFFD, as Unicode recommends:
-// the longest start of a character that could still have come whole.
+// the longest start of a character that could still have come whole; and
+// inside a string each control character written raw (JSON wants it
+// escaped), whatever escapes stand before it, while the blanks between the
+// tokens stay.
 TEST(WebAnswerJsonTest, BytesThatAreNoUtf8AreEachReplacedOnce)
 {
     const std::string r = kFFFD;
@@ -192,9 +196,18 @@ TEST(WebAnswerJsonTest, BytesThatAreNoUtf8AreEachReplacedOnce)
         {"a lone continuation byte", "x\x80y", "x" + r + "y"},
         {"0xFF at the end", "abc\xFF", "abc" + r},
         {"UTF-8 kept", "\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9", "\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9"},
+        {"a tab in a string", "{\"a\":\"x\ty\"}", "{\"a\":\"x" + r + "y\"}"},
+        {"blanks between the tokens", "{\t\"a\" :\r\n\"xy\"\n}", "{\t\"a\" :\r\n\"xy\"\n}"},
+        {"each control character of a run", "\"\x01\x02\x1F\"", "\"" + r + r + r + "\""},
+        {"after an escaped quote", "\"a\\\"\tb\"", "\"a\\\"" + r + "b\""},
+        {"after an escaped backslash, the string ended", "[\"a\\\\\",\t\"b\"]", "[\"a\\\\\",\t\"b\"]"},
+        {"escaped by a backslash", "\"a\\\nb\"", "\"a\\" + r + "b\""},
+        {"in a key", "{\"k\x01\":1}", "{\"k" + r + "\":1}"},
+        {"beside a byte that is no UTF-8", "\"\xE9\x01\"", "\"" + r + r + "\""},
+        {"DEL is no control character", "\"a\x7F\"", "\"a\x7F\""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WithUtf8Repaired(c.written), c.repaired) << c.what;
+        EXPECT_EQ(WithTextRepaired(c.written), c.repaired) << c.what;
 }
 
 // A chart answer of three days whose meta holds `meta`, after `prefix`.
@@ -234,6 +247,13 @@ TEST(WebAnswerJsonTest, EveryAnswerIsReadWholeWhateverTextItsNamesHold)
         {"two high surrogates, then a pair", "", "\\ud83d\\ud83d\\ude00", r + "\xF0\x9F\x98\x80"},
         {"\\u0000", "", "Acme\\u0000 Co", "Acme" + r + " Co"},
         {"a broken escape beside an escaped quote", "", "\\\"Acme\\\" \\x", "\"Acme\" " + r},
+        {"a control byte written raw", "", "Acme\x01" "Corp", "Acme" + r + "Corp"},
+        {"a tab and a line break written raw", "", "Acme\tCorp\r\nInc", "Acme" + r + "Corp" + r + r + "Inc"},
+        {"a NUL written raw", "", std::string("Acme\0Corp", 9), "Acme" + r + "Corp"},
+        {"a control byte escaped by a backslash", "", "Acme \\\x01 Co", "Acme " + r + " Co"},
+        {"a control byte after an escaped quote", "", "\\\"Acme\\\"\t", "\"Acme\"" + r},
+        {"a control byte beside a Latin-1 byte", "", "Caf\xE9\x1F", "Caf" + r + r},
+        {"blanks around the answer and a raw tab", " \t\r\n", "Acme\tCorp", "Acme" + r + "Corp"},
     };
     const COleDateTime winter(2026, 1, 15, 12, 0, 0);
     for (const auto& c : cases) {
@@ -352,10 +372,85 @@ TEST(WebAnswerJsonTest, AnAnswerNamingAListTwiceIsRefused)
     };
     for (const auto& c : lookups) {
         EXPECT_EQ(IsLookupAnswer(c.answer), c.read) << c.what;
+        EXPECT_TRUE(OpensAsLookupAnswer(c.answer)) << c.what << ": the service's answer, read or not";
         EXPECT_EQ(ParseLookup(c.answer).size(), c.read ? 1u : 0u) << c.what;
         EXPECT_EQ(ParseSymbolSpecs(c.answer, "AAPL", COleDateTime(2026, 1, 15, 12, 0, 0)).m_specValid, c.read)
             << c.what;
     }
+}
+
+// An answer that opens as the service's own but whose JSON breaks is the
+// service's answer that cannot be read: a history is refused as unreadable
+// (why, in its fault), a quote is none, a look-up has no hit; a page of
+// another kind or JSON of another shape is not the service's answer at all.
+TEST(WebAnswerJsonTest, AnAnswerWhoseJsonBreaksIsTheServicesAnswerThatCannotBeRead)
+{
+    const std::string whole = ThreeDays("\"symbol\":\"IBM\"");
+    const struct {
+        const char* what;
+        std::string answer;
+        std::string fault;  // of the history; empty: none (read, or no chart answer)
+    } charts[] = {
+        {"read", whole, ""},
+        {"cut off", whole.substr(0, whole.find("\"close\"")), "its JSON breaks"},
+        {"a string never closed", "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"IBM}}]}}", "its JSON breaks ("},
+        {"a comma missing", "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"IBM\"}\"timestamp\":[1]}]}}",
+         "its JSON breaks"},
+        {"after blanks and a byte-order mark", "\xEF\xBB\xBF \n{ \"chart\":{\"result\":[{\"meta\":{\"symbol\":\"IBM\"}",
+         "its JSON breaks"},
+        {"a log-in page", "<!DOCTYPE html>\n<html><body><form action=\"/login\">Sign in</form></body></html>\n", ""},
+        {"an empty body", "", ""},
+        {"JSON of another shape, broken", "{\"finance\":{\"result\":[", ""},
+        {"JSON of another shape", "{\"finance\":{\"result\":null}}", ""},
+    };
+    for (const auto& c : charts) {
+        const HistoryParse parsed = ParseHistoryAnswer(c.answer);
+        EXPECT_EQ(parsed.malformed.substr(0, c.fault.size()), c.fault) << c.what << ": " << parsed.malformed;
+        EXPECT_EQ(parsed.malformed.empty(), c.fault.empty()) << c.what << ": " << parsed.malformed;
+        EXPECT_EQ(parsed.bars.empty(), c.what != std::string("read")) << c.what;
+        EXPECT_EQ(ParseChartQuote(c.answer).valid, c.what == std::string("read") ? 1 : 0) << c.what;
+    }
+
+    const struct {
+        const char* what;
+        std::string answer;
+        bool servicesOwn;
+    } lookups[] = {
+        {"cut off", "cb({\"ResultSet\":{\"Query\":\"IBM\",\"Result\":[{\"symbol\":\"IBM\"});", true},
+        {"bare, a string never closed", "{\"ResultSet\":{\"Result\":[{\"symbol\":\"IBM}]}}", true},
+        {"a log-in page", "<html><body>Sign in</body></html>", false},
+        {"JSON of another shape", "{\"items\":[\"IBM\"]}", false},
+        {"its callback broken", "cb({\"ResultSet\":{\"Result\":[]}}", false},
+    };
+    for (const auto& c : lookups) {
+        EXPECT_FALSE(IsLookupAnswer(c.answer)) << c.what;
+        EXPECT_EQ(OpensAsLookupAnswer(c.answer), c.servicesOwn) << c.what;
+        EXPECT_TRUE(ParseLookup(c.answer).empty()) << c.what;
+    }
+}
+
+// Only the service's not-found answer says it has no data for a symbol; a
+// server error's answer of the same shape, or an answer with days, does not.
+TEST(WebAnswerJsonTest, TheServicesNotFoundAnswerSaysItHasNoData)
+{
+    const struct {
+        const char* what;
+        std::string answer;
+        bool noData;
+    } cases[] = {
+        {"not found", "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Not Found\","
+                      "\"description\":\"No data found, symbol may be delisted\"}}}\n",
+         true},
+        {"its members the other way round", "{\"chart\":{\"error\":{\"code\":\"Not Found\"},\"result\":null}}", true},
+        {"a server error", "{\"chart\":{\"result\":null,\"error\":{\"code\":\"Internal Server Error\"}}}", false},
+        {"no error", "{\"chart\":{\"result\":null,\"error\":null}}", false},
+        {"days", ThreeDays("\"symbol\":\"IBM\""), false},
+        {"its result named twice",
+         "{\"chart\":{\"result\":null,\"result\":[],\"error\":{\"code\":\"Not Found\"}}}", false},
+        {"a page", "<html>Not Found</html>", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNoDataAnswer(c.answer), c.noData) << c.what;
 }
 
 // A chart answer's "chart" or "result" named twice is no answer of the

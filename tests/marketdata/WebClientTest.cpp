@@ -32,6 +32,7 @@ protected:
             else if (auto specs = m.payload.Take<SecurityInfo>()) {
                 details.push_back(*specs);
                 unansweredDetails.push_back(m.wParam == api::YQ::kSpecsUnanswered);
+                unreadableDetails.push_back(m.wParam == api::YQ::kSpecsUnreadable);
             }
             else if (auto hits = m.payload.Take<std::vector<api::YQ::SymbolLookupResult>>())
                 lookups.push_back(*hits);
@@ -81,6 +82,7 @@ protected:
     std::vector<api::YQ::QuoteBatch> batches;
     std::vector<SecurityInfo> details;
     std::vector<bool> unansweredDetails;
+    std::vector<bool> unreadableDetails;
     std::vector<std::vector<api::YQ::SymbolLookupResult>> lookups;
 };
 
@@ -161,9 +163,12 @@ TEST_F(WebClientTest, AFailedDownloadPostsNoBarsAndSubscribesNothing)
 }
 
 // Symbol details no server answered (refused, a server error, an answer
-// stalled after its headers or one that cannot be read) go out marked as
-// such, never as an unknown symbol; an unknown symbol the service answered
-// for is unknown.
+// stalled after its headers or a page that is not the service's answer) go
+// out marked as such, and the service's own answer that cannot be read (its
+// result list named twice, its JSON broken) as unreadable, never as an
+// unknown symbol; both are asked again. An unknown symbol the service
+// answered for is unknown; names holding control characters written raw are
+// read.
 TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
 {
     api::YQ::ClientConfig config = ImpatientConfig();
@@ -173,8 +178,9 @@ TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
         const char* what;
         std::string symbol;
         std::vector<standin::WebStep> steps;
-        bool unanswered;
+        bool unanswered;  // or unreadable: asked again
         bool valid;
+        bool unreadable = false;
     } cases[] = {
         {"an answer", "IBM", {}, false, true},
         {"an unknown symbol", "ZZQQX", {}, false, false},
@@ -183,15 +189,26 @@ TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
         {"stalled after its headers", "IBM", EveryTry(standin::WebStep::StallAfterHeaders(5000)), true, false},
         {"an answer that cannot be read", "IBM", {{200, 0, false, "<html>busy</html>\n"}}, true, false},
         {"JSON of another shape holding a list", "IBM", {{200, 0, false, "{\"items\":[\"IBM\"]}\n"}}, true, false},
+        {"the result list named twice", "IBM", {standin::WebStep::WithLookupText(standin::LookupText::TwoResultLists)},
+         true, false, true},
+        {"the service's answer, its JSON broken", "IBM",
+         {{200, 0, false,
+           "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"IBM\",\"Result\":[{\"symbol\":"
+           "\"IBM\"});\n"}},
+         true, false, true},
+        {"names holding control characters", "IBM",
+         {standin::WebStep::WithLookupText(standin::LookupText::ControlByteNames)}, false, true},
     };
     for (const auto& c : cases) {
         details.clear();
         unansweredDetails.clear();
+        unreadableDetails.clear();
         web.Script("/aq/autoc", c.steps);
         ASSERT_TRUE(client->RequestSymbolSpecs(c.symbol));
         ASSERT_TRUE(PumpUntil([&] { return !details.empty(); }, 20s)) << c.what;
         EXPECT_EQ(details[0].m_symbol, c.symbol) << c.what;
-        EXPECT_EQ(unansweredDetails[0], c.unanswered) << c.what;
+        EXPECT_EQ(unansweredDetails[0] || unreadableDetails[0], c.unanswered) << c.what;
+        EXPECT_EQ(unreadableDetails[0], c.unreadable) << c.what;
         EXPECT_EQ(details[0].m_specValid, c.valid) << c.what;
         // An unanswered request is asked again after the retry period, and
         // the service, answering again (the tries the deadline left over
@@ -200,6 +217,7 @@ TEST_F(WebClientTest, DetailsNoServerAnsweredAreToldApartFromAnUnknownSymbol)
             web.Script("/aq/autoc", {});
             ASSERT_TRUE(PumpUntil([&] { return details.size() >= 2; }, 10s)) << c.what;
             EXPECT_FALSE(unansweredDetails[1]) << c.what;
+            EXPECT_FALSE(unreadableDetails[1]) << c.what;
             EXPECT_TRUE(details[1].m_specValid) << c.what;
         }
     }
@@ -265,7 +283,9 @@ TEST_F(WebClientTest, AnUnansweredHistoryIsAskedAgainAfterTheRetryPeriod)
 // once a day, however short the poll period: not again by the next polls,
 // nor by the poll made right after a history came. A symbol the service has
 // no history for is told once; one no server answered waits for the retry
-// period. The next day's opening asks again.
+// period. The next day's opening asks again. (The polls are counted by the
+// quotes of a second symbol: the quote of one the service has no data for
+// waits for the next opening.)
 TEST_F(WebClientTest, APollInTheOpeningMinuteAsksForTheHistoryOnce)
 {
     // 2026-03-02 is a Monday in winter time: 14:30 UTC is 09:30 in New York.
@@ -290,23 +310,30 @@ TEST_F(WebClientTest, APollInTheOpeningMinuteAsksForTheHistoryOnce)
         Restart(config);
         histories.clear();
         web.SetOutage(c.serviceDown ? std::optional<standin::WebStep>(standin::WebStep(500)) : std::nullopt);
-        const std::string path = "/v8/finance/chart/" + c.symbol;
+        const std::string witness = c.symbol == "MSFT" ? "IBM" : "MSFT";
+        const std::string path = "/v8/finance/chart/" + witness;
+        const auto historiesOf = [&] {
+            return std::count_if(histories.begin(), histories.end(),
+                                 [&](const api::YQ::YQHistoryResult& h) { return h.symbol == c.symbol; });
+        };
         ASSERT_TRUE(client->SubscribeQuotes({c.symbol, "NYQ"}, true)) << c.what;
-        ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s)) << c.what;
-        EXPECT_EQ(histories[0].symbol, c.symbol) << c.what;
-        EXPECT_EQ(!histories[0].bars.empty(), c.filled) << c.what;
-        EXPECT_EQ(histories[0].unanswered, c.unanswered) << c.what;
-        // Ten more polls of the minute (each a request of the symbol's chart).
+        ASSERT_TRUE(client->SubscribeQuotes({witness, "NYQ"}, true)) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return historiesOf() > 0; }, 20s)) << c.what;
+        const auto first = std::find_if(histories.begin(), histories.end(),
+                                        [&](const api::YQ::YQHistoryResult& h) { return h.symbol == c.symbol; });
+        EXPECT_EQ(!first->bars.empty(), c.filled) << c.what;
+        EXPECT_EQ(first->unanswered, c.unanswered) << c.what;
+        // Ten more polls of the minute (each a request of the witness's chart).
         const int asked = web.CountRequests(path);
         ASSERT_TRUE(PumpUntil([&] { return web.CountRequests(path) >= asked + 10; }, 20s)) << c.what;
-        EXPECT_EQ(histories.size(), 1u) << c.what << ": the history is asked once in the opening minute";
+        EXPECT_EQ(historiesOf(), 1) << c.what << ": the history is asked once in the opening minute";
 
         // The next day's opening asks again, once.
         now = COleDateTime(2026, 3, 3, 14, 30, 20).m_dt;
-        ASSERT_TRUE(PumpUntil([&] { return histories.size() >= 2; }, 20s)) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return historiesOf() >= 2; }, 20s)) << c.what;
         const int askedNextDay = web.CountRequests(path);
         ASSERT_TRUE(PumpUntil([&] { return web.CountRequests(path) >= askedNextDay + 10; }, 20s)) << c.what;
-        EXPECT_EQ(histories.size(), 2u) << c.what << ": once on the next day";
+        EXPECT_EQ(historiesOf(), 2) << c.what << ": once on the next day";
         web.SetOutage(std::nullopt);
     }
 }
@@ -496,11 +523,11 @@ TEST_F(WebClientTest, LookupAndDetailsTravelToTheMainWindow)
     EXPECT_EQ(details[0].m_exchangeName, "New York Stock Exchange");
 }
 
-// A history whose meta names the company in Latin-1 (a byte that is no
-// UTF-8) fills as the same history written as ever, and its quote comes; a
-// look-up hit's name so written gives the symbol's details, the byte
-// replaced.
-TEST_F(WebClientTest, AnswersWithALatin1ByteInANameAreReadWhole)
+// The history, its quote and a symbol's details whose names hold what the
+// JSON library refuses (a Latin-1 byte, control characters written raw) are
+// read whole: the history's days and its quote as the service's answer
+// without the name gives them, the name with each such byte one U+FFFD.
+TEST_F(WebClientTest, AnswersWhoseNamesHoldBytesTheReaderRefusesAreReadWhole)
 {
     api::YQ::ClientConfig config = ImpatientConfig();
     config.retryPeriod = 1h;  // no retry within the test
@@ -510,52 +537,81 @@ TEST_F(WebClientTest, AnswersWithALatin1ByteInANameAreReadWhole)
     ASSERT_TRUE(PumpUntil([&] { return !histories.empty() && !batches.empty(); }, 20s)) << "as ever";
     const std::vector<PriceBar> asEver = histories[0].bars;
     ASSERT_GT(asEver.size(), 200u);
-    histories.clear();
-    batches.clear();
 
-    const standin::WebStep latin1 = standin::WebStep::WithChartText(standin::ChartText::Latin1Name);
-    web.Script("/v8/finance/chart/IBM", {latin1, latin1});  // the history, then its quote
-    request.start = COleDateTime(2025, 1, 2, 0, 0, 0);
-    ASSERT_TRUE(client->RequestHistory(request));
-    ASSERT_TRUE(PumpUntil([&] { return !histories.empty() && !batches.empty(); }, 20s))
-        << "no history, or no quote after it";
-    EXPECT_FALSE(histories[0].unanswered);
-    EXPECT_FALSE(histories[0].unreadable);
-    ASSERT_EQ(histories[0].bars.size(), asEver.size());
-    for (std::size_t i = 0; i < asEver.size(); ++i) {
-        EXPECT_EQ(histories[0].bars[i].GetDate(), asEver[i].GetDate()) << i;
-        EXPECT_DOUBLE_EQ(histories[0].bars[i].GetCloseValue(), asEver[i].GetCloseValue()) << i;
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        standin::ChartText chart;
+        std::string name;  // as the details' answer writes it
+        std::string read;
+    } cases[] = {
+        {"a Latin-1 byte", standin::ChartText::Latin1Name, "Soci\xE9t\xE9 G\xE9n\xE9rale",
+         "Soci" + r + "t" + r + " G" + r + "n" + r + "rale"},
+        {"control characters", standin::ChartText::ControlByteName, "Soci\x01t\xC3\xA9\tG\xC3\xA9n\xC3\xA9rale",
+         "Soci" + r + "t\xC3\xA9" + r + "G\xC3\xA9n\xC3\xA9rale"},
+    };
+    for (const auto& c : cases) {
+        histories.clear();
+        batches.clear();
+        details.clear();
+        unansweredDetails.clear();
+        const standin::WebStep named = standin::WebStep::WithChartText(c.chart);
+        web.Script("/v8/finance/chart/IBM", {named, named});  // the history, then its quote
+        request.start = COleDateTime(2025, 1, 2, 0, 0, 0);
+        ASSERT_TRUE(client->RequestHistory(request));
+        ASSERT_TRUE(PumpUntil([&] { return !histories.empty() && !batches.empty(); }, 20s))
+            << c.what << ": no history, or no quote after it";
+        EXPECT_FALSE(histories[0].unanswered) << c.what;
+        EXPECT_FALSE(histories[0].unreadable) << c.what;
+        ASSERT_EQ(histories[0].bars.size(), asEver.size()) << c.what;
+        for (std::size_t i = 0; i < asEver.size(); ++i) {
+            EXPECT_EQ(histories[0].bars[i].GetDate(), asEver[i].GetDate()) << c.what << " " << i;
+            EXPECT_DOUBLE_EQ(histories[0].bars[i].GetCloseValue(), asEver[i].GetCloseValue()) << c.what << " " << i;
+        }
+        ASSERT_EQ(batches[0].quotes.size(), 1u) << c.what;
+        EXPECT_EQ(batches[0].quotes[0].valid, 1) << c.what;
+        EXPECT_DOUBLE_EQ(batches[0].quotes[0].last, asEver.back().GetCloseValue()) << c.what;
+
+        web.Script("/aq/autoc", {{200, 0, false,
+                                  "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"GLE.PA\","
+                                  "\"Result\":[{\"symbol\":\"GLE.PA\",\"name\":\"" +
+                                      c.name + "\",\"exch\":\"PAR\",\"type\":\"S\",\"typeDisp\":\"Equity\"}]}});\n"}});
+        ASSERT_TRUE(client->RequestSymbolSpecs("GLE.PA"));
+        ASSERT_TRUE(PumpUntil([&] { return !details.empty(); }, 20s)) << c.what;
+        EXPECT_FALSE(unansweredDetails[0]) << c.what;
+        EXPECT_TRUE(details[0].m_specValid) << c.what;
+        EXPECT_EQ(details[0].m_name, c.read) << c.what;
     }
-    ASSERT_EQ(batches[0].quotes.size(), 1u);
-    EXPECT_EQ(batches[0].quotes[0].valid, 1);
-    EXPECT_DOUBLE_EQ(batches[0].quotes[0].last, asEver.back().GetCloseValue());
-
-    web.Script("/aq/autoc", {{200, 0, false,
-                              "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"GLE.PA\","
-                              "\"Result\":[{\"symbol\":\"GLE.PA\",\"name\":\"Soci\xE9t\xE9 G\xE9n\xE9rale\","
-                              "\"exch\":\"PAR\",\"type\":\"S\",\"typeDisp\":\"Equity\"}]}});\n"}});
-    ASSERT_TRUE(client->RequestSymbolSpecs("GLE.PA"));
-    ASSERT_TRUE(PumpUntil([&] { return !details.empty(); }, 20s));
-    EXPECT_FALSE(unansweredDetails[0]);
-    EXPECT_TRUE(details[0].m_specValid);
-    EXPECT_EQ(details[0].m_name, "Soci\xEF\xBF\xBDt\xEF\xBF\xBD G\xEF\xBF\xBDn\xEF\xBF\xBDrale");
 }
 
 // A history that names its "close" list twice does not say which closes are
-// the service's: no bar comes of it, and it goes out as the service's answer
-// that could not be read.
-TEST_F(WebClientTest, AHistoryNamingItsCloseListTwiceIsUnreadable)
+// the service's, and one whose JSON breaks may not hold all it says: no bar
+// comes of either, and each goes out as the service's answer that could not
+// be read.
+TEST_F(WebClientTest, AHistoryTheReaderCannotReadWholeIsUnreadable)
 {
     api::YQ::ClientConfig config = ImpatientConfig();
     config.retryPeriod = 1h;  // no retry within the test
     Restart(config);
-    web.Script("/v8/finance/chart/IBM", {standin::WebStep::WithChartText(standin::ChartText::TwoCloseLists)});
-    YQHistoryRequest request{"IBM", COleDateTime(2025, 1, 2, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000, "NYQ"};
-    ASSERT_TRUE(client->RequestHistory(request));
-    ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s));
-    EXPECT_TRUE(histories[0].bars.empty());
-    EXPECT_TRUE(histories[0].unanswered);
-    EXPECT_TRUE(histories[0].unreadable);
+    const struct {
+        const char* what;
+        standin::WebStep step;
+    } cases[] = {
+        {"its close list named twice", standin::WebStep::WithChartText(standin::ChartText::TwoCloseLists)},
+        {"its JSON broken",
+         {200, 0, false, "{\"chart\":{\"result\":[{\"meta\":{\"symbol\":\"IBM\"},\"timestamp\":[1767364200,"}},
+    };
+    for (const auto& c : cases) {
+        histories.clear();
+        web.Script("/v8/finance/chart/IBM", {c.step});
+        YQHistoryRequest request{"IBM", COleDateTime(2025, 1, 2, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000,
+                                 "NYQ"};
+        ASSERT_TRUE(client->RequestHistory(request));
+        ASSERT_TRUE(PumpUntil([&] { return !histories.empty(); }, 20s)) << c.what;
+        EXPECT_TRUE(histories[0].bars.empty()) << c.what;
+        EXPECT_TRUE(histories[0].unanswered) << c.what;
+        EXPECT_TRUE(histories[0].unreadable) << c.what;
+    }
     PumpFor(100ms);
     EXPECT_TRUE(batches.empty());
     EXPECT_EQ(client->SubscriptionCount(), 0u);

@@ -1,7 +1,8 @@
 // What the web client's answers make of a chart of the book: a quote older
 // than the chart is shown nowhere (the Account tab's quote panel included), a
-// day that comes twice keeps its later bar, a history the service answered
-// with what cannot be read is said so once, naming the symbol; the day a
+// day that comes twice keeps its later bar, a history or details the service
+// answered with what cannot be read are said so once, naming the symbol, as
+// is a stock the service no longer lists; the day a
 // session runs is one bar in every zone the computer keeps, and a day after
 // the exchange's today is no bar and stops no quote.
 #include "account_ui/panel/ControlTabAccount.h"
@@ -72,6 +73,21 @@ protected:
         book->SetPlayToDate(bars.back().GetDate());
         return chart;
     }
+
+    // The chart messages the main window gets from now on, in `errors`.
+    void CollectChartErrors()
+    {
+        main.SetHandler(RWM_SYMBOL_ERROR, [this](Message& message) -> LRESULT {
+            errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF),
+                                static_cast<int>(message.wParam & 0xFFFF));
+            return 0;
+        });
+        main.SetHandler(RWM_DAILY_HIST_ERROR_MSG, [this](Message& message) -> LRESULT {
+            errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), -1);
+            return 0;
+        });
+    }
+    std::vector<std::pair<int, int>> errors;  // chart id, code; -1: a daily history error
 
     // A web quote of the symbol's day, at the session's close, as the poll delivers it.
     void DeliverQuote(const std::string& symbol, const COleDateTime& day, double last)
@@ -234,15 +250,7 @@ TEST_F(WebAnswersToTheChartTest, ADayTheHistoryHoldsTwiceKeepsItsLaterBar)
 // stays, and fills once the service answers whole.
 TEST_F(WebAnswersToTheChartTest, AnUnreadableHistoryIsSaidOnceNamingItsChartNotAsAnUnreachableService)
 {
-    std::vector<std::pair<int, int>> errors;  // chart id, code
-    main.SetHandler(RWM_SYMBOL_ERROR, [&](Message& message) -> LRESULT {
-        errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), static_cast<int>(message.wParam & 0xFFFF));
-        return 0;
-    });
-    main.SetHandler(RWM_DAILY_HIST_ERROR_MSG, [&](Message& message) -> LRESULT {
-        errors.emplace_back(static_cast<int>((message.wParam >> 16) & 0xFFFF), -1);
-        return 0;
-    });
+    CollectChartErrors();
     ASSERT_TRUE(LogOnDemo(0));
     web.SetPartialOutage({standin::WebStep::SwappedTimestamps(5), "/v8/finance/chart/"});
     std::shared_ptr<CChart> goog = book->OpenChart("GOOG", false, false);
@@ -258,6 +266,85 @@ TEST_F(WebAnswersToTheChartTest, AnUnreadableHistoryIsSaidOnceNamingItsChartNotA
     web.SetOutage(std::nullopt);
     EXPECT_TRUE(PumpUntil([&] { return !goog->Daily()->empty(); }, 20s)) << "filled once the answer is whole";
     EXPECT_EQ(errors, once);
+}
+
+// The service answers a symbol's details with its result list named twice,
+// again at every retry: the main window hears once that the symbol's
+// details could not be read, never that the service cannot be reached; the
+// chart asks for its history all the same and fills, and once the details
+// can be read it has them.
+TEST_F(WebAnswersToTheChartTest, UnreadableDetailsAreSaidOnceAndTheChartFillsAllTheSame)
+{
+    CollectChartErrors();
+    ASSERT_TRUE(LogOnDemo(0));
+    web.SetPartialOutage({standin::WebStep::WithLookupText(standin::LookupText::TwoResultLists), "/aq/autoc"});
+    std::shared_ptr<CChart> goog = book->OpenChart("GOOG", false, false);
+    ASSERT_TRUE(goog);
+    EXPECT_TRUE(PumpUntil([&] { return web.CountRequests("/aq/autoc") >= 3 && !goog->Daily()->empty(); }, 20s))
+        << "asked again, and the chart filled";
+    const int charts = web.CountRequests("/v8/finance/chart/GOOG");
+    const int asked = web.CountRequests("/aq/autoc");
+    EXPECT_TRUE(PumpUntil([&] { return web.CountRequests("/aq/autoc") >= asked + 3; }, 20s));
+    const std::vector<std::pair<int, int>> once{{goog->GetChartId() & 0xFFFF, kChartErrorDetailsUnreadable}};
+    EXPECT_EQ(errors, once);
+    EXPECT_EQ(web.CountRequests("/v8/finance/chart/GOOG"), charts) << "the history is not asked at every retry";
+    EXPECT_FALSE(goog->HasSymbolSpec());
+
+    web.SetOutage(std::nullopt);
+    EXPECT_TRUE(PumpUntil([&] { return goog->HasSymbolSpec(); }, 20s)) << "the details once they can be read";
+    EXPECT_FALSE(goog->GetSecurityNameCopy().empty());
+    EXPECT_EQ(errors, once);
+}
+
+// A symbol's details came, and its history cannot be asked (the logon gone
+// meanwhile): no answer is on its way, so the chart shows the days it holds
+// rather than wait for one.
+TEST_F(WebAnswersToTheChartTest, AChartWhoseHistoryCannotBeAskedShowsWhatItHolds)
+{
+    const COleDateTime lastDay(2026, 12, 14, 0, 0, 0);
+    const std::shared_ptr<CChart> chart = AddDailyChart("IBM", DailyBarsUpTo(lastDay, {10.41, 10.52, 10.66}));
+    chart->SetDataLoaded(false);
+    SecurityInfo details;
+    details.m_symbol = "IBM";
+    details.m_name = "INTERNATIONAL BUSINESS MACHINES";
+    details.m_exchangeCode = "NYQ";
+    details.m_specValid = true;
+    SendMessage(main.Handle(), UWM_YAHOO_SYMBOL_SPECS_MSG, 0, 0, MessagePayload::Make<SecurityInfo>(details));
+    PumpFor(100ms);
+    EXPECT_TRUE(chart->HasSymbolSpec());
+    EXPECT_TRUE(chart->IsDataLoaded()) << "the chart waits for an answer nobody asked for";
+    EXPECT_EQ(chart->Daily()->size(), 3u);
+}
+
+// The service says it has no data for a symbol it quoted (a stock it no
+// longer lists): the main window hears of it once, however often the polls
+// meet it, and a history that then comes without days tells nothing more;
+// the chart keeps its days. Once the symbol is quoted again, a later
+// delisting is told again.
+TEST_F(WebAnswersToTheChartTest, AStockTheServiceNoLongerListsIsSaidOnceAndKeepsItsDays)
+{
+    CollectChartErrors();
+    const COleDateTime lastDay(2026, 12, 14, 0, 0, 0);
+    const std::shared_ptr<CChart> chart = AddDailyChart("AAPL", DailyBarsUpTo(lastDay, {46.41, 46.52, 46.66}));
+    const auto unlisted = [&] {
+        auto batch = std::make_unique<api::YQ::QuoteBatch>();
+        batch->unlisted.push_back("AAPL");
+        SendMessage(main.Handle(), UWM_YAHOO_QUOTES_MSG, 0, 0, MessagePayload(std::move(batch)));
+    };
+    const std::vector<std::pair<int, int>> once{{chart->GetChartId() & 0xFFFF, kChartErrorNoLongerListed}};
+    unlisted();
+    unlisted();
+    SendMessage(main.Handle(), UWM_YAHOO_DAILY_HIST_MSG, 0, 0,
+                MessagePayload::Make<api::YQ::YQHistoryResult>(api::YQ::YQHistoryResult{"AAPL", {}, false}));
+    PumpFor(100ms);
+    EXPECT_EQ(errors, once);
+    EXPECT_EQ(chart->Daily()->size(), 3u) << "the chart keeps its days";
+    EXPECT_EQ(book->GetCharts().size(), 1u);
+
+    DeliverQuote("AAPL", lastDay, 46.70);
+    unlisted();
+    PumpFor(100ms);
+    EXPECT_EQ(errors.size(), 2u) << "quoted again, then delisted again";
 }
 
 // New York's Tuesday 15 December 2026, the market's clock at 13:31: the

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -89,11 +93,11 @@ protected:
     // Starts the program once as a new user (which makes the home, wipes the
     // caches once and opens the sample book) and ends it once the sample
     // book's active chart has its cache; the days the service serves then.
-    void StartFirstTime()
+    void StartFirstTime(const QString& servedMoment = SessionMomentAWeekBack())
     {
         WholeProgram::Options options;
         options.programArguments = {"/logdebug"};
-        options.standinArguments = {"--start-at", SessionMomentAWeekBack(), "--web-request-log",
+        options.standinArguments = {"--start-at", servedMoment, "--web-request-log",
                                     QString::fromStdString(requestLog)};
         program = std::make_unique<WholeProgram>(options);
         ASSERT_FALSE(program->StartAsDemoUser().isEmpty()) << program->Failure();
@@ -228,6 +232,86 @@ TEST_F(ShiftedCacheWholeTest, ACacheHoldingASaturdaySessionIsNeverAskedWhole)
         EXPECT_TRUE(program->ProgramRunning());
         ASSERT_TRUE(program->Stop(20s).has_value()) << "the program did not end";
         cache = WithoutNewest(cached, 2);
+    }
+}
+
+// The last `count` of the days (all of them when there are fewer).
+std::vector<std::string> LastDays(const std::vector<std::string>& days, std::size_t count)
+{
+    return std::vector<std::string>(days.end() - static_cast<std::ptrdiff_t>(std::min(count, days.size())), days.end());
+}
+
+// The home of a user who worked on a later day, opened with the market's
+// clock on a Monday two and ten days earlier (the computer's clock set back,
+// or a data folder brought from a later day): the chart's cache ends after
+// the market's today. The chart shows its cache, renewed with the service's
+// days up to the market's today (the ten days before it asked), and waits for
+// no answer it did not ask for; its quotes follow. (Ten days on, the renewal
+// of the last days held would start on the market's today, and end there.)
+TEST_F(ShiftedCacheWholeTest, ACacheNewerThanTheClockIsShownUpToTheMarketsToday)
+{
+    QDate monday = QDate::currentDate().addDays(-21);
+    while (monday.dayOfWeek() != 1)
+        monday = monday.addDays(-1);
+    const auto at = [](const QDate& day) { return day.toString("yyyy-MM-dd") + " 11:00"; };
+    const auto text = [](const QDate& day) { return day.toString("yyyy-MM-dd").toStdString(); };
+    constexpr std::size_t kCompared = 30;  // the days compared: the served history's first days move with its clock
+    for (const int newer : {2, 10}) {
+        SCOPED_TRACE(std::to_string(newer) + " days newer");
+        const QDate later = monday.addDays(newer);
+        StartFirstTime(at(later));
+        if (HasFatalFailure())
+            return;
+        const std::vector<PriceBar> held = CachedStockDays(program->DataFolder(), kSymbol);
+        ASSERT_FALSE(held.empty());
+        ASSERT_EQ(DayTexts(held).back(), text(later));
+
+        // The market's clock, and the computer's, on the Monday.
+        ASSERT_TRUE(program->KillStandin());
+        program->SetStandinArguments(
+            {"--start-at", at(monday), "--web-request-log", QString::fromStdString(requestLog)});
+        ASSERT_TRUE(program->RestartStandin()) << "the stand-in did not start again";
+        for (const auto& [name, value] :
+             ComputerClockAt(QDateTime(monday, QTime(11, 0), QTimeZone("America/New_York"))))
+            program->SetProgramEnvironment(name, value);
+        served = ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kSymbol);
+        ASSERT_FALSE(served.empty());
+        ASSERT_EQ(DayTexts(served).back(), text(monday));
+        const std::vector<std::string> expected = LastDays(DayTexts(served), kCompared);
+        const std::optional<std::size_t> logged = StartAgain();
+        ASSERT_TRUE(logged.has_value());
+
+        // The cache, renewed: the service's days, none after the market's today.
+        std::vector<PriceBar> cached;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                cached = CachedStockDays(program->DataFolder(), kSymbol);
+                return LastDays(DayTexts(cached), kCompared) == expected;
+            },
+            60s))
+            << "the cache ends on " << (cached.empty() ? std::string("nothing") : DayTexts(cached).back())
+            << ", the market's today is " << text(monday);
+        // The Data tab lists them.
+        const QRect window = program->WindowGeometry(frame);
+        const QString exported = ExportedDataList(*program, window, kSymbol, program->Home() + "/aapl.csv");
+        const std::optional<std::vector<std::string>> listed = ExportedDays(exported);
+        ASSERT_TRUE(listed.has_value()) << "no Data list exported:\n" << exported.toStdString();
+        EXPECT_EQ(LastDays(*listed, kCompared), expected)
+            << "the Data tab's days, " << FirstDifference(LastDays(*listed, kCompared), expected);
+        // Its quotes follow the renewal.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<LoggedRequest> requests = ReadRequestLog(requestLog);
+                return std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(*logged), requests.end(),
+                                     [](const LoggedRequest& r) { return r.IsQuoteOf(kSymbol); }) > 0;
+            },
+            60s))
+            << "no quote asked";
+        EXPECT_TRUE(program->ProgramRunning());
+        if (::testing::Test::HasFailure())
+            program->Display().Screenshot().save(
+                QString("whole-CacheNewerThanTheClock-%1-end.png").arg(newer));
+        ASSERT_TRUE(program->Stop(20s).has_value()) << "the program did not end";
     }
 }
 

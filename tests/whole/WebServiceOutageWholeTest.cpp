@@ -9,8 +9,12 @@
 // what cannot be read, that the symbol's history could not be read), and
 // nothing asks whether a symbol is invalid. A saved book is the same on disk after the program
 // ends. Once the service answers again, the charts fill (their price caches
-// hold bars). The fetch time limit and the retry period are shortened
-// through the environment (QRN_YQ_TIMEOUT_MS, QRN_YQ_RETRY_MS).
+// hold bars). Answers whose names hold what the JSON library refuses are
+// read whole; details that cannot be read are told so, never as a service
+// that cannot be reached; a stock the service no longer lists is told once
+// and its quote no longer asked at every poll. The fetch time limit and the
+// retry period are shortened through the environment (QRN_YQ_TIMEOUT_MS,
+// QRN_YQ_RETRY_MS).
 #include "chart/Chart.h"
 #include "foundation/DataFolder.h"
 #include "marketdata/YQText.h"
@@ -20,6 +24,7 @@
 #include "shell/QRNDoc.h"
 #include "tests/whole/ChartsInBook.h"
 #include "tests/whole/ServedDays.h"
+#include "tests/whole/WebRequestLog.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -134,11 +139,11 @@ protected:
         return options;
     }
     // The program with the saved book of these stock charts; the book's bytes.
-    std::string StartWithBook(const std::vector<std::string>& symbols)
+    std::string StartWithBook(const std::vector<std::string>& symbols) { return StartWithBook(symbols, Options()); }
+    std::string StartWithBook(const std::vector<std::string>& symbols, WholeProgram::Options options)
     {
         EXPECT_TRUE(WriteStocksBook(book, symbols, scratch));
         EXPECT_EQ(SymbolsInBook(book, scratch), symbols);
-        WholeProgram::Options options = Options();
         options.programArguments << QString::fromStdString(book);
         program = std::make_unique<WholeProgram>(options);
         EXPECT_TRUE(program->Start()) << program->Failure();
@@ -171,6 +176,32 @@ protected:
             if (const auto name = program->Display().XDoTool({"getwindowname", id}, 5s))
                 titles << name->trimmed();
         return titles;
+    }
+
+    // The options with the served market in session (a weekday's 11:00 a
+    // week back), its requests logged to `requests`, and the quotes polled
+    // every second.
+    WholeProgram::Options InSession() const
+    {
+        WholeProgram::Options options = Options();
+        options.standinArguments << "--start-at" << SessionMomentAWeekBack() << "--web-request-log"
+                                 << QString::fromStdString(requests);
+        options.environment.emplace_back("QRN_YQ_QUOTE_POLL_MS", "1000");
+        return options;
+    }
+    // The quotes of the symbol the stand-in was asked for.
+    int QuotesAsked(const std::string& symbol) const
+    {
+        const std::vector<LoggedRequest> logged = ReadRequestLog(requests);
+        return static_cast<int>(
+            std::count_if(logged.begin(), logged.end(), [&](const LoggedRequest& r) { return r.IsQuoteOf(symbol); }));
+    }
+    // The symbol typed in the Open Chart bar of the main window.
+    void OpenChartOf(const QString& frame, const char* symbol)
+    {
+        EXPECT_TRUE(program->Focus(frame) && program->Key("Escape") && program->Type(symbol) &&
+                    program->Key("Return"))
+            << symbol;
     }
 
     QString Log() const { return ReadFileText(program->DataFolder() + "/logdebug.txt"); }
@@ -323,6 +354,7 @@ protected:
     std::string scratch = dir.File("scratch");
     std::string outage = dir.File("outage");
     std::string book = dir.File("book.QRNKV");
+    std::string requests = dir.File("web-requests.tsv");
     std::unique_ptr<WholeProgram> program;
 };
 
@@ -523,6 +555,90 @@ TEST_F(WebOutageWholeTest, AHistoryWithACompanyNameInLatin1FillsTheChart)
     EXPECT_EQ(CachedDailyBars(program->DataFolder(), "IBM"), whole.size()) << "the whole history's bars";
     EXPECT_EQ(LastCachedDay(program->DataFolder(), "IBM"), whole.back().GetDate().Format("%Y-%m-%d"));
     EXPECT_EQ(VisibleWindows(kUnreachable), 0);
+}
+
+// The company names of the service's answers hold control characters written
+// raw (a 0x01 and a tab, which JSON wants escaped): in the history, in its
+// quotes and in the symbol details alike. Each answer is read whole: the
+// book's chart fills and its quotes follow, and a symbol typed in the Open
+// Chart bar opens and fills. Then the details name their result list twice,
+// which cannot be read: a symbol typed opens all the same and fills, its
+// details asked again at the retry period, the user told once that they
+// could not be read. Never that the service cannot be reached.
+TEST_F(WebOutageWholeTest, AnswersWithControlCharactersInTheirNamesFillTheCharts)
+{
+    const std::vector<std::string> symbols{"IBM"};
+    StartWithBook(symbols, InSession());
+    ASSERT_FALSE(HasFailure());
+    BeginOutage("names-control-byte");
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_TRUE(FillWithin(symbols, 60s)) << "the chart did not fill\n" << ErrorLog().right(3000).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return QuotesAsked("IBM") >= 2; }, 20s));
+    EXPECT_TRUE(LogWhen([](const QString& log) { return log.contains("Quotes request received 1 quotes"); }, 20s))
+        << "no quote read\n" << Log().right(3000).toStdString();
+    OpenChartOf(frame, "MSFT");
+    EXPECT_TRUE(FillWithin({"MSFT"}, 60s)) << "the symbol typed did not fill\n" << ErrorLog().right(3000).toStdString();
+    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "the service answered";
+    EXPECT_EQ(VisibleWindows("unreadable$"), 0) << "the answers were read";
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
+    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    EXPECT_FALSE(ErrorLog().contains("cannot be read")) << ErrorLog().right(3000).toStdString();
+    EXPECT_FALSE(ErrorLog().contains("gives no quote")) << ErrorLog().right(3000).toStdString();
+
+    BeginOutage("lookup-two-results");
+    OpenChartOf(frame, "GOOG");
+    const QString told = "^Symbol \\[ GOOG \\] details unreadable$";
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(told) > 0; }, 30s)) << "not told\n"
+                                                                          << ErrorLog().right(3000).toStdString();
+    EXPECT_TRUE(FillWithin({"GOOG"}, 60s)) << "the symbol typed did not fill\n" << ErrorLog().right(3000).toStdString();
+    const QString again = "YQ Symbol Spec of GOOG Could Not Be Read";
+    EXPECT_TRUE(WaitUntil([&] { return Count(ErrorLog(), again) >= 3; }, 30s)) << "not asked again";
+    EXPECT_EQ(VisibleWindows(told), 1) << "told once";
+    EXPECT_EQ(VisibleWindows(kUnreachable), 0) << "the service answered";
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0);
+    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    CloseTheMessage(told);
+    EndOutage();
+    if (HasFailure())
+        program->Display().Screenshot().save("whole-ControlCharactersInNames-end.png");
+}
+
+// AAPL delisted in the middle of a session: the service answers its history
+// and its quotes with its 404 "No data found, symbol may be delisted". The
+// user is told once that the service may no longer list it; its quote is no
+// longer asked at every poll (it waits for the session's next opening) while
+// IBM's quotes go on; the chart stays, its cache whole, and the book keeps it.
+TEST_F(WebOutageWholeTest, AStockDelistedMidSessionIsToldOnceAndNotAskedAtEveryPoll)
+{
+    const std::vector<std::string> symbols{"IBM", "AAPL"};
+    StartWithBook(symbols, InSession());
+    ASSERT_FALSE(HasFailure());
+    const QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_TRUE(FillWithin(symbols, 60s)) << ErrorLog().right(3000).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return QuotesAsked("AAPL") >= 3; }, 30s)) << "AAPL is not polled";
+    const std::size_t cached = CachedDailyBars(program->DataFolder(), "AAPL");
+
+    BeginOutage("unlisted:AAPL");
+    const QString told = "^Symbol \\[ AAPL \\] no data$";
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(told) > 0; }, 30s)) << "not told\n"
+                                                                          << ErrorLog().right(3000).toStdString();
+    const int aapl = QuotesAsked("AAPL");
+    const int ibm = QuotesAsked("IBM");
+    EXPECT_TRUE(WaitUntil([&] { return QuotesAsked("IBM") >= ibm + 5; }, 30s)) << "IBM's quotes stopped";
+    EXPECT_EQ(QuotesAsked("AAPL"), aapl) << "AAPL's quote asked at every poll";
+    EXPECT_EQ(VisibleWindows(told), 1) << "told once";
+    EXPECT_EQ(Count(ErrorLog(), "No data for AAPL: the service may no longer list it"), 1)
+        << ErrorLog().right(3000).toStdString();
+    EXPECT_EQ(VisibleWindows(kUnreachable), 0);
+    EXPECT_EQ(VisibleWindows(kChartGivenUp), 0) << "the chart was given up";
+    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    EXPECT_EQ(CachedDailyBars(program->DataFolder(), "AAPL"), cached) << "the cache lost days";
+    CloseTheMessage(told);
+    EndOutage();
+    EXPECT_TRUE(ExitSavingIfAsked(frame)) << program->ProgramErrors().toStdString();
+    EXPECT_EQ(SymbolsInBook(book, scratch), symbols) << "the book lost the chart";
 }
 
 // The daily history answered first naming its "close" list twice (the second

@@ -191,6 +191,9 @@ public:
     // started again on the same ports (true once it accepts connections).
     bool KillStandin();
     bool RestartStandin();
+    // The stand-in's own options (beside its ports and data) for its next
+    // start, in place of the options' (e.g. another "--start-at").
+    void SetStandinArguments(const QStringList& arguments) { m_options.standinArguments = arguments; }
     // The stand-in held still (it keeps its connections and answers nothing)
     // and let go again: a server that is slow to answer.
     bool PauseStandin();

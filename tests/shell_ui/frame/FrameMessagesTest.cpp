@@ -417,6 +417,11 @@ TEST_F(FrameMessagesTest, ChartsFailingAlikeAtOnceAreToldInOneBoxAtATime)
     const Case cases[] = {
         {RWM_SYMBOL_ERROR, kChartErrorUnreadable, 3, 0, "Symbols [ IBM, MSFT, GOOG ] daily unreadable",
          "Symbol [ AAPL ] daily unreadable", "The Daily Histories the service sent for IBM, MSFT and GOOG could\nnot be read.", true},
+        {RWM_SYMBOL_ERROR, kChartErrorDetailsUnreadable, 3, 0, "Symbols [ IBM, MSFT, GOOG ] details unreadable",
+         "Symbol [ AAPL ] details unreadable", "The details the service sent for IBM, MSFT and GOOG could not\nbe read.",
+         true},
+        {RWM_SYMBOL_ERROR, kChartErrorNoLongerListed, 3, 0, "Symbols [ IBM, MSFT, GOOG ] no data",
+         "Symbol [ AAPL ] no data", "No data for IBM, MSFT and GOOG: the service may no longer list them.", true},
         {RWM_DAILY_HIST_ERROR_MSG, 404, 3, 0, "Symbols [ IBM, MSFT, GOOG ] daily not found",
          "Symbol [ AAPL ] daily not found", "Daily History for the requested symbols IBM, MSFT and GOOG is not", true},
         {RWM_DAILY_HIST_ERROR_MSG, 500, 3, 0, "Symbols [ IBM, MSFT, GOOG ] daily server error",
