@@ -53,6 +53,14 @@ public:
     void accept() override {}
     void reject() override {}
 
+    // Scrolls the grid, when it shows, so that the row of the bar the book is
+    // played to is its top row, unless that row is in sight already: played
+    // back, the rows after it are blank.
+    void ShowPlayToRow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ApplyColumnWidths();
 
