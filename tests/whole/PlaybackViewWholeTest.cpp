@@ -121,6 +121,18 @@ int DataRowText(const QImage& shot, const QRect& window, QPoint dataTab, int pan
     return dark;
 }
 
+// A click of the mouse button at the point of the screen (the pointer may
+// already stand there).
+bool ClickAt(WholeProgram& program, QPoint at, int button)
+{
+    const bool done = program.Display()
+                          .XDoTool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                                    QString::number(button)})
+                          .has_value();
+    QThread::msleep(400);
+    return done;
+}
+
 TEST_F(PlaybackViewWholeTest, TheDataTabAndTheChartsShowTheBarPlayedToThroughAResize)
 {
     WholeProgram::Options options;
@@ -139,10 +151,7 @@ TEST_F(PlaybackViewWholeTest, TheDataTabAndTheChartsShowTheBarPlayedToThroughARe
 
     // "Play to" a day a quarter of the way along the active chart's pane.
     const QPoint day(active.left() + active.width() / 4, active.top() + active.height() / 4);
-    ASSERT_TRUE(program.Display()
-                    .XDoTool({"mousemove", QString::number(day.x()), QString::number(day.y()), "click", "3"})
-                    .has_value());
-    QThread::msleep(500);
+    ASSERT_TRUE(ClickAt(program, day, 3));
     ASSERT_TRUE(program.Key("Down"));
     ASSERT_TRUE(program.Key("Return"));
     const QImage played = program.SettledScreenshot();
@@ -156,12 +165,18 @@ TEST_F(PlaybackViewWholeTest, TheDataTabAndTheChartsShowTheBarPlayedToThroughARe
     int chartsTop = window.bottom();
     for (const QRect& chart : charts)
         chartsTop = std::min(chartsTop, chart.top());
-    const QRect tabRow(window.left(), chartsTop - 30, active.left() - window.left(), 45);
+    const QRect tabRow(window.left(), chartsTop - 12, active.left() - window.left(), 26);
     const std::optional<QPoint> dataTab = MiddleOfColour(played, tabRow, kDataTabPicture, 4);
     ASSERT_TRUE(dataTab.has_value()) << "no Data tab";
-    ASSERT_TRUE(program.Click(dataTab->x(), dataTab->y()));
-    QThread::msleep(300);
-    const QImage data = program.SettledScreenshot();
+    // (No window manager gives the window the pointer: a click may be lost.)
+    const QRect panel(QPoint(window.left(), dataTab->y() + 20), QPoint(active.left() - 10, window.bottom() - 30));
+    QImage data = played;
+    for (int attempt = 0; attempt < 3 && CountChangedPixels(played, data, panel) < 2000; ++attempt) {
+        ASSERT_TRUE(program.Focus(frame));
+        ASSERT_TRUE(ClickAt(program, *dataTab, 1));
+        data = program.SettledScreenshot();
+    }
+    ASSERT_GT(CountChangedPixels(played, data, panel), 2000) << "the Data tab did not open";
     EXPECT_GT(DataRowText(data, window, *dataTab, active.left()), 2000) << "the Data tab shows blank rows";
 
     // A narrower window: every chart shows its bars up to the day played to.
