@@ -13,6 +13,9 @@ constexpr int kLeastSide = 120;  // room for a few controls and the scroll bars
 ScrollingBody::ScrollingBody(QWidget& dialog) : QScrollArea(&dialog)
 {
     setObjectName("ScrollingBody");
+    // The keyboard goes to the dialog's controls as before, not to the area
+    // that holds them (its bars and the wheel still scroll it).
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     auto* body = new QWidget(this);

@@ -3,6 +3,7 @@
 // opens on the rows of the bars up to that day (the later rows are blank), and
 // once the window is made narrower every chart still shows its bars up to that
 // day, not an empty stretch of the days after it.
+#include "tests/whole/ChartCaptions.h"
 #include "tests/whole/WholeProgram.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr QSize kScreen(1600, 1000);
 constexpr QSize kNarrower(1100, 700);
-constexpr QRgb kActiveCaption = qRgb(0, 0, 205);
-constexpr QRgb kInactiveCaption = qRgb(128, 128, 128);
 constexpr QRgb kDataTabPicture = qRgb(0x2d, 0x6c, 0xc0);
 
 class PlaybackViewWholeTest : public ::testing::Test {
@@ -57,40 +56,11 @@ int VolumeBarColumns(const QImage& shot, const QRect& area)
     return columns;
 }
 
-// The chart captions of the window: bands of rows, each holding a run of a
-// caption's colour longer than any text or line of that colour.
-std::vector<QRect> Captions(const QImage& shot, const QRect& window)
-{
-    constexpr int kLeastRun = 200;
-    std::vector<QRect> captions;
-    const QRect inside = window & shot.rect();
-    bool inBand = false;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        QRect longest;
-        for (int x = inside.left(); x <= inside.right();) {
-            const QRgb colour = shot.pixel(x, y);
-            int end = x;
-            while (end <= inside.right() && shot.pixel(end, y) == colour)
-                ++end;
-            if ((colour == kActiveCaption || colour == kInactiveCaption) && end - x > longest.width())
-                longest = QRect(x, y, end - x, 1);
-            x = end;
-        }
-        const bool caption = longest.width() >= kLeastRun;
-        if (caption && inBand)
-            captions.back() |= longest;
-        else if (caption)
-            captions.push_back(longest);
-        inBand = caption;
-    }
-    return captions;
-}
-
 // The charts of the window, each from its caption down to the next chart's
 // caption or the window's foot.
 std::vector<QRect> Charts(const QImage& shot, const QRect& window)
 {
-    const std::vector<QRect> captions = Captions(shot, window);
+    const std::vector<QRect> captions = ChartCaptions(shot, window);
     std::vector<QRect> charts;
     for (const QRect& caption : captions) {
         int bottom = window.bottom() - 30;  // above the status bar

@@ -4,6 +4,7 @@
 // trend's star shows with its word ("Bearish", "Bullish", "Neutral") beside
 // it, not the star alone.
 #include "chart/Chart.h"
+#include "tests/whole/ChartCaptions.h"
 #include "tests/whole/ChartsInBook.h"
 #include "tests/whole/WholeProgram.h"
 
@@ -25,8 +26,6 @@ using namespace std::chrono_literals;
 constexpr QSize kScreen(1600, 1000);
 // The window's first size on a 1024 by 700 screen.
 constexpr QSize kSmallScreenWindow(921, 490);
-constexpr QRgb kActiveCaption = qRgb(0, 0, 205);
-constexpr QRgb kInactiveCaption = qRgb(128, 128, 128);
 // The selected row of a list.
 constexpr QRgb kSelectedRow = qRgb(0x30, 0x8c, 0xc6);
 // The stars' colours: Bearish, Bullish, Neutral.
@@ -53,22 +52,12 @@ bool IsStarColour(QRgb p)
            std::end(kStarColours);
 }
 
-// The left edge of the chart pane: the leftmost pixel of a chart caption.
+// The left edge of the chart pane: the leftmost chart caption's.
 int ChartsLeft(const QImage& shot, const QRect& window)
 {
     int left = window.right();
-    for (int y = window.top(); y <= window.bottom(); ++y)
-        for (int x = window.left(); x < left; ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (p == kActiveCaption || p == kInactiveCaption) {
-                // A run of the caption's colour, not a stray pixel.
-                bool run = x + 40 <= window.right();
-                for (int i = 1; run && i < 40; ++i)
-                    run = shot.pixel(x + i, y) == p;
-                if (run)
-                    left = x;
-            }
-        }
+    for (const QRect& caption : ChartCaptions(shot, window))
+        left = std::min(left, caption.left());
     return left;
 }
 
