@@ -101,17 +101,18 @@ void ControlTabData::RefreshData()
     const std::shared_ptr<CChart> chart = m_table.Document()->GetActiveChart();
     m_precision->setChecked(chart && chart->GetPriceDigits() >= 3);
     m_grid->viewport()->update();
-    ShowPlayToRow();
+    ShowPlayToRow(false);
 }
 
-void ControlTabData::ShowPlayToRow()
+void ControlTabData::ShowPlayToRow(bool always)
 {
     if (!m_grid->isVisible())
         return;
     const int row = m_table.PlayToRow();
     const QAbstractItemModel* model = m_grid->model();
-    if (row < 0 || !model || row >= model->rowCount())
+    if (row < 0 || !model || row >= model->rowCount() || (!always && row == m_playToRowShown))
         return;
+    m_playToRowShown = row;
     const int top = m_grid->rowViewportPosition(row);
     if (top >= 0 && top + m_grid->rowHeight(row) <= m_grid->viewport()->height())
         return;
