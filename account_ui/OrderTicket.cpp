@@ -9,6 +9,8 @@
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/TextCodec.h"
 #include "platform/framework/UserNumbers.h"
+#include "platform/widgets/ScrollingBody.h"
+#include "platform/widgets/WindowsInsideScreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,7 +113,8 @@ AccountBook* OrderTicket::Book() const
 
 void OrderTicket::BuildControls()
 {
-    auto* outer = new QHBoxLayout(this);
+    // On a screen smaller than the ticket its controls scroll.
+    auto* outer = new QHBoxLayout(MakeScrollingBody(*this));
     outer->setSizeConstraint(QLayout::SetFixedSize);
     auto* left = new QVBoxLayout;
     outer->addLayout(left);
@@ -425,7 +428,10 @@ void OrderTicket::OnHelpToggle()
     helpShown = !helpShown;
     m_helpPanel->setVisible(helpShown);
     m_help->setText(helpShown ? "Help <<<<" : "Help >>>>");
-    adjustSize();
+    // The ticket as wide as its controls now, as far as the screen has room.
+    if (auto* body = findChild<ScrollingBody*>())
+        body->updateGeometry();
+    WindowsInsideScreen::FitToItsSize(*this);
 }
 
 void OrderTicket::OnOK()

@@ -8,6 +8,7 @@
 #include "platform/widgets/EmptyPasteFilter.h"
 #include "platform/widgets/QtServices.h"
 #include "platform/widgets/UnfocusedWheelFilter.h"
+#include "platform/widgets/WindowsInsideScreen.h"
 #include "resources/ProgramResources.h"
 #include "shell/QRN.h"
 #include "shell/RegisteredMessages.h"
@@ -80,6 +81,9 @@ int main(int argc, char** argv)
     // Combo boxes, spin boxes and sliders take the wheel only with the focus,
     // so scrolling a page or a dialog never changes a setting by the way.
     InstallUnfocusedWheelFilter();
+    // Every window and dialog shows inside the screen, however small the
+    // screen or large the scale.
+    InstallWindowsInsideScreen();
     // The paste key in an edit with no text on the clipboard leaves the
     // edit's text as it is.
     InstallEmptyPasteFilter();

@@ -6,8 +6,11 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,30 @@ std::optional<QCursor> CursorResource(UINT id)
     if (auto path = FindResourcePath("cursors", id))
         return QCursor(QPixmap(ToQString(*path)));
     return std::nullopt;
+}
+
+// A layout and every layout inside it measured anew at the next question:
+// a pane shown or hidden changes the sizes of the layout that holds it.
+void InvalidateLayouts(QLayout* layout)
+{
+    if (!layout)
+        return;
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i)
+        InvalidateLayouts(layout->itemAt(i)->layout());
+}
+
+// The layout, inside `layout`, that holds the widget; null when none does.
+QLayout* LayoutHolding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = LayoutHolding(layout->itemAt(i)->layout(), widget))
+            return inner;
+    return nullptr;
 }
 
 } // namespace
@@ -126,12 +153,109 @@ void CStatusBarACT::ApplyGeometry(int index)
     const QFrame::Shape shape = pane.style & SBPS_NOBORDERS ? QFrame::NoFrame : QFrame::Panel;
     if (pane.label->frameShape() != shape)
         pane.label->setFrameShape(shape);
+    const int before = PaneWidthInBar(index);
     if (pane.style & SBPS_STRETCH) {
         pane.label->setMinimumWidth(pane.width);
         pane.label->setMaximumWidth(QWIDGETSIZE_MAX);
     } else {
         pane.label->setFixedWidth(pane.width + kPaneChrome);
     }
+    if (PaneWidthInBar(index) != before)
+        GiveWay();
+}
+
+void CStatusBarACT::SetPanesGivingWay(std::vector<UINT> ids)
+{
+    m_givingWay = std::move(ids);
+    GiveWay();
+}
+
+bool CStatusBarACT::PaneShown(int index) const
+{
+    return Valid(index) && !m_panes[index].gaveWay;
+}
+
+// The width a pane takes in the bar.
+int CStatusBarACT::PaneWidthInBar(int index) const
+{
+    const QLabel* label = m_panes[index].label;
+    return m_panes[index].style & SBPS_STRETCH ? label->minimumWidth() : label->maximumWidth();
+}
+
+// The gap the bar leaves between two panes.
+int CStatusBarACT::ItemSpacing() const
+{
+    QLayout* holding = m_panes.empty() ? nullptr : LayoutHolding(layout(), m_panes.front().label);
+    return holding ? std::max(holding->spacing(), 0) : 0;
+}
+
+// The bar's own margins and grip: its least width less its laid out panes
+// and the gaps between them.
+int CStatusBarACT::BarChrome(int spacing) const
+{
+    int panes = 0;
+    int laidOut = 0;
+    for (int i = 0; i < PaneCount(); ++i) {
+        if (m_panes[i].label->isHidden())
+            continue;
+        panes += PaneWidthInBar(i);
+        ++laidOut;
+    }
+    return QStatusBar::minimumSizeHint().width() - panes - spacing * std::max(laidOut - 1, 0);
+}
+
+// The panes that give way last show first, each while the bar has room for
+// it beside the panes that never give way and those shown before it; from
+// the first that does not fit on, the panes are left out.
+void CStatusBarACT::GiveWay()
+{
+    if (m_fitting || m_panes.empty())
+        return;
+    m_fitting = true;
+    InvalidateLayouts(layout());
+    const int spacing = ItemSpacing();
+    std::vector<int> yielding;
+    for (const UINT id : m_givingWay) {
+        const int index = CommandToIndex(id);
+        if (index >= 0 && std::find(yielding.begin(), yielding.end(), index) == yielding.end())
+            yielding.push_back(index);
+    }
+    int least = BarChrome(spacing) - spacing;
+    for (int i = 0; i < PaneCount(); ++i)
+        if (std::find(yielding.begin(), yielding.end(), i) == yielding.end())
+            least += PaneWidthInBar(i) + spacing;
+    int room = width() - least;
+    bool fits = true;
+    for (auto it = yielding.rbegin(); it != yielding.rend(); ++it) {
+        Pane& pane = m_panes[*it];
+        const int need = PaneWidthInBar(*it) + spacing;
+        fits = fits && need <= room;
+        if (fits)
+            room -= need;
+        if (pane.gaveWay == fits) {
+            pane.gaveWay = !fits;
+            pane.label->setVisible(fits);
+        }
+    }
+    if (least != m_leastWidth) {
+        m_leastWidth = least;
+        updateGeometry();
+    }
+    m_fitting = false;
+}
+
+QSize CStatusBarACT::minimumSizeHint() const
+{
+    QSize hint = QStatusBar::minimumSizeHint();
+    if (!m_givingWay.empty())
+        hint.setWidth(m_leastWidth);
+    return hint;
+}
+
+void CStatusBarACT::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    GiveWay();
 }
 
 int CStatusBarACT::CommandToIndex(UINT id) const

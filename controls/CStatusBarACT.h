@@ -2,6 +2,9 @@
 // double click sends the pane's command), show its own or a hand cursor,
 // size itself to its text or show a small icon, and has a tooltip; whatever
 // follows the first line feed of a pane text becomes the pane's tooltip.
+// Panes named to give way are left out, in their order, while the bar is
+// narrower than its panes, so that the bar never holds its window wider
+// than the screen.
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -91,6 +94,14 @@ public:
     void SetPaneWidth(int index, int width);
     bool SetPaneFromRecord(const SBACTPANEINFO& record);
 
+    // The panes (by id) that give way, first to last, while the bar is too
+    // narrow for every pane; each shows again once there is room for it.
+    void SetPanesGivingWay(std::vector<UINT> ids);
+    // Whether the pane shows now (false for a pane that gave way).
+    bool PaneShown(int index) const;
+    // The bar's least width: its panes but those that give way.
+    QSize minimumSizeHint() const override;
+
     // The pane under a point of the bar, -1 for none.
     int PaneFromPoint(const QPoint& point) const;
     QRect PaneRect(int index) const;
@@ -107,6 +118,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Pane {
@@ -119,13 +131,21 @@ private:
         std::optional<std::string> tip;
         std::string text;
         QLabel* label = nullptr;
+        bool gaveWay = false;
     };
     bool Valid(int index) const { return index >= 0 && index < PaneCount(); }
     void FirePaneCommand(const QPoint& point, UINT mouseMessage);
     void FitPaneToText(int index);
     void ApplyGeometry(int index);
+    int PaneWidthInBar(int index) const;
+    int ItemSpacing() const;
+    int BarChrome(int spacing) const;
+    void GiveWay();
 
     std::vector<Pane> m_panes;
+    std::vector<UINT> m_givingWay;  // the panes that give way, first to last
+    int m_leastWidth = 0;           // the width of the panes that never give way
+    bool m_fitting = false;
     std::optional<QCursor> m_hand;
     bool m_preferSystemHand = false;
 };

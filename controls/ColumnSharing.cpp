@@ -67,11 +67,10 @@ ColumnSharing::ColumnSharing(QTableView* list) : QObject(list), m_list(list), m_
             [this](int section, int, int newSize) { OnSectionResized(section, newSize); });
 }
 
-void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> keep, std::vector<int> holdWhileRoom)
+void ColumnSharing::SetWantedWidths(std::vector<int> widths, std::vector<int> keep)
 {
     m_wanted = std::move(widths);
     m_keep = std::move(keep);
-    m_holdWhileRoom = std::move(holdWhileRoom);
     FollowRows();
     Apply();
 }
@@ -125,19 +124,6 @@ std::vector<int> ColumnSharing::NeedsKeeping(const std::vector<int>& captions) c
     return need;
 }
 
-// The needs, with the columns to hold while there is room at the width they
-// want.
-std::vector<int> ColumnSharing::NeedsHolding(const std::vector<int>& needs, const std::vector<int>& wanted) const
-{
-    std::vector<int> need = needs;
-    for (const int column : m_holdWhileRoom) {
-        if (column >= 0 && column < static_cast<int>(need.size()))
-            need[static_cast<std::size_t>(column)] =
-                std::max(need[static_cast<std::size_t>(column)], wanted[static_cast<std::size_t>(column)]);
-    }
-    return need;
-}
-
 void ColumnSharing::Apply()
 {
     QHeaderView* header = m_list->horizontalHeader();
@@ -162,15 +148,11 @@ void ColumnSharing::Apply()
     }
     std::vector<int> widths = wanted;
     if (m_viewport->isVisible()) {
-        // Columns held while there is room give way once holding them would
-        // make the list scroll sideways.
         const int room = m_viewport->width();
-        const std::vector<int> held = NeedsHolding(needs, wanted);
-        const bool roomy = std::accumulate(held.begin(), held.end(), 0) <= room;
-        widths = SharedColumnWidths(wanted, roomy ? held : needs, room);
-        const int lacking = std::accumulate(held.begin(), held.end(), 0) - room;
-        if (std::accumulate(needs.begin(), needs.end(), 0) > room)
-            emit ShortOfRoom(lacking);
+        widths = SharedColumnWidths(wanted, needs, room);
+        m_lacking = std::accumulate(needs.begin(), needs.end(), 0) - room;
+        if (m_lacking > 0)
+            emit ShortOfRoom(m_lacking);
     }
     m_applying = true;
     for (int i = 0; i < count; ++i)

@@ -4,10 +4,8 @@
 // than it wants), so that the list shows every caption without scrolling
 // sideways as long as the captions alone fit. Columns named to keep their
 // texts are never narrower than those; the list scrolls sideways rather than
-// cut them. Columns named to hold their width while there is room keep what
-// they want as long as the list has room for it beside the others' needs,
-// and else give way as the rest. The widths follow the list's width as it
-// changes.
+// cut them, and says how much room it lacks. The widths follow the list's
+// width as it changes.
 #pragma once
 
 #include <QObject>
@@ -30,18 +28,18 @@ public:
 
     // The widths the columns want, one per column; applied at once and
     // again whenever the list's width, its number of rows or the texts of
-    // the columns to keep change. The
-    // columns named in `keep` keep the width the texts of the rows in sight
-    // need while the other columns can give way to their captions; those
-    // named in `holdWhileRoom` keep the width they want while the list is
-    // wide enough for that too, and give way to their captions when it is
-    // not (their cells are not measured).
-    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {}, std::vector<int> holdWhileRoom = {});
+    // the columns to keep change. The columns named in `keep` keep the width
+    // the texts of the rows in sight need while the other columns can give
+    // way to their captions.
+    void SetWantedWidths(std::vector<int> widths, std::vector<int> keep = {});
     const std::vector<int>& WantedWidths() const { return m_wanted; }
+    // The pixels the list lacked for its columns' needs when it was last laid
+    // out on the screen; 0 or less where they fit.
+    int Lacking() const { return m_lacking; }
 
 signals:
     // The list shows its columns' needs only by scrolling sideways: it lacks
-    // `pixels` for them and the columns held while there is room.
+    // `pixels` for them.
     void ShortOfRoom(int pixels);
 
 protected:
@@ -50,7 +48,6 @@ protected:
 private:
     void Apply();
     std::vector<int> NeedsKeeping(const std::vector<int>& captions) const;
-    std::vector<int> NeedsHolding(const std::vector<int>& needs, const std::vector<int>& wanted) const;
     void FollowRows();
     bool KeepsAny(int first, int last) const;
     void OnSectionResized(int section, int newSize);
@@ -59,11 +56,11 @@ private:
     QWidget* m_viewport;
     std::vector<int> m_wanted;
     std::vector<int> m_keep;
-    std::vector<int> m_holdWhileRoom;
     QMetaObject::Connection m_rowsInserted;
     QMetaObject::Connection m_rowsRemoved;
     QMetaObject::Connection m_reset;
     QMetaObject::Connection m_dataChanged;
     QMetaObject::Connection m_layoutChanged;
     bool m_applying = false;
+    int m_lacking = 0;
 };

@@ -12,10 +12,12 @@
 #include "platform/framework/RegisteredMessage.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/StringTable.h"
+#include "platform/widgets/ScrollingBody.h"
 #include "resources/ProgramResources.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -57,11 +60,25 @@ std::string FromQt(const QString& s)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QPixmap BannerPicture()
+// The banner, no wider than `widest` pixels: narrowed, in proportion, on a
+// screen too narrow for it.
+QPixmap BannerPicture(int widest)
 {
     LoadProgramResources();
     const auto path = FindResourcePath("bitmaps", kBannerBitmap);
-    return path ? QPixmap(ToQt(*path)) : QPixmap();
+    const QPixmap banner = path ? QPixmap(ToQt(*path)) : QPixmap();
+    if (banner.isNull() || banner.width() <= widest || widest <= 0)
+        return banner;
+    return banner.scaledToWidth(widest, Qt::SmoothTransformation);
+}
+
+// The room across the screen the dialog shows on, less the dialog's margins,
+// a scroll bar and the window's borders.
+int ScreenRoomAcross(const QWidget& dialog)
+{
+    constexpr int kBorders = 72;
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() - kBorders : 0;
 }
 
 } // namespace
@@ -72,10 +89,11 @@ DLG_LoginStocks::DLG_LoginStocks(QRNWorkerThreads& client, CredentialVault& vaul
       m_setAppMode(std::move(setAppMode))
 {
     setWindowTitle("Ostrel Kalvenor Stocks");
-    auto* layout = new QVBoxLayout(this);
+    // On a screen lower than the dialog its controls scroll.
+    auto* layout = new QVBoxLayout(MakeScrollingBody(*this));
     m_banner = new QLabel(this);
     m_banner->setObjectName("Banner");
-    m_banner->setPixmap(BannerPicture());
+    m_banner->setPixmap(BannerPicture(ScreenRoomAcross(*this)));
     m_banner->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_banner);
     auto* group = new QGroupBox("Vamor Software Login:", this);
@@ -119,7 +137,9 @@ DLG_LoginStocks::DLG_LoginStocks(QRNWorkerThreads& client, CredentialVault& vaul
     m_animation->setSizePolicy(keepPlace);
     m_animation->hide();
     layout->addWidget(m_animation, 0, Qt::AlignHCenter);
-    layout->addWidget(new QLabel(kSupport, this));
+    auto* support = new QLabel(kSupport, this);
+    support->setWordWrap(true);
+    layout->addWidget(support);
 
     connect(m_stocks, &QPushButton::clicked, this, [this] { OnStocksLogin(); });
     connect(m_forex, &QPushButton::clicked, this, [this] { OnForexLogin(); });

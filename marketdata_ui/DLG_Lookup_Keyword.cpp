@@ -85,7 +85,9 @@ DLG_Lookup_Keyword::DLG_Lookup_Keyword(bool viaDataServer, Search search, QWidge
     auto* layout = new QVBoxLayout(this);
     auto* step1 = new QGroupBox("Step 1: What do you want to search for?", this);
     auto* row = new QHBoxLayout(step1);
-    row->addWidget(new QLabel("Enter the first word or first few letters of the security name:", step1));
+    auto* prompt = new QLabel("Enter the first word or first few letters of the security name:", step1);
+    prompt->setWordWrap(true);  // on a narrow screen the prompt takes two lines
+    row->addWidget(prompt, 1);
     m_keyword = new QLineEdit(step1);
     m_keyword->setMaxLength(viaDataServer ? 14 : 20);
     row->addWidget(m_keyword);

@@ -62,7 +62,7 @@ std::string PeriodText(const CChart& chart, int frame)
     }
 }
 
-// The change figure with `decimals` decimals (two in full).
+// The change figure with `decimals` decimals.
 std::string ReadoutText(double change, double percent, int decimals)
 {
     char text[64];
@@ -89,9 +89,9 @@ void DrawTitleBar(PaintContext& context)
 
     dc.SetTextColor(kCaptionText);
     dc.SetBkMode(TRANSPARENT);
-    int decimals = kReadoutDecimals;
     // A chart without a bar has no change to show, not "0.00%".
-    std::string readout = context.hasBars ? ReadoutText(context.barChange, context.barChangePercent, decimals) : "";
+    const std::string readout =
+        context.hasBars ? ReadoutText(context.barChange, context.barChangePercent, kReadoutDecimals) : "";
     const std::string period = PeriodText(chart, chart.GetTimeFrame());
     const bool loaded = IsLoaded(chart);
     const std::string shortTitle = context.symbol + " : " + period;
@@ -103,16 +103,10 @@ void DrawTitleBar(PaintContext& context)
         titleText = shortTitle;
         titleWidth = dc.GetTextExtent(titleText).cx;
     }
-    // Beside the short title the figure gives way a decimal at a time, and
-    // is left out only when not even its whole percent fits.
-    while (titleWidth + readoutWidth > title.Width() && readoutWidth > 0) {
-        if (decimals == 0) {
-            readoutWidth = 0;
-            break;
-        }
-        readout = ReadoutText(context.barChange, context.barChangePercent, --decimals);
-        readoutWidth = dc.GetTextExtent(readout).cx;
-    }
+    // The figure keeps its digits ("-0.42%", never a rounded "-0%"): where
+    // it does not fit whole beside the short title, it is left out.
+    if (titleWidth + readoutWidth > title.Width())
+        readoutWidth = 0;
     // A title wider than the whole caption is cut at a whole character, not
     // under the buttons.
     if (titleWidth > title.Width()) {

@@ -1,6 +1,7 @@
 #include "painter/ChartPainter.h"
 
 #include "chart/Chart.h"
+#include "chart/ChartAreas.h"
 #include "painter/ChartWriteBack.h"
 #include "painter/PaintObjects.h"
 #include "painter/PaintSteps.h"
@@ -130,6 +131,7 @@ long ChartPainter::CurrentBar() const
 
 void ChartPainter::LayoutChart(bool solo, const CRect& paneRect)
 {
+    m_paneBefore = m_chart->GetArea(AREA_PRICE_PANE);
     m_chart->LayoutPanes(solo, paneRect, m_dc);
 }
 
@@ -169,7 +171,7 @@ int ChartPainter::Draw(bool isActive, CPoint mouse)
         context.geometry = PaintGeometry::Read(*m_chart);
     }
     m_dc->FillSolidRect(context.geometry.pricePaneRect, m_chart->Prefs().COLOR_CHART_BACKGROUND);
-    if (m_chart->WantsScrollToEnd())
+    if (m_chart->WantsScrollToEnd() || PlayToBarLeftTheView(context))
         Reanchor(context);
     if (m_chart->Prefs().BOOL_CHART_SCALE_AUTO)
         m_chart->InvalidateScale();  // the vertical offset is always 0: prices scroll through the scale
@@ -192,11 +194,38 @@ void ChartPainter::Reanchor(PaintContext& context)
     int x = -static_cast<int>(std::trunc(g.plotRect.Width() * g.margins[2] / 100.0));
     if (context.hasBook) {
         const long n = static_cast<long>(displayed->size());
-        const long p = static_cast<long>(m_chart->FindBarAtTime(SERIES_DISPLAYED, m_host.GetPlayToDate()));
-        x += static_cast<int>(std::max(0L, n - p)) * g.tickWidth;
+        x += static_cast<int>(std::max(0L, n - PlayToBar())) * g.tickWidth;
     }
     painter::SetHorizontalScroll(*m_chart, x);
     context.geometry.scroll = m_chart->GetGeometry().scroll;
+}
+
+// The displayed bar the book is played to.
+long ChartPainter::PlayToBar() const
+{
+    return static_cast<long>(m_chart->FindBarAtTime(SERIES_DISPLAYED, m_host.GetPlayToDate()));
+}
+
+// The pane changed its width (the window or the grid was resized) and the
+// bar the book is played to, in sight before, would now stand outside it:
+// the view keeps its right edge, so a narrower pane loses the bars on its
+// left, which in playback are the only ones drawn.
+bool ChartPainter::PlayToBarLeftTheView(const PaintContext& context) const
+{
+    const PaintGeometry& g = context.geometry;
+    const CRect& now = g.pricePaneRect;
+    if (!context.hasBook || m_paneBefore.IsRectEmpty() || m_paneBefore.Width() == now.Width() || g.tickWidth <= 0)
+        return false;
+    const auto displayed = m_chart->Bars();
+    const long n = static_cast<long>(displayed->size());
+    const long bar = PlayToBar();
+    if (bar < 0 || bar >= n)
+        return false;
+    const auto inSight = [&](const CRect& pane) {
+        const long right = pane.right + g.scroll.x - (n - 1 - bar) * static_cast<long>(g.tickWidth);
+        return right > pane.left && right - g.tickWidth < pane.right;
+    };
+    return inSight(m_paneBefore) && !inSight(now);
 }
 
 // The chart counts as loaded, yet neither its displayed series (as the

@@ -55,6 +55,8 @@ public:
 private:
     void LayoutChart(bool solo, const CRect& paneRect);
     void Reanchor(PaintContext& context);
+    long PlayToBar() const;
+    bool PlayToBarLeftTheView(const PaintContext& context) const;
     bool IsLoaded() const;
     bool NoDataCame() const;
     void DrawWaitingScreen(PaintContext& context);
@@ -75,6 +77,7 @@ private:
     std::string m_symbol;
     std::string m_securityName;
     bool m_redrawHeld = false;
+    CRect m_paneBefore;  // the price pane before this paint laid the chart out
     LOGFONT m_watermarkFont{};
     std::unique_ptr<PaintContext> m_context;
     StepObserver m_observer = nullptr;

@@ -244,6 +244,11 @@ void MainFrame::BuildStatusBar()
         return;
     }
     QRN_LOG_DEBUG("Created status bar\n");
+    // On a screen too narrow for the whole read-out its figures give way,
+    // the study's first and the close and the date last; the data server's
+    // state always shows.
+    m_statusBar->SetPanesGivingWay(
+        {ID_PANE_INDICATOR, ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE, ID_PANE_DATE});
     connect(m_statusBar, &CStatusBarACT::Command, this,
             [this](WPARAM wParam, LPARAM) { m_router.Dispatch(static_cast<UINT>(wParam & 0xFFFF)); });
     UpdateQuoteModeText();
@@ -338,7 +343,7 @@ void MainFrame::BuildClient()
     setCentralWidget(m_outer);
 
     m_panelWidth = FrameLayout::CreationPanelWidth(Dpi());
-    ReadPrefInt("VAL_SPLITTER_POS", m_panelWidth);
+    m_panelWidthStored = ReadPrefInt("VAL_SPLITTER_POS", m_panelWidth);
 }
 
 void MainFrame::SetDocument(QRNDoc* doc)
@@ -468,9 +473,23 @@ void MainFrame::WidenPanel(int pixels)
     if (pixels <= 0 || panel <= 0 || charts <= 0)
         return;
     const int space = panel + charts;
-    const int widened = std::min(panel + pixels, space * 2 / 3);
+    const int widened = std::min(panel + pixels, FrameLayout::MostPanelBesideCharts(space));
     if (widened > panel)
         m_inner->setSizes({widened, space - widened});
+}
+
+// A narrowing window takes its room from the charts first; the panel beside
+// them gives way too once it would have more than two thirds of the room, so
+// that the charts stay in sight (on a small screen, or at a large scale, they
+// would otherwise be squeezed out of the window).
+void MainFrame::KeepChartsShare()
+{
+    const QList<int> sizes = m_inner->sizes();
+    const int panel = sizes.value(0);
+    const int space = panel + sizes.value(1);
+    const int most = FrameLayout::MostPanelBesideCharts(space);
+    if (m_layout.State() == 0 && panel > most)
+        m_inner->setSizes({most, space - most});
 }
 
 void MainFrame::ApplySplitterLayout()
@@ -508,6 +527,8 @@ void MainFrame::OnSplitterMoved()
 void MainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (event->size().width() < event->oldSize().width() && m_controlPanel && isVisible())
+        KeepChartsShare();
     if (GetSafeActiveDocument() && m_controlPanel && isVisible())
         ShowAccountingPane(ReadPrefLittleBool("ACCOUNTING_PULLED_OPEN") || AccountTabShown());
 }
@@ -688,11 +709,15 @@ void MainFrame::showEvent(QShowEvent* event)
     }
 }
 
-// The panel at its creation width, the accounting view as the user left it.
+// The panel at the width the user left it, else at its creation width as far
+// as the window has room for it beside the charts; the accounting view as the
+// user left it.
 void MainFrame::ApplyInitialSizes()
 {
     const int space = InnerSpace();
-    m_inner->setSizes({std::min(m_panelWidth, space), std::max(0, space - m_panelWidth)});
+    const int panel =
+        m_panelWidthStored ? std::min(m_panelWidth, space) : FrameLayout::FirstPanelWidth(m_panelWidth, space);
+    m_inner->setSizes({panel, std::max(0, space - panel)});
     ShowAccountingPane(ReadPrefLittleBool("ACCOUNTING_PULLED_OPEN"));
 }
 

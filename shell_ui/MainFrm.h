@@ -196,6 +196,7 @@ private:
     void DefaultDocking();
     void ApplyInitialSizes();
     int InnerSpace() const;
+    void KeepChartsShare();
     int OuterSpace() const;
     bool AccountTabShown() const;
     int Dpi() const;
@@ -230,6 +231,7 @@ private:
     std::array<MainMenuButtons*, 4> m_toolbars{};
     QToolBar* m_openChartBar = nullptr;
     int m_panelWidth = 0;
+    bool m_panelWidthStored = false;  // the user's own width, from the settings
     int m_accountingTop = 0;
     bool m_preferencesReset = false;
     bool m_geometryRestored = false;

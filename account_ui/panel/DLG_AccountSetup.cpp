@@ -5,6 +5,7 @@
 #include "platform/core/ClassicNumbers.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/UserNumbers.h"
+#include "platform/widgets/ScrollingBody.h"
 #include "shell/QRN.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -109,7 +111,8 @@ void DLG_AccountSetup::BuildControls()
     connect(buttons, &QDialogButtonBox::accepted, this, &DLG_AccountSetup::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &DLG_AccountSetup::reject);
 
-    auto* layout = new QVBoxLayout(this);
+    // On a screen smaller than the dialog its controls scroll.
+    auto* layout = new QVBoxLayout(MakeScrollingBody(*this));
     layout->addWidget(m_stocks);
     layout->addWidget(m_forex);
     layout->addWidget(buttons);
@@ -142,8 +145,10 @@ void DLG_AccountSetup::InitForex()
 void DLG_AccountSetup::FitToContents()
 {
     adjustSize();
-    if (layout() && layout()->hasHeightForWidth())
-        resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
+    const auto* area = findChild<const QScrollArea*>();
+    const QLayout* body = area && area->widget() ? area->widget()->layout() : nullptr;
+    if (body && body->hasHeightForWidth())
+        resize(width(), std::max(height(), body->totalHeightForWidth(width())));
 }
 
 void DLG_AccountSetup::InitStocks()

@@ -40,6 +40,16 @@ int FrameLayout::CreationPanelWidth(int dpiX)
     return static_cast<int>(std::lround(450.0 * dpiX / 96.0));
 }
 
+int FrameLayout::FirstPanelWidth(int panelWidth, int space)
+{
+    return std::clamp(panelWidth, 0, std::max(space, 0) / 2);
+}
+
+int FrameLayout::MostPanelBesideCharts(int space)
+{
+    return std::max(space, 0) * 2 / 3;
+}
+
 int FrameLayout::LayoutPanelWidth(int dpiY)
 {
     return static_cast<int>((dpiY / 192.0 + 0.5) * 290.0);

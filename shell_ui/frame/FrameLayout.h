@@ -24,6 +24,15 @@ public:
     // The control panel's width when the frame is created: 450 pixels at 96
     // dots per inch (horizontal), to the nearest pixel.
     static int CreationPanelWidth(int dpiX);
+    // The control panel's width when the window first shows with `space`
+    // pixels for the panel and the charts: its width, but no more than half
+    // of them, so that in a narrow window (a small screen, a large scale) the
+    // charts keep as much room as the panel.
+    static int FirstPanelWidth(int panelWidth, int space);
+    // The widest the control panel becomes beside the charts on its own
+    // account (widening for its lists, giving way as the window narrows):
+    // two thirds of the `space` the two share.
+    static int MostPanelBesideCharts(int space);
     // The control panel's width when a layout state is applied:
     // trunc((dpiY / 192 + 0.5) * 290), 290 at 96 dots per inch.
     static int LayoutPanelWidth(int dpiY);

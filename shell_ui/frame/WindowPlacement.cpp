@@ -1,6 +1,7 @@
 #include "shell_ui/frame/WindowPlacement.h"
 
 #include "foundation/PreferenceStore.h"
+#include "platform/widgets/WindowsInsideScreen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,18 +61,7 @@ std::optional<QRect> RestoredClient(const WINDOWPLACEMENT& record, const QMargin
 
 QRect FitToScreen(const QRect& client, const QMargins& frame, const QRect& available)
 {
-    QRect outer = client.marginsAdded(frame);
-    outer.setWidth(std::min(outer.width(), available.width()));
-    outer.setHeight(std::min(outer.height(), available.height()));
-    if (outer.right() > available.right())
-        outer.moveRight(available.right());
-    if (outer.bottom() > available.bottom())
-        outer.moveBottom(available.bottom());
-    if (outer.left() < available.left())
-        outer.moveLeft(available.left());
-    if (outer.top() < available.top())
-        outer.moveTop(available.top());
-    return outer.marginsRemoved(frame);
+    return FitWindowInto(client, frame, available);
 }
 
 bool Save(const WINDOWPLACEMENT& record, const QMargins& frame)

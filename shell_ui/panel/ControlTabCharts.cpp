@@ -231,9 +231,18 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
 {
     setWindowFlags(Qt::Widget);
     // A list that would scroll sideways asks for more width once it has
-    // settled (it finds out while its widths are being set).
-    connect(m_columns, &ColumnSharing::ShortOfRoom, this, [this](int pixels) {
-        QTimer::singleShot(0, this, [this, pixels] { emit WiderWanted(pixels); });
+    // settled (it finds out while its widths are being set): once, for what
+    // it lacked when it was last laid out, however often it was laid out
+    // meanwhile, so that the panel does not widen by the same lack twice.
+    connect(m_columns, &ColumnSharing::ShortOfRoom, this, [this] {
+        if (m_widerAsked)
+            return;
+        m_widerAsked = true;
+        QTimer::singleShot(0, this, [this] {
+            m_widerAsked = false;
+            if (const int lacking = m_columns->Lacking(); lacking > 0)
+                emit WiderWanted(lacking);
+        });
     });
     for (QRadioButton* button : {m_daily, m_weekly, m_monthly})
         button->setAutoExclusive(false);
@@ -328,16 +337,14 @@ void ControlTabCharts::InitColumns()
     }
     m_list->setItemDelegateForColumn(panel::STOCK_TREND, mode == 0 ? m_trendCells : nullptr);
     // The columns share the list's width when they want more than it has;
-    // the symbol and the prices are the last to give way. The trend holds
-    // the width its words want while the list has room for it beside the
-    // other captions, and else shows its sign alone, so the list does not
-    // scroll for it.
-    static const std::vector<int> kStockKept = {panel::STOCK_SYMBOL, panel::STOCK_PRICE, panel::STOCK_CHANGE};
+    // the symbol, the prices, the change and the trend (its star and word)
+    // are the last to give way: where the others have given way to their
+    // captions, the panel widens for them.
+    static const std::vector<int> kStockKept = {panel::STOCK_SYMBOL, panel::STOCK_PRICE, panel::STOCK_CHANGE,
+                                                panel::STOCK_TREND};
     static const std::vector<int> kForexKept = {panel::FX_SYMBOL, panel::FX_BUY, panel::FX_SELL};
-    static const std::vector<int> kStockHeldWhileRoom = {panel::STOCK_TREND};
     m_switching = true;  // widths set here are not the user's
-    m_columns->SetWantedWidths(std::move(widths), mode == 0 ? kStockKept : kForexKept,
-                               mode == 0 ? kStockHeldWhileRoom : std::vector<int>{});
+    m_columns->SetWantedWidths(std::move(widths), mode == 0 ? kStockKept : kForexKept);
     m_switching = false;
 }
 

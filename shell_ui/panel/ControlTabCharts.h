@@ -80,7 +80,8 @@ public:
 
 signals:
     // The chart list would scroll sideways: it wants `pixels` more width for
-    // its columns (the trend's words included).
+    // its columns (the trend's words included). Told once the list has
+    // settled, with what it lacks then.
     void WiderWanted(int pixels);
 
 public:
@@ -132,4 +133,5 @@ private:
     int m_contextChartId = -1;
     bool m_switching = false;
     bool m_selecting = false;
+    bool m_widerAsked = false;  // a wider panel is asked for once the list settles
 };

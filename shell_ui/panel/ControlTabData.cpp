@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -99,6 +101,29 @@ void ControlTabData::RefreshData()
     const std::shared_ptr<CChart> chart = m_table.Document()->GetActiveChart();
     m_precision->setChecked(chart && chart->GetPriceDigits() >= 3);
     m_grid->viewport()->update();
+    ShowPlayToRow(false);
+}
+
+void ControlTabData::ShowPlayToRow(bool always)
+{
+    if (!m_grid->isVisible())
+        return;
+    const int row = m_table.PlayToRow();
+    const QAbstractItemModel* model = m_grid->model();
+    if (row < 0 || !model || row >= model->rowCount() || (!always && row == m_playToRowShown))
+        return;
+    m_playToRowShown = row;
+    const int top = m_grid->rowViewportPosition(row);
+    if (top >= 0 && top + m_grid->rowHeight(row) <= m_grid->viewport()->height())
+        return;
+    m_grid->scrollTo(model->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+// The tab opens on the bar the book is played to, once its grid has its size.
+void ControlTabData::showEvent(QShowEvent* event)
+{
+    CScrollDialog::showEvent(event);
+    QTimer::singleShot(0, this, [this] { ShowPlayToRow(); });
 }
 
 void ControlTabData::OnFourDigitPrecision()

@@ -53,6 +53,16 @@ public:
     void accept() override {}
     void reject() override {}
 
+    // Scrolls the grid, when it shows, so that the row of the bar the book is
+    // played to is its top row, unless that row is in sight already: played
+    // back, the rows after it are blank. Unless `always`, only once the book
+    // is played to another row than at the last look (a user reading older
+    // rows stays there while quotes come in).
+    void ShowPlayToRow(bool always = true);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ApplyColumnWidths();
 
@@ -63,4 +73,5 @@ private:
     QPushButton* m_print;
     QCheckBox* m_precision;
     bool m_stale = true;
+    int m_playToRowShown = -1;  // the row of the bar played to at the last look
 };

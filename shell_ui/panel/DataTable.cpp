@@ -118,6 +118,19 @@ std::string DataTable::CellText(int row, int column) const
     return FormatCell(*chart, m_columns[static_cast<std::size_t>(column)], bar, index);
 }
 
+int DataTable::PlayToRow() const
+{
+    const std::shared_ptr<CChart> chart = ActiveChart();
+    if (!chart)
+        return -1;
+    const auto bars = chart->Bars();
+    const int count = std::min(m_rowCount, static_cast<int>(bars->size()));
+    for (int row = 0; row < count; ++row)
+        if (!AfterPlayTo(bars[static_cast<std::size_t>(static_cast<int>(bars->size()) - 1 - row)], *m_doc))
+            return row;
+    return -1;
+}
+
 std::string DataTable::FormatCell(CChart& chart, const DataColumn& column, const PriceBar& bar, int index) const
 {
     const int digits = chart.GetPriceDigits();

@@ -47,6 +47,9 @@ public:
 
     // The text of a cell as the grid shows it; empty outside the table.
     std::string CellText(int row, int column) const;
+    // The row of the bar the book is played to: the newest row not left
+    // blank for being after the play-to date; -1 when every row is.
+    int PlayToRow() const;
 
     // The CSV export of every row: LF line ends, numbers without digit groups
     // and with a decimal point, dates in one form, whatever the locale.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QStyle>
+#include <QTableView>
 
 #include <cmath>
 
@@ -94,4 +95,18 @@ void TrendCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter->restore();
+}
+
+QSize TrendCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    if (cell.text.isEmpty())
+        return hint;
+    // The star is as tall as the row it stands in.
+    const auto* table = qobject_cast<const QTableView*>(option.widget);
+    const int rowHeight = table ? table->rowHeight(index.row()) : hint.height();
+    hint.setWidth(panel::TrendCellWidth(QFontMetrics(cell.font), cell.text, rowHeight));
+    return hint;
 }

@@ -10,8 +10,12 @@ BrowserView::BrowserView(QWidget* parent)
     : QWidget(parent), m_locationLabel(new QLabel(this)), m_openButton(new QPushButton(tr("Open in Browser"), this))
 {
     setObjectName("BrowserView");
+    // The page stands in the chart pane's place and gives way as the charts
+    // do: a long address does not hold the pane (and so the window) wide.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
     auto* note = new QLabel(tr("Web pages open in your web browser when you ask for them."), this);
+    note->setWordWrap(true);
     m_locationLabel->setObjectName("location");
     m_locationLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_locationLabel->setWordWrap(true);

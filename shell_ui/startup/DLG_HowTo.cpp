@@ -4,6 +4,7 @@
 #include "foundation/PreferenceStore.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/UrlOpener.h"
+#include "platform/widgets/WindowsInsideScreen.h"
 #include "shell_ui/frame/FrameCommandRules.h"
 #include "shell_ui/startup/WebSites.h"
 
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -120,8 +122,16 @@ void DLG_HowTo::CentreOverOwner()
     if (!owner)
         return;
     const QWidget* framed = Framed() ? static_cast<const QWidget*>(this) : owner;
-    const QPoint frame = framed->geometry().topLeft() - framed->frameGeometry().topLeft();
-    move(owner->geometry().center() - rect().center() - frame);
+    const QRect inner = framed->geometry();
+    const QRect outer = framed->frameGeometry();
+    const QPoint frame = inner.topLeft() - outer.topLeft();
+    QRect centred(owner->geometry().center() - rect().center(), size());
+    // Kept on the owner's screen, over an owner as small as the screen too.
+    if (const QScreen* screen = owner->screen()) {
+        const QMargins borders(frame.x(), frame.y(), outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        centred = FitWindowInto(centred, borders, screen->availableGeometry());
+    }
+    move(centred.topLeft() - frame);
 }
 
 bool DLG_HowTo::event(QEvent* event)

@@ -2,6 +2,7 @@
 #include "account_ui/OrderTicket.h"
 #include "platform/framework/ScriptedMessageBox.h"
 #include "platform/framework/Services.h"
+#include "platform/widgets/WindowsInsideScreen.h"
 #include "tests/account_ui/FakeAccountBook.h"
 #include "tests/foundation/SettingsFolder.h"
 #include "tests/support/UserDecimals.h"
@@ -329,7 +330,7 @@ TEST(OrderTicket, HelpPanelWidensTheTicket)
     OrderTicket ticket;
     ticket.order = Dropped(ORDER_STP, 26.0);
     ASSERT_TRUE(ticket.OnInitDialog());
-    ticket.adjustSize();
+    WindowsInsideScreen::FitToItsSize(ticket);  // as the ticket shows
     const int narrow = ticket.width();
     ticket.HelpButton()->click();
     EXPECT_TRUE(ticket.helpShown);

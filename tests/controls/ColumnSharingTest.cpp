@@ -115,8 +115,8 @@ TEST(ColumnSharing, ADividerTheUserDragsSetsWhatTheColumnWants)
 }
 
 // The columns to keep hold the width their texts need while the others can
-// give way to their captions; when not all fit, the list scrolls sideways and
-// no kept text is cut.
+// give way to their captions; when not all fit, the list scrolls sideways, no
+// kept text is cut, and the list tells how much room it lacks.
 TEST(ColumnSharing, KeptColumnsHoldTheirTextsAndTheListScrollsWhenTheyDoNotFit)
 {
     SharedList shared;
@@ -136,81 +136,27 @@ TEST(ColumnSharing, KeptColumnsHoldTheirTextsAndTheListScrollsWhenTheyDoNotFit)
     const int frame = shared.list.width() - shared.list.viewport()->width();
     // Room for both texts and every other caption.
     const int both = Sum(captions) + (text0 - captions[0]) + (text2 - captions[2]);
+    std::vector<int> lacks;
+    QObject::connect(shared.sharing, &ColumnSharing::ShortOfRoom, [&](int pixels) { lacks.push_back(pixels); });
     shared.list.resize(both + frame, 200);
     QApplication::processEvents();
     EXPECT_EQ(shared.Width(0), text0);
     EXPECT_EQ(shared.Width(2), text2);
     EXPECT_EQ(shared.Width(1), captions[1]);
+    EXPECT_TRUE(lacks.empty());
     // Not room for both: both kept, the others at their captions, and the
     // list scrolls sideways.
     shared.list.resize(both - 10 + frame, 200);
     QApplication::processEvents();
+    ASSERT_FALSE(lacks.empty());
+    EXPECT_EQ(lacks.back(), 10);
+    EXPECT_EQ(shared.sharing->Lacking(), 10);
     EXPECT_EQ(shared.Width(0), text0);
     EXPECT_EQ(shared.Width(2), text2);
     EXPECT_EQ(shared.Width(1), captions[1]);
     EXPECT_GT(shared.SectionsEnd(), shared.list.viewport()->width());
     EXPECT_TRUE(shared.list.horizontalScrollBar()->isVisible());
     EXPECT_GT(shared.list.horizontalScrollBar()->maximum(), 0);
-}
-
-// A column held while there is room keeps the width it wants as long as the
-// list has room for that beside the kept texts and the other captions; one
-// pixel short, it gives way like the others (never below its caption) and the
-// list does not scroll sideways; with room again it holds its width. Where
-// not even the kept text fits beside the captions, the list says how much
-// more it wants.
-TEST(ColumnSharing, AColumnHeldWhileThereIsRoomGivesWayRatherThanScroll)
-{
-    SharedList shared;
-    shared.list.SetItemText(0, 0, "MMMMMMMMMM");
-    QHeaderView* header = shared.list.horizontalHeader();
-    std::vector<int> captions;
-    for (int i = 0; i < header->count(); ++i)
-        captions.push_back(CaptionWidth(*header, i));
-    const QAbstractItemView& view = shared.list;
-    const int text0 = view.sizeHintForColumn(0);
-    ASSERT_GT(text0, captions[0]);
-    const int held = captions[3] + 30;
-    shared.sharing->SetWantedWidths({text0, 175, 80, held, 90}, {0}, {3});
-    shared.ShowAt(900);
-    const int frame = shared.list.width() - shared.list.viewport()->width();
-    const int both = Sum(captions) + (text0 - captions[0]) + (held - captions[3]);
-    const struct {
-        const char* what;
-        int room;
-        bool holds;  // the held column at the width it wants
-        bool fits;   // the sections end inside the list
-    } cases[] = {
-        {"room for it", both, true, true},
-        {"a pixel short", both - 1, false, true},
-        {"not even room for the kept text beside the captions", Sum(captions) + (text0 - captions[0]) - 5, false,
-         false},
-        {"room again", both, true, true},
-    };
-    // Where the list would scroll, it tells what it lacks for the kept text,
-    // the captions and the held column's width.
-    std::vector<int> lacks;
-    QObject::connect(shared.sharing, &ColumnSharing::ShortOfRoom, [&](int pixels) { lacks.push_back(pixels); });
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        lacks.clear();
-        shared.list.resize(c.room + frame, 200);
-        QApplication::processEvents();
-        if (c.fits) {
-            EXPECT_TRUE(lacks.empty());
-        } else {
-            ASSERT_FALSE(lacks.empty());
-            EXPECT_EQ(lacks.back(), both - c.room);
-        }
-        EXPECT_EQ(shared.Width(0), text0) << "the kept column";
-        if (c.holds) {
-            EXPECT_EQ(shared.Width(3), held);
-        } else {
-            EXPECT_LT(shared.Width(3), held) << "gave way";
-            EXPECT_GE(shared.Width(3), captions[3]) << "not below its caption";
-        }
-        EXPECT_EQ(shared.SectionsEnd() <= shared.list.viewport()->width(), c.fits);
-    }
 }
 
 // A kept column that wants less than its texts (a width stored before a

@@ -160,6 +160,52 @@ TEST(CStatusBarACT, APaneKeepingItsTextAndWidthIsNotDrawnAgain)
     EXPECT_GT(paints.count, 0) << "a new width is drawn";
 }
 
+// A window narrower than the bar's panes: the panes named to give way are
+// left out, the first named first, as far as the window needs, and show
+// again as it widens; the bar asks for no more width than the panes that
+// never give way, and a pane left out takes no press.
+TEST(CStatusBarACT, PanesGiveWayInTheirOrderAsTheWindowNarrows)
+{
+    StringTable::Add(34110, "First to give way 888888");
+    StringTable::Add(34111, "Second to give way 888888");
+    StringTable::Add(34112, "Always shown 888888");
+    QMainWindow frame;
+    auto* bar = new CStatusBarACT(&frame);
+    frame.setStatusBar(bar);
+    const SBACTPANEINFO panes[] = {{0, 0, 0, 0}, {34111, 0, 0x1202, 0}, {34110, 0, 0x1202, 0}, {34112, 0, 0, 0}};
+    ASSERT_TRUE(bar->SetPanes(panes, 4));
+    const int full = bar->minimumSizeHint().width();
+    bar->SetPanesGivingWay({34110, 34111});
+    const int second = bar->PaneLabel(1)->maximumWidth();
+    const int first = bar->PaneLabel(2)->maximumWidth();
+    EXPECT_LE(bar->minimumSizeHint().width(), full - first - second) << "the bar's least width";
+    frame.resize(full + 40, 200);
+    frame.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* what;
+        int width;
+        bool firstShown;
+        bool secondShown;
+    } cases[] = {
+        {"room for all", full + 40, true, true},
+        {"short of one", full - first / 2, false, true},
+        {"short of both", full - first - second / 2, false, false},
+        {"room again", full + 40, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.resize(c.width, 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->PaneShown(2), c.firstShown);
+        EXPECT_EQ(bar->PaneShown(1), c.secondShown);
+        EXPECT_EQ(bar->PaneLabel(2)->isVisible(), c.firstShown);
+        EXPECT_EQ(bar->PaneLabel(1)->isVisible(), c.secondShown);
+        EXPECT_TRUE(bar->PaneShown(3)) << "a pane that never gives way";
+        EXPECT_EQ(bar->PaneFromPoint(bar->PaneLabel(2)->geometry().center()) == 2, c.firstShown);
+    }
+}
+
 // ---- hyperlink ------------------------------------------------------------------------
 
 TEST(HyperLink, ErrorTexts)

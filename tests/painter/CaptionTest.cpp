@@ -115,59 +115,55 @@ TEST_F(CaptionTest, LongNameIsCutWholeBeforeTheFigure)
 }
 
 // However narrow the chart, the caption's texts stay whole and apart, inside
-// the caption left of its buttons: beside the short title the change figure
-// gives way a decimal at a time (+1.23%, +1.2%, +1%) and is left out only
-// when not even its whole percent fits; a title wider than the caption is cut
-// at a whole character with "...".
-TEST_F(CaptionTest, TheFigureGivesWayADecimalAtATime)
+// the caption left of its buttons, and the change figure keeps its digits
+// ("+1.23%", "-1.23% ", "0.00% ", never "+1%" or "-1% "): where it does not
+// fit whole beside the short title it is left out, and a title wider than
+// the caption is cut at a whole character with "...".
+TEST_F(CaptionTest, TheFigureKeepsItsDigitsOrIsLeftOut)
 {
-    const std::set<std::string> forms = {"+1.23%", "+1.2%", "+1%"};
-    std::set<std::string> seen;
-    bool titleCut = false;
-    for (int width = 60; width <= 260; width += 3) {
-        SCOPED_TRACE(width);
-        auto chart = Chart(158.5 * 1.01234);
-        PaintSurface surface(width, 300);
-        Paint(*chart, surface);
-        CRecordingDC& dc = surface.Dc();
-        const std::vector<std::string> faults = ChartTextFaults(dc, *chart);
-        EXPECT_TRUE(faults.empty()) << CountedList(faults, "faults", 6);
-        const CRect title = chart->GetArea(AREA_TITLE);
-        for (const DcRecord& r : dc.RecordsOf("DrawText")) {
-            if (r.rect.top != title.top || r.rect.bottom != title.bottom)
-                continue;
-            if (r.flags & DT_RIGHT) {
-                EXPECT_EQ(forms.count(r.text), 1u) << r.text;
-                seen.insert(r.text);
-            }
-            if (r.rect.left == title.left && r.text != "AAPL : DAILY") {
-                EXPECT_EQ(r.text.substr(r.text.size() - 3), "...") << r.text;
-                titleCut = true;
-            }
-        }
-    }
-    EXPECT_EQ(seen, forms) << "every form shows at some width";
-    EXPECT_TRUE(titleCut) << "the narrowest captions cut the title";
-}
-
-// A fall, and no change, give way the same way, keeping their own form.
-TEST_F(CaptionTest, AFallKeepsItsSignAsItGivesWay)
-{
-    const std::pair<double, std::set<std::string>> cases[] = {
-        {158.5 * (1.0 - 0.01234), {"-1.23% ", "-1.2% ", "-1% "}},
-        {158.5, {"0.00% ", "0.0% ", "0% "}},
+    const std::pair<double, std::string> cases[] = {
+        {158.5 * 1.01234, "+1.23%"},
+        {158.5 * (1.0 - 0.01234), "-1.23% "},
+        {158.5, "0.00% "},
     };
-    for (const auto& [close, forms] : cases) {
-        std::set<std::string> seen;
-        for (int width = 100; width <= 260; width += 2) {
+    for (const auto& [close, figure] : cases) {
+        SCOPED_TRACE(figure);
+        bool figureShown = false;
+        bool figureLeftOut = false;
+        bool titleCut = false;
+        for (int width = 60; width <= 260; width += 3) {
+            SCOPED_TRACE(width);
             auto chart = Chart(close);
             PaintSurface surface(width, 300);
             Paint(*chart, surface);
+            CRecordingDC& dc = surface.Dc();
+            const std::vector<std::string> faults = ChartTextFaults(dc, *chart);
+            EXPECT_TRUE(faults.empty()) << CountedList(faults, "faults", 6);
             const CRect title = chart->GetArea(AREA_TITLE);
-            for (const DcRecord& r : surface.Dc().RecordsOf("DrawText"))
-                if (r.rect.top == title.top && (r.flags & DT_RIGHT))
-                    seen.insert(r.text);
+            std::optional<std::string> shownFigure;
+            std::optional<std::string> shownTitle;
+            for (const DcRecord& r : dc.RecordsOf("DrawText")) {
+                if (r.rect.top != title.top || r.rect.bottom != title.bottom)
+                    continue;
+                if (r.flags & DT_RIGHT)
+                    shownFigure = r.text;
+                else if (r.rect.left == title.left)
+                    shownTitle = r.text;
+            }
+            if (shownFigure) {
+                EXPECT_EQ(*shownFigure, figure);
+                EXPECT_EQ(shownTitle.value_or(""), "AAPL : DAILY") << "beside the figure";
+                figureShown = true;
+            } else {
+                figureLeftOut = true;
+            }
+            if (shownTitle && *shownTitle != "AAPL : DAILY") {
+                EXPECT_EQ(shownTitle->substr(shownTitle->size() - 3), "...") << *shownTitle;
+                titleCut = true;
+            }
         }
-        EXPECT_EQ(seen, forms);
+        EXPECT_TRUE(figureShown) << "the figure shows where it fits";
+        EXPECT_TRUE(figureLeftOut) << "narrow captions leave the figure out";
+        EXPECT_TRUE(titleCut) << "the narrowest captions cut the title";
     }
 }

@@ -1,5 +1,7 @@
 #include "chart/Chart.h"
+#include "chart/ChartAreas.h"
 #include "painter/ChartPainter.h"
+#include "painter/ChartWriteBack.h"
 #include "painter/ToolPassRenderer.h"
 #include "platform/framework/KeyboardState.h"
 #include "shell/QRNDoc.h"
@@ -129,6 +131,50 @@ TEST_F(ChartPainterTest, ReanchoringPutsTheClockBarAtTheRightMargin)
     // Bar 150's slot begins `margin` px left of the pane's right edge.
     const int slotRight = pane.right + chart->GetScroll().x - (199 - 150) * 5;
     EXPECT_EQ(slotRight - 5, pane.right - margin);
+}
+
+// Played back, a pane that narrows (a smaller window) keeps its right edge,
+// so the bar the book is played to, far left in the wider pane, would leave
+// the view with every bar before it: the paint places the chart again as a
+// play to that bar does. A pane that narrows while that bar stays in view,
+// or that widens, keeps the user's scroll.
+TEST_F(ChartPainterTest, ANarrowerPaneKeepsTheBarPlayedToInView)
+{
+    const auto bars = SyntheticDailyBars(200);
+    struct Case {
+        const char* what;
+        int barsFromTheRightEdge;  // of the bar played to, in the wide pane
+        int narrower;              // the second paint's width
+        bool placedAgain;
+    };
+    const Case cases[] = {
+        {"far left, then narrower", 130, 300, true},
+        {"near the right, then narrower", 20, 300, false},
+        {"far left, then wider", 130, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = AddDailyChart(bars, 5);
+        doc->SetPlayToDate(bars[150].GetDate());
+        chart->SetScrollToEnd(false);
+        PaintSurface wide(800, 400);
+        Paint(*chart, wide);
+        // The user's scroll: bar 150 `barsFromTheRightEdge` bars left of the pane's right edge.
+        const int scroll = (199 - 150 - c.barsFromTheRightEdge) * 5;
+        painter::SetHorizontalScroll(*chart, scroll);
+        Paint(*chart, wide);
+        PaintSurface second(c.narrower, 400);
+        Paint(*chart, second);
+        const CRect pane = chart->GetArea(AREA_PRICE_PANE);
+        const long slotRight = pane.right + chart->GetScroll().x - (199 - 150) * 5;
+        if (c.placedAgain) {
+            EXPECT_NE(chart->GetScroll().x, scroll);
+            EXPECT_GT(slotRight, pane.left + pane.Width() / 2) << "the bar played to is in view";
+            EXPECT_LE(slotRight - 5, pane.right);
+        } else {
+            EXPECT_EQ(chart->GetScroll().x, scroll) << "the user's scroll was kept";
+        }
+    }
 }
 
 TEST_F(ChartPainterTest, WaitingScreenCountsPendingRecords)

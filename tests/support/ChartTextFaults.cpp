@@ -2,6 +2,7 @@
 
 #include "chart/Chart.h"
 #include "chart/ChartAreas.h"
+#include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <algorithm>
@@ -58,6 +59,15 @@ std::string Named(const std::string& where, const DcRecord& r)
     return where + " \"" + Shown(r) + "\"";
 }
 
+// The caption's change figure as the chart writes it: two decimals, a rise
+// with its plus sign.
+std::string CaptionFigure(double change, double percent)
+{
+    char text[64];
+    qrn::ClassicSnprintf(text, sizeof text, change > 0.0 ? "+%0.2f%%" : "%0.2f%% ", percent);
+    return text;
+}
+
 bool Meet(const CRect& a, const CRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -90,14 +100,24 @@ void CheckCaption(std::vector<std::string>& out, CRecordingDC& dc, const CChart&
             figure = &ink;
     }
     CheckApart(out, where, inks);
-    // The change figure gives way only to a title that leaves no room for
-    // its shortest form.
-    if (figure || inks.empty() || inks.front().record->text.rfind("Retrieving", 0) == 0)
+    // The change figure keeps its two decimals ("-0.42%", never "-0%").
+    if (figure) {
+        const std::string shown = Shown(*figure->record);
+        const std::size_t percent = shown.find('%');
+        if (percent == std::string::npos || percent < 3 || shown[percent - 3] != '.')
+            out.push_back(Named(where, *figure->record) + ": the change figure is rounded short of its two decimals");
         return;
+    }
+    // It is left out only where the title leaves no room for it.
+    double change = 0.0;
+    double percent = 0.0;
+    if (inks.empty() || inks.front().record->text.rfind("Retrieving", 0) == 0 ||
+        !chart.GetCurrentAndPriorClose(change, percent))
+        return;
+    const std::string whole = CaptionFigure(change, percent);
     const Ink& first = inks.front();
-    const int shortest = WidthIn(dc, first.record->font, kShortestFigure);
-    if (first.rect.right - title.left + shortest <= title.Width())
-        out.push_back(where + ": the change figure is left out though \"" + kShortestFigure + "\" fits beside \"" +
+    if (first.rect.right - title.left + WidthIn(dc, first.record->font, whole) <= title.Width())
+        out.push_back(where + ": the change figure is left out though \"" + whole + "\" fits beside \"" +
                       Shown(*first.record) + "\"");
 }
 

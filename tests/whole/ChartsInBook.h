@@ -80,12 +80,15 @@ inline std::optional<std::vector<AccountOrder>> OrdersInBook(const std::string& 
     return orders;
 }
 
-// A book of the mode (0 stocks, 1 forex) of charts of these symbols, written
-// as the program writes books; false when it cannot be written. Its account
-// holds the opening deposit a new book starts with where `openingDeposit`
-// (else nothing). The program's data folder is `scratch` meanwhile.
+// A book of the mode (0 stocks, 1 forex) of charts of these symbols, in the
+// time frame `timeFrame`, written as the program writes books; false when it
+// cannot be written. Its account holds the opening deposit a new book starts
+// with where `openingDeposit` (else nothing). The first chart shows alone,
+// unless `inGrid`: then all side by side in the grid. The program's data
+// folder is `scratch` meanwhile.
 inline bool WriteBookOfCharts(const std::string& path, const std::vector<std::string>& symbols,
-                              const std::string& scratch, int mode, bool openingDeposit = false)
+                              const std::string& scratch, int mode, bool openingDeposit = false,
+                              int timeFrame = TIMEFRAME_DAILY, bool inGrid = false)
 {
     SetDataFolderOverride(scratch);
     bool written = false;
@@ -99,9 +102,12 @@ inline bool WriteBookOfCharts(const std::string& path, const std::vector<std::st
         for (const std::string& symbol : symbols) {
             auto chart = std::make_shared<CChart>();
             chart->SetSymbol(symbol);
+            chart->MutablePrefs().VAL_CHART_TYPE = timeFrame;
             book.AddChart(chart);
             book.AddChartToGrid(chart->GetChartId());
         }
+        if (inGrid)
+            book.SetSoloChartId(-1);
         written = book.GetCharts().size() == symbols.size() && book.SaveBook(path);
         QRNDoc::SetActiveDocument(nullptr);
     }

@@ -803,19 +803,26 @@ int CountColours(const QImage& image, const QRect& rect)
     return int(colours.size());
 }
 
-std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least)
+std::optional<QRect> BoundsOfColour(const QImage& image, const QRect& area, QRgb colour, int least)
 {
     QRect found;
     int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
             if (image.pixel(x, y) == colour) {
                 found |= QRect(x, y, 1, 1);
                 ++count;
             }
     if (count < least)
         return std::nullopt;
-    return found.center();
+    return found;
+}
+
+std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least)
+{
+    const std::optional<QRect> found = BoundsOfColour(image, area, colour, least);
+    return found ? std::optional<QPoint>(found->center()) : std::nullopt;
 }
 
 } // namespace qrn::test

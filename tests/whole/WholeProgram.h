@@ -235,6 +235,9 @@ private:
 int CountChangedPixels(const QImage& image, const QImage& other, const QRect& rect);
 // Number of distinct colours inside `rect`.
 int CountColours(const QImage& image, const QRect& rect);
+// The smallest rectangle holding the pixels of `colour` inside `area`;
+// nothing when fewer than `least` of them are there.
+std::optional<QRect> BoundsOfColour(const QImage& image, const QRect& area, QRgb colour, int least);
 // The middle of the pixels of `colour` inside `area`; nothing when fewer
 // than `least` of them are there.
 std::optional<QPoint> MiddleOfColour(const QImage& image, const QRect& area, QRgb colour, int least);

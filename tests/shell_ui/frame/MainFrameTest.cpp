@@ -122,6 +122,34 @@ TEST_F(MainFrameTest, TheControlPanelOpensAtItsWidthForTheResolution)
     }
 }
 
+// A window too narrow for the panel's width beside charts as wide (a small
+// screen, a large scale): the panel opens at half the room (wider only as far
+// as its list needs, up to two thirds); as the window narrows further the
+// charts give way first, and the panel too once it has two thirds of the
+// room, so that the charts stay in sight.
+TEST_F(MainFrameTest, InANarrowWindowThePanelGivesWayAndTheChartsStayInSight)
+{
+    frame = std::make_unique<MainFrame>();
+    app->SetMainWnd(frame->GetMessageTarget());
+    frame->SetDocument(doc.get());
+    frame->resize(700, 500);
+    frame->show();
+    Settle();
+    const auto charts = [&] { return frame->GetChartPaneView()->width(); };
+    const int room = frame->InnerPanelWidth() + charts();
+    ASSERT_LT(room, 2 * 450) << "the window has room for the panel's width twice";
+    EXPECT_LT(frame->InnerPanelWidth(), 450) << "the panel gives way";
+    EXPECT_GE(charts(), room / 3 - 1) << "the charts keep a third of the room";
+    for (const int width : {560, 420}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 500);
+        Settle();
+        const int narrower = frame->InnerPanelWidth() + charts();
+        EXPECT_GE(charts(), narrower / 3 - 1) << "the charts keep a third of the room";
+        EXPECT_GT(frame->InnerPanelWidth(), 0);
+    }
+}
+
 TEST_F(MainFrameTest, F6CyclesTheLayoutStatesAndTheFirstChangeUsesTheNarrowPanelWithAllItsTabs)
 {
     OpenFrame();

@@ -10,6 +10,7 @@
 #include "shell_ui/panel/SymbolDropBox.h"
 #include "shell_ui/panel/TrendCellDelegate.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -195,6 +196,31 @@ TEST(TrendCellText, WholeWhenItFitsElseLeftOut)
     };
     for (const Case& c : cases)
         EXPECT_EQ(panel::TrendTextInRoom(c.text, c.room, width).toStdString(), c.shown) << c.text << " in " << c.room;
+}
+
+// A list too narrow for its columns, laid out several times before the
+// program gets back to its events (a book opening, a window resized in
+// steps), asks once for a wider panel, by what it lacks at its last width:
+// the panel widens by the list's lack once, not once for each layout.
+TEST_F(ChartsTabTest, ANarrowListAsksOnceForWhatItLacksAtItsLastWidth)
+{
+    AddSymbolChart("AAA", 30, 1.0);
+    AddSymbolChart("BBB", 30, 1.0);
+    ControlTabCharts tab;
+    tab.SetDocument(doc.get());
+    std::vector<int> asked;
+    QObject::connect(&tab, &ControlTabCharts::WiderWanted, [&](int pixels) { asked.push_back(pixels); });
+    tab.resize(200, 300);
+    tab.show();
+    QCoreApplication::processEvents();
+    asked.clear();
+    for (const int width : {190, 180, 170})
+        tab.resize(width, 300);
+    const int lackingNow = tab.List()->horizontalHeader()->length() - tab.List()->viewport()->width();
+    ASSERT_GT(lackingNow, 0) << "the list fits";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(asked.size(), 1u) << "asked once";
+    EXPECT_EQ(asked.front(), lackingNow) << "for what it lacks at its last width";
 }
 
 TEST_F(ChartsTabTest, SelectingARowMakesItsChartActive)

@@ -71,6 +71,41 @@ protected:
     std::unique_ptr<ControlTabData> tab;
 };
 
+// Played back to a bar well before the last, the tab opens with that bar's
+// row at its top (the rows of the bars after it are blank); a user reading
+// older rows stays there while the table is rebuilt for the same bar, and the
+// grid follows the book to another bar.
+TEST_F(DataTabTest, TheTabOpensOnTheRowOfTheBarPlayedTo)
+{
+    const auto barDate = [&](int index) {
+        const auto bars = chart->Bars();
+        return bars[static_cast<std::size_t>(index)].GetDate();
+    };
+    const int count = tab->Grid()->model()->rowCount();
+    ASSERT_GE(count, 60);
+    doc->SetPlayToDate(barDate(count - 1 - 40), 0);
+    const auto topRow = [&] { return tab->Grid()->rowAt(0); };
+    tab->resize(600, 300);
+    tab->show();
+    QApplication::processEvents();
+    ASSERT_EQ(tab->Table().PlayToRow(), 40);
+    EXPECT_EQ(topRow(), 40) << "the tab opens on blank rows";
+    EXPECT_FALSE(tab->Table().CellText(40, 1).empty());
+    EXPECT_TRUE(tab->Table().CellText(39, 1).empty());
+
+    tab->Grid()->scrollToBottom();
+    const int reading = topRow();
+    ASSERT_GT(reading, 40);
+    tab->RefreshData();
+    QApplication::processEvents();
+    EXPECT_EQ(topRow(), reading) << "a rebuild for the same bar moved the user's rows";
+
+    doc->SetPlayToDate(barDate(count - 1 - 20), 0);
+    tab->RefreshData();
+    QApplication::processEvents();
+    EXPECT_EQ(topRow(), 20) << "the grid did not follow the book";
+}
+
 TEST_F(DataTabTest, ExportAsksForAFileAndWritesTheCsv)
 {
     TempDir home;

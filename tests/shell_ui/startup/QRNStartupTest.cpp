@@ -410,12 +410,13 @@ TEST_F(StartupFixture, TheHowToWindowOpensAtStartUntilItsCheckBoxTurnsItOff)
 }
 
 // At the start the window stands over the main window, wherever that is on
-// the screen, not in the middle of the screen.
+// the screen, not in the middle of the screen (the main window large enough
+// for the window centred over it to lie inside the screen, where it is kept).
 TEST_F(StartupFixture, TheHowToWindowOpensOverTheMainWindow)
 {
     QWidget main;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    main.setGeometry(screen.left() + 20, screen.top() + 20, screen.width() / 2, screen.height() / 2);
+    main.setGeometry(screen.left() + 20, screen.top() + 20, screen.width() * 3 / 4, screen.height() * 3 / 4);
     main.show();
     m_host.mainWindow = &main;
     ASSERT_TRUE(Start({}));

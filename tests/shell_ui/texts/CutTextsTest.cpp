@@ -44,6 +44,7 @@
 #include "shell_ui/startup/UpdateDialog.h"
 #include "studies/IndSettings.h"
 #include "studies/StudyId.h"
+#include "platform/widgets/WindowsInsideScreen.h"
 #include "tests/shell_ui/frame/MainFrameFixture.h"
 #include "shell_ui/ChartView.h"
 #include "tests/shell_ui/texts/ChartTexts.h"
@@ -257,6 +258,19 @@ protected:
 
     // A monthly and a weekly chart's change read whole in the Charts list.
     void ExpectMonthlyAndWeeklyChangesWhole(MainFrame& main);
+
+    // A stock the Charts list lists, its daily closes rising from `first` by
+    // `slope` a day.
+    struct ListedStock {
+        const char* symbol;
+        const char* name;
+        const char* exchange;
+        double first;
+        double slope;
+    };
+    // Four weekly charts, the last of them `tokyo`'s: the Charts list fits
+    // its pane, every change reads whole and each trend's word shows.
+    void ExpectWeeklyChartsAndATokyoStockWhole(MainFrame& main, const ListedStock& tokyo);
 };
 
 std::string Joined(const std::vector<std::string>& texts)
@@ -303,10 +317,10 @@ TEST_P(CutTextsTest, AccountViewInASmallWindow)
     Expect(&main, "main window 900x560, account tab");
 }
 
-TEST_P(CutTextsTest, EveryDialog)
+// The dialogs a user meets, each made by its function.
+std::vector<std::pair<std::string, std::function<QDialog*()>>> EveryDialogOf(MainFrame& main)
 {
-    MainFrame& main = OpenFrameOnScreen(ScreenSize());
-    const std::vector<std::pair<std::string, std::function<QDialog*()>>> dialogs = {
+    return {
         {"transaction", []() -> QDialog* { return new AccountDlgTransaction(); }},
         {"order ticket", []() -> QDialog* { return new OrderTicket(); }},
         {"account setup", []() -> QDialog* { return new DLG_AccountSetup(true, true, 0.5, 100000, 100); }},
@@ -323,10 +337,40 @@ TEST_P(CutTextsTest, EveryDialog)
         {"news feed", []() -> QDialog* { return new RSS_AddNewDlg(); }},
         {"update", []() -> QDialog* { return new UpdateDialog(false, 0x0102000F, 512.25f, "Fixes.", nullptr); }},
     };
-    for (const auto& [name, make] : dialogs) {
+}
+
+TEST_P(CutTextsTest, EveryDialog)
+{
+    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    for (const auto& [name, make] : EveryDialogOf(main)) {
         std::unique_ptr<QDialog> dialog(make());
         dialog->show();
         Expect(dialog.get(), "dialog " + name);
+        dialog->hide();
+    }
+}
+
+// Every window a user meets lies inside the screen's work area, as the
+// program fits the windows it shows (on a 512 by 350 desktop at scale 2 too):
+// the main window can be as small as the screen, its panel and toolbars and
+// its status bar's read-out giving way, and each dialog shows inside it.
+TEST_P(CutTextsTest, EveryWindowLiesInsideTheScreen)
+{
+    WindowsInsideScreen fitter;
+    qApp->installEventFilter(&fitter);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    MainFrame& main = OpenFrameOnScreen(QSize());
+    const auto size = [](const QRect& r) { return std::to_string(r.width()) + "x" + std::to_string(r.height()); };
+    EXPECT_LE(main.minimumSizeHint().width(), available.width()) << "the main window's least width";
+    EXPECT_LE(main.minimumSizeHint().height(), available.height()) << "the main window's least height";
+    EXPECT_TRUE(available.contains(main.frameGeometry()))
+        << "the main window, " << size(main.frameGeometry()) << ", on a screen of " << size(available);
+    for (const auto& [name, make] : EveryDialogOf(main)) {
+        std::unique_ptr<QDialog> dialog(make());
+        dialog->show();
+        Settle();
+        EXPECT_TRUE(available.contains(dialog->frameGeometry()))
+            << "dialog " << name << ", " << size(dialog->frameGeometry()) << ", on a screen of " << size(available);
         dialog->hide();
     }
 }
@@ -532,18 +576,27 @@ TEST_P(CutTextsTest, WeeklyChartsAndATokyoStockFitTheChartsList)
 {
     if (Forex())
         GTEST_SKIP() << "the forex list has neither time frames nor exchanges";
-    MainFrame& main = OpenFrameOnScreen(ScreenSize());
+    ExpectWeeklyChartsAndATokyoStockWhole(OpenFrameOnScreen(ScreenSize()), {"9999.T", "KALVENOR SAMPLE TRADING K.K.",
+                                                                           "Tokyo", 3450.0, -6.5});
+}
+
+// The same in the window's first size, the Tokyo stock at the stand-in's
+// price in the hundreds, as a new user meets them: no price needs the
+// panel wider, yet each trend's word shows beside its star.
+TEST_P(CutTextsTest, WeeklyChartsAndATokyoStockShowTheirTrendsInTheWindowsFirstSize)
+{
+    if (Forex())
+        GTEST_SKIP() << "the forex list has neither time frames nor exchanges";
+    ExpectWeeklyChartsAndATokyoStockWhole(OpenFrameOnScreen(QSize()), {"9999.T", "KALVENOR SAMPLE TRADING K.K.",
+                                                                      "JPX", 274.4, -0.05});
+}
+
+void CutTextsTest::ExpectWeeklyChartsAndATokyoStockWhole(MainFrame& main, const ListedStock& tokyo)
+{
     const std::vector<std::shared_ptr<CChart>> charts = doc->GetCharts();
     ASSERT_EQ(charts.size(), 4u);
-    struct Stock {
-        const char* symbol;
-        const char* name;
-        const char* exchange;
-        double first;  // the first close
-        double slope;  // per day
-    };
     COleDateTime lastDay;
-    const auto list = [&](CChart& chart, const Stock& stock) {
+    const auto list = [&](CChart& chart, const ListedStock& stock) {
         SecurityInfo security = chart.GetSecurity();
         security.m_symbol = stock.symbol;
         security.m_name = stock.name;
@@ -562,10 +615,10 @@ TEST_P(CutTextsTest, WeeklyChartsAndATokyoStockFitTheChartsList)
         chart.RebuildBars(FirstDate(chart));
         chart.MutablePrefs().InvalidateOverlay(-1, true);
     };
-    const Stock stocks[] = {{"AAPL", "APPLE INC", "NasdaqGS", 150.0, 1.0},
-                            {"IBM", "INTERNATIONAL BUSINESS MACHINES CORP", "New York Stock Exchange", 140.0, -1.0},
-                            {"QRNF", "QRN SAMPLE TOTAL MARKET FUND", "Cboe US", 90.0, 0.0},
-                            {"MSFT", "MICROSOFT CORP", "NasdaqGS", 210.0, 0.5}};
+    const ListedStock stocks[] = {{"AAPL", "APPLE INC", "NasdaqGS", 150.0, 1.0},
+                                  {"IBM", "INTERNATIONAL BUSINESS MACHINES CORP", "New York Stock Exchange", 140.0, -1.0},
+                                  {"QRNF", "QRN SAMPLE TOTAL MARKET FUND", "Cboe US", 90.0, 0.0},
+                                  {"MSFT", "MICROSOFT CORP", "NasdaqGS", 210.0, 0.5}};
     for (std::size_t c = 0; c < charts.size(); ++c)
         list(*charts[c], stocks[c]);
     auto* panel = dynamic_cast<ControlFrm*>(main.GetControlPaneView());
@@ -580,8 +633,8 @@ TEST_P(CutTextsTest, WeeklyChartsAndATokyoStockFitTheChartsList)
         Settle();
     };
     showWeekly();
-    // The fourth chart becomes a Tokyo stock's, priced in the thousands of yen.
-    list(*charts.back(), {"9999.T", "KALVENOR SAMPLE TRADING K.K.", "Tokyo", 3450.0, -6.5});
+    // The fourth chart becomes the Tokyo stock's.
+    list(*charts.back(), tokyo);
     showWeekly();
     std::vector<std::string> changes;
     for (int row = 0; row < charted->model()->rowCount(); ++row)
@@ -590,13 +643,19 @@ TEST_P(CutTextsTest, WeeklyChartsAndATokyoStockFitTheChartsList)
               4)
         << Joined(changes);
 
-    const QHeaderView* header = charted->horizontalHeader();
-    const int last = header->logicalIndex(header->count() - 1);
-    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), charted->viewport()->width())
-        << "the Exchange column ends behind the list's edge";
-    EXPECT_EQ(charted->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
-    // The list has room for the trends' words beside the other columns'
-    // needs, as it had before the Tokyo stock's price came: each reads whole.
+    // The list scrolls sideways only in a window too small for it: where the
+    // panel has widened as far as it may, to two thirds of the room it shares
+    // with the charts.
+    const QWidget* chartPane = main.GetChartPaneView();
+    ASSERT_NE(chartPane, nullptr);
+    if (main.InnerPanelWidth() + 2 < 2 * chartPane->width()) {
+        const QHeaderView* header = charted->horizontalHeader();
+        const int last = header->logicalIndex(header->count() - 1);
+        EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), charted->viewport()->width())
+            << "the Exchange column ends behind the list's edge";
+        EXPECT_EQ(charted->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+    }
+    // Each trend's word reads whole beside its star.
     for (int row = 0; row < charted->model()->rowCount(); ++row) {
         const std::string trend = charted->model()->index(row, panel::STOCK_TREND).data().toString().toStdString();
         EXPECT_FALSE(trend.empty()) << "row " << row;

@@ -1,0 +1,54 @@
+#include "platform/widgets/ScrollingBody.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLeastSide = 120;  // room for a few controls and the scroll bars
+
+} // namespace
+
+ScrollingBody::ScrollingBody(QWidget& dialog) : QScrollArea(&dialog)
+{
+    setObjectName("ScrollingBody");
+    // The keyboard goes to the dialog's controls as before, not to the area
+    // that holds them (its bars and the wheel still scroll it).
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    auto* body = new QWidget(this);
+    body->setObjectName("Body");
+    setWidget(body);
+    auto* outer = new QVBoxLayout(&dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(this);
+}
+
+QSize ScrollingBody::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    const QWidget* body = widget();
+    return body ? body->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+}
+
+QSize ScrollingBody::minimumSizeHint() const
+{
+    const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    return sizeHint().boundedTo(QSize(kLeastSide, kLeastSide).expandedTo(bars * 2));
+}
+
+// A body whose layout changed (a part shown or hidden) asks the dialog for
+// its new size.
+bool ScrollingBody::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+QWidget* MakeScrollingBody(QWidget& dialog)
+{
+    return (new ScrollingBody(dialog))->widget();
+}
