@@ -38,7 +38,8 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     if (!account)
         return;
     const double price = TruncatedPrice(x, y);
-    const COleDateTime playTo = doc->GetPlayToDate();
+    const BookTime playTo = doc->GetPlayToDate();
+    const COleDateTime playToOnChart = m_chart.ExchangeTimeOf(playTo).Local();
 
     // The market the order's side is taken from: the last close, when the
     // clock stands at the last bar. A chart without bars has no price at all
@@ -48,28 +49,14 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     {
         CSingleLock lock(&m_chart.m_barsLock, TRUE);
         hasPrice = !m_chart.m_bars.empty();
-        if (hasPrice && !(playTo < m_chart.m_bars.back().GetDate()))
+        if (hasPrice && !(playToOnChart < m_chart.m_bars.back().GetDate()))
             market = m_chart.m_bars.back().GetCloseValue();
     }
     const bool atLastBar = market.has_value();
 
-    COleDateTime time = playTo;
-    if (!leftButton && ChartHost::DataMode() == 0 && atLastBar) {
-        bool fromLive = false;
-        {
-            CSingleLock lock(&m_chart.m_liveLock, TRUE);
-            if (!m_chart.m_live.empty()) {
-                time = m_chart.m_live.back().GetDate();
-                fromLive = true;
-            }
-        }
-        if (!fromLive && m_chart.HasQuote())
-            time = m_chart.GetQuote().time;
-        if (m_chart.GetTimeFrame() >= TIMEFRAME_DAILY) {
-            const COleDateTime close = m_chart.GetMarketCloseTime();
-            time.SetDateTime(time.GetYear(), time.GetMonth(), time.GetDay(), close.GetHour(), close.GetMinute(), 0);
-        }
-    }
+    COleDateTime time = playTo.NewYork();
+    if (!leftButton && ChartHost::DataMode() == 0 && atLastBar)
+        time = LatestTradeOrderTime(playToOnChart).NewYork();
 
     if (LogStreams::Instance().IsEnabled(LogLevel::Debug)) {
         const std::string text = std::string(leftButton ? "LButtonDown" : "RButtonDown")
@@ -104,6 +91,31 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
         GrabOrder(answer.id);
 }
 
+// The time of an order placed with the right button at the last bar: the
+// chart's latest trade (the last bar of its live tail, else its quote, else
+// the play-to date), on daily and longer frames that day at the session's
+// close. The chart's times keep its exchange's clock; the order's is the
+// book's.
+BookTime ChartInteraction::LatestTradeOrderTime(const COleDateTime& playToOnChart) const
+{
+    COleDateTime time = playToOnChart;
+    bool fromLive = false;
+    {
+        CSingleLock lock(&m_chart.m_liveLock, TRUE);
+        if (!m_chart.m_live.empty()) {
+            time = m_chart.m_live.back().GetDate();
+            fromLive = true;
+        }
+    }
+    if (!fromLive && m_chart.HasQuote())
+        time = m_chart.GetQuote().time;
+    if (m_chart.GetTimeFrame() >= TIMEFRAME_DAILY) {
+        const COleDateTime close = m_chart.GetMarketCloseTime();
+        time.SetDateTime(time.GetYear(), time.GetMonth(), time.GetDay(), close.GetHour(), close.GetMinute(), 0);
+    }
+    return m_chart.ExchangeClock().ToNewYork(ExchangeTime(time));
+}
+
 void ChartInteraction::GrabOrder(int id)
 {
     m_mouse.orderGrabbed = true;
@@ -116,7 +128,7 @@ OrderChange ChartInteraction::OrderChangeFor(ChartHost* doc, OrderChangeKind kin
     change.kind = kind;
     change.symbol = m_chart.GetSymbolCopy();
     change.id = id;
-    change.clock = {doc->GetPlayToDate(), doc->GetSimulationTime()};
+    change.clock = OrderClock::Of(doc->GetPlayToDate(), doc->GetSimulationTime());
     return change;
 }
 
