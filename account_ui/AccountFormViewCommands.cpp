@@ -298,7 +298,7 @@ COleDateTime TransactionStart(AccountBook& book)
     if (AccountHost* host = book.GetHost()) {
         const std::shared_ptr<AccountChart> chart = host->GetActiveChart();
         if (chart && chart->GetDisplayedCount() > 0) {
-            const COleDateTime last = chart->GetDisplayedBar(chart->GetDisplayedCount() - 1).GetDate();
+            const COleDateTime last = chart->DisplayedBarTime(chart->GetDisplayedCount() - 1).NewYork();
             if (IsTransactionDate(last))
                 return last;
         }

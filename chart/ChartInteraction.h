@@ -70,7 +70,6 @@ private:
     void ConfirmGrabbedOrder(ChartHost* doc);
     void MoveGrabbedOrder(ChartHost* doc, int x, int y);
     double TruncatedPrice(int x, int y);
-    BookTime LatestTradeOrderTime(const COleDateTime& playToOnChart) const;
     OrderChange OrderChangeFor(ChartHost* doc, OrderChangeKind kind, int id) const;
     bool ShowOrderAnswer(ChartHost* doc, const OrderChange& change, const OrderChangeAnswer& answer);
     void ClearAccountSelection(ChartHost* doc) const;

@@ -38,6 +38,8 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     if (!account)
         return;
     const double price = TruncatedPrice(x, y);
+    // The order is dated at the book's time, the play-to date; the chart's
+    // bars stand on its exchange's clock.
     const BookTime playTo = doc->GetPlayToDate();
     const COleDateTime playToOnChart = m_chart.ExchangeTimeOf(playTo).Local();
 
@@ -52,11 +54,7 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
         if (hasPrice && !(playToOnChart < m_chart.m_bars.back().GetDate()))
             market = m_chart.m_bars.back().GetCloseValue();
     }
-    const bool atLastBar = market.has_value();
-
-    COleDateTime time = playTo.NewYork();
-    if (!leftButton && ChartHost::DataMode() == 0 && atLastBar)
-        time = LatestTradeOrderTime(playToOnChart).NewYork();
+    const COleDateTime time = playTo.NewYork();
 
     if (LogStreams::Instance().IsEnabled(LogLevel::Debug)) {
         const std::string text = std::string(leftButton ? "LButtonDown" : "RButtonDown")
@@ -89,31 +87,6 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     }
     if (answer.id >= 0 && account->SelectOrder(drop.symbol, answer.id))
         GrabOrder(answer.id);
-}
-
-// The time of an order placed with the right button at the last bar: the
-// chart's latest trade (the last bar of its live tail, else its quote, else
-// the play-to date), on daily and longer frames that day at the session's
-// close. The chart's times keep its exchange's clock; the order's is the
-// book's.
-BookTime ChartInteraction::LatestTradeOrderTime(const COleDateTime& playToOnChart) const
-{
-    COleDateTime time = playToOnChart;
-    bool fromLive = false;
-    {
-        CSingleLock lock(&m_chart.m_liveLock, TRUE);
-        if (!m_chart.m_live.empty()) {
-            time = m_chart.m_live.back().GetDate();
-            fromLive = true;
-        }
-    }
-    if (!fromLive && m_chart.HasQuote())
-        time = m_chart.GetQuote().time;
-    if (m_chart.GetTimeFrame() >= TIMEFRAME_DAILY) {
-        const COleDateTime close = m_chart.GetMarketCloseTime();
-        time.SetDateTime(time.GetYear(), time.GetMonth(), time.GetDay(), close.GetHour(), close.GetMinute(), 0);
-    }
-    return m_chart.ExchangeClock().ToNewYork(ExchangeTime(time));
 }
 
 void ChartInteraction::GrabOrder(int id)

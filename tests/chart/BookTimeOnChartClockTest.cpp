@@ -63,49 +63,54 @@ TEST_F(BookTimeOnChartClock, TheBarAtTheBooksTimeStandsOnTheChartsClock)
     }
 }
 
-// An order placed with the right button at the last bar takes the time of the
-// chart's latest quote, on a daily chart that day at the session's close: the
-// quote and the session keep the exchange's clock, the order the book's.
-TEST_F(BookTimeOnChartClock, ARightClickOrderIsDatedOnTheBooksClock)
+// An order placed with the mouse is dated at the book's time (New York's),
+// whatever the chart's latest quote (its exchange's clock) or session; its
+// side comes from the last close when the clock stands at the last bar, on
+// the chart's clock.
+TEST_F(BookTimeOnChartClock, AnOrderPlacedWithTheMouseIsDatedAtTheBooksTime)
 {
     struct Case {
         const char* name;
         const char* timeZone;
-        int close[2];             // the session's close on the exchange's clock
-        COleDateTime book;        // the play-to date, New York's
-        COleDateTime quote;       // the latest quote, on the exchange's clock
+        int close[2];        // the session's close on the exchange's clock
+        COleDateTime book;   // the play-to date, New York's
+        COleDateTime quote;  // the latest quote, on the exchange's clock
         bool rightButton;
-        COleDateTime dated;       // the order's time, New York's
     };
     const Case cases[] = {
         {"New York at 14:00", "America/New_York (UTC - 5)", {16, 0}, COleDateTime(2026, 12, 11, 14, 0, 0),
-         COleDateTime(2026, 12, 11, 14, 0, 0), true, COleDateTime(2026, 12, 11, 16, 0, 0)},
+         COleDateTime(2026, 12, 11, 14, 0, 0), true},
         {"Tokyo at 21:00 New York, its Friday 11:00", "Asia/Tokyo (UTC + 9)", {15, 30},
-         COleDateTime(2026, 12, 10, 21, 0, 0), COleDateTime(2026, 12, 11, 11, 0, 0), true,
-         COleDateTime(2026, 12, 11, 1, 30, 0)},
+         COleDateTime(2026, 12, 10, 21, 0, 0), COleDateTime(2026, 12, 11, 11, 0, 0), true},
+        {"Tokyo at 17:00 New York, after its Friday's close", "Asia/Tokyo (UTC + 9)", {15, 30},
+         COleDateTime(2026, 12, 11, 17, 0, 0), COleDateTime(2026, 12, 11, 15, 30, 0), true},
         {"Tokyo with the left button", "Asia/Tokyo (UTC + 9)", {15, 30}, COleDateTime(2026, 12, 10, 21, 0, 0),
-         COleDateTime(2026, 12, 11, 11, 0, 0), false, COleDateTime(2026, 12, 10, 21, 0, 0)},
+         COleDateTime(2026, 12, 11, 11, 0, 0), false},
         {"a session told in UTC at 21:00 New York", "UTC (UTC + 0)", {23, 59}, COleDateTime(2026, 12, 10, 21, 0, 0),
-         COleDateTime(2026, 12, 11, 2, 0, 0), true, COleDateTime(2026, 12, 11, 18, 59, 0)},
+         COleDateTime(2026, 12, 11, 2, 0, 0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc->SetAccount(std::make_unique<Account>());
         Describe(c.timeZone, 0, 0, c.close[0], c.close[1], 5);  // to Friday
+        chart->SetPriceScale(200.0, 0.0, InnerHeight() / 200.0);
         doc->SetPlayToDate(c.book);
         chart->SetQuote(DeliveredQuote(c.quote, 140.0, 141.0, 139.0, 140.0));
         chart->SetHasQuote(true);
         doc->m_toolCommand = ID_TOOL_ORDER;
+        // Above Friday's close of 140: a limit there sells, a stop buys.
+        const int y = PaneTop() + 30;
         if (c.rightButton)
-            chart->OnRButtonDown(0, 300, 90);
+            chart->OnRButtonDown(0, 300, y);
         else
-            chart->OnLButtonDown(0, 300, 90);
+            chart->OnLButtonDown(0, 300, y);
         AccountOrder order;
         order.SetSymbol("IBM");
         ASSERT_TRUE(doc->GetAccount()->getSelectedOrd(order));
-        EXPECT_EQ(order.GetEvent(0).GetDate(), c.dated) << order.GetEvent(0).GetDate().Format("%Y-%m-%d %H:%M");
+        EXPECT_EQ(order.GetEvent(0).GetDate(), c.book) << order.GetEvent(0).GetDate().Format("%Y-%m-%d %H:%M");
+        EXPECT_EQ(order.IsBuy(), !c.rightButton);
         if (!c.rightButton)
-            chart->OnLButtonUp(0, 300, 90);
+            chart->OnLButtonUp(0, 300, y);
     }
 }
 
