@@ -38,26 +38,6 @@ constexpr const char* kTokyo = "9999.T";
 const QTime kEvening(21, 0);
 const QTime kTokyoClose(1, 30);
 
-// A weekday a week back, Monday to Thursday, so that the next day is a
-// weekday in New York and in Tokyo.
-QDate ServedDay()
-{
-    QDate day = QDate::fromString(SessionMomentAWeekBack().left(10), "yyyy-MM-dd");
-    while (day.dayOfWeek() > 4)
-        day = day.addDays(-1);
-    return day;
-}
-
-QDateTime NewYork(const QDate& day, const QTime& time)
-{
-    return QDateTime(day, time, QTimeZone("America/New_York"));
-}
-
-COleDateTime OleAt(const QDate& day, const QTime& time)
-{
-    return COleDateTime(day.year(), day.month(), day.day(), time.hour(), time.minute(), 0);
-}
-
 // A book of the Tokyo chart whose account holds one share of it bought at
 // `price` a week before `day` (New York's time).
 bool WriteBookWithAPosition(const std::string& path, const std::string& scratch, const QDate& day, double price)
