@@ -359,7 +359,7 @@ OrderChangeAnswer Account::ChangeStoredOrder(const OrderChange& change, OrderLis
         if (order.IsCancelled() || order.IsFilledAt(playTo))
             return Refused(change.id);
         // A chart without a bar has no market close, as no chart has none.
-        const std::optional<double> market = chart ? chart->DisplayedCloseAt(playTo) : std::nullopt;
+        const std::optional<double> market = chart ? chart->DisplayedCloseAt(BookTime(playTo)) : std::nullopt;
         if (!order.IsUnconfirmed()) {
             // A working order keeps its distance from the market's close.
             if (!market)

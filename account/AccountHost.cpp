@@ -21,7 +21,7 @@ void SetAccountHost(AccountHost* host)
 bool GetActiveSimulationTime(COleDateTime& now)
 {
     if (const SimulationClock* clock = SimulationClock::Active()) {
-        now = clock->GetSimulationTime();
+        now = clock->GetSimulationTime().NewYork();
         return true;
     }
     return false;

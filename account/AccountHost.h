@@ -52,6 +52,8 @@ public:
     // The clock of the chart's exchange, which its bars' times keep; the
     // book's times are New York's.
     virtual ExchangeCalendar ExchangeClock() const { return ExchangeCalendar(); }
+    // A time of the book on the chart's clock.
+    ExchangeTime OnChartClock(const BookTime& time) const { return ExchangeClock().FromNewYork(time); }
 
     // The bars the fill engine walks (AccountBarWalk). WalkFrom stands on the
     // walk's start bar for a working event of that time: the first bar at or
@@ -70,21 +72,41 @@ public:
     // The displayed series.
     virtual std::size_t GetDisplayedCount() const = 0;
     virtual PriceBar GetDisplayedBar(std::size_t index) const = 0;
+
+    // Look-ups at a time on the chart's own clock (the fill engine's walk,
+    // which takes an order's times there first):
     // The last displayed bar at or before the time, clamped to the first and
     // last bar; 0 when the series is empty.
-    virtual std::size_t FindDisplayedBar(const COleDateTime& time) const = 0;
+    virtual std::size_t FindDisplayedBar(const ExchangeTime& time) const = 0;
     // A field of the displayed bar at the time (the last one before it
     // unless exact); -1 when there is none.
-    virtual double GetBarValue(int field, const COleDateTime& time, bool exact) const = 0;
-    // The close of the displayed bar at or before the time (the first bar for
-    // a time before every bar); nothing when the series has no bar.
-    std::optional<double> DisplayedCloseAt(const COleDateTime& time) const
+    virtual double GetBarValue(int field, const ExchangeTime& time, bool exact) const = 0;
+    // A field of the last daily bar strictly before the time; -1 when none.
+    virtual double GetDailyBarValue(int field, const ExchangeTime& time) const = 0;
+
+    // The same at a time of the book (New York's: the play-to date, an
+    // order's or a transaction's time), taken to the chart's clock first.
+    std::size_t FindDisplayedBar(const BookTime& time) const { return FindDisplayedBar(OnChartClock(time)); }
+    double GetBarValue(int field, const BookTime& time, bool exact) const
+    {
+        return GetBarValue(field, OnChartClock(time), exact);
+    }
+    double GetDailyBarValue(int field, const BookTime& time) const
+    {
+        return GetDailyBarValue(field, OnChartClock(time));
+    }
+    // The close of the displayed bar at or before the book's time (the first
+    // bar for a time before every bar); nothing when the series has no bar.
+    std::optional<double> DisplayedCloseAt(const BookTime& time) const
     {
         const double close = GetBarValue(ACCOUNT_BAR_CLOSE, time, false);
         return close < 0.0 ? std::nullopt : std::optional<double>(close);
     }
-    // A field of the last daily bar strictly before the time; -1 when none.
-    virtual double GetDailyBarValue(int field, const COleDateTime& time) const = 0;
+    // The time of a displayed bar on the book's clock.
+    BookTime DisplayedBarTime(std::size_t index) const
+    {
+        return ExchangeClock().ToNewYork(ExchangeTime(GetDisplayedBar(index).GetDate()));
+    }
 
     // Studies the trailing stops follow.
     virtual double GetOverlayValue(int series, int bar) = 0;
@@ -94,8 +116,10 @@ public:
     virtual double GetZigZagPercent() const = 0;
     virtual int GetForexPriceBasis() const = 0;
 
-    // Screen places of an order's marker, and the text ascent of its label font (it sizes the marker).
-    virtual int TimeToPoint(const COleDateTime& time) = 0;
+    // Screen places of an order's marker (at a time of the book), and the
+    // text ascent of its label font (it sizes the marker).
+    int TimeToPoint(const BookTime& time) { return TimeToPoint(OnChartClock(time)); }
+    virtual int TimeToPoint(const ExchangeTime& time) = 0;
     virtual int PriceToPoint(double price) = 0;
     virtual int GetLabelTextAscent(const LOGFONT& font) = 0;
 };

@@ -393,7 +393,7 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
                 continue;
             std::shared_ptr<AccountChart> chart = host->FindChart(e.order->Symbol());
             if (chart && chart->GetDisplayedCount() > 0) {
-                const double v = chart->GetBarValue(ACCOUNT_BAR_CLOSE, D, false);
+                const double v = chart->GetBarValue(ACCOUNT_BAR_CLOSE, BookTime(D), false);
                 if (v > 0.0)
                     m_statistics.creditBase += e.fill.GetQuantity() * v;
             }
@@ -407,7 +407,7 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
                 m_statistics.cashBalance -= order.GetCommission();
             const double q = entry.fill.GetQuantity();
             if (order.HasForexTerms()) {
-                double conv = chart ? chart->GetDailyBarValue(ACCOUNT_BAR_SPLIT_FACTOR, D) : 0.0;
+                double conv = chart ? chart->GetDailyBarValue(ACCOUNT_BAR_SPLIT_FACTOR, BookTime(D)) : 0.0;
                 if (!(conv > 0.0)) {
                     // Without the day's factor only a pair quoted in dollars has a known one.
                     const std::string& s = order.Symbol();
@@ -427,7 +427,7 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
                 } else {
                     entry.margin = q * (order.GetLeverage() == 100 ? 1000.0 : 50.0);
                     if (!entry.closed && chart && chart->IsDataLoaded()) {
-                        double L = chart->GetBarValue(ACCOUNT_BAR_CLOSE, T, false);
+                        double L = chart->GetBarValue(ACCOUNT_BAR_CLOSE, BookTime(T), false);
                         if (L > 0.0) {
                             const bool jpy = order.Symbol().find("JPY") != std::string::npos;
                             const double pip = host->GetPipSpread(order.Symbol()) / (jpy ? 100.0 : 10000.0);
@@ -530,11 +530,11 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
                     // Step the clock back to the bar before the shortfall, once this step is over.
                     std::shared_ptr<AccountChart> active = host ? host->GetActiveChart() : nullptr;
                     if (active && active->GetDisplayedCount() > 0) {
-                        std::size_t i = active->FindDisplayedBar(D);
+                        std::size_t i = active->FindDisplayedBar(BookTime(D));
                         if (i > 0)
                             --i;
                         if (host)
-                            host->RequestPlayToDate(active->GetDisplayedBar(i).GetDate(), 0);
+                            host->RequestPlayToDate(active->DisplayedBarTime(i).NewYork(), 0);
                     } else if (host) {
                         host->RequestPlayToDate(D, -1);
                     }

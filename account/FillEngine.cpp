@@ -752,7 +752,7 @@ OrderEvent FillEngine::TrailingStopPrice(AccountOrder& order, const COleDateTime
 {
     if (chart.GetDisplayedCount() == 0)
         return OrderEvent();
-    const std::size_t i = chart.FindDisplayedBar(t);
+    const std::size_t i = chart.FindDisplayedBar(ExchangeTime(t));
     bool moves = true;
     double target = TrailingTarget(order, t, working, chart, i, close, cashBalance, moves);
     if (!moves || !std::isfinite(target))
@@ -787,7 +787,7 @@ double FillEngine::TrailingTarget(const AccountOrder& order, const COleDateTime&
         double distance = amount / working.GetQuantity();
         if (order.HasForexTerms()) {
             // Without the day's conversion factor the distance is unknown.
-            const double v = chart.GetDailyBarValue(ACCOUNT_BAR_SPLIT_FACTOR, t);
+            const double v = chart.GetDailyBarValue(ACCOUNT_BAR_SPLIT_FACTOR, ExchangeTime(t));
             if (!(v > 0.0) || order.GetAccountSize() <= 0) {
                 moves = false;
                 return 0.0;

@@ -5,6 +5,7 @@
 // they send back as a change of its own.
 #pragma once
 
+#include "foundation/BookTime.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 
@@ -37,6 +38,12 @@ enum class OrderChangeKind {
 struct OrderClock {
     COleDateTime playTo;
     COleDateTime simulationTime;
+
+    // The book's two times, as New York's clock shows them.
+    static OrderClock Of(const BookTime& playTo, const BookTime& simulationTime)
+    {
+        return {playTo.NewYork(), simulationTime.NewYork()};
+    }
 };
 
 // What the ticket and the Account tab hand in. A value the window has no

@@ -372,7 +372,9 @@ int OrderLists::HitTest(const std::string& symbol, const COleDateTime& time, CPo
     for (const AccountOrder& order : m_orders) {
         // The box the chart painter's marker of the order covers.
         const OrderMarkerEvents events = SelectOrderMarkerEvents(order, time);
-        const CPoint apex(chart->TimeToPoint(OrderMarkerColumnTime(events.time.GetDate())),
+        if (events.pending)
+            continue;  // not drawn before its placement
+        const CPoint apex(chart->TimeToPoint(BookTime(OrderMarkerColumnTime(events.time.GetDate()))),
                           chart->PriceToPoint(events.price.GetPrice()));
         const OrderMarkerGeometry marker =
             ComputeOrderMarker(OrderMarkerShapeOf(order, events), apex, chart->GetLabelTextAscent(order.style.font),
@@ -439,7 +441,7 @@ bool CurrentClose(AccountChart* chart, const COleDateTime& x, double& close)
 {
     if (!chart)
         return false;
-    close = chart->GetBarValue(ACCOUNT_BAR_CLOSE, x, false);
+    close = chart->GetBarValue(ACCOUNT_BAR_CLOSE, BookTime(x), false);
     return close >= 0.0 && std::isfinite(close);
 }
 

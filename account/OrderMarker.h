@@ -15,7 +15,7 @@ struct OrderMarkerEvents {
     OrderEvent price;      // price and quantity, split adjustments folded in
     OrderEvent time;       // the event as recorded: its date places the marker
     bool filled = false;   // filled by the time and not cancelled
-    bool pending = false;  // placed after the time: drawn at its first event
+    bool pending = false;  // placed after the time (neither drawn nor hit); both events its first
 };
 
 OrderMarkerEvents SelectOrderMarkerEvents(const AccountOrder& order, const COleDateTime& simulationTime);

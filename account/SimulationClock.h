@@ -2,12 +2,12 @@
 // account sits below the book and sees it only through this.
 #pragma once
 
-#include "platform/core/OleDateTime.h"
+#include "foundation/BookTime.h"
 
 class SimulationClock {
 public:
     virtual ~SimulationClock() = default;
-    virtual COleDateTime GetSimulationTime() const = 0;
+    virtual BookTime GetSimulationTime() const = 0;
 
     // The clock of the active book; null while no book is open.
     static const SimulationClock* Active();

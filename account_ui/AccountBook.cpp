@@ -17,8 +17,8 @@ public:
 
     Account* GetAccount() const override { return m_doc.GetAccount(); }
     AccountHost* GetHost() const override { return GetAccountHost(); }
-    COleDateTime GetSimulationTime() const override { return m_doc.GetSimulationTime(); }
-    COleDateTime GetPlayToDate() const override { return m_doc.GetPlayToDate(); }
+    BookTime GetSimulationTime() const override { return m_doc.GetSimulationTime(); }
+    BookTime GetPlayToDate() const override { return m_doc.GetPlayToDate(); }
     std::string GetActiveChartSymbol() const override
     {
         std::shared_ptr<CChart> chart = m_doc.GetChart(m_doc.GetActiveChartIndex());
@@ -72,7 +72,7 @@ AccountViewContext AccountBook::Context() const
 
 COleDateTime AccountBook::MarketNow() const
 {
-    const COleDateTime t = GetSimulationTime();
+    const COleDateTime t = GetSimulationTime().NewYork();
     if (IsTransactionDate(t))
         return t;
     const AccountHost* host = GetHost();

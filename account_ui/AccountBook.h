@@ -5,6 +5,7 @@
 #pragma once
 
 #include "account_ui/AccountViewRows.h"
+#include "foundation/BookTime.h"
 #include "platform/core/OleDateTime.h"
 
 #include <string>
@@ -18,8 +19,8 @@ public:
 
     virtual Account* GetAccount() const = 0;
     virtual AccountHost* GetHost() const = 0;
-    virtual COleDateTime GetSimulationTime() const = 0;
-    virtual COleDateTime GetPlayToDate() const = 0;
+    virtual BookTime GetSimulationTime() const = 0;
+    virtual BookTime GetPlayToDate() const = 0;
     // The symbol of the book's active chart; empty when none is active.
     virtual std::string GetActiveChartSymbol() const = 0;
     // The symbols of the charts in the grid, each followed by ",".

@@ -122,10 +122,10 @@ AccountBook* AccountFormView::Book() const
     return m_book ? m_book : GetActiveAccountBook();
 }
 
-COleDateTime AccountFormView::BookTime() const
+COleDateTime AccountFormView::SimulationTime() const
 {
     AccountBook* book = Book();
-    return book ? book->GetSimulationTime() : COleDateTime(0.0);
+    return book ? book->GetSimulationTime().NewYork() : COleDateTime(0.0);
 }
 
 void AccountFormView::BuildControls()
@@ -265,7 +265,7 @@ void AccountFormView::OnUpdate(QRNDocView*, long hint, void*)
     case HINT_ORDERS_EDITED:
     case HINT_ACCOUNT_VIEW:
     case HINT_ACCOUNT_CHANGED:
-        FillList(BookTime());
+        FillList(SimulationTime());
         update();
         break;
     default:
@@ -277,7 +277,7 @@ void AccountFormView::ShowTab(int tab)
 {
     m_tableModel->SetRowCount(0);
     BuildColumns(tab);
-    FillList(BookTime());
+    FillList(SimulationTime());
 }
 
 int AccountFormView::ListClientWidth() const

@@ -116,7 +116,7 @@ private:
     class TableModel;
 
     AccountBook* Book() const;
-    COleDateTime BookTime() const;
+    COleDateTime SimulationTime() const;
     void BuildControls();
     void ApplyColumnWidths();
     void SetBandTexts();

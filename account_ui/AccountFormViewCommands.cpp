@@ -81,7 +81,7 @@ void AccountFormView::OnFilterViewAll()
     m_model.SetFilterSymbols(book->GetGridSymbolList());
     m_model.SetFilterMode(FILTER_SHOWING_ALL);
     m_filterTaken = true;
-    FillList(book->GetSimulationTime());
+    FillList(book->GetSimulationTime().NewYork());
 }
 
 void AccountFormView::OnFilterSelectedChart()
@@ -95,7 +95,7 @@ void AccountFormView::OnFilterSelectedChart()
     m_model.SetFilterSymbols(active + ",");
     m_model.SetFilterMode(FILTER_SELECTED_CHART);
     m_filterTaken = true;
-    FillList(book->GetSimulationTime());
+    FillList(book->GetSimulationTime().NewYork());
 }
 
 // ---- Rows -----------------------------------------------------------------------------------
@@ -138,7 +138,7 @@ void AccountFormView::EditRowOrder(const AccountOrderRef& ref)
         return;
     const TicketFactory& makeTicket = m_makeTicket ? m_makeTicket : TicketFactory(MakeOrderTicketPrompt);
     if (EditOrder(*book, ref.symbol, ref.id, makeTicket))
-        FillList(BookTime());
+        FillList(SimulationTime());
 }
 
 void AccountFormView::OnEditOrder()
@@ -172,7 +172,7 @@ std::unique_ptr<QMenu> AccountFormView::BuildOrderMenu(int row, int column)
     connect(AddCommand(*menu, "Edit Order", ID_ACCOUNT_EDIT_ORDER), &QAction::triggered, this,
             [this] { OnEditOrder(); });
     if (tab == TAB_WORKING_ORDERS || tab == TAB_ACCOUNT_ACTIVITY) {
-        if (!order.IsFilledAt(book->GetSimulationTime())) {
+        if (!order.IsFilledAt(book->GetSimulationTime().NewYork())) {
             QAction* cancel = AddCommand(*menu, "Cancel Order", ID_ACCOUNT_CANCEL_ORDER);
             cancel->setCheckable(true);
             cancel->setChecked(order.IsCancelled());
@@ -219,7 +219,7 @@ OrderChange ChangeOfRow(const AccountBook& book, OrderChangeKind kind, const Acc
     change.kind = kind;
     change.symbol = ref.symbol;
     change.id = ref.id;
-    change.clock = {book.GetPlayToDate(), book.GetSimulationTime()};
+    change.clock = OrderClock::Of(book.GetPlayToDate(), book.GetSimulationTime());
     return change;
 }
 
@@ -292,13 +292,13 @@ int RunTransaction(const std::function<int(AccountDlgTransaction&)>& run, Accoun
 // next day).
 COleDateTime TransactionStart(AccountBook& book)
 {
-    const COleDateTime t = book.GetSimulationTime();
+    const COleDateTime t = book.GetSimulationTime().NewYork();
     if (IsTransactionDate(t))
         return t;
     if (AccountHost* host = book.GetHost()) {
         const std::shared_ptr<AccountChart> chart = host->GetActiveChart();
         if (chart && chart->GetDisplayedCount() > 0) {
-            const COleDateTime last = chart->GetDisplayedBar(chart->GetDisplayedCount() - 1).GetDate();
+            const COleDateTime last = chart->DisplayedBarTime(chart->GetDisplayedCount() - 1).NewYork();
             if (IsTransactionDate(last))
                 return last;
         }
@@ -326,7 +326,7 @@ void AccountFormView::OnDeposit()
         !std::isfinite(dialog.m_amount) || !IsTransactionDate(dialog.m_date))
         return;
     account->AddDeposit(dialog.m_date, dialog.m_amount);
-    FillList(book->GetSimulationTime());
+    FillList(book->GetSimulationTime().NewYork());
 }
 
 void AccountFormView::ShowWithdrawalNotice(const char* text)
@@ -372,5 +372,5 @@ void AccountFormView::OnWithdraw()
         return;
     }
     account->AddWithdrawal(dialog.m_date, -amount);
-    FillList(book->GetSimulationTime());
+    FillList(book->GetSimulationTime().NewYork());
 }

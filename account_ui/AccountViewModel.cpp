@@ -108,7 +108,7 @@ struct PositionSums {
 
 // The close a holding is valued at: nothing without a chart, or for a chart
 // without a bar at the time.
-std::optional<double> HoldingClose(const AccountChart* chart, const COleDateTime& time)
+std::optional<double> HoldingClose(const AccountChart* chart, const BookTime& time)
 {
     return chart ? chart->DisplayedCloseAt(time) : std::nullopt;
 }
@@ -310,11 +310,11 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
                 row.Fill(context, order, chart->GetPriceDigits(), close.value_or(0.0));
                 row.hasCurrent = close.has_value();
                 row.hasPotential = potentialKnown;
-                const OrderEvent working = order.GetEventAt(context.playToDate);
+                const OrderEvent working = order.GetEventAt(context.playToDate.NewYork());
                 int remaining = working.GetQuantity();
                 for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
                     const AccountOrder& position = **it;
-                    if (!position.IsFilledAt(context.playToDate) || position.Symbol() != order.Symbol())
+                    if (!position.IsFilledAt(context.playToDate.NewYork()) || position.Symbol() != order.Symbol())
                         continue;
                     const OrderEvent fill = position.GetFillEvent();
                     const int used = std::min(remaining, fill.GetQuantity());
@@ -500,7 +500,7 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
                 d = opening->IsBuy() ? fill.GetPrice() - openPrice : openPrice - fill.GetPrice();
             }
             d *= order.GetAccountSize() * fill.GetQuantity() *
-                 figures::DailyFactor(chart, order.Symbol(), fill.GetDate());
+                 figures::DailyFactor(chart, order.Symbol(), BookTime(fill.GetDate()));
             if (d > 0.0)
                 row.credit += d;
             else

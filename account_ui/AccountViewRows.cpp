@@ -85,7 +85,7 @@ double AdjustForBasis(double close, int basis, bool buy, double spread)
     }
 }
 
-std::optional<double> KnownDailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time)
+std::optional<double> KnownDailyFactor(const AccountChart* chart, const std::string& symbol, const BookTime& time)
 {
     const double factor = chart ? chart->GetDailyBarValue(ACCOUNT_BAR_SPLIT_FACTOR, time) : 0.0;
     if (factor > 0.0 && std::isfinite(factor))
@@ -95,7 +95,7 @@ std::optional<double> KnownDailyFactor(const AccountChart* chart, const std::str
     return std::nullopt;
 }
 
-double DailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time)
+double DailyFactor(const AccountChart* chart, const std::string& symbol, const BookTime& time)
 {
     return KnownDailyFactor(chart, symbol, time).value_or(0.0);
 }
@@ -118,7 +118,7 @@ void OrderRow::Fill(const AccountViewContext& context, const AccountOrder& order
                     double currentPrice)
 {
     orderId = order.GetId();
-    const OrderEvent working = order.GetEventAt(context.simulationTime);
+    const OrderEvent working = order.GetEventAt(context.simulationTime.NewYork());
     date = working.GetDate();
     price = working.GetPrice();
     quantity = working.GetQuantity();
@@ -144,7 +144,7 @@ void PositionRow::Fill(const AccountViewContext& context, const AccountChart* ch
     commission = position.GetCommission();
     digits = priceDigits;
 
-    if (!context.HasBook() || !position.IsFilledAt(context.simulationTime))
+    if (!context.HasBook() || !position.IsFilledAt(context.simulationTime.NewYork()))
         return;
     if (!hasQuote) {
         cost = quantity * entry;
@@ -169,7 +169,7 @@ void PositionRow::Fill(const AccountViewContext& context, const AccountChart* ch
 
     if (position.HasForexTerms()) {
         const double size = position.GetAccountSize();
-        const double factor = figures::DailyFactor(chart, position.Symbol(), adjusted.GetDate());
+        const double factor = figures::DailyFactor(chart, position.Symbol(), BookTime(adjusted.GetDate()));
         changeTotal *= size;
         if (context.IsForexMode())
             marketValue *= size * factor;
@@ -211,7 +211,7 @@ void ClosedTradeRow::Fill(const AccountViewContext& context, const AccountChart*
 
     if (!context.HasBook())
         return;
-    const double factor = chart ? figures::DailyFactor(chart, opening.Symbol(), closeFill.GetDate()) : 1.0;
+    const double factor = chart ? figures::DailyFactor(chart, opening.Symbol(), BookTime(closeFill.GetDate())) : 1.0;
     gain = isBuy ? closeAmount - openAmount : openAmount - closeAmount;
     if (opening.HasForexTerms()) {
         const double size = opening.GetAccountSize();

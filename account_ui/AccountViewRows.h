@@ -5,6 +5,7 @@
 // these figures.
 #pragma once
 
+#include "foundation/BookTime.h"
 #include "platform/core/OleDateTime.h"
 
 #include <optional>
@@ -22,8 +23,8 @@ class AccountTransaction;
 struct AccountViewContext {
     Account* account = nullptr;
     AccountHost* host = nullptr;
-    COleDateTime simulationTime;
-    COleDateTime playToDate;
+    BookTime simulationTime;
+    BookTime playToDate;
 
     bool HasBook() const { return account != nullptr && host != nullptr; }
     bool IsForexMode() const;
@@ -58,9 +59,9 @@ double AdjustForBasis(double close, int basis, bool buy, double spread);
 // The chart's forex conversion factor at the time where it is known: the
 // split field of its last daily bar before the time, else 1 for a pair quoted
 // in dollars (its profit is in dollars already); nothing otherwise.
-std::optional<double> KnownDailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time);
+std::optional<double> KnownDailyFactor(const AccountChart* chart, const std::string& symbol, const BookTime& time);
 // The same, 0 where it is not known (never the -1 of a missing bar).
-double DailyFactor(const AccountChart* chart, const std::string& symbol, const COleDateTime& time);
+double DailyFactor(const AccountChart* chart, const std::string& symbol, const BookTime& time);
 // True when the chart's data are in: intraday frames need their intraday bars.
 bool HasData(const AccountChart& chart);
 // The book's clock (the simulation time of the active book, in New York

@@ -90,7 +90,7 @@ bool EditOrder(AccountBook& book, const std::string& symbol, int id, const Ticke
     change.kind = OrderChangeKind::Edit;
     change.symbol = symbol;
     change.id = id;
-    change.clock = {book.GetPlayToDate(), book.GetSimulationTime()};
+    change.clock = OrderClock::Of(book.GetPlayToDate(), book.GetSimulationTime());
     for (;;) {
         if (!ticket->Run(change.entries)) {
             if (order.IsUnconfirmed())

@@ -88,7 +88,7 @@ QDateTime ToQDateTime(const COleDateTime& t)
 }
 
 // The close of the chart's displayed bar for the time; nothing without bars.
-std::optional<double> DisplayedClose(const AccountChart* chart, const COleDateTime& time)
+std::optional<double> DisplayedClose(const AccountChart* chart, const BookTime& time)
 {
     if (!chart || chart->GetDisplayedCount() == 0)
         return std::nullopt;
@@ -251,9 +251,9 @@ bool OrderTicket::OnInitDialog()
     m_filling = true;
     AccountHost* host = book->GetHost();
     const int mode = host ? host->GetAppMode() : 0;
-    const COleDateTime s = book->GetSimulationTime();
+    const COleDateTime s = book->GetSimulationTime().NewYork();
     std::shared_ptr<AccountChart> reference = host ? host->GetActiveChart() : nullptr;
-    const std::optional<double> shownClose = DisplayedClose(reference.get(), s);
+    const std::optional<double> shownClose = DisplayedClose(reference.get(), BookTime(s));
     const double referenceClose = shownClose.value_or(0.0);
 
     // The reference event: the fill when the order is filled by now, else the working event.
@@ -344,7 +344,7 @@ void OrderTicket::ShowAffordability(std::optional<double> referenceClose, const 
     AccountBook* book = Book();
     Account* account = book->GetAccount();
     AccountHost* host = book->GetHost();
-    const COleDateTime s = book->GetSimulationTime();
+    const COleDateTime s = book->GetSimulationTime().NewYork();
     account->Update(s, 1);
     std::shared_ptr<AccountChart> chart = host ? host->FindChart(order.Symbol()) : nullptr;
     const OrderEvent fill = order.GetFillEvent();
@@ -364,7 +364,7 @@ void OrderTicket::FillHistory()
     std::shared_ptr<AccountChart> reference = host ? host->GetActiveChart() : nullptr;
     if (!reference)
         return;
-    const COleDateTime s = book->GetSimulationTime();
+    const COleDateTime s = book->GetSimulationTime().NewYork();
     const int digits = reference->GetPriceDigits();
     const char* dateFormat = reference->GetTimeFrame() > kLastIntradayFrame ? "%m/%d/%y" : "%m/%d/%y %I:%M";
     auto addRow = [&](const std::vector<std::string>& cells) {

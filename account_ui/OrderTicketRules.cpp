@@ -212,7 +212,7 @@ Affordability ComputeAffordability(int mode, const AccountStatistics& statistics
         entry += order.IsBuy() ? -pip / 2.0 : pip / 2.0;
     }
     const double lot = order.GetAccountSize();
-    const double factor = figures::DailyFactor(chart, symbol, factorDate);
+    const double factor = figures::DailyFactor(chart, symbol, BookTime(factorDate));
     const double spreadCost = (close - entry) * lot * factor;
     const double share = order.GetLeverage() > 0 ? 100.0 / order.GetLeverage() / 100.0 : 0.0;
     const double margin = lot * close * share * factor;

@@ -569,11 +569,13 @@ bool CChart::GetCurrentAndPriorClose(double& change, double& percent) const
     change = 0.0;
     percent = 0.0;
     ChartHost* doc = ChartHost::Active();
+    if (!doc)
+        return false;
+    const COleDateTime playTo = ExchangeTimeOf(doc->GetPlayToDate()).Local();
     CSingleLock lock(&m_barsLock, TRUE);
-    if (m_bars.empty() || !doc)
+    if (m_bars.empty())
         return false;
     size_t i = m_bars.size() - 1;
-    const COleDateTime playTo = doc->GetPlayToDate();
     if (playTo.GetStatus() == COleDateTime::valid) {
         const size_t found = FindDisplayedBarAt(playTo);
         if (found < m_bars.size())
@@ -646,7 +648,7 @@ void CChart::ClearTrailingStops()
             change.kind = OrderChangeKind::StopTrailing;
             change.symbol = symbol;
             change.id = pair.id;
-            change.clock = {doc->GetPlayToDate(), doc->GetSimulationTime()};
+            change.clock = OrderClock::Of(doc->GetPlayToDate(), doc->GetSimulationTime());
             account->ChangeOrder(change);
         }
     }

@@ -192,6 +192,9 @@ public:
     // York's clock by it (ExchangeClock().ToNewYork), the book's times back
     // to the chart's by ExchangeClock().FromNewYork.
     ExchangeCalendar ExchangeClock() const;
+    // A time of the book on the chart's exchange clock, where its bars stand:
+    // ExchangeClock().FromNewYork without copying the calendar.
+    ExchangeTime ExchangeTimeOf(const BookTime& t) const;
 
     int GetTimeFrame() const final { return m_prefs.VAL_CHART_TYPE; }
     void GetTimeFrameOut(int& code) const { code = GetTimeFrame(); }
@@ -366,6 +369,9 @@ public:
     // caller holds the lock of the series named; the typed forms below say
     // which, so the lock analysis checks their callers.
     size_t FindBarAtTime(int series, const COleDateTime& t) const QRN_NO_THREAD_SAFETY_ANALYSIS;
+    // The bar at a time of the book (the play-to date, an order's time): the
+    // time is taken to the chart's exchange clock first.
+    size_t FindBarAtTime(int series, const BookTime& t) const QRN_NO_THREAD_SAFETY_ANALYSIS;
     size_t FindDailyBarAt(const COleDateTime& t) const QRN_REQUIRES(m_dailyLock);
     size_t FindIntradayBarAt(const COleDateTime& t) const QRN_REQUIRES(m_intradayLock);
     size_t FindLiveBarAt(const COleDateTime& t) const QRN_REQUIRES(m_liveLock);
@@ -407,6 +413,7 @@ public:
     int PriceToPoint(double price);
     double PointToPrice(int x, int y);
     int TimeToPoint(const COleDateTime& t);
+    int TimeToPoint(const BookTime& t) { return TimeToPoint(ExchangeTimeOf(t).Local()); }
     COleDateTime PointToTime(int x, int y = 0);
     COleDateTime BarIndexToTime(long index) const;
     bool IsLogScale() const;
@@ -451,6 +458,10 @@ public:
     // first bar for a time before every bar, unless exact); nothing when the
     // displayed series is empty, or when exact and no bar has the time.
     std::optional<double> FindBarValue(int field, const COleDateTime& t, bool exact) const;
+    std::optional<double> FindBarValue(int field, const BookTime& t, bool exact) const
+    {
+        return FindBarValue(field, ExchangeTimeOf(t).Local(), exact);
+    }
     // The same with -1 (kNoBarValue) for no bar: a value no price can have,
     // never one to show or to compute with.
     static constexpr double kNoBarValue = -1.0;
@@ -773,6 +784,7 @@ public:
     int AddDailyBar(PriceBar bar);
     // The split factor of the daily bar of the date; -1 without daily bars.
     int GetSplitFactorAt(const COleDateTime& date) const;
+    int GetSplitFactorAt(const BookTime& date) const { return GetSplitFactorAt(ExchangeTimeOf(date).Local()); }
     // Follows a split that takes effect at the book's play-to date, and
     // tells the account of splits that new history brought.
     void CheckSplitAtDate();

@@ -78,21 +78,21 @@ PriceBar ChartAccountView::GetDisplayedBar(std::size_t index) const
     return index < m_chart->m_bars.size() ? m_chart->m_bars[index] : PriceBar();
 }
 
-std::size_t ChartAccountView::FindDisplayedBar(const COleDateTime& time) const
+std::size_t ChartAccountView::FindDisplayedBar(const ExchangeTime& time) const
 {
     CSingleLock lock(&m_chart->m_barsLock, TRUE);
-    const size_t i = m_chart->FindDisplayedBarAt(time);
+    const size_t i = m_chart->FindDisplayedBarAt(time.Local());
     return i < m_chart->m_bars.size() ? i : 0;
 }
 
-double ChartAccountView::GetBarValue(int field, const COleDateTime& time, bool exact) const
+double ChartAccountView::GetBarValue(int field, const ExchangeTime& time, bool exact) const
 {
-    return m_chart->GetBarValue(field, time, exact);
+    return m_chart->GetBarValue(field, time.Local(), exact);
 }
 
-double ChartAccountView::GetDailyBarValue(int field, const COleDateTime& time) const
+double ChartAccountView::GetDailyBarValue(int field, const ExchangeTime& time) const
 {
-    return m_chart->GetDailyBarValue(field, time);
+    return m_chart->GetDailyBarValue(field, time.Local());
 }
 
 double ChartAccountView::GetOverlayValue(int series, int bar)
@@ -125,9 +125,9 @@ int ChartAccountView::GetForexPriceBasis() const
     return m_chart->Prefs().VAL_CHART_FXDISP_AS;
 }
 
-int ChartAccountView::TimeToPoint(const COleDateTime& time)
+int ChartAccountView::TimeToPoint(const ExchangeTime& time)
 {
-    return m_chart->TimeToPoint(time);
+    return m_chart->TimeToPoint(time.Local());
 }
 
 int ChartAccountView::PriceToPoint(double price)

@@ -27,15 +27,19 @@ public:
     bool GetRebuiltFrom(std::uint64_t since, COleDateTime& from) const override;
     std::size_t GetDisplayedCount() const override;
     PriceBar GetDisplayedBar(std::size_t index) const override;
-    std::size_t FindDisplayedBar(const COleDateTime& time) const override;
-    double GetBarValue(int field, const COleDateTime& time, bool exact) const override;
-    double GetDailyBarValue(int field, const COleDateTime& time) const override;
+    using AccountChart::FindDisplayedBar;
+    using AccountChart::GetBarValue;
+    using AccountChart::GetDailyBarValue;
+    using AccountChart::TimeToPoint;
+    std::size_t FindDisplayedBar(const ExchangeTime& time) const override;
+    double GetBarValue(int field, const ExchangeTime& time, bool exact) const override;
+    double GetDailyBarValue(int field, const ExchangeTime& time) const override;
     double GetOverlayValue(int series, int bar) override;
     int GetZigZagPivotCount() override;
     void GetZigZagPivot(int k, int& bar, bool& high) override;
     double GetZigZagPercent() const override;
     int GetForexPriceBasis() const override;
-    int TimeToPoint(const COleDateTime& time) override;
+    int TimeToPoint(const ExchangeTime& time) override;
     int PriceToPoint(double price) override;
     int GetLabelTextAscent(const LOGFONT& font) override;
 

@@ -67,7 +67,9 @@ public:
     static int DataMode();
 
     // ---- Clock and playback -------------------------------------------------
-    virtual COleDateTime GetPlayToDate() const = 0;
+    // The book's times are New York's; a chart takes them to its exchange's
+    // clock (CChart::ExchangeTimeOf) before it reads its bars at them.
+    virtual BookTime GetPlayToDate() const = 0;
     virtual void SetPlayToDate(const COleDateTime& date) = 0;
     virtual void PlayToLatestBar(const COleDateTime& date) = 0;
     // The same with the account's step as the account takes it: 0 only when

@@ -143,3 +143,8 @@ bool CChart::FindDisplayedBar(const COleDateTime& t, PriceBar& bar) const
     bar = m_bars[after == 0 ? 0 : after - 1];
     return false;
 }
+
+size_t CChart::FindBarAtTime(int series, const BookTime& t) const
+{
+    return FindBarAtTime(series, ExchangeTimeOf(t).Local());
+}

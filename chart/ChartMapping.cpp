@@ -199,7 +199,7 @@ void CChart::CalcPriceScale(double& top, double& bottom, double& pixelsPerPrice,
 
     long e = n - 1;
     if (ChartHost* doc = ChartHost::Active()) {
-        e = static_cast<long>(FindDisplayedBarAt(doc->GetPlayToDate()));
+        e = static_cast<long>(FindDisplayedBarAt(ExchangeTimeOf(doc->GetPlayToDate()).Local()));
         if (e == n)
             --e;
     }

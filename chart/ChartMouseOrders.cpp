@@ -38,7 +38,10 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     if (!account)
         return;
     const double price = TruncatedPrice(x, y);
-    const COleDateTime playTo = doc->GetPlayToDate();
+    // The order is dated at the book's time, the play-to date; the chart's
+    // bars stand on its exchange's clock.
+    const BookTime playTo = doc->GetPlayToDate();
+    const COleDateTime playToOnChart = m_chart.ExchangeTimeOf(playTo).Local();
 
     // The market the order's side is taken from: the last close, when the
     // clock stands at the last bar. A chart without bars has no price at all
@@ -48,28 +51,10 @@ void ChartInteraction::PlaceOrderAt(ChartHost* doc, int x, int y, bool leftButto
     {
         CSingleLock lock(&m_chart.m_barsLock, TRUE);
         hasPrice = !m_chart.m_bars.empty();
-        if (hasPrice && !(playTo < m_chart.m_bars.back().GetDate()))
+        if (hasPrice && !(playToOnChart < m_chart.m_bars.back().GetDate()))
             market = m_chart.m_bars.back().GetCloseValue();
     }
-    const bool atLastBar = market.has_value();
-
-    COleDateTime time = playTo;
-    if (!leftButton && ChartHost::DataMode() == 0 && atLastBar) {
-        bool fromLive = false;
-        {
-            CSingleLock lock(&m_chart.m_liveLock, TRUE);
-            if (!m_chart.m_live.empty()) {
-                time = m_chart.m_live.back().GetDate();
-                fromLive = true;
-            }
-        }
-        if (!fromLive && m_chart.HasQuote())
-            time = m_chart.GetQuote().time;
-        if (m_chart.GetTimeFrame() >= TIMEFRAME_DAILY) {
-            const COleDateTime close = m_chart.GetMarketCloseTime();
-            time.SetDateTime(time.GetYear(), time.GetMonth(), time.GetDay(), close.GetHour(), close.GetMinute(), 0);
-        }
-    }
+    const COleDateTime time = playTo.NewYork();
 
     if (LogStreams::Instance().IsEnabled(LogLevel::Debug)) {
         const std::string text = std::string(leftButton ? "LButtonDown" : "RButtonDown")
@@ -116,7 +101,7 @@ OrderChange ChartInteraction::OrderChangeFor(ChartHost* doc, OrderChangeKind kin
     change.kind = kind;
     change.symbol = m_chart.GetSymbolCopy();
     change.id = id;
-    change.clock = {doc->GetPlayToDate(), doc->GetSimulationTime()};
+    change.clock = OrderClock::Of(doc->GetPlayToDate(), doc->GetSimulationTime());
     return change;
 }
 

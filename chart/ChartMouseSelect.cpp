@@ -65,7 +65,7 @@ void CChart::SelectToolAt(int x, int y)
         return;
     if (Account* account = doc->GetAccount()) {
         const std::string symbol = GetSymbolCopy();
-        const COleDateTime now = doc->GetSimulationTime();
+        const COleDateTime now = doc->GetSimulationTime().NewYork();
         const int id = account->HitTestOrder(symbol, CPoint(x, y), now);
         AccountOrder order;
         order.SetSymbol(symbol);

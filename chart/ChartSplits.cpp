@@ -102,7 +102,8 @@ void CChart::CheckSplitAtDate()
     ChartHost* doc = ChartHost::Active();
     if (!doc || ChartHost::DataMode() != 0 || GetTimeFrame() < TIMEFRAME_DAILY)
         return;
-    const COleDateTime playTo = doc->GetPlayToDate();
+    // The split records and the bars keep the exchange's days.
+    const COleDateTime playTo = ExchangeTimeOf(doc->GetPlayToDate()).Local();
     const unsigned records = m_splitRecordsRevision.load();
     const bool newRecords = records != m_splitRecordsTold;
     m_splitRecordsTold = records;

@@ -34,17 +34,17 @@ COleDateTime DefaultClose()
 
 namespace {
 
-// The zone of a description that knows no exchange (the all-day session
-// around the clock in UTC).
-constexpr const char* kNoExchangesZone = "UTC";
-
-// The clock of the security's exchange: the zone its description names; for a
-// name the zone table lacks, the offset the description tells; New York's
-// for forex pairs and where it tells neither, or knows no exchange.
+// The clock of the security's exchange: the zone its description names, UTC
+// for "UTC" (an exchange the table does not know reads "UTC (UTC + 0)",
+// 00:00 to 23:59, until its answers tell their own session, and a session
+// told in UTC around the clock reads just the same, so the two are not told
+// apart); for a name the zone table lacks, the offset the description tells;
+// New York's for forex pairs and where it tells neither (the data server's
+// descriptions tell no zone: their bars keep New York's time).
 ExchangeCalendar ExchangeClockOf(const SecurityInfo& security, bool forex)
 {
     const std::string zone = security.GetTimeZoneName();
-    if (forex || zone == kNoExchangesZone)
+    if (forex)
         return ExchangeCalendar();
     if (ExchangeCalendar::KnowsZone(zone))
         return ExchangeCalendar(zone);
@@ -89,6 +89,12 @@ ExchangeCalendar CChart::ExchangeClock() const
 {
     CSingleLock lock(&m_securityLock, TRUE);
     return m_exchangeClock;
+}
+
+ExchangeTime CChart::ExchangeTimeOf(const BookTime& t) const
+{
+    CSingleLock lock(&m_securityLock, TRUE);
+    return m_exchangeClock.FromNewYork(t);
 }
 
 bool CChart::HasDefaultSession() const

@@ -167,7 +167,7 @@ void CChart::SetTimeFrame(int code)
         doc->PlayToLatestBar(
             ExchangeClock().ToNewYork(COleDateTime(lastBar.GetYear(), lastBar.GetMonth(), lastBar.GetDay(), 0, 0, 0)));
     else
-        doc->SetPlayToDate(doc->GetPlayToDate());
+        doc->SetPlayToDate(doc->GetPlayToDate().NewYork());
 
     RedrawViews();
     if (doc->GetMainWnd()) {

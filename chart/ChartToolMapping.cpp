@@ -126,7 +126,7 @@ ToolMapping::SnapResult ChartToolMapping::FindSnapBar(const COleDateTime& time, 
     ChartHost* doc = ChartHost::Active();
     if (!doc)
         return SnapResult::NotAllowed;
-    const COleDateTime playTo = doc->GetPlayToDate();
+    const COleDateTime playTo = m_chart.ExchangeTimeOf(doc->GetPlayToDate()).Local();
     PriceBar found;
     {
         CSingleLock bars(&m_chart.m_barsLock, TRUE);

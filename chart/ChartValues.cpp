@@ -15,7 +15,7 @@ void CChart::ReanchorTools(double ratio)
     ChartHost* doc = ChartHost::Active();
     if (!doc)
         return;
-    const COleDateTime playTo = doc->GetPlayToDate();
+    const COleDateTime playTo = ExchangeTimeOf(doc->GetPlayToDate()).Local();
     const int w = GetTickWidth();
     const int code = GetTimeFrame();
     for (DrawingTool* tool : m_tools) {

@@ -8,6 +8,8 @@
 //   ExchangeCalendar("Asia/Tokyo").OffsetAt(1765895400);  // 32400
 #pragma once
 
+#include "foundation/BookTime.h"
+#include "foundation/ExchangeTime.h"
 #include "foundation/TimeZoneRecords.h"
 #include "platform/core/OleDateTime.h"
 
@@ -52,6 +54,10 @@ public:
     bool KeepsNewYorkTime() const;
     COleDateTime FromNewYork(const COleDateTime& newYork) const;
     COleDateTime ToNewYork(const COleDateTime& local) const;
+    // The same between the book's clock and the exchange's, typed so that
+    // neither is taken for the other.
+    ExchangeTime FromNewYork(const BookTime& book) const { return ExchangeTime(FromNewYork(book.NewYork())); }
+    BookTime ToNewYork(const ExchangeTime& local) const { return BookTime(ToNewYork(local.Local())); }
 
 private:
     ExchangeCalendar(std::string name, std::shared_ptr<const TimeZoneRecord> zone, int fixedBiasMinutes);

@@ -5,6 +5,7 @@
 // client's queue.
 #pragma once
 
+#include "foundation/BookTime.h"
 #include "marketdata/MarketClock.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/framework/MessageTarget.h"
@@ -30,7 +31,7 @@ public:
     virtual TargetHandle LookupWindow() { return {}; }
     // The book's play-to date (the split factor of live ticks is taken
     // there); without a book, the market's clock.
-    virtual COleDateTime PlayToDate() { return MarketClockNow(nullptr); }
+    virtual BookTime PlayToDate() { return BookTime(MarketClockNow(nullptr)); }
     // Puts a stock symbol at the front of the recent-symbol list and saves it.
     virtual void AddRecentSymbol(const std::string& /*symbol*/) {}
 };

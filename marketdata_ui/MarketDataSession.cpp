@@ -63,7 +63,7 @@ public:
         return app ? app->GetMainWndHandle() : TargetHandle{};
     }
     TargetHandle LookupWindow() override { return TargetHandle{m_lookup.load()}; }
-    COleDateTime PlayToDate() override { return m_book.GetPlayToDate(); }
+    BookTime PlayToDate() override { return m_book.GetPlayToDate(); }
     void AddRecentSymbol(const std::string& symbol) override
     {
         QMetaObject::invokeMethod(&m_context, [this, symbol] { AddRecent(m_book, symbol); }, Qt::QueuedConnection);

@@ -57,7 +57,7 @@ std::string HolderText(const AccountOrder& order)
 std::string OrderMarkerText(const AccountOrder& order, const OrderMarkerEvents& events, bool filledAtPlayTo,
                             int priceDigits)
 {
-    if (order.IsCancelled() && !events.pending)
+    if (order.IsCancelled())
         return "Cancelled";
     const std::uint32_t flags = order.style.flags;
     std::string text;
@@ -88,8 +88,6 @@ std::string OrderMarkerText(const AccountOrder& order, const OrderMarkerEvents& 
 void DrawMarkerFillAndCross(CDC& dc, const OrderMarkerGeometry& g, const AccountOrder& order,
                             const OrderMarkerEvents& events)
 {
-    if (events.pending)
-        return;
     if (events.filled) {
         const POINT triangle[3] = {g.apex, g.p1, g.p2};
         CRgn region;
@@ -144,6 +142,12 @@ void DrawOrder(PaintContext& context, const AccountOrder& order, std::vector<Ord
 {
     if (!context.hasBook)
         return;
+    const COleDateTime now = context.host.GetSimulationTime().NewYork();
+    const OrderMarkerEvents events = SelectOrderMarkerEvents(order, now);
+    // The clock stands before the order's placement: as the account's lists
+    // at that time, the chart shows no such order.
+    if (events.pending)
+        return;
     CDC& dc = context.dc;
     const CRect& pane = context.geometry.pricePaneRect;
     CPen pen;
@@ -157,15 +161,14 @@ void DrawOrder(PaintContext& context, const AccountOrder& order, std::vector<Ord
     dc.SelectObject(&font);
     ClipTo(dc, pane);
 
-    const COleDateTime now = context.host.GetSimulationTime();
-    const OrderMarkerEvents events = SelectOrderMarkerEvents(order, now);
-    const CPoint apex(context.chart.TimeToPoint(OrderMarkerColumnTime(events.time.GetDate())),
+    // The order's times are the book's (New York's), the chart's axis its exchange's.
+    const CPoint apex(context.chart.TimeToPoint(BookTime(OrderMarkerColumnTime(events.time.GetDate()))),
                       context.chart.PriceToPoint(events.price.GetPrice()));
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     const OrderMarkerGeometry g = ComputeOrderMarker(OrderMarkerShapeOf(order, events), apex, tm.tmAscent,
                                                      order.IsCancelled(), order.style.outlinePen.lopnWidth.x);
-    const std::string text = OrderMarkerText(order, events, order.IsFilledAt(context.host.GetPlayToDate()),
+    const std::string text = OrderMarkerText(order, events, order.IsFilledAt(context.host.GetPlayToDate().NewYork()),
                                              context.chart.GetPriceDigits());
 
     DrawMarkerFillAndCross(dc, g, order, events);

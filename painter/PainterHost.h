@@ -4,6 +4,7 @@
 // program answers from its open book; tests answer from a fake.
 #pragma once
 
+#include "foundation/BookTime.h"
 #include "platform/core/OleDateTime.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ public:
     virtual std::shared_ptr<CChart> GetChart(int chartId) const = 0;
     virtual bool HasActiveBook() const = 0;
     // The book's play-to date (its simulation clock).
-    virtual COleDateTime GetPlayToDate() const = 0;
+    virtual BookTime GetPlayToDate() const = 0;
     // The id of the chart the book shows alone, -1 while it shows its grid.
     virtual int GetSoloChartId() const = 0;
     // 0 stocks, 1 forex.
@@ -38,5 +39,5 @@ public:
     // The active book's simulated account; null when it has none.
     virtual Account* GetAccount() const { return nullptr; }
     // The book's simulation time (the play-to date unless the book follows the data server's clock).
-    virtual COleDateTime GetSimulationTime() const { return GetPlayToDate(); }
+    virtual BookTime GetSimulationTime() const { return GetPlayToDate(); }
 };

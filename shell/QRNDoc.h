@@ -56,10 +56,10 @@ public:
     int GetGridColumns() const override { return m_grid.Columns(); }
 
     // ---- Clock and playback -------------------------------------------------
-    COleDateTime GetPlayToDate() const override;
+    BookTime GetPlayToDate() const override;
     void SetPlayToDate(const COleDateTime& date) override;
     void PlayToLatestBar(const COleDateTime& date) override;
-    COleDateTime GetSimulationTime() const override;
+    BookTime GetSimulationTime() const override;
     int GetPlaybackCommand() const override;
     // The command field only (no timer, no redraw).
     void SetPlaybackCommand(int command) { m_clock->SetPlaybackCommand(command); }

@@ -60,12 +60,12 @@ void QRNDoc::ApplySplitToAccount(const std::string& symbol, const COleDateTime& 
         m_account->AdjustForSplit(symbol, splitDay, ratio, close);
 }
 
-COleDateTime QRNDoc::GetPlayToDate() const { return m_clock->GetPlayToDate(); }
+BookTime QRNDoc::GetPlayToDate() const { return BookTime(m_clock->GetPlayToDate()); }
 void QRNDoc::SetPlayToDate(const COleDateTime& date) { m_clock->SetPlayToDate(date, 0); }
 void QRNDoc::SetPlayToDate(const COleDateTime& date, int accountMode) { m_clock->SetPlayToDate(date, accountMode); }
 void QRNDoc::PlayToLatestBar(const COleDateTime& date) { m_clock->PlayToLatestBar(date, 0); }
 void QRNDoc::PlayToLatestBar(const COleDateTime& date, int accountMode) { m_clock->PlayToLatestBar(date, accountMode); }
-COleDateTime QRNDoc::GetSimulationTime() const { return m_clock->GetSimulationTime(); }
+BookTime QRNDoc::GetSimulationTime() const { return BookTime(m_clock->GetSimulationTime()); }
 int QRNDoc::GetPlaybackCommand() const { return m_clock->GetPlaybackCommand(); }
 void QRNDoc::PlaybackCommand(int command) { m_clock->PlaybackCommand(command); }
 void QRNDoc::OnPlaybackTimer() { m_clock->OnPlaybackTimer(); }

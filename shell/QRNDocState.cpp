@@ -108,7 +108,7 @@ void QRNDoc::SetActiveChart(int chartId, int quiet)
     m_activeChartId = chartId;
     SetModifiedFlag();
     if (const std::shared_ptr<CChart> chart = GetChart(chartId)) {
-        COleDateTime t = GetPlayToDate();
+        COleDateTime t = chart->ExchangeTimeOf(GetPlayToDate()).Local();
         if (QRNApp::GetAppMode() == 0)
             t = COleDateTime(std::floor(t.m_dt) + 1.0);
         bool found = false;
@@ -123,7 +123,7 @@ void QRNDoc::SetActiveChart(int chartId, int quiet)
         }
         if (found) {
             if (GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD)
-                SetPlayToDate(barTime, 0);
+                SetPlayToDate(chart->ExchangeClock().ToNewYork(barTime), 0);
             // The caption of the chart that lost the focus turns grey at once, the new one blue.
             if (previous != chartId) {
                 RedrawChart(previous);

@@ -10,9 +10,9 @@ std::shared_ptr<CChart> BookPainterHost::GetChart(int chartId) const
     return m_book ? m_book->GetChart(chartId) : nullptr;
 }
 
-COleDateTime BookPainterHost::GetPlayToDate() const
+BookTime BookPainterHost::GetPlayToDate() const
 {
-    return m_book ? m_book->GetPlayToDate() : COleDateTime();
+    return m_book ? m_book->GetPlayToDate() : BookTime();
 }
 
 int BookPainterHost::GetSoloChartId() const
@@ -45,7 +45,7 @@ Account* BookPainterHost::GetAccount() const
     return m_book ? m_book->GetAccount() : nullptr;
 }
 
-COleDateTime BookPainterHost::GetSimulationTime() const
+BookTime BookPainterHost::GetSimulationTime() const
 {
-    return m_book ? m_book->GetSimulationTime() : COleDateTime();
+    return m_book ? m_book->GetSimulationTime() : BookTime();
 }

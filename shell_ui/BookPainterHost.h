@@ -12,14 +12,14 @@ public:
 
     std::shared_ptr<CChart> GetChart(int chartId) const override;
     bool HasActiveBook() const override { return m_book != nullptr; }
-    COleDateTime GetPlayToDate() const override;
+    BookTime GetPlayToDate() const override;
     int GetSoloChartId() const override;
     int GetAppMode() const override;
     int GetPipSpread(const std::string& symbol) const override;
     COleDateTime GetServerTime() const override;
     bool IsKeyDown(int virtualKey) const override;
     Account* GetAccount() const override;
-    COleDateTime GetSimulationTime() const override;
+    BookTime GetSimulationTime() const override;
 
 private:
     const QRNDoc* m_book;

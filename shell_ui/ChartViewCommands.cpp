@@ -595,7 +595,7 @@ void ChartView::OnOrderCommand(UINT id)
     OrderChange change;
     change.symbol = symbol;
     change.id = m_menuOrderId;
-    change.clock = {m_doc->GetPlayToDate(), m_doc->GetSimulationTime()};
+    change.clock = OrderClock::Of(m_doc->GetPlayToDate(), m_doc->GetSimulationTime());
     switch (id) {
     case ID_ORDER_EDIT:
         if (account) {
@@ -676,9 +676,10 @@ void ChartView::OnPlayTo()
             if (!bars->empty())
                 last = bars->back().GetDate();
         }
+        // The menu's time and the bars keep the chart's exchange clock, the book's date New York's.
         const COleDateTime target = m_playToTime < last ? m_playToTime : last;
-        m_doc->SetPlayToDate(target, 0);
-        if (m_doc->GetPlayToDate() >= last) {
+        m_doc->SetPlayToDate(chart->ExchangeClock().ToNewYork(target), 0);
+        if (!(chart->ExchangeTimeOf(m_doc->GetPlayToDate()).Local() < last)) {
             if (m_doc->GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW)
                 m_doc->PlaybackCommand(ID_PLAYBACK_AUTOFOLLOW);
         } else {

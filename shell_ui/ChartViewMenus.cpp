@@ -302,7 +302,7 @@ std::unique_ptr<QMenu> ChartView::OrderMenu(CChart& chart, CPoint point)
     if (!account)
         return nullptr;
     const std::string symbol = chart.GetSymbolCopy();
-    const COleDateTime now = m_doc->GetSimulationTime();
+    const COleDateTime now = m_doc->GetSimulationTime().NewYork();
     m_menuOrderId = account->HitTestOrder(symbol, point, now);
     if (m_menuOrderId < 0 || !account->SelectOrder(symbol, m_menuOrderId))
         return nullptr;

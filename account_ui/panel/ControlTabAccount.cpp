@@ -436,8 +436,8 @@ bool ControlTabAccount::ActiveBook(Book& book, bool needAccount)
     if (needAccount && !book.account)
         return false;
     book.symbol = book.chart->GetSymbolCopy();
-    book.playTo = book.doc->GetPlayToDate();
-    book.simulationTime = book.doc->GetSimulationTime();
+    book.playTo = book.doc->GetPlayToDate().NewYork();
+    book.simulationTime = book.doc->GetSimulationTime().NewYork();
     book.digits = book.chart->GetPriceDigits();
     return true;
 }
@@ -466,7 +466,7 @@ void ControlTabAccount::OnAccountSettings()
     if (!EditAccountSettings(*account, window()))
         return;
     // The margin terms change what the positions hold and borrow.
-    account->Update(doc->GetSimulationTime(), 1);
+    account->Update(doc->GetSimulationTime().NewYork(), 1);
     doc->UpdateAllViews(nullptr, HINT_ACCOUNT_CHANGED, nullptr);
 }
 
@@ -545,7 +545,8 @@ void ControlTabAccount::DrawQuotePanel(CDC& dc, const CRect& item)
             for (const PriceBar& bar : bars)
                 closes.push_back({bar.GetDate(), bar.GetCloseValue()});
         }
-        SelectPlaybackQuotes(quotes, closes, doc->GetSimulationTime(), data);
+        // The quotes and bars keep the exchange's clock.
+        SelectPlaybackQuotes(quotes, closes, chart->ExchangeTimeOf(doc->GetSimulationTime()).Local(), data);
         PaintQuotePanel(dc, item, data);
         return;
     }

@@ -10,6 +10,7 @@ struct ControlTabAccount::Book {
     std::shared_ptr<CChart> chart;
     Account* account = nullptr;
     std::string symbol;
+    // The book's times, New York's (the chart's bars keep their exchange's clock).
     COleDateTime playTo;
     COleDateTime simulationTime;
     int digits = 2;

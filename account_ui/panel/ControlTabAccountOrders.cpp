@@ -78,7 +78,7 @@ std::string TrailAmountText(int kind, double amount)
 
 // The close of the displayed series at the time; nothing when the series is
 // empty (no price to offer, check or trade at).
-std::optional<double> DisplayedClose(const CChart& chart, const COleDateTime& at)
+std::optional<double> DisplayedClose(const CChart& chart, const BookTime& at)
 {
     return chart.FindBarValue(BAR_FIELD_CLOSE, at, false);
 }
@@ -178,7 +178,7 @@ void ControlTabAccount::OnTrailAmountChange()
 
 std::optional<MarketPricePair> ControlTabAccount::MarketPricesAtPlayTo(const Book& book)
 {
-    const std::optional<double> close = DisplayedClose(*book.chart, book.playTo);
+    const std::optional<double> close = DisplayedClose(*book.chart, BookTime(book.playTo));
     if (!close)
         return std::nullopt;
     return MarketPrices(*book.chart, *close);
@@ -257,12 +257,13 @@ void ControlTabAccount::UpdateTrailPreview()
     const double amount = ReadPanelDecimal(FieldText(m_trailAmount));
     const bool buy = m_buy->isChecked();
     // Without a price there is no side of the market to trail from.
-    const std::optional<double> close = DisplayedClose(*book.chart, book.playTo);
+    const std::optional<double> close = DisplayedClose(*book.chart, BookTime(book.playTo));
     if (!close) {
         m_rate->clear();
         return;
     }
-    const double level = book.chart->GetTrailingStopPrice(book.symbol, book.playTo, kind, amount, buy);
+    const double level = book.chart->GetTrailingStopPrice(
+        book.symbol, book.chart->ExchangeTimeOf(BookTime(book.playTo)).Local(), kind, amount, buy);
     const double market = *close;
     double working = -1.0;
     if (book.account) {

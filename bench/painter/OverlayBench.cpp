@@ -36,7 +36,7 @@ public:
     explicit OverlayBenchHost(QRNDoc& book) : m_book(book) {}
     std::shared_ptr<CChart> GetChart(int id) const override { return m_book.GetChart(id); }
     bool HasActiveBook() const override { return true; }
-    COleDateTime GetPlayToDate() const override { return m_book.GetPlayToDate(); }
+    BookTime GetPlayToDate() const override { return m_book.GetPlayToDate(); }
     int GetSoloChartId() const override { return m_book.GetSoloChartId(); }
     int GetAppMode() const override { return 0; }
     int GetPipSpread(const std::string&) const override { return 0; }

@@ -134,7 +134,7 @@ void PriceLegend::BarReadout()
     if (bars.empty())
         return;
     const PaintGeometry& g = m_context.geometry;
-    const COleDateTime clock = m_context.host.GetPlayToDate();
+    const COleDateTime clock = chart.ExchangeTimeOf(m_context.host.GetPlayToDate()).Local();
     CPoint mouse = m_context.mouse;
     if (!g.chartRect.PtInRect(mouse))
         mouse = CPoint(-1000, -1000);  // over another chart, or off the view

@@ -58,10 +58,11 @@ ToolPlaybackState ReadToolPlaybackState(const QRNDoc* doc)
     state.hasBook = true;
     state.toolCommand = doc->GetToolCommand();
     state.playbackCommand = doc->GetPlaybackCommand();
-    state.playTo = doc->GetPlayToDate();
+    state.playTo = doc->GetPlayToDate().NewYork();
     const std::shared_ptr<CChart> chart = doc->GetActiveChart();
     if (!chart)
         return state;
+    state.playTo = chart->ExchangeTimeOf(doc->GetPlayToDate()).Local();
     {
         const auto bars = chart->Bars();
         if (!bars->empty()) {

@@ -25,7 +25,7 @@ struct ToolPlaybackState {
     bool unconfirmedOrder = false;     // the active chart has an unconfirmed order
     int toolCommand = 0;
     int playbackCommand = 0;
-    COleDateTime playTo;
+    COleDateTime playTo;               // the book's play-to date, on the active chart's clock
     COleDateTime firstBar;             // F: the first displayed bar's time
     COleDateTime lastBar;              // L: the last displayed bar's time
 };

@@ -343,7 +343,7 @@ LRESULT FrameMessages::OnSetChartType(Message& message)
         if (each && !each->IsDataLoaded())
             ++waiting;
     if (Account* account = doc->GetAccount(); account && handled == waiting)
-        account->Update(doc->GetPlayToDate(), true);
+        account->Update(doc->GetPlayToDate().NewYork(), true);
     return 0;
 }
 

@@ -79,7 +79,8 @@ Quote FindQuote(QRNDoc& doc, std::optional<CPoint> mouse, int mode)
         return quote;
     // A chart whose bars have not come has nothing to quote either: no date
     // of 1899 and no prices of 0.
-    const COleDateTime playTo = doc.GetPlayToDate();
+    // The cursor's time and the bars keep the chart's exchange clock.
+    const COleDateTime playTo = quote.chart->ExchangeTimeOf(doc.GetPlayToDate()).Local();
     if (!quote.chart->FindBarValue(BAR_FIELD_CLOSE, playTo, false))
         return quote;
     quote.hasData = true;

@@ -49,7 +49,7 @@ std::string DollarText(double value, int digits)
 int PositionOf(const QRNDoc& doc, const CChart& chart)
 {
     const Account* account = doc.GetAccount();
-    return account ? account->GetPositionQuantity(chart.GetSymbolCopy(), doc.GetPlayToDate()) : 0;
+    return account ? account->GetPositionQuantity(chart.GetSymbolCopy(), doc.GetPlayToDate().NewYork()) : 0;
 }
 
 std::string QuantityText(int quantity)
@@ -203,7 +203,7 @@ std::span<const ChartListColumn> ChartListColumns(int mode)
 
 std::optional<std::size_t> BarAtSimulationTime(const QRNDoc& doc, const CChart& chart)
 {
-    const COleDateTime t = doc.GetSimulationTime();
+    const COleDateTime t = chart.ExchangeTimeOf(doc.GetSimulationTime()).Local();
     const auto bars = chart.Bars();
     const std::size_t i = chart.FindBarAtTime(SERIES_DISPLAYED, t);
     if (i >= bars->size() || bars[i].GetTimeValue() > t.m_dt)
@@ -278,7 +278,7 @@ std::string ChartCellText(QRNDoc& doc, CChart& chart, int mode, int column)
     case FX_BUY: return ForexPriceCell(doc, chart, ForexBuyPrice);
     case FX_SELL: return ForexPriceCell(doc, chart, ForexSellPrice);
     case FX_POSITION: return QuantityText(std::abs(PositionOf(doc, chart)));
-    case FX_QUOTE_TIME: return TimeOfDayText(doc.GetPlayToDate());
+    case FX_QUOTE_TIME: return TimeOfDayText(doc.GetPlayToDate().NewYork());
     default: return {};
     }
 }
@@ -317,8 +317,8 @@ void ClickSortColumn(QRNDoc& doc, int column)
 std::string QuoteTimeLabel(QRNDoc& doc)
 {
     const std::shared_ptr<CChart> chart = doc.GetActiveChartIndex() >= 0 ? doc.GetActiveChart() : nullptr;
-    const COleDateTime playTo = doc.GetPlayToDate();
-    if (!chart || playTo.m_dt == 0.0)
+    const BookTime playTo = doc.GetPlayToDate();
+    if (!chart || playTo.NewYork().m_dt == 0.0)
         return {};
     if (chart->IsForexSymbol()) {
         const auto bars = chart->Bars();
@@ -329,7 +329,7 @@ std::string QuoteTimeLabel(QRNDoc& doc)
             i = 0;
         return COleDateTime(bars[i].GetTimeValue()).Format("%B %d, %Y  %I:%M %p");
     }
-    return playTo.Format("%B %d, %Y  %I:%M %p (Delayed 20 minutes)");
+    return playTo.NewYork().Format("%B %d, %Y  %I:%M %p (Delayed 20 minutes)");
 }
 
 std::vector<std::string> SplitSymbolList(const std::string& text)

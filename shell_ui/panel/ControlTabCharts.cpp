@@ -97,10 +97,10 @@ int PositionIcon(const QRNDoc& doc, const CChart& chart)
     if (!account)
         return -1;
     const std::string symbol = chart.GetSymbolCopy();
-    const int q = account->GetPositionQuantity(symbol, doc.GetPlayToDate());
+    const int q = account->GetPositionQuantity(symbol, doc.GetPlayToDate().NewYork());
     if (q == 0)
         return -1;
-    const double profit = account->GetSymbolOpenProfit(symbol, doc.GetPlayToDate());
+    const double profit = account->GetSymbolOpenProfit(symbol, doc.GetPlayToDate().NewYork());
     if (q >= 1)
         return profit >= 0.0 ? 4 : 6;
     return profit >= 0.0 ? 5 : 7;
@@ -687,7 +687,7 @@ void ControlTabCharts::SwitchAllTimeFrames(int timeFrame)
         if (m_doc->GetPlaybackCommand() == ID_PLAYBACK_AUTOFOLLOW_CMD && hasBars)
             m_doc->PlayToLatestBar(last, 0);
         else
-            m_doc->SetPlayToDate(m_doc->GetPlayToDate(), 0);
+            m_doc->SetPlayToDate(m_doc->GetPlayToDate().NewYork(), 0);
         chart->MutablePrefs().InvalidateOverlay(-1, true);
         chart->ClearSignalBits(-1, ChartBar::kPriceRow, ChartBar::kOverlayColumn);
         chart->RedrawViews();

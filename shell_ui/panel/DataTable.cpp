@@ -32,9 +32,15 @@ bool BarOfRow(const CChart& chart, int row, PriceBar& bar, int& index)
     return true;
 }
 
-bool AfterPlayTo(const PriceBar& bar, const QRNDoc& doc)
+// The play-to date on the chart's exchange clock, which its bars keep.
+DATE PlayToOnChart(const CChart& chart, const QRNDoc& doc)
 {
-    return bar.GetTimeValue() > doc.GetPlayToDate().m_dt;
+    return chart.ExchangeTimeOf(doc.GetPlayToDate()).Local().m_dt;
+}
+
+bool AfterPlayTo(const CChart& chart, const PriceBar& bar, const QRNDoc& doc)
+{
+    return bar.GetTimeValue() > PlayToOnChart(chart, doc);
 }
 
 bool IsStochastic(const CP_IndSettings* study)
@@ -113,7 +119,7 @@ std::string DataTable::CellText(int row, int column) const
         return {};
     PriceBar bar;
     int index = 0;
-    if (!BarOfRow(*chart, row, bar, index) || AfterPlayTo(bar, *m_doc))
+    if (!BarOfRow(*chart, row, bar, index) || AfterPlayTo(*chart, bar, *m_doc))
         return {};
     return FormatCell(*chart, m_columns[static_cast<std::size_t>(column)], bar, index);
 }
@@ -194,7 +200,7 @@ std::string DataTable::CsvText() const
             }
         }
     }
-    const DATE playTo = m_doc->GetPlayToDate().m_dt;
+    const DATE playTo = PlayToOnChart(*chart, *m_doc);
     const bool intraday = chart->IsIntradayTimeFrame();
     const int digits = chart->GetPriceDigits();
     const int n = static_cast<int>(bars.size());

@@ -179,26 +179,32 @@ public:
 
     std::size_t GetDisplayedCount() const override { return displayed.size(); }
     PriceBar GetDisplayedBar(std::size_t i) const override { return i < displayed.size() ? displayed[i] : PriceBar(); }
-    std::size_t FindDisplayedBar(const COleDateTime& t) const override
+    using AccountChart::FindDisplayedBar;
+    using AccountChart::GetBarValue;
+    using AccountChart::GetDailyBarValue;
+    using AccountChart::TimeToPoint;
+    std::size_t FindDisplayedBar(const ExchangeTime& at) const override
     {
+        const COleDateTime& t = at.Local();
         if (displayed.empty())
             return 0;
         const auto after = std::upper_bound(displayed.begin(), displayed.end(), t,
                                             [](const COleDateTime& x, const PriceBar& b) { return x < b.GetDate(); });
         return after == displayed.begin() ? 0 : static_cast<std::size_t>(after - displayed.begin()) - 1;
     }
-    double GetBarValue(int field, const COleDateTime& t, bool exact) const override
+    double GetBarValue(int field, const ExchangeTime& at, bool exact) const override
     {
+        const COleDateTime& t = at.Local();
         if (displayed.empty() || field != ACCOUNT_BAR_CLOSE)
             return -1.0;
-        const PriceBar& bar = displayed[FindDisplayedBar(t)];
+        const PriceBar& bar = displayed[FindDisplayedBar(at)];
         if (exact && bar.GetDate() != t)
             return -1.0;
         if (t < displayed.front().GetDate())
             return exact ? -1.0 : displayed.front().GetCloseValue();
         return bar.GetCloseValue();
     }
-    double GetDailyBarValue(int field, const COleDateTime&) const override
+    double GetDailyBarValue(int field, const ExchangeTime&) const override
     {
         return field == ACCOUNT_BAR_SPLIT_FACTOR ? dailyFactor : -1.0;
     }
@@ -222,7 +228,7 @@ public:
     }
     double GetZigZagPercent() const override { return zigZagPercent; }
     int GetForexPriceBasis() const override { return basis; }
-    int TimeToPoint(const COleDateTime& t) override { return static_cast<int>((t.m_dt - 39000.0) * 10.0); }
+    int TimeToPoint(const ExchangeTime& t) override { return static_cast<int>((t.Local().m_dt - 39000.0) * 10.0); }
     int PriceToPoint(double price) override { return static_cast<int>(1000.0 - price * 10.0); }
     int GetLabelTextAscent(const LOGFONT&) override { return labelHeight; }
 };
@@ -275,7 +281,7 @@ public:
         return *chart;
     }
 
-    COleDateTime GetSimulationTime() const override { return now; }
+    BookTime GetSimulationTime() const override { return BookTime(now); }
     int GetAppMode() const override { return mode; }
     int GetPipSpread(const std::string& s) const override
     {

@@ -12,7 +12,7 @@ class TestClock : public SimulationClock {
 public:
     TestClock() { SimulationClock::SetActive(this); }
     ~TestClock() override { SimulationClock::SetActive(nullptr); }
-    COleDateTime GetSimulationTime() const override { return m_now; }
+    BookTime GetSimulationTime() const override { return BookTime(m_now); }
     void SetPlayToDate(const COleDateTime& t) { m_now = t; }
 
 private:

@@ -255,7 +255,7 @@ TEST(OrderLists, HitTestFindsTheLabelBox)
     OrderLists lists;
     lists.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 50.0, 1, At(2008, 3, 3, 12, 0)));
     const COleDateTime when = At(2008, 3, 3, 12, 0);
-    const int px = chart.TimeToPoint(when);
+    const int px = chart.TimeToPoint(BookTime(when));
     const int py = chart.PriceToPoint(50.0);
     // A confirmed buy's box hangs below the price.
     EXPECT_EQ(lists.HitTest("IBM", At(2008, 3, 5), CPoint(px, py + 5)), 1);

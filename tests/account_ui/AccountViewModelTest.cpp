@@ -1,6 +1,7 @@
 #include "account/Account.h"
 #include "account_ui/AccountViewModel.h"
 #include "tests/account/AccountFakes.h"
+#include "tests/support/BookTimeCases.h"
 #include "tests/support/PlainUserNumbers.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ struct Book {
         AccountViewContext context;
         context.account = &account;
         context.host = &host;
-        context.simulationTime = host.now;
-        context.playToDate = host.now;
+        context.simulationTime = BookTime(host.now);
+        context.playToDate = BookTime(host.now);
         return context;
     }
 
@@ -532,5 +533,33 @@ TEST(AccountViewModel, NoBookMeansNoRows)
         model.SetTab(tab);
         model.FillList(AccountViewContext{}, COleDateTime(2024, 1, 1, 0, 0, 0));
         EXPECT_EQ(model.RowCount(), 0);
+    }
+}
+
+// The Working Orders list's "Current" and a position's current price and
+// market value at the book's time (New York's) are the prices of the
+// chart's bar at that moment on the chart's own clock.
+TEST(AccountViewModel, CurrentPricesAreTheChartsAtTheBooksMoment)
+{
+    for (const qrn::test::BookTimeCase& c : qrn::test::BookTimeCases()) {
+        SCOPED_TRACE(c.name);
+        Book book;
+        book.host.now = c.book.NewYork();
+        fakes::FakeChart& chart = book.host.AddChart("9999.T");
+        chart.clock = ExchangeCalendar(c.zone);
+        chart.main = qrn::test::BookTimeWeek();
+        chart.displayed = chart.main;
+        book.Add(fakes::FilledOrder(1, "9999.T", true, 90.0, 100, At(2026, 12, 6, 9), At(2026, 12, 6, 10)));
+        book.Add(fakes::MakeOrder(2, "9999.T", ORDER_LMT, true, 80.0, 100, At(2026, 12, 6, 11)));
+        const double close = qrn::test::BookTimeClose(c.bar);
+
+        AccountViewModel model;
+        model.FillWorkingOrders(book.Context(), book.host.now);
+        ASSERT_EQ(model.WorkingRows().size(), 1u);
+        EXPECT_DOUBLE_EQ(model.WorkingRows()[0].current, close);
+        model.FillPositions(book.Context(), book.host.now);
+        ASSERT_EQ(model.PositionRows().size(), 1u);
+        EXPECT_DOUBLE_EQ(model.PositionRows()[0].current, close);
+        EXPECT_DOUBLE_EQ(model.PositionRows()[0].marketValue, close * 100);
     }
 }

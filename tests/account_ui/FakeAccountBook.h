@@ -55,8 +55,8 @@ public:
 
     Account* GetAccount() const override { return const_cast<Account*>(&account); }
     AccountHost* GetHost() const override { return const_cast<FakeHost*>(&host); }
-    COleDateTime GetSimulationTime() const override { return host.now; }
-    COleDateTime GetPlayToDate() const override { return host.now; }
+    BookTime GetSimulationTime() const override { return BookTime(host.now); }
+    BookTime GetPlayToDate() const override { return BookTime(host.now); }
     std::string GetActiveChartSymbol() const override { return activeSymbol; }
     std::string GetGridSymbolList() const override { return gridSymbols; }
     bool HasChart(const std::string& symbol) const override { return host.charts.count(symbol) > 0; }

@@ -206,7 +206,7 @@ TEST_F(Live, TheChartKeepsItsExchangesClock)
         {"PETR4.SA", "America/Sao_Paulo (UTC - 3)", "America/Sao_Paulo"},
         {"IBM", "America/New_York (UTC - 5)", "America/New_York"},
         {"IBM", "", "America/New_York"},
-        {"QRNF", "UTC (UTC + 0)", "America/New_York"},  // no exchange known yet
+        {"QRNF", "UTC (UTC + 0)", "UTC"},  // a session told in UTC, or no exchange known yet
         {"XYZ", "Nowhere/Land", "America/New_York"},
         {"XYZ", "Nowhere/Land (UTC + 99)", "America/New_York"},
         {"EURUSD", "Europe/London (UTC + 0)", "America/New_York"},

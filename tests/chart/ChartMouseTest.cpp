@@ -21,7 +21,7 @@ protected:
         EXPECT_TRUE(doc->GetAccount()->getSelectedOrd(order));
         return order;
     }
-    double OrderPrice(const AccountOrder& order) { return order.GetEventAt(doc->GetPlayToDate()).GetPrice(); }
+    double OrderPrice(const AccountOrder& order) { return order.GetEventAt(doc->GetPlayToDate().NewYork()).GetPrice(); }
 };
 
 // ---- Caption buttons ----------------------------------------------------------------
@@ -46,7 +46,7 @@ TEST_F(ChartMouse, CloseActsOnlyWhenReleasedOverTheButton)
 
 TEST_F(ChartMouse, CloseAndMinimiseRefuseWhileAnOrderIsUnconfirmed)
 {
-    doc->GetAccount()->AddUnconfirmedOrder("IBM", doc->GetPlayToDate(), 60.0, 0.0, 1, true, ORDER_LMT, true);
+    doc->GetAccount()->AddUnconfirmedOrder("IBM", doc->GetPlayToDate().NewYork(), 60.0, 0.0, 1, true, ORDER_LMT, true);
     for (int area : {2, 3}) {
         box.AnswerCaption("Action Canceled", IDOK);
         chart->OnLButtonDown(0, Centre(area).x, Centre(area).y);
@@ -468,7 +468,7 @@ TEST_F(ChartMouse, PointerClickOnAnOrderLineGrabsTheOrder)
     auto account = std::make_unique<AccountWithOrderLine>();
     AccountWithOrderLine* line = account.get();
     doc->SetAccount(std::move(account));
-    line->id = line->AddUnconfirmedOrder("IBM", doc->GetPlayToDate(), 70.0, 0.0, 1, true, ORDER_LMT, true);
+    line->id = line->AddUnconfirmedOrder("IBM", doc->GetPlayToDate().NewYork(), 70.0, 0.0, 1, true, ORDER_LMT, true);
     line->lineY = 143;
     line->ClearSelection();
     chart->OnLButtonDown(0, 300, 143);
@@ -486,7 +486,7 @@ protected:
     {
         ChartMouse::SetUp();
         accountHost = std::make_unique<fakes::FakeHost>();
-        const COleDateTime playTo = doc->GetPlayToDate();
+        const COleDateTime playTo = doc->GetPlayToDate().NewYork();
         accountHost->AddChart("IBM").SetDaily({{playTo - COleDateTimeSpan(1, 0, 0, 0), 60, 60, 60, 60}});
         accountHost->now = playTo;
         // The chart's book keeps the clock.
@@ -528,7 +528,7 @@ TEST_F(ChartMouseTrailingStop, DraggingItAsksBeforeTheTrailingStops)
         ASSERT_TRUE(chart->IsOrderGrabbed());
         chart->OnMouseMove(0, 300, 153);
         EXPECT_FALSE(chart->IsOrderGrabbed()) << "the stop lets go of the mouse";
-        EXPECT_DOUBLE_EQ(Stop().GetEventAt(doc->GetPlayToDate()).GetPrice(), 50.0) << "and stays where it was";
+        EXPECT_DOUBLE_EQ(Stop().GetEventAt(doc->GetPlayToDate().NewYork()).GetPrice(), 50.0) << "and stays where it was";
         EXPECT_EQ(Stop().IsTrailingStop(), reply == IDNO);
         chart->OnLButtonUp(0, 300, 153);
     }
@@ -541,7 +541,7 @@ TEST_F(ChartMouseTrailingStop, DraggingItAsksBeforeTheTrailingStops)
     chart->OnLButtonDown(0, 300, 143);
     chart->OnMouseMove(0, 300, 153);
     EXPECT_TRUE(chart->IsOrderGrabbed());
-    EXPECT_NEAR(Stop().GetEventAt(doc->GetPlayToDate()).GetPrice(), 59.90, 1e-9);
+    EXPECT_NEAR(Stop().GetEventAt(doc->GetPlayToDate().NewYork()).GetPrice(), 59.90, 1e-9);
     EXPECT_EQ(box.ShownCount(), 2u);
 }
 

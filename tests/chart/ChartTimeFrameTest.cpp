@@ -172,7 +172,7 @@ TEST_F(TimeFrame, AutofollowPlaysToTheNewestBar)
     doc->SetPlaybackCommand(ID_PLAYBACK_AUTOFOLLOW);
     doc->SetPlayToDate(COleDateTime(2008, 1, 1, 0, 0, 0));
     auto chart = DailyChart("IBM");
-    EXPECT_EQ(doc->GetPlayToDate().Format("%Y-%m-%d"), "2008-03-10");
+    EXPECT_EQ(doc->GetPlayToDate().NewYork().Format("%Y-%m-%d"), "2008-03-10");
     const auto udav = Delivered(RWM_UDAV);
     ASSERT_EQ(udav.size(), 3u);
     EXPECT_EQ(udav[0].lParam, 0x800);

@@ -237,7 +237,7 @@ TEST_F(MarketDataRouterTest, TheMarketsClockInUtcAndAHostsPlayToDateAreTheMarket
             std::shared_ptr<CChart> FindChartForSymbol(const std::string&) override { return nullptr; }
             TargetHandle MainWindow() override { return {}; }
         } host;
-        EXPECT_EQ(text(host.PlayToDate()), "2008-03-10 11:00:00") << computer;
+        EXPECT_EQ(text(host.PlayToDate().NewYork()), "2008-03-10 11:00:00") << computer;
     }
 }
 

@@ -126,23 +126,34 @@ TEST_F(OrderMarkersTest, FilledBuyIsAnUpTriangleInTheFilledColourReadingLong)
     EXPECT_NE(surface.Dc().FindText("Long (100) MKT @ 151.00 Local"), nullptr);
 }
 
-TEST_F(OrderMarkersTest, OrderPlacedAfterTheClockIsALeftPointingOutlineAtItsFirstEvent)
+// An order is drawn from its placement on, as the account reads it at the
+// clock: played back before its placement, the chart shows neither its
+// marker, its price line nor its text, and a click finds no order there.
+TEST_F(OrderMarkersTest, AnOrderIsDrawnOnlyFromItsPlacementOn)
 {
-    doc->SetPlayToDate(bars[60].GetDate());
     AccountOrder order = Order(1, false, 140.0, 70);
     Fill(order, bars[72].GetDate(), 141.0);
-    Add(order);
-    PaintSurface surface(600, 400);
-    Paint(*chart, surface);
-
-    const auto triangles = Triangles(surface);
-    ASSERT_EQ(triangles.size(), 1u);
-    const CPoint apex = triangles[0][0];
-    EXPECT_EQ(apex.x, chart->TimeToPoint(bars[70].GetDate()));
-    EXPECT_EQ(apex.y, chart->PriceToPoint(140.0));
-    EXPECT_GT(triangles[0][1].x, apex.x);
-    EXPECT_EQ(triangles[0][1].x, triangles[0][2].x);
-    EXPECT_NE(surface.Dc().FindText("Sell (100) LMT @ 140.00 Local"), nullptr);
+    for (const int clockBar : {60, 69, 70}) {
+        SCOPED_TRACE(clockBar);
+        doc->SetAccount(std::make_unique<Account>());
+        doc->SetPlayToDate(bars[clockBar].GetDate());
+        PaintSurface without(600, 400);
+        Paint(*chart, without);
+        Add(order);
+        PaintSurface with(600, 400);
+        Paint(*chart, with);
+        const bool drawn = clockBar >= 70;
+        EXPECT_EQ(Triangles(with).size(), drawn ? 1u : 0u);
+        EXPECT_EQ(with.Dc().FindText("Sell (100) LMT @ 140.00 Local") != nullptr, drawn);
+        int changed = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x)
+                changed += with.Pixel(x, y) != without.Pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(changed > 0, drawn);
+        const CPoint placed(chart->TimeToPoint(bars[70].GetDate()), chart->PriceToPoint(140.0));
+        const COleDateTime clock = doc->GetSimulationTime().NewYork();
+        EXPECT_EQ(doc->GetAccount()->HitTestOrder("AAPL", CPoint(placed.x + 2, placed.y - 2), clock), drawn ? 1 : -1);
+    }
 }
 
 TEST_F(OrderMarkersTest, ClosedPositionsOnlyWithTheirPreferenceAndBeforeTheirClosingOrder)
@@ -239,7 +250,7 @@ TEST_F(OrderMarkersTest, EveryMarkerPixelLiesInsideTheHitTestBox)
         Add(order);
         PaintSurface surface(600, 400);
         Paint(*chart, surface);
-        const COleDateTime clock = doc->GetSimulationTime();
+        const COleDateTime clock = doc->GetSimulationTime().NewYork();
         const int priceRow = chart->PriceToPoint(price);
         const int halfPen = order.style.outlinePen.lopnWidth.x / 2 + 1;
         // A cancelled order's text is drawn whatever its flags: right of its marker.

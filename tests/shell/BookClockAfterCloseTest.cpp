@@ -105,7 +105,7 @@ protected:
         QRNDoc::SetActiveDocument(nullptr);
         doc.reset();
     }
-    Reading Read() const { return {doc->GetPlayToDate(), doc->GetSimulationTime()}; }
+    Reading Read() const { return {doc->GetPlayToDate().NewYork(), doc->GetSimulationTime().NewYork()}; }
 
     qrn::test::TempDir dir;
     ScriptedMessageBox boxes;
@@ -178,15 +178,15 @@ TEST_F(BookClockAfterCloseTest, ThroughTheRepeatedAutumnHourTheClockMovesOn)
     for (int minute = 0; minute < 5; ++minute) {
         clock.Set(first + minutes(minute));
         doc->Clock().OnMinuteTimer();
-        shown.push_back(doc->GetPlayToDate().Format("%H:%M"));
+        shown.push_back(doc->GetPlayToDate().NewYork().Format("%H:%M"));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"01:58", "01:59", "01:00", "01:01", "01:02"}));
-    EXPECT_EQ(doc->GetSimulationTime(), COleDateTime(2026, 11, 1, 1, 2, 0));
+    EXPECT_EQ(doc->GetSimulationTime().NewYork(), COleDateTime(2026, 11, 1, 1, 2, 0));
 
     // An hour on, at 02:00 standard time, the clock still goes by the moment.
     clock.Set(first + minutes(62));
     doc->Clock().OnMinuteTimer();
-    EXPECT_EQ(doc->GetPlayToDate(), COleDateTime(2026, 11, 1, 2, 0, 0));
+    EXPECT_EQ(doc->GetPlayToDate().NewYork(), COleDateTime(2026, 11, 1, 2, 0, 0));
 }
 
 } // namespace

@@ -105,13 +105,13 @@ TEST_F(BookClockZoneTest, DailyAndFiveMinuteBarsPlayToTheSameNewYorkHourInAnyZon
         std::shared_ptr<CChart> chart = OpenBookWithForexChart();
 
         chart->SetTimeFrame(TIMEFRAME_DAILY);
-        const COleDateTime daily = doc->GetPlayToDate();
+        const COleDateTime daily = doc->GetPlayToDate().NewYork();
         EXPECT_EQ(daily, kNewYorkNow) << daily.Format();
-        EXPECT_EQ(doc->GetSimulationTime(), COleDateTime(2024, 3, 20, 12, 2, 0));
+        EXPECT_EQ(doc->GetSimulationTime().NewYork(), COleDateTime(2024, 3, 20, 12, 2, 0));
 
         chart->SetTimeFrame(0);  // 5 MIN
         ASSERT_TRUE(chart->IsIntradayTimeFrame());
-        const COleDateTime fiveMinutes = doc->GetPlayToDate();
+        const COleDateTime fiveMinutes = doc->GetPlayToDate().NewYork();
         EXPECT_EQ(fiveMinutes, kLastFiveMinuteBarEnd) << fiveMinutes.Format();
         EXPECT_LT(std::fabs((fiveMinutes - daily).GetTotalMinutes()), 5.0);
 
@@ -127,7 +127,7 @@ TEST_F(BookClockZoneTest, ANewBookStartsAtTheNewYorkClock)
         SCOPED_TRACE(zone);
         const ScopedTimeZone kept(zone);
         QRNDoc book;
-        EXPECT_EQ(book.GetPlayToDate(), kNewYorkNow) << book.GetPlayToDate().Format();
+        EXPECT_EQ(book.GetPlayToDate().NewYork(), kNewYorkNow) << book.GetPlayToDate().NewYork().Format();
     }
 }
 

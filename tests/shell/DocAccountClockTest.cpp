@@ -108,8 +108,8 @@ TEST_F(DocAccountClock, EachMoveOfTheClockStepsTheAccountUnderItsUpdateLock)
     EXPECT_EQ(account->steps[1].force, 1);
     EXPECT_TRUE(account->steps[0].locked);
     EXPECT_TRUE(account->steps[1].locked);
-    EXPECT_EQ(account->steps[1].time, doc->GetSimulationTime());
-    EXPECT_EQ(account->GetStatistics().updated, doc->GetSimulationTime());
+    EXPECT_EQ(account->steps[1].time, doc->GetSimulationTime().NewYork());
+    EXPECT_EQ(account->GetStatistics().updated, doc->GetSimulationTime().NewYork());
 }
 
 TEST_F(DocAccountClock, AMoveThatAsksForNoStepLeavesTheAccountAlone)
@@ -119,7 +119,7 @@ TEST_F(DocAccountClock, AMoveThatAsksForNoStepLeavesTheAccountAlone)
     doc->SetPlayToDate(kSecond, -1);
     EXPECT_EQ(account->steps.size(), 1u);
     EXPECT_EQ(account->GetStatistics().updated, before);
-    EXPECT_NE(doc->GetPlayToDate(), before);
+    EXPECT_NE(doc->GetPlayToDate().NewYork(), before);
 }
 
 TEST_F(DocAccountClock, NoStepRunsWhileAChartOfTheBookStillLoads)

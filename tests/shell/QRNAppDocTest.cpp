@@ -122,7 +122,7 @@ TEST(QRNDoc, ChartsByIdAndViews)
         doc.SetPlaybackCommand(ID_PLAYBACK_STOP);
         doc.Clock().AssignPlayToDate(COleDateTime(2008, 3, 1, 0, 0, 0));
         doc.PlayToLatestBar(COleDateTime(2008, 3, 1, 0, 0, 0));
-        EXPECT_EQ(doc.GetPlayToDate(), COleDateTime(2008, 3, 7, 9, 30, 0));
+        EXPECT_EQ(doc.GetPlayToDate().NewYork(), COleDateTime(2008, 3, 7, 9, 30, 0));
 
         view.hints.clear();  // the clock's own hints
         doc.UpdateAllViews(nullptr, HINT_ACCOUNT_CHANGED);

@@ -117,9 +117,9 @@ TEST_F(ChartViewInputTest, NavigationKeysStepThePlaybackWhileNoToolIsInHand)
         SCOPED_TRACE(c.key);
         view->OnKeyDown(c.key, 1, 0);
         if (c.expectedBar >= 0)
-            EXPECT_EQ(doc->GetPlayToDate(), bars[c.expectedBar].GetDate());
+            EXPECT_EQ(doc->GetPlayToDate().NewYork(), bars[c.expectedBar].GetDate());
         else
-            EXPECT_LT(doc->GetPlayToDate(), bars[100].GetDate());
+            EXPECT_LT(doc->GetPlayToDate().NewYork(), bars[100].GetDate());
     }
 }
 

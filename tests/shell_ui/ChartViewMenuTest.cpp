@@ -303,12 +303,12 @@ TEST_F(ChartViewMenuTest, PlayToPastTheLastBarFollowsAndEarlierStops)
     view->m_menuChartId = chart->GetChartId();
     view->m_playToTime = bars[60].GetDate();
     view->OnCommand(ID_PLAY_TO);
-    EXPECT_EQ(doc->GetPlayToDate(), bars[60].GetDate());
+    EXPECT_EQ(doc->GetPlayToDate().NewYork(), bars[60].GetDate());
     EXPECT_EQ(doc->GetPlaybackCommand(), ID_PLAYBACK_STOP);
     view->m_menuChartId = chart->GetChartId();
     view->m_playToTime = bars.back().GetDate() + COleDateTimeSpan(30, 0, 0, 0);
     view->OnCommand(ID_PLAY_TO);
-    EXPECT_EQ(doc->GetPlayToDate(), bars.back().GetDate());
+    EXPECT_EQ(doc->GetPlayToDate().NewYork(), bars.back().GetDate());
     EXPECT_EQ(doc->GetPlaybackCommand(), ID_PLAYBACK_AUTOFOLLOW);
 }
 

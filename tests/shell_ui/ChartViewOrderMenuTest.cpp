@@ -74,7 +74,7 @@ protected:
         for (int x = pane.right - 1; x >= pane.left; --x)
             for (int dy = -4; dy <= 4; ++dy) {
                 const CPoint point(x, row + dy);
-                if (doc->GetAccount()->HitTestOrder(chart->GetSymbolCopy(), point, doc->GetSimulationTime()) ==
+                if (doc->GetAccount()->HitTestOrder(chart->GetSymbolCopy(), point, doc->GetSimulationTime().NewYork()) ==
                     kOrderId)
                     return point;
             }

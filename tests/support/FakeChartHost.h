@@ -51,17 +51,17 @@ public:
     FakeProgram& Program() { return m_program; }
 
     // ---- Clock and playback -------------------------------------------------
-    COleDateTime GetPlayToDate() const override
+    BookTime GetPlayToDate() const override
     {
         std::lock_guard lock(m_clockLock);
-        return m_playToDate;
+        return BookTime(m_playToDate);
     }
     void SetPlayToDate(const COleDateTime& date) override
     {
         std::lock_guard lock(m_clockLock);
         m_playToDate = date;
     }
-    COleDateTime GetSimulationTime() const override { return GetPlayToDate(); }
+    BookTime GetSimulationTime() const override { return GetPlayToDate(); }
     void PlayToLatestBar(const COleDateTime& date) override
     {
         COleDateTime latest = date;

@@ -14,6 +14,9 @@
 #include "tests/whole/WholeProgram.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QTimeZone>
 #include <QStringList>
 
 #include <algorithm>
@@ -163,6 +166,28 @@ inline QString ExportedDataList(WholeProgram& program, const QRect& window, cons
         !program.AnswerFileDialog("^Save \"" + symbol + "\" to file", path))
         return {};
     return ReadFileText(path);
+}
+
+// A weekday a week back, Monday to Thursday, so that the next day is a
+// weekday in New York and in Tokyo.
+inline QDate ServedDay()
+{
+    QDate day = QDate::fromString(SessionMomentAWeekBack().left(10), "yyyy-MM-dd");
+    while (day.dayOfWeek() > 4)
+        day = day.addDays(-1);
+    return day;
+}
+
+// The moment of that day and time on New York's clock.
+inline QDateTime NewYork(const QDate& day, const QTime& time)
+{
+    return QDateTime(day, time, QTimeZone("America/New_York"));
+}
+
+// That day and time as the book writes it (New York's, to the minute).
+inline COleDateTime OleAt(const QDate& day, const QTime& time)
+{
+    return COleDateTime(day.year(), day.month(), day.day(), time.hour(), time.minute(), 0);
 }
 
 } // namespace qrn::test

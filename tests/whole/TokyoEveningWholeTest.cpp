@@ -61,26 +61,6 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << "the computer in " << c.zone;
 }
 
-// A weekday a week back, Monday to Thursday, so that the next day is a
-// weekday in New York and in Tokyo.
-QDate ServedDay()
-{
-    QDate day = QDate::fromString(SessionMomentAWeekBack().left(10), "yyyy-MM-dd");
-    while (day.dayOfWeek() > 4)
-        day = day.addDays(-1);
-    return day;
-}
-
-QDateTime NewYork(const QDate& day, const QTime& time)
-{
-    return QDateTime(day, time, QTimeZone("America/New_York"));
-}
-
-COleDateTime OleAt(const QDate& day, const QTime& time)
-{
-    return COleDateTime(day.year(), day.month(), day.day(), time.hour(), time.minute(), 0);
-}
-
 std::string Text(const COleDateTime& time)
 {
     return time.Format("%m/%d/%Y %H:%M:%S");

@@ -24,10 +24,10 @@ public:
         if (ChartHost* host = ChartHost::Active())
             host->UpdateAllViews(HINT_REDRAW_LAYOUT);
     }
-    COleDateTime PlayToDate() const override
+    BookTime PlayToDate() const override
     {
         const ChartHost* host = ChartHost::Active();
-        return host ? host->GetPlayToDate() : COleDateTime();
+        return host ? host->GetPlayToDate() : BookTime();
     }
     void ReprocessOrders(const COleDateTime& at) override
     {

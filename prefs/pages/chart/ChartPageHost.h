@@ -5,6 +5,7 @@
 // calls the chart and the active book; tests record the calls.
 #pragma once
 
+#include "foundation/BookTime.h"
 #include "platform/core/OleDateTime.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ public:
     virtual bool IsRedrawHeld() const = 0;
     // Has every chart view rescale its charts and repaint.
     virtual void SendLayoutHint() = 0;
-    virtual COleDateTime PlayToDate() const = 0;
+    virtual BookTime PlayToDate() const = 0;
     // Judges the book's working orders again up to the time.
     virtual void ReprocessOrders(const COleDateTime& at) = 0;
 };

@@ -562,7 +562,7 @@ void ControlTabPrefsChart::OnPriceBasis(int selection)
     chart->DeselectAllTools();
     chart->MutablePrefs().InvalidateOverlay(-1, true);
     ForEachStudy(*chart, [](CP_IndSettings& study) { study.InvalidateSeries(-1, true); });
-    m_host->ReprocessOrders(m_host->PlayToDate());
+    m_host->ReprocessOrders(m_host->PlayToDate().NewYork());
     Redraw();
     TablePage::LoadSettings();
 }

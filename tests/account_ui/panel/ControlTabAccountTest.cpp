@@ -249,7 +249,7 @@ TEST_F(StockTab, OpenAndCloseOrdersKeepTheRateTypedEvenNone)
         doc->PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
         doc->PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
         ASSERT_TRUE(doc->GetAccount()->GetOrder(order));
-        ASSERT_TRUE(order.IsFilledAt(doc->GetSimulationTime())) << c.type;
+        ASSERT_TRUE(order.IsFilledAt(doc->GetSimulationTime().NewYork())) << c.type;
         EXPECT_EQ(order.GetFillEvent().GetDate().GetDay(), bars[2].GetDate().GetDay()) << c.type;
         EXPECT_DOUBLE_EQ(order.GetFillEvent().GetPrice(), c.filled) << c.type;
     }
@@ -258,7 +258,7 @@ TEST_F(StockTab, OpenAndCloseOrdersKeepTheRateTypedEvenNone)
 TEST_F(StockTab, SelectedOrderIsShownForConfirmation)
 {
     Account& account = *doc->GetAccount();
-    const int id = account.AddUnconfirmedOrder("IBM", doc->GetPlayToDate(), 47.25, 0.0, 30, true, ORDER_STP, false);
+    const int id = account.AddUnconfirmedOrder("IBM", doc->GetPlayToDate().NewYork(), 47.25, 0.0, 30, true, ORDER_STP, false);
     ASSERT_TRUE(account.SelectOrder("IBM", id));
     AccountOrder order;
     order.SetSymbol("IBM");
@@ -373,7 +373,7 @@ TEST_F(ForexTab, OverviewShowsTheAccountsFigures)
     doc->SetAccount(std::make_unique<Account>());
     Account& account = *doc->GetAccount();
     account.AddDeposit(COleDateTime(2023, 12, 1, 0, 0, 0), 1000.0);
-    account.UpdateToTime(doc->GetPlayToDate(), 1);
+    account.UpdateToTime(doc->GetPlayToDate().NewYork(), 1);
     EXPECT_EQ(tab->OverviewText(0, 1), "Simulation");
     EXPECT_EQ(tab->OverviewText(1, 1), "Untitled");
     EXPECT_EQ(tab->OverviewText(11, 0), "Balance");
@@ -425,7 +425,7 @@ TEST_F(StockTab, EditingAFilledOrderChangesItsFill)
     order.SetOrderType(ORDER_LMT);
     order.SetBuy(true);
     order.SetUnconfirmed(false);
-    const COleDateTime placed = doc->GetPlayToDate() - COleDateTimeSpan(3, 0, 0, 0);
+    const COleDateTime placed = doc->GetPlayToDate().NewYork() - COleDateTimeSpan(3, 0, 0, 0);
     order.AddEvent(OrderEvent(placed, 49.0, 10, ORDER_EVENT_PLACEMENT));
     order.AddEvent(OrderEvent(placed + COleDateTimeSpan(1, 0, 0, 0), 49.0, 10, ORDER_EVENT_FILL));
     ASSERT_TRUE(account.AddOrder(order));

@@ -192,7 +192,7 @@ protected:
             return -1;
         Account& account = *doc->GetAccount();
         // Placed a day before the play-to date (and filled at it).
-        const COleDateTime at = doc->GetPlayToDate();
+        const COleDateTime at = doc->GetPlayToDate().NewYork();
         const int id = account.AddUnconfirmedOrder(chart->GetSymbolCopy(), at - COleDateTimeSpan(1, 0, 0, 0), 40.25, 0.0, 10, true,
                                                    action.startType, true);
         AccountOrder order;
@@ -261,7 +261,7 @@ TEST_P(NoPriceActions, OnlyWhatNeedsAPriceIsRefused)
         EXPECT_EQ(Orders(), id < 0 ? before + 1 : before);
         const AccountOrder order = OrderAfter(id);
         const OrderEvent now = action.start == Start::Filled ? order.GetFillEvent(true)
-                                                             : order.GetEventAt(doc->GetSimulationTime());
+                                                             : order.GetEventAt(doc->GetSimulationTime().NewYork());
         EXPECT_DOUBLE_EQ(now.GetPrice(), action.price);
         EXPECT_EQ(now.GetQuantity(), action.shares);
         EXPECT_FALSE(order.IsUnconfirmed());

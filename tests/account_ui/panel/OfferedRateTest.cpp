@@ -40,7 +40,7 @@ protected:
     void PlayTo(std::size_t bar)
     {
         doc->SetPlayToDate(bars[bar].GetDate());
-        ASSERT_EQ(doc->GetPlayToDate(), bars[bar].GetDate());
+        ASSERT_EQ(doc->GetPlayToDate().NewYork(), bars[bar].GetDate());
     }
 
     // The buy price of bar i's close as the rate field shows it.
@@ -97,7 +97,7 @@ TEST_F(OfferedRate, OfferFollowsTheBookAsItSteps)
                              Step{ID_PLAYBACK_STEP_FORWARD, 2}}) {
         const int told = hints.Count(HINT_ACCOUNT_CHANGED);
         doc->PlaybackCommand(step.command);
-        ASSERT_EQ(doc->GetPlayToDate().GetDay(), bars[step.bar].GetDate().GetDay());
+        ASSERT_EQ(doc->GetPlayToDate().NewYork().GetDay(), bars[step.bar].GetDate().GetDay());
         ASSERT_GT(hints.Count(HINT_ACCOUNT_CHANGED), told);
         tab->InvalidatePanels();
         EXPECT_EQ(Rate(), BuyText(step.bar)) << "bar " << step.bar;
@@ -117,7 +117,7 @@ TEST_F(OfferedRate, RateOfTheUsersOwnOrOfASelectedOrderStays)
     EXPECT_EQ(Rate(), UserText("1.09000").toStdString());
 
     Account& account = *doc->GetAccount();
-    const int id = account.AddUnconfirmedOrder("EURUSD", doc->GetPlayToDate(), 1.11111, 0.0, 1, false, ORDER_STP, false);
+    const int id = account.AddUnconfirmedOrder("EURUSD", doc->GetPlayToDate().NewYork(), 1.11111, 0.0, 1, false, ORDER_STP, false);
     ASSERT_TRUE(account.SelectOrder("EURUSD", id));
     tab->RefreshOrderPanel();
     ASSERT_EQ(Rate(), UserText("1.11111").toStdString());

@@ -36,7 +36,7 @@ protected:
         // Played back to bar 3, the clock stopped.
         doc->PlaybackCommand(ID_PLAYBACK_STOP);
         doc->SetPlayToDate(bars[3].GetDate());
-        ASSERT_EQ(doc->GetSimulationTime(), bars[3].GetDate());
+        ASSERT_EQ(doc->GetSimulationTime().NewYork(), bars[3].GetDate());
     }
 
     std::vector<AcctSequencePairs> Open()
@@ -134,7 +134,7 @@ TEST_F(PanelPlayback, OpenPositionIsListedInTheOpenOrdersTab)
         AccountViewModel model;
         model.SetTab(TAB_OPEN_ORDERS);
         model.SetFilterSymbols(filter);
-        model.FillList(book->Context(), doc->GetSimulationTime());
+        model.FillList(book->Context(), doc->GetSimulationTime().NewYork());
         ASSERT_EQ(model.PositionRows().size(), 1u) << "filter \"" << filter << "\"";
         EXPECT_EQ(model.PositionRows()[0].orderId, Open()[0].id);
         EXPECT_TRUE(model.PositionRows()[0].isBuy);

@@ -228,7 +228,7 @@ protected:
     // for 200; once the stop filled, a closed trade of 200 from 50 to 47.50.
     void ExpectFiguresAtTheClock(const SplitCase& c, const std::string& where)
     {
-        const COleDateTime now = doc->GetSimulationTime();
+        const COleDateTime now = doc->GetSimulationTime().NewYork();
         const bool split = !(now < kSplitDay);
         const double ratio = split ? kRatio : 1.0;
         const int quantity = static_cast<int>(kQuantity * ratio);
@@ -311,11 +311,11 @@ TEST_F(SplitPlayback, PositionAndStopFollowTheSplitOnceAsTheClockPlaysThroughIt)
         double gainBefore = 0.0;
         bool sawSplitDay = false;
         for (int step = 0; step < 80 && doc->GetPlaybackCommand() != ID_PLAYBACK_AUTOFOLLOW_CMD; ++step) {
-            const COleDateTime before = doc->GetSimulationTime();
+            const COleDateTime before = doc->GetSimulationTime().NewYork();
             if (!view->Model().PositionRows().empty())
                 gainBefore = view->Model().PositionRows()[0].gain;
             doc->PlaybackCommand(ID_PLAYBACK_STEP_FORWARD);
-            const COleDateTime now = doc->GetSimulationTime();
+            const COleDateTime now = doc->GetSimulationTime().NewYork();
             const std::string where = std::string(c.name) + " at " + now.Format("%Y-%m-%d %H:%M");
             ExpectFiguresAtTheClock(c, where);
             if (HasFailure())

@@ -19,9 +19,9 @@ std::shared_ptr<CChart> TestPainterHost::GetChart(int chartId) const
     return book ? book->GetChart(chartId) : nullptr;
 }
 
-COleDateTime TestPainterHost::GetPlayToDate() const
+BookTime TestPainterHost::GetPlayToDate() const
 {
-    return book ? book->GetPlayToDate() : COleDateTime();
+    return book ? book->GetPlayToDate() : BookTime();
 }
 
 int TestPainterHost::GetSoloChartId() const
@@ -34,9 +34,9 @@ Account* TestPainterHost::GetAccount() const
     return book ? book->GetAccount() : nullptr;
 }
 
-COleDateTime TestPainterHost::GetSimulationTime() const
+BookTime TestPainterHost::GetSimulationTime() const
 {
-    return book ? book->GetSimulationTime() : COleDateTime();
+    return book ? book->GetSimulationTime() : BookTime();
 }
 
 int TestPainterHost::GetAppMode() const

@@ -35,7 +35,7 @@ public:
 
     std::shared_ptr<CChart> GetChart(int chartId) const override;
     bool HasActiveBook() const override { return book != nullptr; }
-    COleDateTime GetPlayToDate() const override;
+    BookTime GetPlayToDate() const override;
     int GetSoloChartId() const override;
     int GetAppMode() const override;
     int GetPipSpread(const std::string& symbol) const override;
@@ -43,7 +43,7 @@ public:
     bool IsKeyDown(int virtualKey) const override { return keysDown.count(virtualKey) != 0; }
     ToolPassRenderer* GetToolPassRenderer() const override { return toolRenderer; }
     Account* GetAccount() const override;
-    COleDateTime GetSimulationTime() const override;
+    BookTime GetSimulationTime() const override;
 };
 
 // Bar i of `count` daily bars from 2010-03-15 on (weekdays): open 100 + i,

@@ -67,7 +67,7 @@ TEST_F(ChartsTabTest, ForexColumnsShowBuyBelowAndSellAboveTheClose)
     app->SetPipSpread("EURUSD", 3);
     auto chart = AddSymbolChart("EURUSD", 40, 0.01);
     chart->SetPriceDigits(4);
-    const double close = chart->GetBarValue(BAR_FIELD_CLOSE, doc->GetSimulationTime(), false);
+    const double close = chart->GetBarValue(BAR_FIELD_CLOSE, doc->GetSimulationTime().NewYork(), false);
     EXPECT_EQ(panel::ChartCellText(*doc, *chart, 1, panel::FX_BUY), Price(close - 0.00015, 4));
     EXPECT_EQ(panel::ChartCellText(*doc, *chart, 1, panel::FX_SELL), Price(close + 0.00015, 4));
     EXPECT_EQ(panel::ChartCellText(*doc, *chart, 1, panel::FX_CHANGE), "");

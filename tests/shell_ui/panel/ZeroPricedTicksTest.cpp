@@ -58,7 +58,7 @@ protected:
         order.SetBuy(true);
         order.SetUnconfirmed(false);
         order.SetForexTerms(100000, 100);
-        order.AddEvent(OrderEvent(book->GetPlayToDate(), 0.0, 1, ORDER_EVENT_PLACEMENT));
+        order.AddEvent(OrderEvent(book->GetPlayToDate().NewYork(), 0.0, 1, ORDER_EVENT_PLACEMENT));
         book->GetAccount()->AddOrder(order);
     }
 
@@ -93,7 +93,7 @@ protected:
         AccountOrder order;
         order.SetSymbol(chart.GetSymbolCopy());
         order.SetId(kOrderId);
-        if (book->GetAccount()->GetOrder(order) && order.IsFilledAt(book->GetSimulationTime()) &&
+        if (book->GetAccount()->GetOrder(order) && order.IsFilledAt(book->GetSimulationTime().NewYork()) &&
             !(order.GetFillEvent().GetPrice() > 0.0))
             faults.insert("the order filled at 0");
     }

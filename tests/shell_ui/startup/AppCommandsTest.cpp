@@ -80,13 +80,13 @@ TEST(ApplicationCommands, PlayToDateAsksWithTheDateTimePicker)
     // play-to date; a cancelled question changes nothing.
     QRNDoc book;
     book.m_pickPlayToDate = [&window](const COleDateTime& date) { return PickPlayToDate(&window, date); };
-    const COleDateTime before = book.GetPlayToDate();
+    const COleDateTime before = book.GetPlayToDate().NewYork();
     title.clear();
     AnswerDatePicker(std::nullopt, shown, title);
     book.PlaybackCommand(32875);
     EXPECT_EQ(title, "Set Date and Time");
     EXPECT_EQ(shown, before);
-    EXPECT_EQ(book.GetPlayToDate(), before);
+    EXPECT_EQ(book.GetPlayToDate().NewYork(), before);
 }
 
 } // namespace

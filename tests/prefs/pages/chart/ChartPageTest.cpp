@@ -35,7 +35,7 @@ public:
     void RedrawViews(CChart& chart) override { viewRedraws.push_back(&chart); }
     bool IsRedrawHeld() const override { return m_book.held; }
     void SendLayoutHint() override { ++hints; }
-    COleDateTime PlayToDate() const override { return playTo; }
+    BookTime PlayToDate() const override { return BookTime(playTo); }
     void ReprocessOrders(const COleDateTime& at) override { reprocessed.push_back(at); }
 
     std::vector<std::pair<CChart*, int>> frames;
