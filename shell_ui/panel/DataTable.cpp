@@ -132,7 +132,7 @@ int DataTable::PlayToRow() const
     const auto bars = chart->Bars();
     const int count = std::min(m_rowCount, static_cast<int>(bars->size()));
     for (int row = 0; row < count; ++row)
-        if (!AfterPlayTo(bars[static_cast<std::size_t>(static_cast<int>(bars->size()) - 1 - row)], *m_doc))
+        if (!AfterPlayTo(*chart, bars[static_cast<std::size_t>(static_cast<int>(bars->size()) - 1 - row)], *m_doc))
             return row;
     return -1;
 }
