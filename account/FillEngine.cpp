@@ -22,6 +22,25 @@ struct FillEngine::BarContext {
     double pipFactor = 1.0;
     long long adjust = 0;
 
+    // When a bar's trading starts: a daily bar's at the market's open of its
+    // day, an intraday bar's at its own time.
+    COleDateTime TradedFrom(const COleDateTime& barTime) const
+    {
+        if (!daily)
+            return barTime;
+        return COleDateTime(barTime.GetYear(), barTime.GetMonth(), barTime.GetDay(), openHour, openMinute, 0);
+    }
+    // Whether a bar trades after the order's working event: a daily bar when
+    // its session opens after it (a history bar is stamped at the start of
+    // its day, the day in progress with its quote's time; an order placed
+    // before the open fills at that open either way), unless the order
+    // stands at the bar's own stamp, as a playback's clock stands on a day
+    // whose prices the chart shows whole.
+    bool TradesAfter(const COleDateTime& barTime, const COleDateTime& placed) const
+    {
+        return TradedFrom(barTime) > placed && barTime != placed;
+    }
+
     // A bar's price as the order sees it: for a forex pair cut to whole pips
     // and moved by the whole pips of half the spread toward the order's side.
     double Priced(double price) const
@@ -582,9 +601,15 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     if (order.GetOrderType() == ORDER_MOC)
         return TryFillAtClose(order, context, working, SessionClose(open, chart->GetMarketCloseTime(), market.exchangeNow));
 
-    // The start bar is never tested. Bars already tested against this very
-    // working state are not tested again: the walk resumes after them.
+    // The walk starts on the bar of the working event's time and goes on
+    // with the bars after it; on daily bars it starts a bar earlier, so that
+    // the day of the event is tried too (TradesAfter). Bars already tested
+    // against this very working state are not tested again: the walk
+    // resumes after them.
     std::unique_ptr<AccountBarWalk> walk = chart->WalkFrom(working.GetDate());
+    if (context.daily)
+        walk->Prev();
+    bool resumed = false;
     COleDateTime testedAfter = working.GetDate();
     if (SameWorkingState(order, working) && order.Progress().testedThrough < t &&
         order.Progress().testedThrough > working.GetDate()) {
@@ -592,8 +617,10 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
         std::unique_ptr<AccountBarWalk> resume = chart->WalkFrom(testedAfter);
         PriceBar bar;
         StepBackTo(*resume, testedAfter, bar);
-        if (resume->Place() > walk->Place())
+        if (resume->Place() > walk->Place()) {
             walk = std::move(resume);
+            resumed = true;
+        }
     }
 
     bool reached = false;
@@ -604,7 +631,7 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
         bar = walk->Bar();
         reached = true;
         const COleDateTime barTime = TimeOf(bar);
-        if (barTime > working.GetDate() && barTime > testedAfter && barTime <= t) {
+        if (context.TradesAfter(barTime, working.GetDate()) && (!resumed || barTime > testedAfter) && barTime <= t) {
             const BarTest test = TestBar(order, context, bar, working);
             if (test == BarTest::Filled)
                 return true;
@@ -620,7 +647,7 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     // One more trailing step at the target on the last bar reached.
     if (reached) {
         const COleDateTime barTime = TimeOf(bar);
-        if (barTime > working.GetDate() && barTime <= t && IsTrailingStopOrder(order)) {
+        if (context.TradesAfter(barTime, working.GetDate()) && barTime <= t && IsTrailingStopOrder(order)) {
             const OrderEvent moved = TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue(), market.cashBalance);
             if (!moved.IsEmpty())
                 working = moved;
@@ -696,13 +723,10 @@ FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& c
     double h = bar.GetHighValue();
     double l = bar.GetLowValue();
     double c = bar.GetCloseValue();
-    COleDateTime t = TimeOf(bar);
-    if (context.daily) {
-        t = COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), context.openHour, context.openMinute, 0);
-        // A fill is never stamped after the time the account is brought to.
-        if (t > context.target)
-            return BarTest::AfterClock;
-    }
+    const COleDateTime t = context.TradedFrom(TimeOf(bar));
+    // A fill is never stamped after the time the account is brought to.
+    if (context.daily && t > context.target)
+        return BarTest::AfterClock;
     o = context.Priced(o);
     h = context.Priced(h);
     l = context.Priced(l);

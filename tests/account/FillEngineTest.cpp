@@ -538,3 +538,93 @@ TEST(FillEngine, OrdersOnAnotherExchangesChartGoByItsSession)
     for (const TokyoCase& c : cases)
         RunTokyoCase(c);
 }
+
+namespace {
+
+// A market buy on daily bars (Thursday 14, Friday 15 and Monday 18 March),
+// each opening at its own price: at which day's open it fills. A history
+// bar is stamped at the start of its day, the day in progress with its
+// quote's time; New York's charts open at 09:30, Tokyo's at 09:00 (13 hours
+// ahead of New York in March).
+struct OpenCase {
+    const char* name;
+    int timeFrame;
+    bool tokyo;
+    bool dayInProgress;  // Friday comes as the quote's bar, stamped at the close
+    COleDateTime placed;  // New York
+    COleDateTime target;  // New York
+    bool fills;
+    COleDateTime when;  // New York
+    double price;
+};
+
+void RunOpenCase(const OpenCase& c)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.timeFrame = c.timeFrame;
+    if (c.tokyo) {
+        chart.clock = ExchangeCalendar("Asia/Tokyo");
+        chart.marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
+        chart.marketClose = COleDateTime(1899, 12, 30, 15, 30, 0);
+    }
+    const Ohlc thursday{At(2024, 3, 14), 10.00, 10.20, 9.90, 10.10};
+    const Ohlc friday{At(2024, 3, 15), 10.50, 10.70, 10.40, 10.60};
+    const Ohlc monday{At(2024, 3, 18), 11.00, 11.20, 10.90, 11.10};
+    if (c.dayInProgress) {
+        chart.SetDaily({thursday});
+        Ohlc quoted = friday;
+        quoted.time = At(2024, 3, 15, 16, 0);
+        chart.tail.push_back(MakeBar(quoted));
+    } else {
+        chart.SetDaily({thursday, friday, monday});
+    }
+    host.now = c.target;
+    Account account;
+    account.AddOrder(MakeOrder(1, "IBM", ORDER_MKT, true, 0, 1, c.placed));
+    EXPECT_EQ(account.ProcessOrders(host.now), c.fills ? 1 : 0) << c.name;
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(1);
+    ASSERT_TRUE(account.GetOrder(order));
+    const OrderEvent fill = order.GetFillEvent(true);
+    EXPECT_EQ(!fill.IsEmpty(), c.fills) << c.name;
+    if (c.fills && !fill.IsEmpty()) {
+        EXPECT_EQ(fill.GetDate(), c.when) << c.name;
+        EXPECT_DOUBLE_EQ(fill.GetPrice(), c.price) << c.name;
+    }
+}
+
+} // namespace
+
+TEST(FillEngine, AnOrderPlacedBeforeADaysOpenFillsAtThatOpenWhateverTheBarsStamp)
+{
+    const std::vector<OpenCase> cases = {
+        {"before Friday's open, the book opened on Monday", 5, false, false, At(2024, 3, 15, 1, 30),
+         At(2024, 3, 18, 16, 0), true, At(2024, 3, 15, 9, 30), 10.50},
+        // The day's quote stands the book's clock at its close.
+        {"before Friday's open, the day in progress", 5, false, true, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 16, 0),
+         true, At(2024, 3, 15, 9, 30), 10.50},
+        {"before Friday's open, the clock before it", 5, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 9, 0),
+         false, {}, 0},
+        {"in Friday's session", 5, false, false, At(2024, 3, 15, 10, 0), At(2024, 3, 18, 16, 0), true,
+         At(2024, 3, 18, 9, 30), 11.00},
+        {"in Friday's session, the day in progress", 5, false, true, At(2024, 3, 15, 10, 0), At(2024, 3, 15, 16, 0),
+         false, {}, 0},
+        {"on Saturday", 5, false, false, At(2024, 3, 16, 12, 0), At(2024, 3, 18, 16, 0), true,
+         At(2024, 3, 18, 9, 30), 11.00},
+        // A playback's clock stands on Friday's bar, which the chart shows whole.
+        {"at Friday's bar", 5, false, false, At(2024, 3, 15), At(2024, 3, 18, 16, 0), true, At(2024, 3, 18, 9, 30),
+         11.00},
+        {"before Friday's open on a weekly chart", 6, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
+         true, At(2024, 3, 15, 9, 30), 10.50},
+        {"before Friday's open on a monthly chart", 7, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
+         true, At(2024, 3, 15, 9, 30), 10.50},
+        // 18:00 Thursday in New York is 07:00 Friday in Tokyo; its open at
+        // 09:00 is 20:00 Thursday in New York.
+        {"before Tokyo's Friday open", 5, true, false, At(2024, 3, 14, 18, 0), At(2024, 3, 18, 12, 0), true,
+         At(2024, 3, 14, 20, 0), 10.50},
+    };
+    for (const OpenCase& c : cases)
+        RunOpenCase(c);
+}
