@@ -85,6 +85,10 @@ public:
     }
     // A field of the last daily bar strictly before the time; -1 when none.
     virtual double GetDailyBarValue(int field, const COleDateTime& time) const = 0;
+    // The closing price of the session of the day (on the chart's clock)
+    // that the first quote traded at or after its close brought; none before
+    // such a quote came.
+    virtual std::optional<double> ClosingQuoteOf(const COleDateTime& /*day*/) const { return std::nullopt; }
 
     // Studies the trailing stops follow.
     virtual double GetOverlayValue(int series, int bar) = 0;

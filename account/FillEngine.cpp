@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 struct FillEngine::BarContext {
     AccountChart* chart = nullptr;
@@ -178,6 +179,7 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
         m_listsInstance = lists.Instance();
         m_walk = SharedWalk();
         m_seen = SeenBars();
+        m_closingFillsSeen.clear();
     }
     AccountChart* chart = lists.m_orders.empty() ? nullptr : market.chart;
     ForgetChangedBars(lists, chart);
@@ -195,6 +197,8 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
         for (std::size_t i = 0; i < lists.m_orders.size(); ++i)
             ProcessOrder(lists, i, market, t, fills, changed);
     }
+    for (AccountOrder& order : lists.m_orders)
+        changed = CorrectClosingFill(order, market, t) || changed;
     if (changed) {
         ++lists.m_revision;
         lists.RebuildPositions();
@@ -560,6 +564,26 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
     w.valid = true;
 }
 
+// The bars of the market's chart as the order trades on them.
+FillEngine::BarContext FillEngine::MarketContext(const AccountOrder& order, const FillMarket& market)
+{
+    BarContext context;
+    AccountChart* chart = market.chart;
+    context.chart = chart;
+    context.cashBalance = market.cashBalance;
+    context.daily = chart->GetTimeFrame() >= 5;
+    const COleDateTime open = chart->GetMarketOpenTime();
+    context.openHour = std::max(open.GetHour(), 0);
+    context.openMinute = std::max(open.GetMinute(), 0);
+    if (chart->IsForexSymbol() && market.forexMode) {
+        context.spread = true;
+        context.pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
+        const double half = market.pipSpread / 2.0;
+        context.adjust = static_cast<long long>(order.IsBuy() ? half : -half);
+    }
+    return context;
+}
+
 bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t)
 {
     if (position < lists.m_orders.size() && !KeepsNewYorkTime(market.chart)) {
@@ -584,22 +608,11 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
 
     OrderEvent working = order.GetEventAt(t);
 
-    BarContext context;
-    context.chart = chart;
-    context.cashBalance = market.cashBalance;
+    BarContext context = MarketContext(order, market);
     context.target = t;
-    context.daily = chart->GetTimeFrame() >= 5;
-    const COleDateTime open = chart->GetMarketOpenTime();
-    context.openHour = std::max(open.GetHour(), 0);
-    context.openMinute = std::max(open.GetMinute(), 0);
-    if (chart->IsForexSymbol() && market.forexMode) {
-        context.spread = true;
-        context.pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
-        const double half = market.pipSpread / 2.0;
-        context.adjust = static_cast<long long>(order.IsBuy() ? half : -half);
-    }
     if (order.GetOrderType() == ORDER_MOC)
-        return TryFillAtClose(order, context, working, SessionClose(open, chart->GetMarketCloseTime(), market.exchangeNow));
+        return TryFillAtClose(order, context, working,
+                              SessionClose(chart->GetMarketOpenTime(), chart->GetMarketCloseTime(), market.exchangeNow));
 
     // The walk starts on the bar of the working event's time and goes on
     // with the bars after it; on daily bars it starts a bar earlier, so that
@@ -679,6 +692,7 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
     const COleDateTime firstDay = context.daily ? session.SessionDayFrom(placed) : session.FirstDayClosingFrom(placed);
     const std::unique_ptr<AccountBarWalk> walk = context.chart->WalkFrom(placed);
     bool found = false;
+    bool givenWhole = false;  // a bar after the day's session came
     COleDateTime day;
     PriceBar last;
     for (; walk->IsValid(); walk->Next()) {
@@ -689,12 +703,16 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
         // from after the placement.
         if (barDay < firstDay || (!context.daily && !(time > placed)))
             continue;
-        if (found && barDay != day)
+        if (found && barDay != day) {
+            givenWhole = true;
             break;
+        }
         // Bars after a day's close belong to no session.
         if (time > session.CloseOf(barDay)) {
-            if (found)
+            if (found) {
+                givenWhole = true;
                 break;
+            }
             continue;
         }
         found = true;
@@ -711,8 +729,46 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
         date = placed + COleDateTimeSpan(0, 0, 0, 1);
     if (date > context.target || !session.HasClosed(day))
         return false;
-    order.AddEvent(OrderEvent(date, context.Priced(last.GetCloseValue()), working.GetQuantity(), ORDER_EVENT_FILL));
+    // The price the day closed at, as the service gives it: the first quote
+    // traded at or after the close, else the day's last bar once bars after
+    // it show the day given whole. Until then the order waits: the day's bar
+    // holds the last price polled before the close.
+    std::optional<double> close = context.chart->ClosingQuoteOf(day);
+    if (!close && givenWhole)
+        close = last.GetCloseValue();
+    if (!close)
+        return false;
+    order.AddEvent(OrderEvent(date, context.Priced(*close), working.GetQuantity(), ORDER_EVENT_FILL));
     order.SetSelected(false);
+    return true;
+}
+
+// A market-on-close fill made at a price from before its day's close (as
+// the fills were made before the closing price was waited for: the last
+// poll's price) takes the closing price the first quote after the close
+// brought, once: a fill is looked at once its day's closing price is known,
+// and never again, so a price the user gives it later stays.
+bool FillEngine::CorrectClosingFill(AccountOrder& order, const FillMarket& market, const COleDateTime& t)
+{
+    if (order.GetOrderType() != ORDER_MOC || !market.chart)
+        return false;
+    std::vector<OrderEvent>& events = order.MutableEvents();
+    const auto fill =
+        std::find_if(events.begin(), events.end(), [](const OrderEvent& e) { return e.IsFill(); });
+    if (fill == events.end() || fill->GetDate() > t)
+        return false;
+    const std::pair<int, int> key(order.GetId(), order.GetPart());
+    if (m_closingFillsSeen.count(key) != 0)
+        return false;
+    const COleDateTime day = DayOf(market.chart->ExchangeClock().FromNewYork(fill->GetDate()));
+    const std::optional<double> close = market.chart->ClosingQuoteOf(day);
+    if (!close)
+        return false;
+    m_closingFillsSeen.insert(key);
+    const double price = MarketContext(order, market).Priced(*close);
+    if (price == fill->GetPrice())
+        return false;
+    fill->SetPrice(price);
     return true;
 }
 

@@ -90,6 +90,11 @@ double ChartAccountView::GetBarValue(int field, const COleDateTime& time, bool e
     return m_chart->GetBarValue(field, time, exact);
 }
 
+std::optional<double> ChartAccountView::ClosingQuoteOf(const COleDateTime& day) const
+{
+    return m_chart->ClosingPrices().Of(m_chart->GetSymbolCopy(), day);
+}
+
 double ChartAccountView::GetDailyBarValue(int field, const COleDateTime& time) const
 {
     return m_chart->GetDailyBarValue(field, time);

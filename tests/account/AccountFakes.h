@@ -202,6 +202,13 @@ public:
     {
         return field == ACCOUNT_BAR_SPLIT_FACTOR ? dailyFactor : -1.0;
     }
+    // The closing prices the quotes after a day's close brought, by day.
+    std::map<DATE, double> closingQuotes;
+    std::optional<double> ClosingQuoteOf(const COleDateTime& day) const override
+    {
+        const auto found = closingQuotes.find(static_cast<DATE>(static_cast<long long>(day.m_dt)));
+        return found == closingQuotes.end() ? std::nullopt : std::optional<double>(found->second);
+    }
     double GetOverlayValue(int series, int bar) override
     {
         const auto it = overlays.find(series);

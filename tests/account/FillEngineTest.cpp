@@ -1,5 +1,7 @@
 #include "AccountFakes.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace fakes;
@@ -155,6 +157,12 @@ TEST(FillEngine, IntradayBarsAfterTheStartBar)
 // A market-on-close order against a stock's chart whose session closes at
 // 16:00: the book's clock (which a quote of the day in progress sets to the
 // day's close) and the present moment on the exchange's clock apart.
+// The closing price of a day a quote traded after the close brought.
+struct ClosingQuote {
+    COleDateTime day;
+    double price = 0.0;
+};
+
 struct OnCloseCase {
     const char* name;
     COleDateTime placed;
@@ -163,6 +171,7 @@ struct OnCloseCase {
     bool fills;
     double price;
     COleDateTime when;
+    std::optional<ClosingQuote> quote = std::nullopt;
 };
 
 void RunOnCloseCases(int timeFrame, const std::vector<Ohlc>& bars, const std::vector<OnCloseCase>& cases)
@@ -172,6 +181,8 @@ void RunOnCloseCases(int timeFrame, const std::vector<Ohlc>& bars, const std::ve
         FakeChart& chart = host.AddChart("IBM");
         chart.timeFrame = timeFrame;
         chart.SetDaily(bars);
+        if (c.quote)
+            chart.closingQuotes[c.quote->day.m_dt] = c.quote->price;
         host.now = c.bookClock;
         host.serverTime = c.exchangeNow;
         Account account;
@@ -215,8 +226,14 @@ TEST(FillEngine, MarketOnCloseFillsAtTheCloseOfASessionThatHasEnded)
          10.30, At(2024, 3, 15, 16, 0)},
         {"placed in Friday's night, Monday trading", At(2024, 3, 15, 20, 0), At(2024, 3, 18, 16, 0),
          At(2024, 3, 18, 10, 0), false, 0, COleDateTime()},
+        // Monday's bar is the last: it holds the last price polled before
+        // the close until a quote after the close brings the closing price.
+        {"placed in Friday's night, Monday closed, no quote after the close yet", At(2024, 3, 15, 20, 0),
+         At(2024, 3, 18, 16, 30), At(2024, 3, 18, 16, 30), false, 0, COleDateTime()},
         {"placed in Friday's night, Monday closed", At(2024, 3, 15, 20, 0), At(2024, 3, 18, 16, 30),
-         At(2024, 3, 18, 16, 30), true, 10.50, At(2024, 3, 18, 16, 0)},
+         At(2024, 3, 18, 16, 30), true, 10.55, At(2024, 3, 18, 16, 0), ClosingQuote{At(2024, 3, 18), 10.55}},
+        {"placed on Friday, Friday's close quoted", At(2024, 3, 15, 11, 0), At(2024, 3, 15, 16, 5),
+         At(2024, 3, 15, 16, 5), true, 10.35, At(2024, 3, 15, 16, 0), ClosingQuote{At(2024, 3, 15), 10.35}},
         // Playback over past days: the sessions ended long ago, and the book's
         // clock stands on the next day's bar.
         {"playback to the next day's bar", At(2024, 3, 14, 11, 0), At(2024, 3, 15), At(2026, 12, 17, 10, 0), true,
@@ -250,8 +267,10 @@ TEST(FillEngine, MarketOnCloseOnIntradayBarsTakesTheSessionsLastBar)
          COleDateTime()},
         {"the day closed", At(2024, 3, 4, 10, 3), At(2024, 3, 4, 16, 10), At(2024, 3, 4, 16, 10), true, 50.60,
          At(2024, 3, 4, 16, 0)},
-        {"placed after the close", At(2024, 3, 4, 16, 2), At(2024, 3, 5, 16, 5), At(2024, 3, 5, 16, 5), true, 51.20,
-         At(2024, 3, 5, 16, 0)},
+        {"placed after the close, no quote after the next close yet", At(2024, 3, 4, 16, 2), At(2024, 3, 5, 16, 5),
+         At(2024, 3, 5, 16, 5), false, 0, COleDateTime()},
+        {"placed after the close", At(2024, 3, 4, 16, 2), At(2024, 3, 5, 16, 5), At(2024, 3, 5, 16, 5), true, 51.25,
+         At(2024, 3, 5, 16, 0), ClosingQuote{At(2024, 3, 5), 51.25}},
     };
     RunOnCloseCases(0, bars, cases);
 }
@@ -274,9 +293,56 @@ TEST(FillEngine, DayMarketOnCloseOrderPlacedAtNightWaitsForTheNextClose)
     EXPECT_TRUE(order.GetFillEvent(true).IsEmpty());
 
     host.now = host.serverTime = At(2024, 3, 18, 16, 5);
+    chart.closingQuotes[At(2024, 3, 18).m_dt] = 10.50;
     EXPECT_EQ(account.ProcessOrders(host.now), 1);
     account.GetOrder(order);
     EXPECT_NEAR(order.GetFillEvent(true).GetPrice(), 10.50, 1e-9);
+}
+
+TEST(FillEngine, AMarketOnCloseFillAtAPriceFromBeforeTheCloseTakesTheClosingPriceOnce)
+{
+    for (bool tokyo : {false, true}) {
+        FakeHost host;
+        FakeChart& chart = host.AddChart("IBM");
+        // The day on the chart's clock, and its close in New York's time.
+        COleDateTime day = At(2024, 3, 18);
+        COleDateTime close = At(2024, 3, 18, 16, 0);
+        if (tokyo) {
+            // Tokyo's close at 15:30 on Tuesday is 02:30 Tuesday in New York.
+            chart.clock = ExchangeCalendar("Asia/Tokyo");
+            chart.marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
+            chart.marketClose = COleDateTime(1899, 12, 30, 15, 30, 0);
+            day = At(2024, 3, 19);
+            close = At(2024, 3, 19, 2, 30);
+        }
+        chart.SetDaily({{At(2024, 3, 15), 10.20, 10.40, 10.10, 10.30}, {day, 10.40, 10.60, 10.30, 10.50}});
+        Account account;
+        // Filled at the last price polled before the close.
+        AccountOrder order = MakeOrder(1, "IBM", ORDER_MOC, true, 0, 100, close - COleDateTimeSpan(0, 3, 0, 0));
+        order.AddEvent(OrderEvent(close, 10.50, 100, ORDER_EVENT_FILL));
+        account.AddOrder(order);
+        host.now = host.serverTime = close + COleDateTimeSpan(0, 0, 5, 0);
+        EXPECT_EQ(account.ProcessOrders(host.now), 0) << tokyo;
+        ASSERT_TRUE(account.GetOrder(order));
+        EXPECT_NEAR(order.GetFillEvent(true).GetPrice(), 10.50, 1e-9) << tokyo << ": no closing price yet";
+
+        chart.closingQuotes[day.m_dt] = 10.55;
+        host.now = host.serverTime = close + COleDateTimeSpan(0, 0, 7, 0);
+        EXPECT_EQ(account.ProcessOrders(host.now), 0) << tokyo << ": a correction is no second fill";
+        ASSERT_TRUE(account.GetOrder(order));
+        const OrderEvent fill = order.GetFillEvent(true);
+        EXPECT_NEAR(fill.GetPrice(), 10.55, 1e-9) << tokyo;
+        EXPECT_EQ(fill.GetDate(), close) << tokyo;
+        EXPECT_EQ(order.GetEventCount(), 2) << tokyo;
+
+        // A price the user gives the fill afterwards stays.
+        order.MutableEvents()[1].SetPrice(10.60);
+        ASSERT_TRUE(account.UpdateOrder(order));
+        host.now = host.serverTime = close + COleDateTimeSpan(0, 0, 9, 0);
+        account.ProcessOrders(host.now);
+        ASSERT_TRUE(account.GetOrder(order));
+        EXPECT_NEAR(order.GetFillEvent(true).GetPrice(), 10.60, 1e-9) << tokyo;
+    }
 }
 
 TEST(FillEngine, IntradayWalkGoesOnIntoTheLiveTail)
