@@ -83,6 +83,14 @@ public:
     double dailyFactor = 1.0;  // -1: no daily bar
     int labelHeight = 16;  // the label font's ascent
 
+    // A Tokyo stock's chart: Tokyo's clock and its 09:00 to 15:30 session.
+    void KeepTokyosSession()
+    {
+        clock = ExchangeCalendar("Asia/Tokyo");
+        marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
+        marketClose = COleDateTime(1899, 12, 30, 15, 30, 0);
+    }
+
     void SetDaily(const std::vector<Ohlc>& bars)
     {
         main.clear();

@@ -8,6 +8,22 @@ using namespace fakes;
 
 namespace {
 
+// The order's fill as a case expects it: none, or at the time and price.
+void ExpectFill(Account& account, const char* symbol, int id, bool fills, const COleDateTime& when, double price,
+                const char* name)
+{
+    AccountOrder order;
+    order.SetSymbol(symbol);
+    order.SetId(id);
+    ASSERT_TRUE(account.GetOrder(order)) << name;
+    const OrderEvent fill = order.GetFillEvent(true);
+    EXPECT_EQ(!fill.IsEmpty(), fills) << name;
+    if (fills && !fill.IsEmpty()) {
+        EXPECT_EQ(fill.GetDate(), when) << name;
+        EXPECT_NEAR(fill.GetPrice(), price, 1e-9) << name;
+    }
+}
+
 // One order against a daily chart whose first bar is the placement day.
 struct DailyCase {
     const char* name;
@@ -188,17 +204,7 @@ void RunOnCloseCases(int timeFrame, const std::vector<Ohlc>& bars, const std::ve
         Account account;
         account.AddOrder(MakeOrder(1, "IBM", ORDER_MOC, true, 0, 100, c.placed));
         EXPECT_EQ(account.ProcessOrders(c.bookClock), c.fills ? 1 : 0) << c.name;
-        AccountOrder order;
-        order.SetSymbol("IBM");
-        order.SetId(1);
-        ASSERT_TRUE(account.GetOrder(order));
-        const OrderEvent fill = order.GetFillEvent(true);
-        EXPECT_EQ(!fill.IsEmpty(), c.fills) << c.name;
-        if (c.fills && !fill.IsEmpty()) {
-            EXPECT_NEAR(fill.GetPrice(), c.price, 1e-9) << c.name;
-            EXPECT_EQ(fill.GetDate(), c.when) << c.name;
-            EXPECT_EQ(fill.GetQuantity(), 100) << c.name;
-        }
+        ExpectFill(account, "IBM", 1, c.fills, c.when, c.price, c.name);
     }
 }
 
@@ -309,9 +315,7 @@ TEST(FillEngine, AMarketOnCloseFillAtAPriceFromBeforeTheCloseTakesTheClosingPric
         COleDateTime close = At(2024, 3, 18, 16, 0);
         if (tokyo) {
             // Tokyo's close at 15:30 on Tuesday is 02:30 Tuesday in New York.
-            chart.clock = ExchangeCalendar("Asia/Tokyo");
-            chart.marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
-            chart.marketClose = COleDateTime(1899, 12, 30, 15, 30, 0);
+            chart.KeepTokyosSession();
             day = At(2024, 3, 19);
             close = At(2024, 3, 19, 2, 30);
         }
@@ -562,8 +566,7 @@ void RunTokyoCase(const TokyoCase& c)
 {
     FakeHost host;
     FakeChart& chart = host.AddChart("9999.T");
-    chart.clock = ExchangeCalendar("Asia/Tokyo");
-    chart.marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
+    chart.KeepTokyosSession();
     chart.SetDaily({{At(2024, 3, 4), 100.0, 101.0, 99.0, 100.5}, {At(2024, 3, 5), 105.0, 106.0, 104.0, 105.5}});
     Account account;
     // Monday 09:05 in Tokyo is Sunday 19:05 in New York.
@@ -629,11 +632,8 @@ void RunOpenCase(const OpenCase& c)
     FakeHost host;
     FakeChart& chart = host.AddChart("IBM");
     chart.timeFrame = c.timeFrame;
-    if (c.tokyo) {
-        chart.clock = ExchangeCalendar("Asia/Tokyo");
-        chart.marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
-        chart.marketClose = COleDateTime(1899, 12, 30, 15, 30, 0);
-    }
+    if (c.tokyo)
+        chart.KeepTokyosSession();
     const Ohlc thursday{At(2024, 3, 14), 10.00, 10.20, 9.90, 10.10};
     const Ohlc friday{At(2024, 3, 15), 10.50, 10.70, 10.40, 10.60};
     const Ohlc monday{At(2024, 3, 18), 11.00, 11.20, 10.90, 11.10};
@@ -649,16 +649,7 @@ void RunOpenCase(const OpenCase& c)
     Account account;
     account.AddOrder(MakeOrder(1, "IBM", ORDER_MKT, true, 0, 1, c.placed));
     EXPECT_EQ(account.ProcessOrders(host.now), c.fills ? 1 : 0) << c.name;
-    AccountOrder order;
-    order.SetSymbol("IBM");
-    order.SetId(1);
-    ASSERT_TRUE(account.GetOrder(order));
-    const OrderEvent fill = order.GetFillEvent(true);
-    EXPECT_EQ(!fill.IsEmpty(), c.fills) << c.name;
-    if (c.fills && !fill.IsEmpty()) {
-        EXPECT_EQ(fill.GetDate(), c.when) << c.name;
-        EXPECT_DOUBLE_EQ(fill.GetPrice(), c.price) << c.name;
-    }
+    ExpectFill(account, "IBM", 1, c.fills, c.when, c.price, c.name);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "tests/whole/ChartsInBook.h"
 #include "tests/whole/ForexAccountFixture.h"
+#include "tests/whole/ServedDays.h"
 #include "tests/whole/WebRequestLog.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -27,6 +29,13 @@ namespace qrn::test {
 // The Charts list's second row on the Charts tab, once the main window fills
 // the 1280 by 800 screen.
 inline constexpr QPoint kSecondChartRow(40, 199);
+// The box of an order the account refused.
+inline constexpr const char* kRefusal = "^Incorrect Order$";
+// Quotes of a stock asked after its history, at one poll every two seconds:
+// the book has taken its quote by then.
+inline constexpr int kQuotesTaken = 3;
+// A fill's price as a served price: the book stores prices as doubles.
+inline constexpr double kSamePrice = 1e-6;
 
 inline QDateTime NewYorkMoment(const QDate& day, const QTime& time)
 {
@@ -68,6 +77,20 @@ public:
 
     QString Log() const { return ReadFileText(program->DataFolder() + "/logdebug.txt"); }
     bool HasDailyData(const char* symbol) const { return Log().contains(QString(symbol) + " has daily data"); }
+
+    // Whether the charts' histories came, and then quotes of `quoted` flow.
+    ::testing::AssertionResult HistoriesAndQuotesCame(std::initializer_list<const char*> symbols, const char* quoted)
+    {
+        using namespace std::chrono_literals;
+        const auto histories = [&] {
+            return std::all_of(symbols.begin(), symbols.end(), [&](const char* s) { return HasDailyData(s); });
+        };
+        if (!WaitUntil(histories, 90s))
+            return ::testing::AssertionFailure() << "the charts' histories did not come";
+        if (!WaitUntil([&] { return QuotesAfterHistory(ReadRequestLog(requestLog), quoted) >= kQuotesTaken; }, 60s))
+            return ::testing::AssertionFailure() << quoted << "'s quotes did not flow in its session";
+        return ::testing::AssertionSuccess();
+    }
 
     bool ClickAt(QPoint at)
     {
@@ -115,6 +138,17 @@ public:
         for (int i = 0; i < 100 && !std::filesystem::exists(saved); ++i)
             QThread::msleep(100);
         return OrdersInBook(saved, dir.File("scratch"), symbol);
+    }
+
+    // The web service's bar of the New York stock's day, as it serves it now.
+    std::optional<PriceBar> ServedBar(const char* symbol, const QDate& day) const
+    {
+        const std::vector<PriceBar> served =
+            ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), symbol);
+        const COleDateTime date(day.year(), day.month(), day.day(), 0, 0, 0);
+        const auto found =
+            std::find_if(served.begin(), served.end(), [&](const PriceBar& bar) { return bar.GetDate() == date; });
+        return found == served.end() ? std::nullopt : std::optional<PriceBar>(*found);
     }
 
     // The screen saved beside the test's output when it has failed.

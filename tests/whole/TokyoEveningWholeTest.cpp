@@ -32,7 +32,6 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-constexpr const char* kRefusal = "^Incorrect Order$";
 constexpr const char* kTokyo = "9999.T";
 constexpr const char* kNewYork = "AAPL";
 // New York times: the evening the buy is placed in, Tokyo's close that night
@@ -41,11 +40,6 @@ const QTime kEvening(21, 0);
 const QTime kTokyoClose(1, 30);
 const QTime kOpen(9, 30);
 const QTime kNextMorning(9, 31);
-// Quotes of the Tokyo stock asked after its history, at one poll every two
-// seconds: the book has taken its quote by then.
-constexpr int kTokyoQuotes = 3;
-// A fill's price as the opening price: the book stores prices as doubles.
-constexpr double kSamePrice = 1e-6;
 
 struct Case {
     const char* name;
@@ -98,11 +92,7 @@ TEST_P(TokyoEveningWholeTest, ABuyPlacedInTokyosSessionIsDatedThatEveningAndFill
     // The evening: both charts' histories in, Tokyo's quotes flowing.
     QString frame = StartAt(day, kEvening, book);
     ASSERT_FALSE(frame.isEmpty()) << program->Failure() << program->ProgramErrors().toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return HasDailyData(kTokyo) && HasDailyData(kNewYork); }, 90s))
-        << "the charts' histories did not come";
-    ASSERT_TRUE(WaitUntil([&] { return QuotesAfterHistory(ReadRequestLog(requestLog), kTokyo) >= kTokyoQuotes; },
-                          60s))
-        << "Tokyo's quotes did not flow in its session";
+    ASSERT_TRUE(HistoriesAndQuotesCame({kTokyo, kNewYork}, kTokyo));
     program->SettledScreenshot();
 
     // AAPL's chart made the active one from the Charts list, and a market
@@ -152,12 +142,8 @@ TEST_P(TokyoEveningWholeTest, ABuyPlacedInTokyosSessionIsDatedThatEveningAndFill
     ASSERT_FALSE(fill.IsEmpty()) << "the market buy did not fill at the open; placed "
                                  << OleText(orders->front().GetLastPlacement().GetDate());
     EXPECT_EQ(OleText(fill.GetDate()), OleText(OleAt(next, kOpen)));
-    const std::vector<PriceBar> served =
-        ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kNewYork);
-    const COleDateTime servedNext(next.year(), next.month(), next.day(), 0, 0, 0);
-    const auto opened = std::find_if(served.begin(), served.end(),
-                                     [&](const PriceBar& bar) { return bar.GetDate() == servedNext; });
-    ASSERT_NE(opened, served.end()) << "the web service serves no bar of the next day";
+    const std::optional<PriceBar> opened = ServedBar(kNewYork, next);
+    ASSERT_TRUE(opened.has_value()) << "the web service serves no bar of the next day";
     EXPECT_NEAR(fill.GetPrice(), opened->GetOpenValue(), kSamePrice);
     EXPECT_TRUE(program->ProgramRunning());
     SaveScreenOnFailure("morning");

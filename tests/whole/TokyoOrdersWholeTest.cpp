@@ -10,19 +10,15 @@
 // day limit among the closed orders (cancelled by the end of Tokyo's day),
 // and AAPL's buy as filled at the open of the day it was placed before,
 // though the program did not run through that open.
-#include "tests/whole/ServedDays.h"
 #include "tests/whole/ServedMomentProgram.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-constexpr const char* kRefusal = "^Incorrect Order$";
 constexpr const char* kTicketTitle = "^Place an Order$";
 constexpr const char* kTokyo = "9999.T";
 constexpr const char* kNewYork = "AAPL";
@@ -33,17 +29,12 @@ const QTime kPlacing(1, 18);
 const QTime kTokyoMidnight(10, 0);
 const QTime kOpen(9, 30);
 const QTime kNextEvening(19, 5);
-// Quotes of the Tokyo stock asked after its history, at one poll every two
-// seconds: the book has taken its quote by then.
-constexpr int kTokyoQuotes = 3;
 // The Working Orders list's second row, and in the order ticket the
 // good-till-cancelled box from its top left corner and OK from its bottom
 // right one.
 constexpr QPoint kSecondOrderRow(600, kOrderRow.y() + kActivityRowStep);
 constexpr QPoint kTicketGtc(553, 90);
 constexpr QPoint kTicketOkFromBottomRight(138, 23);
-// A fill's price as the opening price: the book stores prices as doubles.
-constexpr double kSamePrice = 1e-6;
 
 // A weekday a week back, Tuesday to Thursday: the day before it, the day
 // itself and the next are weekdays in New York and the day is one in Tokyo.
@@ -115,11 +106,7 @@ TEST_F(TokyoOrdersWholeTest, TokyosOrdersLiveByItsDayAndABuyBeforeTheOpenFillsTh
     // Tokyo's session: both histories in, Tokyo's quotes flowing.
     QString frame = StartAt(day, kPlacing, book, kZone);
     ASSERT_FALSE(frame.isEmpty()) << program->Failure() << program->ProgramErrors().toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return HasDailyData(kTokyo) && HasDailyData(kNewYork); }, 90s))
-        << "the charts' histories did not come";
-    ASSERT_TRUE(WaitUntil([&] { return QuotesAfterHistory(ReadRequestLog(requestLog), kTokyo) >= kTokyoQuotes; },
-                          60s))
-        << "Tokyo's quotes did not flow in its session";
+    ASSERT_TRUE(HistoriesAndQuotesCame({kTokyo, kNewYork}, kTokyo));
     program->SettledScreenshot();
 
     // On 9999.T (the active chart): a stop above the market and a limit
@@ -188,12 +175,8 @@ TEST_F(TokyoOrdersWholeTest, TokyosOrdersLiveByItsDayAndABuyBeforeTheOpenFillsTh
     const OrderEvent fill = apple->front().GetFillEventAsOf(later, true);
     ASSERT_FALSE(fill.IsEmpty()) << "AAPL's buy did not fill";
     EXPECT_EQ(OleText(fill.GetDate()), OleText(OleAt(day, kOpen))) << "not at the open after the buy";
-    const std::vector<PriceBar> served =
-        ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kNewYork);
-    const COleDateTime servedDay(day.year(), day.month(), day.day(), 0, 0, 0);
-    const auto opened = std::find_if(served.begin(), served.end(),
-                                     [&](const PriceBar& bar) { return bar.GetDate() == servedDay; });
-    ASSERT_NE(opened, served.end()) << "the web service serves no bar of the buy's day";
+    const std::optional<PriceBar> opened = ServedBar(kNewYork, day);
+    ASSERT_TRUE(opened.has_value()) << "the web service serves no bar of the buy's day";
     EXPECT_NEAR(fill.GetPrice(), opened->GetOpenValue(), kSamePrice);
     EXPECT_TRUE(program->ProgramRunning());
     SaveScreenOnFailure("TokyoOrders-reopened");
