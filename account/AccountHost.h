@@ -107,6 +107,10 @@ public:
     {
         return ExchangeClock().ToNewYork(ExchangeTime(GetDisplayedBar(index).GetDate()));
     }
+    // The closing price of the session of the day (on the chart's clock)
+    // that the first quote traded at or after its close brought; none before
+    // such a quote came.
+    virtual std::optional<double> ClosingQuoteOf(const COleDateTime& /*day*/) const { return std::nullopt; }
 
     // Studies the trailing stops follow.
     virtual double GetOverlayValue(int series, int bar) = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 struct FillEngine::BarContext {
     AccountChart* chart = nullptr;
@@ -21,6 +22,25 @@ struct FillEngine::BarContext {
     bool spread = false;
     double pipFactor = 1.0;
     long long adjust = 0;
+
+    // When a bar's trading starts: a daily bar's at the market's open of its
+    // day, an intraday bar's at its own time.
+    COleDateTime TradedFrom(const COleDateTime& barTime) const
+    {
+        if (!daily)
+            return barTime;
+        return COleDateTime(barTime.GetYear(), barTime.GetMonth(), barTime.GetDay(), openHour, openMinute, 0);
+    }
+    // Whether a bar trades after the order's working event: a daily bar when
+    // its session opens after it (a history bar is stamped at the start of
+    // its day, the day in progress with its quote's time; an order placed
+    // before the open fills at that open either way), unless the order
+    // stands at the bar's own stamp, as a playback's clock stands on a day
+    // whose prices the chart shows whole.
+    bool TradesAfter(const COleDateTime& barTime, const COleDateTime& placed) const
+    {
+        return TradedFrom(barTime) > placed && barTime != placed;
+    }
 
     // A bar's price as the order sees it: for a forex pair cut to whole pips
     // and moved by the whole pips of half the spread toward the order's side.
@@ -159,6 +179,7 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
         m_listsInstance = lists.Instance();
         m_walk = SharedWalk();
         m_seen = SeenBars();
+        m_closingFillsSeen.clear();
     }
     AccountChart* chart = lists.m_orders.empty() ? nullptr : market.chart;
     ForgetChangedBars(lists, chart);
@@ -176,6 +197,8 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
         for (std::size_t i = 0; i < lists.m_orders.size(); ++i)
             ProcessOrder(lists, i, market, t, fills, changed);
     }
+    for (AccountOrder& order : lists.m_orders)
+        changed = CorrectClosingFill(order, market, t) || changed;
     if (changed) {
         ++lists.m_revision;
         lists.RebuildPositions();
@@ -541,6 +564,26 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
     w.valid = true;
 }
 
+// The bars of the market's chart as the order trades on them.
+FillEngine::BarContext FillEngine::MarketContext(const AccountOrder& order, const FillMarket& market)
+{
+    BarContext context;
+    AccountChart* chart = market.chart;
+    context.chart = chart;
+    context.cashBalance = market.cashBalance;
+    context.daily = chart->GetTimeFrame() >= 5;
+    const COleDateTime open = chart->GetMarketOpenTime();
+    context.openHour = std::max(open.GetHour(), 0);
+    context.openMinute = std::max(open.GetMinute(), 0);
+    if (chart->IsForexSymbol() && market.forexMode) {
+        context.spread = true;
+        context.pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
+        const double half = market.pipSpread / 2.0;
+        context.adjust = static_cast<long long>(order.IsBuy() ? half : -half);
+    }
+    return context;
+}
+
 bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t)
 {
     if (position < lists.m_orders.size() && !KeepsNewYorkTime(market.chart)) {
@@ -565,26 +608,21 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
 
     OrderEvent working = order.GetEventAt(t);
 
-    BarContext context;
-    context.chart = chart;
-    context.cashBalance = market.cashBalance;
+    BarContext context = MarketContext(order, market);
     context.target = t;
-    context.daily = chart->GetTimeFrame() >= 5;
-    const COleDateTime open = chart->GetMarketOpenTime();
-    context.openHour = std::max(open.GetHour(), 0);
-    context.openMinute = std::max(open.GetMinute(), 0);
-    if (chart->IsForexSymbol() && market.forexMode) {
-        context.spread = true;
-        context.pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
-        const double half = market.pipSpread / 2.0;
-        context.adjust = static_cast<long long>(order.IsBuy() ? half : -half);
-    }
     if (order.GetOrderType() == ORDER_MOC)
-        return TryFillAtClose(order, context, working, SessionClose(open, chart->GetMarketCloseTime(), market.exchangeNow));
+        return TryFillAtClose(order, context, working,
+                              SessionClose(chart->GetMarketOpenTime(), chart->GetMarketCloseTime(), market.exchangeNow));
 
-    // The start bar is never tested. Bars already tested against this very
-    // working state are not tested again: the walk resumes after them.
+    // The walk starts on the bar of the working event's time and goes on
+    // with the bars after it; on daily bars it starts a bar earlier, so that
+    // the day of the event is tried too (TradesAfter). Bars already tested
+    // against this very working state are not tested again: the walk
+    // resumes after them.
     std::unique_ptr<AccountBarWalk> walk = chart->WalkFrom(working.GetDate());
+    if (context.daily)
+        walk->Prev();
+    bool resumed = false;
     COleDateTime testedAfter = working.GetDate();
     if (SameWorkingState(order, working) && order.Progress().testedThrough < t &&
         order.Progress().testedThrough > working.GetDate()) {
@@ -592,8 +630,10 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
         std::unique_ptr<AccountBarWalk> resume = chart->WalkFrom(testedAfter);
         PriceBar bar;
         StepBackTo(*resume, testedAfter, bar);
-        if (resume->Place() > walk->Place())
+        if (resume->Place() > walk->Place()) {
             walk = std::move(resume);
+            resumed = true;
+        }
     }
 
     bool reached = false;
@@ -604,7 +644,7 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
         bar = walk->Bar();
         reached = true;
         const COleDateTime barTime = TimeOf(bar);
-        if (barTime > working.GetDate() && barTime > testedAfter && barTime <= t) {
+        if (context.TradesAfter(barTime, working.GetDate()) && (!resumed || barTime > testedAfter) && barTime <= t) {
             const BarTest test = TestBar(order, context, bar, working);
             if (test == BarTest::Filled)
                 return true;
@@ -620,7 +660,7 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     // One more trailing step at the target on the last bar reached.
     if (reached) {
         const COleDateTime barTime = TimeOf(bar);
-        if (barTime > working.GetDate() && barTime <= t && IsTrailingStopOrder(order)) {
+        if (context.TradesAfter(barTime, working.GetDate()) && barTime <= t && IsTrailingStopOrder(order)) {
             const OrderEvent moved = TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue(), market.cashBalance);
             if (!moved.IsEmpty())
                 working = moved;
@@ -652,6 +692,7 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
     const COleDateTime firstDay = context.daily ? session.SessionDayFrom(placed) : session.FirstDayClosingFrom(placed);
     const std::unique_ptr<AccountBarWalk> walk = context.chart->WalkFrom(placed);
     bool found = false;
+    bool givenWhole = false;  // a bar after the day's session came
     COleDateTime day;
     PriceBar last;
     for (; walk->IsValid(); walk->Next()) {
@@ -662,12 +703,16 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
         // from after the placement.
         if (barDay < firstDay || (!context.daily && !(time > placed)))
             continue;
-        if (found && barDay != day)
+        if (found && barDay != day) {
+            givenWhole = true;
             break;
+        }
         // Bars after a day's close belong to no session.
         if (time > session.CloseOf(barDay)) {
-            if (found)
+            if (found) {
+                givenWhole = true;
                 break;
+            }
             continue;
         }
         found = true;
@@ -684,8 +729,46 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
         date = placed + COleDateTimeSpan(0, 0, 0, 1);
     if (date > context.target || !session.HasClosed(day))
         return false;
-    order.AddEvent(OrderEvent(date, context.Priced(last.GetCloseValue()), working.GetQuantity(), ORDER_EVENT_FILL));
+    // The price the day closed at, as the service gives it: the first quote
+    // traded at or after the close, else the day's last bar once bars after
+    // it show the day given whole. Until then the order waits: the day's bar
+    // holds the last price polled before the close.
+    std::optional<double> close = context.chart->ClosingQuoteOf(day);
+    if (!close && givenWhole)
+        close = last.GetCloseValue();
+    if (!close)
+        return false;
+    order.AddEvent(OrderEvent(date, context.Priced(*close), working.GetQuantity(), ORDER_EVENT_FILL));
     order.SetSelected(false);
+    return true;
+}
+
+// A market-on-close fill made at a price from before its day's close (as
+// the fills were made before the closing price was waited for: the last
+// poll's price) takes the closing price the first quote after the close
+// brought, once: a fill is looked at once its day's closing price is known,
+// and never again, so a price the user gives it later stays.
+bool FillEngine::CorrectClosingFill(AccountOrder& order, const FillMarket& market, const COleDateTime& t)
+{
+    if (order.GetOrderType() != ORDER_MOC || !market.chart)
+        return false;
+    std::vector<OrderEvent>& events = order.MutableEvents();
+    const auto fill =
+        std::find_if(events.begin(), events.end(), [](const OrderEvent& e) { return e.IsFill(); });
+    if (fill == events.end() || fill->GetDate() > t)
+        return false;
+    const std::pair<int, int> key(order.GetId(), order.GetPart());
+    if (m_closingFillsSeen.count(key) != 0)
+        return false;
+    const COleDateTime day = DayOf(market.chart->ExchangeClock().FromNewYork(fill->GetDate()));
+    const std::optional<double> close = market.chart->ClosingQuoteOf(day);
+    if (!close)
+        return false;
+    m_closingFillsSeen.insert(key);
+    const double price = MarketContext(order, market).Priced(*close);
+    if (price == fill->GetPrice())
+        return false;
+    fill->SetPrice(price);
     return true;
 }
 
@@ -696,13 +779,10 @@ FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& c
     double h = bar.GetHighValue();
     double l = bar.GetLowValue();
     double c = bar.GetCloseValue();
-    COleDateTime t = TimeOf(bar);
-    if (context.daily) {
-        t = COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), context.openHour, context.openMinute, 0);
-        // A fill is never stamped after the time the account is brought to.
-        if (t > context.target)
-            return BarTest::AfterClock;
-    }
+    const COleDateTime t = context.TradedFrom(TimeOf(bar));
+    // A fill is never stamped after the time the account is brought to.
+    if (context.daily && t > context.target)
+        return BarTest::AfterClock;
     o = context.Priced(o);
     h = context.Priced(h);
     l = context.Priced(l);

@@ -10,6 +10,8 @@
 #include "platform/core/OleDateTime.h"
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 class AccountChart;
@@ -54,8 +56,10 @@ private:
     struct BarContext;
     enum class BarTest { Filled, NotFilled, AfterClock };
     BarTest TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar, OrderEvent& working) const;
+    static BarContext MarketContext(const AccountOrder& order, const FillMarket& market);
     bool TryFillAtClose(AccountOrder& order, const BarContext& context, const OrderEvent& working,
                         const SessionClose& session) const;
+    bool CorrectClosingFill(AccountOrder& order, const FillMarket& market, const COleDateTime& t);
     // TryFill with the order's times and t on the chart's clock.
     bool TryFillOnChartClock(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t);
     double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
@@ -118,4 +122,8 @@ private:
         PriceBar bar;
     };
     SeenBars m_seen;
+
+    // The market-on-close fills (by order id and part) already held against
+    // their day's closing price.
+    std::set<std::pair<int, int>> m_closingFillsSeen;
 };

@@ -22,6 +22,10 @@ constexpr std::size_t kPositionTotals = 8;
 constexpr std::size_t kClosedTotals = 5;
 constexpr std::size_t kActivityTotals = 6;
 
+// The closing price of an order cancelled before it filled, as the chart
+// labels it.
+constexpr const char* kCancelledText = "Cancelled";
+
 const std::vector<AccountColumn> kWorkingColumns = {
     {"Symbol", 7.1f}, {"Date/Time", 14.5f}, {"Type", 7.1f}, {"Qty", 7.1f},
     {"Rate", 7.1f}, {"Current", 7.1f}, {"P/L Potential", 7.1f}, {"Status", 14.0f},
@@ -435,6 +439,7 @@ void AccountViewModel::FillClosedTrades(const AccountViewContext& context, const
             ++count;
             m_closedRows.push_back(std::move(row));
         }
+        AddCancelledOrders(chart.get(), lists);
     }
     if (count == 0)
         return;
@@ -442,6 +447,24 @@ void AccountViewModel::FillClosedTrades(const AccountViewContext& context, const
     m_totals[2] = MoneyText(gainSum, 2);
     m_totals[3] = MoneyText(feeSum, 2);
     m_totals[4] = MoneyText(investedSum, 2);
+}
+
+// The symbol's orders cancelled before they filled, which the Working
+// Orders list leaves out: closed with their cancellation, no gain or loss.
+void AccountViewModel::AddCancelledOrders(const AccountChart* chart, const OrderLists* lists)
+{
+    if (!lists)
+        return;
+    std::vector<AcctSequencePairs> pairs;
+    lists->GetWorkingOrders(pairs);
+    for (const AcctSequencePairs& pair : pairs) {
+        const AccountOrder* order = FindPiece(lists, pair.id, pair.part);
+        if (!order || !order->IsCancelled())
+            continue;
+        ClosedTradeRow row;
+        row.FillCancelled(chart, *order, chart ? chart->GetPriceDigits() : 2);
+        m_closedRows.push_back(std::move(row));
+    }
 }
 
 void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const AccountChart* chart,
@@ -704,6 +727,11 @@ std::string AccountViewModel::PositionCell(const PositionRow& row, int column) c
 
 std::string AccountViewModel::ClosedCell(const ClosedTradeRow& row, int column) const
 {
+    // A cancelled order's closing price reads "Cancelled"; it has no closing
+    // amount and no gain or loss.
+    const int cancelledColumn = m_mode == 1 ? 6 : 7;
+    if (row.cancelled && column >= cancelledColumn)
+        return column == cancelledColumn ? std::string(kCancelledText) : std::string();
     if (m_mode == 1) {
         switch (column) {
         case 0: return row.symbol;

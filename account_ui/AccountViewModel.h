@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class OrderLists;
+
 // Tabs of the account window.
 enum AccountViewTab : int {
     TAB_WORKING_ORDERS = 0,
@@ -121,6 +123,7 @@ private:
     std::string ActivityCell(const ActivityRow& row, int column) const;
     void AddOrderActivity(const AccountViewContext& context, const AccountChart* chart, const AccountOrder& order,
                           std::map<int, ActivityRow>& rows, int digits) const;
+    void AddCancelledOrders(const AccountChart* chart, const OrderLists* lists);
     void ClearTotals(std::size_t count);
 
     int m_tab = TAB_WORKING_ORDERS;

@@ -225,6 +225,24 @@ void ClosedTradeRow::Fill(const AccountViewContext& context, const AccountChart*
     gainPercent = money::Ratio(gain - fees, invested) * 100.0;
 }
 
+void ClosedTradeRow::FillCancelled(const AccountChart* chart, const AccountOrder& order, int priceDigits)
+{
+    openId = order.GetId();
+    closeId = order.GetId();
+    symbol = RowSymbol(order.Symbol());
+    const OrderEvent working = order.GetEventAt(order.GetCancelDate());
+    quantity = working.GetQuantity();
+    openDate = working.GetDate();
+    openPrice = working.GetPrice();
+    openAmount = quantity * openPrice;
+    isBuy = order.IsBuy();
+    closeDate = order.GetCancelDate();
+    fees = 0.0;
+    digits = priceDigits;
+    onForexChart = chart != nullptr && chart->IsForexSymbol();
+    cancelled = true;
+}
+
 void ActivityRow::FillFromTransaction(const AccountTransaction& record, bool isLoan)
 {
     const double a = record.GetAmount();

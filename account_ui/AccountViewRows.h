@@ -130,9 +130,13 @@ struct ClosedTradeRow {
     int digits = 2;
     // The symbol's chart shows a forex pair (its "Net Amount" cell stays empty in stocks mode).
     bool onForexChart = false;
+    // An order cancelled before it filled (the user's cancel, or its day
+    // ended): its working terms opening the row, its cancellation closing it.
+    bool cancelled = false;
 
     void Fill(const AccountViewContext& context, const AccountChart* chart, const AccountOrder& opening,
               const AccountOrder& closing, int priceDigits);
+    void FillCancelled(const AccountChart* chart, const AccountOrder& order, int priceDigits);
 };
 
 // Tab 3.

@@ -18,6 +18,7 @@
 #include "chart/ChartGeometry.h"
 #include "chart/ChartInteraction.h"
 #include "chart/ChartRebuildLog.h"
+#include "chart/ClosingQuotes.h"
 #include "chart/ChartTextMetrics.h"
 #include "chart/DayRecordMap.h"
 #include "chart/LockedSeries.h"
@@ -262,6 +263,9 @@ public:
     // The last quote as received (guarded: written by the response worker).
     QuoteRecord GetQuote() const;
     void SetQuote(const QuoteRecord& quote);
+    // The days' closing prices its quotes brought (the first quote of a day
+    // traded at or after its close).
+    const ClosingQuotes& ClosingPrices() const { return m_closingQuotes; }
 
     void SetGridCell(int column, int row) { m_gridCell = CPoint(column, row); }
     CPoint GetGridCell() const { return m_gridCell; }
@@ -687,6 +691,7 @@ private:
     mutable MappingCalendar m_mappingCalendar;
     std::atomic<std::uint32_t> m_sessionGeneration{0};
     ChartRebuildLog m_rebuildLog;
+    ClosingQuotes m_closingQuotes;
     void ChangePriceRange(int pixels, bool stretch);
     void ClearIndicatorWindows();
     void CompactIndicatorWindows();

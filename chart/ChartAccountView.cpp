@@ -90,6 +90,11 @@ double ChartAccountView::GetBarValue(int field, const ExchangeTime& time, bool e
     return m_chart->GetBarValue(field, time.Local(), exact);
 }
 
+std::optional<double> ChartAccountView::ClosingQuoteOf(const COleDateTime& day) const
+{
+    return m_chart->ClosingPrices().Of(m_chart->GetSymbolCopy(), day);
+}
+
 double ChartAccountView::GetDailyBarValue(int field, const ExchangeTime& time) const
 {
     return m_chart->GetDailyBarValue(field, time.Local());

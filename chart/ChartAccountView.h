@@ -34,6 +34,7 @@ public:
     std::size_t FindDisplayedBar(const ExchangeTime& time) const override;
     double GetBarValue(int field, const ExchangeTime& time, bool exact) const override;
     double GetDailyBarValue(int field, const ExchangeTime& time) const override;
+    std::optional<double> ClosingQuoteOf(const COleDateTime& day) const override;
     double GetOverlayValue(int series, int bar) override;
     int GetZigZagPivotCount() override;
     void GetZigZagPivot(int k, int& bar, bool& high) override;

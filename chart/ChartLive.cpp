@@ -81,6 +81,7 @@ void ChartDataFeed::OnQuote(const QuoteRecord& delivered)
     stored.volumeDelta = volume;
     m_chart.SetQuote(stored);
     m_chart.SetHasQuote(true);
+    m_chart.m_closingQuotes.Take(symbol, quote, m_chart.GetMarketCloseTime());
 
     {
         CSingleLock lock(&m_chart.m_ticksLock, TRUE);

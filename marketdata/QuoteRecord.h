@@ -4,6 +4,7 @@
 #include "platform/core/OleDateTime.h"
 
 #include <cstdint>
+#include <optional>
 
 struct QuoteRecord {
     double open = 0.0;
@@ -14,4 +15,8 @@ struct QuoteRecord {
     int32_t volumeDelta = 0;  // overwritten by the chart: volume since the previous quote
     COleDateTime time;        // quote time
     int32_t valid = 0;        // non-zero in every delivered quote
+    // The moment of the last trade the quote holds, on the exchange's clock,
+    // as its source stamps it (`time` may stand at the open or the close of
+    // the trade's session instead); none where the source tells none.
+    std::optional<COleDateTime> tradeTime;
 };

@@ -836,6 +836,9 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
     q.volume = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     q.time = calendar.TimeOf(seconds);
     q.valid = q.time.GetStatus() == COleDateTime::valid ? 1 : 0;
+    // The newest day's stamp is its last trade.
+    if (q.valid)
+        q.tradeTime = q.time;
     return q;
 }
 

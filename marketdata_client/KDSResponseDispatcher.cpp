@@ -378,6 +378,8 @@ void KDSResponseDispatcher::HandleQuote(const KDSResponse& r, CChart& chart)
     }
     q.volume = ClampedProduct(r.Get<std::int32_t>(KDSResponse::kQuoteVolumeAt), multiplier);
     q.time = day.GetStatus() == COleDateTime::valid ? AtMarketOpen(day, chart) : COleDateTime();
+    if (moment.GetStatus() == COleDateTime::valid)
+        q.tradeTime = moment;
     q.valid = 1;
     {
         std::lock_guard lock(m_lock);

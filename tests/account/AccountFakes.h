@@ -83,6 +83,14 @@ public:
     double dailyFactor = 1.0;  // -1: no daily bar
     int labelHeight = 16;  // the label font's ascent
 
+    // A Tokyo stock's chart: Tokyo's clock and its 09:00 to 15:30 session.
+    void KeepTokyosSession()
+    {
+        clock = ExchangeCalendar("Asia/Tokyo");
+        marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
+        marketClose = COleDateTime(1899, 12, 30, 15, 30, 0);
+    }
+
     void SetDaily(const std::vector<Ohlc>& bars)
     {
         main.clear();
@@ -207,6 +215,13 @@ public:
     double GetDailyBarValue(int field, const ExchangeTime&) const override
     {
         return field == ACCOUNT_BAR_SPLIT_FACTOR ? dailyFactor : -1.0;
+    }
+    // The closing prices the quotes after a day's close brought, by day.
+    std::map<DATE, double> closingQuotes;
+    std::optional<double> ClosingQuoteOf(const COleDateTime& day) const override
+    {
+        const auto found = closingQuotes.find(static_cast<DATE>(static_cast<long long>(day.m_dt)));
+        return found == closingQuotes.end() ? std::nullopt : std::optional<double>(found->second);
     }
     double GetOverlayValue(int series, int bar) override
     {

@@ -1,10 +1,28 @@
 #include "AccountFakes.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace fakes;
 
 namespace {
+
+// The order's fill as a case expects it: none, or at the time and price.
+void ExpectFill(Account& account, const char* symbol, int id, bool fills, const COleDateTime& when, double price,
+                const char* name)
+{
+    AccountOrder order;
+    order.SetSymbol(symbol);
+    order.SetId(id);
+    ASSERT_TRUE(account.GetOrder(order)) << name;
+    const OrderEvent fill = order.GetFillEvent(true);
+    EXPECT_EQ(!fill.IsEmpty(), fills) << name;
+    if (fills && !fill.IsEmpty()) {
+        EXPECT_EQ(fill.GetDate(), when) << name;
+        EXPECT_NEAR(fill.GetPrice(), price, 1e-9) << name;
+    }
+}
 
 // One order against a daily chart whose first bar is the placement day.
 struct DailyCase {
@@ -155,6 +173,12 @@ TEST(FillEngine, IntradayBarsAfterTheStartBar)
 // A market-on-close order against a stock's chart whose session closes at
 // 16:00: the book's clock (which a quote of the day in progress sets to the
 // day's close) and the present moment on the exchange's clock apart.
+// The closing price of a day a quote traded after the close brought.
+struct ClosingQuote {
+    COleDateTime day;
+    double price = 0.0;
+};
+
 struct OnCloseCase {
     const char* name;
     COleDateTime placed;
@@ -163,6 +187,7 @@ struct OnCloseCase {
     bool fills;
     double price;
     COleDateTime when;
+    std::optional<ClosingQuote> quote = std::nullopt;
 };
 
 void RunOnCloseCases(int timeFrame, const std::vector<Ohlc>& bars, const std::vector<OnCloseCase>& cases)
@@ -172,22 +197,14 @@ void RunOnCloseCases(int timeFrame, const std::vector<Ohlc>& bars, const std::ve
         FakeChart& chart = host.AddChart("IBM");
         chart.timeFrame = timeFrame;
         chart.SetDaily(bars);
+        if (c.quote)
+            chart.closingQuotes[c.quote->day.m_dt] = c.quote->price;
         host.now = c.bookClock;
         host.serverTime = c.exchangeNow;
         Account account;
         account.AddOrder(MakeOrder(1, "IBM", ORDER_MOC, true, 0, 100, c.placed));
         EXPECT_EQ(account.ProcessOrders(c.bookClock), c.fills ? 1 : 0) << c.name;
-        AccountOrder order;
-        order.SetSymbol("IBM");
-        order.SetId(1);
-        ASSERT_TRUE(account.GetOrder(order));
-        const OrderEvent fill = order.GetFillEvent(true);
-        EXPECT_EQ(!fill.IsEmpty(), c.fills) << c.name;
-        if (c.fills && !fill.IsEmpty()) {
-            EXPECT_NEAR(fill.GetPrice(), c.price, 1e-9) << c.name;
-            EXPECT_EQ(fill.GetDate(), c.when) << c.name;
-            EXPECT_EQ(fill.GetQuantity(), 100) << c.name;
-        }
+        ExpectFill(account, "IBM", 1, c.fills, c.when, c.price, c.name);
     }
 }
 
@@ -215,8 +232,14 @@ TEST(FillEngine, MarketOnCloseFillsAtTheCloseOfASessionThatHasEnded)
          10.30, At(2024, 3, 15, 16, 0)},
         {"placed in Friday's night, Monday trading", At(2024, 3, 15, 20, 0), At(2024, 3, 18, 16, 0),
          At(2024, 3, 18, 10, 0), false, 0, COleDateTime()},
+        // Monday's bar is the last: it holds the last price polled before
+        // the close until a quote after the close brings the closing price.
+        {"placed in Friday's night, Monday closed, no quote after the close yet", At(2024, 3, 15, 20, 0),
+         At(2024, 3, 18, 16, 30), At(2024, 3, 18, 16, 30), false, 0, COleDateTime()},
         {"placed in Friday's night, Monday closed", At(2024, 3, 15, 20, 0), At(2024, 3, 18, 16, 30),
-         At(2024, 3, 18, 16, 30), true, 10.50, At(2024, 3, 18, 16, 0)},
+         At(2024, 3, 18, 16, 30), true, 10.55, At(2024, 3, 18, 16, 0), ClosingQuote{At(2024, 3, 18), 10.55}},
+        {"placed on Friday, Friday's close quoted", At(2024, 3, 15, 11, 0), At(2024, 3, 15, 16, 5),
+         At(2024, 3, 15, 16, 5), true, 10.35, At(2024, 3, 15, 16, 0), ClosingQuote{At(2024, 3, 15), 10.35}},
         // Playback over past days: the sessions ended long ago, and the book's
         // clock stands on the next day's bar.
         {"playback to the next day's bar", At(2024, 3, 14, 11, 0), At(2024, 3, 15), At(2026, 12, 17, 10, 0), true,
@@ -250,8 +273,10 @@ TEST(FillEngine, MarketOnCloseOnIntradayBarsTakesTheSessionsLastBar)
          COleDateTime()},
         {"the day closed", At(2024, 3, 4, 10, 3), At(2024, 3, 4, 16, 10), At(2024, 3, 4, 16, 10), true, 50.60,
          At(2024, 3, 4, 16, 0)},
-        {"placed after the close", At(2024, 3, 4, 16, 2), At(2024, 3, 5, 16, 5), At(2024, 3, 5, 16, 5), true, 51.20,
-         At(2024, 3, 5, 16, 0)},
+        {"placed after the close, no quote after the next close yet", At(2024, 3, 4, 16, 2), At(2024, 3, 5, 16, 5),
+         At(2024, 3, 5, 16, 5), false, 0, COleDateTime()},
+        {"placed after the close", At(2024, 3, 4, 16, 2), At(2024, 3, 5, 16, 5), At(2024, 3, 5, 16, 5), true, 51.25,
+         At(2024, 3, 5, 16, 0), ClosingQuote{At(2024, 3, 5), 51.25}},
     };
     RunOnCloseCases(0, bars, cases);
 }
@@ -274,9 +299,54 @@ TEST(FillEngine, DayMarketOnCloseOrderPlacedAtNightWaitsForTheNextClose)
     EXPECT_TRUE(order.GetFillEvent(true).IsEmpty());
 
     host.now = host.serverTime = At(2024, 3, 18, 16, 5);
+    chart.closingQuotes[At(2024, 3, 18).m_dt] = 10.50;
     EXPECT_EQ(account.ProcessOrders(host.now), 1);
     account.GetOrder(order);
     EXPECT_NEAR(order.GetFillEvent(true).GetPrice(), 10.50, 1e-9);
+}
+
+TEST(FillEngine, AMarketOnCloseFillAtAPriceFromBeforeTheCloseTakesTheClosingPriceOnce)
+{
+    for (bool tokyo : {false, true}) {
+        FakeHost host;
+        FakeChart& chart = host.AddChart("IBM");
+        // The day on the chart's clock, and its close in New York's time.
+        COleDateTime day = At(2024, 3, 18);
+        COleDateTime close = At(2024, 3, 18, 16, 0);
+        if (tokyo) {
+            // Tokyo's close at 15:30 on Tuesday is 02:30 Tuesday in New York.
+            chart.KeepTokyosSession();
+            day = At(2024, 3, 19);
+            close = At(2024, 3, 19, 2, 30);
+        }
+        chart.SetDaily({{At(2024, 3, 15), 10.20, 10.40, 10.10, 10.30}, {day, 10.40, 10.60, 10.30, 10.50}});
+        Account account;
+        // Filled at the last price polled before the close.
+        AccountOrder order = MakeOrder(1, "IBM", ORDER_MOC, true, 0, 100, close - COleDateTimeSpan(0, 3, 0, 0));
+        order.AddEvent(OrderEvent(close, 10.50, 100, ORDER_EVENT_FILL));
+        account.AddOrder(order);
+        host.now = host.serverTime = close + COleDateTimeSpan(0, 0, 5, 0);
+        EXPECT_EQ(account.ProcessOrders(host.now), 0) << tokyo;
+        ASSERT_TRUE(account.GetOrder(order));
+        EXPECT_NEAR(order.GetFillEvent(true).GetPrice(), 10.50, 1e-9) << tokyo << ": no closing price yet";
+
+        chart.closingQuotes[day.m_dt] = 10.55;
+        host.now = host.serverTime = close + COleDateTimeSpan(0, 0, 7, 0);
+        EXPECT_EQ(account.ProcessOrders(host.now), 0) << tokyo << ": a correction is no second fill";
+        ASSERT_TRUE(account.GetOrder(order));
+        const OrderEvent fill = order.GetFillEvent(true);
+        EXPECT_NEAR(fill.GetPrice(), 10.55, 1e-9) << tokyo;
+        EXPECT_EQ(fill.GetDate(), close) << tokyo;
+        EXPECT_EQ(order.GetEventCount(), 2) << tokyo;
+
+        // A price the user gives the fill afterwards stays.
+        order.MutableEvents()[1].SetPrice(10.60);
+        ASSERT_TRUE(account.UpdateOrder(order));
+        host.now = host.serverTime = close + COleDateTimeSpan(0, 0, 9, 0);
+        account.ProcessOrders(host.now);
+        ASSERT_TRUE(account.GetOrder(order));
+        EXPECT_NEAR(order.GetFillEvent(true).GetPrice(), 10.60, 1e-9) << tokyo;
+    }
 }
 
 TEST(FillEngine, IntradayWalkGoesOnIntoTheLiveTail)
@@ -496,8 +566,7 @@ void RunTokyoCase(const TokyoCase& c)
 {
     FakeHost host;
     FakeChart& chart = host.AddChart("9999.T");
-    chart.clock = ExchangeCalendar("Asia/Tokyo");
-    chart.marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
+    chart.KeepTokyosSession();
     chart.SetDaily({{At(2024, 3, 4), 100.0, 101.0, 99.0, 100.5}, {At(2024, 3, 5), 105.0, 106.0, 104.0, 105.5}});
     Account account;
     // Monday 09:05 in Tokyo is Sunday 19:05 in New York.
@@ -537,4 +606,82 @@ TEST(FillEngine, OrdersOnAnotherExchangesChartGoByItsSession)
     };
     for (const TokyoCase& c : cases)
         RunTokyoCase(c);
+}
+
+namespace {
+
+// A market buy on daily bars (Thursday 14, Friday 15 and Monday 18 March),
+// each opening at its own price: at which day's open it fills. A history
+// bar is stamped at the start of its day, the day in progress with its
+// quote's time; New York's charts open at 09:30, Tokyo's at 09:00 (13 hours
+// ahead of New York in March).
+struct OpenCase {
+    const char* name;
+    int timeFrame;
+    bool tokyo;
+    bool dayInProgress;  // Friday comes as the quote's bar, stamped at the close
+    COleDateTime placed;  // New York
+    COleDateTime target;  // New York
+    bool fills;
+    COleDateTime when;  // New York
+    double price;
+};
+
+void RunOpenCase(const OpenCase& c)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.timeFrame = c.timeFrame;
+    if (c.tokyo)
+        chart.KeepTokyosSession();
+    const Ohlc thursday{At(2024, 3, 14), 10.00, 10.20, 9.90, 10.10};
+    const Ohlc friday{At(2024, 3, 15), 10.50, 10.70, 10.40, 10.60};
+    const Ohlc monday{At(2024, 3, 18), 11.00, 11.20, 10.90, 11.10};
+    if (c.dayInProgress) {
+        chart.SetDaily({thursday});
+        Ohlc quoted = friday;
+        quoted.time = At(2024, 3, 15, 16, 0);
+        chart.tail.push_back(MakeBar(quoted));
+    } else {
+        chart.SetDaily({thursday, friday, monday});
+    }
+    host.now = c.target;
+    Account account;
+    account.AddOrder(MakeOrder(1, "IBM", ORDER_MKT, true, 0, 1, c.placed));
+    EXPECT_EQ(account.ProcessOrders(host.now), c.fills ? 1 : 0) << c.name;
+    ExpectFill(account, "IBM", 1, c.fills, c.when, c.price, c.name);
+}
+
+} // namespace
+
+TEST(FillEngine, AnOrderPlacedBeforeADaysOpenFillsAtThatOpenWhateverTheBarsStamp)
+{
+    const std::vector<OpenCase> cases = {
+        {"before Friday's open, the book opened on Monday", 5, false, false, At(2024, 3, 15, 1, 30),
+         At(2024, 3, 18, 16, 0), true, At(2024, 3, 15, 9, 30), 10.50},
+        // The day's quote stands the book's clock at its close.
+        {"before Friday's open, the day in progress", 5, false, true, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 16, 0),
+         true, At(2024, 3, 15, 9, 30), 10.50},
+        {"before Friday's open, the clock before it", 5, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 9, 0),
+         false, {}, 0},
+        {"in Friday's session", 5, false, false, At(2024, 3, 15, 10, 0), At(2024, 3, 18, 16, 0), true,
+         At(2024, 3, 18, 9, 30), 11.00},
+        {"in Friday's session, the day in progress", 5, false, true, At(2024, 3, 15, 10, 0), At(2024, 3, 15, 16, 0),
+         false, {}, 0},
+        {"on Saturday", 5, false, false, At(2024, 3, 16, 12, 0), At(2024, 3, 18, 16, 0), true,
+         At(2024, 3, 18, 9, 30), 11.00},
+        // A playback's clock stands on Friday's bar, which the chart shows whole.
+        {"at Friday's bar", 5, false, false, At(2024, 3, 15), At(2024, 3, 18, 16, 0), true, At(2024, 3, 18, 9, 30),
+         11.00},
+        {"before Friday's open on a weekly chart", 6, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
+         true, At(2024, 3, 15, 9, 30), 10.50},
+        {"before Friday's open on a monthly chart", 7, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
+         true, At(2024, 3, 15, 9, 30), 10.50},
+        // 18:00 Thursday in New York is 07:00 Friday in Tokyo; its open at
+        // 09:00 is 20:00 Thursday in New York.
+        {"before Tokyo's Friday open", 5, true, false, At(2024, 3, 14, 18, 0), At(2024, 3, 18, 12, 0), true,
+         At(2024, 3, 14, 20, 0), 10.50},
+    };
+    for (const OpenCase& c : cases)
+        RunOpenCase(c);
 }

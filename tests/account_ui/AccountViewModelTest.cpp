@@ -104,6 +104,53 @@ TEST(AccountViewModel, AnOrderTheChartShowsCancelledIsNoWorkingOrder)
     EXPECT_EQ(model.WorkingRows()[0].orderId, 1002);
 }
 
+TEST(AccountViewModel, AnOrderCancelledBeforeItFilledIsListedAmongTheClosedOnes)
+{
+    // Money as the plain locale writes it.
+    const qrn::test::PlainUserNumbers plainMoney;
+    struct Case {
+        int mode;
+        int cancelledColumn;  // the closing price's
+        int columns;
+    };
+    for (const Case c : {Case{0, 7, 13}, Case{1, 6, 11}}) {
+        Book book;
+        book.host.mode = c.mode;
+        book.Chart("IBM", 10.0);
+        book.Add(fakes::FilledOrder(1000, "IBM", true, 10.0, 100, At(2024, 3, 1), At(2024, 3, 2, 10)));
+        book.Add(fakes::FilledOrder(1001, "IBM", false, 11.0, 100, At(2024, 3, 3), At(2024, 3, 4, 10)));
+        AccountOrder ended = fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 9.5, 200, At(2024, 3, 5, 11));
+        ended.SetGTC(false);
+        ended.SetCancelled(true);
+        ended.SetCancelDate(At(2024, 3, 6, 10));
+        book.Add(ended);
+        book.Add(fakes::MakeOrder(1003, "IBM", ORDER_LMT, true, 9.0, 100, At(2024, 3, 5)));
+        AccountViewModel model;
+        model.SetTab(TAB_CLOSED_ORDERS);
+        model.FillList(book.Context(), book.host.now);
+        ASSERT_EQ(model.RowCount(), 2) << c.mode;
+        const ClosedTradeRow& row = model.ClosedRows()[1];
+        EXPECT_TRUE(row.cancelled);
+        EXPECT_EQ(row.openId, 1002);
+        EXPECT_EQ(row.closeId, 1002);
+        EXPECT_EQ(row.quantity, 200);
+        EXPECT_DOUBLE_EQ(row.openPrice, 9.5);
+        EXPECT_EQ(row.openDate, At(2024, 3, 5, 11));
+        EXPECT_EQ(row.closeDate, At(2024, 3, 6, 10));
+        EXPECT_EQ(model.CellText(1, 0), "IBM");
+        EXPECT_EQ(model.CellText(1, 1), "200");
+        EXPECT_EQ(model.CellText(1, 3), "$ 9.50");
+        EXPECT_EQ(model.CellText(1, c.cancelledColumn), "Cancelled") << c.mode;
+        for (int column = c.cancelledColumn + 1; column < c.columns; ++column)
+            EXPECT_EQ(model.CellText(1, column), "") << c.mode << " " << column;
+        // Either transaction group addresses the order.
+        EXPECT_EQ(model.ResolveCell(1, 2, CellPurpose::Select).id, 1002);
+        EXPECT_EQ(model.ResolveCell(1, c.cancelledColumn - 1, CellPurpose::Select).id, 1002);
+        // The totals are the closed trade's alone.
+        EXPECT_EQ(model.Totals()[2], "$ 100.00") << c.mode;
+    }
+}
+
 TEST(AccountViewModel, SymbolWithoutDataGetsNoWorkingOrPositionRows)
 {
     Book book;

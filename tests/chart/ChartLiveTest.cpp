@@ -1,7 +1,11 @@
 // Quotes and live one-minute bars.
+#include "chart/ChartAccountView.h"
 #include "tests/chart/BarBuildTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 using namespace qrn::test;
 
@@ -295,3 +299,59 @@ TEST_F(Live, WorkerAndRebuildsShareTheSeries)
 }
 
 } // namespace
+
+namespace {
+
+// A quote of the web service: stamped at its session's close (`time`),
+// traded at `traded`.
+QuoteRecord TradedQuote(const COleDateTime& time, const COleDateTime& traded, double last)
+{
+    QuoteRecord q = Quote(1000, time, last);
+    q.tradeTime = traded;
+    return q;
+}
+
+} // namespace
+
+TEST_F(Live, TheFirstQuoteTradedAtOrAfterTheCloseGivesTheDaysClosingPrice)
+{
+    const COleDateTime close(2026, 12, 10, 16, 0, 0);
+    struct Case {
+        const char* name;
+        std::vector<QuoteRecord> quotes;
+        std::optional<double> closing;
+    };
+    const std::vector<Case> cases = {
+        {"the last poll before the close", {TradedQuote(close, COleDateTime(2026, 12, 10, 15, 58, 30), 10.10)}, {}},
+        {"a quote after the close",
+         {TradedQuote(close, COleDateTime(2026, 12, 10, 15, 58, 30), 10.10),
+          TradedQuote(close, COleDateTime(2026, 12, 10, 16, 0, 2), 10.25)},
+         10.25},
+        {"a quote traded at the close", {TradedQuote(close, close, 10.20)}, 10.20},
+        {"later quotes after the close", {TradedQuote(close, COleDateTime(2026, 12, 10, 16, 0, 2), 10.25),
+                                          TradedQuote(close, COleDateTime(2026, 12, 10, 16, 30, 0), 10.40)},
+         10.25},
+        // A source stamping the quote at its session's open, with its trade.
+        {"dated at the open, traded after the close",
+         {TradedQuote(COleDateTime(2026, 12, 10, 9, 30, 0), COleDateTime(2026, 12, 10, 16, 1, 0), 10.30)}, 10.30},
+        // A source that tells no trade: its own stamp.
+        {"no trade told, stamped before the close", {Quote(1000, COleDateTime(2026, 12, 10, 15, 59, 0), 10.10)}, {}},
+        {"no trade told, stamped after the close", {Quote(1000, COleDateTime(2026, 12, 10, 16, 1, 0), 10.35)}, 10.35},
+        {"the next day's quote", {TradedQuote(close + COleDateTimeSpan(1, 0, 0, 0),
+                                              COleDateTime(2026, 12, 11, 16, 0, 2), 10.50)},
+         {}},
+    };
+    for (const Case& c : cases) {
+        auto chart = NewChart("IBM");
+        for (const QuoteRecord& quote : c.quotes)
+            chart->OnQuote(quote);
+        const ChartAccountView view(chart);
+        EXPECT_EQ(view.ClosingQuoteOf(COleDateTime(2026, 12, 10, 0, 0, 0)), c.closing) << c.name;
+    }
+    // Another symbol's chart starts afresh.
+    auto chart = NewChart("IBM");
+    chart->OnQuote(TradedQuote(close, COleDateTime(2026, 12, 10, 16, 0, 2), 10.25));
+    chart->SetSymbol("MSFT");
+    chart->OnQuote(TradedQuote(close, COleDateTime(2026, 12, 10, 16, 0, 2), 30.25));
+    EXPECT_EQ(ChartAccountView(chart).ClosingQuoteOf(COleDateTime(2026, 12, 10, 0, 0, 0)), std::optional(30.25));
+}

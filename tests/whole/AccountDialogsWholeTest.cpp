@@ -24,7 +24,6 @@ constexpr QPoint kSettingsButton(370, 323);
 // In the settings dialog, from its top left corner.
 constexpr QPoint kAccountTypeBox(177, 50);
 constexpr QPoint kSettingsOk(316, 91);
-constexpr QPoint kChartsTab(40, 67);
 constexpr QRect kOrderRowRate(486, 549, 80, 16);
 // The order's label, left of its marker at the newest bar (the pane has no
 // room for it on the marker's right), at 1.0200 and at 1.0150.

@@ -23,9 +23,11 @@
 namespace qrn::test {
 
 inline constexpr QPoint kAccountTab(100, 67);
+inline constexpr QPoint kChartsTab(40, 67);
 inline constexpr QPoint kPlaceButton(383, 293);
 inline constexpr QPoint kActivityButton(28, 626);
 inline constexpr QPoint kOpenOrdersButton(28, 558);
+inline constexpr QPoint kClosedOrdersButton(28, 592);
 inline constexpr QPoint kChartPricePane(1100, 230);  // the third chart of the grid
 inline constexpr QPoint kOrderTypeBox(160, 217);
 inline constexpr QPoint kRateField(300, 217);

@@ -1,10 +1,13 @@
 // A market-on-close order in the running program, as a user places it: on a
-// weekday three minutes before New York's close (the stand-in's served clock
-// and the computer's clock both there), a MOC buy of AAPL goes in from the
-// Account tab. While the session trades it stays working, though the day's
-// bar already stands with its latest price; once the close has passed it
-// fills at the day's closing price, dated at the close, as the saved book
-// shows.
+// weekday at 15:58:15 New York (the stand-in's served clock and the
+// computer's clock both there), quotes polled 200 seconds apart, a MOC buy of
+// AAPL goes in from the Account tab. While the session trades it stays
+// working, though the day's bar already stands with its latest price. A
+// minute after the close the user brings the chart to its end (End), which
+// moves the book's clock past the close while the day's bar still holds the
+// price polled at the start: the order waits. Then the first quote after the
+// close comes, and the order fills at the day's closing price it brings,
+// dated at the close, as the saved book shows.
 #include "tests/whole/ChartsInBook.h"
 #include "tests/whole/ForexAccountFixture.h"
 #include "tests/whole/ServedDays.h"
@@ -29,10 +32,21 @@ using namespace std::chrono_literals;
 constexpr const char* kRefusal = "^Incorrect Order$";
 constexpr const char* kSymbol = "AAPL";
 // The served moment's time of day, and the session's close (New York).
-const QTime kStart(15, 57);
+const QTime kStart(15, 58, 15);
 const QTime kClose(16, 0);
-// The order is seen working this long before the close at the latest.
+// The last quote before the close comes at the start, the first one after
+// it at about 16:01:35.
+constexpr const char* kQuotePollMs = "200000";
+// The order is seen working this long before the close at the latest; the
+// chart is brought to its end once the market's clock, which counts whole
+// minutes, reads a minute past the close, and is seen before the first quote
+// after the close.
 constexpr qint64 kBeforeCloseMs = 5000;
+constexpr qint64 kAfterCloseMs = 65000;
+constexpr int kFirstQuoteAfterCloseS = 90;
+// The active chart's (AAPL's, the grid's second) price pane, once the main
+// window fills the 1280 by 800 screen with the accounting pane open.
+constexpr QPoint kActiveChartPane(700, 360);
 // A fill's price as the closing price: the book stores prices as doubles.
 constexpr double kSamePrice = 1e-6;
 
@@ -50,9 +64,9 @@ WholeProgram::Options BeforeTheClose()
 {
     WholeProgram::Options options;
     options.programArguments = {"/logdebug"};
-    options.standinArguments = {"--start-at", ServedDate().toString("yyyy-MM-dd") + " " + kStart.toString("HH:mm")};
+    options.standinArguments = {"--start-at", ServedDate().toString("yyyy-MM-dd") + " " + kStart.toString("HH:mm:ss")};
     options.environment = ComputerClockAt(ServedStart());
-    options.environment.push_back({"QRN_YQ_QUOTE_POLL_MS", "1000"});
+    options.environment.push_back({"QRN_YQ_QUOTE_POLL_MS", kQuotePollMs});
     return options;
 }
 
@@ -109,9 +123,18 @@ TEST_F(MarketOnCloseWholeTest, AnOrderPlacedInTheSessionWorksUntilTheCloseAndFil
         << "the order was seen working only at " << ServedNow().toString().toStdString()
         << ", too near the close to tell";
 
-    // The close passes: the order fills, and no longer works.
-    ASSERT_TRUE(WaitUntil([&] { return ServedNow() > Close(); }, 4min));
-    EXPECT_EQ(ActivityRows(records + 1, 90s), records + 1) << "the MOC order did not fill after the close";
+    // The close passes, and the chart is brought to its end: the book's
+    // clock passes the close, the closing price has not come yet.
+    ASSERT_TRUE(WaitUntil([&] { return ServedNow().msecsTo(Close()) < -kAfterCloseMs; }, 4min));
+    ASSERT_TRUE(ClickAt(kActiveChartPane));
+    ASSERT_TRUE(Keys({"End"}));
+    ClickAt(kWorkingButton);
+    EXPECT_EQ(FilledActivityRows(program.SettledScreenshot()), 1)
+        << "the MOC order filled at the price polled before the close";
+    ASSERT_LT(ServedNow(), Close().addSecs(kFirstQuoteAfterCloseS)) << "the first quote after the close came already";
+
+    // The first quote after the close: the order fills, and no longer works.
+    EXPECT_EQ(ActivityRows(records + 1, 150s), records + 1) << "the MOC order did not fill after the close";
     EXPECT_EQ(WorkingRows(0), 0) << "the MOC order still works after the close";
 
     // The saved book: the fill is dated at the close, at the day's closing

@@ -9,10 +9,8 @@
 // (15:30 the next day), and works on without a fill. The saved book, opened
 // at 09:31 New York the next day, fills the buy at that day's open, at its
 // opening price.
-#include "tests/whole/ChartsInBook.h"
-#include "tests/whole/ForexAccountFixture.h"
 #include "tests/whole/ServedDays.h"
-#include "tests/whole/WebRequestLog.h"
+#include "tests/whole/ServedMomentProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +32,6 @@ namespace {
 using namespace qrn::test;
 using namespace std::chrono_literals;
 
-// The Charts list's second row (AAPL's) on the Charts tab.
-constexpr QPoint kSecondChartRow(40, 199);
-constexpr const char* kRefusal = "^Incorrect Order$";
 constexpr const char* kTokyo = "9999.T";
 constexpr const char* kNewYork = "AAPL";
 // New York times: the evening the buy is placed in, Tokyo's close that night
@@ -45,11 +40,6 @@ const QTime kEvening(21, 0);
 const QTime kTokyoClose(1, 30);
 const QTime kOpen(9, 30);
 const QTime kNextMorning(9, 31);
-// Quotes of the Tokyo stock asked after its history, at one poll every two
-// seconds: the book has taken its quote by then.
-constexpr int kTokyoQuotes = 3;
-// A fill's price as the opening price: the book stores prices as doubles.
-constexpr double kSamePrice = 1e-6;
 
 struct Case {
     const char* name;
@@ -61,12 +51,7 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << "the computer in " << c.zone;
 }
 
-std::string Text(const COleDateTime& time)
-{
-    return time.Format("%m/%d/%Y %H:%M:%S");
-}
-
-class TokyoEveningWholeTest : public ::testing::TestWithParam<Case> {
+class TokyoEveningWholeTest : public ::testing::TestWithParam<Case>, protected ServedMomentProgram {
 protected:
     void SetUp() override
     {
@@ -76,69 +61,14 @@ protected:
             GTEST_SKIP() << "libfaketime missing (scripts/setup.sh installs faketime)";
     }
 
-    // The program opening `book` with the stand-ins' clock and the
-    // computer's at `moment` (New York time), in the case's zone; the main
-    // window, filling the screen, or empty when it does not come.
     QString StartAt(const QDate& day, const QTime& time, const std::string& book)
     {
-        WholeProgram::Options options;
-        options.programArguments = {"/logdebug", QString::fromStdString(book)};
-        options.standinArguments = {"--start-at", day.toString("yyyy-MM-dd") + " " + time.toString("HH:mm"),
-                                    "--web-request-log", QString::fromStdString(requestLog)};
-        options.environment = ComputerClockAt(NewYork(day, time));
-        options.environment.push_back({"QRN_YQ_QUOTE_POLL_MS", "2000"});
-        options.environment.push_back({"TZ", GetParam().zone});
-        program = std::make_unique<WholeProgram>(options);
-        if (!program->Start() || !program->LogOnAsDemoUser())
-            return {};
-        const QString frame = program->WaitForWindow("^QRN KV");
-        if (frame.isEmpty() || !program->Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}))
-            return {};
-        return frame;
+        return ServedMomentProgram::StartAt(day, time, book, GetParam().zone);
     }
-
-    QString Log() const { return ReadFileText(program->DataFolder() + "/logdebug.txt"); }
-    bool HasDailyData(const char* symbol) const { return Log().contains(QString(symbol) + " has daily data"); }
-
-    bool ClickAt(QPoint at)
-    {
-        const bool done = program->Display()
-                              .XDoTool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"})
-                              .has_value();
-        QThread::msleep(200);
-        return done;
-    }
-    // Rows of the Working Orders list or the Activity list, once it shows
-    // `expected` of them or `wait` has passed.
-    int Rows(QPoint button, int expected, std::chrono::milliseconds wait = 10s)
-    {
-        ClickAt(button);
-        const QImage shown = program->ScreenshotWhen(
-            [expected](const QImage& shot) { return FilledActivityRows(shot) == expected; }, wait);
-        return FilledActivityRows(shown.isNull() ? program->Display().Screenshot() : shown);
-    }
-
-    // The orders of AAPL in the book saved as `name` now.
-    std::optional<std::vector<AccountOrder>> SavedOrders(const QString& frame, const char* name)
-    {
-        const std::string saved = dir.File(name);
-        if (!program->Focus(frame) || !program->SaveBookAs(saved))
-            return std::nullopt;
-        for (int i = 0; i < 100 && !std::filesystem::exists(saved); ++i)
-            QThread::msleep(100);
-        return OrdersInBook(saved, dir.File("scratch"), kNewYork);
-    }
-
     void SaveScreenOnFailure(const char* step)
     {
-        if (::testing::Test::HasFailure() && program)
-            program->Display().Screenshot().save(
-                QString("whole-TokyoEvening-%1-%2.png").arg(GetParam().name, step));
+        ServedMomentProgram::SaveScreenOnFailure(QString("TokyoEvening-%1-%2").arg(GetParam().name, step));
     }
-
-    TempDir dir;
-    std::string requestLog = dir.File("web-requests.tsv");
-    std::unique_ptr<WholeProgram> program;
 };
 
 TEST_P(TokyoEveningWholeTest, ABuyPlacedInTokyosSessionIsDatedThatEveningAndFillsAtNewYorksNextOpen)
@@ -152,11 +82,7 @@ TEST_P(TokyoEveningWholeTest, ABuyPlacedInTokyosSessionIsDatedThatEveningAndFill
     // The evening: both charts' histories in, Tokyo's quotes flowing.
     QString frame = StartAt(day, kEvening, book);
     ASSERT_FALSE(frame.isEmpty()) << program->Failure() << program->ProgramErrors().toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return HasDailyData(kTokyo) && HasDailyData(kNewYork); }, 90s))
-        << "the charts' histories did not come";
-    ASSERT_TRUE(WaitUntil([&] { return QuotesAfterHistory(ReadRequestLog(requestLog), kTokyo) >= kTokyoQuotes; },
-                          60s))
-        << "Tokyo's quotes did not flow in its session";
+    ASSERT_TRUE(HistoriesAndQuotesCame({kTokyo, kNewYork}, kTokyo));
     program->SettledScreenshot();
 
     // AAPL's chart made the active one from the Charts list, and a market
@@ -174,12 +100,12 @@ TEST_P(TokyoEveningWholeTest, ABuyPlacedInTokyosSessionIsDatedThatEveningAndFill
 
     // Dated by the book's clock: New York's evening, no later than Tokyo's
     // close in New York's time; no fill.
-    std::optional<std::vector<AccountOrder>> orders = SavedOrders(frame, "placed.QRNKV");
+    std::optional<std::vector<AccountOrder>> orders = SavedOrders(frame, "placed.QRNKV", kNewYork);
     ASSERT_TRUE(orders.has_value()) << "the saved book cannot be read";
     ASSERT_EQ(orders->size(), 1u) << "AAPL's orders in the saved book";
     const COleDateTime placed = orders->front().GetLastPlacement().GetDate();
     EXPECT_TRUE(placed >= OleAt(day, QTime(16, 0)) && placed <= OleAt(next, kTokyoClose))
-        << "placed " << Text(placed) << ", not between New York's close and Tokyo's";
+        << "placed " << OleText(placed) << ", not between New York's close and Tokyo's";
     // Read outside a book: no simulation clock stands for the present.
     EXPECT_TRUE(orders->front().GetFillEventAsOf(COleDateTime(2100, 1, 1, 0, 0, 0), true).IsEmpty())
         << "the market buy has a fill";
@@ -199,19 +125,15 @@ TEST_P(TokyoEveningWholeTest, ABuyPlacedInTokyosSessionIsDatedThatEveningAndFill
     EXPECT_EQ(Rows(kWorkingButton, 0, 60s), 0) << "the market buy still works after the open";
     SaveScreenOnFailure("working");
 
-    orders = SavedOrders(frame, "filled.QRNKV");
+    orders = SavedOrders(frame, "filled.QRNKV", kNewYork);
     ASSERT_TRUE(orders.has_value()) << "the saved book cannot be read";
     ASSERT_EQ(orders->size(), 1u) << "AAPL's orders in the saved book";
     const OrderEvent fill = orders->front().GetFillEventAsOf(COleDateTime(2100, 1, 1, 0, 0, 0), true);
     ASSERT_FALSE(fill.IsEmpty()) << "the market buy did not fill at the open; placed "
-                                 << Text(orders->front().GetLastPlacement().GetDate());
-    EXPECT_EQ(Text(fill.GetDate()), Text(OleAt(next, kOpen)));
-    const std::vector<PriceBar> served =
-        ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kNewYork);
-    const COleDateTime servedNext(next.year(), next.month(), next.day(), 0, 0, 0);
-    const auto opened = std::find_if(served.begin(), served.end(),
-                                     [&](const PriceBar& bar) { return bar.GetDate() == servedNext; });
-    ASSERT_NE(opened, served.end()) << "the web service serves no bar of the next day";
+                                 << OleText(orders->front().GetLastPlacement().GetDate());
+    EXPECT_EQ(OleText(fill.GetDate()), OleText(OleAt(next, kOpen)));
+    const std::optional<PriceBar> opened = ServedBar(kNewYork, next);
+    ASSERT_TRUE(opened.has_value()) << "the web service serves no bar of the next day";
     EXPECT_NEAR(fill.GetPrice(), opened->GetOpenValue(), kSamePrice);
     EXPECT_TRUE(program->ProgramRunning());
     SaveScreenOnFailure("morning");
