@@ -14,4 +14,9 @@ struct QuoteRecord {
     int32_t volumeDelta = 0;  // overwritten by the chart: volume since the previous quote
     COleDateTime time;        // quote time
     int32_t valid = 0;        // non-zero in every delivered quote
+    // The newest split the quote's answer names among its days (the web
+    // service's quotes tell their splits): the exchange's day it takes
+    // effect on and its ratio (2 for 2-for-1); ratio 0 when it names none.
+    COleDateTime splitDay;
+    double splitRatio = 0.0;
 };
