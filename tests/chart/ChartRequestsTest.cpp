@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -28,6 +29,26 @@ protected:
         app->GetDataServer()->SetServerTime(kMonday);
     }
     void LogOn() { app->GetDataServer()->SetStatus(KDS_STATUS_LOGGED_ON); }
+    // A chart of the symbol that has read a price cache holding these days.
+    std::shared_ptr<CChart> ChartOnItsCache(const std::vector<PriceBar>& days, const std::string& symbol = "IBM")
+    {
+        {
+            auto writer = NewChart(symbol);
+            *writer->Daily() = days;
+            EXPECT_TRUE(writer->WriteCacheFile());
+        }
+        auto chart = NewChart(symbol);
+        EXPECT_TRUE(chart->ReadCache());
+        return chart;
+    }
+    // The book's account anew, holding these orders.
+    void AccountWith(std::initializer_list<AccountOrder> orders)
+    {
+        doc->SetAccount(std::make_unique<Account>());
+        doc->GetAccount()->Reset(false);
+        for (const AccountOrder& order : orders)
+            doc->GetAccount()->AddOrder(order);
+    }
 
     // Monday 10 March 2008, 10:00 New York time.
     const COleDateTime kMonday{2008, 3, 10, 10, 0, 0};
@@ -180,6 +201,16 @@ std::vector<double> Rising(std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         closes.push_back(10.0 + static_cast<double>(i));
     return closes;
+}
+
+// Wednesday 2 January to Monday 10 March 2008, closes 100 to 148 (times
+// `scale`).
+std::vector<PriceBar> WeeksOfDays(double scale = 1.0)
+{
+    std::vector<double> closes = Rising(49);
+    for (double& close : closes)
+        close = scale * (close + 90.0);
+    return DailyBars(2008, 1, 2, closes);
 }
 
 std::string FileBytes(const std::string& path)
@@ -397,10 +428,7 @@ std::pair<double, int> Terms(Account& account, const std::string& symbol, int id
 TEST_F(Requests, ARenewalAfterASplitIsReplacedByTheWholeHistoryOnce)
 {
     LogOn();
-    std::vector<double> closes = Rising(49);  // Wed 2 Jan to Mon 10 Mar, far above the order's limit
-    for (double& close : closes)
-        close += 90.0;
-    const std::vector<PriceBar> before = DailyBars(2008, 1, 2, closes);
+    const std::vector<PriceBar> before = WeeksOfDays();  // far above the order's limit
     const std::vector<PriceBar> held(before.begin(), before.end() - 5);  // to Monday 3 March
     ASSERT_EQ(held.back().GetDate().Format("%Y-%m-%d"), "2008-03-03");
     struct Case {
@@ -418,16 +446,8 @@ TEST_F(Requests, ARenewalAfterASplitIsReplacedByTheWholeHistoryOnce)
                 day.SetSplitFactor(10000);
         history.clear();
         doc->m_splitsTold.clear();
-        doc->SetAccount(std::make_unique<Account>());
-        doc->GetAccount()->Reset(false);
-        doc->GetAccount()->AddOrder(WorkingBuy(7, "IBM", 47.0, 100, COleDateTime(2008, 2, 28, 10, 0, 0)));
-        {
-            auto writer = NewChart("IBM");
-            *writer->Daily() = held;
-            ASSERT_TRUE(writer->WriteCacheFile());
-        }
-        auto chart = NewChart("IBM");
-        ASSERT_TRUE(chart->ReadCache());
+        AccountWith({WorkingBuy(7, "IBM", 47.0, 100, COleDateTime(2008, 2, 28, 10, 0, 0))});
+        auto chart = ChartOnItsCache(held);
         const std::string cached = FileBytes(chart->GetCacheFilePath());
 
         ASSERT_TRUE(chart->RequestHistoryData());
@@ -509,22 +529,11 @@ std::vector<std::string> SplitsMarked(const CChart& chart)
 TEST_F(Requests, ARenewalWhileTheWholeHistoryIsOnItsWayWaitsForIt)
 {
     LogOn();
-    std::vector<double> closes = Rising(49);  // Wed 2 Jan to Mon 10 Mar
-    for (double& close : closes)
-        close += 90.0;
-    const std::vector<PriceBar> before = DailyBars(2008, 1, 2, closes);
+    const std::vector<PriceBar> before = WeeksOfDays();
     const std::vector<PriceBar> held(before.begin(), before.end() - 5);  // to Monday 3 March
     const std::vector<PriceBar> served = AfterASplit(before, "2008-03-06");
-    doc->SetAccount(std::make_unique<Account>());
-    doc->GetAccount()->Reset(false);
-    doc->GetAccount()->AddOrder(WorkingBuy(7, "IBM", 47.0, 100, COleDateTime(2008, 2, 20, 10, 0, 0)));
-    {
-        auto writer = NewChart("IBM");
-        *writer->Daily() = held;
-        ASSERT_TRUE(writer->WriteCacheFile());
-    }
-    auto chart = NewChart("IBM");
-    ASSERT_TRUE(chart->ReadCache());
+    AccountWith({WorkingBuy(7, "IBM", 47.0, 100, COleDateTime(2008, 2, 20, 10, 0, 0))});
+    auto chart = ChartOnItsCache(held);
     doc->SetPlayToDate(COleDateTime(2008, 3, 10, 16, 0, 0));
     ASSERT_TRUE(chart->RequestHistoryData());
     EXPECT_FALSE(Answer(*chart, history[0], served));
@@ -561,24 +570,13 @@ TEST_F(Requests, ARenewalWhileTheWholeHistoryIsOnItsWayWaitsForIt)
 TEST_F(Requests, AQuoteNamingASplitTheChartLacksWaitsForTheWholeHistory)
 {
     LogOn();
-    std::vector<double> closes = Rising(49);  // Wed 2 Jan to Mon 10 Mar, the day in progress
-    for (double& close : closes)
-        close = 2 * (close + 90.0);
-    const std::vector<PriceBar> held = DailyBars(2008, 1, 2, closes);  // the old scale throughout
+    const std::vector<PriceBar> held = WeeksOfDays(2.0);  // to the day in progress, the old scale throughout
     std::vector<PriceBar> served = AfterASplit(held, "2008-03-10");
     served.back().SetClose(served.back().GetCloseValue() / 2).SetOpen(served.back().GetOpenValue() / 2);
     served.back().SetHigh(served.back().GetHighValue() / 2).SetLow(served.back().GetLowValue() / 2);
-    doc->SetAccount(std::make_unique<Account>());
-    doc->GetAccount()->Reset(false);
-    doc->GetAccount()->AddOrder(WorkingBuy(7, "IBM", 200.0, 100, COleDateTime(2008, 3, 5, 16, 0, 0)));
-    doc->GetAccount()->AddOrder(WorkingBuy(8, "IBM", 260.0, 100, COleDateTime(2008, 3, 10, 16, 0, 0)));
-    {
-        auto writer = NewChart("IBM");
-        *writer->Daily() = held;
-        ASSERT_TRUE(writer->WriteCacheFile());
-    }
-    auto chart = NewChart("IBM");
-    ASSERT_TRUE(chart->ReadCache());
+    AccountWith({WorkingBuy(7, "IBM", 200.0, 100, COleDateTime(2008, 3, 5, 16, 0, 0)),
+                 WorkingBuy(8, "IBM", 260.0, 100, COleDateTime(2008, 3, 10, 16, 0, 0))});
+    auto chart = ChartOnItsCache(held);
     doc->SetPlayToDate(COleDateTime(2008, 3, 10, 16, 0, 0));
     const COleDateTime day(2008, 3, 10, 16, 0, 0);
     chart->OnQuote(DeliveredQuote(day, 274.0, 278.0, 272.0, 276.0));
@@ -697,21 +695,12 @@ bool AnswerAsTheWebClient(CChart& chart, const api::YQ::HistoryRequest& request,
 TEST_F(Requests, ARenewalOverlappingASplitTheCacheHoldsIsTakenAtItsScale)
 {
     LogOn();
-    std::vector<double> closes = Rising(49);  // Wed 2 Jan to Mon 10 Mar
-    for (double& close : closes)
-        close += 90.0;
-    const std::vector<PriceBar> traded = DailyBars(2008, 1, 2, closes);
+    const std::vector<PriceBar> traded = WeeksOfDays();
     const std::vector<PriceBar> service = ServiceAsOf(traded, {{"2008-03-05", 2}}, "2008-03-10");
     const std::vector<PriceBar> counted = Counted(service);
-    {
-        // Written on Friday 7 March from the whole history: the split inside
-        // the last ten days.
-        auto writer = NewChart("IBM");
-        *writer->Daily() = Counted(ServiceAsOf(traded, {{"2008-03-05", 2}}, "2008-03-07"));
-        ASSERT_TRUE(writer->WriteCacheFile());
-    }
-    auto chart = NewChart("IBM");
-    ASSERT_TRUE(chart->ReadCache());
+    // Written on Friday 7 March from the whole history: the split inside the
+    // last ten days.
+    auto chart = ChartOnItsCache(Counted(ServiceAsOf(traded, {{"2008-03-05", 2}}, "2008-03-07")));
     EXPECT_EQ(SplitsMarked(*chart), std::vector<std::string>{"2008-03-05 2.00"});
     for (std::size_t renewal = 1; renewal <= 2; ++renewal) {
         SCOPED_TRACE(renewal == 1 ? "the logon's renewal" : "the opening's renewal");
@@ -735,18 +724,9 @@ TEST_F(Requests, ARenewalOverlappingASplitTheCacheHoldsIsTakenAtItsScale)
 TEST_F(Requests, EveryRenewalOfARunJudgesTheHeldDays)
 {
     LogOn();
-    std::vector<double> closes = Rising(49);  // Wed 2 Jan to Mon 10 Mar
-    for (double& close : closes)
-        close += 90.0;
-    const std::vector<PriceBar> traded = DailyBars(2008, 1, 2, closes);
+    const std::vector<PriceBar> traded = WeeksOfDays();
     const std::vector<ServedSplit> splits = {{"2008-02-19", 2}, {"2008-03-05", 3}};
-    {
-        auto writer = NewChart("IBM");
-        *writer->Daily() = Counted(ServiceAsOf(traded, splits, "2008-02-15"));
-        ASSERT_TRUE(writer->WriteCacheFile());
-    }
-    auto chart = NewChart("IBM");
-    ASSERT_TRUE(chart->ReadCache());
+    auto chart = ChartOnItsCache(Counted(ServiceAsOf(traded, splits, "2008-02-15")));
     struct Step {
         COleDateTime now;
         const char* asOf;

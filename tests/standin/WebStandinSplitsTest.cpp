@@ -3,6 +3,7 @@
 // the old scale and names no split.
 #include "standin/WebStandin.h"
 #include "tests/standin/ChartAnswerArray.h"
+#include "tests/standin/ServedMoments.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,9 @@
 namespace {
 
 using qrn::test::ChartAnswerArray;
+using qrn::test::RecentWeekday;
+using qrn::test::UnixOf;
 using standin::Stamp;
-
-constexpr std::int64_t kDay1970 = 25569;
-
-// A weekday two weeks back (New York), inside the generated stocks' history.
-Stamp RecentWeekday()
-{
-    Stamp day{standin::NowInNewYork().day - 14, 0};
-    while (!day.IsWeekday())
-        --day.day;
-    return day;
-}
-
-std::int64_t UnixOf(const Stamp& newYork)
-{
-    return standin::NewYorkToUtc(newYork).Seconds() - kDay1970 * 86400;
-}
 
 // The chart answer of the symbol's last month at the served moment
 // `newYork`, from a market naming `splits`.

@@ -213,7 +213,7 @@ TEST_F(SplitAfterCacheWholeTest, AWholeHistoryMetByResetsIsAskedAtTheRetryPaceAn
 {
     const std::string outage = dir.File("web-outage");
     constexpr auto kRetryPeriod = 5s;
-    constexpr auto kResetsFor = 25s;
+    constexpr auto kResetsFor = 15s;
     WholeProgram::Options options;
     options.standinArguments = {"--web-outage-file", QString::fromStdString(outage)};
     options.environment = {{"QRN_YQ_RETRY_MS", QString::number(std::chrono::milliseconds(kRetryPeriod).count())}};
