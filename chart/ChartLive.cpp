@@ -112,8 +112,14 @@ void ChartDataFeed::TakeWaitingQuote()
     if (!waiting)
         return;
     if (HoldsSplit(waiting->splitDay, waiting->splitRatio)) {
-        std::lock_guard lock(m_splitQuoteLock);
-        m_splitJustLearned = LearnedSplit{waiting->splitDay, waiting->splitRatio};
+        {
+            std::lock_guard lock(m_splitQuoteLock);
+            m_splitJustLearned = LearnedSplit{waiting->splitDay, waiting->splitRatio};
+        }
+        // The quotes kept so far came at the old scale.
+        CSingleLock lock(&m_chart.m_ticksLock, TRUE);
+        for (TickRecord& tick : m_chart.m_ticks)
+            tick.price /= waiting->splitRatio;
     }
     OnQuote(*waiting);
 }

@@ -596,6 +596,11 @@ TEST_F(Requests, AQuoteNamingASplitTheChartLacksWaitsForTheWholeHistory)
     EXPECT_EQ(Closes(*chart->Daily()), Closes(served));
     EXPECT_EQ(SplitsMarked(*chart), std::vector<std::string>{"2008-03-10 2.00"});
     EXPECT_DOUBLE_EQ(chart->GetQuote().last, 138.0) << "the quote that waited was not taken";
+    {
+        const auto ticks = chart->Ticks();
+        ASSERT_EQ(ticks->size(), 2u);
+        EXPECT_DOUBLE_EQ(ticks->front().price, 138.0) << "the quote kept from before at the old scale";
+    }
     named.last = 138.5;
     chart->OnQuote(named);
     EXPECT_DOUBLE_EQ(chart->GetQuote().last, 138.5);
