@@ -187,12 +187,11 @@ bool ChartDataFeed::RenewalWaitsForTheWholeHistory(bool forex)
 {
     {
         CSingleLock lock(&m_chart.m_dailyLock, TRUE);
-        const std::vector<PriceBar>& held = m_chart.m_daily;
-        std::map<DATE, PriceBar>& answer = m_chart.m_pendingDaily;
-        if (held.empty() || answer.empty() || ReachesTheFirstHeldDay(held, COleDateTime(answer.begin()->first)) ||
-            JudgeHeldScale(held, answer, forex) == HeldScale::Current)
+        if (m_chart.m_daily.empty() || m_chart.m_pendingDaily.empty() ||
+            ReachesTheFirstHeldDay(m_chart.m_daily, COleDateTime(m_chart.m_pendingDaily.begin()->first)) ||
+            JudgeHeldScale(m_chart.m_daily, m_chart.m_pendingDaily, forex) == HeldScale::Current)
             return false;
-        answer.clear();
+        m_chart.m_pendingDaily.clear();
     }
     QRN_LOG_DEBUG("Symbol [ %s ]: a renewal at another scale than the cached days is left for the whole history on "
                   "its way\n",
