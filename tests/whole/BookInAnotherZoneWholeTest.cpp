@@ -38,8 +38,6 @@ class BookInAnotherZoneWholeTest : public ForexAccountFixture {
 protected:
     BookInAnotherZoneWholeTest() : ForexAccountFixture(InUtc()) {}
 
-    QString Log() { return ReadFileText(program.DataFolder() + "/logdebug.txt"); }
-
     // The main window made to fill the screen; empty when it does not come.
     QString FullScreenFrame()
     {

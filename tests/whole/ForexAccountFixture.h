@@ -111,6 +111,27 @@ protected:
                WaitGone("^Ostrel Kalvenor (Stocks|Forex)$");
     }
 
+    // Starts the program as the demo user with its window filling the 1280
+    // by 800 screen and waits for the history of the active chart's symbol;
+    // frame: the main window.
+    ::testing::AssertionResult StartWithTheHistoryOf(const char* symbol, QString& frame)
+    {
+        using namespace std::chrono_literals;
+        frame = program.StartAsDemoUser();
+        if (frame.isEmpty())
+            return ::testing::AssertionFailure() << program.Failure();
+        if (!program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}))
+            return ::testing::AssertionFailure() << "the main window could not be sized";
+        const QString adopted = QString(symbol) + " has daily data";
+        if (!WaitUntil([&] { return Log().contains(adopted); }, 60s))
+            return ::testing::AssertionFailure() << "the active chart's history did not come";
+        program.SettledScreenshot();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The program's debug log.
+    QString Log() { return ReadFileText(program.DataFolder() + "/logdebug.txt"); }
+
     // A new book (the sample's stock charts have no place in forex mode) with
     // EURUSD from the Open Chart bar, and the Account tab open.
     bool NewEurUsdBookOnTheAccountTab(const QString& frame)

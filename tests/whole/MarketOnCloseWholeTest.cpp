@@ -74,7 +74,6 @@ class MarketOnCloseWholeTest : public ForexAccountFixture {
 protected:
     MarketOnCloseWholeTest() : ForexAccountFixture(BeforeTheClose()) { m_sinceStart.start(); }
 
-    QString Log() { return ReadFileText(program.DataFolder() + "/logdebug.txt"); }
     // The served clock now (it runs on with the real clock from its start).
     QDateTime ServedNow() const { return ServedStart().addMSecs(m_sinceStart.elapsed()); }
     QDateTime Close() const { return QDateTime(ServedDate(), kClose, QTimeZone("America/New_York")); }
@@ -98,12 +97,8 @@ TEST_F(MarketOnCloseWholeTest, AnOrderPlacedInTheSessionWorksUntilTheCloseAndFil
 {
     if (ComputerClockAt(ServedStart()).empty())
         GTEST_SKIP() << "libfaketime missing (scripts/setup.sh installs faketime)";
-    const QString frame = program.StartAsDemoUser();
-    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
-    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
-    ASSERT_TRUE(WaitUntil([&] { return Log().contains(QString(kSymbol) + " has daily data"); }, 60s))
-        << "the active chart's history did not come";
-    program.SettledScreenshot();
+    QString frame;
+    ASSERT_TRUE(StartWithTheHistoryOf(kSymbol, frame));
 
     // A MOC buy on the active chart (AAPL), placed with the Account tab.
     ASSERT_TRUE(ClickAt(kAccountTab));

@@ -81,7 +81,6 @@ protected:
         static TempDir logs;
         return logs.File("web-requests.tsv");
     }
-    QString Log() { return ReadFileText(program.DataFolder() + "/logdebug.txt"); }
     QDateTime ServedNow() const
     {
         return QDateTime(ServedDate(), kStart, QTimeZone("America/New_York")).addMSecs(m_sinceStart.elapsed());
@@ -104,12 +103,8 @@ private:
 
 TEST_F(SplitInSessionWholeTest, TheChartTakesTheNewScaleAtOnceAndTheOrderIsRescaledOnce)
 {
-    const QString frame = program.StartAsDemoUser();
-    ASSERT_FALSE(frame.isEmpty()) << program.Failure();
-    ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
-    ASSERT_TRUE(WaitUntil([&] { return Log().contains(QString(kSymbol) + " has daily data"); }, 60s))
-        << "the active chart's history did not come";
-    program.SettledScreenshot();
+    QString frame;
+    ASSERT_TRUE(StartWithTheHistoryOf(kSymbol, frame));
 
     // A buy limit on the active chart (AAPL) at the old scale.
     ASSERT_TRUE(ClickAt(kAccountTab));
