@@ -526,10 +526,11 @@ std::vector<AccountOrder> Account::CollectPositions()
     return result;
 }
 
-bool Account::AdjustForSplit(const std::string& symbol, const COleDateTime& date, double ratio, double referenceClose)
+bool Account::AdjustForSplit(const std::string& symbol, const COleDateTime& date, double ratio, double referenceClose,
+                             bool justLearned)
 {
     OrderLists* lists = FindLists(symbol);
-    if (!lists || !(ratio > 0.0) || !std::isfinite(ratio) || !lists->NeedsSplit(date))
+    if (!lists || !(ratio > 0.0) || !std::isfinite(ratio) || !lists->NeedsSplit(date, ratio, justLearned))
         return false;
     std::lock_guard lock(m_updateLock);
     // The bars before the split are tried under the terms the orders had
@@ -540,7 +541,7 @@ bool Account::AdjustForSplit(const std::string& symbol, const COleDateTime& date
         before.m_dt -= 1.0 / 86400.0;
         m_fillsBeforeSplit += ProcessSymbolOrders(symbol, *lists, before);
     }
-    lists->ApplySplit(date, ratio, referenceClose, m_tenCentRule);
+    lists->ApplySplit(date, ratio, referenceClose, m_tenCentRule, justLearned);
     Touch();
     TellChanged();
     return true;

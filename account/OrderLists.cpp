@@ -387,6 +387,13 @@ int OrderLists::HitTest(const std::string& symbol, const COleDateTime& time, CPo
 
 namespace {
 
+// A split is known by its ratio and its day: told again on a day a few
+// days off (a cache whose days lay a date early, then mended by the whole
+// history), it is the same split. Two splits of one ratio are never days
+// apart.
+constexpr double kSameSplitDays = 3.0;
+constexpr double kSameSplitRatio = 1e-3;
+
 // The event a split of the date rescales: the fill with the splits before
 // folded in when the order is filled by then, else the event in force.
 OrderEvent EventBeforeSplit(const AccountOrder& order, const COleDateTime& date)
@@ -394,29 +401,80 @@ OrderEvent EventBeforeSplit(const AccountOrder& order, const COleDateTime& date)
     return order.IsFilledAt(date) ? order.GetFillEventAsOf(date) : order.GetEventAt(date);
 }
 
-} // namespace
-
-bool OrderLists::NeedsSplit(const COleDateTime& date) const
+// The ratio an event rescaled the order by from the event before it: the
+// prices' (the quantities' where a price is no price); 0 when neither tells.
+double RescaledBy(const OrderEvent& before, const OrderEvent& after)
 {
-    return std::any_of(m_orders.begin(), m_orders.end(),
-                       [&](const AccountOrder& order) { return date > EventBeforeSplit(order, date).GetDate(); });
+    if (before.GetPrice() > 0.0 && after.GetPrice() > 0.0)
+        return before.GetPrice() / after.GetPrice();
+    if (before.GetQuantity() > 0 && after.GetQuantity() > 0)
+        return static_cast<double>(after.GetQuantity()) / before.GetQuantity();
+    return 0.0;
 }
 
-void OrderLists::ApplySplit(const COleDateTime& date, double ratio, double referenceClose, bool tenCentRule)
+// Whether the order holds its adjustment for the split: a split adjustment
+// of the split's ratio dated on or near the split's day.
+bool AdjustedForSplit(const AccountOrder& order, const COleDateTime& date, double ratio)
+{
+    const std::vector<OrderEvent>& events = order.Events();
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        if (!events[i].IsSplitAdjustment() ||
+            std::fabs(std::floor(events[i].GetDate().m_dt) - std::floor(date.m_dt)) > kSameSplitDays)
+            continue;
+        const double by = RescaledBy(events[i - 1], events[i]);
+        if (by > 0.0 && std::fabs(by - ratio) <= kSameSplitRatio * ratio)
+            return true;
+    }
+    return false;
+}
+
+// How an order stands against a split: in its terms from before it when it
+// was placed (or filled) before the split's date; placed on the split's day
+// or after it against the old scale when the split was just learned; else
+// (or when it holds its adjustment for the split) in the new terms.
+enum class SplitTerms { New, BeforeItsDay, OnItsDayOrAfter };
+
+SplitTerms TermsAgainstSplit(const AccountOrder& order, const COleDateTime& date, double ratio, bool justLearned)
+{
+    if (order.Events().empty() || AdjustedForSplit(order, date, ratio))
+        return SplitTerms::New;
+    if (date > EventBeforeSplit(order, date).GetDate())
+        return SplitTerms::BeforeItsDay;
+    return justLearned ? SplitTerms::OnItsDayOrAfter : SplitTerms::New;
+}
+
+} // namespace
+
+bool OrderLists::NeedsSplit(const COleDateTime& date, double ratio, bool justLearned) const
+{
+    return std::any_of(m_orders.begin(), m_orders.end(), [&](const AccountOrder& order) {
+        return TermsAgainstSplit(order, date, ratio, justLearned) != SplitTerms::New;
+    });
+}
+
+void OrderLists::ApplySplit(const COleDateTime& date, double ratio, double referenceClose, bool tenCentRule,
+                            bool justLearned)
 {
     if (!(ratio > 0.0) || !std::isfinite(ratio))
         return;
-    std::vector<int> ids;
-    GetOrderIds(ids);
-    for (int id : ids) {
-        AccountOrder order;
-        order.SetId(id);
-        if (!GetOrder(order))
-            continue;
-        const OrderEvent e = EventBeforeSplit(order, date);
-        if (date > e.GetDate()) {
+    for (AccountOrder& order : m_orders) {
+        switch (TermsAgainstSplit(order, date, ratio, justLearned)) {
+        case SplitTerms::New:
+            break;
+        case SplitTerms::BeforeItsDay: {
+            const OrderEvent e = EventBeforeSplit(order, date);
             const int quantity = static_cast<int>(e.GetQuantity() * ratio);
-            MoveOrder(id, date, e.GetPrice() / ratio, quantity, referenceClose, ORDER_EVENT_SPLIT, tenCentRule, -1.0);
+            MoveOrder(order.GetId(), date, e.GetPrice() / ratio, quantity, referenceClose, ORDER_EVENT_SPLIT,
+                      tenCentRule, -1.0);
+            break;
+        }
+        case SplitTerms::OnItsDayOrAfter:
+            ++m_revision;
+            for (OrderEvent& e : order.MutableEvents()) {
+                e.SetPrice(e.GetPrice() / ratio);
+                e.SetQuantity(static_cast<int>(e.GetQuantity() * ratio));
+            }
+            break;
         }
     }
     RebuildPositions();

@@ -75,11 +75,19 @@ public:
     bool MoveOrder(int id, const COleDateTime& date, double price, int quantity, double referenceClose, int kind,
                    bool tenCentRule, double commission);
     int HitTest(const std::string& symbol, const COleDateTime& time, CPoint point) const;
-    void ApplySplit(const COleDateTime& date, double ratio, double referenceClose, bool tenCentRule);
+    // Rescales the orders that stand in their terms from before the split:
+    // an order placed (or filled) before its day by a split adjustment on
+    // that day. `justLearned` (the chart's days hold the split only now):
+    // an order dated on the split's day or after it, placed against the old
+    // scale, has its events from that day on rescaled where they stand, its
+    // dates kept.
+    void ApplySplit(const COleDateTime& date, double ratio, double referenceClose, bool tenCentRule,
+                    bool justLearned = false);
     // Whether an order still stands in its terms from before a split of the
-    // date (ApplySplit would rescale it): an order already rescaled for that
-    // split, or placed after it, does not.
-    bool NeedsSplit(const COleDateTime& date) const;
+    // date and ratio (ApplySplit would rescale it): an order already
+    // rescaled for that split (whatever day it was told on, a few days off
+    // the split's own), or placed after it (unless `justLearned`), does not.
+    bool NeedsSplit(const COleDateTime& date, double ratio, bool justLearned = false) const;
 
 private:
     // The engine records fills, trailing moves and expiries in the orders.

@@ -26,6 +26,20 @@ bool EndsWith(const std::string& text, const char* tail)
     return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
 }
 
+// When the order's working terms at the time were placed (or last moved): a
+// split adjustment rescales the terms, it does not move the order.
+COleDateTime PlacedAt(const AccountOrder& order, const COleDateTime& at)
+{
+    const std::vector<OrderEvent>& events = order.Events();
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        if (it->GetDate() > at || it->IsFill() || it->IsSplitAdjustment() ||
+            (order.IsCancelled() && it->GetDate() > order.GetCancelDate()))
+            continue;
+        return it->IsEmpty() ? events.front().GetDate() : it->GetDate();
+    }
+    return order.GetEventAt(at).GetDate();
+}
+
 } // namespace
 
 bool AccountViewContext::IsForexMode() const
@@ -119,7 +133,7 @@ void OrderRow::Fill(const AccountViewContext& context, const AccountOrder& order
 {
     orderId = order.GetId();
     const OrderEvent working = order.GetEventAt(context.simulationTime.NewYork());
-    date = working.GetDate();
+    date = PlacedAt(order, context.simulationTime.NewYork());
     price = working.GetPrice();
     quantity = working.GetQuantity();
     symbol = RowSymbol(order.Symbol());

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CacheSource;
@@ -76,6 +77,17 @@ public:
     void AddLiveMinute(PriceBar bar);
     LiveRebuildOutcome RebuildWithLiveUpdate();
 
+    // A split a quote named while the chart's days lacked it, held by the
+    // days only since its whole history came (its day and ratio), once:
+    // every order standing then was placed against the old scale, those
+    // dated on the split's day and after it too. Nothing when there is none
+    // or it was taken.
+    struct LearnedSplit {
+        COleDateTime day;
+        double ratio = 0.0;
+    };
+    std::optional<LearnedSplit> TakeSplitJustLearned();
+
     // ---- Intraday data file (see CChart::RequestIntraDownload) -----------------
     static void SetIntradayFileBaseUrl(const std::string& url);
     static std::string GetIntradayFileBaseUrl();
@@ -103,6 +115,10 @@ private:
     // reason: the answer is put aside, and true when the whole history was
     // asked for.
     bool AskWholeHistoryAgain();
+    // A renewal of the last days answered while the whole history is on its
+    // way, at another scale than the held days, is dropped: the whole
+    // history brings its days. True when it was.
+    bool RenewalWaitsForTheWholeHistory(bool forex);
     // The first day to ask for when the held days (read under the daily
     // lock) are replaced.
     static COleDateTime WholeHistoryAgainFrom(const std::vector<PriceBar>& days);
@@ -125,6 +141,18 @@ private:
     // Adopts a pending daily bar after the last one: a bar without a split
     // factor takes the last bar's; differing factors store a split record.
     bool InsertSplitRecord(PriceBar& pending, int lastFactor);
+    // A quote that names a split the chart's days lack stands at the new
+    // scale, its days at the old one: the chart asks for the whole history
+    // (once for that split) and the quote waits until it has come, so that
+    // no bar mixes the two scales. True when the quote waits.
+    bool WaitsForTheSplitsHistory(const QuoteRecord& quote);
+    bool HoldsSplit(const COleDateTime& day, double ratio) const;
+    // The whole history asked for a split a quote named; false when it is
+    // on its way already.
+    bool AskWholeHistoryForSplit(const QuoteRecord& quote);
+    // The quote that waited, taken once the whole history has come (and
+    // the split it named noted as just learned when the days now hold it).
+    void TakeWaitingQuote();
     // Reads the downloaded file into the pending intraday bars and adopts them;
     // true when it held at least one bar.
     bool AdoptIntradayFile(const HttpResponse& response, const std::string& url, const std::string& path);
@@ -142,11 +170,15 @@ private:
     // its answer replacing every held day), never judged again.
     enum class MovedDays { Unjudged, WholeHistoryWanted, WholeHistoryAsked, Mended };
     std::atomic<MovedDays> m_movedDays{MovedDays::Unjudged};
-    // Whether the held days were found at another scale than the service's
-    // once (the whole history is asked for that once for the chart).
-    std::atomic<bool> m_scaleJudged{false};
     std::string WhyWholeHistoryAgain(MovedDays state, bool forex, const std::vector<PriceBar>& held,
                                      const std::map<DATE, PriceBar>& answer);
+    // The quote waiting for a split's whole history, and the split (its
+    // day's key and ratio) that history was asked for; both under
+    // m_splitQuoteLock.
+    std::mutex m_splitQuoteLock;
+    std::optional<QuoteRecord> m_waitingQuote;
+    std::optional<std::pair<int, double>> m_splitAsked;
+    std::optional<LearnedSplit> m_splitJustLearned;  // under m_splitQuoteLock
 
     // The running download (declared last, so it is cancelled and joined
     // before any other member goes).

@@ -31,6 +31,18 @@ bool IsRefusal(int code)
     return code == 2 || code == 3;
 }
 
+// Whether an answer whose first day is `firstPending` reaches back to the
+// first held day, as the whole history asked again does: to that day when
+// the held days lie a date late, to the day after it when they lie a date
+// early (the service's first day then held a date before it). A renewal of
+// the last days does not.
+bool ReachesTheFirstHeldDay(const std::vector<PriceBar>& held, const COleDateTime& firstPending)
+{
+    const COleDateTime firstHeld = held.front().GetDate();
+    const COleDateTime firstHeldDate(firstHeld.GetYear(), firstHeld.GetMonth(), firstHeld.GetDay(), 0, 0, 0);
+    return firstPending < firstHeldDate + COleDateTimeSpan(2.0);
+}
+
 } // namespace
 
 // Adopts a pending daily bar after the last one: a bar without a split factor
@@ -137,16 +149,12 @@ COleDateTime ChartDataFeed::FirstReplacedDay(const std::vector<PriceBar>& days, 
 {
     if (days.empty() || m_movedDays.load() != MovedDays::WholeHistoryAsked)
         return firstPending;
-    // The whole history reaches back to the first held day when they lay a
-    // date late, to the day after it when they lay a date early (the
-    // service's first day then held a date before it); a renewal of the last
-    // days, answered before it, does not.
-    const COleDateTime firstHeld = days.front().GetDate();
-    const COleDateTime firstHeldDate(firstHeld.GetYear(), firstHeld.GetMonth(), firstHeld.GetDay(), 0, 0, 0);
-    if (firstPending >= firstHeldDate + COleDateTimeSpan(2.0))
+    // A renewal of the last days, answered before the whole history, is
+    // no whole history.
+    if (!ReachesTheFirstHeldDay(days, firstPending))
         return firstPending;
     m_movedDays.store(MovedDays::Mended);
-    return std::min(firstPending, firstHeld);
+    return std::min(firstPending, days.front().GetDate());
 }
 
 // Why the held days are replaced by the whole history, as the answer waiting
@@ -161,27 +169,46 @@ std::string ChartDataFeed::WhyWholeHistoryAgain(MovedDays state, bool forex, con
             return std::string("the cached days lie a date ") + (judged == HeldDays::ADateLate ? "later" : "earlier") +
                    " than the service's";
     }
-    if (m_scaleJudged.load())
-        return {};
+    // Judged at every renewal: a split may come in any session of a run.
     switch (JudgeHeldScale(held, answer, forex)) {
     case HeldScale::Current:
         return {};
     case HeldScale::SplitInAnswer:
-        m_scaleJudged.store(true);
         return "the service's days hold a split the cached days lack";
+    case HeldScale::OtherFactors:
+        return "the cached days' split factors are not the service's";
     case HeldScale::OverlapAtARatio:
-        m_scaleJudged.store(true);
         return "the cached days stand at another scale than the service's";
     }
     return {};
 }
 
+bool ChartDataFeed::RenewalWaitsForTheWholeHistory(bool forex)
+{
+    {
+        CSingleLock lock(&m_chart.m_dailyLock, TRUE);
+        if (m_chart.m_daily.empty() || m_chart.m_pendingDaily.empty() ||
+            ReachesTheFirstHeldDay(m_chart.m_daily, COleDateTime(m_chart.m_pendingDaily.begin()->first)) ||
+            JudgeHeldScale(m_chart.m_daily, m_chart.m_pendingDaily, forex) == HeldScale::Current)
+            return false;
+        m_chart.m_pendingDaily.clear();
+    }
+    QRN_LOG_DEBUG("Symbol [ %s ]: a renewal at another scale than the cached days is left for the whole history on "
+                  "its way\n",
+                  m_chart.GetSymbolCopy().c_str());
+    return true;
+}
+
 bool ChartDataFeed::AskWholeHistoryAgain()
 {
     const MovedDays state = m_movedDays.load();
-    if (state == MovedDays::WholeHistoryWanted || state == MovedDays::WholeHistoryAsked)
-        return false;
     const bool forex = m_chart.IsForexSymbol() || CChart::IsForexAppMode();
+    // A renewal answered while the whole history is on its way is taken
+    // only where it agrees with the held days: merged at another scale it
+    // would leave a cliff, and a split marked where none was, until the
+    // whole history came.
+    if (state == MovedDays::WholeHistoryWanted || state == MovedDays::WholeHistoryAsked)
+        return RenewalWaitsForTheWholeHistory(forex);
     std::string why;
     std::map<DATE, PriceBar> putAside;
     {
@@ -205,6 +232,21 @@ bool ChartDataFeed::AskWholeHistoryAgain()
     return false;
 }
 
+bool ChartDataFeed::AskWholeHistoryForSplit(const QuoteRecord& quote)
+{
+    MovedDays state = m_movedDays.load();
+    do {
+        if (state == MovedDays::WholeHistoryWanted || state == MovedDays::WholeHistoryAsked)
+            return false;
+    } while (!m_movedDays.compare_exchange_weak(state, MovedDays::WholeHistoryWanted));
+    QRN_LOG_DEBUG("Symbol [ %s ]: a quote names a split of %s (ratio %g) the cached days lack - asking for the "
+                  "whole history again\n",
+                  m_chart.GetSymbolCopy().c_str(), quote.splitDay.Format("%Y-%m-%d").c_str(), quote.splitRatio);
+    // Not asked now (offline): asked at the next request.
+    RequestHistoryData();
+    return true;
+}
+
 bool ChartDataFeed::MergePendingBars()
 {
     const bool daily = MergePendingDaily();
@@ -223,6 +265,7 @@ bool ChartDataFeed::OnDailyDataReady(bool skip)
     WriteCache(&m_chart);
     SetDailyLoaded(true);
     QRN_LOG_DEBUG("%s has daily data\n", m_chart.GetSymbolCopy().c_str());
+    TakeWaitingQuote();
     AnnounceAdopted();
     return true;
 }

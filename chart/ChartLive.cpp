@@ -17,6 +17,9 @@ using namespace qrn::bartime;
 
 namespace {
 
+// How closely a split record's ratio matches a quote's split.
+constexpr double kSameSplitRatio = 1e-3;
+
 // The volume traded since the previous quote; a day change or a server reset
 // that makes the day's volume fall gives 0, never a negative volume.
 int32_t VolumeSince(const QuoteRecord& previous, const QuoteRecord& quote)
@@ -61,12 +64,80 @@ bool ChartDataFeed::PricedLiveBar(PriceBar& bar)
     return true;
 }
 
+bool ChartDataFeed::HoldsSplit(const COleDateTime& day, double ratio) const
+{
+    CSingleLock lock(&m_chart.m_dailyLock, TRUE);
+    const auto& records = m_chart.m_dayRecords.Records();
+    const auto it = records.find(DayRecordMap::MakeKey(day));
+    return it != records.end() && std::fabs(it->second.ratio - ratio) <= kSameSplitRatio * ratio;
+}
+
+bool ChartDataFeed::WaitsForTheSplitsHistory(const QuoteRecord& quote)
+{
+    if (!(quote.splitRatio > 0.0) || m_chart.IsForexSymbol() || CChart::IsForexAppMode())
+        return false;
+    {
+        CSingleLock lock(&m_chart.m_dailyLock, TRUE);
+        if (m_chart.m_daily.empty())
+            return false;  // the first history brings the split
+    }
+    if (HoldsSplit(quote.splitDay, quote.splitRatio))
+        return false;
+    const std::pair<int, double> split{DayRecordMap::MakeKey(quote.splitDay), quote.splitRatio};
+    const MovedDays state = m_movedDays.load();
+    const bool onItsWay = state == MovedDays::WholeHistoryWanted || state == MovedDays::WholeHistoryAsked;
+    bool ask = false;
+    {
+        std::lock_guard lock(m_splitQuoteLock);
+        // Asked for this split once, and come without it: the service's
+        // history does not hold it, and the quotes are taken as they come.
+        if (m_splitAsked == split && !onItsWay)
+            return false;
+        ask = m_splitAsked != split;
+        m_splitAsked = split;
+        m_waitingQuote = quote;
+    }
+    if (ask)
+        AskWholeHistoryForSplit(quote);
+    return true;
+}
+
+void ChartDataFeed::TakeWaitingQuote()
+{
+    std::optional<QuoteRecord> waiting;
+    {
+        std::lock_guard lock(m_splitQuoteLock);
+        waiting.swap(m_waitingQuote);
+    }
+    if (!waiting)
+        return;
+    if (HoldsSplit(waiting->splitDay, waiting->splitRatio)) {
+        {
+            std::lock_guard lock(m_splitQuoteLock);
+            m_splitJustLearned = LearnedSplit{waiting->splitDay, waiting->splitRatio};
+        }
+        // The quotes kept so far came at the old scale.
+        CSingleLock lock(&m_chart.m_ticksLock, TRUE);
+        for (TickRecord& tick : m_chart.m_ticks)
+            tick.price /= waiting->splitRatio;
+    }
+    OnQuote(*waiting);
+}
+
+std::optional<ChartDataFeed::LearnedSplit> ChartDataFeed::TakeSplitJustLearned()
+{
+    std::lock_guard lock(m_splitQuoteLock);
+    std::optional<LearnedSplit> learned;
+    learned.swap(m_splitJustLearned);
+    return learned;
+}
+
 void ChartDataFeed::OnQuote(const QuoteRecord& delivered)
 {
     // The volume of a quote left out is not lost: the next quote's day
     // volume holds it, and the volume since the previous quote counts it then.
     QuoteRecord quote = delivered;
-    if (!PricedQuote(quote))
+    if (!PricedQuote(quote) || WaitsForTheSplitsHistory(quote))
         return;
     const std::string symbol = m_chart.GetSymbolCopy();
     QuoteRecord stored = m_chart.GetQuote();

@@ -110,11 +110,6 @@ bool ChartDataFeed::RequestHistoryData()
             ask.from = std::min(m_chart.m_daily.back().GetDate(), ask.now);
             ask.days = static_cast<int>((ask.now - ask.from).GetDays()) + 1;
             SetDaysRequested(ask.days);
-            constexpr double kOverlapDays = MarketDataRequests::DailyHistory::kOverlapDays;
-            const COleDateTime overlap = DateOf(ask.from) - COleDateTimeSpan(kOverlapDays);
-            const auto first = FirstAtOrAfter(m_chart.m_daily, overlap.m_dt);
-            ask.splitFactor = first == m_chart.m_daily.begin() ? m_chart.m_daily.front().GetSplitFactorValue()
-                                                               : std::prev(first)->GetSplitFactorValue();
         }
     }
     if (market->RequestDailyHistory(ask))

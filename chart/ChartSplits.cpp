@@ -75,7 +75,10 @@ void CChart::TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo)
         COleDateTime day;
         double ratio;
         double close;
+        bool justLearned;
     };
+    // A split a quote named, held by the days only now, is told so once.
+    const std::optional<ChartDataFeed::LearnedSplit> learned = m_feed.TakeSplitJustLearned();
     std::vector<Told> splits;
     {
         CSingleLock daily(&m_dailyLock, TRUE);
@@ -88,13 +91,15 @@ void CChart::TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo)
                 continue;
             PriceBar first = m_daily[i];
             first.AdjustForSplit(PriceBar::kNoSplit);
+            const bool justLearned = learned && DayOf(learned->day.m_dt) == day &&
+                                     std::fabs(learned->ratio - record.ratio) <= 1e-3 * record.ratio;
             splits.push_back({COleDateTime(record.date.GetYear(), record.date.GetMonth(), record.date.GetDay(), 0, 0, 0),
-                              record.ratio, first.GetCloseValue()});
+                              record.ratio, first.GetCloseValue(), justLearned});
         }
     }
     const std::string symbol = GetSymbolCopy();
     for (const Told& split : splits)
-        doc.ApplySplitToAccount(symbol, split.day, split.ratio, split.close);
+        doc.ApplySplitToAccount(symbol, split.day, split.ratio, split.close, split.justLearned);
 }
 
 void CChart::CheckSplitAtDate()

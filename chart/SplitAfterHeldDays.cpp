@@ -36,27 +36,40 @@ bool SameRatio(double a, double b, double tolerance)
 // their last bar before it; none when they begin after it.
 std::optional<int> HeldFactorOn(const std::vector<PriceBar>& held, std::int64_t day)
 {
-    const auto after = std::ranges::find_if(held, [day](const PriceBar& b) { return SplitDayNumber(b.GetTimeValue()) > day; });
+    const auto after = std::ranges::upper_bound(held, day, {}, [](const PriceBar& b) { return SplitDayNumber(b.GetTimeValue()); });
     if (after == held.begin())
         return std::nullopt;
     return std::prev(after)->GetSplitFactorValue();
 }
 
-// Each bar's factor holds the splits after it: the answer names a split after
-// its first day, and its first day's factor is not the held days' there
-// (held days that hold the split carry it in their factor on that day).
-bool SplitTheHeldDaysLack(const std::vector<PriceBar>& held, const std::map<DATE, PriceBar>& answer)
+// Whether the answer names a split: its factor changes from a day to the next.
+bool NamesASplit(const std::map<DATE, PriceBar>& answer)
 {
-    bool split = false;
-    for (auto before = answer.begin(), after = std::next(before); after != answer.end() && !split; ++before, ++after)
-        split = !SameRatio(FactorChange(before->second, after->second), 1.0, kSameFactorRatio);
-    if (!split)
-        return false;
-    const PriceBar& first = answer.begin()->second;
-    const std::optional<int> heldFactor = HeldFactorOn(held, SplitDayNumber(first.GetTimeValue()));
-    return !heldFactor || *heldFactor <= 0 || first.GetSplitFactorValue() <= 0 ||
-           !SameRatio(static_cast<double>(*heldFactor), static_cast<double>(first.GetSplitFactorValue()),
-                      kSameFactorRatio);
+    for (auto before = answer.begin(), after = std::next(before); after != answer.end(); ++before, ++after)
+        if (!SameRatio(FactorChange(before->second, after->second), 1.0, kSameFactorRatio))
+            return true;
+    return false;
+}
+
+// Whether the held days' split factor differs from the answer's on a day of
+// the answer the held days reach (their bar of that day, else their last
+// before it).
+bool FactorsDiffer(const std::vector<PriceBar>& held, const std::map<DATE, PriceBar>& answer)
+{
+    const std::int64_t lastHeld = SplitDayNumber(held.back().GetTimeValue());
+    for (const auto& [time, bar] : answer) {
+        const std::int64_t day = SplitDayNumber(time);
+        if (day > lastHeld)
+            break;
+        const std::optional<int> heldFactor = HeldFactorOn(held, day);
+        if (!heldFactor)
+            continue;  // before the first held day
+        const int theirs = bar.GetSplitFactorValue();
+        if (*heldFactor <= 0 || theirs <= 0 ||
+            !SameRatio(static_cast<double>(*heldFactor), static_cast<double>(theirs), kSameFactorRatio))
+            return true;
+    }
+    return false;
 }
 
 // The ratio of a held close to the answer's close of the same day; none
@@ -100,8 +113,8 @@ HeldScale JudgeHeldScale(const std::vector<PriceBar>& held, const std::map<DATE,
 {
     if (forex || held.empty() || answer.empty())
         return HeldScale::Current;
-    if (SplitTheHeldDaysLack(held, answer))
-        return HeldScale::SplitInAnswer;
+    if (FactorsDiffer(held, answer))
+        return NamesASplit(answer) ? HeldScale::SplitInAnswer : HeldScale::OtherFactors;
     if (OverlapAtARatio(held, answer))
         return HeldScale::OverlapAtARatio;
     return HeldScale::Current;

@@ -7,13 +7,15 @@
 // would draw a cliff that never traded. Such held days are replaced by the
 // whole history.
 //
-// Two signs tell: the answer holds a split on a day after its first day that
-// the held days do not hold (each bar's split factor carries the splits
-// after it: the held days' factor on the answer's first day is not the
-// answer's), or most of the days the answer and the held days share (three
-// at least) stand at one ratio of their closes, other than 1 (the service
-// gave the split's new scale without naming the split in the renewal's
-// days). A forex pair's days are never judged.
+// Two signs tell: on a day the answer and the held days share, their split
+// factors differ (each bar's factor carries the splits after it, counted
+// from the service's newest day back, as the renewal's are: the held days
+// lack a split the answer holds, or hold one it lacks, or carry factors the
+// service never gave), or most of the shared days (three at least) stand at
+// one ratio of their closes, other than 1 (the service gave the split's new
+// scale without naming the split in the renewal's days). A split the held
+// days already hold, inside the renewal's days or before them, is no news.
+// A forex pair's days are never judged.
 #pragma once
 
 #include "foundation/PriceBar.h"
@@ -23,7 +25,8 @@
 
 enum class HeldScale {
     Current,           // the held days stand at the answer's scale, or too few days to tell
-    SplitInAnswer,     // the answer holds a split after its first day the held days lack
+    SplitInAnswer,     // the answer holds a split the held days lack
+    OtherFactors,      // the shared days' split factors differ, the answer naming no split
     OverlapAtARatio,   // the shared days stand at one ratio other than 1
 };
 

@@ -33,9 +33,10 @@ public:
         bool haveBars = false;
         // With bars: the days from the last bar to now, both counted.
         int days = 0;
-        // With bars: the split factor in force before the overlap (that of
-        // the last bar before it, else of the first bar).
-        int splitFactor = PriceBar::kNoSplit;
+        // No split factor is asked with: a renewal's split factors are the
+        // service's own, counted from its newest day back as a whole
+        // history's are, so the days it brings stand at the held days'
+        // scale whatever split they hold (the chart judges them).
     };
 
     // A chart's one-minute history up to now.

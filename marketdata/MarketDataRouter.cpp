@@ -88,10 +88,8 @@ bool MarketDataRouter::RequestStockDaily(const DailyHistory& ask)
     const int days = ask.haveBars ? ask.days : kds::kWholeHistory;
     QRN_LOG_DEBUG("TD request for [ %s ] %d days back from %s\n", ask.symbol.c_str(), days, DayText(ask.now).c_str());
     api::YQ::HistoryRequest web{ask.symbol, ask.from, DateOf(ask.now), ask.exchangeCode, PriceBar::kNoSplit};
-    if (ask.haveBars) {
+    if (ask.haveBars)
         web.start = DateOf(ask.from) - COleDateTimeSpan(static_cast<double>(DailyHistory::kOverlapDays));
-        web.splitFactor = ask.splitFactor;
-    }
     QRN_LOG_DEBUG("YQ request for [ %s ] Dates from %s to %s\n", ask.symbol.c_str(), DayText(web.start).c_str(),
                   DayText(web.end).c_str());
     if (StockService() == Service::DataServer)

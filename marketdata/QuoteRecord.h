@@ -19,4 +19,9 @@ struct QuoteRecord {
     // as its source stamps it (`time` may stand at the open or the close of
     // the trade's session instead); none where the source tells none.
     std::optional<COleDateTime> tradeTime;
+    // The newest split the quote's answer names among its days (the web
+    // service's quotes tell their splits): the exchange's day it takes
+    // effect on and its ratio (2 for 2-for-1); ratio 0 when it names none.
+    COleDateTime splitDay;
+    double splitRatio = 0.0;
 };

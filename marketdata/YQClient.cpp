@@ -235,7 +235,7 @@ bool Client::Post(UINT id, MessagePayload payload, WPARAM wParam)
     return main && PostMessage(main, id, wParam, 0, std::move(payload));
 }
 
-bool Client::Fetch(const std::string& url, std::size_t maxBytes, std::string& answer, long* status)
+bool Client::Fetch(const std::string& url, std::size_t maxBytes, std::string& answer, long* status, int tries)
 {
     if (status)
         *status = 0;
@@ -244,6 +244,7 @@ bool Client::Fetch(const std::string& url, std::size_t maxBytes, std::string& an
     FetchLimits limits = m_config.limits;
     limits.cancel = &m_stop;
     limits.maxAnswerBytes = maxBytes;
+    limits.tries = tries;
     return HttpGetText(url, answer, m_config.http, limits, status);
 }
 
@@ -515,7 +516,10 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
                                 "?formatted=true&crumb=" + kCrumb + "&lang=en-IN&region=IN&period1=" +
                                 std::to_string(period1) + "&period2=" + std::to_string(period2) +
                                 "&interval=1d&events=div|split&corsDomain=" + m_config.host;
-        Fetch(url, kMaxHistoryAnswerBytes, answer, &status);
+        // One try: a history that does not come is asked again after the
+        // retry period, however it failed (a reset, a cut, a 502, a 500),
+        // never at once: a whole history is megabytes.
+        Fetch(url, kMaxHistoryAnswerBytes, answer, &status, 1);
         parsed = ParseHistoryAnswer(answer, dating);
         zeroCloseCount += parsed.zeroCloseDays;
         start += COleDateTimeSpan(static_cast<double>(parsed.zeroCloseDays));

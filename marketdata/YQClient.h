@@ -176,7 +176,8 @@ private:
     void RunJob(const Job& job);
     void QuoteLoop();
     // GETs an answer of at most `maxBytes` (one of the caps of YQText.h).
-    bool Fetch(const std::string& url, std::size_t maxBytes, std::string& answer, long* status = nullptr);
+    bool Fetch(const std::string& url, std::size_t maxBytes, std::string& answer, long* status = nullptr,
+               int tries = kMaxTries);
     COleDateTime NowUtc() const;
     PollServices MakePollServices();
     bool Post(UINT id, MessagePayload payload, WPARAM wParam = 0);

@@ -250,7 +250,8 @@ bool HttpGetText(const std::string& url, std::string& answer, IHttpClient* clien
         // that trickles in ends there like one that never comes.
         const auto deadline = std::chrono::steady_clock::now() + limits.totalTimeout;
         HttpResponse response;
-        for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
+        const int tries = std::clamp(limits.tries, 1, kMaxTries);
+        for (int attempt = 1; attempt <= tries; ++attempt) {
             if (limits.cancel && limits.cancel->load())
                 return false;
             const auto left =
@@ -770,6 +771,21 @@ void ApplyCumulativeSplits(std::vector<PriceBar>& bars, int genSplitFactor)
 
 namespace {
 
+// The newest split the answer names on or before the quote's day: a quote
+// of the day a split takes effect on stands at the new scale.
+void TellNewestSplit(const ChartLists& found, const ExchangeCalendar& calendar, QuoteRecord& q)
+{
+    const std::map<DATE, long long> splits = SplitsByDay(found.splits, calendar);
+    const double quoteDay = std::floor(q.time.m_dt);
+    for (auto it = splits.rbegin(); it != splits.rend(); ++it) {
+        if (std::floor(it->first) > quoteDay)
+            continue;
+        q.splitDay = COleDateTime(it->first);
+        q.splitRatio = static_cast<double>(it->second) / PriceBar::kNoSplit;
+        return;
+    }
+}
+
 void LogUnreadableQuote(const ChartLists& found, const std::string& why)
 {
     QRN_LOG_ERROR("Quote of %s: the web service's answer cannot be read: %s\n",
@@ -839,6 +855,7 @@ QuoteRecord ParseChartQuote(const std::string& answer, const AnswerDating& datin
     // The newest day's stamp is its last trade.
     if (q.valid)
         q.tradeTime = q.time;
+    TellNewestSplit(found, calendar, q);
     return q;
 }
 

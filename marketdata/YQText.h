@@ -76,6 +76,9 @@ struct FetchLimits {
     std::chrono::milliseconds stallTimeout{20'000};  // no byte for this long ends the try
     const std::atomic<bool>* cancel = nullptr;  // set: the fetch ends at once
     std::size_t maxAnswerBytes = kMaxHistoryAnswerBytes;  // the answer's cap (see above)
+    // Tries at most (1 to kMaxTries): a request its caller asks again after
+    // a pause of its own takes one, so that no failure is asked again at once.
+    int tries = kMaxTries;
 };
 
 // The answer's text cleaned in place as CleanAnswerLine cleans each line.
@@ -84,7 +87,8 @@ void CleanAnswer(std::string& answer);
 // Lets go of an answer's buffer at once (it is left empty).
 void ReleaseAnswer(std::string& answer);
 
-// GETs a plain-HTTP address with "Accept: text/plain": at most five tries,
+// GETs a plain-HTTP address with "Accept: text/plain": at most five tries
+// (fewer where the limits say so),
 // a 502 answer waits 100 ms before the next, a failed transfer tries again at
 // once, and no try begins or runs past the limits' whole-request deadline; a
 // 200 answer is put in `answer` (its own buffer, no copy), cleaned. The body

@@ -116,12 +116,21 @@ ExchangeSession TokyoSession();
 // A split the web service names in its chart answers of a symbol:
 // `numerator` new shares for `denominator` old ones from the morning of `day`
 // (the exchange's date). The served prices are the symbol's own, the new
-// scale throughout, as the service gives a history after a split.
+// scale throughout, as the service gives a history after a split. A split
+// the service gives only from a moment of its day on (`givenFrom`, New York
+// time of the served clock) is unknown to it before: it names no split then
+// and serves the days up to the split's at the old scale (prices times
+// numerator / denominator, volumes times denominator / numerator), as a
+// service that learns of the split while its day trades.
 struct ServedSplit {
     std::string symbol;
     Stamp day;
     int numerator = 2;
     int denominator = 1;
+    std::optional<Stamp> givenFrom;
+
+    // Whether the service knows of the split at the served moment.
+    bool GivenAt(const Stamp& newYorkNow) const { return !givenFrom || !(newYorkNow < *givenFrom); }
 };
 
 struct SymbolDetails {

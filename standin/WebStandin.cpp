@@ -249,6 +249,19 @@ std::string WithLookupText(std::string answer, LookupText text)
     return answer;
 }
 
+// Whether a request on the outage's paths is one the outage reaches: a
+// chart request of a range longer than it names, when it names one.
+bool ReachesOutage(const WebOutage& outage, const WebRequestRecord& record)
+{
+    if (outage.longerThanSeconds <= 0)
+        return true;
+    const auto field = [&](const char* key) {
+        const auto it = record.query.find(key);
+        return it == record.query.end() ? 0LL : std::atoll(it->second.c_str());
+    };
+    return field("period2") / 1000 - field("period1") > outage.longerThanSeconds;
+}
+
 } // namespace
 
 WebStep WebStep::NoDataFound()
@@ -441,7 +454,8 @@ void WebStandin::Serve(int fd)
         m_requests.push_back(record);
         LogRequest(record);
         auto it = m_scripts.find(record.path);
-        const bool onOutagePath = m_outage && record.path.rfind(m_outage->pathPrefix, 0) == 0;
+        const bool onOutagePath = m_outage && record.path.rfind(m_outage->pathPrefix, 0) == 0 &&
+                                  ReachesOutage(*m_outage, record);
         if (onOutagePath) {
             // The requests the outage passes over are answered as ever.
             if (++m_outageReached % std::max(1, m_outage->every) == 0)
@@ -452,7 +466,11 @@ void WebStandin::Serve(int fd)
         }
     }
     Pause(step.delayMs);
-    if (step.closeSilently || m_stop) {
+    if (step.reset) {
+        const linger now{1, 0};  // closed at once: a reset, not a goodbye
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
+    if (step.closeSilently || step.reset || m_stop) {
         finish();
         return;
     }
@@ -671,7 +689,8 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     // The days from the one before period1's (on the exchange's clock) on:
     // a day's stamp lies on its own date.
     const Stamp firstAsked = Stamp::FromSeconds(std::max<std::int64_t>(period1, 0) + kDay1970 * 86400);
-    const std::vector<Bar> days = ServedDays(symbol, Stamp{session.FromUtc(firstAsked).day - 1, 0}, newYorkNow);
+    std::vector<Bar> days = ServedDays(symbol, Stamp{session.FromUtc(firstAsked).day - 1, 0}, newYorkNow);
+    AtTheScaleServed(symbol, newYorkNow, days);
     // Past days are stamped at their session's open, the newest day at its
     // last trade. A day is held when the range reaches into its trading,
     // from its open to its stamp: a client whose clock runs a moment behind
@@ -696,18 +715,38 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
     const std::string exchange = !d ? "NYQ" : d->answerExchangeCode.empty() ? d->exchangeCode : d->answerExchangeCode;
     return ChartJson(symbol, exchange, ClockAt(session, now, lastTrade), bars, stamps, priced,
-                     SplitsJson(SplitsAmong(symbol, bars)));
+                     SplitsJson(SplitsAmong(symbol, bars, newYorkNow)));
+}
+
+void WebStandin::AtTheScaleServed(const std::string& symbol, const Stamp& newYorkNow, std::vector<Bar>& days) const
+{
+    for (const ServedSplit& split : m_market->SplitsOf(symbol)) {
+        if (split.GivenAt(newYorkNow))
+            continue;
+        const double ratio = static_cast<double>(split.numerator) / split.denominator;
+        for (Bar& day : days) {
+            if (day.time.day > split.day.day)
+                continue;
+            day.open *= ratio;
+            day.high *= ratio;
+            day.low *= ratio;
+            day.close *= ratio;
+            day.volume = static_cast<std::int64_t>(static_cast<double>(day.volume) / ratio);
+        }
+    }
 }
 
 std::vector<std::pair<std::int64_t, ServedSplit>> WebStandin::SplitsAmong(const std::string& symbol,
-                                                                                 const std::vector<Bar>& bars) const
+                                                                                 const std::vector<Bar>& bars,
+                                                                                 const Stamp& newYorkNow) const
 {
     std::vector<std::pair<std::int64_t, ServedSplit>> splits;
     if (bars.empty())
         return splits;
     const ExchangeSession& session = m_market->SessionOf(symbol);
     for (const ServedSplit& split : m_market->SplitsOf(symbol))
-        if (split.day.day >= bars.front().time.day && split.day.day <= bars.back().time.day)
+        if (split.GivenAt(newYorkNow) && split.day.day >= bars.front().time.day &&
+            split.day.day <= bars.back().time.day)
             splits.emplace_back(UnixAt(session, session.At(split.day, session.opens)), split);
     return splits;
 }

@@ -103,6 +103,14 @@ struct WebStep {
     // A step whose answer is the service's not-found answer (status 404, "No
     // data found, symbol may be delisted"), as for a stock it no longer lists.
     static WebStep NoDataFound();
+    // A step that reads the request and resets the connection (a reset
+    // where the answer should be, as a network in trouble gives).
+    static WebStep ResetConnection()
+    {
+        WebStep step;
+        step.reset = true;
+        return step;
+    }
     int status = 200;
     int delayMs = 0;        // pause before answering
     bool closeSilently = false;
@@ -115,6 +123,7 @@ struct WebStep {
     int swapTimestampsEvery = 0; // > 0: a chart answer with every n-th timestamp swapped with the next
     ChartText chartText = ChartText::AsEver;
     LookupText lookupText = LookupText::AsEver;
+    bool reset = false;          // the connection reset, no answer
 };
 
 // How much of a chart answer's price and volume lists is written.
@@ -130,6 +139,10 @@ struct WebOutage {
     WebStep step;
     std::string pathPrefix;  // the paths it reaches; empty: every path
     int every = 1;           // of those, every n-th request (the first is the n-th); 1: each one
+    // > 0: only the chart requests whose range (period1 to period2) is
+    // longer than this many seconds (a whole history, not a renewal of the
+    // last days or a quote).
+    std::int64_t longerThanSeconds = 0;
 };
 
 struct WebRequestRecord {
@@ -235,11 +248,16 @@ private:
     // the exchange's clock) while its session runs, else the close's last
     // print, just past the close.
     static std::int64_t LastTradeOf(const ExchangeSession& session, const Bar& day, const Stamp& exchangeNow);
-    // The market's splits of the symbol (SampleMarket::NameSplit) on the
-    // days from the first of the bars to the last, each with its stamp: the
-    // session's open of its day, as the service stamps a split.
+    // The market's splits of the symbol (SampleMarket::NameSplit) that the
+    // service gives at the served moment, on the days from the first of the
+    // bars to the last, each with its stamp: the session's open of its day,
+    // as the service stamps a split.
     std::vector<std::pair<std::int64_t, ServedSplit>> SplitsAmong(const std::string& symbol,
-                                                                         const std::vector<Bar>& bars) const;
+                                                                         const std::vector<Bar>& bars,
+                                                                         const Stamp& newYorkNow) const;
+    // The days at the scale the service gives them at the served moment: up
+    // to the day of each split it does not give yet, at the old scale.
+    void AtTheScaleServed(const std::string& symbol, const Stamp& newYorkNow, std::vector<Bar>& days) const;
 
     Config m_config;
     std::shared_ptr<SampleMarket> m_market;

@@ -1,12 +1,17 @@
 #include "platform/widgets/ScrollingBody.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kLeastSide = 120;  // room for a few controls and the scroll bars
+// What a window's title bar and borders may take of the screen around the
+// dialog's client area, before the window system has told them.
+constexpr int kTitleBarRoom = 48;
+constexpr int kBorderRoom = 16;
 
 } // namespace
 
@@ -30,7 +35,22 @@ QSize ScrollingBody::sizeHint() const
 {
     const int frame = 2 * frameWidth();
     const QWidget* body = widget();
-    return body ? body->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    if (!body)
+        return QScrollArea::sizeHint();
+    QSize size = body->sizeHint() + QSize(frame, frame);
+    // A body the screen cannot hold one way scrolls that way; its scroll bar
+    // then takes room the other way, which is asked for too, so that the
+    // body does not scroll both ways where the screen has room one way.
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        const bool scrollsDown = size.height() > room.height() - kTitleBarRoom;
+        const bool scrollsSideways = size.width() > room.width() - kBorderRoom;
+        if (scrollsDown)
+            size.rwidth() += verticalScrollBar()->sizeHint().width();
+        if (scrollsSideways)
+            size.rheight() += horizontalScrollBar()->sizeHint().height();
+    }
+    return size;
 }
 
 QSize ScrollingBody::minimumSizeHint() const

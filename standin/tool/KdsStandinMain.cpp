@@ -6,7 +6,7 @@
 //               [--forex-port 60186] [--tick-ms 200] [--user NAME:PASSWORD]...
 //               [--web-port PORT] [--start-at "YYYY-MM-DD HH:MM[:SS]"] [--ports-file FILE]
 //               [--web-outage-file FILE] [--history-hold-file FILE] [--logon-faults LIST]
-//               [--web-request-log FILE] [--web-split SYMBOL:YYYY-MM-DD:N:D]...
+//               [--web-request-log FILE] [--web-split SYMBOL:YYYY-MM-DD:N:D[@HH:MM[:SS]]]...
 //               [--web-stock SYMBOL,CODE,ZONE,HH:MM-HH:MM,DAY-DAY]...
 //   kds-standin --help
 //
@@ -30,7 +30,10 @@
 // for D old ones from the morning of the date (the exchange's), in its chart
 // answers whose days reach that date; the prices served stay the symbol's
 // own (the new scale throughout, as the service gives a history after a
-// split).
+// split). With "@HH:MM[:SS]" the service gives the split only from that New
+// York moment of its date on: before, it names no split and serves the days
+// up to the split's at the old scale (a service that learns of the split
+// while its day trades).
 //
 // --web-stock lists a generated stock on the web service under an exchange
 // code, on the clock of an IANA zone, with its regular session from the
@@ -60,7 +63,9 @@
 // "lookup-two-results" (the autocomplete answers naming their "Result" list
 // twice), "unlisted:SYMBOL" (the chart answers of the symbol, and of those
 // whose symbol begins with it, histories and quotes alike, answered 404 with
-// the service's "No data found, symbol may be delisted"), "trickle" (every
+// the service's "No data found, symbol may be delisted"), "whole-history-reset" (a daily history
+// asking more than a year met by a connection reset, the renewals of the
+// last days and the quotes answered as ever), "trickle" (every
 // answer's body sent at one byte a second)
 // or "flap" (every other request answered 500). Once the file is gone the
 // service answers again on the same port.
@@ -166,9 +171,19 @@ std::optional<standin::ServedSplit> ServedSplitOf(const char* text)
     char symbol[64] = {};
     int y = 0, mo = 0, d = 0, numerator = 0, denominator = 0, used = 0;
     if (std::sscanf(text, "%63[^:]:%d-%d-%d:%d:%d%n", symbol, &y, &mo, &d, &numerator, &denominator, &used) != 6 ||
-        text[used] != '\0' || mo < 1 || mo > 12 || d < 1 || d > 31 || numerator <= 0 || denominator <= 0)
+        mo < 1 || mo > 12 || d < 1 || d > 31 || numerator <= 0 || denominator <= 0)
         return std::nullopt;
-    return standin::ServedSplit{symbol, standin::Stamp::Of(y, mo, d), numerator, denominator};
+    standin::ServedSplit split{symbol, standin::Stamp::Of(y, mo, d), numerator, denominator, std::nullopt};
+    if (text[used] == '\0')
+        return split;
+    // "@HH:MM[:SS]": given from that moment of its day on.
+    int h = 0, mi = 0, sec = 0, more = 0;
+    const char* given = text + used;
+    const int read = std::sscanf(given, "@%d:%d%n:%d%n", &h, &mi, &more, &sec, &more);
+    if (read < 2 || given[more] != '\0' || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+        return std::nullopt;
+    split.givenFrom = standin::Stamp::Of(y, mo, d, h, mi, sec);
+    return split;
 }
 
 // A stock --web-stock lists.
@@ -228,6 +243,8 @@ standin::WebStep NamesWithControlBytes()
     step.lookupText = standin::LookupText::ControlByteNames;
     return step;
 }
+// A chart request asking more than a year asks a whole history.
+constexpr std::int64_t kYearSeconds = 366 * 86400;
 
 // Keeps the web service in the state the outage file names.
 class WebOutageFile {
@@ -294,6 +311,8 @@ public:
             else if (outage.rfind(kUnlisted, 0) == 0)
                 m_web->SetPartialOutage(
                     {standin::WebStep::NoDataFound(), kHistoryPath + outage.substr(std::strlen(kUnlisted))});
+            else if (outage == "whole-history-reset")
+                m_web->SetPartialOutage({standin::WebStep::ResetConnection(), kHistoryPath, 1, kYearSeconds});
             else if (outage == "trickle")
                 m_web->SetOutage(standin::WebStep::Trickle(1));
             else if (outage == "flap")
@@ -321,7 +340,7 @@ int Usage()
                 "                   [--web-port PORT] [--start-at \"YYYY-MM-DD HH:MM[:SS]\"] [--ports-file FILE]\n"
                 "                   [--web-outage-file FILE] [--history-hold-file FILE]\n"
                 "                   [--logon-faults accept|quiet|close,...] [--web-request-log FILE]\n"
-                "                   [--web-split SYMBOL:YYYY-MM-DD:N:D]...\n"
+                "                   [--web-split SYMBOL:YYYY-MM-DD:N:D[@HH:MM[:SS]]]...\n"
                 "                   [--web-stock SYMBOL,CODE,ZONE,HH:MM-HH:MM,DAY-DAY]...\n"
                 "Serves the stand-in data server (and with --web-port the stand-in web service) until\n"
                 "SIGINT or SIGTERM. --ports-file gets the ports served as QRN_KDS_STOCKS_PORTS,\n"
@@ -380,7 +399,7 @@ int main(int argc, char** argv)
         } else if (arg == "--web-split") {
             const std::optional<standin::ServedSplit> split = ServedSplitOf(value);
             if (!split) {
-                std::fprintf(stderr, "kds-standin: --web-split takes SYMBOL:YYYY-MM-DD:N:D\n");
+                std::fprintf(stderr, "kds-standin: --web-split takes SYMBOL:YYYY-MM-DD:N:D[@HH:MM[:SS]]\n");
                 return 2;
             }
             splits.push_back(*split);

@@ -147,6 +147,85 @@ TEST(OrderLists, SplitAddsAnAdjustedEvent)
     EXPECT_EQ(lists.GetNetQuantity(Day(25)), 200);
 }
 
+// The order's price and quantity in force after every split told.
+std::pair<double, int> TermsNow(const OrderLists& lists, int id)
+{
+    AccountOrder order;
+    order.SetId(id);
+    if (!lists.GetOrder(order))
+        return {0.0, 0};
+    const OrderEvent e = order.GetEventAt(COleDateTime(2030, 1, 1, 0, 0, 0));
+    return {e.GetPrice(), e.GetQuantity()};
+}
+
+// An order is rescaled once for each split, whatever day the split is told
+// on: a cache whose days lay a date early tells it a day early, then the
+// whole history that mends the cache on its own day (and a cache a date
+// late the other way round). Splits of their own, another ratio or the
+// same ratio months apart, each rescale it.
+TEST(OrderLists, AnOrderIsRescaledOnceForEachSplitWhateverDayItIsToldOn)
+{
+    struct Told {
+        int day;  // of March 2024
+        double ratio;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<Told> told;
+        std::pair<double, int> terms;
+    } cases[] = {
+        {"told on its day twice", {{10, 2.0}, {10, 2.0}}, {23.5, 200}},
+        {"told a day early, then on its day", {{9, 2.0}, {10, 2.0}}, {23.5, 200}},
+        {"told a day late, then on its day", {{11, 2.0}, {10, 2.0}}, {23.5, 200}},
+        {"told over a weekend", {{8, 2.0}, {11, 2.0}}, {23.5, 200}},
+        {"a reverse split told twice", {{9, 0.1}, {10, 0.1}}, {470.0, 10}},
+        {"two splits of their own", {{10, 2.0}, {20, 4.0}}, {5.875, 800}},
+        {"the same ratio weeks apart", {{10, 2.0}, {27, 2.0}}, {11.75, 400}},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        host.now = Day(28);
+        OrderLists lists;
+        lists.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 47.0, 100, Day(5)));
+        for (const Told& t : c.told)
+            lists.ApplySplit(COleDateTime(2024, 3, t.day, 0, 0, 0), t.ratio, 20.0, true);
+        EXPECT_EQ(TermsNow(lists, 1), c.terms) << c.what;
+        AccountOrder order;
+        order.SetId(1);
+        ASSERT_TRUE(lists.GetOrder(order));
+        EXPECT_EQ(order.GetEvent(0).GetDate(), Day(5)) << c.what << ": the placement moved";
+    }
+}
+
+// A split the chart held only now (a quote named it while its day traded):
+// an order placed that day against the old scale is rescaled where it
+// stands, its placement's date kept, once; told on the split's day as a
+// cache tells it, such an order, placed against the new scale, is not.
+TEST(OrderLists, AnOrderOfTheSplitsOwnDayIsRescaledWhenTheSplitIsJustLearned)
+{
+    FakeHost host;
+    host.now = Day(10);
+    const COleDateTime splitDay(2024, 3, 10, 0, 0, 0);
+    const COleDateTime placed(2024, 3, 10, 16, 0, 0);  // in the session: the quotes stand the clock at the close
+    for (const bool justLearned : {true, false}) {
+        OrderLists lists;
+        lists.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 46.0, 100, placed));
+        lists.AddOrder(MakeOrder(2, "IBM", ORDER_LMT, true, 47.0, 100, Day(5)));
+        EXPECT_TRUE(lists.NeedsSplit(splitDay, 2.0, justLearned));
+        lists.ApplySplit(splitDay, 2.0, 23.0, true, justLearned);
+        lists.ApplySplit(splitDay, 2.0, 23.0, true);  // told again, as the cache tells it
+        EXPECT_FALSE(lists.NeedsSplit(splitDay, 2.0)) << justLearned;
+        EXPECT_EQ(TermsNow(lists, 1), justLearned ? std::make_pair(23.0, 200) : std::make_pair(46.0, 100))
+            << justLearned;
+        EXPECT_EQ(TermsNow(lists, 2), std::make_pair(23.5, 200)) << justLearned;
+        AccountOrder order;
+        order.SetId(1);
+        ASSERT_TRUE(lists.GetOrder(order));
+        EXPECT_EQ(order.GetEventCount(), 1) << justLearned;
+        EXPECT_EQ(order.GetEvent(0).GetDate(), placed) << justLearned;
+    }
+}
+
 struct MoveCase {
     const char* name;
     int type;

@@ -151,6 +151,35 @@ TEST(AccountViewModel, AnOrderCancelledBeforeItFilledIsListedAmongTheClosedOnes)
     }
 }
 
+// A working order rescaled for a split, once or twice, is listed at its new
+// price and quantity with the date and time it was placed (or last moved)
+// at, not the split's day.
+TEST(AccountViewModel, AWorkingOrderKeepsItsPlacementDateThroughSplits)
+{
+    Book book;
+    book.Chart("IBM", 20.0);
+    AccountOrder order = fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 47.0, 100, At(2024, 3, 5, 10, 15));
+    order.AddEvent(OrderEvent(At(2024, 3, 6, 11, 20), 46.0, 100, ORDER_EVENT_PLACEMENT));  // moved
+    order.AddEvent(OrderEvent(At(2024, 3, 11), 23.0, 200, ORDER_EVENT_SPLIT));
+    order.AddEvent(OrderEvent(At(2024, 3, 18), 11.5, 400, ORDER_EVENT_SPLIT));
+    book.Add(order);
+    const struct {
+        COleDateTime at;
+        double price;
+        int quantity;
+    } cases[] = {{At(2024, 3, 12, 16), 23.0, 200}, {At(2024, 3, 20, 16), 11.5, 400}};
+    for (const auto& c : cases) {
+        book.host.now = c.at;
+        AccountViewModel model;
+        model.FillWorkingOrders(book.Context(), book.host.now);
+        ASSERT_EQ(model.WorkingRows().size(), 1u);
+        const OrderRow& row = model.WorkingRows()[0];
+        EXPECT_EQ(row.date, At(2024, 3, 6, 11, 20)) << row.date.Format("%Y-%m-%d %H:%M");
+        EXPECT_DOUBLE_EQ(row.price, c.price);
+        EXPECT_EQ(row.quantity, c.quantity);
+    }
+}
+
 TEST(AccountViewModel, SymbolWithoutDataGetsNoWorkingOrPositionRows)
 {
     Book book;

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/TimeZoneConverter.h"
 #include "account/Account.h"
+#include "marketdata/YQText.h"
 #include "platform/core/Archive.h"
 #include "tests/chart/BarBuildTestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -27,6 +29,26 @@ protected:
         app->GetDataServer()->SetServerTime(kMonday);
     }
     void LogOn() { app->GetDataServer()->SetStatus(KDS_STATUS_LOGGED_ON); }
+    // A chart of the symbol that has read a price cache holding these days.
+    std::shared_ptr<CChart> ChartOnItsCache(const std::vector<PriceBar>& days, const std::string& symbol = "IBM")
+    {
+        {
+            auto writer = NewChart(symbol);
+            *writer->Daily() = days;
+            EXPECT_TRUE(writer->WriteCacheFile());
+        }
+        auto chart = NewChart(symbol);
+        EXPECT_TRUE(chart->ReadCache());
+        return chart;
+    }
+    // The book's account anew, holding these orders.
+    void AccountWith(std::initializer_list<AccountOrder> orders)
+    {
+        doc->SetAccount(std::make_unique<Account>());
+        doc->GetAccount()->Reset(false);
+        for (const AccountOrder& order : orders)
+            doc->GetAccount()->AddOrder(order);
+    }
 
     // Monday 10 March 2008, 10:00 New York time.
     const COleDateTime kMonday{2008, 3, 10, 10, 0, 0};
@@ -108,7 +130,7 @@ TEST_F(Requests, DailyUpdateFromFridayOnMondayAsksFourDays)
     EXPECT_EQ(history[0].symbol, "IBM");
     EXPECT_EQ(history[0].start.Format("%Y-%m-%d %H:%M"), "2008-02-26 00:00");
     EXPECT_EQ(history[0].end.Format("%Y-%m-%d %H:%M"), "2008-03-10 00:00");
-    EXPECT_EQ(history[0].splitFactor, 30000);  // the last bar before the start
+    EXPECT_EQ(history[0].splitFactor, 10000);  // the service's own factors, whatever the held days carry
     EXPECT_TRUE(requests.empty());
 
     // In the special state the data server gets the same request.
@@ -204,6 +226,16 @@ std::vector<double> Rising(std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         closes.push_back(10.0 + static_cast<double>(i));
     return closes;
+}
+
+// Wednesday 2 January to Monday 10 March 2008, closes 100 to 148 (times
+// `scale`).
+std::vector<PriceBar> WeeksOfDays(double scale = 1.0)
+{
+    std::vector<double> closes = Rising(49);
+    for (double& close : closes)
+        close = scale * (close + 90.0);
+    return DailyBars(2008, 1, 2, closes);
 }
 
 std::string FileBytes(const std::string& path)
@@ -421,10 +453,7 @@ std::pair<double, int> Terms(Account& account, const std::string& symbol, int id
 TEST_F(Requests, ARenewalAfterASplitIsReplacedByTheWholeHistoryOnce)
 {
     LogOn();
-    std::vector<double> closes = Rising(49);  // Wed 2 Jan to Mon 10 Mar, far above the order's limit
-    for (double& close : closes)
-        close += 90.0;
-    const std::vector<PriceBar> before = DailyBars(2008, 1, 2, closes);
+    const std::vector<PriceBar> before = WeeksOfDays();  // far above the order's limit
     const std::vector<PriceBar> held(before.begin(), before.end() - 5);  // to Monday 3 March
     ASSERT_EQ(held.back().GetDate().Format("%Y-%m-%d"), "2008-03-03");
     struct Case {
@@ -442,16 +471,8 @@ TEST_F(Requests, ARenewalAfterASplitIsReplacedByTheWholeHistoryOnce)
                 day.SetSplitFactor(10000);
         history.clear();
         doc->m_splitsTold.clear();
-        doc->SetAccount(std::make_unique<Account>());
-        doc->GetAccount()->Reset(false);
-        doc->GetAccount()->AddOrder(WorkingBuy(7, "IBM", 47.0, 100, COleDateTime(2008, 2, 28, 10, 0, 0)));
-        {
-            auto writer = NewChart("IBM");
-            *writer->Daily() = held;
-            ASSERT_TRUE(writer->WriteCacheFile());
-        }
-        auto chart = NewChart("IBM");
-        ASSERT_TRUE(chart->ReadCache());
+        AccountWith({WorkingBuy(7, "IBM", 47.0, 100, COleDateTime(2008, 2, 28, 10, 0, 0))});
+        auto chart = ChartOnItsCache(held);
         const std::string cached = FileBytes(chart->GetCacheFilePath());
 
         ASSERT_TRUE(chart->RequestHistoryData());
@@ -512,6 +533,257 @@ TEST_F(Requests, ARenewalAfterASplitIsReplacedByTheWholeHistoryOnce)
         EXPECT_EQ(doc->m_splitsTold.size(), 2 * c.records) << "the reopened book was not told";
         EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 7, COleDateTime(2008, 3, 10, 16, 0, 0)), terms)
             << "the order rescaled again";
+    }
+}
+
+// The split records of the chart as "date ratio" texts.
+std::vector<std::string> SplitsMarked(const CChart& chart)
+{
+    std::vector<std::string> marked;
+    for (const auto& [key, record] : chart.DayRecords().Records())
+        marked.push_back(record.date.Format("%Y-%m-%d") + " " + std::to_string(record.ratio).substr(0, 4));
+    return marked;
+}
+
+// A renewal answered while the whole history asked after a split is on
+// its way (the opening's, while the whole history meets resets) stands at
+// the new scale: it is left for the whole history, not merged as a cliff
+// with a split marked where none was; the whole history replaces the held
+// days when it comes, and the book's order placed before the split is
+// rescaled once, by the split's own ratio.
+TEST_F(Requests, ARenewalWhileTheWholeHistoryIsOnItsWayWaitsForIt)
+{
+    LogOn();
+    const std::vector<PriceBar> before = WeeksOfDays();
+    const std::vector<PriceBar> held(before.begin(), before.end() - 5);  // to Monday 3 March
+    const std::vector<PriceBar> served = AfterASplit(before, "2008-03-06");
+    AccountWith({WorkingBuy(7, "IBM", 47.0, 100, COleDateTime(2008, 2, 20, 10, 0, 0))});
+    auto chart = ChartOnItsCache(held);
+    doc->SetPlayToDate(COleDateTime(2008, 3, 10, 16, 0, 0));
+    ASSERT_TRUE(chart->RequestHistoryData());
+    EXPECT_FALSE(Answer(*chart, history[0], served));
+    ASSERT_EQ(history.size(), 2u) << "the whole history was not asked for";
+    const api::YQ::HistoryRequest whole = history[1];
+
+    // The opening's renewal, answered first.
+    ASSERT_TRUE(chart->RequestHistoryData());
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[2].start.Format("%Y-%m-%d"), "2008-02-22") << "not the renewal of the last days";
+    Answer(*chart, history[2], served);
+    EXPECT_EQ(Closes(*chart->Daily()), Closes(held)) << "the renewal was merged at its scale";
+    EXPECT_EQ(SplitsMarked(*chart), std::vector<std::string>{}) << "a split marked before the whole history came";
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    chart->CheckSplitAtDate();
+
+    ASSERT_TRUE(Answer(*chart, whole, served));
+    EXPECT_EQ(Closes(*chart->Daily()), Closes(served)) << "a cliff of held prices";
+    EXPECT_EQ(SplitsMarked(*chart), std::vector<std::string>{"2008-03-06 2.00"});
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    chart->CheckSplitAtDate();
+    EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 7, COleDateTime(2008, 3, 10, 16, 0, 0)), std::make_pair(23.5, 200));
+}
+
+// The service starts giving a 2-for-1 split of the day in progress while
+// it trades: the chart holds the day at the old scale (as the opening's
+// renewal gave it) and its quotes at the old scale. The first quote that
+// names the split is not taken into a day of the old scale: the chart asks
+// for the whole history, once, and takes the quote when it has come, its
+// days at the new scale with the split marked on its day. The book is told
+// of the split as just learned: the buy placed before the split's day gets
+// its adjustment, the buy placed that day against the old scale is rescaled
+// where it stands.
+TEST_F(Requests, AQuoteNamingASplitTheChartLacksWaitsForTheWholeHistory)
+{
+    LogOn();
+    const std::vector<PriceBar> held = WeeksOfDays(2.0);  // to the day in progress, the old scale throughout
+    std::vector<PriceBar> served = AfterASplit(held, "2008-03-10");
+    served.back().SetClose(served.back().GetCloseValue() / 2).SetOpen(served.back().GetOpenValue() / 2);
+    served.back().SetHigh(served.back().GetHighValue() / 2).SetLow(served.back().GetLowValue() / 2);
+    AccountWith({WorkingBuy(7, "IBM", 200.0, 100, COleDateTime(2008, 3, 5, 16, 0, 0)),
+                 WorkingBuy(8, "IBM", 260.0, 100, COleDateTime(2008, 3, 10, 16, 0, 0))});
+    auto chart = ChartOnItsCache(held);
+    doc->SetPlayToDate(COleDateTime(2008, 3, 10, 16, 0, 0));
+    const COleDateTime day(2008, 3, 10, 16, 0, 0);
+    chart->OnQuote(DeliveredQuote(day, 274.0, 278.0, 272.0, 276.0));
+    EXPECT_DOUBLE_EQ(chart->GetQuote().last, 276.0);
+
+    QuoteRecord named = DeliveredQuote(day, 137.0, 139.0, 136.0, 138.0);
+    named.splitDay = COleDateTime(2008, 3, 10, 0, 0, 0);
+    named.splitRatio = 2.0;
+    for (int quote = 0; quote < 2; ++quote) {
+        chart->OnQuote(named);
+        EXPECT_DOUBLE_EQ(chart->GetQuote().last, 276.0) << "a quote at the new scale taken into the old days";
+        ASSERT_EQ(history.size(), 1u) << "the whole history not asked once";
+    }
+    EXPECT_EQ(history[0].start.Format("%Y-%m-%d"), "1970-01-01") << "not the whole history";
+
+    ASSERT_TRUE(Answer(*chart, history[0], served));
+    EXPECT_EQ(Closes(*chart->Daily()), Closes(served));
+    EXPECT_EQ(SplitsMarked(*chart), std::vector<std::string>{"2008-03-10 2.00"});
+    EXPECT_DOUBLE_EQ(chart->GetQuote().last, 138.0) << "the quote that waited was not taken";
+    {
+        const auto ticks = chart->Ticks();
+        ASSERT_EQ(ticks->size(), 2u);
+        EXPECT_DOUBLE_EQ(ticks->front().price, 138.0) << "the quote kept from before at the old scale";
+    }
+    named.last = 138.5;
+    chart->OnQuote(named);
+    EXPECT_DOUBLE_EQ(chart->GetQuote().last, 138.5);
+    EXPECT_EQ(history.size(), 1u);
+
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    chart->CheckSplitAtDate();
+    ASSERT_EQ(doc->m_splitsTold.size(), 1u);
+    EXPECT_TRUE(doc->m_splitsTold[0].justLearned);
+    EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 7, day), std::make_pair(100.0, 200));
+    EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 8, day), std::make_pair(130.0, 200));
+
+    // Told again (the chart read from its cache at the next start): nothing changes.
+    auto again = NewChart("IBM");
+    ASSERT_TRUE(again->ReadCache());
+    again->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    again->CheckSplitAtDate();
+    ASSERT_EQ(doc->m_splitsTold.size(), 2u);
+    EXPECT_FALSE(doc->m_splitsTold[1].justLearned);
+    EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 7, day), std::make_pair(100.0, 200));
+    EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 8, day), std::make_pair(130.0, 200));
+}
+
+// A split of the served history: `ratio` new shares for one from the
+// morning of `day` (a date text).
+struct ServedSplit {
+    const char* day;
+    int ratio;
+};
+
+// The service's days as of `asOf` (a date text) from the days as traded:
+// the days up to that date, those before each split it has seen at the new
+// scale, each split's own factor on the bar before its day (the answer's
+// reading, before the factors are counted from the newest day back).
+std::vector<PriceBar> ServiceAsOf(const std::vector<PriceBar>& traded, const std::vector<ServedSplit>& splits,
+                                  const std::string& asOf)
+{
+    std::vector<PriceBar> days;
+    for (const PriceBar& bar : traded)
+        if (bar.GetDate().Format("%Y-%m-%d") <= asOf)
+            days.push_back(bar);
+    for (const ServedSplit& split : splits) {
+        if (split.day > asOf)
+            continue;
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            PriceBar& day = days[i];
+            if (day.GetDate().Format("%Y-%m-%d") >= split.day)
+                break;
+            day.SetOpen(day.GetOpenValue() / split.ratio).SetHigh(day.GetHighValue() / split.ratio);
+            day.SetLow(day.GetLowValue() / split.ratio).SetClose(day.GetCloseValue() / split.ratio);
+            day.SetVolume(day.GetVolumeValue() * split.ratio);
+            if (i + 1 < days.size() && days[i + 1].GetDate().Format("%Y-%m-%d") >= split.day)
+                day.SetSplitFactor(day.GetSplitFactorValue() * split.ratio);
+        }
+    }
+    return days;
+}
+
+// The days with their factors counted from the newest day back, the newest
+// at `newest` (as the web client counts them).
+std::vector<PriceBar> Counted(std::vector<PriceBar> days, int newest = PriceBar::kNoSplit)
+{
+    api::YQ::ApplyCumulativeSplits(days, newest);
+    return days;
+}
+
+std::vector<int> Factors(const std::vector<PriceBar>& bars)
+{
+    std::vector<int> factors;
+    for (const PriceBar& bar : bars)
+        factors.push_back(bar.GetSplitFactorValue());
+    return factors;
+}
+
+// The web client answers the chart's last request with the service's days
+// (`service`, each split's own factor only): the days the request reaches,
+// their factors counted back from the factor the request carries.
+bool AnswerAsTheWebClient(CChart& chart, const api::YQ::HistoryRequest& request, const std::vector<PriceBar>& service)
+{
+    std::vector<PriceBar> reached;
+    for (const PriceBar& bar : service)
+        if (bar.GetTimeValue() >= request.start.m_dt && bar.GetTimeValue() < (request.end + COleDateTimeSpan(1.0)).m_dt)
+            reached.push_back(bar);
+    api::YQ::ApplyCumulativeSplits(reached, request.splitFactor);
+    {
+        const auto pending = chart.PendingDaily();
+        for (const PriceBar& bar : reached)
+            (*pending)[bar.GetTimeValue()] = bar;
+    }
+    return chart.OnDailyDataReady(false);
+}
+
+// A cache that already holds a 2-for-1 split in its last days: each renewal
+// of the run (the logon's, the opening's) overlaps the split, asks with the
+// service's own factors, and is taken as it comes: the days at the cache's
+// scale and factors, the split marked once on its day, no whole history.
+TEST_F(Requests, ARenewalOverlappingASplitTheCacheHoldsIsTakenAtItsScale)
+{
+    LogOn();
+    const std::vector<PriceBar> traded = WeeksOfDays();
+    const std::vector<PriceBar> service = ServiceAsOf(traded, {{"2008-03-05", 2}}, "2008-03-10");
+    const std::vector<PriceBar> counted = Counted(service);
+    // Written on Friday 7 March from the whole history: the split inside the
+    // last ten days.
+    auto chart = ChartOnItsCache(Counted(ServiceAsOf(traded, {{"2008-03-05", 2}}, "2008-03-07")));
+    EXPECT_EQ(SplitsMarked(*chart), std::vector<std::string>{"2008-03-05 2.00"});
+    for (std::size_t renewal = 1; renewal <= 2; ++renewal) {
+        SCOPED_TRACE(renewal == 1 ? "the logon's renewal" : "the opening's renewal");
+        ASSERT_TRUE(chart->RequestHistoryData());
+        ASSERT_EQ(history.size(), renewal);
+        EXPECT_EQ(history.back().start.Format("%Y-%m-%d"), renewal == 1 ? "2008-02-26" : "2008-02-29")
+            << "not the renewal of the last days";
+        EXPECT_EQ(history.back().splitFactor, 10000) << "not the service's own factors";
+        EXPECT_TRUE(AnswerAsTheWebClient(*chart, history.back(), service)) << "the renewal was not taken";
+        EXPECT_EQ(history.size(), renewal) << "the whole history asked for";
+        EXPECT_EQ(Times(*chart->Daily()), Times(counted));
+        EXPECT_EQ(Closes(*chart->Daily()), Closes(counted));
+        EXPECT_EQ(Factors(*chart->Daily()), Factors(counted)) << "not the service's factors";
+        EXPECT_EQ(SplitsMarked(*chart), std::vector<std::string>{"2008-03-05 2.00"}) << "a split marked falsely";
+    }
+}
+
+// Every renewal of a run is judged: a first split after the cache asks for
+// the whole history; a second split, weeks later in the same run, asks for
+// it again; a renewal that agrees with the held days asks nothing.
+TEST_F(Requests, EveryRenewalOfARunJudgesTheHeldDays)
+{
+    LogOn();
+    const std::vector<PriceBar> traded = WeeksOfDays();
+    const std::vector<ServedSplit> splits = {{"2008-02-19", 2}, {"2008-03-05", 3}};
+    auto chart = ChartOnItsCache(Counted(ServiceAsOf(traded, splits, "2008-02-15")));
+    struct Step {
+        COleDateTime now;
+        const char* asOf;
+        std::vector<std::string> marked;
+    } steps[] = {
+        {COleDateTime(2008, 2, 22, 10, 0, 0), "2008-02-22", {"2008-02-19 2.00"}},
+        {COleDateTime(2008, 3, 10, 10, 0, 0), "2008-03-10", {"2008-02-19 2.00", "2008-03-05 3.00"}},
+    };
+    std::size_t asked = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.asOf);
+        app->GetDataServer()->SetServerTime(step.now);
+        const std::vector<PriceBar> service = ServiceAsOf(traded, splits, step.asOf);
+        ASSERT_TRUE(chart->RequestHistoryData());
+        ASSERT_EQ(history.size(), ++asked);
+        EXPECT_FALSE(AnswerAsTheWebClient(*chart, history.back(), service)) << "a renewal over a new split was taken";
+        ASSERT_EQ(history.size(), ++asked) << "the whole history was not asked for";
+        EXPECT_EQ(history.back().start.Format("%Y-%m-%d"), "1970-01-01");
+        ASSERT_TRUE(AnswerAsTheWebClient(*chart, history.back(), service));
+        EXPECT_EQ(Closes(*chart->Daily()), Closes(Counted(service))) << "a cliff of held prices";
+        EXPECT_EQ(SplitsMarked(*chart), step.marked);
+
+        // Renewed again, the days agree: nothing more is asked.
+        ASSERT_TRUE(chart->RequestHistoryData());
+        ASSERT_EQ(history.size(), ++asked);
+        EXPECT_TRUE(AnswerAsTheWebClient(*chart, history.back(), service));
+        EXPECT_EQ(history.size(), asked) << "asked again";
     }
 }
 

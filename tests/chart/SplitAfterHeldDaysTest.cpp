@@ -1,9 +1,10 @@
 // The judging of a stock's held days against a renewal of its last days
-// after a split: a split the answer holds after its first day and the held
-// days lack, or shared days at one ratio other than 1, want the whole
-// history; the held days at the answer's scale (a split they already hold,
-// a dividend's small adjustment, the newest held day written mid-session)
-// do not.
+// after a split: split factors that differ on the days both hold (a split
+// the answer holds and the held days lack, or the other way round, or
+// factors the service never gave), or shared days at one ratio other than
+// 1, want the whole history; the held days at the answer's scale (a split
+// they already hold, inside the renewal's days or before them, a dividend's
+// small adjustment, the newest held day written mid-session) do not.
 #include "chart/SplitAfterHeldDays.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ const char* Name(HeldScale scale)
     switch (scale) {
     case HeldScale::Current: return "Current";
     case HeldScale::SplitInAnswer: return "SplitInAnswer";
+    case HeldScale::OtherFactors: return "OtherFactors";
     case HeldScale::OverlapAtARatio: return "OverlapAtARatio";
     }
     return "?";
@@ -79,6 +81,14 @@ TEST(SplitAfterHeldDays, JudgesTheHeldDaysScaleAgainstTheRenewal)
     for (const PriceBar& bar : Days(32, 34))
         mended.push_back(bar);
     std::vector<PriceBar> splitHeldAlready = AfterASplit(26, 35, 32);
+    std::vector<PriceBar> splitOfDay26 = Days(0, 25, 0.5, 20000);  // a split of weekday 26 held
+    for (const PriceBar& bar : Days(26, 29))
+        splitOfDay26.push_back(bar);
+    // The renewal of old, its factors counted from the held factor before it
+    // (the split of weekday 26 held, named again): each factor doubled.
+    std::vector<PriceBar> doubled = AfterASplit(22, 31, 26);
+    for (PriceBar& bar : doubled)
+        bar.SetSplitFactor(bar.GetSplitFactorValue() * 2);
 
     struct Case {
         const char* what;
@@ -94,6 +104,10 @@ TEST(SplitAfterHeldDays, JudgesTheHeldDaysScaleAgainstTheRenewal)
         {"the shared days at ratio 1, no split", partialNewest, Days(22, 31), false, HeldScale::Current},
         {"a dividend's adjustment of the older days", held, dividend, false, HeldScale::Current},
         {"a split the held days already hold", mended, splitHeldAlready, false, HeldScale::Current},
+        {"a split held inside the renewal's days", splitOfDay26, AfterASplit(22, 31, 26), false, HeldScale::Current},
+        {"a held split renewed at doubled factors", splitOfDay26, doubled, false, HeldScale::SplitInAnswer},
+        {"held factors the service never gave", Days(0, 29, 1.0, 20000), Days(22, 31), false, HeldScale::OtherFactors},
+        {"a held split the service does not name", splitOfDay26, Days(22, 31), false, HeldScale::OtherFactors},
         {"a forex pair", held, AfterASplit(22, 33, 31), true, HeldScale::Current},
         {"no held days", {}, AfterASplit(22, 33, 31), false, HeldScale::Current},
     };

@@ -118,7 +118,6 @@ protected:
         ask.from = haveBars ? COleDateTime(2008, 3, 7, 9, 30, 0) : COleDateTime(1985, 6, 3, 0, 0, 0);
         ask.haveBars = haveBars;
         ask.days = 4;
-        ask.splitFactor = 30000;
         return ask;
     }
 
@@ -195,7 +194,7 @@ TEST_F(MarketDataRouterTest, TheWebHistoryOverlapsTheBarsHeldByTenDays)
     EXPECT_EQ(web[0].start, COleDateTime(1985, 6, 3, 0, 0, 0));
     EXPECT_EQ(web[0].splitFactor, PriceBar::kNoSplit);
     EXPECT_EQ(web[1].start, COleDateTime(2008, 2, 26, 0, 0, 0));
-    EXPECT_EQ(web[1].splitFactor, 30000);
+    EXPECT_EQ(web[1].splitFactor, PriceBar::kNoSplit);  // the service's own factors
     for (const api::YQ::HistoryRequest& r : web)
         EXPECT_EQ(r.end, COleDateTime(2008, 3, 10, 0, 0, 0));
 }

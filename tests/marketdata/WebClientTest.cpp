@@ -279,6 +279,46 @@ TEST_F(WebClientTest, AnUnansweredHistoryIsAskedAgainAfterTheRetryPeriod)
     }
 }
 
+// A history that does not come is asked again once a retry period has
+// passed, however it failed: a connection reset, a 502, a 500 or an answer
+// cut half-way is tried once, never again at once (a whole history is
+// megabytes, and a service in trouble is not asked faster than its 500s).
+TEST_F(WebClientTest, AHistoryThatDoesNotComeIsAskedOnceARetryPeriodHoweverItFailed)
+{
+    const std::string path = "/v8/finance/chart/IBM";
+    constexpr auto kRetryPeriod = 400ms;
+    constexpr auto kWatched = 1000ms;
+    const struct {
+        const char* what;
+        standin::WebStep step;
+    } cases[] = {
+        {"a connection reset", standin::WebStep::ResetConnection()},
+        {"502", standin::WebStep(502)},
+        {"500", standin::WebStep(500)},
+        {"an answer cut half-way", standin::WebStep::CutHalfWay()},
+    };
+    for (const auto& c : cases) {
+        api::YQ::ClientConfig config = ImpatientConfig();
+        config.retryPeriod = kRetryPeriod;
+        Restart(config);
+        histories.clear();
+        web.SetPartialOutage({c.step, path});
+        web.ClearRequests();
+        YQHistoryRequest request{"IBM", COleDateTime(1970, 1, 1, 0, 0, 0), COleDateTime(2026, 2, 5, 0, 0, 0), 10000,
+                                 "NYQ"};
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_TRUE(client->RequestHistory(request));
+        PumpFor(kWatched);
+        client.reset();  // no request after the watch
+        const auto watched = std::chrono::steady_clock::now() - asked;
+        EXPECT_LE(web.CountRequests(path), 2 + static_cast<int>(watched / kRetryPeriod)) << c.what;
+        EXPECT_GE(web.CountRequests(path), 2) << c.what << ": not asked again";
+        ASSERT_FALSE(histories.empty()) << c.what;
+        EXPECT_TRUE(histories[0].unanswered) << c.what;
+    }
+    web.SetOutage(std::nullopt);
+}
+
 // In the minute New York's session opens, a symbol's history is asked for
 // once a day, however short the poll period: not again by the next polls,
 // nor by the poll made right after a history came. A symbol the service has

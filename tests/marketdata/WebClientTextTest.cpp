@@ -223,6 +223,45 @@ TEST(ChartAnswerTest, ASplitFallsOnTheBarBeforeItsDayWhateverItsStamp)
     }
 }
 
+// A quote's answer names its splits as a history's does: the quote tells
+// the newest split on or before its own day (the day in progress stamped
+// with its last trade, its split at the open), so that the chart sees the
+// quote stands at the new scale; a split after its day, or none, is none.
+TEST(ChartAnswerTest, AQuoteTellsTheNewestSplitOfItsDays)
+{
+    constexpr long long kDay = 86400, kOpens = 34200;  // 09:30 on the answer's UTC clock
+    const std::string stamps = std::to_string(kDay + kOpens) + "," + std::to_string(2 * kDay + kOpens) + "," +
+                               std::to_string(3 * kDay + 50000);
+    const auto split = [](long long stamp, const char* ratio) {
+        const std::string at = std::to_string(stamp);
+        return "\"" + at + "\":{\"date\":" + at + ",\"splitRatio\":\"" + ratio + "\"}";
+    };
+    struct Case {
+        const char* what;
+        std::string splits;
+        int day;  // of January 1970; 0: no split told
+        double ratio;
+    } cases[] = {
+        {"a split on the day in progress", split(3 * kDay + kOpens, "2:1"), 4, 2.0},
+        {"a reverse split of a past day", split(2 * kDay + kOpens, "1:10"), 3, 0.1},
+        {"two splits: the newer", split(kDay + kOpens, "3:2") + "," + split(3 * kDay + kOpens, "2:1"), 4, 2.0},
+        {"a split after the quote's day", split(5 * kDay + kOpens, "2:1"), 0, 0.0},
+        {"no split", "", 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string answer = ServiceAnswer(stamps, "10,10,5", "11,11,6", "9,9,4", "10,10,5", "5,5,10", "10,10,5");
+        answer.insert(answer.find("\"indicators\""), "\"events\":{\"splits\":{" + c.splits + "}},");
+        const QuoteRecord quote = ParseChartQuote(answer);
+        ASSERT_EQ(quote.valid, 1);
+        EXPECT_DOUBLE_EQ(quote.last, 5.0);
+        EXPECT_DOUBLE_EQ(quote.splitRatio, c.ratio);
+        if (c.day > 0) {
+            EXPECT_EQ(quote.splitDay, COleDateTime(1970, 1, c.day, 0, 0, 0));
+        }
+    }
+}
+
 TEST(ChartAnswerTest, ZeroCloseDaysCarryTheLastGoodClose)
 {
     const std::string answer = ServiceAnswer("86400,172800,259200", "10,null,12", "11,null,13", "9,null,11",

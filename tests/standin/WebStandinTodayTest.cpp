@@ -5,6 +5,7 @@
 // its last trade, as the service stamps it.
 #include "standin/WebStandin.h"
 #include "tests/standin/ChartAnswerArray.h"
+#include "tests/standin/ServedMoments.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -18,30 +19,15 @@
 namespace {
 
 using qrn::test::ChartAnswerArray;
-
+using qrn::test::RecentWeekday;
+using qrn::test::UnixOf;
 using standin::Stamp;
-
-constexpr std::int64_t kDay1970 = 25569;
-
-// A weekday two weeks back (New York), inside the generated stocks' history.
-Stamp RecentWeekday()
-{
-    Stamp day{standin::NowInNewYork().day - 14, 0};
-    while (!day.IsWeekday())
-        --day.day;
-    return day;
-}
 
 // One market for all tests (the generated history is the same every time).
 std::shared_ptr<standin::SampleMarket> Market()
 {
     static auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
     return market;
-}
-
-std::int64_t UnixOf(const Stamp& newYork)
-{
-    return standin::NewYorkToUtc(newYork).Seconds() - kDay1970 * 86400;
 }
 
 class WebStandinTodayTest : public ::testing::Test {

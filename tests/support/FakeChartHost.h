@@ -160,12 +160,13 @@ public:
         COleDateTime splitDay;
         double ratio = 0.0;
         double close = 0.0;
+        bool justLearned = false;
     };
-    void ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio,
-                             double close) override
+    void ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio, double close,
+                             bool justLearned) override
     {
-        m_splitsTold.push_back({symbol, splitDay, ratio, close});
-        if (m_account && m_account->AdjustForSplit(symbol, splitDay, ratio, close))
+        m_splitsTold.push_back({symbol, splitDay, ratio, close, justLearned});
+        if (m_account && m_account->AdjustForSplit(symbol, splitDay, ratio, close, justLearned))
             SetModifiedFlag();
     }
     std::vector<SplitTold> m_splitsTold;

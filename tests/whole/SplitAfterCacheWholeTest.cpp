@@ -12,11 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -103,38 +109,63 @@ protected:
             GTEST_SKIP() << "Xvfb, xdotool or xwd missing (scripts/setup.sh installs them)";
     }
 
+    // The program started once on a served clock in a session a week back,
+    // where the split takes effect that morning, to learn the service's
+    // days (`served`); then its cache written as before the split
+    // (`cache`). False (with the failure added) when a step does not finish.
+    bool CacheWrittenBeforeTheSplit(WholeProgram::Options options)
+    {
+        const QString moment = SessionMomentAWeekBack();
+        splitDay = moment.left(10);
+        options.programArguments = {"/logdebug"};
+        options.standinArguments << "--start-at" << moment << "--web-request-log"
+                                 << QString::fromStdString(requestLog) << "--web-split"
+                                 << QString("%1:%2:%3:%4").arg(kSymbol).arg(splitDay).arg(kSplitNew).arg(kSplitOld);
+        program = std::make_unique<WholeProgram>(options);
+        if (program->StartAsDemoUser().isEmpty()) {
+            ADD_FAILURE() << program->Failure();
+            return false;
+        }
+        if (!WaitUntil([&] { return !CachedStockDays(program->DataFolder(), kSymbol).empty(); }, 60s)) {
+            ADD_FAILURE() << "no price cache of " << kSymbol;
+            return false;
+        }
+        if (!program->Stop(20s).has_value()) {
+            ADD_FAILURE() << "the program did not end";
+            return false;
+        }
+        served = ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kSymbol);
+        if (served.size() <= 1000u || DayTexts(served).back() != splitDay.toStdString()) {
+            ADD_FAILURE() << "the web service gave no whole history of " << kSymbol << " up to the split's day";
+            return false;
+        }
+        cache = CachedBeforeTheSplit(served);
+        return WriteStockCache(program->DataFolder(), kSymbol, cache);
+    }
+
+    // Started again on the cache and logged on: the main window, or empty.
+    QString StartOnTheCache()
+    {
+        if (!program->StartAgain({"/logdebug"}) || !program->LogOnAsDemoUser()) {
+            ADD_FAILURE() << program->Failure() << program->ProgramErrors().toStdString();
+            return {};
+        }
+        return program->WaitForWindow("^QRN KV");
+    }
+
     TempDir dir;
     std::string requestLog = dir.File("web-requests.tsv");
     std::unique_ptr<WholeProgram> program;
+    QString splitDay;
+    std::vector<PriceBar> served;
+    std::vector<PriceBar> cache;
 };
 
 TEST_F(SplitAfterCacheWholeTest, ACacheWrittenBeforeASplitIsRewrittenWithTheServicesDays)
 {
-    // The service's clock stands in a session a week back; the split takes
-    // effect that morning.
-    const QString moment = SessionMomentAWeekBack();
-    const QString splitDay = moment.left(10);
-    WholeProgram::Options options;
-    options.programArguments = {"/logdebug"};
-    options.standinArguments = {"--start-at", moment, "--web-request-log", QString::fromStdString(requestLog),
-                                "--web-split",
-                                QString("%1:%2:%3:%4").arg(kSymbol).arg(splitDay).arg(kSplitNew).arg(kSplitOld)};
-    program = std::make_unique<WholeProgram>(options);
-    ASSERT_FALSE(program->StartAsDemoUser().isEmpty()) << program->Failure();
-    ASSERT_TRUE(WaitUntil([&] { return !CachedStockDays(program->DataFolder(), kSymbol).empty(); }, 60s))
-        << "no price cache of " << kSymbol;
-    ASSERT_TRUE(program->Stop(20s).has_value()) << "the program did not end";
-    const std::vector<PriceBar> served =
-        ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kSymbol);
-    ASSERT_GT(served.size(), 1000u) << "the web service gave no whole history of " << kSymbol;
-    ASSERT_EQ(DayTexts(served).back(), splitDay.toStdString()) << "the split is not on the day in progress";
-
-    const std::vector<PriceBar> cache = CachedBeforeTheSplit(served);
-    ASSERT_TRUE(WriteStockCache(program->DataFolder(), kSymbol, cache));
+    ASSERT_TRUE(CacheWrittenBeforeTheSplit({}));
     const std::size_t logged = ReadRequestLog(requestLog).size();
-    ASSERT_TRUE(program->StartAgain({"/logdebug"})) << program->Failure();
-    ASSERT_TRUE(program->LogOnAsDemoUser()) << program->ProgramErrors().toStdString();
-    const QString frame = program->WaitForWindow("^QRN KV");
+    const QString frame = StartOnTheCache();
     ASSERT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
 
     // The cache, once rewritten: the service's days and prices.
@@ -172,6 +203,137 @@ TEST_F(SplitAfterCacheWholeTest, ACacheWrittenBeforeASplitIsRewrittenWithTheServ
     EXPECT_TRUE(program->ProgramRunning());
     if (::testing::Test::HasFailure())
         program->Display().Screenshot().save("whole-SplitAfterCache-end.png");
+}
+
+// The whole history asked after the split met by connection resets: it is
+// asked again once a retry period, as after any answer that does not come,
+// never at the pace of the resets; once the service answers, its days
+// replace the held ones, the cliff the renewal left between them included.
+TEST_F(SplitAfterCacheWholeTest, AWholeHistoryMetByResetsIsAskedAtTheRetryPaceAndReplacesTheCliff)
+{
+    const std::string outage = dir.File("web-outage");
+    constexpr auto kRetryPeriod = 5s;
+    constexpr auto kResetsFor = 15s;
+    WholeProgram::Options options;
+    options.standinArguments = {"--web-outage-file", QString::fromStdString(outage)};
+    options.environment = {{"QRN_YQ_RETRY_MS", QString::number(std::chrono::milliseconds(kRetryPeriod).count())}};
+    ASSERT_TRUE(CacheWrittenBeforeTheSplit(options));
+    std::ofstream(outage) << "whole-history-reset\n";
+    const std::size_t logged = ReadRequestLog(requestLog).size();
+    const QString frame = StartOnTheCache();
+    ASSERT_FALSE(frame.isEmpty()) << program->ProgramErrors().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return WholeHistoryRequests(requestLog, logged, cache.front()) > 0; }, 60s))
+        << "the whole history was not asked for";
+    const auto resetFrom = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(kResetsFor);
+    const int asked = WholeHistoryRequests(requestLog, logged, cache.front());
+    const auto waited = std::chrono::steady_clock::now() - resetFrom;
+    EXPECT_LE(asked, 1 + static_cast<int>(waited / kRetryPeriod) + 1)
+        << "the whole history asked " << asked << " times in "
+        << std::chrono::duration_cast<std::chrono::seconds>(waited).count() << " s of resets";
+
+    // The service answers again: its days replace the held ones.
+    std::filesystem::remove(outage);
+    std::vector<PriceBar> cached;
+    WaitUntil(
+        [&] {
+            cached = CachedStockDays(program->DataFolder(), kSymbol);
+            return FinishedCloses(cached) == FinishedCloses(served);
+        },
+        60s);
+    EXPECT_EQ(DayTexts(cached), DayTexts(served)) << FirstDifference(DayTexts(cached), DayTexts(served));
+    int cliffDays = 0;
+    const std::map<std::string, double> closes = FinishedCloses(cached);
+    for (const auto& [day, close] : FinishedCloses(served))
+        cliffDays += closes.count(day) && std::fabs(closes.at(day) - close) > 0.011 ? 1 : 0;
+    EXPECT_EQ(cliffDays, 0) << "days kept at the old prices";
+    EXPECT_EQ(SplitsMarked(cached), (std::vector<std::pair<std::string, double>>{
+                                         {splitDay.toStdString(), static_cast<double>(kSplitNew) / kSplitOld}}));
+    EXPECT_TRUE(program->ProgramRunning());
+    if (::testing::Test::HasFailure())
+        program->Display().Screenshot().save("whole-SplitAfterCache-resets-end.png");
+}
+
+// The day `weekdays` weekdays before `day`.
+QDate WeekdaysBefore(QDate day, int weekdays)
+{
+    while (weekdays > 0) {
+        day = day.addDays(-1);
+        weekdays -= day.dayOfWeek() <= 5 ? 1 : 0;
+    }
+    return day;
+}
+
+// A home whose cache already holds a split of three weekdays back, inside
+// the ten days every renewal overlaps, started a minute before the open:
+// the logon's renewal and the opening's both stand at the cache's scale
+// and factors (the service's own), no split is marked but the real one, on
+// its day, and the whole history is never asked.
+TEST_F(SplitAfterCacheWholeTest, ACacheHoldingASplitInItsLastTenDaysKeepsItsScaleAcrossTheOpen)
+{
+    const QDate day = QDate::fromString(SessionMomentAWeekBack().left(10), "yyyy-MM-dd");
+    splitDay = WeekdaysBefore(day, 3).toString("yyyy-MM-dd");
+    const QString today = day.toString("yyyy-MM-dd");
+    WholeProgram::Options options;
+    options.programArguments = {"/logdebug"};
+    options.standinArguments = {"--start-at", today + " 09:29:00", "--web-request-log",
+                                QString::fromStdString(requestLog), "--web-split",
+                                QString("%1:%2:%3:%4").arg(kSymbol).arg(splitDay).arg(kSplitNew).arg(kSplitOld)};
+    options.environment = {{"QRN_YQ_QUOTE_POLL_MS", "2000"}};
+    program = std::make_unique<WholeProgram>(options);
+    ASSERT_TRUE(program->Start()) << program->Failure();
+    ASSERT_FALSE(program->AcceptLicenceForLogonDialog().isEmpty()) << program->ProgramErrors().toStdString();
+
+    // The cache: the service's days up to the day before yesterday, with
+    // its factors (the split's own on the day before it, counted back).
+    served = ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kSymbol);
+    ASSERT_GT(served.size(), 1000u) << "the web service gave no whole history of " << kSymbol;
+    api::YQ::ApplyCumulativeSplits(served, PriceBar::kNoSplit);
+    cache.assign(served.begin(), served.end() - 1);
+    ASSERT_EQ(SplitsMarked(cache), (std::vector<std::pair<std::string, double>>{
+                                       {splitDay.toStdString(), static_cast<double>(kSplitNew) / kSplitOld}}));
+    ASSERT_TRUE(WriteStockCache(program->DataFolder(), kSymbol, cache));
+    const std::size_t logged = ReadRequestLog(requestLog).size();
+    ASSERT_TRUE(program->LogOnAsDemoUser()) << program->ProgramErrors().toStdString();
+    ASSERT_FALSE(program->WaitForWindow("^QRN KV").isEmpty()) << program->ProgramErrors().toStdString();
+
+    // Past the opening minute, and a few seconds more for its answers.
+    const QString afterTheOpening = today + " 09:30:30";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<LoggedRequest> requests = ReadRequestLog(requestLog);
+            return !requests.empty() && requests.back().when >= afterTheOpening;
+        },
+        240s))
+        << "the stand-in's clock did not pass " << afterTheOpening.toStdString();
+    int renewals = 0, openings = 0;
+    const std::vector<LoggedRequest> requests = ReadRequestLog(requestLog);
+    for (std::size_t i = logged; i < requests.size(); ++i) {
+        renewals += requests[i].IsHistoryOf(kSymbol) ? 1 : 0;
+        openings += requests[i].IsHistoryOf(kSymbol) && requests[i].when.startsWith(today + " 09:30:") ? 1 : 0;
+    }
+    EXPECT_GE(renewals, 2) << "not renewed at the logon and at the opening";
+    EXPECT_EQ(openings, 1) << "not renewed at the opening";
+    EXPECT_EQ(WholeHistoryRequests(requestLog, logged, cache.front()), 0) << "the whole history asked for";
+
+    // The cache: the service's days, prices and factors, the split marked once.
+    const std::vector<PriceBar> cached = CachedStockDays(program->DataFolder(), kSymbol);
+    const std::vector<PriceBar> held(cached.begin(), cached.begin() + static_cast<std::ptrdiff_t>(
+                                                                         std::min(cached.size(), served.size())));
+    EXPECT_EQ(DayTexts(held), DayTexts(served)) << FirstDifference(DayTexts(held), DayTexts(served));
+    EXPECT_EQ(FinishedCloses(held), FinishedCloses(served)) << "the cache's prices are not the service's";
+    int otherFactors = 0;
+    std::string firstOther;
+    for (std::size_t i = 0; i < std::min(held.size(), served.size()); ++i)
+        if (held[i].GetSplitFactorValue() != served[i].GetSplitFactorValue() && otherFactors++ == 0)
+            firstOther = DayTexts(served)[i];
+    EXPECT_EQ(otherFactors, 0) << "split factors other than the service's, from " << firstOther;
+    EXPECT_EQ(SplitsMarked(cached), (std::vector<std::pair<std::string, double>>{
+                                        {splitDay.toStdString(), static_cast<double>(kSplitNew) / kSplitOld}}))
+        << "a split marked where none was";
+    EXPECT_TRUE(program->ProgramRunning());
+    if (::testing::Test::HasFailure())
+        program->Display().Screenshot().save("whole-SplitAfterCache-open-end.png");
 }
 
 } // namespace
