@@ -137,11 +137,16 @@ ChartBarBuilder::PeriodContext ChartBarBuilder::MakePeriodContext() const
     return context;
 }
 
-// The period around the day of the reference time: [s, r] with s at the open
-// (of the evening before for a session that opens then) and r at the close.
+// The period around the trading day of the reference time: [s, r] with s at
+// the open (of the evening before for a session that opens then) and r at the
+// close. A session that opens the evening before trades for the next day
+// after its close.
 void ChartBarBuilder::ComputePeriod(PeriodContext& context, const COleDateTime& reference) const
 {
-    const int64_t day = DayOf(ToSeconds(reference.m_dt));
+    const int64_t seconds = ToSeconds(reference.m_dt);
+    int64_t day = DayOf(seconds);
+    if (context.eveningBefore && seconds - day * kDay > context.closeSeconds)
+        ++day;
     int64_t first = day;
     int64_t last = day;
     if (context.code == TIMEFRAME_WEEKLY) {

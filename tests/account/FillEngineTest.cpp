@@ -610,15 +610,62 @@ TEST(FillEngine, OrdersOnAnotherExchangesChartGoByItsSession)
 
 namespace {
 
+// A day order on a stock whose session runs 19:00 to 17:00 in Chicago (an
+// hour behind New York), placed at 20:00 Sunday in Chicago: it works for
+// Monday's session and ends with Monday's close.
+struct OvernightDayCase {
+    const char* name;
+    COleDateTime at;  // New York
+    bool cancelled;
+};
+
+void RunOvernightDayCase(const OvernightDayCase& c)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("ES");
+    chart.KeepChicagosOvernightSession();
+    chart.SetDaily({{At(2024, 3, 15), 100.0, 101.0, 99.0, 100.5}, {At(2024, 3, 18), 105.0, 106.0, 104.0, 105.5}});
+    Account account;
+    AccountOrder order = MakeOrder(1, "ES", ORDER_LMT, true, 90.0, 1, At(2024, 3, 17, 21, 0));
+    order.SetGTC(false);
+    account.AddOrder(order);
+    host.now = c.at;
+    EXPECT_EQ(account.ProcessOrders(host.now), 0) << c.name;
+    ASSERT_TRUE(account.GetOrder(order));
+    EXPECT_EQ(order.IsCancelled(), c.cancelled) << c.name;
+    if (c.cancelled) {
+        EXPECT_EQ(order.GetCancelDate(), c.at) << c.name;
+    }
+}
+
+} // namespace
+
+TEST(FillEngine, ADayOrderOnASessionFromTheEveningBeforeEndsWithItsDaysClose)
+{
+    const std::vector<OvernightDayCase> cases = {
+        {"Sunday evening, in Monday's session", At(2024, 3, 17, 23, 0), false},
+        {"Monday morning", At(2024, 3, 18, 10, 0), false},
+        {"Monday's close, 17:00 in Chicago", At(2024, 3, 18, 18, 0), false},
+        {"after Monday's close", At(2024, 3, 18, 18, 30), true},
+        {"Tuesday", At(2024, 3, 19, 12, 0), true},
+    };
+    for (const OvernightDayCase& c : cases)
+        RunOvernightDayCase(c);
+}
+
+namespace {
+
 // A market buy on daily bars (Thursday 14, Friday 15 and Monday 18 March),
 // each opening at its own price: at which day's open it fills. A history
 // bar is stamped at the start of its day, the day in progress with its
 // quote's time; New York's charts open at 09:30, Tokyo's at 09:00 (13 hours
 // ahead of New York in March).
+enum Exchange { kNewYork, kTokyo, kChicagoOvernight };
+
 struct OpenCase {
     const char* name;
     int timeFrame;
-    bool tokyo;
+    Exchange exchange;
     bool dayInProgress;  // Friday comes as the quote's bar, stamped at the close
     COleDateTime placed;  // New York
     COleDateTime target;  // New York
@@ -632,8 +679,10 @@ void RunOpenCase(const OpenCase& c)
     FakeHost host;
     FakeChart& chart = host.AddChart("IBM");
     chart.timeFrame = c.timeFrame;
-    if (c.tokyo)
+    if (c.exchange == kTokyo)
         chart.KeepTokyosSession();
+    else if (c.exchange == kChicagoOvernight)
+        chart.KeepChicagosOvernightSession();
     const Ohlc thursday{At(2024, 3, 14), 10.00, 10.20, 9.90, 10.10};
     const Ohlc friday{At(2024, 3, 15), 10.50, 10.70, 10.40, 10.60};
     const Ohlc monday{At(2024, 3, 18), 11.00, 11.20, 10.90, 11.10};
@@ -657,30 +706,36 @@ void RunOpenCase(const OpenCase& c)
 TEST(FillEngine, AnOrderPlacedBeforeADaysOpenFillsAtThatOpenWhateverTheBarsStamp)
 {
     const std::vector<OpenCase> cases = {
-        {"before Friday's open, the book opened on Monday", 5, false, false, At(2024, 3, 15, 1, 30),
+        {"before Friday's open, the book opened on Monday", 5, kNewYork, false, At(2024, 3, 15, 1, 30),
          At(2024, 3, 18, 16, 0), true, At(2024, 3, 15, 9, 30), 10.50},
         // The day's quote stands the book's clock at its close.
-        {"before Friday's open, the day in progress", 5, false, true, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 16, 0),
+        {"before Friday's open, the day in progress", 5, kNewYork, true, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 16, 0),
          true, At(2024, 3, 15, 9, 30), 10.50},
-        {"before Friday's open, the clock before it", 5, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 9, 0),
+        {"before Friday's open, the clock before it", 5, kNewYork, false, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 9, 0),
          false, {}, 0},
-        {"in Friday's session", 5, false, false, At(2024, 3, 15, 10, 0), At(2024, 3, 18, 16, 0), true,
+        {"in Friday's session", 5, kNewYork, false, At(2024, 3, 15, 10, 0), At(2024, 3, 18, 16, 0), true,
          At(2024, 3, 18, 9, 30), 11.00},
-        {"in Friday's session, the day in progress", 5, false, true, At(2024, 3, 15, 10, 0), At(2024, 3, 15, 16, 0),
+        {"in Friday's session, the day in progress", 5, kNewYork, true, At(2024, 3, 15, 10, 0), At(2024, 3, 15, 16, 0),
          false, {}, 0},
-        {"on Saturday", 5, false, false, At(2024, 3, 16, 12, 0), At(2024, 3, 18, 16, 0), true,
+        {"on Saturday", 5, kNewYork, false, At(2024, 3, 16, 12, 0), At(2024, 3, 18, 16, 0), true,
          At(2024, 3, 18, 9, 30), 11.00},
         // A playback's clock stands on Friday's bar, which the chart shows whole.
-        {"at Friday's bar", 5, false, false, At(2024, 3, 15), At(2024, 3, 18, 16, 0), true, At(2024, 3, 18, 9, 30),
+        {"at Friday's bar", 5, kNewYork, false, At(2024, 3, 15), At(2024, 3, 18, 16, 0), true, At(2024, 3, 18, 9, 30),
          11.00},
-        {"before Friday's open on a weekly chart", 6, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
+        {"before Friday's open on a weekly chart", 6, kNewYork, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
          true, At(2024, 3, 15, 9, 30), 10.50},
-        {"before Friday's open on a monthly chart", 7, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
+        {"before Friday's open on a monthly chart", 7, kNewYork, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
          true, At(2024, 3, 15, 9, 30), 10.50},
         // 18:00 Thursday in New York is 07:00 Friday in Tokyo; its open at
         // 09:00 is 20:00 Thursday in New York.
-        {"before Tokyo's Friday open", 5, true, false, At(2024, 3, 14, 18, 0), At(2024, 3, 18, 12, 0), true,
+        {"before Tokyo's Friday open", 5, kTokyo, false, At(2024, 3, 14, 18, 0), At(2024, 3, 18, 12, 0), true,
          At(2024, 3, 14, 20, 0), 10.50},
+        // Chicago's 19:00 to 17:00 session: Monday's bar trades from 19:00
+        // Sunday in Chicago, 20:00 Sunday in New York.
+        {"before the overnight session's Monday open", 5, kChicagoOvernight, false, At(2024, 3, 17, 18, 0),
+         At(2024, 3, 18, 12, 0), true, At(2024, 3, 17, 20, 0), 11.00},
+        {"before the overnight session's Monday open, the clock before it", 5, kChicagoOvernight, false,
+         At(2024, 3, 17, 18, 0), At(2024, 3, 17, 19, 30), false, {}, 0},
     };
     for (const OpenCase& c : cases)
         RunOpenCase(c);
