@@ -56,7 +56,7 @@ public:
         return nullptr;
     }
     TargetHandle MainWindow() override { return {}; }
-    COleDateTime PlayToDate() override { return COleDateTime(2100, 1, 1, 0, 0, 0); }
+    BookTime PlayToDate() override { return BookTime(COleDateTime(2100, 1, 1, 0, 0, 0)); }
 
     std::map<int, std::shared_ptr<CChart>> charts;
 };
