@@ -29,7 +29,7 @@ struct FillEngine::BarContext {
     {
         if (!daily)
             return barTime;
-        return session.OpenOf(barTime);
+        return session.OpenOfSessionAt(barTime);
     }
     // Whether a bar trades after the order's working event: a daily bar when
     // its session opens after it (a history bar is stamped at the start of
@@ -383,7 +383,7 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
         bar = walk->Bar();
         const COleDateTime barTime = TimeOf(bar);
         if (barTime > w.testedThrough && barTime <= t) {
-            if (daily && session.OpenOf(barTime) > t)
+            if (daily && session.OpenOfSessionAt(barTime) > t)
                 break;
             const double l = bar.GetLowValue();
             const double h = bar.GetHighValue();

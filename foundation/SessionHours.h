@@ -31,6 +31,8 @@ public:
     // session that opens the evening before, after the day's close the next
     // day's.
     COleDateTime TradingDayOf(const COleDateTime& t) const;
+    // The open of the session a moment trades for.
+    COleDateTime OpenOfSessionAt(const COleDateTime& t) const { return OpenOf(TradingDayOf(t)); }
 
 private:
     int m_openHour = 0;

@@ -551,10 +551,15 @@ TEST(FillEngine, UnconfirmedOrdersAndSymbolsWithoutChartsAreLeftAlone)
 
 namespace {
 
-// An order on a Tokyo stock, judged by Tokyo's session: the book's times are
-// New York's, the chart's daily bars and its 09:00 open Tokyo's.
-struct TokyoCase {
+enum Exchange { kNewYork, kTokyo, kChicagoOvernight };
+
+// An order on another exchange's stock, judged by its session: the book's
+// times are New York's, the chart's daily bars and its session the
+// exchange's. Tokyo's session runs 09:00 to 15:30; Chicago's from 19:00 the
+// evening before to 17:00 (an hour behind New York).
+struct SessionCase {
     const char* name;
+    Exchange exchange;
     int type;
     COleDateTime at;  // New York
     bool fills;
@@ -562,15 +567,22 @@ struct TokyoCase {
     bool cancelled;
 };
 
-void RunTokyoCase(const TokyoCase& c)
+void RunSessionCase(const SessionCase& c)
 {
     FakeHost host;
     FakeChart& chart = host.AddChart("9999.T");
-    chart.KeepTokyosSession();
+    // Placed on Sunday 3 March in New York: 09:05 Monday in Tokyo, or 20:00
+    // Sunday in Chicago, within Monday's session that opened at 19:00.
+    COleDateTime placed = At(2024, 3, 3, 19, 5);
+    if (c.exchange == kChicagoOvernight) {
+        chart.KeepChicagosOvernightSession();
+        placed = At(2024, 3, 3, 21, 0);
+    } else {
+        chart.KeepTokyosSession();
+    }
     chart.SetDaily({{At(2024, 3, 4), 100.0, 101.0, 99.0, 100.5}, {At(2024, 3, 5), 105.0, 106.0, 104.0, 105.5}});
     Account account;
-    // Monday 09:05 in Tokyo is Sunday 19:05 in New York.
-    AccountOrder order = MakeOrder(1, "9999.T", c.type, true, 90.0, 100, At(2024, 3, 3, 19, 5));
+    AccountOrder order = MakeOrder(1, "9999.T", c.type, true, 90.0, 100, placed);
     order.SetGTC(c.type != ORDER_LMT);  // the limit orders are day orders
     account.AddOrder(order);
     host.now = c.at;
@@ -586,71 +598,45 @@ void RunTokyoCase(const TokyoCase& c)
     if (c.cancelled) {
         EXPECT_EQ(order.GetCancelDate(), c.at) << c.name;
     }
-    EXPECT_EQ(order.GetEvent(0).GetDate(), At(2024, 3, 3, 19, 5)) << c.name << ": the placement keeps its time";
+    EXPECT_EQ(order.GetEvent(0).GetDate(), placed) << c.name << ": the placement keeps its time";
 }
 
 } // namespace
 
 TEST(FillEngine, OrdersOnAnotherExchangesChartGoByItsSession)
 {
-    const std::vector<TokyoCase> cases = {
+    const std::vector<SessionCase> cases = {
         // 09:00 New York is 23:00 the same Monday in Tokyo.
-        {"a day order lives through Tokyo's Monday", ORDER_LMT, At(2024, 3, 4, 9, 0), false, {}, false},
+        {"a day order lives through Tokyo's Monday", kTokyo, ORDER_LMT, At(2024, 3, 4, 9, 0), false, {}, false},
         // 11:00 New York is 01:00 Tuesday in Tokyo.
-        {"a day order ends with Tokyo's Monday", ORDER_LMT, At(2024, 3, 4, 11, 0), false, {}, true},
+        {"a day order ends with Tokyo's Monday", kTokyo, ORDER_LMT, At(2024, 3, 4, 11, 0), false, {}, true},
         // 18:00 New York is 08:00 Tuesday in Tokyo, before its open.
-        {"a market order waits for Tokyo's open", ORDER_MKT, At(2024, 3, 4, 18, 0), false, {}, false},
+        {"a market order waits for Tokyo's open", kTokyo, ORDER_MKT, At(2024, 3, 4, 18, 0), false, {}, false},
         // Tokyo's open at 09:00 Tuesday is 19:00 Monday in New York.
-        {"a market order fills at Tokyo's open", ORDER_MKT, At(2024, 3, 4, 19, 30), true, At(2024, 3, 4, 19, 0),
-         false},
+        {"a market order fills at Tokyo's open", kTokyo, ORDER_MKT, At(2024, 3, 4, 19, 30), true,
+         At(2024, 3, 4, 19, 0), false},
     };
-    for (const TokyoCase& c : cases)
-        RunTokyoCase(c);
+    for (const SessionCase& c : cases)
+        RunSessionCase(c);
 }
-
-namespace {
-
-// A day order on a stock whose session runs 19:00 to 17:00 in Chicago (an
-// hour behind New York), placed at 20:00 Sunday in Chicago: it works for
-// Monday's session and ends with Monday's close.
-struct OvernightDayCase {
-    const char* name;
-    COleDateTime at;  // New York
-    bool cancelled;
-};
-
-void RunOvernightDayCase(const OvernightDayCase& c)
-{
-    FakeHost host;
-    FakeChart& chart = host.AddChart("ES");
-    chart.KeepChicagosOvernightSession();
-    chart.SetDaily({{At(2024, 3, 15), 100.0, 101.0, 99.0, 100.5}, {At(2024, 3, 18), 105.0, 106.0, 104.0, 105.5}});
-    Account account;
-    AccountOrder order = MakeOrder(1, "ES", ORDER_LMT, true, 90.0, 1, At(2024, 3, 17, 21, 0));
-    order.SetGTC(false);
-    account.AddOrder(order);
-    host.now = c.at;
-    EXPECT_EQ(account.ProcessOrders(host.now), 0) << c.name;
-    ASSERT_TRUE(account.GetOrder(order));
-    EXPECT_EQ(order.IsCancelled(), c.cancelled) << c.name;
-    if (c.cancelled) {
-        EXPECT_EQ(order.GetCancelDate(), c.at) << c.name;
-    }
-}
-
-} // namespace
 
 TEST(FillEngine, ADayOrderOnASessionFromTheEveningBeforeEndsWithItsDaysClose)
 {
-    const std::vector<OvernightDayCase> cases = {
-        {"Sunday evening, in Monday's session", At(2024, 3, 17, 23, 0), false},
-        {"Monday morning", At(2024, 3, 18, 10, 0), false},
-        {"Monday's close, 17:00 in Chicago", At(2024, 3, 18, 18, 0), false},
-        {"after Monday's close", At(2024, 3, 18, 18, 30), true},
-        {"Tuesday", At(2024, 3, 19, 12, 0), true},
+    const std::vector<SessionCase> cases = {
+        {"Sunday evening, in Monday's session", kChicagoOvernight, ORDER_LMT, At(2024, 3, 3, 23, 0), false, {}, false},
+        {"Monday morning", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 10, 0), false, {}, false},
+        {"Monday's close, 17:00 in Chicago", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 18, 0), false, {}, false},
+        {"after Monday's close", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 18, 30), false, {}, true},
+        {"Tuesday", kChicagoOvernight, ORDER_LMT, At(2024, 3, 5, 12, 0), false, {}, true},
+        // Placed after Monday's open, a market order takes Tuesday's, at 19:00
+        // Monday in Chicago, once Tuesday's bar stands.
+        {"a market order waits for Tuesday's open", kChicagoOvernight, ORDER_MKT, At(2024, 3, 4, 19, 30), false, {},
+         false},
+        {"a market order fills at Tuesday's open", kChicagoOvernight, ORDER_MKT, At(2024, 3, 5, 1, 30), true,
+         At(2024, 3, 4, 20, 0), false},
     };
-    for (const OvernightDayCase& c : cases)
-        RunOvernightDayCase(c);
+    for (const SessionCase& c : cases)
+        RunSessionCase(c);
 }
 
 namespace {
@@ -660,8 +646,6 @@ namespace {
 // bar is stamped at the start of its day, the day in progress with its
 // quote's time; New York's charts open at 09:30, Tokyo's at 09:00 (13 hours
 // ahead of New York in March).
-enum Exchange { kNewYork, kTokyo, kChicagoOvernight };
-
 struct OpenCase {
     const char* name;
     int timeFrame;

@@ -356,10 +356,7 @@ TEST_F(PeriodBars, MonthlyBarsReachTheLastMonthADateHoldsAndSkipFarMonthsAtOnce)
 TEST_F(PeriodBars, ASessionFromTheEveningBeforeJoinsItsEveToItsDay)
 {
     auto chart = NewChart("ES");
-    SecurityInfo info = chart->GetSecurity();
-    info.m_marketOpen = COleDateTime(1899, 12, 30, 19, 0, 0);
-    info.m_marketClose = COleDateTime(1899, 12, 30, 17, 0, 0);
-    chart->SetSecurity(info);
+    KeepSessionFromTheEveningBefore(*chart);
     chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
     *chart->Daily() = {Day(2008, 3, 3, 10), Day(2008, 3, 4, 11)};
     chart->SetDataLoaded(true);

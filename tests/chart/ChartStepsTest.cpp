@@ -123,15 +123,6 @@ TEST_F(ChartSteps, EveryClosedTimeMovesForward)
 
 namespace {
 
-// A stock whose session runs from 19:00 the evening before to 17:00.
-void KeepSessionFromTheEveningBefore(CChart& chart)
-{
-    SecurityInfo info = chart.GetSecurity();
-    info.m_marketOpen = COleDateTime(1899, 12, 30, 19, 0, 0);
-    info.m_marketClose = COleDateTime(1899, 12, 30, 17, 0, 0);
-    chart.SetSecurity(info);
-}
-
 struct EveningCase {
     const char* name;
     COleDateTime at;

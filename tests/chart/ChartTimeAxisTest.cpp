@@ -120,10 +120,7 @@ TEST_F(ChartTimeAxis, ASessionFromTheEveningBeforeCountsRoundTheClock)
 {
     FiveMinute();
     const COleDateTime monday(2024, 1, 8, 10, 30, 0);
-    SecurityInfo info = chart->GetSecurity();
-    info.m_marketOpen = COleDateTime(1899, 12, 30, 19, 0, 0);
-    info.m_marketClose = COleDateTime(1899, 12, 30, 17, 0, 0);
-    chart->SetSecurity(info);
+    KeepSessionFromTheEveningBefore(*chart);
     const TradingCalendar roundTheClock(COleDateTime(1899, 12, 30, 0, 0, 0), COleDateTime(1899, 12, 30, 23, 59, 0));
     EXPECT_EQ(chart->TimeToPoint(monday), PastLast(roundTheClock.CountSessionMinutes(Last(), monday) / 5));
 }

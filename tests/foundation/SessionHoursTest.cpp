@@ -80,6 +80,7 @@ TEST(SessionHours, DatesEachMomentsTradingDayAndItsOpen)
         const COleDateTime day = hours.TradingDayOf(c.moment);
         EXPECT_EQ(Text(day), c.tradingDay) << c.name;
         EXPECT_EQ(Text(hours.OpenOf(day)), c.open_) << c.name;
+        EXPECT_EQ(Text(hours.OpenOfSessionAt(c.moment)), c.open_) << c.name;
         // Any time of the day names the same open.
         EXPECT_EQ(Text(hours.OpenOf(day + COleDateTimeSpan(0, 13, 0, 0))), c.open_) << c.name;
     }
