@@ -8,6 +8,7 @@
 #include "account/AccountBarWalk.h"
 #include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceBar.h"
+#include "foundation/SessionHours.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 
@@ -48,6 +49,9 @@ public:
     virtual COleDateTime GetMarketOpenTime() const = 0;
     // The session's close (its time of day), on the chart's exchange clock.
     virtual COleDateTime GetMarketCloseTime() const = 0;
+    // The session's days: a stock's session that closes earlier on the clock
+    // than it opens opens on the evening before the day it closes on.
+    SessionHours Session() const { return SessionHours(GetMarketOpenTime(), GetMarketCloseTime(), IsForexSymbol()); }
     virtual bool IsDataLoaded() const = 0;
     // The clock of the chart's exchange, which its bars' times keep; the
     // book's times are New York's.

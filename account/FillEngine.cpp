@@ -17,19 +17,19 @@ struct FillEngine::BarContext {
     double cashBalance = 0.0;
     COleDateTime target;
     bool daily = false;
-    int openHour = 0;
-    int openMinute = 0;
+    SessionHours session;
     bool spread = false;
     double pipFactor = 1.0;
     long long adjust = 0;
 
     // When a bar's trading starts: a daily bar's at the market's open of its
-    // day, an intraday bar's at its own time.
+    // day (the evening before for a session that opens then), an intraday
+    // bar's at its own time.
     COleDateTime TradedFrom(const COleDateTime& barTime) const
     {
         if (!daily)
             return barTime;
-        return COleDateTime(barTime.GetYear(), barTime.GetMonth(), barTime.GetDay(), openHour, openMinute, 0);
+        return session.OpenOfSessionAt(barTime);
     }
     // Whether a bar trades after the order's working event: a daily bar when
     // its session opens after it (a history bar is stamped at the start of
@@ -371,13 +371,7 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
     PriceBar lastBar = bar;
 
     const bool daily = w.timeFrame >= 5;
-    int openHour = 0;
-    int openMinute = 0;
-    if (daily) {
-        const COleDateTime open = chart->GetMarketOpenTime();
-        openHour = std::max(open.GetHour(), 0);
-        openMinute = std::max(open.GetMinute(), 0);
-    }
+    const SessionHours session = chart->Session();
 
     // The bars every quiet order would test now, as the single walk does.
     long lastPos = w.position;
@@ -389,12 +383,8 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
         bar = walk->Bar();
         const COleDateTime barTime = TimeOf(bar);
         if (barTime > w.testedThrough && barTime <= t) {
-            if (daily) {
-                const COleDateTime stamped(barTime.GetYear(), barTime.GetMonth(), barTime.GetDay(), openHour,
-                                           openMinute, 0);
-                if (stamped > t)
-                    break;
-            }
+            if (daily && session.OpenOfSessionAt(barTime) > t)
+                break;
             const double l = bar.GetLowValue();
             const double h = bar.GetHighValue();
             if (!std::isfinite(l) || !std::isfinite(h))
@@ -428,7 +418,7 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
         highSell = adjusted(high, -half);
     }
 
-    const COleDateTime today = DayOf(t);
+    const COleDateTime today = session.TradingDayOf(t);
     const bool dayOver = w.dayOrders && today > w.firstDay;
     std::vector<std::size_t> own; // orders that take their own walk
     for (const QuietOrder *q = w.quiet.data(), *end = q + w.quiet.size(); q != end; ++q) {
@@ -492,6 +482,7 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
     const std::vector<AccountOrder>& orders = lists.m_orders;
     if (!g_sharedWalk || orders.empty())
         return;
+    const SessionHours session = market.chart ? market.chart->Session() : SessionHours();
     const std::string* symbol = nullptr;
     bool haveTested = false;
     for (std::size_t i = 0; i < orders.size(); ++i) {
@@ -531,7 +522,7 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
         q.buy = order.IsBuy();
         q.belowFills = type == ORDER_STP ? !q.buy : q.buy;
         q.gtc = order.IsGTC();
-        q.day = DayOf(working.GetDate());
+        q.day = session.TradingDayOf(working.GetDate());
         if (!q.gtc && (!w.dayOrders || q.day < w.firstDay)) {
             w.firstDay = q.day;
             w.dayOrders = true;
@@ -572,9 +563,7 @@ FillEngine::BarContext FillEngine::MarketContext(const AccountOrder& order, cons
     context.chart = chart;
     context.cashBalance = market.cashBalance;
     context.daily = chart->GetTimeFrame() >= 5;
-    const COleDateTime open = chart->GetMarketOpenTime();
-    context.openHour = std::max(open.GetHour(), 0);
-    context.openMinute = std::max(open.GetMinute(), 0);
+    context.session = chart->Session();
     if (chart->IsForexSymbol() && market.forexMode) {
         context.spread = true;
         context.pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
@@ -667,7 +656,9 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
         }
     }
 
-    if (!order.IsGTC() && DayOf(t) > DayOf(working.GetDate())) {
+    // A day order ends with its session's day: the calendar day, or for a
+    // session that opens the evening before, at its close.
+    if (!order.IsGTC() && context.session.TradingDayOf(t) > context.session.TradingDayOf(working.GetDate())) {
         order.SetCancelled(true);
         order.SetCancelDate(t);
     }

@@ -27,6 +27,7 @@
 #include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceBar.h"
 #include "foundation/SecurityInfo.h"
+#include "foundation/SessionHours.h"
 #include "marketdata/QuoteRecord.h"
 #include "platform/core/CriticalSection.h"
 #include "platform/core/OleDateTime.h"
@@ -182,10 +183,13 @@ public:
     SecurityInfo GetSecurity() const;
     void SetSecurity(const SecurityInfo& info);
     // The session of the security; a stock whose security description carries no
-    // session gets the default session 09:30 to 16:00.
+    // session, or one of no length, gets the default session 09:30 to 16:00. A
+    // stock's session whose close comes earlier on the clock than its open
+    // opens on the evening before the day it closes on (SessionHours).
     COleDateTime GetMarketOpenTime() const final;
     COleDateTime GetMarketCloseTime() const;
     bool HasDefaultSession() const;
+    SessionHours GetSessionHours() const;
     // The clock of the security's exchange, which the chart's bars, its last
     // update and its quotes keep: the zone its description names, New York's
     // for forex pairs and for a zone it does not name or the zone table
@@ -737,6 +741,9 @@ private:
     mutable CCriticalSection m_securityLock;  // guards m_security and the session cache
     SecurityInfo m_security QRN_GUARDED_BY(m_securityLock);
     bool m_defaultSession QRN_GUARDED_BY(m_securityLock) = true;
+    SessionHours m_sessionHours QRN_GUARDED_BY(m_securityLock){
+        COleDateTime(1899, 12, 30, kDefaultOpenHour, kDefaultOpenMinute, 0),
+        COleDateTime(1899, 12, 30, kDefaultCloseHour, kDefaultCloseMinute, 0), false};
     bool m_isForex QRN_GUARDED_BY(m_securityLock) = false;
     ExchangeCalendar m_exchangeClock QRN_GUARDED_BY(m_securityLock);
     static constexpr size_t kSessionCacheSize = 4;

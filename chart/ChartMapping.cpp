@@ -298,7 +298,9 @@ const TimeAxisCalendar& CChart::AxisCalendar() const
     const std::uint32_t session = m_sessionGeneration.load(std::memory_order_acquire);
     MappingCalendar& cached = m_mappingCalendar;
     if (!cached.valid || cached.appMode != mode || cached.session != session) {
-        if (mode == 1)
+        // Forex books, and a session across midnight (from the evening
+        // before), count the axis round the clock.
+        if (mode == 1 || GetSessionHours().OpensTheEveningBefore())
             cached.calendar = TimeAxisCalendar(COleDateTime(1899, 12, 30, 0, 0, 0), COleDateTime(1899, 12, 30, 23, 59, 0));
         else
             cached.calendar = TimeAxisCalendar(GetMarketOpenTime(), GetMarketCloseTime());

@@ -105,6 +105,7 @@ struct ChartBarBuilder::PeriodContext {
     bool heikin = false;
     int64_t openSeconds = 0;   // the session's open and close as seconds of the day
     int64_t closeSeconds = 0;
+    bool eveningBefore = false; // a day's session opens on the evening before it
 
     // The period [s, r] around the last displayed bar, in seconds.
     bool valid = false;
@@ -121,6 +122,7 @@ ChartBarBuilder::PeriodContext ChartBarBuilder::MakePeriodContext() const
     context.heikin = context.code >= 0 && context.code < 8 && m_chart.m_prefs.BOOL_CHART_USE_HEIKIN[context.code];
     context.openSeconds = MinutesOfDay(m_chart.GetMarketOpenTime()) * 60LL;
     context.closeSeconds = MinutesOfDay(m_chart.GetMarketCloseTime()) * 60LL;
+    context.eveningBefore = m_chart.GetSessionHours().OpensTheEveningBefore();
     if (ChartHost* doc = ChartHost::Active()) {
         context.splitAtDate = m_chart.GetSplitFactorAt(doc->GetPlayToDate());
         if (m_chart.IsForexSymbol()) {
@@ -135,11 +137,16 @@ ChartBarBuilder::PeriodContext ChartBarBuilder::MakePeriodContext() const
     return context;
 }
 
-// The period around the day of the reference time: [s, r] with s at the open
-// and r at the close.
+// The period around the trading day of the reference time: [s, r] with s at
+// the open (of the evening before for a session that opens then) and r at the
+// close. A session that opens the evening before trades for the next day
+// after its close.
 void ChartBarBuilder::ComputePeriod(PeriodContext& context, const COleDateTime& reference) const
 {
-    const int64_t day = DayOf(ToSeconds(reference.m_dt));
+    const int64_t seconds = ToSeconds(reference.m_dt);
+    int64_t day = DayOf(seconds);
+    if (context.eveningBefore && seconds - day * kDay > context.closeSeconds)
+        ++day;
     int64_t first = day;
     int64_t last = day;
     if (context.code == TIMEFRAME_WEEKLY) {
@@ -149,7 +156,7 @@ void ChartBarBuilder::ComputePeriod(PeriodContext& context, const COleDateTime& 
         first = FirstWeekdayOfMonth(day);
         last = LastWeekdayOfMonth(first);
     }
-    context.s = first * kDay + context.openSeconds;
+    context.s = (context.eveningBefore ? first - 1 : first) * kDay + context.openSeconds;
     context.r = last * kDay + context.closeSeconds;
     if (context.adjustForex)
         context.r += kDay;  // a forex trading day runs past midnight

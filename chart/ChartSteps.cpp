@@ -69,15 +69,19 @@ long CChart::SessionDayKey(const COleDateTime& day)
 void CChart::RefreshSessionCache()
 {
     // A stock without session times (open and close both unset, or a session of
-    // no length) gets the default session instead of a zero-length day.
+    // no length) gets the default session instead of a zero-length day. A close
+    // earlier on the clock than the open is a session that opens the evening
+    // before the day it closes on.
     const int open = MinutesOfDay(m_security.m_marketOpen);
     const int close = MinutesOfDay(m_security.m_marketClose);
     const bool unusable = m_security.m_marketOpen.GetStatus() != COleDateTime::valid ||
-                          m_security.m_marketClose.GetStatus() != COleDateTime::valid || close <= open;
+                          m_security.m_marketClose.GetStatus() != COleDateTime::valid || close == open;
     const bool wasDefault = m_defaultSession;
     m_defaultSession = unusable && !m_isForex;
     if (m_defaultSession && !wasDefault)
         QRN_LOG_DEBUG("%s has no session times; using 09:30 to 16:00 New York time\n", m_security.m_symbol.c_str());
+    m_sessionHours = m_defaultSession ? SessionHours(DefaultOpen(), DefaultClose(), false)
+                                      : SessionHours(m_security.m_marketOpen, m_security.m_marketClose, m_isForex);
     for (SessionUtc& entry : m_sessionCache)
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;
@@ -113,6 +117,12 @@ COleDateTime CChart::GetMarketCloseTime() const
 {
     CSingleLock lock(&m_securityLock, TRUE);
     return m_defaultSession ? DefaultClose() : m_security.m_marketClose;
+}
+
+SessionHours CChart::GetSessionHours() const
+{
+    CSingleLock lock(&m_securityLock, TRUE);
+    return m_sessionHours;
 }
 
 // The session's open and close in UTC on a New York calendar day (so daylight
@@ -246,6 +256,29 @@ void ApplyHolidayClosures(COleDateTime& next, bool& in)
     }
 }
 
+bool TradesOnWeekday(const COleDateTime& day)
+{
+    const int dow = day.GetDayOfWeek();
+    return dow != kSaturday && dow != kSunday;
+}
+
+// A session that opens the evening before, read on the exchange's clock:
+// open from the evening before each weekday to that weekday's close; outside
+// it the time moves to the next such open.
+bool IsInEveningSession(COleDateTime& t, const SessionHours& hours)
+{
+    COleDateTime day = hours.TradingDayOf(t);
+    if (TradesOnWeekday(day) && !(t < hours.OpenOf(day)))
+        return true;
+    for (int days = 0; days < 7; ++days, day.m_dt += 1.0) {
+        if (TradesOnWeekday(day) && hours.OpenOf(day) > t) {
+            t = hours.OpenOf(day);
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool CChart::IsMarketOpenAt(COleDateTime& t) const
@@ -253,6 +286,8 @@ bool CChart::IsMarketOpenAt(COleDateTime& t) const
     const COleDateTime u = ConvertNewYorkToUtc(t);
     const SplitTime ut = SplitOf(u);
     CSingleLock lock(&m_securityLock, TRUE);
+    if (m_sessionHours.OpensTheEveningBefore())
+        return IsInEveningSession(t, m_sessionHours);
     const bool forex = m_isForex;
     SessionUtc s;
     if (!forex)

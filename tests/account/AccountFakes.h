@@ -91,6 +91,15 @@ public:
         marketClose = COleDateTime(1899, 12, 30, 15, 30, 0);
     }
 
+    // A Chicago stock's chart whose session runs from 19:00 the evening
+    // before to 17:00.
+    void KeepChicagosOvernightSession()
+    {
+        clock = ExchangeCalendar("America/Chicago");
+        marketOpen = COleDateTime(1899, 12, 30, 19, 0, 0);
+        marketClose = COleDateTime(1899, 12, 30, 17, 0, 0);
+    }
+
     void SetDaily(const std::vector<Ohlc>& bars)
     {
         main.clear();

@@ -551,10 +551,15 @@ TEST(FillEngine, UnconfirmedOrdersAndSymbolsWithoutChartsAreLeftAlone)
 
 namespace {
 
-// An order on a Tokyo stock, judged by Tokyo's session: the book's times are
-// New York's, the chart's daily bars and its 09:00 open Tokyo's.
-struct TokyoCase {
+enum Exchange { kNewYork, kTokyo, kChicagoOvernight };
+
+// An order on another exchange's stock, judged by its session: the book's
+// times are New York's, the chart's daily bars and its session the
+// exchange's. Tokyo's session runs 09:00 to 15:30; Chicago's from 19:00 the
+// evening before to 17:00 (an hour behind New York).
+struct SessionCase {
     const char* name;
+    Exchange exchange;
     int type;
     COleDateTime at;  // New York
     bool fills;
@@ -562,15 +567,22 @@ struct TokyoCase {
     bool cancelled;
 };
 
-void RunTokyoCase(const TokyoCase& c)
+void RunSessionCase(const SessionCase& c)
 {
     FakeHost host;
     FakeChart& chart = host.AddChart("9999.T");
-    chart.KeepTokyosSession();
+    // Placed on Sunday 3 March in New York: 09:05 Monday in Tokyo, or 20:00
+    // Sunday in Chicago, within Monday's session that opened at 19:00.
+    COleDateTime placed = At(2024, 3, 3, 19, 5);
+    if (c.exchange == kChicagoOvernight) {
+        chart.KeepChicagosOvernightSession();
+        placed = At(2024, 3, 3, 21, 0);
+    } else {
+        chart.KeepTokyosSession();
+    }
     chart.SetDaily({{At(2024, 3, 4), 100.0, 101.0, 99.0, 100.5}, {At(2024, 3, 5), 105.0, 106.0, 104.0, 105.5}});
     Account account;
-    // Monday 09:05 in Tokyo is Sunday 19:05 in New York.
-    AccountOrder order = MakeOrder(1, "9999.T", c.type, true, 90.0, 100, At(2024, 3, 3, 19, 5));
+    AccountOrder order = MakeOrder(1, "9999.T", c.type, true, 90.0, 100, placed);
     order.SetGTC(c.type != ORDER_LMT);  // the limit orders are day orders
     account.AddOrder(order);
     host.now = c.at;
@@ -586,26 +598,45 @@ void RunTokyoCase(const TokyoCase& c)
     if (c.cancelled) {
         EXPECT_EQ(order.GetCancelDate(), c.at) << c.name;
     }
-    EXPECT_EQ(order.GetEvent(0).GetDate(), At(2024, 3, 3, 19, 5)) << c.name << ": the placement keeps its time";
+    EXPECT_EQ(order.GetEvent(0).GetDate(), placed) << c.name << ": the placement keeps its time";
 }
 
 } // namespace
 
 TEST(FillEngine, OrdersOnAnotherExchangesChartGoByItsSession)
 {
-    const std::vector<TokyoCase> cases = {
+    const std::vector<SessionCase> cases = {
         // 09:00 New York is 23:00 the same Monday in Tokyo.
-        {"a day order lives through Tokyo's Monday", ORDER_LMT, At(2024, 3, 4, 9, 0), false, {}, false},
+        {"a day order lives through Tokyo's Monday", kTokyo, ORDER_LMT, At(2024, 3, 4, 9, 0), false, {}, false},
         // 11:00 New York is 01:00 Tuesday in Tokyo.
-        {"a day order ends with Tokyo's Monday", ORDER_LMT, At(2024, 3, 4, 11, 0), false, {}, true},
+        {"a day order ends with Tokyo's Monday", kTokyo, ORDER_LMT, At(2024, 3, 4, 11, 0), false, {}, true},
         // 18:00 New York is 08:00 Tuesday in Tokyo, before its open.
-        {"a market order waits for Tokyo's open", ORDER_MKT, At(2024, 3, 4, 18, 0), false, {}, false},
+        {"a market order waits for Tokyo's open", kTokyo, ORDER_MKT, At(2024, 3, 4, 18, 0), false, {}, false},
         // Tokyo's open at 09:00 Tuesday is 19:00 Monday in New York.
-        {"a market order fills at Tokyo's open", ORDER_MKT, At(2024, 3, 4, 19, 30), true, At(2024, 3, 4, 19, 0),
-         false},
+        {"a market order fills at Tokyo's open", kTokyo, ORDER_MKT, At(2024, 3, 4, 19, 30), true,
+         At(2024, 3, 4, 19, 0), false},
     };
-    for (const TokyoCase& c : cases)
-        RunTokyoCase(c);
+    for (const SessionCase& c : cases)
+        RunSessionCase(c);
+}
+
+TEST(FillEngine, ADayOrderOnASessionFromTheEveningBeforeEndsWithItsDaysClose)
+{
+    const std::vector<SessionCase> cases = {
+        {"Sunday evening, in Monday's session", kChicagoOvernight, ORDER_LMT, At(2024, 3, 3, 23, 0), false, {}, false},
+        {"Monday morning", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 10, 0), false, {}, false},
+        {"Monday's close, 17:00 in Chicago", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 18, 0), false, {}, false},
+        {"after Monday's close", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 18, 30), false, {}, true},
+        {"Tuesday", kChicagoOvernight, ORDER_LMT, At(2024, 3, 5, 12, 0), false, {}, true},
+        // Placed after Monday's open, a market order takes Tuesday's, at 19:00
+        // Monday in Chicago, once Tuesday's bar stands.
+        {"a market order waits for Tuesday's open", kChicagoOvernight, ORDER_MKT, At(2024, 3, 4, 19, 30), false, {},
+         false},
+        {"a market order fills at Tuesday's open", kChicagoOvernight, ORDER_MKT, At(2024, 3, 5, 1, 30), true,
+         At(2024, 3, 4, 20, 0), false},
+    };
+    for (const SessionCase& c : cases)
+        RunSessionCase(c);
 }
 
 namespace {
@@ -618,7 +649,7 @@ namespace {
 struct OpenCase {
     const char* name;
     int timeFrame;
-    bool tokyo;
+    Exchange exchange;
     bool dayInProgress;  // Friday comes as the quote's bar, stamped at the close
     COleDateTime placed;  // New York
     COleDateTime target;  // New York
@@ -632,8 +663,10 @@ void RunOpenCase(const OpenCase& c)
     FakeHost host;
     FakeChart& chart = host.AddChart("IBM");
     chart.timeFrame = c.timeFrame;
-    if (c.tokyo)
+    if (c.exchange == kTokyo)
         chart.KeepTokyosSession();
+    else if (c.exchange == kChicagoOvernight)
+        chart.KeepChicagosOvernightSession();
     const Ohlc thursday{At(2024, 3, 14), 10.00, 10.20, 9.90, 10.10};
     const Ohlc friday{At(2024, 3, 15), 10.50, 10.70, 10.40, 10.60};
     const Ohlc monday{At(2024, 3, 18), 11.00, 11.20, 10.90, 11.10};
@@ -657,30 +690,36 @@ void RunOpenCase(const OpenCase& c)
 TEST(FillEngine, AnOrderPlacedBeforeADaysOpenFillsAtThatOpenWhateverTheBarsStamp)
 {
     const std::vector<OpenCase> cases = {
-        {"before Friday's open, the book opened on Monday", 5, false, false, At(2024, 3, 15, 1, 30),
+        {"before Friday's open, the book opened on Monday", 5, kNewYork, false, At(2024, 3, 15, 1, 30),
          At(2024, 3, 18, 16, 0), true, At(2024, 3, 15, 9, 30), 10.50},
         // The day's quote stands the book's clock at its close.
-        {"before Friday's open, the day in progress", 5, false, true, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 16, 0),
+        {"before Friday's open, the day in progress", 5, kNewYork, true, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 16, 0),
          true, At(2024, 3, 15, 9, 30), 10.50},
-        {"before Friday's open, the clock before it", 5, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 9, 0),
+        {"before Friday's open, the clock before it", 5, kNewYork, false, At(2024, 3, 15, 1, 30), At(2024, 3, 15, 9, 0),
          false, {}, 0},
-        {"in Friday's session", 5, false, false, At(2024, 3, 15, 10, 0), At(2024, 3, 18, 16, 0), true,
+        {"in Friday's session", 5, kNewYork, false, At(2024, 3, 15, 10, 0), At(2024, 3, 18, 16, 0), true,
          At(2024, 3, 18, 9, 30), 11.00},
-        {"in Friday's session, the day in progress", 5, false, true, At(2024, 3, 15, 10, 0), At(2024, 3, 15, 16, 0),
+        {"in Friday's session, the day in progress", 5, kNewYork, true, At(2024, 3, 15, 10, 0), At(2024, 3, 15, 16, 0),
          false, {}, 0},
-        {"on Saturday", 5, false, false, At(2024, 3, 16, 12, 0), At(2024, 3, 18, 16, 0), true,
+        {"on Saturday", 5, kNewYork, false, At(2024, 3, 16, 12, 0), At(2024, 3, 18, 16, 0), true,
          At(2024, 3, 18, 9, 30), 11.00},
         // A playback's clock stands on Friday's bar, which the chart shows whole.
-        {"at Friday's bar", 5, false, false, At(2024, 3, 15), At(2024, 3, 18, 16, 0), true, At(2024, 3, 18, 9, 30),
+        {"at Friday's bar", 5, kNewYork, false, At(2024, 3, 15), At(2024, 3, 18, 16, 0), true, At(2024, 3, 18, 9, 30),
          11.00},
-        {"before Friday's open on a weekly chart", 6, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
+        {"before Friday's open on a weekly chart", 6, kNewYork, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
          true, At(2024, 3, 15, 9, 30), 10.50},
-        {"before Friday's open on a monthly chart", 7, false, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
+        {"before Friday's open on a monthly chart", 7, kNewYork, false, At(2024, 3, 15, 1, 30), At(2024, 3, 18, 16, 0),
          true, At(2024, 3, 15, 9, 30), 10.50},
         // 18:00 Thursday in New York is 07:00 Friday in Tokyo; its open at
         // 09:00 is 20:00 Thursday in New York.
-        {"before Tokyo's Friday open", 5, true, false, At(2024, 3, 14, 18, 0), At(2024, 3, 18, 12, 0), true,
+        {"before Tokyo's Friday open", 5, kTokyo, false, At(2024, 3, 14, 18, 0), At(2024, 3, 18, 12, 0), true,
          At(2024, 3, 14, 20, 0), 10.50},
+        // Chicago's 19:00 to 17:00 session: Monday's bar trades from 19:00
+        // Sunday in Chicago, 20:00 Sunday in New York.
+        {"before the overnight session's Monday open", 5, kChicagoOvernight, false, At(2024, 3, 17, 18, 0),
+         At(2024, 3, 18, 12, 0), true, At(2024, 3, 17, 20, 0), 11.00},
+        {"before the overnight session's Monday open, the clock before it", 5, kChicagoOvernight, false,
+         At(2024, 3, 17, 18, 0), At(2024, 3, 17, 19, 30), false, {}, 0},
     };
     for (const OpenCase& c : cases)
         RunOpenCase(c);

@@ -349,3 +349,24 @@ TEST_F(PeriodBars, MonthlyBarsReachTheLastMonthADateHoldsAndSkipFarMonthsAtOnce)
     ASSERT_EQ(big->Bars()->size(), 1u);
     EXPECT_EQ(big->Bars()[0].GetVolumeValue(), INT64_MAX);
 }
+
+// A stock whose session runs from 19:00 the evening before to 17:00: the
+// minutes after Tuesday's close trade for Wednesday and make one bar with
+// Wednesday's own.
+TEST_F(PeriodBars, ASessionFromTheEveningBeforeJoinsItsEveToItsDay)
+{
+    auto chart = NewChart("ES");
+    KeepSessionFromTheEveningBefore(*chart);
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    *chart->Daily() = {Day(2008, 3, 3, 10), Day(2008, 3, 4, 11)};
+    chart->SetDataLoaded(true);
+    chart->AddLiveMinute(Minute(2008, 3, 4, 16, 30, 11.5, 10));  // Tuesday's, before its close
+    chart->AddLiveMinute(Minute(2008, 3, 4, 20, 0, 12.5, 20));   // Wednesday's, on its eve
+    chart->AddLiveMinute(Minute(2008, 3, 5, 10, 0, 13.5, 30));
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    ASSERT_EQ(chart->Bars()->size(), 3u) << ::testing::PrintToString(Times(*chart->Bars()));
+    EXPECT_EQ(chart->Bars()[1].GetCloseValue(), 11.5);
+    EXPECT_EQ(chart->Bars()[2].GetOpenValue(), 12.5);
+    EXPECT_EQ(chart->Bars()[2].GetCloseValue(), 13.5);
+    EXPECT_EQ(chart->Bars()[2].GetVolumeValue(), 50);
+}

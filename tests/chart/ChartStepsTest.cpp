@@ -120,3 +120,42 @@ TEST_F(ChartSteps, EveryClosedTimeMovesForward)
             ASSERT_EQ(t, before) << minute;
     }
 }
+
+namespace {
+
+struct EveningCase {
+    const char* name;
+    COleDateTime at;
+    bool open;
+    COleDateTime next;  // where a closed time moves
+};
+
+} // namespace
+
+TEST_F(ChartSteps, ASessionFromTheEveningBeforeOpensOnTheEveOfEachWeekday)
+{
+    auto chart = NewChart("ES");
+    KeepSessionFromTheEveningBefore(*chart);
+    EXPECT_FALSE(chart->HasDefaultSession());
+    EXPECT_EQ(chart->GetMarketOpenTime().GetHour(), 19);
+    EXPECT_EQ(chart->GetMarketCloseTime().GetHour(), 17);
+    EXPECT_TRUE(chart->GetSessionHours().OpensTheEveningBefore());
+
+    const COleDateTime sundayOpen(2008, 3, 16, 19, 0, 0);
+    const EveningCase cases[] = {
+        {"Sunday evening trades for Monday", COleDateTime(2008, 3, 16, 20, 0, 0), true, {}},
+        {"Sunday's open", sundayOpen, true, {}},
+        {"Monday noon", COleDateTime(2008, 3, 17, 12, 0, 0), true, {}},
+        {"Monday's close", COleDateTime(2008, 3, 17, 17, 0, 0), true, {}},
+        {"after Monday's close", COleDateTime(2008, 3, 17, 17, 30, 0), false, COleDateTime(2008, 3, 17, 19, 0, 0)},
+        {"Sunday before the open", COleDateTime(2008, 3, 16, 18, 0, 0), false, sundayOpen},
+        {"after Friday's close", COleDateTime(2008, 3, 14, 17, 30, 0), false, sundayOpen},
+        {"Friday evening, no Saturday session", COleDateTime(2008, 3, 14, 20, 0, 0), false, sundayOpen},
+        {"Saturday", COleDateTime(2008, 3, 15, 12, 0, 0), false, sundayOpen},
+    };
+    for (const EveningCase& c : cases) {
+        COleDateTime t = c.at;
+        EXPECT_EQ(chart->IsMarketOpenAt(t), c.open) << c.name;
+        EXPECT_EQ(t, c.open ? c.at : c.next) << c.name;
+    }
+}

@@ -108,4 +108,13 @@ inline std::vector<PriceBar> DailyBars(int year, int month, int day, const std::
     return bars;
 }
 
+// Gives the chart's stock a session from 19:00 the evening before to 17:00.
+inline void KeepSessionFromTheEveningBefore(CChart& chart)
+{
+    SecurityInfo info = chart.GetSecurity();
+    info.m_marketOpen = COleDateTime(1899, 12, 30, 19, 0, 0);
+    info.m_marketClose = COleDateTime(1899, 12, 30, 17, 0, 0);
+    chart.SetSecurity(info);
+}
+
 } // namespace qrn::test

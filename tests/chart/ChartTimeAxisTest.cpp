@@ -114,6 +114,17 @@ TEST_F(ChartTimeAxis, IntradayPointsFollowANewSessionAndTheDataMode)
     EXPECT_EQ(chart->TimeToPoint(monday), after);
 }
 
+// A session from the evening before to its day's close spans midnight: the
+// axis counts it round the clock.
+TEST_F(ChartTimeAxis, ASessionFromTheEveningBeforeCountsRoundTheClock)
+{
+    FiveMinute();
+    const COleDateTime monday(2024, 1, 8, 10, 30, 0);
+    KeepSessionFromTheEveningBefore(*chart);
+    const TradingCalendar roundTheClock(COleDateTime(1899, 12, 30, 0, 0, 0), COleDateTime(1899, 12, 30, 23, 59, 0));
+    EXPECT_EQ(chart->TimeToPoint(monday), PastLast(roundTheClock.CountSessionMinutes(Last(), monday) / 5));
+}
+
 TEST_F(ChartTimeAxis, BarIndexPastTheBarsFollowsANewSession)
 {
     FiveMinute();
