@@ -189,6 +189,17 @@ TEST_F(GoldenChartView, TwoChartsClickedDraggedAndScrolledMatchTheGolden)
     ASSERT_FALSE(SettledScreenshot(program.Display()).isNull()) << "the charts never settled";
     const QRect window = program.WindowGeometry(frame);
     ASSERT_EQ(window.size(), QSize(kWindowWidth, kWindowHeight));
+    // A chart keeps the margin it was anchored with through a resize, and the
+    // charts were anchored at whatever width the window had when their bars
+    // came; "Center Chart" anchors them again at the window's final width.
+    // The pointer then leaves the window, so that neither a tooltip nor a
+    // cross-hair is drawn and the status bar reads the last bar.
+    const QPoint centerChart = window.topLeft() + QPoint(1082, 485);
+    const QPoint outside = window.bottomRight() + QPoint(20, 20);
+    ASSERT_TRUE(program.Display().XDoTool({"mousemove", "--sync", QString::number(centerChart.x()),
+                                           QString::number(centerChart.y()), "click", "1", "mousemove", "--sync",
+                                           QString::number(outside.x()), QString::number(outside.y())}));
+    ASSERT_FALSE(SettledScreenshot(program.Display()).isNull()) << "the charts never settled";
 
     const QImage opened = SettledScreenshot(program.Display()).copy(window);
     EXPECT_TRUE(MatchesGolden(opened, "two-charts-opened"));
