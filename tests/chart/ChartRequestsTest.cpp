@@ -5,6 +5,7 @@
 #include "account/Account.h"
 #include "marketdata/YQText.h"
 #include "platform/core/Archive.h"
+#include "platform/core/ClassicNumbers.h"
 #include "tests/chart/BarBuildTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -541,7 +542,7 @@ std::vector<std::string> SplitsMarked(const CChart& chart)
 {
     std::vector<std::string> marked;
     for (const auto& [key, record] : chart.DayRecords().Records())
-        marked.push_back(record.date.Format("%Y-%m-%d") + " " + std::to_string(record.ratio).substr(0, 4));
+        marked.push_back(record.date.Format("%Y-%m-%d") + " " + qrn::ClassicFormat("%.2f", record.ratio));
     return marked;
 }
 

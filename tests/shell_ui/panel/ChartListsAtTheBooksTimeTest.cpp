@@ -7,9 +7,9 @@
 #include "shell_ui/panel/ChartList.h"
 #include "shell_ui/panel/DataTable.h"
 #include "shell_ui/panel/NumberTexts.h"
+#include "platform/core/ClassicNumbers.h"
 #include "tests/support/BookTimeCases.h"
 
-#include <cstdio>
 #include <string>
 #include <sstream>
 
@@ -42,8 +42,7 @@ TEST_F(ListsAtTheBooksTime, TheChartIsReadAtTheBarOfThatMomentOnItsClock)
 
         EXPECT_EQ(panel::CloseAtSimulationTime(*doc, *chart), close);
         EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_PRICE), "$" + panel::FixedText(close, 2));
-        char change[32];
-        std::snprintf(change, sizeof change, "%4.2f%%", 10.0 / BookTimeClose(c.bar - 1) * 100.0);
+        const std::string change = qrn::ClassicFormat("%4.2f%%", 10.0 / BookTimeClose(c.bar - 1) * 100.0);
         EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE), change);
 
         const readout::Quote quote = readout::FindQuote(*doc, std::nullopt, readout::kModeLast);
