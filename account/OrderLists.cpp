@@ -3,6 +3,7 @@
 #include "account/Account.h"
 #include "account/AccountHost.h"
 #include "account/OrderMarker.h"
+#include "foundation/SplitRatio.h"
 #include "platform/core/Archive.h"
 
 #include <algorithm>
@@ -392,7 +393,6 @@ namespace {
 // history), it is the same split. Two splits of one ratio are never days
 // apart.
 constexpr double kSameSplitDays = 3.0;
-constexpr double kSameSplitRatio = 1e-3;
 
 // The event a split of the date rescales: the fill with the splits before
 // folded in when the order is filled by then, else the event in force.
@@ -422,7 +422,7 @@ bool AdjustedForSplit(const AccountOrder& order, const COleDateTime& date, doubl
             std::fabs(std::floor(events[i].GetDate().m_dt) - std::floor(date.m_dt)) > kSameSplitDays)
             continue;
         const double by = RescaledBy(events[i - 1], events[i]);
-        if (by > 0.0 && std::fabs(by - ratio) <= kSameSplitRatio * ratio)
+        if (by > 0.0 && SameSplitRatio(by, ratio))
             return true;
     }
     return false;

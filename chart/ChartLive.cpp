@@ -7,6 +7,7 @@
 #include "chart/ChartHost.h"
 #include "chart/ChartMessages.h"
 #include "foundation/Log.h"
+#include "foundation/SplitRatio.h"
 #include "foundation/TradingCalendar.h"
 
 #include <algorithm>
@@ -16,9 +17,6 @@
 using namespace qrn::bartime;
 
 namespace {
-
-// How closely a split record's ratio matches a quote's split.
-constexpr double kSameSplitRatio = 1e-3;
 
 // The volume traded since the previous quote; a day change or a server reset
 // that makes the day's volume fall gives 0, never a negative volume.
@@ -69,7 +67,7 @@ bool ChartDataFeed::HoldsSplit(const COleDateTime& day, double ratio) const
     CSingleLock lock(&m_chart.m_dailyLock, TRUE);
     const auto& records = m_chart.m_dayRecords.Records();
     const auto it = records.find(DayRecordMap::MakeKey(day));
-    return it != records.end() && std::fabs(it->second.ratio - ratio) <= kSameSplitRatio * ratio;
+    return it != records.end() && SameSplitRatio(it->second.ratio, ratio);
 }
 
 bool ChartDataFeed::WaitsForTheSplitsHistory(const QuoteRecord& quote)

@@ -4,6 +4,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartHost.h"
 #include "chart/ChartAreas.h"
+#include "foundation/SplitRatio.h"
 
 #include <cmath>
 #include <vector>
@@ -92,7 +93,7 @@ void CChart::TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo)
             PriceBar first = m_daily[i];
             first.AdjustForSplit(PriceBar::kNoSplit);
             const bool justLearned = learned && DayOf(learned->day.m_dt) == day &&
-                                     std::fabs(learned->ratio - record.ratio) <= 1e-3 * record.ratio;
+                                     SameSplitRatio(learned->ratio, record.ratio);
             splits.push_back({COleDateTime(record.date.GetYear(), record.date.GetMonth(), record.date.GetDay(), 0, 0, 0),
                               record.ratio, first.GetCloseValue(), justLearned});
         }
