@@ -181,3 +181,55 @@ TEST(ClosingFill, SettledFillsCostNoLookUpAndWaitingOnesOneADay)
     EXPECT_EQ(chart.closingQuoteLooks, 0);
     EXPECT_NEAR(FillPrice(again, kOrders), 10.55, 1e-9);
 }
+
+// Only a market-on-close fill is stored as settled: a limit's fill the user
+// corrects keeps the fill code it always had, so a book without
+// market-on-close orders is stored byte for byte as before.
+TEST(ClosingFill, OnlyAMarketOnCloseFillIsStoredSettled)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({{kFriday, 10.20, 10.40, 10.10, 10.30}, {kMonday, 10.40, 10.60, 10.30, 10.50}});
+    Account account;
+    account.Reset(false);
+    AccountOrder limit = MakeOrder(1, "IBM", ORDER_LMT, true, 10.45, kShares, kFriday + COleDateTimeSpan(0, 12, 0, 0));
+    limit.AddEvent(OrderEvent(kMonday + COleDateTimeSpan(0, 9, 30, 0), 10.40, kShares, ORDER_EVENT_FILL));
+    account.AddOrder(limit);
+    account.AddOrder(MarketOnClose(2, true, 10.50));
+    host.now = host.serverTime = kMondayClose + COleDateTimeSpan(0, 0, 5, 0);
+    account.ProcessOrders(host.now);
+    const std::vector<std::uint8_t> before = Store(account);
+
+    OrderChange edit;
+    edit.kind = OrderChangeKind::Edit;
+    edit.symbol = "IBM";
+    edit.id = 1;
+    edit.clock = {host.now, host.now};
+    edit.entries.type = ORDER_LMT;
+    edit.entries.buy = true;
+    edit.entries.quantity = kShares;
+    edit.entries.price = 10.42;
+    edit.entries.date = host.now;
+    ASSERT_TRUE(account.ChangeOrder(edit).Applied());
+    ASSERT_TRUE(GiveFillPrice(account, 2, 10.52, host.now));
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(1);
+    ASSERT_TRUE(account.GetOrder(order));
+    EXPECT_EQ(order.GetFillEvent(true).GetKind(), ORDER_EVENT_FILL);
+    order.SetId(2);
+    ASSERT_TRUE(account.GetOrder(order));
+    EXPECT_EQ(order.GetFillEvent(true).GetKind(), ORDER_EVENT_FILL_SETTLED);
+
+    // The limit's fill back at its price: the book is as it was but for the
+    // market-on-close order's fill.
+    edit.entries.price = 10.40;
+    ASSERT_TRUE(account.ChangeOrder(edit).Applied());
+    Account limitsOnly;
+    ASSERT_TRUE(Load(limitsOnly, Store(account)));
+    ASSERT_TRUE(limitsOnly.DeleteOrder("IBM", 2));
+    Account limitsBefore;
+    ASSERT_TRUE(Load(limitsBefore, before));
+    ASSERT_TRUE(limitsBefore.DeleteOrder("IBM", 2));
+    EXPECT_EQ(Store(limitsOnly), Store(limitsBefore));
+}
