@@ -371,6 +371,37 @@ std::vector<int> HighlightedRows(const AccountFormView& view)
     return rows;
 }
 
+// A book of IBM's and MSFT's charts, IBM's the active one.
+struct TwoChartBook : ViewBook {
+    TwoChartBook()
+    {
+        Chart("IBM", 49.0);
+        Chart("MSFT", 30.0);
+        activeSymbol = "IBM";
+    }
+};
+
+// The two charts' book with two orders listed in the Working Orders tab.
+struct ListedOrders {
+    TwoChartBook book;
+    Window window{book};
+    ListedOrders(const AccountOrder& first, const AccountOrder& second)
+    {
+        book.Add(first);
+        book.Add(second);
+        window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    }
+};
+
+// The list's row of the order with the id; -1 when none.
+int RowOf(AccountFormView& view, int id)
+{
+    for (int row = 0; row < view.Model().RowCount(); ++row)
+        if (view.Model().ResolveCell(row, 2, CellPurpose::Select).id == id)
+            return row;
+    return -1;
+}
+
 bool IsSelected(Account& account, const std::string& symbol, int id)
 {
     AccountOrder order;
@@ -420,16 +451,12 @@ TEST(AccountFormView, AnEditInTheTicketEndsTheSelection)
 // was picked or let go, and wherever a refill puts its row.
 TEST(AccountFormView, TheHighlightedRowIsTheOrderTheAccountTabShows)
 {
-    ViewBook book;
-    book.Chart("IBM", 49.0);
-    book.Chart("MSFT", 30.0);
-    book.activeSymbol = "IBM";
-    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
-    book.Add(fakes::MakeOrder(1003, "IBM", ORDER_STP, true, 52.0, 100, At(2024, 3, 6)));
-    Window window(book);
-    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    ListedOrders listed(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)),
+                        fakes::MakeOrder(1003, "IBM", ORDER_STP, true, 52.0, 100, At(2024, 3, 6)));
+    TwoChartBook& book = listed.book;
+    Window& window = listed.window;
     ASSERT_EQ(window.view.Model().RowCount(), 2);
-    const int stopRow = window.view.Model().ResolveCell(0, 2, CellPurpose::Select).id == 1003 ? 0 : 1;
+    const int stopRow = RowOf(window.view, 1003);
 
     // A click picks the order: the tab is told and the row highlighted.
     window.view.OnListClick(stopRow, 2);
@@ -446,14 +473,11 @@ TEST(AccountFormView, TheHighlightedRowIsTheOrderTheAccountTabShows)
     // Picked on the chart: its row, also after a refill that moves it.
     ASSERT_TRUE(book.account.SelectOrder("IBM", 1002));
     window.view.OnUpdate(nullptr, HINT_SELECTION, nullptr);
-    const int limitRow = 1 - stopRow;
-    EXPECT_EQ(HighlightedRows(window.view), std::vector<int>{limitRow});
+    EXPECT_EQ(HighlightedRows(window.view), std::vector<int>{RowOf(window.view, 1002)});
     book.Add(fakes::MakeOrder(1001, "IBM", ORDER_LMT, true, 47.0, 10, At(2024, 3, 4)));
     window.view.OnUpdate(nullptr, HINT_ACCOUNT_CHANGED, nullptr);
     ASSERT_EQ(window.view.Model().RowCount(), 3);
-    const std::vector<int> highlighted = HighlightedRows(window.view);
-    ASSERT_EQ(highlighted.size(), 1u);
-    EXPECT_EQ(window.view.Model().ResolveCell(highlighted[0], 2, CellPurpose::Select).id, 1002);
+    EXPECT_EQ(HighlightedRows(window.view), std::vector<int>{RowOf(window.view, 1002)});
 
     // Another chart made active: the tab shows none of IBM's orders, nor does the list.
     book.activeSymbol = "MSFT";
@@ -465,19 +489,14 @@ TEST(AccountFormView, TheHighlightedRowIsTheOrderTheAccountTabShows)
 // stock's chart forward, so that the tab shows the order picked.
 TEST(AccountFormView, AClickOnAnotherStocksOrderBringsItsChartForward)
 {
-    ViewBook book;
-    book.Chart("IBM", 49.0);
-    book.Chart("MSFT", 30.0);
-    book.activeSymbol = "IBM";
-    book.Add(fakes::MakeOrder(1002, "MSFT", ORDER_LMT, true, 29.0, 300, At(2024, 3, 5)));
-    book.Add(fakes::MakeOrder(1003, "IBM", ORDER_LMT, true, 48.0, 100, At(2024, 3, 6)));
-    Window window(book);
-    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    ListedOrders listed(fakes::MakeOrder(1002, "MSFT", ORDER_LMT, true, 29.0, 300, At(2024, 3, 5)),
+                        fakes::MakeOrder(1003, "IBM", ORDER_LMT, true, 48.0, 100, At(2024, 3, 6)));
+    TwoChartBook& book = listed.book;
+    Window& window = listed.window;
     ASSERT_EQ(window.view.Model().RowCount(), 2);
-    const int ibmRow = window.view.Model().ResolveCell(0, 2, CellPurpose::Select).id == 1003 ? 0 : 1;
-    window.view.OnListClick(ibmRow, 2);
+    window.view.OnListClick(RowOf(window.view, 1003), 2);
     EXPECT_TRUE(book.opened.empty()) << "the active chart's order moved the charts";
-    window.view.OnListClick(1 - ibmRow, 2);
+    window.view.OnListClick(RowOf(window.view, 1002), 2);
     EXPECT_EQ(book.opened, std::vector<std::string>{"MSFT"});
     EXPECT_TRUE(IsSelected(book.account, "MSFT", 1002));
 }

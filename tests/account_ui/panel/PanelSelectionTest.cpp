@@ -50,20 +50,7 @@ protected:
         tab->OnConfirm();
     }
 
-    std::vector<AccountOrder> Orders() const
-    {
-        std::vector<int> ids;
-        doc->GetAccount()->GetOrderIds("IBM", ids);
-        std::vector<AccountOrder> orders;
-        for (int id : ids) {
-            AccountOrder order;
-            order.SetSymbol("IBM");
-            order.SetId(id);
-            if (doc->GetAccount()->GetOrder(order))
-                orders.push_back(order);
-        }
-        return orders;
-    }
+    std::vector<AccountOrder> Orders() const { return OrdersOf("IBM"); }
 
     // What the account view's click on the order's row does for the tab:
     // the order picked, the panel told (HINT_ORDER_ENTRY).
