@@ -479,7 +479,7 @@ void ControlTabAccount::InvalidatePanels()
     // deleted, another picked) and the active chart, so that the button's
     // caption and the fields always show what the button acts on.
     Book book;
-    if (m_shown.valid && ActiveBook(book, true) && !ShowsSelectionOf(book)) {
+    if (m_shown.valid && ShownDocument() && ActiveBook(book, true) && !ShowsSelectionOf(book)) {
         RefreshOrderPanel();
         return;
     }
