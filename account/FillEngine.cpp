@@ -767,7 +767,7 @@ bool FillEngine::SettleClosingFills(OrderLists& lists, const FillMarket& market,
     std::optional<ExchangeCalendar> clock;
     std::optional<COleDateTime> lastBarDay;
     // The fills of a day's close share their time: its day is taken once.
-    COleDateTime filled;
+    std::optional<COleDateTime> filled;
     COleDateTime day;
     bool changed = false;
     for (AccountOrder& order : lists.m_orders) {
@@ -780,11 +780,10 @@ bool FillEngine::SettleClosingFills(OrderLists& lists, const FillMarket& market,
         if (!clock) {
             clock = market.chart->ExchangeClock();
             lastBarDay = LastBarDayAtOrBefore(*market.chart, clock->FromNewYork(t));
+        }
+        if (!filled || fill->GetDate().m_dt != filled->m_dt) {
             filled = fill->GetDate();
-            day = DayOf(clock->FromNewYork(filled));
-        } else if (fill->GetDate().m_dt != filled.m_dt) {
-            filled = fill->GetDate();
-            day = DayOf(clock->FromNewYork(filled));
+            day = DayOf(clock->FromNewYork(*filled));
         }
         auto at = std::find_if(looked.begin(), looked.end(), [&](const DayClose& d) { return d.day == day; });
         if (at == looked.end())
