@@ -7,6 +7,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/ClassicNumbers.h"
 #include "tests/chart/BarBuildTestSupport.h"
+#include "tests/chart/ChartAccountOrders.h"
 
 #include <gtest/gtest.h>
 
@@ -417,31 +418,6 @@ std::vector<double> Closes(const std::vector<PriceBar>& bars)
     for (const PriceBar& bar : bars)
         closes.push_back(bar.GetCloseValue());
     return closes;
-}
-
-AccountOrder WorkingBuy(int id, const std::string& symbol, double price, int quantity, const COleDateTime& placed)
-{
-    AccountOrder order;
-    order.SetId(id);
-    order.SetPart(0);
-    order.SetSymbol(symbol);
-    order.SetOrderType(ORDER_LMT);
-    order.SetBuy(true);
-    order.SetUnconfirmed(false);
-    order.AddEvent(OrderEvent(placed, price, quantity, ORDER_EVENT_PLACEMENT));
-    return order;
-}
-
-// The order's price and quantity as they stand at `at`.
-std::pair<double, int> Terms(Account& account, const std::string& symbol, int id, const COleDateTime& at)
-{
-    AccountOrder order;
-    order.SetSymbol(symbol);
-    order.SetId(id);
-    if (!account.GetOrder(order))
-        return {0.0, 0};
-    const OrderEvent e = order.GetEventAt(at);
-    return {e.GetPrice(), e.GetQuantity()};
 }
 
 // A stock chart cached before a 2-for-1 split renews its last days; the
