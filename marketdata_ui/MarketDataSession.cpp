@@ -360,7 +360,7 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         QRN_LOG_ERROR("  *** YQ Found No Symbol Spec of %s: the book keeps its chart ***\n", info->m_symbol.c_str());
         WebServiceAnswered(info->m_symbol);
         if (!m_toldUnlisted.contains(info->m_symbol))
-            TellOnce(m_toldNotFound, *chart, kChartErrorNoLongerListed);
+            TellOnce(m_toldNotFound, *chart, kChartErrorDetailsNotFound);
         // Told: a history without days says nothing more.
         m_toldUnlisted.insert(info->m_symbol);
         if (!chart->RequestHistoryData() && !chart->IsDataLoaded())

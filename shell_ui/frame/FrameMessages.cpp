@@ -273,7 +273,7 @@ bool FrameMessages::KeepChartNotFound(QRNDoc& doc, CChart& chart)
         return false;
     QRN_LOG_ERROR("Symbol %s not found: the book keeps its chart\n", chart.GetSymbolCopy().c_str());
     if (m_toldNotFound.insert(chart.GetChartId()).second)
-        Tell(ChartNotice::NoLongerListed, chart);
+        Tell(ChartNotice::DetailsNotFound, chart);
     if (chart.GetTimeFrame() < TIMEFRAME_DAILY)
         chart.RequestIntraData();
     else
@@ -307,13 +307,15 @@ LRESULT FrameMessages::OnSymbolError(Message& message)
         TellNoAnswer(message);
         return 0;
     }
-    if (code == kChartErrorUnreadable || code == kChartErrorDetailsUnreadable || code == kChartErrorNoLongerListed) {
+    if (code == kChartErrorUnreadable || code == kChartErrorDetailsUnreadable || code == kChartErrorNoLongerListed ||
+        code == kChartErrorDetailsNotFound) {
         // The service answered with what cannot be read, or said it has no
         // data for a symbol it quoted: the chart stays with what it has
         // while its request is asked again.
         if (chart)
             Tell(code == kChartErrorUnreadable          ? ChartNotice::DailyUnreadable
                  : code == kChartErrorDetailsUnreadable ? ChartNotice::DetailsUnreadable
+                 : code == kChartErrorDetailsNotFound   ? ChartNotice::DetailsNotFound
                                                         : ChartNotice::NoLongerListed,
                  *chart);
         return 0;

@@ -101,7 +101,7 @@ TEST_F(SymbolsOfEveryShapeTest, EachSymbolIsAskedUnderItsOwnNameAndFillsItsChart
 }
 
 // The service's look-up finds nothing for IBM. A chart of the book keeps its
-// place, is told of once (as a symbol the service may no longer list), and
+// place, is told of once (as a symbol the look-up did not find), and
 // still asks for its history, which fills it; a chart just opened is told
 // of as an invalid symbol, as ever.
 TEST_F(SymbolsOfEveryShapeTest, ABooksChartWhoseSymbolIsNotFoundStaysAndIsToldOnce)
@@ -115,7 +115,7 @@ TEST_F(SymbolsOfEveryShapeTest, ABooksChartWhoseSymbolIsNotFoundStaysAndIsToldOn
     ASSERT_TRUE(ibm && msft);
     EXPECT_TRUE(PumpUntil([&] { return DailyBars(*ibm) > 200 && DailyBars(*msft) > 200; }, 20s))
         << "both charts fill";
-    EXPECT_EQ(symbolErrors, std::vector<int>{kChartErrorNoLongerListed}) << "told once, not as an invalid symbol";
+    EXPECT_EQ(symbolErrors, std::vector<int>{kChartErrorDetailsNotFound}) << "told once, not as an invalid symbol";
     EXPECT_TRUE(historyErrors.empty());
     EXPECT_EQ(book->GetChart(ibm->GetChartId()), ibm);
     EXPECT_FALSE(ibm->HasSymbolSpec());

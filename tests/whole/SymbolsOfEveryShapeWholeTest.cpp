@@ -203,7 +203,7 @@ TEST_F(SymbolsOfEveryShapeWholeTest, ABooksStockNotFoundKeepsItsChartAndTheBookK
     const QString frame = LogOn();
     ASSERT_FALSE(frame.isEmpty());
 
-    const QString told = "^Symbol \\[ IBM \\] no data$";
+    const QString told = "^Symbol \\[ IBM \\] not found$";
     EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(told) > 0 || VisibleWindows(kInvalidSymbol) > 0; }, 60s))
         << "not told\n" << ErrorLog().right(3000).toStdString();
     EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0) << "IBM called an invalid symbol";

@@ -208,7 +208,7 @@ TEST_F(FrameMessagesTest, AnAnswerTakesNoChartTheBookKeeps)
         int code;
         const char* caption;  // of the one box
     };
-    for (const Case& c : {Case{"symbol not found", RWM_SYMBOL_ERROR, 404, "Symbol [ XYZ ] no data"},
+    for (const Case& c : {Case{"symbol not found", RWM_SYMBOL_ERROR, 404, "Symbol [ XYZ ] not found"},
                           Case{"daily not found", RWM_DAILY_HIST_ERROR_MSG, 404, "No data for XYZ: XYZ Corp"},
                           Case{"daily try later", RWM_DAILY_HIST_ERROR_MSG, 1, "Symbol [ XYZ ] Try Later"},
                           Case{"intraday not found", RWM_INTRA_HIST_ERROR_MSG, 404, "Symbol [ XYZ ] Not Available"}}) {
@@ -228,6 +228,10 @@ TEST_F(FrameMessagesTest, AnAnswerTakesNoChartTheBookKeeps)
         EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
         if (c.message == RWM_SYMBOL_ERROR) {
             EXPECT_EQ(boxes.ShownCount(), 1u) << "told once";
+            EXPECT_EQ(boxes.Shown()[0].text,
+                      "The service did not find XYZ: it may no longer list it,\nor its look-up failed for a moment.\n\n"
+                      "The chart stays in your book with its data, studies\nand orders, and its history and quotes "
+                      "are asked for\nas before.");
             EXPECT_TRUE(lookedUp.empty()) << "no search offered";
         } else {
             EXPECT_TRUE(c.message == RWM_DAILY_HIST_ERROR_MSG ? chart->IsDataLoaded() : chart->IsIntradayLoaded())
@@ -251,7 +255,7 @@ TEST_F(FrameMessagesTest, AChartThatShowsItsDataIsKept)
     EXPECT_TRUE(doc->IsChartKept(shown->GetChartId()));
     ScriptedMessageBox boxes;
     ScopedService installed(static_cast<IMessageBox&>(boxes));
-    boxes.AnswerCaption("Invalid Symbol", IDNO).AnswerCaption("Symbol [ BBB ] no data", IDOK);
+    boxes.AnswerCaption("Invalid Symbol", IDNO).AnswerCaption("Symbol [ BBB ] not found", IDOK);
     for (const auto& chart : {empty, shown}) {
         Message m = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), 404));
         target->Dispatch(m);
