@@ -9,6 +9,7 @@
 // fills from its history, and the book keeps it at the exit.
 #include "chart/Chart.h"
 #include "tests/whole/ChartsInBook.h"
+#include "tests/whole/ProgramWindows.h"
 #include "tests/whole/WebRequestLog.h"
 #include "tests/whole/WholeProgram.h"
 
@@ -100,39 +101,12 @@ protected:
         return static_cast<int>(
             std::count_if(logged.begin(), logged.end(), [&](const LoggedRequest& r) { return r.IsHistoryOf(symbol); }));
     }
-    int VisibleWindows(const QString& title)
-    {
-        const auto ids = program->Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
-        return ids ? static_cast<int>(ids->trimmed().split('\n', Qt::SkipEmptyParts).size()) : 0;
-    }
-    // Closes the box of that title when it shows.
-    void CloseTheBox(const QString& title)
-    {
-        const QString box = program->WaitForWindow(title, 500ms);
-        if (box.isEmpty())
-            return;
-        program->Focus(box);
-        program->Key("Return");
-        EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(title) == 0; }, 20s));
-    }
+    int VisibleWindows(const QString& title) { return qrn::test::VisibleWindows(*program, title); }
     // File > Exit, saving when asked; true once the program has ended.
     bool ExitSavingIfAsked(const QString& frame)
     {
-        if (!program->Focus(frame) || !program->Key("alt+f"))
-            return false;
-        program->SettledScreenshot();
-        if (!program->Key("x"))
-            return false;
-        WaitUntil(
-            [&] {
-                const auto ids = program->Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
-                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
-                    if (!id.isEmpty() && id != frame && program->Focus(id))
-                        program->Key("alt+y");
-                return program->WaitForProgramEnd(200ms);
-            },
-            60s);
-        return program->WaitForProgramEnd(30s);
+        bool asked = false;
+        return ExitAnswering(*program, frame, "alt+y", asked);
     }
 
     TempDir dir;
@@ -212,8 +186,8 @@ TEST_F(SymbolsOfEveryShapeWholeTest, ABooksStockNotFoundKeepsItsChartAndTheBookK
     EXPECT_GT(CachedDailyBars(program->DataFolder(), "MSFT"), 200u);
     EXPECT_EQ(VisibleWindows(told), 1) << "told once";
     EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
-    CloseTheBox(told);
-    CloseTheBox(kInvalidSymbol);
+    EXPECT_TRUE(CloseTheBox(*program, told));
+    EXPECT_TRUE(CloseTheBox(*program, kInvalidSymbol));
     ASSERT_TRUE(ExitSavingIfAsked(frame)) << program->ProgramErrors().toStdString();
     EXPECT_EQ(SymbolsInBook(book, scratch), symbols) << "the book lost IBM's chart";
     if (HasFailure())
