@@ -1,8 +1,11 @@
-// The program's windows as the whole-program tests meet them: the boxes
-// shown and closed, and File > Exit with its questions answered.
+// The program's windows as the whole-program tests meet them: the main
+// window once logged on, the boxes shown and closed, and File > Exit with its
+// questions answered.
 #pragma once
 
 #include "tests/whole/WholeProgram.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +13,20 @@
 #include <chrono>
 
 namespace qrn::test {
+
+// Logged on as the demo user, the main window up: its X id; empty (with the
+// reason added as a test failure) when a step does not come.
+inline QString LogOnToMainWindow(WholeProgram& program)
+{
+    if (!program.LogOnAsDemoUser()) {
+        ADD_FAILURE() << "no logon\n" << program.ProgramErrors().toStdString();
+        return {};
+    }
+    const QString frame = program.WaitForWindow("^QRN KV");
+    if (frame.isEmpty())
+        ADD_FAILURE() << "no main window";
+    return frame;
+}
 
 // How many visible windows have a title that matches the regular expression.
 inline int VisibleWindows(WholeProgram& program, const QString& title)

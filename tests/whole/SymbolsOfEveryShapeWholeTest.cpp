@@ -67,17 +67,7 @@ protected:
 
     // Logged on, the main window up; its X id (empty, with the reason added,
     // when it does not come).
-    QString LogOn()
-    {
-        if (!program->LogOnAsDemoUser()) {
-            ADD_FAILURE() << "no logon\n" << program->ProgramErrors().toStdString();
-            return {};
-        }
-        const QString frame = program->WaitForWindow("^QRN KV");
-        if (frame.isEmpty())
-            ADD_FAILURE() << "no main window";
-        return frame;
-    }
+    QString LogOn() { return LogOnToMainWindow(*program); }
     // The symbol typed into the Open Chart bar.
     bool OpenChartOf(const QString& frame, const std::string& symbol)
     {

@@ -222,17 +222,7 @@ protected:
     }
 
     // The main window once logged on; empty (with the reason added) when it does not come.
-    QString LogOn()
-    {
-        if (!program->LogOnAsDemoUser()) {
-            ADD_FAILURE() << "no logon\n" << program->ProgramErrors().toStdString();
-            return {};
-        }
-        const QString frame = program->WaitForWindow("^QRN KV");
-        if (frame.isEmpty())
-            ADD_FAILURE() << "no main window";
-        return frame;
-    }
+    QString LogOn() { return LogOnToMainWindow(*program); }
     // Answers the message that the service cannot be reached (or the one
     // of that title), when it shows.
     void CloseTheMessage(const QString& title = kUnreachable) { EXPECT_TRUE(CloseTheBox(*program, title)); }
