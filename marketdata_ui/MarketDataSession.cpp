@@ -251,6 +251,17 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
         return kRejected;
     }
     WebServiceAnswered(result->symbol);
+    if (result->bars.empty() && result->awaitsListing && !chart->Daily()->empty() && !m_app.m_bStocksViaKDS) {
+        // The service has no data for a stock whose chart holds days (one it
+        // no longer lists, for now): the chart keeps them, the user is told
+        // once, and its quote is asked again once its market next opens.
+        QRN_LOG_ERROR("  *** YQ Has No Data for %s, which the service may no longer list ***\n",
+                      result->symbol.c_str());
+        m_web->SubscribeQuotes(*result->awaitsListing, true);
+        chart->OnDailyHistoryError(kNotFound);
+        TellNoLongerListed(result->symbol);
+        return kRejected;
+    }
     if (result->bars.empty() && m_toldUnlisted.contains(result->symbol) && !chart->Daily()->empty()) {
         // The user knows the service may no longer list the symbol: the
         // chart keeps its days, and nothing more is said.

@@ -44,15 +44,18 @@ inline std::string OleText(const COleDateTime& time)
 
 class ServedMomentProgram {
 public:
-    // The program opening `book` at the New York moment in the zone; its main
-    // window, filling the screen, or empty when it does not come.
-    QString StartAt(const QDate& day, const QTime& time, const std::string& book, const char* zone)
+    // The program opening `book` at the New York moment in the zone (the
+    // stand-in with `standin`, more of its options); its main window, filling
+    // the screen, or empty when it does not come.
+    QString StartAt(const QDate& day, const QTime& time, const std::string& book, const char* zone,
+                    const QStringList& standin = {})
     {
         using namespace std::chrono_literals;
         WholeProgram::Options options;
         options.programArguments = {"/logdebug", QString::fromStdString(book)};
         options.standinArguments = {"--start-at", day.toString("yyyy-MM-dd") + " " + time.toString("HH:mm"),
                                     "--web-request-log", QString::fromStdString(requestLog)};
+        options.standinArguments << standin;
         options.environment = ComputerClockAt(NewYork(day, time));
         options.environment.push_back({"QRN_YQ_QUOTE_POLL_MS", "2000"});
         options.environment.push_back({"TZ", zone});
