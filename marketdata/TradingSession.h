@@ -13,8 +13,8 @@
 
 #include "foundation/ExchangeCalendar.h"
 #include "foundation/SessionHours.h"
-#include "marketdata/ExchangeTable.h"
 #include "foundation/TradingWeek.h"
+#include "marketdata/ExchangeTable.h"
 #include "platform/core/OleDateTime.h"
 
 #include <memory>
