@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace api::YQ {
@@ -769,6 +770,14 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
         lastDay = day;
         bar.SetSplitFactor(PriceBar::kNoSplit);
     }
+    // A split after the newest day stands on it too: the service names a
+    // split stamped at the open of its day before that day has a bar (and
+    // the days before it at the new scale), so the answer's split is kept
+    // whatever the day of its stamp.
+    if (!result.bars.empty())
+        if (const std::optional<int> factor =
+                SplitFactorBefore(splits, lastDay.m_dt, std::numeric_limits<DATE>::max()))
+            result.bars.back().SetSplitFactor(*factor);
     return result;
 }
 

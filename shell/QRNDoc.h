@@ -213,7 +213,7 @@ public:
 
     // ---- Account and tools --------------------------------------------------
     Account* GetAccount() const override { return m_account.get(); }
-    void ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio, double close,
+    void ApplySplitToAccount(const std::string& symbol, const BookTime& splitMoment, double ratio, double close,
                              bool justLearned) override;
     // Asked as the account's own questions are (DocAccountHost::ShowMessage).
     int AskUser(const std::string& text, const std::string& caption, UINT type,

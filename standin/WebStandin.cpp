@@ -721,7 +721,7 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
     const std::string exchange = !d ? "NYQ" : d->answerExchangeCode.empty() ? d->exchangeCode : d->answerExchangeCode;
     return ChartJson(symbol, exchange, ClockAt(session, now, lastTrade), bars, stamps, priced,
-                     SplitsJson(SplitsAmong(symbol, bars, newYorkNow)));
+                     SplitsJson(SplitsAmong(symbol, bars, newYorkNow, end)));
 }
 
 void WebStandin::AtTheScaleServed(const std::string& symbol, const Stamp& newYorkNow, std::vector<Bar>& days) const
@@ -744,15 +744,17 @@ void WebStandin::AtTheScaleServed(const std::string& symbol, const Stamp& newYor
 
 std::vector<std::pair<std::int64_t, ServedSplit>> WebStandin::SplitsAmong(const std::string& symbol,
                                                                                  const std::vector<Bar>& bars,
-                                                                                 const Stamp& newYorkNow) const
+                                                                                 const Stamp& newYorkNow,
+                                                                                 std::int64_t end) const
 {
     std::vector<std::pair<std::int64_t, ServedSplit>> splits;
     if (bars.empty())
         return splits;
     const ExchangeSession& session = m_market->SessionOf(symbol);
+    const Stamp endsOn = session.FromUtc(Stamp::FromSeconds(end + kDay1970 * 86400));
+    const std::int64_t lastDay = std::max(bars.back().time.day, endsOn.day);
     for (const ServedSplit& split : m_market->SplitsOf(symbol))
-        if (split.GivenAt(newYorkNow) && split.day.day >= bars.front().time.day &&
-            split.day.day <= bars.back().time.day)
+        if (split.GivenAt(newYorkNow) && split.day.day >= bars.front().time.day && split.day.day <= lastDay)
             splits.emplace_back(UnixAt(session, session.At(split.day, session.opens)), split);
     return splits;
 }

@@ -250,11 +250,14 @@ private:
     static std::int64_t LastTradeOf(const ExchangeSession& session, const Bar& day, const Stamp& exchangeNow);
     // The market's splits of the symbol (SampleMarket::NameSplit) that the
     // service gives at the served moment, on the days from the first of the
-    // bars to the last, each with its stamp: the session's open of its day,
-    // as the service stamps a split.
+    // bars to the last, or to the day of the answer's end (`end`, Unix
+    // seconds) when that is later (a split of today is named before the
+    // open, while today has no bar yet), each with its stamp: the session's
+    // open of its day, as the service stamps a split.
     std::vector<std::pair<std::int64_t, ServedSplit>> SplitsAmong(const std::string& symbol,
                                                                          const std::vector<Bar>& bars,
-                                                                         const Stamp& newYorkNow) const;
+                                                                         const Stamp& newYorkNow,
+                                                                         std::int64_t end) const;
     // The days at the scale the service gives them at the served moment: up
     // to the day of each split it does not give yet, at the old scale.
     void AtTheScaleServed(const std::string& symbol, const Stamp& newYorkNow, std::vector<Bar>& days) const;

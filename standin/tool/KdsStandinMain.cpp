@@ -29,7 +29,8 @@
 //
 // --web-split has the web service name a split of the symbol, N new shares
 // for D old ones from the morning of the date (the exchange's), in its chart
-// answers whose days reach that date; the prices served stay the symbol's
+// answers whose days reach that date (or that end on it, before its day
+// has a bar: stamped at its day's open); the prices served stay the symbol's
 // own (the new scale throughout, as the service gives a history after a
 // split). With "@HH:MM[:SS]" the service gives the split only from that New
 // York moment of its date on: before, it names no split and serves the days

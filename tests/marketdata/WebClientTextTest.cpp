@@ -191,7 +191,9 @@ std::string ServiceAnswer(const std::string& timestamp, const std::string& open,
 // of the next day's stamp: the day in progress is stamped with its last
 // trade while the service stamps its split at the session's open; a split
 // stamped at another moment of its day, or on a day without a bar (the
-// first bar after it is its day), falls on the bar before all the same.
+// first bar after it is its day), falls on the bar before all the same. A
+// split after the newest day (named before its day has a bar) falls on the
+// newest bar.
 TEST(ChartAnswerTest, ASplitFallsOnTheBarBeforeItsDayWhateverItsStamp)
 {
     constexpr long long kDay = 86400, kOpens = 34200;  // 09:30 on the answer's UTC clock
@@ -207,6 +209,8 @@ TEST(ChartAnswerTest, ASplitFallsOnTheBarBeforeItsDayWhateverItsStamp)
         {"at the open of the day in progress", 6 * kDay + kOpens, 2},
         {"at midnight of the day in progress", 6 * kDay, 2},
         {"on a day without a bar", 5 * kDay + kOpens, 2},
+        {"at the open of the day after the newest, which has no bar yet", 7 * kDay + kOpens, 3},
+        {"days after the newest", 9 * kDay + kOpens, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
