@@ -231,6 +231,21 @@ std::string PercentEncode(const std::string& text)
     return out;
 }
 
+std::string PercentEncodePathSegment(const std::string& text)
+{
+    if (text == "." || text == "..")
+        return text == "." ? "%2E" : "%2E%2E";
+    return PercentEncode(text);
+}
+
+std::string ChartAnswerUrl(const std::string& host, const std::string& symbol, long long period1Seconds,
+                           long long period2Ms)
+{
+    return "http://" + host + "/v8/finance/chart/" + PercentEncodePathSegment(symbol) + "?formatted=true&crumb=" +
+           kCrumb + "&lang=en-IN&region=IN&period1=" + std::to_string(period1Seconds) +
+           "&period2=" + std::to_string(period2Ms) + "&interval=1d&events=div|split&corsDomain=" + host;
+}
+
 void ReleaseAnswer(std::string& answer)
 {
     std::string().swap(answer);

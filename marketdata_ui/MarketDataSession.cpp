@@ -101,7 +101,7 @@ MarketDataSession::MarketDataSession(QRNApp& app, QRNDoc& book, MessageTarget& m
         config.web.nowUtc = [&server] { return MarketClockUtc(&server); };
     // A request asked again ends with its chart.
     if (!config.web.wanted)
-        config.web.wanted = [&book](const std::string& symbol) { return book.FindChartBySymbol(symbol) != nullptr; };
+        config.web.wanted = [&book](const std::string& symbol) { return book.FindChartOfSymbol(symbol) != nullptr; };
     m_feed = std::make_unique<KDSChartFeed>(server, *m_host);
     // The charts post records they keep when refused; the writer frees what it takes.
     m_app.SetKDSRequestSink([&server](int kind, KDSRequest* request) {
@@ -227,7 +227,7 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     std::unique_ptr<api::YQ::YQHistoryResult> result = message.payload.Take<api::YQ::YQHistoryResult>();
     if (!result)
         return kNoBook;
-    std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(result->symbol);
+    std::shared_ptr<CChart> chart = m_book.FindChartOfSymbol(result->symbol);
     if (!chart) {
         WebServiceAnswered(result->symbol);
         return kNoChart;
@@ -251,23 +251,29 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
         return kRejected;
     }
     WebServiceAnswered(result->symbol);
-    if (result->bars.empty() && result->awaitsListing && !chart->Daily()->empty() && !m_app.m_bStocksViaKDS) {
-        // The service has no data for a stock whose chart holds days (one it
-        // no longer lists, for now): the chart keeps them, the user is told
-        // once, and its quote is asked again once its market next opens.
+    const bool kept = m_book.IsChartKept(chart->GetChartId());
+    if (result->bars.empty() && result->awaitsListing && (kept || !chart->Daily()->empty()) &&
+        !m_app.m_bStocksViaKDS) {
+        // The service has no data for a stock whose chart the book keeps or
+        // that holds days (one it no longer lists, for now): the chart stays
+        // with what it has, the user is told once, and its quote is asked
+        // again once its market next opens.
         QRN_LOG_ERROR("  *** YQ Has No Data for %s, which the service may no longer list ***\n",
                       result->symbol.c_str());
         m_web->SubscribeQuotes(*result->awaitsListing, true);
-        chart->OnDailyHistoryError(kNotFound);
+        if (chart->OnDailyHistoryError(kNotFound) == HistoryErrorDecision::RemoveNoData)
+            chart->OnDailyDataReady(false);
         TellNoLongerListed(result->symbol);
         return kRejected;
     }
-    if (result->bars.empty() && m_toldUnlisted.contains(result->symbol) && !chart->Daily()->empty()) {
+    if (result->bars.empty() && m_toldUnlisted.contains(result->symbol) && (kept || !chart->Daily()->empty())) {
         // The user knows the service may no longer list the symbol: the
-        // chart keeps its days, and nothing more is said.
+        // chart keeps its days (a chart the book keeps, even none), and
+        // nothing more is said.
         QRN_LOG_ERROR("  *** YQ Returned No Records for %s, which the service may no longer list ***\n",
                       result->symbol.c_str());
-        chart->OnDailyHistoryError(kNotFound);
+        if (chart->OnDailyHistoryError(kNotFound) == HistoryErrorDecision::RemoveNoData)
+            chart->OnDailyDataReady(false);
         return kRejected;
     }
     if (result->bars.empty()) {
@@ -281,6 +287,7 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
         DescribeByTheAnswers(*chart, *result->described);
     m_toldUnreadable.erase(result->symbol);
     m_toldUnlisted.erase(result->symbol);
+    m_book.KeepChart(chart->GetChartId());  // it shows data: an answer no longer takes it out
     {
         // In the answer's order: a day that comes again replaces the earlier
         // bar of that day (the later one is the service's newer word).
@@ -298,7 +305,7 @@ int MarketDataSession::OnYahooQuotes(Message& message)
     if (!batch || batch->subscriptions.size() != batch->quotes.size())
         return kNoApp;
     for (std::size_t i = 0; i < batch->quotes.size(); ++i) {
-        std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(batch->subscriptions[i].symbol);
+        std::shared_ptr<CChart> chart = m_book.FindChartOfSymbol(batch->subscriptions[i].symbol);
         if (!chart || m_app.m_bStocksViaKDS)
             continue;
         // The quote stands on the clock of the exchange the answers tell.
@@ -322,7 +329,7 @@ int MarketDataSession::OnYahooQuotes(Message& message)
 
 void MarketDataSession::TellNoLongerListed(const std::string& symbol)
 {
-    const std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(symbol);
+    const std::shared_ptr<CChart> chart = m_book.FindChartOfSymbol(symbol);
     if (!chart || m_app.m_bStocksViaKDS)
         return;
     if (TellOnce(m_toldUnlisted, *chart, kChartErrorNoLongerListed))
@@ -334,7 +341,7 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
     std::unique_ptr<SecurityInfo> info = message.payload.Take<SecurityInfo>();
     if (!info)
         return kNoBook;
-    std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(info->m_symbol);
+    std::shared_ptr<CChart> chart = m_book.FindChartOfSymbol(info->m_symbol);
     if (!chart)
         return kNoChart;
     if (m_app.m_bStocksViaKDS)
@@ -359,6 +366,21 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         AwaitWebService(*chart);
         return kRejected;
     }
+    if (!info->m_specValid && m_book.IsChartKept(chart->GetChartId())) {
+        // A chart the book keeps is not taken out by one answer (a symbol
+        // no longer listed, or a look-up that failed for a moment): the user
+        // is told once, and the chart goes on with what it has and asks for
+        // its history.
+        QRN_LOG_ERROR("  *** YQ Found No Symbol Spec of %s: the book keeps its chart ***\n", info->m_symbol.c_str());
+        WebServiceAnswered(info->m_symbol);
+        if (!m_toldUnlisted.contains(info->m_symbol))
+            TellOnce(m_toldNotFound, *chart, kChartErrorDetailsNotFound);
+        // Told: a history without days says nothing more.
+        m_toldUnlisted.insert(info->m_symbol);
+        if (!chart->RequestHistoryData() && !chart->IsDataLoaded())
+            chart->OnDailyDataReady(false);
+        return kRejected;
+    }
     if (!info->m_specValid) {
         WebServiceAnswered(info->m_symbol);
         PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
@@ -366,6 +388,7 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         return kRejected;
     }
     m_toldDetailsUnreadable.erase(info->m_symbol);
+    m_toldNotFound.erase(info->m_symbol);
     SecurityInfo merged = *info;
     const SecurityInfo own = chart->GetSecurity();
     std::copy(std::begin(own.m_sicNames), std::end(own.m_sicNames), std::begin(merged.m_sicNames));
@@ -406,7 +429,7 @@ void MarketDataSession::AwaitWebService(CChart& chart)
 bool MarketDataSession::TellOnce(std::set<std::string>& told, const CChart& chart, int code)
 {
     // A chart closed since it was told of is told of afresh when opened again.
-    std::erase_if(told, [this](const std::string& symbol) { return !m_book.FindChartBySymbol(symbol); });
+    std::erase_if(told, [this](const std::string& symbol) { return !m_book.FindChartOfSymbol(symbol); });
     if (!told.insert(chart.GetSymbolCopy()).second)
         return false;
     PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart.GetChartId(), code), 0);
@@ -417,7 +440,7 @@ void MarketDataSession::WebServiceAnswered(const std::string& symbol)
 {
     m_waitingForWeb.erase(symbol);
     // A chart closed while it waited waits no more.
-    std::erase_if(m_waitingForWeb, [this](const std::string& waiting) { return !m_book.FindChartBySymbol(waiting); });
+    std::erase_if(m_waitingForWeb, [this](const std::string& waiting) { return !m_book.FindChartOfSymbol(waiting); });
     if (m_waitingForWeb.empty())
         m_toldWebUnreachable = false;
 }

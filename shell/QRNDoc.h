@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,9 +113,23 @@ public:
     // ---- Opening and deleting charts --------------------------------------------
     std::shared_ptr<CChart> OpenChart(std::string symbol, bool fromBook, bool inGrid);
     std::shared_ptr<CChart> openSymbol(const std::string& symbol, bool fromBook, bool inGrid);
+    // A symbol the user typed or picked: refused with a box when it cannot
+    // be opened (see TypedSymbol.h), before any chart exists; otherwise
+    // opened as OpenChart opens it, into the grid and made active.
+    std::shared_ptr<CChart> OpenTypedSymbol(const std::string& typed);
     bool RequestSymbolData(const std::string& symbol, CChart* chart);
-    // The first chart whose symbol is the text without its '/'.
+    // The first chart whose symbol is the text; when none is, the first
+    // whose symbol is the text without its '/' (a pair written "EUR/USD").
     std::shared_ptr<CChart> FindChartBySymbol(std::string text) const;
+    // The first chart whose symbol is exactly the text: the chart an answer
+    // to a request for that symbol is for.
+    std::shared_ptr<CChart> FindChartOfSymbol(const std::string& symbol) const;
+    // Whether the book keeps the chart whatever a data source answers about
+    // its symbol: a chart the book held when it was read, or one that has
+    // since shown data. Any other chart was just opened (typed, picked):
+    // an answer that its symbol is not known, or has no data, takes it out.
+    bool IsChartKept(int chartId) const { return m_keptCharts.count(chartId) > 0; }
+    void KeepChart(int chartId) { m_keptCharts.insert(chartId); }
     void ShowWrongPlatformMessage();
     // Questions with a remembered answer; null: the ones installed for every
     // book (InstallBookQuestions: the widget floor's template box).
@@ -315,6 +330,7 @@ private:
     CPoint m_lastMouseCell{-1, -1};
     int m_lastChartResult = 0;
     int m_wrongPlatformCount = 0;
+    std::set<int> m_keptCharts;  // see IsChartKept
     // The records of the charts the book holds and did not open, written
     // back with it unchanged.
     std::vector<BookRecord> m_skippedRecords;

@@ -184,7 +184,7 @@ TEST_F(TokyoOrdersWholeTest, AnOrderTypedInTheTabAfterAnEditInTheTicketIsANewOrd
 
     ASSERT_TRUE(ClickAt(kAccountTab));
     program->SettledScreenshot();
-    ASSERT_TRUE(Place(kLimit, "250")) << "the limit was refused";
+    ASSERT_TRUE(Place(kLimitEntry, "250")) << "the limit was refused";
     ASSERT_EQ(Rows(kWorkingButton, 1), 1) << "the limit does not work";
     ASSERT_TRUE(MakeDayOrder(kOrderRow)) << "the limit's ticket did not take it as a day order";
     ASSERT_TRUE(WaitUntil([&] { return program->WaitForWindow(kTicketTitle, 100ms).isEmpty(); }, 10s))
@@ -192,7 +192,7 @@ TEST_F(TokyoOrdersWholeTest, AnOrderTypedInTheTabAfterAnEditInTheTicketIsANewOrd
     program->SettledScreenshot();
     SaveScreenOnFailure("TicketThenTab-edited");
 
-    ASSERT_TRUE(Place(kStop, "400")) << "the stop was refused";
+    ASSERT_TRUE(Place(kStopEntry, "400")) << "the stop was refused";
     EXPECT_EQ(Rows(kWorkingButton, 2), 2) << "the stop took the limit's place";
     SaveScreenOnFailure("TicketThenTab-placed");
 
