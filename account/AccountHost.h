@@ -50,8 +50,13 @@ public:
     // The session's close (its time of day), on the chart's exchange clock.
     virtual COleDateTime GetMarketCloseTime() const = 0;
     // The session's days: a stock's session that closes earlier on the clock
-    // than it opens opens on the evening before the day it closes on.
-    SessionHours Session() const { return SessionHours(GetMarketOpenTime(), GetMarketCloseTime(), IsForexSymbol()); }
+    // than it opens opens on the evening before the day it closes on; the
+    // exchange's week and the days the market data told (a chart keeps them;
+    // by default Monday to Friday at the regular hours).
+    virtual SessionHours Session() const
+    {
+        return SessionHours(GetMarketOpenTime(), GetMarketCloseTime(), IsForexSymbol());
+    }
     virtual bool IsDataLoaded() const = 0;
     // The clock of the chart's exchange, which its bars' times keep; the
     // book's times are New York's.

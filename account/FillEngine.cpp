@@ -12,6 +12,44 @@
 #include <cmath>
 #include <optional>
 
+namespace {
+
+// A bar's time without the calendar check of the date constructor (a bar's
+// stored time is what PriceBar::GetDate returns, as valid).
+COleDateTime TimeOf(const PriceBar& bar)
+{
+    COleDateTime time;
+    time.m_dt = bar.GetTimeValue();
+    return time;
+}
+
+COleDateTime DayOf(const COleDateTime& t)
+{
+    COleDateTime day;
+    day.m_dt = std::floor(t.m_dt);
+    return day;
+}
+
+// When a day order whose session closes at `close` ends.
+COleDateTime EndOfDayOrder(const COleDateTime& close)
+{
+    return close + COleDateTimeSpan(0, 0, 0, 1);
+}
+
+// The session a day order lives in, on the chart's clock: its day (00:00),
+// open and close.
+struct OrderDay {
+    COleDateTime day;
+    COleDateTime open;
+    COleDateTime close;
+
+    // The moment the order ends, just after the close (bar times are whole
+    // seconds): from then on it is cancelled, dated there.
+    COleDateTime Ends() const { return EndOfDayOrder(close); }
+};
+
+} // namespace
+
 struct FillEngine::BarContext {
     AccountChart* chart = nullptr;
     double cashBalance = 0.0;
@@ -40,6 +78,36 @@ struct FillEngine::BarContext {
     bool TradesAfter(const COleDateTime& barTime, const COleDateTime& placed) const
     {
         return TradedFrom(barTime) > placed && barTime != placed;
+    }
+
+    // The session a day order dated at `placed` lives in: the one that time
+    // lies in, else the next (after a weekend, a holiday, the night or the
+    // close). On daily bars an order dated at a bar's own stamp, the start
+    // of its day (as a playback's clock stands on a day whose prices the
+    // chart shows whole), is for the session after that day's. `start`: the
+    // walk's start bar for that time (AccountChart::WalkFrom).
+    OrderDay DayOfOrder(const AccountBarWalk& start, const COleDateTime& placed) const
+    {
+        COleDateTime from = placed;
+        if (daily && start.IsValid() && TimeOf(start.Bar()) == placed && placed == DayOf(placed))
+            from = session.CloseOf(session.TradingDayOf(placed)) + COleDateTimeSpan(0, 0, 0, 1);
+        const COleDateTime day = session.SessionDayFrom(from);
+        return OrderDay{day, session.OpenOf(day), session.CloseOf(day)};
+    }
+    // Whether a bar trades in the day's session: a daily bar of that day, an
+    // intraday bar from its open to its close.
+    bool InDay(const OrderDay& day, const COleDateTime& barTime) const
+    {
+        if (daily)
+            return session.TradingDayOf(barTime) == day.day;
+        return !(barTime < day.open) && !(barTime > day.close);
+    }
+    // Whether a bar trades after the day's session.
+    bool AfterDay(const OrderDay& day, const COleDateTime& barTime) const
+    {
+        if (daily)
+            return session.TradingDayOf(barTime) > day.day;
+        return barTime > day.close;
     }
 
     // A bar's price as the order sees it: for a forex pair cut to whole pips
@@ -83,22 +151,6 @@ void RememberProgress(const AccountOrder& order, const OrderEvent& working, cons
 bool IsTrailingStopOrder(const AccountOrder& order)
 {
     return order.IsTrailingStop() && order.GetOrderType() == ORDER_STP;
-}
-
-// A bar's time without the calendar check of the date constructor (a bar's
-// stored time is what PriceBar::GetDate returns, as valid).
-COleDateTime TimeOf(const PriceBar& bar)
-{
-    COleDateTime time;
-    time.m_dt = bar.GetTimeValue();
-    return time;
-}
-
-COleDateTime DayOf(const COleDateTime& t)
-{
-    COleDateTime day;
-    day.m_dt = std::floor(t.m_dt);
-    return day;
 }
 
 // Whether the walker stands on a bar at or before the time (that bar).
@@ -429,8 +481,7 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
         highSell = adjusted(high, -half);
     }
 
-    const COleDateTime today = session.TradingDayOf(t);
-    const bool dayOver = w.dayOrders && today > w.firstDay;
+    const bool dayOver = w.dayOrders && !(t < w.firstEnd);
     std::vector<std::size_t> own; // orders that take their own walk
     for (const QuietOrder *q = w.quiet.data(), *end = q + w.quiet.size(); q != end; ++q) {
         bool reaches = false;
@@ -440,7 +491,7 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
             else
                 reaches = q->belowFills ? q->price >= lowSell : highSell >= q->price;
         }
-        if (reaches || (dayOver && !q->gtc && today > q->day)) {
+        if (reaches || (dayOver && !q->gtc && !(t < q->ends))) {
             own.push_back(q->index);
             continue;
         }
@@ -533,9 +584,11 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
         q.buy = order.IsBuy();
         q.belowFills = type == ORDER_STP ? !q.buy : q.buy;
         q.gtc = order.IsGTC();
-        q.day = session.TradingDayOf(working.GetDate());
-        if (!q.gtc && (!w.dayOrders || q.day < w.firstDay)) {
-            w.firstDay = q.day;
+        if (!q.gtc) {
+            // The shared walk stands on New York's clock, as the order's dates.
+            q.ends = EndOfDayOrder(session.CloseOf(session.SessionDayFrom(working.GetDate())));
+            if (!w.dayOrders || q.ends < w.firstEnd)
+                w.firstEnd = q.ends;
             w.dayOrders = true;
         }
         w.quiet.push_back(q);
@@ -612,7 +665,8 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     context.target = t;
     if (order.GetOrderType() == ORDER_MOC)
         return TryFillAtClose(order, context, working,
-                              SessionClose(chart->GetMarketOpenTime(), chart->GetMarketCloseTime(), market.exchangeNow));
+                              SessionClose(chart->GetMarketOpenTime(), chart->GetMarketCloseTime(), market.exchangeNow,
+                                           context.session));
 
     // The walk starts on the bar of the working event's time and goes on
     // with the bars after it; on daily bars it starts a bar earlier, so that
@@ -620,6 +674,10 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     // against this very working state are not tested again: the walk
     // resumes after them.
     std::unique_ptr<AccountBarWalk> walk = chart->WalkFrom(working.GetDate());
+    // A day order lives in one session (BarContext::DayOfOrder): it is tried
+    // on that session's bars only and ends with its close.
+    const std::optional<OrderDay> day =
+        order.IsGTC() ? std::nullopt : std::optional<OrderDay>(context.DayOfOrder(*walk, working.GetDate()));
     if (context.daily)
         walk->Prev();
     bool resumed = false;
@@ -641,9 +699,17 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     COleDateTime lastTested = testedAfter;
     bool anyTested = false;
     for (walk->Next(); walk->IsValid(); walk->Next()) {
-        bar = walk->Bar();
+        const PriceBar next = walk->Bar();
+        const COleDateTime barTime = TimeOf(next);
+        if (day && context.AfterDay(*day, barTime))
+            break;
+        if (day && !context.InDay(*day, barTime)) {
+            if (!(barTime < t))
+                break;
+            continue;
+        }
+        bar = next;
         reached = true;
-        const COleDateTime barTime = TimeOf(bar);
         if (context.TradesAfter(barTime, working.GetDate()) && (!resumed || barTime > testedAfter) && barTime <= t) {
             const BarTest test = TestBar(order, context, bar, working);
             if (test == BarTest::Filled)
@@ -660,18 +726,20 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     // One more trailing step at the target on the last bar reached.
     if (reached) {
         const COleDateTime barTime = TimeOf(bar);
-        if (context.TradesAfter(barTime, working.GetDate()) && barTime <= t && IsTrailingStopOrder(order)) {
+        const bool dayOver = day && !(t < day->Ends());
+        if (context.TradesAfter(barTime, working.GetDate()) && barTime <= t && IsTrailingStopOrder(order) &&
+            !dayOver) {
             const OrderEvent moved = TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue(), market.cashBalance);
             if (!moved.IsEmpty())
                 working = moved;
         }
     }
 
-    // A day order ends with its session's day: the calendar day, or for a
-    // session that opens the evening before, at its close.
-    if (!order.IsGTC() && context.session.TradingDayOf(t) > context.session.TradingDayOf(working.GetDate())) {
+    // A day order ends with its session's close, and is dated there however
+    // late the clock comes past it.
+    if (day && !(t < day->Ends())) {
         order.SetCancelled(true);
-        order.SetCancelDate(t);
+        order.SetCancelDate(day->Ends());
     }
     if (anyTested)
         RememberProgress(order, order.GetEventAt(t), lastTested);

@@ -87,7 +87,7 @@ private:
         bool buy = false;
         bool belowFills = false; // fills on a price at or below its own
         bool gtc = true;
-        COleDateTime day; // the working event's day: a day order ends after it
+        COleDateTime ends; // a day order's end, just after its session's close
     };
     // The walk the quiet orders share, valid while the orders are as they
     // were (the revision) and the clock moves on.
@@ -100,8 +100,8 @@ private:
         long position = -1;         // where that bar is in the walk
         PriceBar bar;               // and the bar as it was tested
         int timeFrame = -1;
-        bool dayOrders = false; // any quiet day order, and the earliest day of them
-        COleDateTime firstDay;
+        bool dayOrders = false; // any quiet day order, and the earliest end of them
+        COleDateTime firstEnd;
         std::vector<QuietOrder> quiet;
         std::vector<std::size_t> others; // tried one by one
     };

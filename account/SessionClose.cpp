@@ -1,6 +1,7 @@
 #include "account/SessionClose.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -31,14 +32,18 @@ int SecondsOfDay(const COleDateTime& t)
 
 } // namespace
 
-SessionClose::SessionClose(const COleDateTime& openTime, const COleDateTime& closeTime, const COleDateTime& exchangeNow)
-    : m_openSeconds(SecondsOfDay(openTime)), m_closeSeconds(SecondsOfDay(closeTime)), m_now(exchangeNow)
+SessionClose::SessionClose(const COleDateTime& openTime, const COleDateTime& closeTime, const COleDateTime& exchangeNow,
+                           SessionHours told)
+    : m_told(std::move(told)), m_openSeconds(SecondsOfDay(openTime)), m_closeSeconds(SecondsOfDay(closeTime)),
+      m_now(exchangeNow)
 {
 }
 
 COleDateTime SessionClose::CloseOf(const COleDateTime& day) const
 {
     const COleDateTime date = DayOf(day);
+    if (const ToldDay* told = m_told.ToldOf(date); told && told->trades)
+        return told->close;
     return COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), m_closeSeconds / kSecondsPerHour,
                         m_closeSeconds / kSecondsPerMinute % kMinutesPerHour, m_closeSeconds % kSecondsPerMinute);
 }
@@ -52,6 +57,8 @@ COleDateTime SessionClose::FirstDayClosingFrom(const COleDateTime& time) const
 COleDateTime SessionClose::SessionDayFrom(const COleDateTime& time) const
 {
     const COleDateTime day = DayOf(time);
+    if (const ToldDay* told = m_told.ToldOf(day); told && told->trades)
+        return !(time < told->open) && !(time > told->close) ? day : NextDay(day);
     const int second = SecondsOfDay(time);
     if (m_openSeconds < m_closeSeconds)
         return second >= m_openSeconds && second <= m_closeSeconds ? day : NextDay(day);

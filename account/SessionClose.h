@@ -3,13 +3,17 @@
 // for, when a day's session closes, and whether it has closed.
 #pragma once
 
+#include "foundation/SessionHours.h"
 #include "platform/core/OleDateTime.h"
 
 class SessionClose {
 public:
     // openTime, closeTime: the session's open and close (their times of day
-    // count); exchangeNow: the present moment on the same clock.
-    SessionClose(const COleDateTime& openTime, const COleDateTime& closeTime, const COleDateTime& exchangeNow);
+    // count); exchangeNow: the present moment on the same clock; told: the
+    // days whose session the market data told apart (an early close), which
+    // follow what was told.
+    SessionClose(const COleDateTime& openTime, const COleDateTime& closeTime, const COleDateTime& exchangeNow,
+                 SessionHours told = SessionHours());
 
     // The close of the session of the day (any time of it): that day at the
     // close time. A session that opens the evening before, as futures trade,
@@ -27,6 +31,7 @@ public:
     bool HasClosed(const COleDateTime& day) const;
 
 private:
+    SessionHours m_told;
     int m_openSeconds = 0;
     int m_closeSeconds = 0;
     COleDateTime m_now;

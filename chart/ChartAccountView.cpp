@@ -41,6 +41,11 @@ ExchangeCalendar ChartAccountView::ExchangeClock() const
     return m_chart->ExchangeClock();
 }
 
+SessionHours ChartAccountView::Session() const
+{
+    return m_chart->GetSessionHours();
+}
+
 bool ChartAccountView::IsDataLoaded() const
 {
     return m_chart->IsDataLoaded();

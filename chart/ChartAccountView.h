@@ -20,6 +20,7 @@ public:
     COleDateTime GetMarketOpenTime() const override;
     COleDateTime GetMarketCloseTime() const override;
     ExchangeCalendar ExchangeClock() const override;
+    SessionHours Session() const override;
     bool IsDataLoaded() const override;
     std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const override;
     std::unique_ptr<AccountBarWalk> WalkAt(long place) const override;

@@ -160,7 +160,10 @@ void ChartDataFeed::OnQuote(const QuoteRecord& delivered)
     stored.volumeDelta = volume;
     m_chart.SetQuote(stored);
     m_chart.SetHasQuote(true);
-    m_chart.m_closingQuotes.Take(symbol, quote, m_chart.GetMarketCloseTime());
+    // The close of the quote's day: an early one where the market data told one.
+    const SessionHours hours = m_chart.GetSessionHours();
+    const ToldDay* told = hours.ToldOf(quote.time);
+    m_chart.m_closingQuotes.Take(symbol, quote, told && told->trades ? told->close : m_chart.GetMarketCloseTime());
 
     {
         CSingleLock lock(&m_chart.m_ticksLock, TRUE);

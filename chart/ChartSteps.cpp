@@ -80,8 +80,11 @@ void CChart::RefreshSessionCache()
     m_defaultSession = unusable && !m_isForex;
     if (m_defaultSession && !wasDefault)
         QRN_LOG_DEBUG("%s has no session times; using 09:30 to 16:00 New York time\n", m_security.m_symbol.c_str());
-    m_sessionHours = m_defaultSession ? SessionHours(DefaultOpen(), DefaultClose(), false)
-                                      : SessionHours(m_security.m_marketOpen, m_security.m_marketClose, m_isForex);
+    m_sessionHours = m_defaultSession
+                         ? SessionHours(DefaultOpen(), DefaultClose(), false)
+                         : SessionHours(m_security.m_marketOpen, m_security.m_marketClose, m_isForex,
+                                        m_security.m_tradingWeek)
+                               .WithToldDays(m_security.m_toldDays);
     for (SessionUtc& entry : m_sessionCache)
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;

@@ -3,9 +3,12 @@
 // lookups that turn the SIC code and the market code into names.
 #pragma once
 
+#include "foundation/SessionHours.h"
+#include "foundation/TradingWeek.h"
 #include "platform/core/OleDateTime.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,6 +51,12 @@ public:
     std::int64_t m_ebitda = 0;
     COleDateTime m_marketOpen;    // session start (hour and minute used)
     COleDateTime m_marketClose;   // session end
+    // The days the exchange's sessions close on.
+    TradingWeek m_tradingWeek = TradingWeek::MondayToFriday();
+    // Days whose session the market data told apart from the regular hours
+    // (a half day, a holiday); none: the regular hours on every day of the
+    // week.
+    std::shared_ptr<const ToldDays> m_toldDays;
     // First trading date; a year below 100 is two-digit: 70-99 are 1970-1999,
     // 0-69 are 2000-2069.
     std::int16_t m_startDate[3] = {0, 0, 0};  // year, month, day

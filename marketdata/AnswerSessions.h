@@ -7,7 +7,12 @@
 //    look-up's is told once in the error log;
 //  - its zone and session: that code's exchange table row; for a code the
 //    table lacks, the session its answers told (in the week their days
-//    show), else the "AllDay" row's (any hour of any day).
+//    show), else the "AllDay" row's (any hour of any day);
+//  - the days of a table row's session that its answers told apart from
+//    the row's hours: a day whose told period is shorter than the row's (a
+//    half day) follows that period; a trading day before the day of a told
+//    coming session, on which the answers show no trade, holds no session
+//    (a holiday). Every other day keeps the row's hours.
 // A history's answer tells it before the symbol's first poll, and each
 // quote's answer tells it again. Both of the web client's threads share it.
 //
@@ -21,6 +26,7 @@
 #include "marketdata/YQText.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -40,8 +46,11 @@ public:
 
     // The exchange code the symbol goes by.
     std::string ExchangeOf(const std::string& symbol, const std::string& lookupCode) const;
-    // The session the symbol goes by.
+    // The session the symbol goes by, with the days its answers told apart.
     TradingSession SessionOf(const std::string& symbol, const std::string& lookupCode) const;
+    // The days of the symbol's table session its answers told apart (see
+    // above); none when they told none.
+    std::shared_ptr<const ToldDays> DaysOf(const std::string& symbol) const;
     // How the symbol's answers are dated: by the table row of the code it
     // goes by, else by the zone an answer names, with the zone of the
     // session told as the fallback (New York's when none was told).
@@ -58,7 +67,10 @@ private:
         std::optional<TradingSession> session;  // the session held
         std::optional<TradingSession> pending;  // other hours told once, taken when told again
         std::set<long> tradedDays;              // the days traded, of the newest weeks
+        std::shared_ptr<const ToldDays> days;   // the row's days told apart (see above)
     };
+    // Takes what an answer told of the days of the session of a table row.
+    static void TellDays(Told& record, const TradingSession& row, const ToldExchange& told);
     // The record of the symbol, or null (under m_lock).
     const Told* RecordOf(const std::string& symbol) const;
 

@@ -3,10 +3,21 @@
 #include "marketdata/ExchangeTable.h"
 #include "marketdata/YQText.h"
 
+namespace {
+
+bool SameDays(const std::shared_ptr<const ToldDays>& a, const std::shared_ptr<const ToldDays>& b)
+{
+    if (!a || !b)
+        return !a == !b;
+    return a == b || *a == *b;
+}
+
+} // namespace
+
 bool ExchangeDescription::Describes(const SecurityInfo& info) const
 {
     return info.m_exchangeCode == exchangeCode && info.m_timeZone == timeZone && info.m_marketOpen == open &&
-           info.m_marketClose == close;
+           info.m_marketClose == close && info.m_tradingWeek == week && SameDays(info.m_toldDays, days);
 }
 
 void ExchangeDescription::WriteInto(SecurityInfo& info) const
@@ -19,6 +30,8 @@ void ExchangeDescription::WriteInto(SecurityInfo& info) const
     info.m_timeZone = timeZone;
     info.m_marketOpen = open;
     info.m_marketClose = close;
+    info.m_tradingWeek = week;
+    info.m_toldDays = days;
 }
 
 ExchangeDescription DescriptionOf(const std::string& code, const TradingSession* told, const COleDateTime& nowUtc)
@@ -43,5 +56,6 @@ ExchangeDescription DescriptionOf(const std::string& code, const TradingSession*
     description.timeZone = info.m_timeZone;
     description.open = info.m_marketOpen;
     description.close = info.m_marketClose;
+    description.week = info.m_tradingWeek;
     return description;
 }

@@ -9,6 +9,7 @@
 #include "marketdata/TradingSession.h"
 #include "platform/core/OleDateTime.h"
 
+#include <memory>
 #include <string>
 
 struct ExchangeDescription {
@@ -18,11 +19,14 @@ struct ExchangeDescription {
     std::string timeZone;
     COleDateTime open{0.0};
     COleDateTime close{0.0};
+    TradingWeek week = TradingWeek::MondayToFriday();
+    // The days whose session its answers told apart from these hours.
+    std::shared_ptr<const ToldDays> days;
 
     // Whether the details describe the stock so already: the same code,
-    // zone text and hours.
+    // zone text, hours, week and told days.
     bool Describes(const SecurityInfo& info) const;
-    // Writes the zone and the hours into the details, and the code and the
+    // Writes the zone, the hours, the week and the told days into the details, and the code and the
     // names where the code differs (the look-up's names of the same code stay).
     void WriteInto(SecurityInfo& info) const;
 };

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/ExchangeCalendar.h"
-#include "marketdata/TradingWeek.h"
+#include "foundation/TradingWeek.h"
 #include "platform/core/OleDateTime.h"
 
 #include <map>

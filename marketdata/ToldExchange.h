@@ -21,4 +21,9 @@ struct ToldExchange {
     // since 1899-12-30): each the day the session the trade belongs to
     // closes on (by the told session, else the trade's own day).
     std::vector<long> tradedDays;
+    // That regular trading period as moments (seconds since 1970 UTC) when
+    // it is taken, and the market's now it was judged against: the session
+    // of its day, which may close early, and the days before it that hold
+    // none (see AnswerSessions).
+    std::optional<long long> periodStart, periodEnd, now;
 };

@@ -30,12 +30,38 @@ int RunMinutes(const TradingSession& session)
     return (MinuteOfDay(session.close) - MinuteOfDay(session.open) + kMinutesPerDay) % kMinutesPerDay;
 }
 
-// Whether the run that opens on the day closes on a day of the week.
-bool RunClosesOnATradingDay(const TradingSession& session, long openDay)
+
+// The day a run of the session that opens on `openDay` closes on.
+long CloseDayOf(const TradingSession& session, long openDay)
 {
     const long long closeMinute = static_cast<long long>(openDay) * kMinutesPerDay + MinuteOfDay(session.open) +
                                   RunMinutes(session);
-    return session.week.TradesOnDay(static_cast<long>(closeMinute / kMinutesPerDay));
+    return static_cast<long>(closeMinute / kMinutesPerDay);
+}
+
+// What the answers told of the day's session; none when they told nothing.
+const ToldDay* ToldDayOf(const TradingSession& session, long day)
+{
+    if (!session.days)
+        return nullptr;
+    const auto found = session.days->find(day);
+    return found == session.days->end() ? nullptr : &found->second;
+}
+
+// Minutes since day 0 (1899-12-30) of a moment on the session's clock.
+long long MinutesSinceDayZero(long day, const COleDateTime& t)
+{
+    return static_cast<long long>(day) * kMinutesPerDay + MinuteOfDay(t);
+}
+long long MinutesSinceDayZero(const COleDateTime& t)
+{
+    return MinutesSinceDayZero(DayNumberOf(t), t);
+}
+
+// Whether the run that opens on the day closes on a day of the week.
+bool RunClosesOnATradingDay(const TradingSession& session, long openDay)
+{
+    return session.week.TradesOnDay(CloseDayOf(session, openDay));
 }
 
 bool SessionUsable(const TradingSession& session)
@@ -79,7 +105,7 @@ bool IsRealMoment(long long seconds)
 TradingSession SessionOfRow(const ExchangeInfo& row)
 {
     return TradingSession{ExchangeCalendar(row.timeZone.empty() ? "UTC" : row.timeZone), row.open, row.close,
-                          row.week};
+                          row.week, nullptr};
 }
 
 TradingSession AllDaySession()
@@ -124,7 +150,7 @@ std::optional<TradingSession> SessionBetween(const ExchangeCalendar& calendar, s
                    (fault.empty() ? std::string("it is no time") : fault);
         return std::nullopt;
     }
-    return TradingSession{calendar, TimeOfDay(open), TimeOfDay(close)};
+    return TradingSession{calendar, TimeOfDay(open), TimeOfDay(close), TradingWeek::MondayToFriday(), nullptr};
 }
 
 bool SessionHolds(const TradingSession& session, const COleDateTime& local, int graceMinutes)
@@ -132,12 +158,18 @@ bool SessionHolds(const TradingSession& session, const COleDateTime& local, int 
     if (local.GetStatus() != COleDateTime::valid || !SessionUsable(session))
         return false;
     const long today = DayNumberOf(local);
-    const long long now = static_cast<long long>(today) * kMinutesPerDay + MinuteOfDay(local);
+    const long long now = MinutesSinceDayZero(today, local);
     const int length = RunMinutes(session);
     // A run with its grace lasts less than two days: the runs that opened
     // today, yesterday and the day before are the only ones that may hold now.
     for (long openDay = today; openDay >= today - 2; --openDay) {
         const long long opened = static_cast<long long>(openDay) * kMinutesPerDay + MinuteOfDay(session.open);
+        if (const ToldDay* told = ToldDayOf(session, CloseDayOf(session, openDay))) {
+            if (told->trades && now >= MinutesSinceDayZero(told->open) &&
+                now <= MinutesSinceDayZero(told->close) + graceMinutes)
+                return true;
+            continue;
+        }
         if (now >= opened && now <= opened + length + graceMinutes && RunClosesOnATradingDay(session, openDay))
             return true;
     }
@@ -148,7 +180,10 @@ bool OpensATradingDay(const TradingSession& session, const COleDateTime& local)
 {
     if (local.GetStatus() != COleDateTime::valid || !SessionUsable(session))
         return false;
-    return MinuteOfDay(local) == MinuteOfDay(session.open) && RunClosesOnATradingDay(session, DayNumberOf(local));
+    const long today = DayNumberOf(local);
+    if (const ToldDay* told = ToldDayOf(session, CloseDayOf(session, today)))
+        return told->trades && MinutesSinceDayZero(today, local) == MinutesSinceDayZero(told->open);
+    return MinuteOfDay(local) == MinuteOfDay(session.open) && RunClosesOnATradingDay(session, today);
 }
 
 COleDateTime CloseOfTradeAt(const TradingSession& session, const COleDateTime& local)
@@ -158,5 +193,7 @@ COleDateTime CloseOfTradeAt(const TradingSession& session, const COleDateTime& l
     const bool acrossMidnight = MinuteOfDay(session.close) < MinuteOfDay(session.open);
     if (acrossMidnight && MinuteOfDay(local) >= MinuteOfDay(session.open))
         close += COleDateTimeSpan(1, 0, 0, 0);
+    if (const ToldDay* told = ToldDayOf(session, DayNumberOf(close)); told && told->trades)
+        return told->close;
     return close;
 }

@@ -12,10 +12,12 @@
 #pragma once
 
 #include "foundation/ExchangeCalendar.h"
+#include "foundation/SessionHours.h"
+#include "foundation/TradingWeek.h"
 #include "marketdata/ExchangeTable.h"
-#include "marketdata/TradingWeek.h"
 #include "platform/core/OleDateTime.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,10 @@ struct TradingSession {
     COleDateTime close{0.0};
     // The days its sessions close on.
     TradingWeek week = TradingWeek::MondayToFriday();
+    // Days whose session the answers told apart from these hours (an early
+    // close, no session at all), by the day number of the calendar's day
+    // they close on; none: these hours on every day of the week.
+    std::shared_ptr<const ToldDays> days;
 
     // The same zone and hours (the week aside).
     bool SameHours(const TradingSession& other) const;
@@ -68,14 +74,15 @@ std::optional<TradingSession> SessionBetween(const ExchangeCalendar& calendar, s
 // with the grace added as a span, so that it crosses midnight whole, holds
 // the moment, and that run closes on a day of the session's week. A session
 // that with its grace lasts a day or more holds every moment of its trading
-// days.
+// days. A told day runs from its told open to its told close, or not at all.
 bool SessionHolds(const TradingSession& session, const COleDateTime& local, int graceMinutes);
 
 // Whether `local` is the opening minute of a run of the session that closes
-// on a day of its week (the minute the history of a trading day is asked).
+// on a day of its week, or on a told day with a session (the minute the
+// history of a trading day is asked).
 bool OpensATradingDay(const TradingSession& session, const COleDateTime& local);
 
 // The close of the run of the session a trade at `local` (on the session's
 // clock) belongs to: the same day's close, or for a session across midnight
-// a trade at or after its open closes the next day.
+// a trade at or after its open closes the next day; a told day's told close.
 COleDateTime CloseOfTradeAt(const TradingSession& session, const COleDateTime& local);

@@ -13,8 +13,8 @@ bool UnlistedQuotes::Waits(const std::string& symbol, long openingDay) const
     return it != m_openingDay.end() && it->second == openingDay;
 }
 
-void UnlistedQuotes::Forget(const std::string& symbol)
+bool UnlistedQuotes::Forget(const std::string& symbol)
 {
     std::lock_guard lock(m_lock);
-    m_openingDay.erase(symbol);
+    return m_openingDay.erase(symbol) != 0;
 }

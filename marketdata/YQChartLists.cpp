@@ -232,7 +232,7 @@ std::optional<int> SecondsEastOfUtc(std::optional<long long> number)
     return static_cast<int>(*number);
 }
 
-bool ReadMeta(ChartLists& lists, json::value meta)
+bool ReadMeta(JsonAnswer& answer, ChartLists& lists, json::value meta)
 {
     return ForEachFirstMember(
         meta,
@@ -246,8 +246,11 @@ bool ReadMeta(ChartLists& lists, json::value meta)
                 lists.zoneName = StringOf(value).value_or(std::string());
             else if (key == "gmtoffset")
                 lists.gmtOffset = SecondsEastOfUtc(WholeNumberOf(value));
-            else if (key == "regularMarketTime")
+            else if (key == "regularMarketTime") {
                 lists.regularMarketTime = WholeNumberOf(value);
+                if (!lists.regularMarketTime)
+                    lists.regularMarketTimeRefused = std::string(answer.TextOf(value).substr(0, kLongestNoTimeShown));
+            }
             else
                 return ForEachFirstMember(value, {"regular"}, [&](std::string_view, json::value regular) {
                     return ForEachFirstMember(regular, {"start", "end"}, [&](std::string_view end, json::value at) {
@@ -307,7 +310,7 @@ ChartLists ReadChart(const std::string& text, ListTextsWanted& wanted)
     const bool whole = WalkChart(
         answer, lists.twice,
         [&](ListKey key, json::value value) { return ReadList(answer, lists, wanted, key, value); },
-        [&](json::value meta) { return ReadMeta(lists, meta); },
+        [&](json::value meta) { return ReadMeta(answer, lists, meta); },
         [&](json::value events) { return ReadSplits(answer, lists, events); });
     // Two lists of one key do not say which is the answer's: none is read.
     if (!lists.twice.empty()) {

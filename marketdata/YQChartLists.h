@@ -78,6 +78,10 @@ struct ChartLists {
     std::optional<int> gmtOffset;
     // The last trade (its meta's "regularMarketTime", seconds since 1970 UTC).
     std::optional<long long> regularMarketTime;
+    // A "regularMarketTime" the answer gives as no whole number of seconds
+    // (a string, a fraction, null), as written (its first 24 characters);
+    // empty when it gives none or a whole number.
+    std::string regularMarketTimeRefused;
     // The exchange's regular session of the answer's day (its meta's
     // "currentTradingPeriod" -> "regular" -> "start" and "end", seconds
     // since 1970 UTC).

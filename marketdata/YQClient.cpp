@@ -524,8 +524,10 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
             break;
     }
     // Whether an answer without bars is the service's own (an answer with
-    // bars is read as one).
+    // bars is read as one), and whether it says the service has no data for
+    // the symbol.
     const bool chartAnswer = !parsed.bars.empty() || (ServiceAnswered(status) && IsChartAnswer(answer));
+    const bool noData = parsed.bars.empty() && IsNoDataAnswer(answer);
     ReleaseAnswer(answer);  // read: its buffer is not held while the bars travel and the quote is asked
     TellHowTheDaysWereRead(request.symbol, parsed);
     ApplyCumulativeSplits(parsed.bars, request.genSplitFactor);
@@ -546,6 +548,17 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
     if (filled)
         m_sessions.Tell(request.symbol, request.exchange, parsed.told);
     result.described = m_sessions.Describe(request.symbol, request.exchange, NowUtc());
+    if (noData && !unanswered) {
+        // Its quote waits for the session's next opening (the run it was
+        // said in counts as over), whether that is today's open or a later
+        // day's; a subscription the chart takes asks it then.
+        const TradingSession session = m_sessions.SessionOf(request.symbol, request.exchange);
+        m_unlisted.Note(request.symbol, OpeningDayOf(session, session.calendar.FromUtc(NowUtc())));
+        result.awaitsListing = QuoteSubscription{request.symbol, request.exchange, request.genSplitFactor, false};
+        QRN_LOG_DEBUG("Daily history of %s: the web service has no data for it: its quote is asked again after its "
+                      "session's next opening\n",
+                      request.symbol.c_str());
+    }
     if (!Post(UWM_YAHOO_DAILY_HIST_MSG, MessagePayload::Make<YQHistoryResult>(std::move(result))))
         return;
     if (unanswered)

@@ -79,6 +79,11 @@ struct YQHistoryResult {
     // names, its zone "Asia/Tokyo (UTC + 9)" and its hours), for its
     // details; none when no answer told anything of it.
     std::optional<ExchangeDescription> described = std::nullopt;
+    // The service answered that it has no data for the symbol (a stock it no
+    // longer lists): the subscription under which its quote is asked again
+    // at the first poll after its session's next opening, for a chart that
+    // keeps its days (none otherwise).
+    std::optional<QuoteSubscription> awaitsListing = std::nullopt;
 };
 
 // wParam of UWM_YAHOO_SYMBOL_SPECS_MSG when no server answered (refused,

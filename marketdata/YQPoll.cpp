@@ -31,16 +31,6 @@ void AskHistoryAtOpening(const QuoteSubscription& sub, const COleDateTime& local
         s.requestHistory(sub);
 }
 
-// The day (of the session's calendar) of the latest opening at or before
-// `local`: the run the moment belongs to, or follows after its close.
-long OpeningDayOf(const TradingSession& session, const COleDateTime& local)
-{
-    long day = static_cast<long>(std::floor(local.m_dt));
-    if (local.GetHour() * 60 + local.GetMinute() < session.open.GetHour() * 60 + session.open.GetMinute())
-        --day;
-    return day;
-}
-
 // The quote of a symbol the service had no data for waits for the session's
 // next opening (a poll forced by a history that came asks it).
 bool WaitsForOpening(const QuoteSubscription& sub, long openingDay, const PollServices& s)
@@ -56,7 +46,12 @@ void NoteWhetherListed(const QuoteSubscription& sub, bool fetched, const std::st
     if (!s.unlisted)
         return;
     if (fetched) {
-        s.unlisted->Forget(sub.symbol);
+        // Listed again: its days since are asked too (as at an opening).
+        if (s.unlisted->Forget(sub.symbol) && s.requestHistory) {
+            QRN_LOG_DEBUG("Quote of %s: the web service quotes it again: its days are asked again\n",
+                          sub.symbol.c_str());
+            s.requestHistory(sub);
+        }
     } else if (IsNoDataAnswer(answer)) {
         QRN_LOG_DEBUG("Quote of %s: the web service has no data for it: asked again after its session's next "
                       "opening\n",
@@ -71,6 +66,14 @@ void NoteWhetherListed(const QuoteSubscription& sub, bool fetched, const std::st
 std::string BuildChartUrl(const std::string& chartHost, const std::string& symbol, long long endMs)
 {
     return ChartAnswerUrl(chartHost, symbol, (endMs - kFiveDaysMs) / 1000, endMs);
+}
+
+long OpeningDayOf(const TradingSession& session, const COleDateTime& local)
+{
+    long day = static_cast<long>(std::floor(local.m_dt));
+    if (local.GetHour() * 60 + local.GetMinute() < session.open.GetHour() * 60 + session.open.GetMinute())
+        --day;
+    return day;
 }
 
 TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told)

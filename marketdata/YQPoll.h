@@ -83,6 +83,11 @@ struct PollServices {
 // code's row, else the "AllDay" row's.
 TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told);
 
+// The day (of the session's calendar) of the latest opening at or before
+// `local`: the run the moment belongs to, or follows after its close. A
+// symbol the service had no data for waits while this day stays the same.
+long OpeningDayOf(const TradingSession& session, const COleDateTime& local);
+
 // The chart endpoint's address for a quote of the subscription: the five
 // days up to `endMs` (milliseconds since 1970 UTC; the poll asks up to the
 // end of the exchange's today); the symbol is percent-encoded.

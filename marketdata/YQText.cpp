@@ -82,10 +82,20 @@ ToldExchange ToldBy(const ChartLists& found, const ExchangeCalendar& calendar, s
                           "the answer's regularMarketTime " + std::to_string(*found.regularMarketTime) +
                               " is no real moment: it is not taken",
                           "Session");
+    else if (!found.regularMarketTimeRefused.empty())
+        TellOncePerSymbol(symbol,
+                          "the answer's regularMarketTime " + found.regularMarketTimeRefused +
+                              " is no number of seconds: it is not taken",
+                          "Session");
     ToldExchange told;
     told.exchangeCode = found.exchangeCode;
     std::string why;
     told.session = SessionBetween(calendar, found.regularStart, found.regularEnd, now, &why);
+    if (told.session) {
+        told.periodStart = found.regularStart;
+        told.periodEnd = found.regularEnd;
+        told.now = now;
+    }
     if (!why.empty())
         TellOncePerSymbol(symbol, why, "Session");
     std::optional<long long> newest;
@@ -524,12 +534,16 @@ void DescribeExchange(SecurityInfo& info, const std::string& exchangeCode, const
 {
     const ExchangeTable& table = ExchangeTable::Instance();
     ExchangeInfo row = table.Find(exchangeCode);
-    if (exchangeCode.empty() || !table.Contains(exchangeCode) || (row.open.m_dt == 0.0 && row.close.m_dt == 0.0))
+    TradingWeek week = row.week;
+    if (exchangeCode.empty() || !table.Contains(exchangeCode) || (row.open.m_dt == 0.0 && row.close.m_dt == 0.0)) {
         row = table.Find(ExchangeTable::kAllDay);
+        week = TradingWeek::EveryDay();
+    }
     TimeZoneConverter converter("UTC", row.timeZone);
     info.m_timeZone = ZoneText(row.timeZone, converter.GetOffsetMinutes(nowUtc));
     info.m_marketOpen = row.open;
     info.m_marketClose = row.close;
+    info.m_tradingWeek = week;
 }
 
 void DescribeSession(SecurityInfo& info, const TradingSession& session, const COleDateTime& nowUtc)
@@ -537,6 +551,7 @@ void DescribeSession(SecurityInfo& info, const TradingSession& session, const CO
     info.m_timeZone = ZoneText(session.calendar.ZoneName(), session.calendar.OffsetAt(UnixSecondsOf(nowUtc)) / 60);
     info.m_marketOpen = session.open;
     info.m_marketClose = session.close;
+    info.m_tradingWeek = session.week;
 }
 
 std::vector<std::string_view> ValueList(const std::string& answer, const std::string& key)

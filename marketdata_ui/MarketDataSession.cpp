@@ -252,6 +252,20 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     }
     WebServiceAnswered(result->symbol);
     const bool kept = m_book.IsChartKept(chart->GetChartId());
+    if (result->bars.empty() && result->awaitsListing && (kept || !chart->Daily()->empty()) &&
+        !m_app.m_bStocksViaKDS) {
+        // The service has no data for a stock whose chart the book keeps or
+        // that holds days (one it no longer lists, for now): the chart stays
+        // with what it has, the user is told once, and its quote is asked
+        // again once its market next opens.
+        QRN_LOG_ERROR("  *** YQ Has No Data for %s, which the service may no longer list ***\n",
+                      result->symbol.c_str());
+        m_web->SubscribeQuotes(*result->awaitsListing, true);
+        if (chart->OnDailyHistoryError(kNotFound) == HistoryErrorDecision::RemoveNoData)
+            chart->OnDailyDataReady(false);
+        TellNoLongerListed(result->symbol);
+        return kRejected;
+    }
     if (result->bars.empty() && m_toldUnlisted.contains(result->symbol) && (kept || !chart->Daily()->empty())) {
         // The user knows the service may no longer list the symbol: the
         // chart keeps its days (a chart the book keeps, even none), and

@@ -182,7 +182,13 @@ void DrawOrder(PaintContext& context, const AccountOrder& order, std::vector<Ord
         dc.MoveTo(pane.left, apex.y);
         dc.LineTo(pane.right, apex.y);
     }
-    if ((order.style.flags & ORDER_STYLE_TEXT) || order.IsCancelled())
+    // A cancelled order's text goes with its cross: where its marker lies
+    // beyond the pane, nothing is said of it (an order still in force gets its
+    // text stacked at the pane's edge instead).
+    const bool markerInPane =
+        apex.x >= pane.left && apex.x <= pane.right && apex.y >= pane.top && apex.y <= pane.bottom;
+    const bool told = order.IsCancelled() ? markerInPane : (order.style.flags & ORDER_STYLE_TEXT) != 0;
+    if (told)
         labels.push_back({order.style.font, order.style.fontColor,
                           LabelSlot(context, g, events.price.GetPrice(), text, dc.GetTextExtent(text))});
     if (order.IsSelected()) {

@@ -432,9 +432,22 @@ std::vector<SymbolDetails> SampleMarket::Lookup(const std::string& keyword) cons
 
 const ExchangeSession& SampleMarket::SessionOf(const std::string& symbol) const
 {
-    static const ExchangeSession newYork;
     const Series* s = Find(symbol);
-    return s ? s->details.session : newYork;
+    return s ? s->details.session : m_newYork;
+}
+
+void SampleMarket::KeepNewYorkDayApart(const Stamp& day, std::optional<int> closes)
+{
+    const auto keep = [&](ExchangeSession& session) {
+        if (closes)
+            session.earlyCloses[day.day] = *closes;
+        else
+            session.holidays.insert(day.day);
+    };
+    keep(m_newYork);
+    for (auto& [symbol, series] : m_series)
+        if (!series.details.forex && series.details.session.IsNewYork())
+            keep(series.details.session);
 }
 
 Stamp SampleMarket::ExchangeTimeAt(const std::string& symbol, const Stamp& newYorkNow) const
@@ -520,7 +533,7 @@ std::vector<Bar> SampleMarket::StockMinutes(const std::string& symbol, const Sta
             sessions.push_back(d.day);
     std::reverse(sessions.begin(), sessions.end());
     for (std::int64_t day : sessions) {
-        const std::int64_t closes = session.At(Stamp{day, 0}, session.closes).Seconds();
+        const std::int64_t closes = session.At(Stamp{day, 0}, session.ClosesOn(Stamp{day, 0})).Seconds();
         for (std::int64_t s = session.At(Stamp{day, 0}, session.opens).Seconds(); s < closes; s += 60) {
             const Stamp t = Stamp::FromSeconds(s);
             if (now < t)
@@ -550,7 +563,7 @@ std::optional<Bar> SampleMarket::StockDayAt(const std::string& symbol, const Sta
     std::erase_if(minutes, [&](const Bar& m) {
         return session.SessionDayOf(m.time).day != today.day || now.Seconds() < m.time.Seconds() + 60;
     });
-    const bool open = now < session.At(today, session.closes);
+    const bool open = now < session.At(today, session.ClosesOn(today));
     const double last = open || minutes.empty() ? PriceAt(symbol, now.Seconds()) : minutes.back().close;
     Bar day;
     day.time = today;

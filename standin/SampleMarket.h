@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ struct ExchangeSession {
     int postCloses = 20 * 3600;
     // The days its sessions close on: bit n for weekday n (0 Sunday ... 6 Saturday).
     std::uint8_t tradingDays = kMondayToFriday;
+    // Days (Stamp::day) kept apart from the regular session: a close earlier
+    // than `closes` (seconds of the day), or no session at all (a holiday).
+    std::map<std::int64_t, int> earlyCloses;
+    std::set<std::int64_t> holidays;
 
     bool IsNewYork() const { return zone == "America/New_York"; }
     // The exchange's wall clock at a moment in UTC, and back.
@@ -93,7 +98,19 @@ struct ExchangeSession {
     Stamp ToUtc(const Stamp& local) const;
     bool AcrossMidnight() const { return closes < opens; }
     // Whether a session closes on the day (its date only).
-    bool TradesOn(const Stamp& day) const { return (tradingDays >> day.WeekDay()) & 1U; }
+    bool TradesOn(const Stamp& day) const
+    {
+        return ((tradingDays >> day.WeekDay()) & 1U) != 0 && holidays.count(day.day) == 0;
+    }
+    // Whether the day is a weekday of the exchange's week it keeps closed.
+    bool IsHoliday(const Stamp& day) const { return holidays.count(day.day) != 0; }
+    // The close of the day's session (seconds of the day): an early close
+    // where the day has one.
+    int ClosesOn(const Stamp& day) const
+    {
+        const auto early = earlyCloses.find(day.day);
+        return early == earlyCloses.end() ? closes : early->second;
+    }
     // The day (at 00:00) whose session a moment on the exchange's clock
     // belongs to: its own, or for a session across midnight the next day
     // once the evening's session has opened.
@@ -173,6 +190,11 @@ public:
     void NameInAnswers(const std::string& symbol, const std::string& exchangeCode);
     // Names a split in the symbol's chart answers (before the servers start).
     void NameSplit(const ServedSplit& split) { m_splits.push_back(split); }
+    // Keeps a day of the New York stocks' sessions apart: closing early at
+    // `closes` (seconds of the day), or, without it, closed all day (a
+    // holiday: no session, no bar; the service tells the coming session's
+    // period). Days of history before the served day keep their bars.
+    void KeepNewYorkDayApart(const Stamp& day, std::optional<int> closes);
     std::vector<ServedSplit> SplitsOf(const std::string& symbol) const;
 
     // The exchange's wall clock of a symbol at the served moment (New York
@@ -235,6 +257,7 @@ private:
     Stamp m_start;  // the served clock (New York) when the market was made
     std::vector<ServedSplit> m_splits;
     std::map<std::string, Series> m_series;
+    ExchangeSession m_newYork;  // the session of a symbol the market lacks
 };
 
 } // namespace standin

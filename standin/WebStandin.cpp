@@ -169,14 +169,20 @@ ExchangeClock ClockAt(const ExchangeSession& session, std::int64_t unixNow, std:
     clock.gmtOffset = static_cast<int>(local.Seconds() - utc.Seconds());
     clock.zone = ZoneNameOf(session, clock.gmtOffset);
     // The trading day: today's (the session day of the moment) on a day the
-    // exchange trades, else the last such day's.
+    // exchange trades; on a holiday the coming session's; else (a weekend)
+    // the last such day's.
     Stamp day = session.SessionDayOf(local);
+    if (session.IsHoliday(day)) {
+        while (!session.TradesOn(day))
+            ++day.day;
+    }
     while (!session.TradesOn(day))
         --day.day;
+    const int closesAt = session.ClosesOn(day);
     const std::int64_t preOpens = UnixAt(session, session.At(day, session.preOpens));
     const std::int64_t opens = UnixAt(session, session.At(day, session.opens));
-    const std::int64_t closes = UnixAt(session, session.At(day, session.closes));
-    const std::int64_t postCloses = UnixAt(session, session.At(day, session.postCloses));
+    const std::int64_t closes = UnixAt(session, session.At(day, closesAt));
+    const std::int64_t postCloses = UnixAt(session, session.At(day, std::max(session.postCloses, closesAt)));
     // The day's own offset and zone name (a weekend's last weekday may lie
     // before a change of the clocks).
     const int dayOffset =
@@ -827,9 +833,10 @@ std::vector<Bar> WebStandin::ServedDays(const std::string& symbol, const Stamp& 
 
 std::int64_t WebStandin::LastTradeOf(const ExchangeSession& session, const Bar& day, const Stamp& exchangeNow)
 {
-    if (day.time.day == session.SessionDayOf(exchangeNow).day && exchangeNow < session.At(day.time, session.closes))
+    const int closes = session.ClosesOn(day.time);
+    if (day.time.day == session.SessionDayOf(exchangeNow).day && exchangeNow < session.At(day.time, closes))
         return UnixAt(session, exchangeNow);  // the session runs: this moment's trade
-    return UnixAt(session, session.At(day.time, session.closes)) + kLastTradeAfterClose;
+    return UnixAt(session, session.At(day.time, closes)) + kLastTradeAfterClose;
 }
 
 std::string WebStandin::SyntheticChartAnswer(const std::string& symbol, int days)

@@ -8,6 +8,7 @@
 //               [--web-outage-file FILE] [--history-hold-file FILE] [--logon-faults LIST]
 //               [--web-request-log FILE] [--web-split SYMBOL:YYYY-MM-DD:N:D[@HH:MM[:SS]]]...
 //               [--web-stock SYMBOL,CODE,ZONE,HH:MM-HH:MM,DAY-DAY]...
+//               [--web-half-day YYYY-MM-DD@HH:MM]... [--web-holiday YYYY-MM-DD]...
 //   kds-standin --help
 //
 // A port that another program holds is not fought over: the server (or the
@@ -43,6 +44,12 @@
 // the week its sessions close on ("Mon-Fri", "Sun-Thu"):
 //   --web-stock QRNE,CME,America/Chicago,19:00-17:00,Mon-Fri
 //   --web-stock QRNC.CA,CAI,Africa/Cairo,10:30-14:35,Sun-Thu
+//
+// --web-half-day closes the New York stocks' session of that date early, at
+// that time (its bar ends there, its last trade and the service's regular
+// trading period too); --web-holiday keeps them closed that date (no
+// session, no bar; the service tells the coming session's period, as on
+// New Year's Day or Christmas).
 //
 // --web-outage-file names a file that, while it exists, puts the web service
 // out of order as its first word says: "refuse" (the port closed: connections
@@ -103,6 +110,7 @@
 #include <sstream>
 #include <string>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -187,6 +195,21 @@ std::optional<standin::ServedSplit> ServedSplitOf(const char* text)
         return std::nullopt;
     split.givenFrom = standin::Stamp::Of(y, mo, d, h, mi, sec);
     return split;
+}
+
+// The day --web-half-day or --web-holiday names, and the early close
+// (seconds of the day) --web-half-day gives; nothing when the text is no
+// such day (`withClose`: "YYYY-MM-DD@HH:MM", else "YYYY-MM-DD").
+std::optional<std::pair<standin::Stamp, std::optional<int>>> DayApartOf(const char* text, bool withClose)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, used = 0;
+    const int read = withClose ? std::sscanf(text, "%d-%d-%d@%d:%d%n", &y, &mo, &d, &h, &mi, &used)
+                               : std::sscanf(text, "%d-%d-%d%n", &y, &mo, &d, &used);
+    if (read != (withClose ? 5 : 3) || text[used] != '\0' || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 ||
+        h > 23 || mi < 0 || mi > 59)
+        return std::nullopt;
+    const std::optional<int> closes = withClose ? std::optional<int>(h * 3600 + mi * 60) : std::nullopt;
+    return std::pair(standin::Stamp::Of(y, mo, d), closes);
 }
 
 // A stock --web-stock lists.
@@ -352,6 +375,7 @@ int Usage()
                 "                   [--logon-faults accept|quiet|close,...] [--web-request-log FILE]\n"
                 "                   [--web-split SYMBOL:YYYY-MM-DD:N:D[@HH:MM[:SS]]]...\n"
                 "                   [--web-stock SYMBOL,CODE,ZONE,HH:MM-HH:MM,DAY-DAY]...\n"
+                "                   [--web-half-day YYYY-MM-DD@HH:MM]... [--web-holiday YYYY-MM-DD]...\n"
                 "Serves the stand-in data server (and with --web-port the stand-in web service) until\n"
                 "SIGINT or SIGTERM. --ports-file gets the ports served as QRN_KDS_STOCKS_PORTS,\n"
                 "QRN_KDS_FOREX_PORT and QRN_YQ_HOST lines; --start-at sets the market's clock (New York).\n");
@@ -374,6 +398,7 @@ int main(int argc, char** argv)
     std::string requestLog;
     std::vector<standin::ServedSplit> splits;
     std::vector<ListedStock> listed;
+    std::vector<std::pair<standin::Stamp, std::optional<int>>> daysApart;
     std::int64_t clockOffset = 0;  // seconds the served clock runs ahead of the real one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -421,6 +446,15 @@ int main(int argc, char** argv)
                 return 2;
             }
             listed.push_back(*stock);
+        } else if (arg == "--web-half-day" || arg == "--web-holiday") {
+            const bool half = arg == "--web-half-day";
+            const auto day = DayApartOf(value, half);
+            if (!day) {
+                std::fprintf(stderr, half ? "kds-standin: --web-half-day takes YYYY-MM-DD@HH:MM\n"
+                                          : "kds-standin: --web-holiday takes YYYY-MM-DD\n");
+                return 2;
+            }
+            daysApart.push_back(*day);
         } else if (arg == "--ports-file") {
             portsFile = value;
         } else if (arg == "--start-at") {
@@ -464,6 +498,8 @@ int main(int argc, char** argv)
     for (const ListedStock& stock : listed)
         market->AddListedStock(stock.symbol, "QRN SAMPLE " + stock.code + " LISTING", stock.code, stock.code,
                                stock.session);
+    for (const auto& [day, closes] : daysApart)
+        market->KeepNewYorkDayApart(day, closes);
     std::string error;
     std::string taken;
     const std::unique_ptr<standin::KdsStandin> server = standin::StartKdsStandin(config, market, script, &error, &taken);

@@ -487,7 +487,8 @@ TEST(FillEngine, DayOrderExpiresAndComesBackWhenTheClockGoesBack)
     account.ProcessOrders(host.now);
     account.GetOrder(order);
     EXPECT_TRUE(order.IsCancelled());
-    EXPECT_EQ(order.GetCancelDate(), At(2024, 3, 6, 10, 0));
+    // Dated just after its day's close, however late the clock came past it.
+    EXPECT_EQ(order.GetCancelDate(), COleDateTime(2024, 3, 5, 16, 0, 1));
 
     host.now = At(2024, 3, 5, 16, 0);
     account.ProcessOrders(host.now);
@@ -565,6 +566,7 @@ struct SessionCase {
     bool fills;
     COleDateTime fillDate;  // New York
     bool cancelled;
+    COleDateTime cancelDate{};  // New York: just after its day's close
 };
 
 void RunSessionCase(const SessionCase& c)
@@ -596,7 +598,7 @@ void RunSessionCase(const SessionCase& c)
     }
     EXPECT_EQ(order.IsCancelled(), c.cancelled) << c.name;
     if (c.cancelled) {
-        EXPECT_EQ(order.GetCancelDate(), c.at) << c.name;
+        EXPECT_EQ(order.GetCancelDate(), c.cancelDate) << c.name;
     }
     EXPECT_EQ(order.GetEvent(0).GetDate(), placed) << c.name << ": the placement keeps its time";
 }
@@ -606,10 +608,16 @@ void RunSessionCase(const SessionCase& c)
 TEST(FillEngine, OrdersOnAnotherExchangesChartGoByItsSession)
 {
     const std::vector<SessionCase> cases = {
+        // 01:00 New York is 15:00 the same Monday in Tokyo, before its
+        // 15:30 close (01:30 in New York).
+        {"a day order lives through Tokyo's Monday session", kTokyo, ORDER_LMT, At(2024, 3, 4, 1, 0), false, {},
+         false},
         // 09:00 New York is 23:00 the same Monday in Tokyo.
-        {"a day order lives through Tokyo's Monday", kTokyo, ORDER_LMT, At(2024, 3, 4, 9, 0), false, {}, false},
+        {"a day order ends with Tokyo's Monday close", kTokyo, ORDER_LMT, At(2024, 3, 4, 9, 0), false, {}, true,
+         COleDateTime(2024, 3, 4, 1, 30, 1)},
         // 11:00 New York is 01:00 Tuesday in Tokyo.
-        {"a day order ends with Tokyo's Monday", kTokyo, ORDER_LMT, At(2024, 3, 4, 11, 0), false, {}, true},
+        {"a day order ends with Tokyo's Monday", kTokyo, ORDER_LMT, At(2024, 3, 4, 11, 0), false, {}, true,
+         COleDateTime(2024, 3, 4, 1, 30, 1)},
         // 18:00 New York is 08:00 Tuesday in Tokyo, before its open.
         {"a market order waits for Tokyo's open", kTokyo, ORDER_MKT, At(2024, 3, 4, 18, 0), false, {}, false},
         // Tokyo's open at 09:00 Tuesday is 19:00 Monday in New York.
@@ -626,8 +634,10 @@ TEST(FillEngine, ADayOrderOnASessionFromTheEveningBeforeEndsWithItsDaysClose)
         {"Sunday evening, in Monday's session", kChicagoOvernight, ORDER_LMT, At(2024, 3, 3, 23, 0), false, {}, false},
         {"Monday morning", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 10, 0), false, {}, false},
         {"Monday's close, 17:00 in Chicago", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 18, 0), false, {}, false},
-        {"after Monday's close", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 18, 30), false, {}, true},
-        {"Tuesday", kChicagoOvernight, ORDER_LMT, At(2024, 3, 5, 12, 0), false, {}, true},
+        {"after Monday's close", kChicagoOvernight, ORDER_LMT, At(2024, 3, 4, 18, 30), false, {}, true,
+         COleDateTime(2024, 3, 4, 18, 0, 1)},
+        {"Tuesday", kChicagoOvernight, ORDER_LMT, At(2024, 3, 5, 12, 0), false, {}, true,
+         COleDateTime(2024, 3, 4, 18, 0, 1)},
         // Placed after Monday's open, a market order takes Tuesday's, at 19:00
         // Monday in Chicago, once Tuesday's bar stands.
         {"a market order waits for Tuesday's open", kChicagoOvernight, ORDER_MKT, At(2024, 3, 4, 19, 30), false, {},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -92,4 +93,72 @@ TEST(SessionHours, ByDefaultTradesEachCalendarDayFromMidnight)
     EXPECT_FALSE(hours.OpensTheEveningBefore());
     EXPECT_EQ(Text(hours.TradingDayOf(COleDateTime(2024, 3, 18, 23, 59, 0))), "2024-03-18 00:00:00");
     EXPECT_EQ(Text(hours.OpenOf(COleDateTime(2024, 3, 18, 12, 0, 0))), "2024-03-18 00:00:00");
+}
+
+namespace {
+
+struct SessionDayCase {
+    const char* name;
+    COleDateTime open;
+    COleDateTime close;
+    TradingWeek week;
+    COleDateTime moment;
+    const char* day;    // the day of the session the moment lies in, else of the next one
+    const char* close_; // that session's close
+};
+
+// Friday 22 March 2024 and the days around it; Cairo's session (10:00 to
+// 14:30) closes Sunday to Thursday.
+const SessionDayCase kSessionDayCases[] = {
+    {"in Friday's session", Clock(9, 30), Clock(16, 0), TradingWeek::MondayToFriday(),
+     COleDateTime(2024, 3, 22, 11, 0, 0), "2024-03-22 00:00:00", "2024-03-22 16:00:00"},
+    {"at Friday's close", Clock(9, 30), Clock(16, 0), TradingWeek::MondayToFriday(),
+     COleDateTime(2024, 3, 22, 16, 0, 0), "2024-03-22 00:00:00", "2024-03-22 16:00:00"},
+    {"before Friday's open", Clock(9, 30), Clock(16, 0), TradingWeek::MondayToFriday(),
+     COleDateTime(2024, 3, 22, 1, 30, 0), "2024-03-22 00:00:00", "2024-03-22 16:00:00"},
+    {"after Friday's close", Clock(9, 30), Clock(16, 0), TradingWeek::MondayToFriday(),
+     COleDateTime(2024, 3, 22, 16, 0, 1), "2024-03-25 00:00:00", "2024-03-25 16:00:00"},
+    {"on a Saturday", Clock(9, 30), Clock(16, 0), TradingWeek::MondayToFriday(), COleDateTime(2024, 3, 23, 12, 0, 0),
+     "2024-03-25 00:00:00", "2024-03-25 16:00:00"},
+    {"the CME after Friday's close", kCmeOpen, kCmeClose, TradingWeek::MondayToFriday(),
+     COleDateTime(2024, 3, 22, 18, 30, 0), "2024-03-25 00:00:00", "2024-03-25 17:00:00"},
+    {"the CME on Sunday before its open", kCmeOpen, kCmeClose, TradingWeek::MondayToFriday(),
+     COleDateTime(2024, 3, 24, 17, 30, 0), "2024-03-25 00:00:00", "2024-03-25 17:00:00"},
+    {"the CME on Sunday evening", kCmeOpen, kCmeClose, TradingWeek::MondayToFriday(),
+     COleDateTime(2024, 3, 24, 20, 0, 0), "2024-03-25 00:00:00", "2024-03-25 17:00:00"},
+    {"Cairo on a Friday", Clock(10, 0), Clock(14, 30), TradingWeek::SundayToThursday(),
+     COleDateTime(2024, 3, 22, 12, 0, 0), "2024-03-24 00:00:00", "2024-03-24 14:30:00"},
+    {"Cairo on a Sunday", Clock(10, 0), Clock(14, 30), TradingWeek::SundayToThursday(),
+     COleDateTime(2024, 3, 24, 12, 0, 0), "2024-03-24 00:00:00", "2024-03-24 14:30:00"},
+};
+
+} // namespace
+
+TEST(SessionHours, AMomentOutsideEverySessionBelongsToTheExchangesNextOne)
+{
+    for (const SessionDayCase& c : kSessionDayCases) {
+        const SessionHours hours(c.open, c.close, false, c.week);
+        const COleDateTime day = hours.SessionDayFrom(c.moment);
+        EXPECT_EQ(Text(day), c.day) << c.name;
+        EXPECT_EQ(Text(hours.CloseOf(day)), c.close_) << c.name;
+        EXPECT_TRUE(hours.TradesOn(day)) << c.name;
+    }
+}
+
+TEST(SessionHours, ADayTheMarketDataToldFollowsWhatWasTold)
+{
+    // Christmas Eve 2024 (a Tuesday) closes at 13:00; Christmas Day trades not.
+    auto told = std::make_shared<ToldDays>();
+    (*told)[DayNumberOf(COleDateTime(2024, 12, 24, 0, 0, 0))] =
+        ToldDay{true, COleDateTime(2024, 12, 24, 9, 30, 0), COleDateTime(2024, 12, 24, 13, 0, 0)};
+    (*told)[DayNumberOf(COleDateTime(2024, 12, 25, 0, 0, 0))] = ToldDay{false, {}, {}};
+    const SessionHours hours = SessionHours(Clock(9, 30), Clock(16, 0), false).WithToldDays(told);
+    EXPECT_EQ(Text(hours.CloseOf(COleDateTime(2024, 12, 24, 0, 0, 0))), "2024-12-24 13:00:00");
+    EXPECT_EQ(Text(hours.CloseOf(COleDateTime(2024, 12, 23, 0, 0, 0))), "2024-12-23 16:00:00");
+    EXPECT_FALSE(hours.TradesOn(COleDateTime(2024, 12, 25, 0, 0, 0)));
+    EXPECT_TRUE(hours.TradesOn(COleDateTime(2024, 12, 26, 0, 0, 0)));
+    // After the early close, and on the holiday: the next day's session.
+    EXPECT_EQ(Text(hours.SessionDayFrom(COleDateTime(2024, 12, 24, 13, 30, 0))), "2024-12-26 00:00:00");
+    EXPECT_EQ(Text(hours.SessionDayFrom(COleDateTime(2024, 12, 25, 10, 0, 0))), "2024-12-26 00:00:00");
+    EXPECT_EQ(Text(hours.SessionDayFrom(COleDateTime(2024, 12, 24, 12, 0, 0))), "2024-12-24 00:00:00");
 }

@@ -7,8 +7,8 @@
 // evening before, Tokyo's, one of Sunday to Thursday, New York's). Every
 // poll that asks a quote, and every opening minute that asks the history,
 // falls in a session that closes on one of the exchange's trading days.
+#include "foundation/TradingWeek.h"
 #include "marketdata/AnswerSessions.h"
-#include "marketdata/TradingWeek.h"
 #include "marketdata/YQPoll.h"
 #include "marketdata/YQText.h"
 

@@ -166,6 +166,36 @@ TEST_F(QuotePollTest, AStockTheServiceNoLongerListsIsAskedAgainAfterItsSessionsN
     }
 }
 
+// A stock the service had no data for (its quote or its history answered
+// so, noted by the run it was said in) that the service quotes again after
+// its session's next opening has its days asked once too, so that its
+// chart's days flow again; later polls ask its quote only.
+TEST_F(QuotePollTest, AStockListedAgainHasItsDaysAskedOnce)
+{
+    UnlistedQuotes unlisted;
+    // Said on Monday 2 March 2026 before the open (the run of Friday's).
+    const TradingSession session = *SessionOfExchange("NYQ");
+    unlisted.Note("IBM", OpeningDayOf(session, COleDateTime(2026, 3, 2, 9, 27, 0)));
+    const struct {
+        const char* what;  // New York's time
+        COleDateTime utc;
+        int histories;
+    } polls[] = {
+        {"Monday 09:31, quoted again", COleDateTime(2026, 3, 2, 14, 31, 0), 1},
+        {"09:33, quoted", COleDateTime(2026, 3, 2, 14, 33, 0), 0},
+    };
+    const std::string path = "/v8/finance/chart/IBM";
+    for (const auto& c : polls) {
+        history.clear();
+        web.ClearRequests();
+        PollServices s = Services(c.utc);
+        s.unlisted = &unlisted;
+        PollQuotes({{"IBM", "NYQ"}}, s);
+        EXPECT_EQ(web.CountRequests(path), 1) << c.what;
+        EXPECT_EQ(static_cast<int>(history.size()), c.histories) << c.what;
+    }
+}
+
 // A quote's answer that gives no quote is left out of the batch, and said
 // in the error log once a symbol, however often it comes.
 TEST_F(QuotePollTest, AQuoteAnswerThatGivesNoQuoteIsLoggedOnceASymbol)

@@ -268,6 +268,13 @@ TEST(ToldSessionPollTest, TheComingSessionsPeriodIsTakenWhateverTheLastTradesTim
          "the answer's regularMarketTime -4000000000 is no real moment"},
         {"a last trade at 2^31", 9, 9, 30, 9, 16, 0, nullptr, nullptr, "2147483648", 9, 8, 0, true, false,
          "the answer's regularMarketTime 2147483648 is no real moment"},
+        // A last trade's time that is no number of seconds is refused and told.
+        {"a last trade written as text", 9, 9, 30, 9, 16, 0, nullptr, nullptr, "\"1772830800\"", 9, 8, 0, true,
+         false, "the answer's regularMarketTime \"1772830800\" is no number of seconds"},
+        {"a last trade with a fraction", 9, 9, 30, 9, 16, 0, nullptr, nullptr, "1772830800.5", 9, 8, 0, true, false,
+         "the answer's regularMarketTime 1772830800.5 is no number of seconds"},
+        {"a last trade of null", 9, 9, 30, 9, 16, 0, nullptr, nullptr, "null", 9, 8, 0, true, false,
+         "the answer's regularMarketTime null is no number of seconds"},
     };
     qrn::test::TempDir folder;
     const std::string log = folder.File("error.txt");

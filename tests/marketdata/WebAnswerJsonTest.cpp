@@ -88,6 +88,8 @@ TEST(WebAnswerJsonTest, TheMetasTimesAndSessionAreRead)
     EXPECT_EQ(none.zoneName, "");
     EXPECT_FALSE(none.gmtOffset.has_value()) << "no whole number";
     EXPECT_FALSE(none.regularMarketTime.has_value());
+    EXPECT_EQ(none.regularMarketTimeRefused, "\"soon\"") << "a time given as text is kept to be told";
+    EXPECT_EQ(lists.regularMarketTimeRefused, "");
     EXPECT_FALSE(none.regularStart.has_value());
     EXPECT_FALSE(none.regularEnd.has_value());
 }

@@ -104,6 +104,40 @@ TEST_F(OrderMarkersTest, CancelledOrderIsCrossedOutAndSaysCancelledWhateverItsTe
     EXPECT_EQ(surface.CountPixels(CRect(apex.x - h, apex.y, apex.x + h + 1, apex.y + m + 1), order.style.filledColor), 0);
 }
 
+// A cancelled order whose marker lies beyond the pane (its price below the
+// bars shown, or its time before them) says nothing: its "Cancelled" is not
+// stacked at the pane's edge as the text of an order in force is.
+TEST_F(OrderMarkersTest, ACancelledOrderBeyondThePaneLeavesNoTextAtItsEdge)
+{
+    struct Case {
+        const char* what;
+        double price;
+        int bar;
+        bool cancelled;
+        bool said;
+    };
+    const Case cases[] = {
+        {"cancelled, below the pane's range", 20.0, 70, true, false},
+        {"cancelled, above the pane's range", 900.0, 70, true, false},
+        {"cancelled, in the pane", 150.0, 70, true, true},
+        {"working, below the pane's range", 20.0, 70, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->GetAccount()->DeleteOrder("AAPL", 1);
+        AccountOrder order = Order(1, true, c.price, c.bar);
+        if (c.cancelled) {
+            order.SetCancelled(true);
+            order.SetCancelDate(bars[75].GetDate());
+        }
+        Add(order);
+        PaintSurface surface(600, 400);
+        Paint(*chart, surface);
+        const bool said = surface.Dc().FindText(c.cancelled ? "Cancelled" : "Buy (100) LMT @ 20.00 Local") != nullptr;
+        EXPECT_EQ(said, c.said);
+    }
+}
+
 TEST_F(OrderMarkersTest, FilledBuyIsAnUpTriangleInTheFilledColourReadingLong)
 {
     AccountOrder order = Order(1, true, 150.0, 50, ORDER_MKT);

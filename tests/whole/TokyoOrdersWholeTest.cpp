@@ -7,10 +7,11 @@
 // market buy of AAPL. All three are listed as working and saved so. The
 // saved book, opened at 19:05 New York the next day (09:05 the morning
 // after in Tokyo, New York's session over), lists the stop as working, the
-// day limit among the closed orders (cancelled by the end of Tokyo's day),
+// day limit among the closed orders (cancelled at Tokyo's close, dated there),
 // and AAPL's buy as filled at the open of the day it was placed before,
 // though the program did not run through that open. And an order changed in
 // its ticket, then another typed into the Account tab: two orders.
+#include "foundation/ExchangeCalendar.h"
 #include "tests/whole/ServedMomentProgram.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,10 @@ constexpr const char* kTicketTitle = "^Place an Order$";
 constexpr const char* kTokyo = "9999.T";
 constexpr const char* kNewYork = "AAPL";
 constexpr const char* kZone = "Australia/Sydney";
-// New York times: the placing (in Tokyo's session), Tokyo's midnight after
-// it, New York's open, and the evening of the next day (Tokyo's morning).
+// New York times: the placing (in Tokyo's session), New York's open, and
+// the evening of the next day (Tokyo's morning); Tokyo's close on its clock.
 const QTime kPlacing(1, 18);
-const QTime kTokyoMidnight(10, 0);
+const QTime kTokyoClose(15, 30);
 const QTime kOpen(9, 30);
 const QTime kNextEvening(19, 5);
 // The Working Orders list's second row, and in the order ticket the
@@ -144,8 +145,14 @@ TEST_F(TokyoOrdersWholeTest, TokyosOrdersLiveByItsDayAndABuyBeforeTheOpenFillsTh
     EXPECT_FALSE((*tokyo)[0].IsCancelled()) << "the good-till-cancelled stop ended";
     EXPECT_TRUE((*tokyo)[0].GetFillEventAsOf(later, true).IsEmpty()) << "the stop filled";
     EXPECT_TRUE((*tokyo)[1].IsCancelled()) << "the day limit outlived Tokyo's day";
-    EXPECT_GE((*tokyo)[1].GetCancelDate(), OleAt(day, kTokyoMidnight))
-        << "the day limit ended at " << OleText((*tokyo)[1].GetCancelDate()) << ", before Tokyo's day did";
+    // Ended with Tokyo's close, 12 minutes after it was placed, and dated
+    // there, not when the book was opened again.
+    const COleDateTime tokyoClose = ExchangeCalendar("Asia/Tokyo")
+                                        .ToNewYork(ExchangeTime(COleDateTime(day.year(), day.month(), day.day(),
+                                                                             kTokyoClose.hour(), kTokyoClose.minute(), 0)))
+                                        .NewYork();
+    EXPECT_EQ(OleText((*tokyo)[1].GetCancelDate()), OleText(tokyoClose + COleDateTimeSpan(0, 0, 0, 1)))
+        << "the day limit did not end with Tokyo's close";
     EXPECT_TRUE((*tokyo)[1].GetFillEventAsOf(later, true).IsEmpty()) << "the day limit filled";
 
     apple = SavedOrders(frame, "reopened.QRNKV", kNewYork);

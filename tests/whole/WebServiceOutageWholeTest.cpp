@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -597,6 +598,66 @@ TEST_F(WebOutageWholeTest, AStockDelistedMidSessionIsToldOnceAndNotAskedAtEveryP
     EXPECT_EQ(CachedDailyBars(program->DataFolder(), "AAPL"), cached) << "the cache lost days";
     CloseTheMessage(told);
     EndOutage();
+    EXPECT_TRUE(ExitSavingIfAsked(frame)) << program->ProgramErrors().toStdString();
+    EXPECT_EQ(SymbolsInBook(book, scratch), symbols) << "the book lost the chart";
+}
+
+// A book of IBM and MSFT, whose caches hold their days, opened at 09:28 New
+// York while the service has no data for IBM (its history answered "not
+// found", as for a stock it no longer lists): the user is told once, IBM's
+// chart keeps its days. The service lists IBM again before the open, and
+// the first poll after 09:30 asks IBM's quote as it asks MSFT's (the old
+// client never asked it again: a history without days subscribed nothing).
+TEST_F(WebOutageWholeTest, AStockNotFoundBeforeTheOpenIsAskedAgainByTheFirstPollAfterIt)
+{
+    const std::vector<std::string> symbols{"IBM", "MSFT"};
+    const QString day = SessionMomentAWeekBack().left(10);
+    WholeProgram::Options options = Options();
+    options.standinArguments << "--start-at" << day + " 09:28:00" << "--web-request-log"
+                             << QString::fromStdString(requests);
+    options.environment.emplace_back("QRN_YQ_QUOTE_POLL_MS", "1000");
+    StartWithBook(symbols, options);
+    ASSERT_FALSE(HasFailure());
+    QString frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    ASSERT_TRUE(FillWithin(symbols, 60s)) << ErrorLog().right(3000).toStdString();
+    ASSERT_TRUE(program->Stop(20s).has_value()) << "the program did not end";
+
+    // Opened again while the service has no data for IBM.
+    BeginOutage("unlisted:IBM");
+    const std::size_t from = ReadRequestLog(requests).size();
+    ASSERT_TRUE(program->StartAgain({"/logdebug", "/logerror", QString::fromStdString(book)})) << program->Failure();
+    frame = LogOn();
+    ASSERT_FALSE(frame.isEmpty());
+    const QString told = "^Symbol \\[ IBM \\] no data$";
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(told) > 0; }, 60s)) << "not told\n"
+                                                                          << ErrorLog().right(3000).toStdString();
+    const QString open = day + " 09:30:00";
+    const auto firstAfter = [&](const std::string& symbol, const QString& at, bool quote) -> std::optional<LoggedRequest> {
+        const std::vector<LoggedRequest> logged = ReadRequestLog(requests);
+        for (std::size_t i = from; i < logged.size(); ++i)
+            if ((quote ? logged[i].IsQuoteOf(symbol) : logged[i].IsHistoryOf(symbol)) && logged[i].when >= at)
+                return logged[i];
+        return std::nullopt;
+    };
+    const std::optional<LoggedRequest> notFound = firstAfter("IBM", day + " 00:00:00", false);
+    ASSERT_TRUE(notFound.has_value()) << "IBM's history was not asked";
+    ASSERT_LT(notFound->when, open) << "IBM's history was answered only after the open: the test came too late";
+    EndOutage();
+    CloseTheMessage(told);
+
+    // The first poll after the open asks both.
+    ASSERT_TRUE(WaitUntil([&] { return firstAfter("MSFT", open, true).has_value(); }, 150s))
+        << "MSFT was not polled after the open";
+    QThread::msleep(3000);
+    const LoggedRequest msft = *firstAfter("MSFT", open, true);
+    const std::optional<LoggedRequest> ibm = firstAfter("IBM", open, true);
+    ASSERT_TRUE(ibm.has_value()) << "IBM's quote was not asked after the open (MSFT's at " << msft.when.toStdString()
+                                 << ")";
+    EXPECT_LE(ibm->when, QDateTime::fromString(msft.when, "yyyy-MM-dd HH:mm:ss").addSecs(2).toString("yyyy-MM-dd HH:mm:ss"))
+        << "IBM's quote was asked only at " << ibm->when.toStdString() << ", MSFT's at " << msft.when.toStdString();
+    EXPECT_EQ(VisibleWindows(kInvalidSymbol), 0);
+    EXPECT_EQ(VisibleWindows(told), 0) << "told again";
     EXPECT_TRUE(ExitSavingIfAsked(frame)) << program->ProgramErrors().toStdString();
     EXPECT_EQ(SymbolsInBook(book, scratch), symbols) << "the book lost the chart";
 }

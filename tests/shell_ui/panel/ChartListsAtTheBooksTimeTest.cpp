@@ -41,7 +41,10 @@ TEST_F(ListsAtTheBooksTime, TheChartIsReadAtTheBarOfThatMomentOnItsClock)
         const double close = BookTimeClose(c.bar);
 
         EXPECT_EQ(panel::CloseAtSimulationTime(*doc, *chart), close);
-        EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_PRICE), "$" + panel::FixedText(close, 2));
+        // Appended, not "$" + text: g++ 12 warns of a false overlap there (-Wrestrict).
+        std::string price = "$";
+        price += panel::FixedText(close, 2);
+        EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_PRICE), price);
         const std::string change = qrn::ClassicFormat("%4.2f%%", 10.0 / BookTimeClose(c.bar - 1) * 100.0);
         EXPECT_EQ(panel::ChartCellText(*doc, *chart, 0, panel::STOCK_CHANGE), change);
 

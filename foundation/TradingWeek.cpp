@@ -1,4 +1,4 @@
-#include "marketdata/TradingWeek.h"
+#include "foundation/TradingWeek.h"
 
 #include <algorithm>
 #include <array>
