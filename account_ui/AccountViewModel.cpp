@@ -5,6 +5,7 @@
 #include "account/AccountOrder.h"
 #include "account/AccountTransaction.h"
 #include "account/Money.h"
+#include "account/PriceDollars.h"
 #include "foundation/NumberText.h"
 #include "platform/core/ClassicNumbers.h"
 
@@ -122,6 +123,11 @@ std::optional<double> HoldingClose(const AccountChart* chart, const BookTime& ti
 std::string MoneyText(double value, int digits)
 {
     return "$ " + FormatFixed(value, digits);
+}
+
+std::string PriceCell(double value, int digits, const PriceCurrency& currency)
+{
+    return currency.IsDollar() ? MoneyText(value, digits) : currency.PriceText(value, digits);
 }
 
 std::string PercentText(double value)
@@ -276,11 +282,18 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
         // factor, which a chart without a daily bar may not know yet.
         double multiplier = 1.0;
         bool potentialKnown = true;
+        PriceCurrency currency;
         if (chart) {
+            currency = chart->GetPriceCurrency();
             if (context.IsForexMode()) {
                 const std::optional<double> factor = figures::KnownDailyFactor(chart.get(), symbol, context.playToDate);
                 multiplier = factor.value_or(0.0) * account.GetAccountSize();
                 potentialKnown = factor.has_value();
+            } else if (!currency.IsDollar()) {
+                // A stock priced in another currency: dollars at the day's rate.
+                const std::optional<double> rate = PriceDollars(context.host, chart.get()).At(context.playToDate);
+                multiplier = rate.value_or(0.0);
+                potentialKnown = rate.has_value();
             }
             if (!figures::HasData(*chart))
                 continue;
@@ -306,6 +319,7 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
             if (order.IsCancelled())
                 continue;
             OrderRow row;
+            row.currency = currency;
             double potential = 0.0;
             if (!chart) {
                 row.Fill(context, order, 2, 0.0);
@@ -493,7 +507,13 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
     row.date = fill.GetDate();
     row.quantity += fill.GetQuantity();
     row.digits = digits;
-    const double amount = fill.GetQuantity() * fill.GetPrice();
+    // A stock priced in another currency pays and is worth dollars: at the
+    // rate of the fill's day, and of the time.
+    const PriceDollars dollars = order.HasForexTerms() ? PriceDollars() : PriceDollars(context.host, chart);
+    row.currency = dollars.Currency();
+    const double amount = dollars.ToDollars(fill.GetQuantity() * fill.GetPrice(),
+                                            BookTime(order.GetFillEvent(true).GetDate()))
+                              .value_or(0.0);
     auto bookStock = [&] {
         if (order.IsBuy())
             row.debit += amount;
@@ -535,7 +555,7 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
         if (!close) {
             row.holding = row.margin = row.debit = row.credit = 0.0;
         } else {
-            double v = *close * fill.GetQuantity();
+            double v = dollars.ToDollars(*close * fill.GetQuantity(), context.simulationTime).value_or(0.0);
             if (!order.IsBuy()) {
                 row.margin += context.account->GetMarginRequirement() * v;
                 v = -v;
@@ -690,8 +710,8 @@ std::string AccountViewModel::WorkingCell(const OrderRow& row, int column) const
     case 1: return DateText(row.date);
     case 2: return SideText(row.isBuy);
     case 3: return IntText(row.quantity);
-    case 4: return MoneyText(row.price, row.digits);
-    case 5: return row.hasCurrent ? MoneyText(row.current, row.digits) : std::string();
+    case 4: return PriceCell(row.price, row.digits, row.currency);
+    case 5: return row.hasCurrent ? PriceCell(row.current, row.digits, row.currency) : std::string();
     // A chart without a bar quotes no current price; the potential needs
     // none, only (forex) the day's factor.
     case 6: return row.hasPotential ? MoneyText(row.plPotential, 2) : std::string();
@@ -707,9 +727,9 @@ std::string AccountViewModel::PositionCell(const PositionRow& row, int column) c
     case 1: return DateText(row.date);
     case 2: return SideText(row.isBuy);
     case 3: return IntText(row.quantity);
-    case 4: return MoneyText(row.entry, row.digits);
-    case 5: return MoneyText(row.current, row.digits);
-    case 6: return MoneyText(row.change, 2);
+    case 4: return PriceCell(row.entry, row.digits, row.currency);
+    case 5: return PriceCell(row.current, row.digits, row.currency);
+    case 6: return PriceCell(row.change, 2, row.currency);
     case 7: return MoneyText(row.changeTotal, 2);
     case 8: return PercentText(row.changePercent);
     case 9: return MoneyText(row.commission, 2);
@@ -737,10 +757,10 @@ std::string AccountViewModel::ClosedCell(const ClosedTradeRow& row, int column) 
         case 0: return row.symbol;
         case 1: return IntText(row.quantity);
         case 2: return DateText(row.openDate);
-        case 3: return MoneyText(row.openPrice, row.digits);
+        case 3: return PriceCell(row.openPrice, row.digits, row.currency);
         case 4: return SideText(row.isBuy);
         case 5: return DateText(row.closeDate);
-        case 6: return MoneyText(row.closePrice, row.digits);
+        case 6: return PriceCell(row.closePrice, row.digits, row.currency);
         case 7: return PercentText(row.gainPercent);
         case 8: return MoneyText(row.gain, 2);
         case 9: return MoneyText(row.fees, 2);
@@ -752,11 +772,11 @@ std::string AccountViewModel::ClosedCell(const ClosedTradeRow& row, int column) 
     case 0: return row.symbol;
     case 1: return IntText(row.quantity);
     case 2: return DateText(row.openDate);
-    case 3: return MoneyText(row.openPrice, row.digits);
-    case 4: return row.onForexChart ? std::string() : MoneyText(row.openAmount, row.digits);
+    case 3: return PriceCell(row.openPrice, row.digits, row.currency);
+    case 4: return row.onForexChart ? std::string() : MoneyText(row.openAmount, row.currency.IsDollar() ? row.digits : 2);
     case 5: return SideText(row.isBuy);
     case 6: return DateText(row.closeDate);
-    case 7: return MoneyText(row.closePrice, row.digits);
+    case 7: return PriceCell(row.closePrice, row.digits, row.currency);
     case 8: return MoneyText(row.closeAmount, 2);
     case 9: return PercentText(row.gainPercent);
     case 10: return MoneyText(row.gain, 2);
@@ -776,7 +796,7 @@ std::string AccountViewModel::ActivityCell(const ActivityRow& row, int column) c
     case 1: return row.date == OpeningDepositDate() ? std::string() : DateText(row.date);
     case 2: return ActivityKindText(row.kind);
     case 3: return IntText(row.quantity);
-    case 4: return MoneyText(row.price, row.digits);
+    case 4: return PriceCell(row.price, row.digits, row.currency);
     case 5: return MoneyText(row.fees, 2);
     case 6: return loan ? std::string() : MoneyText(row.net, 2);
     case 7: return fill && row.holding != 0.0 ? MoneyText(row.holding, 2) : std::string();

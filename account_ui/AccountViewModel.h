@@ -5,6 +5,7 @@
 #pragma once
 
 #include "account_ui/AccountViewRows.h"
+#include "foundation/PriceCurrency.h"
 
 #include <map>
 #include <string>
@@ -147,4 +148,7 @@ void SortActivityRowsByDate(std::vector<ActivityRow>& rows);
 
 // Cell formats.
 std::string MoneyText(double value, int digits);
+// A price of a stock: dollars as MoneyText writes them, another currency's
+// with its sign ("¥274.27", "48.08p").
+std::string PriceCell(double value, int digits, const PriceCurrency& currency);
 std::string PercentText(double value);

@@ -38,6 +38,8 @@ void AnswerSessions::Tell(const std::string& symbol, const std::string& lookupCo
     Told& record = m_told[symbol];
     if (!code.empty())
         record.exchangeCode = code;
+    if (!told.currency.empty())
+        record.currency = told.currency;
     record.tradedDays.insert(told.tradedDays.begin(), told.tradedDays.end());
     KeepNewestWeeks(record.tradedDays);
     if (!told.session)
@@ -71,6 +73,13 @@ std::optional<TradingSession> AnswerSessions::Find(const std::string& symbol) co
     TradingSession session = *record->session;
     session.week = TradingWeek::ShownBy(record->tradedDays);
     return session;
+}
+
+std::string AnswerSessions::CurrencyOf(const std::string& symbol) const
+{
+    std::lock_guard guard(m_lock);
+    const Told* record = RecordOf(symbol);
+    return record ? record->currency : std::string();
 }
 
 std::string AnswerSessions::ExchangeOf(const std::string& symbol, const std::string& lookupCode) const
@@ -109,5 +118,7 @@ std::optional<ExchangeDescription> AnswerSessions::Describe(const std::string& s
     }
     const std::string code = ExchangeOf(symbol, lookupCode);
     const std::optional<TradingSession> told = Find(symbol);
-    return DescriptionOf(code, told ? &*told : nullptr, nowUtc);
+    ExchangeDescription description = DescriptionOf(code, told ? &*told : nullptr, nowUtc);
+    description.currency = CurrencyOf(symbol);
+    return description;
 }

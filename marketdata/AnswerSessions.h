@@ -7,7 +7,9 @@
 //    look-up's is told once in the error log;
 //  - its zone and session: that code's exchange table row; for a code the
 //    table lacks, the session its answers told (in the week their days
-//    show), else the "AllDay" row's (any hour of any day).
+//    show), else the "AllDay" row's (any hour of any day);
+//  - the currency of its prices: the last one its answers named (none
+//    named: dollars).
 // A history's answer tells it before the symbol's first poll, and each
 // quote's answer tells it again. Both of the web client's threads share it.
 //
@@ -38,6 +40,8 @@ public:
     // none was told.
     std::optional<TradingSession> Find(const std::string& symbol) const;
 
+    // The currency the symbol's answers named last; empty when none named one.
+    std::string CurrencyOf(const std::string& symbol) const;
     // The exchange code the symbol goes by.
     std::string ExchangeOf(const std::string& symbol, const std::string& lookupCode) const;
     // The session the symbol goes by.
@@ -55,6 +59,7 @@ public:
 private:
     struct Told {
         std::string exchangeCode;               // the code the answers name; empty: none yet
+        std::string currency;                   // the currency the answers name; empty: none yet
         std::optional<TradingSession> session;  // the session held
         std::optional<TradingSession> pending;  // other hours told once, taken when told again
         std::set<long> tradedDays;              // the days traded, of the newest weeks

@@ -6,7 +6,7 @@
 bool ExchangeDescription::Describes(const SecurityInfo& info) const
 {
     return info.m_exchangeCode == exchangeCode && info.m_timeZone == timeZone && info.m_marketOpen == open &&
-           info.m_marketClose == close;
+           info.m_marketClose == close && (currency.empty() || info.m_currency == currency);
 }
 
 void ExchangeDescription::WriteInto(SecurityInfo& info) const
@@ -19,6 +19,8 @@ void ExchangeDescription::WriteInto(SecurityInfo& info) const
     info.m_timeZone = timeZone;
     info.m_marketOpen = open;
     info.m_marketClose = close;
+    if (!currency.empty())
+        info.m_currency = currency;
 }
 
 ExchangeDescription DescriptionOf(const std::string& code, const TradingSession* told, const COleDateTime& nowUtc)

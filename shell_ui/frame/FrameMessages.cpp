@@ -331,8 +331,12 @@ LRESULT FrameMessages::OnSetChartType(Message& message)
     if (!doc)
         return kNoBook;
     const std::shared_ptr<CChart> chart = doc->GetChart(static_cast<int>(message.lParam));
-    if (!chart)
+    if (!chart) {
+        // A currency pair's history, for the account's rates.
+        if (doc->IsRateChart(static_cast<int>(message.lParam)))
+            doc->OnRateDataChanged();
         return kNoBook;
+    }
     chart->SetTimeFrame(static_cast<int>(message.wParam));
     // A split the new history brought reaches the account now, not at the
     // next minute.
@@ -367,6 +371,9 @@ LRESULT FrameMessages::OnRebuildChart(Message& message)
         const LiveRebuildOutcome outcome = chart->RebuildWithLiveUpdate();
         if (outcome.followed && outcome.active)
             PlaySoundEvent(outcome.addedBars > 0 ? "QRNKV_MarketNewPriceBar" : "QRNKV_MarketUpdated");
+    } else if (doc->IsRateChart(static_cast<int>(message.lParam))) {
+        // A currency pair's quote: the day's rate moved.
+        doc->OnRateDataChanged();
     }
     doc->UpdateAllViews(nullptr, kHintChartList, nullptr);
     return 0;

@@ -1,0 +1,47 @@
+// The rates of the book's stocks priced in other currencies: the currency
+// pairs' charts kept for the account, and the closes it reads of them.
+#include "shell/QRNDoc.h"
+
+#include "account/Account.h"
+#include "chart/Chart.h"
+#include "chart/DayClose.h"
+#include "shell/RateCharts.h"
+
+std::shared_ptr<CChart> QRNDoc::FindDataChart(const std::string& symbol) const
+{
+    if (std::shared_ptr<CChart> chart = FindChartBySymbol(symbol))
+        return chart;
+    return m_rateCharts->Find(symbol);
+}
+
+bool QRNDoc::IsRateChart(int chartId) const
+{
+    return m_rateCharts->Holds(chartId);
+}
+
+PairClose QRNDoc::GetPairClose(const std::string& pair, const COleDateTime& day)
+{
+    PairClose result;
+    std::shared_ptr<CChart> chart = FindChartBySymbol(pair);
+    if (!chart)
+        chart = m_rateCharts->Need(pair);
+    if (!chart)
+        return result;
+    result.close = CloseOfDay(*chart, day);
+    result.waiting = !result.close && !chart->IsDataLoaded();
+    return result;
+}
+
+void QRNDoc::NeedRateOf(const CChart& chart)
+{
+    const PriceCurrency currency = chart.GetPriceCurrency();
+    if (!currency.IsDollar() && !FindChartBySymbol(currency.RatePair()))
+        m_rateCharts->Need(currency.RatePair());
+}
+
+void QRNDoc::OnRateDataChanged()
+{
+    if (m_account)
+        m_account->Update(GetPlayToDate().NewYork(), 1);
+    UpdateAllViews(nullptr, HINT_ACCOUNT_CHANGED);
+}
