@@ -80,6 +80,13 @@ public:
     {
         return Of(symbol).ToDollars(amount, BookTime(time)).value_or(0.0);
     }
+    // A holding's worth at its chart's close of the time, in dollars (see
+    // PriceDollars::ValueAt); 0 without the rate.
+    double Worth(const std::string& symbol, double amount, const COleDateTime& time)
+    {
+        const std::optional<double> rate = Of(symbol).ValueAt(BookTime(time));
+        return rate ? amount * *rate : 0.0;
+    }
     // The symbols whose rates of some days the book did not hold, with the
     // first such day.
     std::vector<std::pair<std::string, COleDateTime>> Missing() const
@@ -459,7 +466,7 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
             if (chart && chart->GetDisplayedCount() > 0) {
                 const double v = chart->GetBarValue(ACCOUNT_BAR_CLOSE, BookTime(D), false);
                 if (v > 0.0)
-                    m_statistics.creditBase += rates.Dollars(e.order->Symbol(), e.fill.GetQuantity() * v, D);
+                    m_statistics.creditBase += rates.Worth(e.order->Symbol(), e.fill.GetQuantity() * v, D);
             }
         }
 

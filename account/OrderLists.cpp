@@ -582,7 +582,9 @@ double OrderLists::GetOpenProfit(const COleDateTime& x) const
         if (!p.HasForexTerms() && !rates.dollars.InDollars()) {
             // What the position is worth now less what it cost, in dollars.
             const std::optional<double> paid = rates.OfFill(p, x, entry.GetQuantity() * entry.GetPrice());
-            const std::optional<double> worth = rates.dollars.ToDollars(entry.GetQuantity() * close, BookTime(x));
+            const std::optional<double> rate = rates.dollars.ValueAt(BookTime(x));
+            const std::optional<double> worth =
+                rate ? std::optional<double>(entry.GetQuantity() * close * *rate) : std::nullopt;
             if (paid && worth)
                 sum += (*worth - *paid) * Sign(p.IsBuy());
             continue;
@@ -648,10 +650,11 @@ double OrderLists::GetMarketValue(const COleDateTime& x) const
     if (!PositionsClose(m_positions, x, close))
         return 0.0;
     const PositionsDollars rates(m_positions);
+    const std::optional<double> rate = rates.dollars.ValueAt(BookTime(x));
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
-        if (IsOpenAt(p, x) && !p.HasForexTerms())
-            sum += rates.dollars.ToDollars(p.GetFillEventAsOf(x).GetQuantity() * close, BookTime(x)).value_or(0.0);
+        if (IsOpenAt(p, x) && !p.HasForexTerms() && rate)
+            sum += p.GetFillEventAsOf(x).GetQuantity() * close * *rate;
     }
     return sum;
 }

@@ -32,7 +32,17 @@ std::optional<double> PriceDollars::AtChartTime(const COleDateTime& chartTime) c
     return OnDay(TradingDayAtChartTime(chartTime));
 }
 
-std::optional<double> PriceDollars::OnDay(const COleDateTime& tradingDay) const
+std::optional<double> PriceDollars::ValueAt(const BookTime& time) const
+{
+    if (InDollars())
+        return 1.0;
+    if (m_chart->GetDisplayedCount() == 0)
+        return Rate(TradingDayAtChartTime(m_chart->OnChartClock(time).Local()), false);
+    const PriceBar bar = m_chart->GetDisplayedBar(m_chart->FindDisplayedBar(time));
+    return Rate(TradingDayAtChartTime(bar.GetDate()), false);
+}
+
+std::optional<double> PriceDollars::Rate(const COleDateTime& tradingDay, bool noted) const
 {
     if (InDollars())
         return 1.0;
@@ -48,11 +58,16 @@ std::optional<double> PriceDollars::OnDay(const COleDateTime& tradingDay) const
             if (close.close)
                 rate.rate = m_currency.DollarsPerUnit(*close.close);
         }
-        if (!rate.rate && !rate.waiting)
-            m_missing.push_back(day);
         found = m_days.emplace(key, rate).first;
     }
-    return found->second.rate;
+    const DayRate& rate = found->second;
+    if (noted && !rate.rate && !rate.waiting && !rate.noted) {
+        found->second.noted = true;
+        COleDateTime day;
+        day.m_dt = key;
+        m_missing.push_back(day);
+    }
+    return rate.rate;
 }
 
 std::optional<double> PriceDollars::ToDollars(double amount, const BookTime& time) const

@@ -39,10 +39,15 @@ public:
     // none while the pair's close of that day is not known.
     std::optional<double> At(const BookTime& time) const;
     std::optional<double> AtChartTime(const COleDateTime& chartTime) const;
-    std::optional<double> OnDay(const COleDateTime& tradingDay) const;
+    std::optional<double> OnDay(const COleDateTime& tradingDay) const { return Rate(tradingDay, true); }
     // An amount in the prices' unit in dollars at the moment; none without
     // the rate.
     std::optional<double> ToDollars(double amount, const BookTime& time) const;
+    // What a unit is worth as the chart values a holding at the time: at
+    // the rate of the day of the displayed bar whose close it reads there
+    // (the last at or before the time), so that the close and its rate are
+    // of one day. A rate missing here is not a fill's: it is not noted.
+    std::optional<double> ValueAt(const BookTime& time) const;
 
     // The trading day of a moment on the chart's clock.
     COleDateTime TradingDayAtChartTime(const COleDateTime& chartTime) const;
@@ -53,9 +58,13 @@ public:
     const std::vector<COleDateTime>& MissingDays() const { return m_missing; }
 
 private:
+    // `noted`: a missing rate is one a fill waits for.
+    std::optional<double> Rate(const COleDateTime& tradingDay, bool noted) const;
+
     struct DayRate {
         std::optional<double> rate;
         bool waiting = false;
+        bool noted = false;  // among the missing days
     };
 
     AccountHost* m_host = nullptr;

@@ -291,7 +291,7 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
                 potentialKnown = factor.has_value();
             } else if (!currency.IsDollar()) {
                 // A stock priced in another currency: dollars at the day's rate.
-                const std::optional<double> rate = PriceDollars(context.host, chart.get()).At(context.playToDate);
+                const std::optional<double> rate = PriceDollars(context.host, chart.get()).ValueAt(context.playToDate);
                 multiplier = rate.value_or(0.0);
                 potentialKnown = rate.has_value();
             }
@@ -555,7 +555,8 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
         if (!close) {
             row.holding = row.margin = row.debit = row.credit = 0.0;
         } else {
-            double v = dollars.ToDollars(*close * fill.GetQuantity(), context.simulationTime).value_or(0.0);
+            const std::optional<double> rate = dollars.ValueAt(context.simulationTime);
+            double v = rate ? *close * fill.GetQuantity() * *rate : 0.0;
             if (!order.IsBuy()) {
                 row.margin += context.account->GetMarginRequirement() * v;
                 v = -v;

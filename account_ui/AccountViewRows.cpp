@@ -223,7 +223,7 @@ void PositionRow::FillInDollars(const AccountViewContext& context, const Account
     current = money::CutToDigits(currentClose, digits);
     change = currentClose - previous;
     changePercent = money::Ratio(change, currentClose) * 100.0;
-    const std::optional<double> rate = dollars.At(context.simulationTime);
+    const std::optional<double> rate = dollars.ValueAt(context.simulationTime);
     if (!paid || !rate)
         return;
     const double worth = quantity * current * *rate;

@@ -359,7 +359,7 @@ void OrderTicket::ShowAffordability(std::optional<double> referenceClose, const 
     double close = referenceClose.value_or(0.0);
     if (mode != 1 && !order.HasForexTerms()) {
         // A share of a stock priced in another currency costs its dollars.
-        const std::optional<double> rate = PriceDollars(host, chart.get()).At(BookTime(s));
+        const std::optional<double> rate = PriceDollars(host, chart.get()).ValueAt(BookTime(s));
         close = rate ? close * *rate : 0.0;
     }
     const ticket::Affordability affordability =

@@ -38,3 +38,13 @@ std::optional<double> CloseOfDay(const CChart& chart, const COleDateTime& day)
     }
     return std::nullopt;
 }
+
+bool IsAfterNewestDay(const CChart& chart, const COleDateTime& day)
+{
+    const double wanted = WholeDayOf(day.m_dt);
+    const QuoteRecord quote = chart.GetQuote();
+    if (quote.valid != 0 && WholeDayOf(quote.time.m_dt) >= wanted)
+        return false;
+    const auto daily = chart.Daily();
+    return daily->empty() || WholeDayOf(daily->back().GetTimeValue()) < wanted;
+}

@@ -12,3 +12,6 @@ class CChart;
 
 // None when the chart holds neither a quote of the day nor a bar dated on it.
 std::optional<double> CloseOfDay(const CChart& chart, const COleDateTime& day);
+// Whether the day comes after every day the chart holds (its daily bars and
+// its quote): a day its quotes have yet to bring.
+bool IsAfterNewestDay(const CChart& chart, const COleDateTime& day);

@@ -304,6 +304,8 @@ int MarketDataSession::OnYahooQuotes(Message& message)
         }
         m_toldUnlisted.erase(batch->subscriptions[i].symbol);
         chart->SetHasQuote(true);
+        if (m_book.IsRateChart(chart->GetChartId()))
+            m_book.NoteRateAnswered(*chart);
         chart->OnQuote(batch->quotes[i]);
     }
     for (const std::string& symbol : batch->unlisted)
@@ -406,6 +408,7 @@ int MarketDataSession::TakeRateHistory(CChart& chart, const api::YQ::YQHistoryRe
         for (const PriceBar& bar : result.bars)
             chart.PendingDaily()[bar.GetTimeValue()] = bar;
     }
+    m_book.NoteRateAnswered(chart);
     chart.OnDailyDataReady(false);
     return 0;
 }

@@ -139,6 +139,8 @@ public:
     PairClose GetPairClose(const std::string& pair, const COleDateTime& day);
     // Opens the pair of the chart's currency ahead of its stock's first fill.
     void NeedRateOf(const CChart& chart);
+    // A kept pair's chart took an answer of the web service (its quotes follow).
+    void NoteRateAnswered(const CChart& chart);
     // A kept pair's data came: the account steps again at the play-to date
     // (a fill that waited for the rate goes in) and the account's views
     // show it.

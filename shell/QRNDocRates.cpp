@@ -19,17 +19,30 @@ bool QRNDoc::IsRateChart(int chartId) const
     return m_rateCharts->Holds(chartId);
 }
 
+// A close not held is waited for while the pair's data are on their way,
+// and while its quotes follow and the day comes after the ones it holds (the
+// day in progress before its first quote); else it is missing: the pair not
+// answered, or offline without that day.
 PairClose QRNDoc::GetPairClose(const std::string& pair, const COleDateTime& day)
 {
     PairClose result;
     std::shared_ptr<CChart> chart = FindChartBySymbol(pair);
-    if (!chart)
+    const bool kept = !chart;
+    if (kept)
         chart = m_rateCharts->Need(pair);
     if (!chart)
         return result;
     result.close = CloseOfDay(*chart, day);
-    result.waiting = !result.close && !chart->IsDataLoaded();
+    if (result.close)
+        return result;
+    const bool answered = kept ? m_rateCharts->IsAnswered(pair) : chart->HasQuote();
+    result.waiting = !chart->IsDataLoaded() || (answered && IsAfterNewestDay(*chart, day));
     return result;
+}
+
+void QRNDoc::NoteRateAnswered(const CChart& chart)
+{
+    m_rateCharts->MarkAnswered(chart.GetChartId());
 }
 
 void QRNDoc::NeedRateOf(const CChart& chart)

@@ -46,12 +46,26 @@ bool RateCharts::Holds(int chartId) const
     return false;
 }
 
+void RateCharts::MarkAnswered(int chartId)
+{
+    std::lock_guard lock(m_lock);
+    m_answered.insert(chartId);
+}
+
+bool RateCharts::IsAnswered(const std::string& pair) const
+{
+    std::lock_guard lock(m_lock);
+    const auto found = m_charts.find(pair);
+    return found != m_charts.end() && m_answered.count(found->second->GetChartId()) != 0;
+}
+
 void RateCharts::Clear()
 {
     std::map<std::string, std::shared_ptr<CChart>> charts;
     {
         std::lock_guard lock(m_lock);
         charts.swap(m_charts);
+        m_answered.clear();
     }
     for (const auto& [pair, chart] : charts)
         chart->StopWatching();

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     std::shared_ptr<CChart> Find(const std::string& symbol) const;
     // Whether the chart id is a kept pair's.
     bool Holds(int chartId) const;
+    // The pair's data came from the web service since it was opened (its
+    // quotes follow): a day after the ones it holds is still to come.
+    void MarkAnswered(int chartId);
+    bool IsAnswered(const std::string& pair) const;
     // Drops every pair (their quotes are no longer watched).
     void Clear();
 
@@ -36,4 +41,5 @@ private:
     QRNDoc& m_doc;
     mutable std::mutex m_lock;
     std::map<std::string, std::shared_ptr<CChart>> m_charts;
+    std::set<int> m_answered;
 };
