@@ -6,8 +6,10 @@
 #include "account/AccountTransaction.h"
 #include "account/Money.h"
 #include "account/PriceDollars.h"
+#include "foundation/Log.h"
 #include "foundation/NumberText.h"
 #include "platform/core/ClassicNumbers.h"
+#include "platform/core/Cp1252.h"
 
 #include <algorithm>
 #include <cmath>
@@ -461,6 +463,7 @@ void AccountViewModel::FillClosedTrades(const AccountViewContext& context, const
     m_totals[2] = MoneyText(gainSum, 2);
     m_totals[3] = MoneyText(feeSum, 2);
     m_totals[4] = MoneyText(investedSum, 2);
+    LogShownList("Closed Orders");
 }
 
 // The symbol's orders cancelled before they filled, which the Working
@@ -665,6 +668,35 @@ void AccountViewModel::FillActivity(const AccountViewContext& context, const COl
     m_totals[3] = MoneyText(context.IsForexMode() ? openProfitSum : holdingSum, 2);
     m_totals[4] = MoneyText(marginSum, 2);
     m_totals[5] = MoneyText(loanSum, 2);
+    LogShownList("Account Activity");
+}
+
+// The trade log ("/logtrade") records the Closed Orders and the Account
+// Activity lists each time one shows other figures: a line a row, its cells
+// as shown, then a line of the totals.
+void AccountViewModel::LogShownList(const char* title)
+{
+    if (!LogStreams::Instance().IsEnabled(LogLevel::Trade))
+        return;
+    std::string text;
+    const int columns = static_cast<int>(Columns(m_tab, m_mode).size());
+    for (int row = 0; row < RowCount(); ++row) {
+        text += title;
+        text += ':';
+        for (int column = 0; column < columns; ++column)
+            text += (column ? " | " : " ") + CellText(row, column);
+        text += '\n';
+    }
+    text += title;
+    text += " totals:";
+    for (std::size_t i = 1; i < m_totals.size(); ++i)
+        text += (i > 1 ? " | " : " ") + m_totals[i];
+    text += '\n';
+    std::string& logged = m_loggedLists[title];
+    if (text == logged)
+        return;
+    logged = text;
+    QRN_LOG_TRADE("%s", qrn::ToUtf8Text(text).c_str());
 }
 
 // ---- Cells ----------------------------------------------------------------------------------

@@ -118,6 +118,7 @@ public:
     bool DragGroup(std::vector<int>& widths, int item, int newWidth, int listWidth, int& itemWidth) const;
 
 private:
+    void LogShownList(const char* title);
     std::string WorkingCell(const OrderRow& row, int column) const;
     std::string PositionCell(const PositionRow& row, int column) const;
     std::string ClosedCell(const ClosedTradeRow& row, int column) const;
@@ -139,6 +140,8 @@ private:
     std::vector<PositionRow> m_positionRows;
     std::vector<ClosedTradeRow> m_closedRows;
     std::vector<ActivityRow> m_activityRows;
+    // The lists as last written to the trade log, by title.
+    std::map<std::string, std::string> m_loggedLists;
     // Texts of the totals band items (item 0 always empty).
     std::vector<std::string> m_totals;
 };

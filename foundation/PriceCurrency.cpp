@@ -59,8 +59,9 @@ const MinorUnit* MinorUnitOf(const std::string& code)
 
 bool PriceCurrency::IsCode(const std::string& text)
 {
-    return text.size() == 3 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    if (MinorUnitOf(text))
+        return true;
+    return text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 PriceCurrency PriceCurrency::Of(const std::string& code)

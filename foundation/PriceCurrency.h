@@ -21,10 +21,12 @@ public:
     // Dollars.
     PriceCurrency() = default;
 
-    // The currency a code names (three letters, as the service writes it);
-    // dollars for an empty code and for one that names no currency.
+    // The currency a code names (three capital letters, or a minor unit's
+    // code, as the service writes them); dollars for an empty code and for
+    // one that names no currency.
     static PriceCurrency Of(const std::string& code);
-    // Whether the text is a code a currency is read from: three ASCII letters.
+    // Whether the text is a code a currency is read from: three capital
+    // letters, or "GBp", "GBX", "ZAc", "ZAC" or "ILA".
     static bool IsCode(const std::string& text);
 
     // The code as named ("GBp"); empty for dollars named by no code.

@@ -30,7 +30,7 @@ const CurrencyCase kCases[] = {
     {"ILS", "ILS", 1, "ILS=X", 4.0, 0.25},
     {"ILA", "ILS", 100, "ILS=X", 4.0, 0.0025},
     {"AUD", "AUD", 1, "AUDUSD=X", 0.66, 0.66},
-    {"cad", "CAD", 1, "CAD=X", 1.25, 0.8},
+    {"CAD", "CAD", 1, "CAD=X", 1.25, 0.8},
 };
 
 TEST(PriceCurrencyTest, TheServicesCodesNameTheirPairAndAUnitsWorthInDollars)
@@ -51,7 +51,7 @@ TEST(PriceCurrencyTest, TheServicesCodesNameTheirPairAndAUnitsWorthInDollars)
 
 TEST(PriceCurrencyTest, DollarsAndWhatNamesNoCurrencyAreDollarsWithoutAPair)
 {
-    for (const char* code : {"", "USD", "usd", "JP", "YENS", "J1Y", "¥", "U$D"}) {
+    for (const char* code : {"", "USD", "usd", "Yen", "cad", "gbp", "JP", "YENS", "J1Y", "¥", "U$D"}) {
         SCOPED_TRACE(code);
         const PriceCurrency currency = PriceCurrency::Of(code);
         EXPECT_TRUE(currency.IsDollar());
@@ -60,6 +60,8 @@ TEST(PriceCurrencyTest, DollarsAndWhatNamesNoCurrencyAreDollarsWithoutAPair)
     }
     EXPECT_EQ(PriceCurrency(), PriceCurrency::Of(""));
     EXPECT_TRUE(PriceCurrency::IsCode("GBp"));
+    EXPECT_TRUE(PriceCurrency::IsCode("ZAc"));
+    EXPECT_FALSE(PriceCurrency::IsCode("Yen"));
     EXPECT_FALSE(PriceCurrency::IsCode("GB"));
     EXPECT_FALSE(PriceCurrency::IsCode("GB1"));
 }

@@ -83,13 +83,20 @@ TEST(WebStandinCurrencies, ThePairsServeTheirRatesOnLondonsWeekdays)
         for (std::size_t i = 0; i < closes.size(); ++i) {
             EXPECT_GT(closes[i], p.low);
             EXPECT_LT(closes[i], p.high);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(std::abs(closes[i] / closes[i - 1] - 1.0), 0.02) << "day " << i;
+            }
         }
-        // No weekend day: each stamp is a weekday's in London (UTC in winter).
-        for (double stamp : ChartAnswerArray(answer, "timestamp")) {
-            const Stamp day = Stamp::FromSeconds(static_cast<std::int64_t>(stamp) + kDay1970 * 86400);
-            EXPECT_TRUE(day.IsWeekday()) << static_cast<std::int64_t>(stamp);
+        // No weekend day: each stamp is a weekday's, a past day's at 00:00
+        // in London (the day in progress at its last trade).
+        const std::vector<double> stamps = ChartAnswerArray(answer, "timestamp");
+        for (std::size_t i = 0; i < stamps.size(); ++i) {
+            const Stamp utc = Stamp::FromSeconds(static_cast<std::int64_t>(stamps[i]) + kDay1970 * 86400);
+            const Stamp day = standin::LondonSession().FromUtc(utc);
+            EXPECT_TRUE(day.IsWeekday()) << static_cast<std::int64_t>(stamps[i]);
+            if (i + 1 < stamps.size()) {
+                EXPECT_EQ(day.second, 0) << static_cast<std::int64_t>(stamps[i]);
+            }
         }
     }
 }
