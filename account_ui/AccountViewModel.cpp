@@ -696,7 +696,9 @@ void AccountViewModel::LogShownList(const char* title)
     if (text == logged)
         return;
     logged = text;
-    QRN_LOG_TRADE("%s", qrn::ToUtf8Text(text).c_str());
+    const std::string utf8 = qrn::ToUtf8Text(text);
+    for (std::size_t at = 0, end; (end = utf8.find('\n', at)) != std::string::npos; at = end + 1)
+        QRN_LOG_TRADE("%s\n", utf8.substr(at, end - at).c_str());
 }
 
 // ---- Cells ----------------------------------------------------------------------------------

@@ -308,7 +308,7 @@ void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
 }
 
 std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, int days, double base,
-                                        std::uint8_t tradingDays, int split, double largestMove)
+                                        std::uint8_t tradingDays, int split, double largestMove, bool revert)
 {
     std::vector<Bar> bars;
     bars.reserve(static_cast<std::size_t>(days));
@@ -322,6 +322,9 @@ std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, 
         const std::uint64_t key = seed + static_cast<std::uint64_t>(t.day);
         const double open = close * (1.0 + (Noise(key * 3) - 0.5) * 0.01);
         close = open * (1.0 + (Noise(key * 3 + 1) - 0.5) * move);
+        // A currency pair keeps near its base: a twentieth of the way back each day.
+        if (revert)
+            close += (base - close) * 0.05;
         close = std::clamp(close, base * 0.3, base * 3.0);
         Bar bar;
         bar.time = t;
@@ -357,10 +360,10 @@ void SampleMarket::AddListedStock(const std::string& symbol, const std::string& 
     d.shares = 900000000;
     d.sic = 3570;
     d.session = session;
-    AddListedSeries(std::move(series), 20.0 + Noise(Hash(d.symbol)) * 180.0, days, 0.0);
+    AddListedSeries(std::move(series), 20.0 + Noise(Hash(d.symbol)) * 180.0, days, 0.0, false);
 }
 
-void SampleMarket::AddListedSeries(Series series, double base, int days, double move)
+void SampleMarket::AddListedSeries(Series series, double base, int days, double move, bool revert)
 {
     SymbolDetails& d = series.details;
     const ExchangeSession& session = d.session;
@@ -373,7 +376,7 @@ void SampleMarket::AddListedSeries(Series series, double base, int days, double 
         if (session.TradesOn(start))
             ++tradingDays;
     }
-    series.daily = Generate(d.symbol, start, days, base, session.tradingDays, 10000, move);
+    series.daily = Generate(d.symbol, start, days, base, session.tradingDays, 10000, move, revert);
     series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
 }
@@ -393,7 +396,7 @@ void SampleMarket::AddCurrencyPair(const std::string& symbol, const std::string&
     d.cusip = "000000000000";
     d.session = ListedSession("Europe/London", 0, 23 * 3600 + 59 * 60, ExchangeSession::kMondayToFriday);
     d.currency = currency;
-    AddListedSeries(std::move(series), base, days, kPairMove);
+    AddListedSeries(std::move(series), base, days, kPairMove, true);
 }
 
 void SampleMarket::NameCurrency(const std::string& symbol, const std::string& currency)

@@ -243,12 +243,13 @@ private:
     void AddGeneratedForex(const std::string& pair, double base);
     // `tradingDays`: the days of the week a bar is made for (see
     // ExchangeSession::tradingDays).
-    // `move`: the largest change of a day's close against its open.
+    // `move`: the largest change of a day's close against its open;
+    // `revert`: the closes are drawn back toward `base` (a currency pair's).
     static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base,
-                                     std::uint8_t tradingDays, int split, double move = 0.0);
+                                     std::uint8_t tradingDays, int split, double move = 0.0, bool revert = false);
     // The days of a listed symbol up to the last trading day before the
     // market's start, around `base`.
-    void AddListedSeries(Series series, double base, int days, double move);
+    void AddListedSeries(Series series, double base, int days, double move, bool revert);
     const Series* Find(const std::string& symbol) const;
 
     Stamp m_start;  // the served clock (New York) when the market was made

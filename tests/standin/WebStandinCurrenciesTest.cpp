@@ -73,8 +73,8 @@ TEST(WebStandinCurrencies, ThePairsServeTheirRatesOnLondonsWeekdays)
         const char* symbol;
         double low, high;
     };
-    // Generated around 150 and 1.27, a day's close moving less than a stock's.
-    for (const Pair& p : {Pair{"JPY=X", 100.0, 220.0}, Pair{"GBPUSD=X", 0.85, 1.9}}) {
+    // Generated near 150 and 1.27, a day's close moving less than a stock's.
+    for (const Pair& p : {Pair{"JPY=X", 135.0, 165.0}, Pair{"GBPUSD=X", 1.14, 1.40}}) {
         SCOPED_TRACE(p.symbol);
         const std::string answer = AnswerAt(p.symbol, Stamp::Of(2026, 12, 16, 12, 0), 400);
         EXPECT_EQ(MetaText(answer, "exchangeTimezoneName"), "Europe/London");

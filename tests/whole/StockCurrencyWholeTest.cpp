@@ -230,6 +230,9 @@ protected:
     // it holds `rows` rows (the view shows the tab after its button's click).
     std::optional<ShownList> ShownWithRows(QPoint button, const char* title, int rows)
     {
+        // The Account tab opens the account's pane under the charts.
+        ClickAt(kAccountTab);
+        program->SettledScreenshot();
         ClickAt(button);
         std::optional<ShownList> shown;
         WaitUntil(
