@@ -235,12 +235,15 @@ TEST(StockCurrency, ADaysRateIsAskedOnceAStep)
     Account account;
     account.Reset(false);
     account.AddOrder(FilledOrder(1, kTokyo, true, 278.33, 100, At(2024, 3, 3, 18, 0), kMondayOpen));
-    for (int i = 2; i <= 6; ++i)
-        account.AddDeposit(At(2024, 3, i + 2, 12, 0), 10.0);
-    host.now = At(2024, 3, 8, 12, 0);
+    account.AddOrder(FilledOrder(2, kTokyo, true, 278.33, 50, At(2024, 3, 3, 18, 0), kMondayOpen));
+    // Six records a day: each a pass of the step that values the holdings.
+    for (int day = 4; day <= 8; ++day)
+        for (int hour = 10; hour < 16; ++hour)
+            account.AddDeposit(At(2024, 3, day, hour, 0), 10.0);
+    host.now = At(2024, 3, 8, 18, 0);
     host.pairAsks = 0;
     account.Update(host.now, 1);
-    EXPECT_LE(host.pairAsks, 12) << "the rates of five days, asked " << host.pairAsks << " times";
+    EXPECT_LE(host.pairAsks, 8) << "the rates of five days, asked " << host.pairAsks << " times";
 }
 
 // A stop trailing a sum of dollars trails that sum's worth in yen: $1.00
