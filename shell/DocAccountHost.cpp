@@ -152,7 +152,7 @@ std::string DocAccountHost::MissingRateText(const std::string& pair, const COleD
 {
     return "The order of " + symbol + " waits for the exchange rate of " + day.Format("%m/%d/%Y") +
            ".\n\nIts prices are not in dollars: the account books them at the day's close\nof " + pair +
-           ", which the web service has not given.\nThe order fills once the rate comes.";
+           ", which neither the web service nor the price cache has given.\nThe order fills once the rate comes.";
 }
 
 // Told after the step that found it missing, not inside it.
