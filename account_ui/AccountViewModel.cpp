@@ -281,10 +281,15 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
         std::shared_ptr<AccountChart> chart = context.host->FindChart(symbol);
         // A stock's potential is the fills against the working price times
         // the quantities: no market figure. A forex one is money by the day's
-        // factor, which a chart without a daily bar may not know yet.
+        // factor, which a chart without a daily bar may not know yet. A
+        // stock priced in another currency closes for the dollars the
+        // working price brings at the day's rate against the dollars its
+        // fill took at its own day's.
         double multiplier = 1.0;
         bool potentialKnown = true;
         PriceCurrency currency;
+        PriceDollars dollars;
+        std::optional<double> rate;
         if (chart) {
             currency = chart->GetPriceCurrency();
             if (context.IsForexMode()) {
@@ -292,14 +297,14 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
                 multiplier = factor.value_or(0.0) * account.GetAccountSize();
                 potentialKnown = factor.has_value();
             } else if (!currency.IsDollar()) {
-                // A stock priced in another currency: dollars at the day's rate.
-                const std::optional<double> rate = PriceDollars(context.host, chart.get()).ValueAt(context.playToDate);
-                multiplier = rate.value_or(0.0);
+                dollars = PriceDollars(context.host, chart.get());
+                rate = dollars.ValueAt(context.playToDate);
                 potentialKnown = rate.has_value();
             }
             if (!figures::HasData(*chart))
                 continue;
         }
+        const bool inDollars = context.IsForexMode() || currency.IsDollar();
         const OrderLists* lists = account.FindLists(symbol);
         std::vector<AcctSequencePairs> positionPairs;
         account.GetOpenPositions(symbol, positionPairs);
@@ -338,10 +343,18 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
                         continue;
                     const OrderEvent fill = position.GetFillEvent();
                     const int used = std::min(remaining, fill.GetQuantity());
-                    if (order.IsBuy() && !position.IsBuy())
+                    if (!inDollars) {
+                        const std::optional<double> paid =
+                            dollars.ToDollars(fill.GetPrice(), BookTime(position.GetFillEvent(true).GetDate()));
+                        const double closing = working.GetPrice() * rate.value_or(0.0);
+                        row.hasPotential = row.hasPotential && paid.has_value();
+                        if (order.IsBuy() != position.IsBuy())
+                            potential += (order.IsBuy() ? paid.value_or(0.0) - closing : closing - paid.value_or(0.0)) * used;
+                    } else if (order.IsBuy() && !position.IsBuy()) {
                         potential += (fill.GetPrice() - working.GetPrice()) * multiplier * used;
-                    else if (!order.IsBuy() && position.IsBuy())
+                    } else if (!order.IsBuy() && position.IsBuy()) {
                         potential += (working.GetPrice() - fill.GetPrice()) * multiplier * used;
+                    }
                     if (fill.GetQuantity() >= remaining)
                         break;
                     remaining -= fill.GetQuantity();

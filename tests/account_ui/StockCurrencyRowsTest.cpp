@@ -133,7 +133,8 @@ TEST(StockCurrencyRows, AWorkingOrdersRateAndCurrentAreYenItsPotentialDollars)
     ASSERT_EQ(model.WorkingRows().size(), 1u);
     EXPECT_EQ(model.CellText(0, 4), std::string(kYen) + "300.00");
     EXPECT_EQ(model.CellText(0, 5), std::string(kYen) + "281.79");
-    EXPECT_EQ(model.CellText(0, 6), "$ 17.39");  // (300 - 274.27) x 100 yen at 148
+    // 30,000 yen at the 20th's 148 a dollar, less the 27,427 paid at 150.
+    EXPECT_EQ(model.CellText(0, 6), "$ 19.86");
 }
 
 TEST(StockCurrencyRows, AStockInDollarsReadsAsBefore)
