@@ -416,9 +416,12 @@ bool Account::SelectOrder(const std::string& symbol, int id)
 bool Account::ClearSelection()
 {
     std::lock_guard lock(m_mutex);
-    for (auto& [symbol, lists] : m_symbols)
+    bool any = false;
+    for (auto& [symbol, lists] : m_symbols) {
+        any = any || lists->GetSelectedId() >= 0;
         lists->ClearSelection();
-    return true;
+    }
+    return any;
 }
 
 bool Account::DeleteOrder(const std::string& symbol, int id)

@@ -72,6 +72,7 @@ public:
     // time step, but for the deposit a margin call asks the user for.
     void SetChangedListener(std::function<void()> listener) { m_changed = std::move(listener); }
     bool SelectOrder(const std::string& symbol, int id);
+    // True when an order was selected.
     bool ClearSelection();
     // True when the order was there and is gone.
     bool DeleteOrder(const std::string& symbol, int id);

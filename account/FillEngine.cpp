@@ -114,6 +114,19 @@ bool StandsAtOrBefore(const AccountBarWalk& walk, const COleDateTime& t, PriceBa
     return !(TimeOf(bar) > t);
 }
 
+// The day of the chart's last bar at or before the time (both on the
+// chart's clock); none when no bar is.
+std::optional<COleDateTime> LastBarDayAtOrBefore(const AccountChart& chart, const COleDateTime& t)
+{
+    const std::unique_ptr<AccountBarWalk> walk = chart.WalkFrom(t);
+    PriceBar bar;
+    for (; walk->Place() >= 0; walk->Prev()) {
+        if (StandsAtOrBefore(*walk, t, bar))
+            return DayOf(TimeOf(bar));
+    }
+    return std::nullopt;
+}
+
 // Steps the walker back from a bar later than the time to the last bar at or
 // before it (before the first bar when none is; a walker past the last bar
 // stays there); the bar it stops on.
@@ -183,7 +196,6 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
         m_listsInstance = lists.Instance();
         m_walk = SharedWalk();
         m_seen = SeenBars();
-        m_closingFillsSeen.clear();
     }
     AccountChart* chart = lists.m_orders.empty() ? nullptr : market.chart;
     ForgetChangedBars(lists, chart);
@@ -201,8 +213,7 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
         for (std::size_t i = 0; i < lists.m_orders.size(); ++i)
             ProcessOrder(lists, i, market, t, fills, changed);
     }
-    for (AccountOrder& order : lists.m_orders)
-        changed = CorrectClosingFill(order, market, t) || changed;
+    changed = SettleClosingFills(lists, market, t) || changed;
     if (changed) {
         ++lists.m_revision;
         lists.RebuildPositions();
@@ -742,38 +753,62 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
         close = last.GetCloseValue();
     if (!close || !context.HasRateAt(date))
         return false;
-    order.AddEvent(OrderEvent(date, context.Priced(*close), working.GetQuantity(), ORDER_EVENT_FILL));
+    order.AddEvent(OrderEvent(date, context.Priced(*close), working.GetQuantity(), ORDER_EVENT_FILL_SETTLED));
     order.SetSelected(false);
     return true;
 }
 
-// A market-on-close fill made at a price from before its day's close (as
-// the fills were made before the closing price was waited for: the last
-// poll's price) takes the closing price the first quote after the close
-// brought, once: a fill is looked at once its day's closing price is known,
-// and never again, so a price the user gives it later stays.
-bool FillEngine::CorrectClosingFill(AccountOrder& order, const FillMarket& market, const COleDateTime& t)
+// A market-on-close fill made at a price from before its day's close (by an
+// earlier version of the program, which filled at the last price polled, and
+// kept so in its books) takes its day's closing price once, from the first
+// quote traded at or after that close; it is settled then. It is settled as
+// it stands once the bars up to the book's time reach a later day without
+// such a quote (the day's close no quote will bring any more; an older
+// book's fill may hold a price the user gave it). A fill made at the close,
+// or given a price by the user, is settled from the start. Settled fills are
+// kept so in the book and never looked at again; the fills still waiting
+// are looked up once per day and pass.
+bool FillEngine::SettleClosingFills(OrderLists& lists, const FillMarket& market, const COleDateTime& t) const
 {
-    if (order.GetOrderType() != ORDER_MOC || !market.chart)
+    if (!market.chart)
         return false;
-    std::vector<OrderEvent>& events = order.MutableEvents();
-    const auto fill =
-        std::find_if(events.begin(), events.end(), [](const OrderEvent& e) { return e.IsFill(); });
-    if (fill == events.end() || fill->GetDate() > t)
-        return false;
-    const std::pair<int, int> key(order.GetId(), order.GetPart());
-    if (m_closingFillsSeen.count(key) != 0)
-        return false;
-    const COleDateTime day = DayOf(market.chart->ExchangeClock().FromNewYork(fill->GetDate()));
-    const std::optional<double> close = market.chart->ClosingQuoteOf(day);
-    if (!close)
-        return false;
-    m_closingFillsSeen.insert(key);
-    const double price = MarketContext(order, market).Priced(*close);
-    if (price == fill->GetPrice())
-        return false;
-    fill->SetPrice(price);
-    return true;
+    struct DayClose {
+        COleDateTime day;
+        std::optional<double> close;
+    };
+    std::vector<DayClose> looked;
+    std::optional<ExchangeCalendar> clock;
+    std::optional<COleDateTime> lastBarDay;
+    // The fills of a day's close share their time: its day is taken once.
+    std::optional<COleDateTime> filled;
+    COleDateTime day;
+    bool changed = false;
+    for (AccountOrder& order : lists.m_orders) {
+        if (order.GetOrderType() != ORDER_MOC)
+            continue;
+        std::vector<OrderEvent>& events = order.MutableEvents();
+        const auto fill = std::find_if(events.begin(), events.end(), [](const OrderEvent& e) { return e.IsFill(); });
+        if (fill == events.end() || fill->IsSettledFill() || fill->GetDate() > t)
+            continue;
+        if (!clock) {
+            clock = market.chart->ExchangeClock();
+            lastBarDay = LastBarDayAtOrBefore(*market.chart, clock->FromNewYork(t));
+        }
+        if (!filled || fill->GetDate().m_dt != filled->m_dt) {
+            filled = fill->GetDate();
+            day = DayOf(clock->FromNewYork(*filled));
+        }
+        auto at = std::find_if(looked.begin(), looked.end(), [&](const DayClose& d) { return d.day == day; });
+        if (at == looked.end())
+            at = looked.insert(looked.end(), DayClose{day, market.chart->ClosingQuoteOf(day)});
+        if (at->close)
+            fill->SetPrice(MarketContext(order, market).Priced(*at->close));
+        else if (!lastBarDay || !(*lastBarDay > day))
+            continue;
+        fill->SetKind(ORDER_EVENT_FILL_SETTLED);
+        changed = true;
+    }
+    return changed;
 }
 
 FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar,

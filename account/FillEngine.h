@@ -10,8 +10,6 @@
 #include "platform/core/OleDateTime.h"
 
 #include <cstdint>
-#include <set>
-#include <utility>
 #include <vector>
 
 class AccountChart;
@@ -67,7 +65,7 @@ private:
     static BarContext MarketContext(const AccountOrder& order, const FillMarket& market);
     bool TryFillAtClose(AccountOrder& order, const BarContext& context, const OrderEvent& working,
                         const SessionClose& session) const;
-    bool CorrectClosingFill(AccountOrder& order, const FillMarket& market, const COleDateTime& t);
+    bool SettleClosingFills(OrderLists& lists, const FillMarket& market, const COleDateTime& t) const;
     // TryFill with the order's times and t on the chart's clock.
     bool TryFillOnChartClock(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t);
     double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
@@ -131,8 +129,4 @@ private:
         PriceBar bar;
     };
     SeenBars m_seen;
-
-    // The market-on-close fills (by order id and part) already held against
-    // their day's closing price.
-    std::set<std::pair<int, int>> m_closingFillsSeen;
 };

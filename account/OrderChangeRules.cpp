@@ -21,6 +21,17 @@ double Shown(double price, int digits)
     return money::CutToDigits(price + 0.5 / money::Pow10(digits), digits);
 }
 
+// The order's fill keeps its price for good.
+void SettleFill(AccountOrder& order)
+{
+    for (OrderEvent& e : order.MutableEvents()) {
+        if (e.IsFill()) {
+            e.SetKind(ORDER_EVENT_FILL_SETTLED);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 std::string NoPriceMessage(const std::string& symbol)
@@ -86,12 +97,17 @@ void ApplyEntries(AccountOrder& order, const OrderEntries& entries, const COleDa
         order.SetForexTerms(*entries.accountSize, *entries.leverage);
     if (order.IsFilledAt(now)) {
         // The fill as the window showed it changes nothing; another price or
-        // quantity takes the fill's place at its date.
+        // quantity takes the fill's place at its date. A market-on-close
+        // fill the user confirmed keeps its price for good: no closing
+        // price corrects it later.
         const OrderEvent fill = order.GetFillEvent();
         const bool samePrice = entries.price == fill.GetPrice() || entries.price == Shown(fill.GetPrice(), priceDigits);
+        const bool atClose = order.GetOrderType() == ORDER_MOC;
         if (!samePrice || entries.quantity != fill.GetQuantity())
             order.AddEvent(OrderEvent(order.GetFillEvent(true).GetDate(), entries.price, entries.quantity,
-                                      ORDER_EVENT_FILL));
+                                      atClose ? ORDER_EVENT_FILL_SETTLED : ORDER_EVENT_FILL));
+        else if (atClose)
+            SettleFill(order);
     } else {
         order.AddEvent(OrderEvent(entries.date, entries.price, entries.quantity, ORDER_EVENT_PLACEMENT));
     }

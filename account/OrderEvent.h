@@ -10,7 +10,11 @@ enum OrderEventKind : int {
     ORDER_EVENT_UNUSED = 2,
     ORDER_EVENT_FILL = 3,
     ORDER_EVENT_SPLIT = 4,
-    ORDER_EVENT_FILL_2 = 5,
+    // A fill whose price stands for good: a market-on-close fill at its
+    // day's closing price, or at a price the user gave it. Stored as the
+    // further fill code that every reader of a book takes for a fill, so a
+    // book keeps it without a format of its own.
+    ORDER_EVENT_FILL_SETTLED = 5,
     ORDER_EVENT_FILL_3 = 6,
 };
 
@@ -33,8 +37,9 @@ public:
     bool IsPlacement() const { return m_kind == ORDER_EVENT_PLACEMENT; }
     bool IsFill() const
     {
-        return m_kind == ORDER_EVENT_FILL || m_kind == ORDER_EVENT_FILL_2 || m_kind == ORDER_EVENT_FILL_3;
+        return m_kind == ORDER_EVENT_FILL || m_kind == ORDER_EVENT_FILL_SETTLED || m_kind == ORDER_EVENT_FILL_3;
     }
+    bool IsSettledFill() const { return m_kind == ORDER_EVENT_FILL_SETTLED; }
     bool IsSplitAdjustment() const { return m_kind == ORDER_EVENT_SPLIT; }
     void SetFilled() { m_kind = ORDER_EVENT_FILL; }
     void ClearKind() { m_kind = ORDER_EVENT_NONE; }

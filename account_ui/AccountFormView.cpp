@@ -1,5 +1,6 @@
 #include "account_ui/AccountFormView.h"
 
+#include "account/Account.h"
 #include "account/AccountHost.h"
 #include "account_ui/AccountBook.h"
 #include "account_ui/MarginCallDeposit.h"
@@ -13,6 +14,8 @@
 #include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -161,6 +164,9 @@ void AccountFormView::BuildControls()
     m_tableModel = new TableModel(m_model, this);
     m_list->SetOwnerDataModel(m_tableModel);
     m_list->setShowGrid(true);
+    // Only the account's selection highlights a row (ShowSelectedOrder): a
+    // click or a key moves no highlight of its own.
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setGeometry(ListLeft(), 0, 400, 200);
     QHeaderView* header = m_list->horizontalHeader();
@@ -267,6 +273,12 @@ void AccountFormView::OnUpdate(QRNDocView*, long hint, void*)
     case HINT_ACCOUNT_CHANGED:
         FillList(SimulationTime());
         update();
+        break;
+    // An order picked or let go (on a chart, in this list, by the order
+    // ticket or the Account tab).
+    case HINT_ORDER_ENTRY:
+    case HINT_SELECTION:
+        ShowSelectedOrder();
         break;
     default:
         break;
@@ -474,6 +486,36 @@ void AccountFormView::FillList(const COleDateTime& asOf)
     m_tableModel->SetRowCount(m_model.RowCount());
     SetBandTexts();
     FitColumnsToTexts();
+    ShowSelectedOrder();
+}
+
+void AccountFormView::ShowSelectedOrder()
+{
+    AccountBook* book = Book();
+    Account* account = book ? book->GetAccount() : nullptr;
+    AccountOrderRef selected;
+    if (account) {
+        AccountOrder order;
+        order.SetSymbol(book->GetActiveChartSymbol());
+        if (!order.Symbol().empty() && account->getSelectedOrd(order)) {
+            selected.symbol = order.Symbol();
+            selected.id = order.GetId();
+        }
+    }
+    QItemSelection rows;
+    const int lastColumn = m_tableModel->columnCount(QModelIndex()) - 1;
+    for (int row : m_model.RowsOfOrder(selected))
+        rows.select(m_tableModel->index(row, 0), m_tableModel->index(row, std::max(0, lastColumn)));
+    m_list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+std::vector<int> AccountFormView::HighlightedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 // The column of buttons is as wide as its widest caption needs (a face

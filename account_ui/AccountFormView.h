@@ -58,6 +58,12 @@ public:
     void LayoutGroupBand();
     void LayoutTotalsBand();
     void RefreshFilterSymbols();
+    // Highlights the rows of the order the Account tab shows selected (the
+    // account's selected order of the active chart) and no other: the list
+    // and the tab always show the same order, or none.
+    void ShowSelectedOrder();
+    // The rows highlighted, in list order.
+    std::vector<int> HighlightedRows() const;
 
     // Header drags: the list's columns, the group band, the totals band.
     bool OnListBeginTrack();

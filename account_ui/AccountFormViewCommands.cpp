@@ -110,7 +110,14 @@ void AccountFormView::OnListClick(int row, int column)
     if (ref.id < 0)
         return;
     account->SelectOrder(ref.symbol, ref.id);
+    // The Account tab shows the active chart's selected order: an order of
+    // another stock than the active chart's brings its chart forward, so
+    // that the tab, the chart and this list all show the order picked.
+    const std::string active = book->GetActiveChartSymbol();
+    if (!active.empty() && ref.symbol != active && book->HasChart(ref.symbol))
+        book->OpenChart(ref.symbol);
     book->RedrawChartViews(ref.symbol);
+    book->UpdateAllViews(HINT_ORDER_ENTRY);
 }
 
 void AccountFormView::OnListDblClick(int row, int column)

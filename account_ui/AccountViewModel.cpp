@@ -909,6 +909,41 @@ AccountOrderRef AccountViewModel::ResolveCell(int row, int column, CellPurpose p
     return ref;
 }
 
+std::vector<int> AccountViewModel::RowsOfOrder(const AccountOrderRef& order) const
+{
+    std::vector<int> rows;
+    if (order.id < 0)
+        return rows;
+    for (int row = 0; row < RowCount(); ++row) {
+        const auto at = static_cast<std::size_t>(row);
+        bool addressed = false;
+        switch (m_tab) {
+        case TAB_WORKING_ORDERS:
+            addressed = m_workingRows[at].symbol == order.symbol && m_workingRows[at].orderId == order.id;
+            break;
+        case TAB_OPEN_ORDERS:
+            addressed = m_positionRows[at].symbol == order.symbol && m_positionRows[at].orderId == order.id;
+            break;
+        case TAB_CLOSED_ORDERS: {
+            const ClosedTradeRow& trade = m_closedRows[at];
+            addressed = trade.symbol == order.symbol && (trade.openId == order.id || trade.closeId == order.id);
+            break;
+        }
+        case TAB_ACCOUNT_ACTIVITY: {
+            const ActivityRow& activity = m_activityRows[at];
+            addressed = IsOrderActivity(activity.kind) && activity.symbol == order.symbol &&
+                        activity.orderId == order.id;
+            break;
+        }
+        default:
+            break;
+        }
+        if (addressed)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 // ---- Widths ---------------------------------------------------------------------------------
 
 std::vector<int> AccountViewModel::DefaultWidths(int clientWidth) const

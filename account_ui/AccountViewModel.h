@@ -95,6 +95,9 @@ public:
 
     // The order a cell of the current tab addresses; id -1 when none.
     AccountOrderRef ResolveCell(int row, int column, CellPurpose purpose) const;
+    // The rows whose cells address the order (a closed trade by its opening
+    // or its closing order), in list order; none for an id below 0.
+    std::vector<int> RowsOfOrder(const AccountOrderRef& order) const;
     // True when the cell of a closed trade lies outside the two transaction groups.
     bool IsOutsideTransactionGroups(int column) const;
     // The activity kind of a row of tab 3; -1 outside the rows or on another tab.

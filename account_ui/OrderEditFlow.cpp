@@ -98,8 +98,12 @@ bool EditOrder(AccountBook& book, const std::string& symbol, int id, const Ticke
             return false;
         }
         const OrderChangeAnswer answer = account->ChangeOrder(change);
-        if (answer.Applied())
+        if (answer.Applied()) {
+            // The edit is done, as a Confirm in the Account tab is: no order
+            // stays selected, so the tab's next order is a new one.
+            account->ClearSelection();
             break;
+        }
         // Refused: the reason, and the ticket again with the user's entries.
         if (answer.text.empty())
             return false;

@@ -32,7 +32,8 @@ using TicketFactory = std::function<std::unique_ptr<TicketPrompt>(const AccountO
 std::unique_ptr<TicketPrompt> MakeOrderTicketPrompt(const AccountOrder& order);
 
 // Edits the order with the id (a negative id: the symbol's selected order).
-// False when there was nothing to edit or the ticket was cancelled (an
-// unconfirmed order is then deleted).
+// An edit that goes in ends the account's selection, as the Account tab's
+// Confirm does. False when there was nothing to edit or the ticket was
+// cancelled (an unconfirmed order is then deleted).
 bool EditOrder(AccountBook& book, const std::string& symbol, int id, const TicketFactory& makeTicket);
 bool EditOrder(const std::string& symbol, int id);

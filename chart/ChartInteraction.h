@@ -50,6 +50,9 @@ public:
     const ChartMouseState& Mouse() const { return m_mouse; }
     // The order with the id follows the mouse until the next release.
     void GrabOrder(int id);
+    // No order of the account stays selected; the windows showing the
+    // selection are told when one was.
+    void ClearAccountSelection(ChartHost* doc) const;
     // The user leaves the tool under construction: placed when it holds the
     // points it needs, else taken off the chart.
     void SettleNewTool();
@@ -72,7 +75,6 @@ private:
     double TruncatedPrice(int x, int y);
     OrderChange OrderChangeFor(ChartHost* doc, OrderChangeKind kind, int id) const;
     bool ShowOrderAnswer(ChartHost* doc, const OrderChange& change, const OrderChangeAnswer& answer);
-    void ClearAccountSelection(ChartHost* doc) const;
     // The tool under construction: further clicks, its completion by a click
     // or a release, and its discarding.
     bool AddClickToNewTool(int kind, int x, int y);

@@ -65,10 +65,12 @@ void CChart::SendHint(ChartHost* doc, long hint)
         doc->UpdateAllViews(hint, nullptr);
 }
 
+// An order let go is told to the windows that show the selection (the
+// Account tab's Confirm, the account view's highlighted row).
 void ChartInteraction::ClearAccountSelection(ChartHost* doc) const
 {
-    if (doc && doc->GetAccount())
-        doc->GetAccount()->ClearSelection();
+    if (doc && doc->GetAccount() && doc->GetAccount()->ClearSelection())
+        CChart::SendHint(doc, HINT_ORDER_ENTRY);
 }
 
 void ChartInteraction::StartRepeatButton(int button)

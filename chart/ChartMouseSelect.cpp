@@ -77,7 +77,7 @@ void CChart::SelectToolAt(int x, int y)
             SendHint(doc, HINT_SELECTION, kSelectorOrder);
             return;
         }
-        account->ClearSelection();
+        m_interaction.ClearAccountSelection(doc);
     }
 
     m_selTool = nullptr;

@@ -475,6 +475,14 @@ void ControlTabAccount::InvalidatePanels()
     m_quotePanel->update();
     m_overviewModel->Refresh();
     m_overview->viewport()->update();
+    // The order panel follows the account's selection (an order filled or
+    // deleted, another picked) and the active chart, so that the button's
+    // caption and the fields always show what the button acts on.
+    Book book;
+    if (m_shown.valid && ShownDocument() && ActiveBook(book, true) && !ShowsSelectionOf(book)) {
+        RefreshOrderPanel();
+        return;
+    }
     FollowOfferedRate();
 }
 

@@ -124,7 +124,13 @@ private:
     // nothing while the chart has no bar (its history has not come yet).
     static std::optional<MarketPricePair> MarketPricesAtPlayTo(const Book& book);
     void OfferMarketRate(const Book& book);
-    OrderChangeAnswer PlaceOrder(const Book& book, int type, double rate);
+    OrderChangeAnswer PlaceOrder(const Book& book, int type, double rate, int target);
+    // The account's selected order of the active chart's symbol: its id, -1
+    // when none is selected (or the account cannot say).
+    static int SelectedOrderId(const Book& book);
+    // Whether the panel shows what the book now has: the active chart's
+    // symbol, and its selected order or none.
+    bool ShowsSelectionOf(const Book& book) const;
 
     int m_mode = 0;
     // The tab's layout, set over the tab by OnSize (never narrower than its least width).
@@ -152,4 +158,13 @@ private:
     // empty text while the chart has no price); nothing when the field shows
     // an order's own price.
     std::optional<QString> m_offeredRate;
+    // What the panel shows since its last refresh: the symbol, and the
+    // selected order (its id; -1 for a new order, the button reading
+    // "Place"). The button acts on that order and no other.
+    struct ShownSelection {
+        bool valid = false;
+        std::string symbol;
+        int id = -1;
+    };
+    ShownSelection m_shown;
 };

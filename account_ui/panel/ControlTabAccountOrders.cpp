@@ -355,7 +355,9 @@ void ControlTabAccount::RefreshOrderPanel()
     bool fresh = false;
     if (book.account->getSelectedOrd(order)) {
         m_confirm->setText("Confirm");
+        m_shown = {true, book.symbol, order.GetId()};
     } else {
+        m_shown = {true, book.symbol, -1};
         m_quantity->setEnabled(true);
         m_confirm->setText("Place");
         // A buy at the market; the rate field offers its price (below).
@@ -402,11 +404,37 @@ void ControlTabAccount::RefreshOrderPanel()
     m_confirm->setEnabled(true);
 }
 
+int ControlTabAccount::SelectedOrderId(const Book& book)
+{
+    if (!book.account)
+        return -1;
+    AccountOrder selected;
+    selected.SetSymbol(book.symbol);
+    return book.account->getSelectedOrd(selected) ? selected.GetId() : -1;
+}
+
+bool ControlTabAccount::ShowsSelectionOf(const Book& book) const
+{
+    return m_shown.valid && m_shown.symbol == book.symbol && m_shown.id == SelectedOrderId(book);
+}
+
 void ControlTabAccount::OnConfirm()
 {
     Book book;
     if (!ActiveBook(book, false))
         return;
+    // The button acts on the order the panel shows. When the panel shows
+    // another symbol's order, or a selected order the account no longer
+    // holds selected (it filled, was deleted, or the selection moved without
+    // the panel being told), the panel shows what the account holds now and
+    // nothing is placed: the user presses again on what is shown. A new
+    // order shown ("Place") goes in as a new order whatever is selected.
+    if (m_shown.valid && book.account &&
+        (m_shown.symbol != book.symbol || (m_shown.id >= 0 && m_shown.id != SelectedOrderId(book)))) {
+        RefreshOrderPanel();
+        return;
+    }
+    const int target = m_shown.valid ? m_shown.id : SelectedOrderId(book);
     // A chart whose bars have not come has no market: no order is checked
     // against a price of 0, nor placed at one (CheckPanelOrder refuses what
     // needs a price).
@@ -426,7 +454,8 @@ void ControlTabAccount::OnConfirm()
     check.trailAmountText = FieldText(m_trailAmount);
     AccountOrder selected;
     selected.SetSymbol(book.symbol);
-    if (book.account && book.account->getSelectedOrd(selected)) {
+    selected.SetId(target);
+    if (target >= 0 && book.account && book.account->GetOrder(selected)) {
         check.unconfirmed = selected.IsUnconfirmed();
         check.filledAtPlayTo = selected.IsFilledAt(book.playTo);
     }
@@ -434,7 +463,10 @@ void ControlTabAccount::OnConfirm()
     const PanelOrderVerdict verdict = CheckPanelOrder(check);
     OrderChangeAnswer answer;
     if (verdict.accepted && book.account)
-        answer = PlaceOrder(book, check.type, verdict.rate);
+        answer = PlaceOrder(book, check.type, verdict.rate, target);
+    // A change that went in ends the selection: the panel shows a new order.
+    if (answer.Applied())
+        m_shown = {true, book.symbol, -1};
 
     book.doc->UpdateAllViews(HINT_ACCOUNT_CHANGED);
     if (!verdict.accepted) {
@@ -450,9 +482,10 @@ void ControlTabAccount::OnConfirm()
     book.chart->RedrawViews();
 }
 
-// The panel's order handed to the account: the selected order confirmed or
-// edited with the panel's values, or a new order placed with them.
-OrderChangeAnswer ControlTabAccount::PlaceOrder(const Book& book, int type, double rate)
+// The panel's order handed to the account: the selected order (`target`)
+// confirmed or edited with the panel's values, or, without one (-1), a new
+// order placed with them.
+OrderChangeAnswer ControlTabAccount::PlaceOrder(const Book& book, int type, double rate, int target)
 {
     std::int32_t quantity = ReadPanelInteger(FieldText(m_quantity));
     SetPref("VAL_ACCT_QTY", &quantity, sizeof quantity, PREF_INT, -1);
@@ -462,11 +495,9 @@ OrderChangeAnswer ControlTabAccount::PlaceOrder(const Book& book, int type, doub
     change.kind = OrderChangeKind::Place;
     change.symbol = book.symbol;
     change.clock = {book.playTo, book.simulationTime};
-    AccountOrder selected;
-    selected.SetSymbol(book.symbol);
-    if (account.getSelectedOrd(selected)) {
+    if (target >= 0) {
         change.kind = OrderChangeKind::Edit;
-        change.id = selected.GetId();
+        change.id = target;
     }
     OrderEntries& entries = change.entries;
     entries.type = type;

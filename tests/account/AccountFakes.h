@@ -230,8 +230,11 @@ public:
     }
     // The closing prices the quotes after a day's close brought, by day.
     std::map<DATE, double> closingQuotes;
+    // How many times the closing prices were looked up.
+    mutable int closingQuoteLooks = 0;
     std::optional<double> ClosingQuoteOf(const COleDateTime& day) const override
     {
+        ++closingQuoteLooks;
         const auto found = closingQuotes.find(static_cast<DATE>(static_cast<long long>(day.m_dt)));
         return found == closingQuotes.end() ? std::nullopt : std::optional<double>(found->second);
     }

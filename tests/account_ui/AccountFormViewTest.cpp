@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -358,6 +359,146 @@ TEST(AccountFormView, AnOrderRowOpensItsTicketByDoubleClickAndMenu)
     ASSERT_TRUE(book.account.GetOrder(order));
     EXPECT_DOUBLE_EQ(order.GetLastPlacement().GetPrice(), 47.5);
     EXPECT_FALSE(book.hints.empty());
+}
+
+// The rows the list highlights.
+std::vector<int> HighlightedRows(const AccountFormView& view)
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : view.List()->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A book of IBM's and MSFT's charts, IBM's the active one.
+struct TwoChartBook : ViewBook {
+    TwoChartBook()
+    {
+        Chart("IBM", 49.0);
+        Chart("MSFT", 30.0);
+        activeSymbol = "IBM";
+    }
+};
+
+// The two charts' book with two orders listed in the Working Orders tab.
+struct ListedOrders {
+    TwoChartBook book;
+    Window window{book};
+    ListedOrders(const AccountOrder& first, const AccountOrder& second)
+    {
+        book.Add(first);
+        book.Add(second);
+        window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+    }
+};
+
+// The list's row of the order with the id; -1 when none.
+int RowOf(AccountFormView& view, int id)
+{
+    for (int row = 0; row < view.Model().RowCount(); ++row)
+        if (view.Model().ResolveCell(row, 2, CellPurpose::Select).id == id)
+            return row;
+    return -1;
+}
+
+bool IsSelected(Account& account, const std::string& symbol, int id)
+{
+    AccountOrder order;
+    order.SetSymbol(symbol);
+    order.SetId(id);
+    return account.GetOrder(order) && order.IsSelected();
+}
+
+// A double click on a row is a click (which picks the order) and the
+// ticket; an edit the ticket makes ends the pick, as the Account tab's
+// Confirm does, so the order typed next in the tab is a new one; the list
+// then highlights no row. A ticket cancelled leaves the order picked and
+// highlighted, the tab showing it.
+TEST(AccountFormView, AnEditInTheTicketEndsTheSelection)
+{
+    ViewBook book;
+    book.Chart("IBM", 49.0);
+    book.activeSymbol = "IBM";
+    book.Add(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)));
+    Window window(book);
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_VIEW, nullptr);
+
+    window.view.OnListClick(0, 2);
+    window.view.OnListDblClick(0, 2);
+    EXPECT_TRUE(IsSelected(book.account, "IBM", 1002)) << "a cancelled ticket let the order go";
+    EXPECT_EQ(HighlightedRows(window.view), std::vector<int>{0});
+
+    OrderEntries entries;
+    entries.type = ORDER_LMT;
+    entries.buy = true;
+    entries.quantity = 300;
+    entries.price = 47.5;
+    entries.date = kNow;
+    window.tickets.answer = entries;
+    window.view.OnListClick(0, 2);
+    window.view.OnListDblClick(0, 2);
+    EXPECT_EQ(window.tickets.openedFor, (std::vector<int>{1002, 1002}));
+    EXPECT_FALSE(IsSelected(book.account, "IBM", 1002)) << "the order edited in the ticket stays picked";
+    AccountOrder none;
+    none.SetSymbol("IBM");
+    EXPECT_FALSE(book.account.getSelectedOrd(none));
+    EXPECT_TRUE(HighlightedRows(window.view).empty());
+}
+
+// The list highlights the order the Account tab shows picked (the account's
+// selected order of the active chart) and no other row, however the order
+// was picked or let go, and wherever a refill puts its row.
+TEST(AccountFormView, TheHighlightedRowIsTheOrderTheAccountTabShows)
+{
+    ListedOrders listed(fakes::MakeOrder(1002, "IBM", ORDER_LMT, true, 48.0, 300, At(2024, 3, 5)),
+                        fakes::MakeOrder(1003, "IBM", ORDER_STP, true, 52.0, 100, At(2024, 3, 6)));
+    TwoChartBook& book = listed.book;
+    Window& window = listed.window;
+    ASSERT_EQ(window.view.Model().RowCount(), 2);
+    const int stopRow = RowOf(window.view, 1003);
+
+    // A click picks the order: the tab is told and the row highlighted.
+    window.view.OnListClick(stopRow, 2);
+    EXPECT_TRUE(IsSelected(book.account, "IBM", 1003));
+    ASSERT_FALSE(book.hints.empty()) << "the Account tab is not told";
+    EXPECT_EQ(book.hints.back(), std::make_pair(long(HINT_ORDER_ENTRY), -1));
+    EXPECT_EQ(HighlightedRows(window.view), std::vector<int>{stopRow});
+
+    // Let go elsewhere (a chart, the tab's Confirm): no row.
+    book.account.ClearSelection();
+    window.view.OnUpdate(nullptr, HINT_ORDER_ENTRY, nullptr);
+    EXPECT_TRUE(HighlightedRows(window.view).empty());
+
+    // Picked on the chart: its row, also after a refill that moves it.
+    ASSERT_TRUE(book.account.SelectOrder("IBM", 1002));
+    window.view.OnUpdate(nullptr, HINT_SELECTION, nullptr);
+    EXPECT_EQ(HighlightedRows(window.view), std::vector<int>{RowOf(window.view, 1002)});
+    book.Add(fakes::MakeOrder(1001, "IBM", ORDER_LMT, true, 47.0, 10, At(2024, 3, 4)));
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_CHANGED, nullptr);
+    ASSERT_EQ(window.view.Model().RowCount(), 3);
+    EXPECT_EQ(HighlightedRows(window.view), std::vector<int>{RowOf(window.view, 1002)});
+
+    // Another chart made active: the tab shows none of IBM's orders, nor does the list.
+    book.activeSymbol = "MSFT";
+    window.view.OnUpdate(nullptr, HINT_ACCOUNT_RELOAD, nullptr);
+    EXPECT_TRUE(HighlightedRows(window.view).empty());
+}
+
+// A click on an order of another stock than the active chart's brings that
+// stock's chart forward, so that the tab shows the order picked.
+TEST(AccountFormView, AClickOnAnotherStocksOrderBringsItsChartForward)
+{
+    ListedOrders listed(fakes::MakeOrder(1002, "MSFT", ORDER_LMT, true, 29.0, 300, At(2024, 3, 5)),
+                        fakes::MakeOrder(1003, "IBM", ORDER_LMT, true, 48.0, 100, At(2024, 3, 6)));
+    TwoChartBook& book = listed.book;
+    Window& window = listed.window;
+    ASSERT_EQ(window.view.Model().RowCount(), 2);
+    window.view.OnListClick(RowOf(window.view, 1003), 2);
+    EXPECT_TRUE(book.opened.empty()) << "the active chart's order moved the charts";
+    window.view.OnListClick(RowOf(window.view, 1002), 2);
+    EXPECT_EQ(book.opened, std::vector<std::string>{"MSFT"});
+    EXPECT_TRUE(IsSelected(book.account, "MSFT", 1002));
 }
 
 TEST(AccountFormView, ActivityRowsWithoutOrdersCannotBeEdited)

@@ -478,6 +478,29 @@ TEST_F(ChartMouse, PointerClickOnAnOrderLineGrabsTheOrder)
     EXPECT_DOUBLE_EQ(OrderPrice(SelectedOrder()), std::trunc(100.0 * (100.0 - 100.0 / 3.0)) / 100.0);
 }
 
+// A pointer click on the chart beside the orders lets the selected order
+// go, and the windows that show the selection (the Account tab's Confirm,
+// the account view's highlighted row) are told; with no order selected
+// they are not.
+TEST_F(ChartMouse, AClickBesideTheOrdersLetsTheSelectedOneGoAndTellsTheWindows)
+{
+    auto account = std::make_unique<AccountWithOrderLine>();
+    AccountWithOrderLine* line = account.get();
+    doc->SetAccount(std::move(account));
+    line->AddOrder(fakes::MakeOrder(1000, "IBM", ORDER_LMT, true, 70.0, 1, doc->GetPlayToDate().NewYork()));
+    line->id = 1000;
+    line->lineY = 143;
+    ASSERT_TRUE(line->SelectOrder("IBM", 1000));
+    Click(300, 300);
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    EXPECT_FALSE(line->getSelectedOrd(order)) << "the order stays selected";
+    EXPECT_TRUE(hints.Has(HINT_ORDER_ENTRY)) << "the windows are not told";
+    hints.hints.clear();
+    Click(300, 300);
+    EXPECT_FALSE(hints.Has(HINT_ORDER_ENTRY));
+}
+
 // A confirmed trailing stop on the order line: the account's book knows the
 // IBM chart and its close, as the document's host would.
 class ChartMouseTrailingStop : public ChartMouse {

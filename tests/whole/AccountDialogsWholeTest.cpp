@@ -24,7 +24,10 @@ constexpr QPoint kSettingsButton(370, 323);
 // In the settings dialog, from its top left corner.
 constexpr QPoint kAccountTypeBox(177, 50);
 constexpr QPoint kSettingsOk(316, 91);
-constexpr QRect kOrderRowRate(486, 549, 80, 16);
+// The Rate cell of the first Working Orders row (the cell the rect took
+// before, at 486, lay in the Type column: it changed only while the row
+// stayed highlighted after the ticket).
+constexpr QRect kOrderRowRate(660, 549, 115, 16);
 // The order's label, left of its marker at the newest bar (the pane has no
 // room for it on the marker's right), at 1.0200 and at 1.0150.
 constexpr QRect kOrderLabelBefore(890, 331, 185, 16);

@@ -14,9 +14,12 @@
 #include <QString>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -37,17 +40,27 @@ inline constexpr int kFirstActivityRow = 557;
 inline constexpr int kActivityRowStep = 30;
 
 // Rows of the account view's list that hold text (dark pixels).
+// A row is filled when it holds text: pixels standing out from the row's own
+// background (dark text on the list's base, light text on the highlight of
+// the selected order's row; grid lines stand out too little).
 inline int FilledActivityRows(const QImage& shot)
 {
     int rows = 0;
     for (int row = 0; row < 6; ++row) {
         const int y0 = kFirstActivityRow - 8 + row * kActivityRowStep;
-        int dark = 0;
+        std::map<QRgb, int> colours;
         for (int y = y0; y < y0 + 16; ++y)
             for (int x = 70; x < 1230; ++x)
-                if (qGray(shot.pixel(x, y)) < 100)
-                    ++dark;
-        rows += dark > 20 ? 1 : 0;
+                ++colours[shot.pixel(x, y)];
+        const auto background = std::max_element(colours.begin(), colours.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+        const int base = qGray(background->first);
+        int text = 0;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = 70; x < 1230; ++x)
+                if (std::abs(qGray(shot.pixel(x, y)) - base) > 100)
+                    ++text;
+        rows += text > 20 ? 1 : 0;
     }
     return rows;
 }

@@ -9,7 +9,8 @@
 // after in Tokyo, New York's session over), lists the stop as working, the
 // day limit among the closed orders (cancelled by the end of Tokyo's day),
 // and AAPL's buy as filled at the open of the day it was placed before,
-// though the program did not run through that open.
+// though the program did not run through that open. And an order changed in
+// its ticket, then another typed into the Account tab: two orders.
 #include "tests/whole/ServedMomentProgram.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,48 @@ TEST_F(TokyoOrdersWholeTest, TokyosOrdersLiveByItsDayAndABuyBeforeTheOpenFillsTh
     EXPECT_NEAR(fill.GetPrice(), opened->GetOpenValue(), kSamePrice);
     EXPECT_TRUE(program->ProgramRunning());
     SaveScreenOnFailure("TokyoOrders-reopened");
+}
+
+// An order changed in the order ticket, then a new order typed into the
+// Account tab: a buy limit at 250 on 9999.T placed from the tab, opened in
+// its ticket by a double click on its Working Orders row and made a day
+// order there, then a buy stop typed into the tab and its button pressed.
+// Both orders work: the ticket's edit ended the limit's selection, so the
+// stop is a new order and does not take the limit's place.
+TEST_F(TokyoOrdersWholeTest, AnOrderTypedInTheTabAfterAnEditInTheTicketIsANewOrder)
+{
+    const std::string book = dir.File("orders.QRNKV");
+    ASSERT_TRUE(WriteBookOfCharts(book, {kTokyo}, dir.File("scratch"), 0, true));
+    const QString frame = StartAt(PlacingDay(), kPlacing, book, kZone);
+    ASSERT_FALSE(frame.isEmpty()) << program->Failure() << program->ProgramErrors().toStdString();
+    ASSERT_TRUE(HistoriesAndQuotesCame({kTokyo}, kTokyo));
+    program->SettledScreenshot();
+
+    ASSERT_TRUE(ClickAt(kAccountTab));
+    program->SettledScreenshot();
+    ASSERT_TRUE(Place(kLimit, "250")) << "the limit was refused";
+    ASSERT_EQ(Rows(kWorkingButton, 1), 1) << "the limit does not work";
+    ASSERT_TRUE(MakeDayOrder(kOrderRow)) << "the limit's ticket did not take it as a day order";
+    ASSERT_TRUE(WaitUntil([&] { return program->WaitForWindow(kTicketTitle, 100ms).isEmpty(); }, 10s))
+        << "the ticket stays";
+    program->SettledScreenshot();
+    SaveScreenOnFailure("TicketThenTab-edited");
+
+    ASSERT_TRUE(Place(kStop, "400")) << "the stop was refused";
+    EXPECT_EQ(Rows(kWorkingButton, 2), 2) << "the stop took the limit's place";
+    SaveScreenOnFailure("TicketThenTab-placed");
+
+    const std::optional<std::vector<AccountOrder>> orders = SavedOrders(frame, "placed.QRNKV", kTokyo);
+    ASSERT_TRUE(orders.has_value()) << "the saved book cannot be read";
+    ASSERT_EQ(orders->size(), 2u) << "9999.T's orders in the saved book";
+    const AccountOrder& limit = (*orders)[0];
+    const AccountOrder& stop = (*orders)[1];
+    EXPECT_EQ(limit.GetOrderType(), ORDER_LMT);
+    EXPECT_NEAR(limit.GetLastPlacement().GetPrice(), 250.0, kSamePrice);
+    EXPECT_FALSE(limit.IsGTC()) << "the ticket's edit is lost";
+    EXPECT_EQ(stop.GetOrderType(), ORDER_STP);
+    EXPECT_NEAR(stop.GetLastPlacement().GetPrice(), 400.0, kSamePrice);
+    EXPECT_TRUE(program->ProgramRunning());
 }
 
 } // namespace

@@ -123,6 +123,21 @@ protected:
         tab->OnOrderTypeChange();
     }
     void Type(QLineEdit* field, const char* text) { field->setText(text); }
+    // The account's orders of the symbol, in list order.
+    std::vector<AccountOrder> OrdersOf(const std::string& symbol) const
+    {
+        std::vector<int> ids;
+        doc->GetAccount()->GetOrderIds(symbol, ids);
+        std::vector<AccountOrder> orders;
+        for (int id : ids) {
+            AccountOrder order;
+            order.SetSymbol(symbol);
+            order.SetId(id);
+            if (doc->GetAccount()->GetOrder(order))
+                orders.push_back(order);
+        }
+        return orders;
+    }
 
     TempDir m_dir;
     std::unique_ptr<QRNApp> app;
