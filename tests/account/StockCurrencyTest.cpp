@@ -267,3 +267,38 @@ TEST(StockCurrency, DollarsBackTrailInTheStocksPrices)
     // Monday's bar closes at 1001 yen: the stop follows to 851.
     EXPECT_DOUBLE_EQ(stop.GetEventAt(host.now).GetPrice(), 1001.0 - 150.0) << chart.symbol;
 }
+
+// A short sale holds its margin in dollars: the proceeds at the day's rate
+// times the requirement; and a holding lends on its dollars.
+TEST(StockCurrency, MarginAndCreditAreDollars)
+{
+    FakeHost host;
+    TokyoChart(host, {300.0, 300.0, 300.0, 300.0, 300.0});
+    YenRates(host, {150.0, 150.0, 150.0, 150.0, 150.0});
+    Account account;
+    account.Reset(false);
+    account.SetMarginTerms(true, 0.5);
+    account.AddOrder(FilledOrder(1, kTokyo, false, 300.0, 1000, At(2024, 3, 3, 18, 0), kMondayOpen));
+    host.now = At(2024, 3, 4, 12, 0);
+    account.Update(host.now, 1);
+    // 300,000 yen at 150 a dollar: $2,000 received, half of it held.
+    EXPECT_NEAR(account.GetStatistics().cashBalance, 52000.0, 1e-6);
+    EXPECT_NEAR(account.GetStatistics().usedMargin, 1000.0, 1e-6);
+    EXPECT_NEAR(account.GetUsedMargin(host.now), 1000.0, 1e-6);
+
+    // A holding of 200,000 shares ($400,000 at 150 a dollar) lends half its
+    // worth when a later buy needs more than the cash.
+    FakeHost lender;
+    TokyoChart(lender, {300.0, 300.0, 300.0, 300.0, 300.0});
+    YenRates(lender, {150.0, 150.0, 150.0, 150.0, 150.0});
+    Account credit;
+    credit.Reset(false);
+    credit.AddDeposit(At(2024, 3, 1), 400000.0);
+    credit.AddOrder(FilledOrder(1, kTokyo, true, 300.0, 200000, At(2024, 3, 3, 18, 0), kMondayOpen));
+    credit.AddOrder(FilledOrder(2, kTokyo, true, 300.0, 50000, At(2024, 3, 4, 18, 0), At(2024, 3, 4, 19, 0)));
+    lender.now = At(2024, 3, 5, 12, 0);
+    credit.Update(lender.now, 1);
+    // The second buy costs $100,000 of the $50,000 left: $50,000 lent, no call.
+    EXPECT_TRUE(lender.messages.empty()) << "the holding's credit was not counted in dollars";
+    EXPECT_NEAR(credit.GetStatistics().loans, 50000.0, 1e-6);
+}
