@@ -530,9 +530,10 @@ std::vector<AccountOrder> Account::CollectPositions()
     return result;
 }
 
-bool Account::AdjustForSplit(const std::string& symbol, const COleDateTime& date, double ratio, double referenceClose,
+bool Account::AdjustForSplit(const std::string& symbol, const BookTime& moment, double ratio, double referenceClose,
                              bool justLearned)
 {
+    const COleDateTime& date = moment.NewYork();
     OrderLists* lists = FindLists(symbol);
     if (!lists || !(ratio > 0.0) || !std::isfinite(ratio) || !lists->NeedsSplit(date, ratio, justLearned))
         return false;

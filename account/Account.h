@@ -7,6 +7,7 @@
 #include "account/FillEngine.h"
 #include "account/OrderChange.h"
 #include "account/OrderLists.h"
+#include "foundation/BookTime.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 
@@ -91,12 +92,13 @@ public:
     bool RebuildPositions(const std::string& symbol);
     std::vector<AccountOrder> CollectPositions();
     // Rescales the symbol's orders and positions for a split taking effect at
-    // the date (the start of its day); an order already rescaled for it is
-    // left alone, so the split may be told again, on its day or a few days
-    // off it. `justLearned`: the chart held the split only now, so the
-    // orders dated on its day and after it stand at the old scale too
-    // (OrderLists::ApplySplit). True when an order changed.
-    bool AdjustForSplit(const std::string& symbol, const COleDateTime& date, double ratio, double referenceClose,
+    // the moment (the start of its day on the exchange's clock, told on the
+    // book's); an order already rescaled for it is left alone, so the split
+    // may be told again, on its day or a few days off it. `justLearned`: the
+    // chart held the split only now, so the orders dated on its day and after
+    // it stand at the old scale too (OrderLists::ApplySplit). True when an
+    // order changed.
+    bool AdjustForSplit(const std::string& symbol, const BookTime& moment, double ratio, double referenceClose,
                         bool justLearned = false);
     virtual int ProcessOrders(const COleDateTime& time);
     void ReprocessOrders(const COleDateTime& time);

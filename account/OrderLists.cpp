@@ -444,6 +444,26 @@ SplitTerms TermsAgainstSplit(const AccountOrder& order, const COleDateTime& date
     return justLearned ? SplitTerms::OnItsDayOrAfter : SplitTerms::New;
 }
 
+// An event of the old terms in the new ones: its price divided by the
+// split's ratio, its quantity multiplied by it.
+OrderEvent Rescaled(OrderEvent e, double ratio)
+{
+    e.SetPrice(e.GetPrice() / ratio);
+    e.SetQuantity(static_cast<int>(e.GetQuantity() * ratio));
+    return e;
+}
+
+// The order's events dated after the time, in the new terms of a split
+// taking effect then.
+std::vector<OrderEvent> RescaledEventsAfter(const AccountOrder& order, const COleDateTime& date, double ratio)
+{
+    std::vector<OrderEvent> later;
+    for (const OrderEvent& e : order.Events())
+        if (e.GetDate() > date)
+            later.push_back(Rescaled(e, ratio));
+    return later;
+}
+
 } // namespace
 
 bool OrderLists::NeedsSplit(const COleDateTime& date, double ratio, bool justLearned) const
@@ -463,18 +483,21 @@ void OrderLists::ApplySplit(const COleDateTime& date, double ratio, double refer
         case SplitTerms::New:
             break;
         case SplitTerms::BeforeItsDay: {
-            const OrderEvent e = EventBeforeSplit(order, date);
-            const int quantity = static_cast<int>(e.GetQuantity() * ratio);
-            MoveOrder(order.GetId(), date, e.GetPrice() / ratio, quantity, referenceClose, ORDER_EVENT_SPLIT,
+            // What the order went through after the split's moment (a move
+            // the user made, a fill) came while the split was not yet known,
+            // in the old terms: it stays, in the new ones, after the split.
+            const std::vector<OrderEvent> later = RescaledEventsAfter(order, date, ratio);
+            const OrderEvent e = Rescaled(EventBeforeSplit(order, date), ratio);
+            MoveOrder(order.GetId(), date, e.GetPrice(), e.GetQuantity(), referenceClose, ORDER_EVENT_SPLIT,
                       tenCentRule, -1.0);
+            for (const OrderEvent& each : later)
+                order.AddEvent(each);
             break;
         }
         case SplitTerms::OnItsDayOrAfter:
             ++m_revision;
-            for (OrderEvent& e : order.MutableEvents()) {
-                e.SetPrice(e.GetPrice() / ratio);
-                e.SetQuantity(static_cast<int>(e.GetQuantity() * ratio));
-            }
+            for (OrderEvent& e : order.MutableEvents())
+                e = Rescaled(e, ratio);
             break;
         }
     }

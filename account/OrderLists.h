@@ -75,9 +75,11 @@ public:
     bool MoveOrder(int id, const COleDateTime& date, double price, int quantity, double referenceClose, int kind,
                    bool tenCentRule, double commission);
     int HitTest(const std::string& symbol, const COleDateTime& time, CPoint point) const;
-    // Rescales the orders that stand in their terms from before the split:
-    // an order placed (or filled) before its day by a split adjustment on
-    // that day. `justLearned` (the chart's days hold the split only now):
+    // Rescales the orders that stand in their terms from before the split
+    // (`date`: its moment on the book's clock): an order placed (or filled)
+    // before it by a split adjustment then, its events after the moment (a
+    // move, a fill, made while the split was not known) kept after it,
+    // rescaled too. `justLearned` (the chart's days hold the split only now):
     // an order dated on the split's day or after it, placed against the old
     // scale, has its events from that day on rescaled where they stand, its
     // dates kept.

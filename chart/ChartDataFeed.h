@@ -77,11 +77,12 @@ public:
     void AddLiveMinute(PriceBar bar);
     LiveRebuildOutcome RebuildWithLiveUpdate();
 
-    // A split a quote named while the chart's days lacked it, held by the
-    // days only since its whole history came (its day and ratio), once:
-    // every order standing then was placed against the old scale, those
-    // dated on the split's day and after it too. Nothing when there is none
-    // or it was taken.
+    // A split the chart's days hold only now (its day and ratio), once: one a
+    // quote named while the days lacked it, held since its whole history
+    // came, or one whose first day came after every day held before. Every
+    // order standing then was placed against the old scale, those dated on
+    // the split's day and after it too. Nothing when there is none or it was
+    // taken.
     struct LearnedSplit {
         COleDateTime day;
         double ratio = 0.0;
@@ -131,6 +132,8 @@ private:
     // the readers of the bars. True (the daily) or the bars merged (the
     // one-minute) when anything was pending.
     bool MergePendingDaily();
+    // The same, with the split it learns (see TakeSplitJustLearned), if any.
+    bool MergePendingDays(std::optional<LearnedSplit>& learned);
     std::size_t MergePendingIntraday();
     void AnnounceAdopted();
     bool HasDailyBars() const;

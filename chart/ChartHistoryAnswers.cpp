@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace qrn::bartime;
@@ -66,13 +67,29 @@ bool ChartDataFeed::InsertSplitRecord(PriceBar& pending, int lastFactor)
 }
 
 // The daily bars from the first pending day on are replaced by the pending
-// ones, with their split records; the change is noted from that day.
+// ones, with their split records; the change is noted from that day. A split
+// whose day comes after every day held before (its first bar only now) is
+// one the chart learns now: until then its days stood at the old scale.
 bool ChartDataFeed::MergePendingDaily()
+{
+    std::optional<LearnedSplit> learned;
+    const bool merged = MergePendingDays(learned);
+    if (learned) {
+        std::lock_guard lock(m_splitQuoteLock);
+        m_splitJustLearned = learned;
+    }
+    return merged;
+}
+
+bool ChartDataFeed::MergePendingDays(std::optional<LearnedSplit>& learned)
 {
     const bool stock = !m_chart.IsForexSymbol();
     CSingleLock lock(&m_chart.m_dailyLock, TRUE);
     if (m_chart.m_pendingDaily.empty())
         return false;
+    // The first history learns nothing: it is the chart's first word.
+    const double lastHeldDay = m_chart.m_daily.empty() ? std::numeric_limits<double>::infinity()
+                                                       : std::floor(m_chart.m_daily.back().GetTimeValue());
     const COleDateTime first = FirstReplacedDay(m_chart.m_daily, COleDateTime(m_chart.m_pendingDaily.begin()->first));
     const auto kept = static_cast<std::ptrdiff_t>(m_chart.FindDailyBarAt(first));
     m_chart.m_daily.erase(m_chart.m_daily.begin() + kept, m_chart.m_daily.end());
@@ -93,9 +110,11 @@ bool ChartDataFeed::MergePendingDaily()
         PriceBar bar = pendingBar;
         if (!m_chart.m_daily.empty()) {
             const int lastFactor = m_chart.m_daily.back().GetSplitFactorValue();
-            if (stock && InsertSplitRecord(bar, lastFactor))
+            if (stock && InsertSplitRecord(bar, lastFactor)) {
                 m_chart.NoteSplitRecordsChanged();
-            else if (bar.GetSplitFactorValue() == 0 && lastFactor != 0)
+                if (std::floor(bar.GetTimeValue()) > lastHeldDay)
+                    learned = LearnedSplit{bar.GetDate(), static_cast<double>(lastFactor) / bar.GetSplitFactorValue()};
+            } else if (bar.GetSplitFactorValue() == 0 && lastFactor != 0)
                 bar.SetSplitFactor(lastFactor);
         }
         m_chart.m_daily.push_back(bar);

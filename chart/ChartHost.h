@@ -95,13 +95,14 @@ public:
     // ---- Account and tools --------------------------------------------------
     // The book's account (the orders of each symbol); null when none.
     virtual Account* GetAccount() const = 0;
-    // A split of the symbol took effect at the start of the day: the account
-    // rescales the orders and positions that still stand in the old terms
-    // (close: the split day's close in the new terms). Told again, it changes
-    // nothing. `justLearned`: the chart's days hold the split only now (a
-    // quote named it while its day traded), so the orders dated on its day
-    // and after it were placed against the old scale too.
-    virtual void ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio,
+    // A split of the symbol took effect at the moment, the start of its day
+    // on the exchange's clock told on the book's: the account rescales the
+    // orders and positions that still stand in the old terms (close: the
+    // split day's close in the new terms). Told again, it changes nothing.
+    // `justLearned`: the chart's days hold the split only now (a quote named
+    // it while its day traded), so the orders dated on its day and after it
+    // were placed against the old scale too.
+    virtual void ApplySplitToAccount(const std::string& symbol, const BookTime& splitMoment, double ratio,
                                      double close, bool justLearned) = 0;
     // A message box for what the account answered an order change: a notice,
     // or a question whose answer may be remembered under the settings key

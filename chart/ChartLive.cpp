@@ -67,7 +67,17 @@ bool ChartDataFeed::HoldsSplit(const COleDateTime& day, double ratio) const
     CSingleLock lock(&m_chart.m_dailyLock, TRUE);
     const auto& records = m_chart.m_dayRecords.Records();
     const auto it = records.find(DayRecordMap::MakeKey(day));
-    return it != records.end() && SameSplitRatio(it->second.ratio, ratio);
+    if (it != records.end() && SameSplitRatio(it->second.ratio, ratio))
+        return true;
+    // A split named after the newest day, before its own day had a bar: the
+    // newest day carries its factor (and the live bar with it, so a quote
+    // of the split's day stands at the days' scale), and its day's bar
+    // brings its record.
+    if (m_chart.m_daily.empty())
+        return false;
+    const PriceBar& newest = m_chart.m_daily.back();
+    return std::floor(newest.GetTimeValue()) < std::floor(day.m_dt) && newest.GetSplitFactorValue() > 0 &&
+           SameSplitRatio(static_cast<double>(newest.GetSplitFactorValue()) / PriceBar::kNoSplit, ratio);
 }
 
 bool ChartDataFeed::WaitsForTheSplitsHistory(const QuoteRecord& quote)

@@ -69,11 +69,13 @@ void CChart::RecomputePixelsPerPrice()
 // Every split that has taken effect by the play-to day, in day order, with
 // the close of its first day as it traded. Told on every crossing (a weekly
 // or monthly bar, or a jump of the clock, may step over the split's day);
-// the account rescales an order for a split only once.
+// the account rescales an order for a split only once. A split takes effect
+// as its day begins on the exchange's clock; the account hears that moment
+// on the book's.
 void CChart::TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo)
 {
     struct Told {
-        COleDateTime day;
+        ExchangeTime day;
         double ratio;
         double close;
         bool justLearned;
@@ -94,13 +96,16 @@ void CChart::TellAccountOfSplits(ChartHost& doc, const COleDateTime& playTo)
             first.AdjustForSplit(PriceBar::kNoSplit);
             const bool justLearned = learned && DayOf(learned->day.m_dt) == day &&
                                      SameSplitRatio(learned->ratio, record.ratio);
-            splits.push_back({COleDateTime(record.date.GetYear(), record.date.GetMonth(), record.date.GetDay(), 0, 0, 0),
-                              record.ratio, first.GetCloseValue(), justLearned});
+            const COleDateTime start(record.date.GetYear(), record.date.GetMonth(), record.date.GetDay(), 0, 0, 0);
+            splits.push_back({ExchangeTime(start), record.ratio, first.GetCloseValue(), justLearned});
         }
     }
+    if (splits.empty())
+        return;
     const std::string symbol = GetSymbolCopy();
+    const ExchangeCalendar clock = ExchangeClock();
     for (const Told& split : splits)
-        doc.ApplySplitToAccount(symbol, split.day, split.ratio, split.close, split.justLearned);
+        doc.ApplySplitToAccount(symbol, clock.ToNewYork(split.day), split.ratio, split.close, split.justLearned);
 }
 
 void CChart::CheckSplitAtDate()

@@ -23,10 +23,11 @@ bool IsUnreservedUrlChar(unsigned char c)
 
 bool IsSymbolFileNameSafe(const std::string& symbol)
 {
-    if (symbol.empty() || symbol.size() > kMaxSymbolFileLength || symbol.front() == '.')
+    if (symbol.empty() || symbol.size() > kMaxSymbolFileLength || symbol.front() == '.' || symbol.front() == ' ' ||
+        symbol.back() == ' ')
         return false;
     for (unsigned char c : symbol)
-        if (!IsSymbolFileChar(c))
+        if (!IsSymbolFileChar(c) && c != ' ')
             return false;
     return true;
 }

@@ -1,9 +1,10 @@
 // File names and web addresses made from a symbol. A symbol comes from books,
 // server answers and typed text, so it passes one check before it becomes
-// part of a path: only letters, digits and the characters . ^ _ = -, at most
-// kMaxSymbolFileLength bytes, and never a leading dot. Such a name can never
-// climb out of its folder or name a hidden file. In addresses a symbol is
-// percent-encoded as one path segment.
+// part of a path: only letters, digits, the characters . ^ _ = - and blanks
+// between them ("BRK B"), at most kMaxSymbolFileLength bytes, never a
+// leading dot. Such a name can never climb out of its folder or name a hidden
+// file. A symbol that fails the check names no file: its chart keeps no
+// price cache. In addresses a symbol is percent-encoded as one path segment.
 #pragma once
 
 #include <cstddef>

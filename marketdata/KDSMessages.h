@@ -36,6 +36,11 @@ inline constexpr int kChartErrorDetailsUnreadable = 423;
 // keeps its data, and the user is told of the symbol once until it is quoted
 // again.
 inline constexpr int kChartErrorNoLongerListed = 410;
+// The code of RWM_SYMBOL_ERROR when the web service's look-up found nothing
+// for the symbol of a chart the book keeps: the chart stays with its data and
+// asks for its history, and the user is told of the symbol once until its
+// details are found.
+inline constexpr int kChartErrorDetailsNotFound = 424;
 // lParam of a chart message with kChartErrorNoAnswer when the user has been
 // told of this outage already: the chart does its part, and no box is shown.
 inline constexpr LPARAM kNoAnswerToldBefore = 1;

@@ -512,10 +512,7 @@ void Client::DownloadHistory(const YQHistoryRequest& request)
         const AnswerDating dating = m_sessions.DatingOf(request.symbol, request.exchange, now);
         const long long period1 = SecondsOnTheExchange(dating.exchange, start);
         const long long period2 = EndOfTheExchangesToday(dating.exchange, now) * 1000LL;
-        const std::string url = "http://" + m_config.host + "/v8/finance/chart/" + PercentEncode(request.symbol) +
-                                "?formatted=true&crumb=" + kCrumb + "&lang=en-IN&region=IN&period1=" +
-                                std::to_string(period1) + "&period2=" + std::to_string(period2) +
-                                "&interval=1d&events=div|split&corsDomain=" + m_config.host;
+        const std::string url = ChartAnswerUrl(m_config.host, request.symbol, period1, period2);
         // One try: a history that does not come is asked again after the
         // retry period, however it failed (a reset, a cut, a 502, a 500),
         // never at once: a whole history is megabytes.

@@ -70,9 +70,7 @@ void NoteWhetherListed(const QuoteSubscription& sub, bool fetched, const std::st
 
 std::string BuildChartUrl(const std::string& chartHost, const std::string& symbol, long long endMs)
 {
-    return "http://" + chartHost + "/v8/finance/chart/" + PercentEncode(symbol) + "?formatted=true&crumb=" + kCrumb +
-           "&lang=en-IN&region=IN&period1=" + std::to_string((endMs - kFiveDaysMs) / 1000) +
-           "&period2=" + std::to_string(endMs) + "&interval=1d&events=div|split&corsDomain=" + chartHost;
+    return ChartAnswerUrl(chartHost, symbol, (endMs - kFiveDaysMs) / 1000, endMs);
 }
 
 TradingSession PollSession(const QuoteSubscription& sub, const AnswerSessions* told)

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace api::YQ {
@@ -226,6 +227,21 @@ std::string PercentEncode(const std::string& text)
         }
     }
     return out;
+}
+
+std::string PercentEncodePathSegment(const std::string& text)
+{
+    if (text == "." || text == "..")
+        return text == "." ? "%2E" : "%2E%2E";
+    return PercentEncode(text);
+}
+
+std::string ChartAnswerUrl(const std::string& host, const std::string& symbol, long long period1Seconds,
+                           long long period2Ms)
+{
+    return "http://" + host + "/v8/finance/chart/" + PercentEncodePathSegment(symbol) + "?formatted=true&crumb=" +
+           kCrumb + "&lang=en-IN&region=IN&period1=" + std::to_string(period1Seconds) +
+           "&period2=" + std::to_string(period2Ms) + "&interval=1d&events=div|split&corsDomain=" + host;
 }
 
 void ReleaseAnswer(std::string& answer)
@@ -762,6 +778,14 @@ HistoryParse ParseHistoryAnswer(const std::string& answer, const AnswerDating& d
         lastDay = day;
         bar.SetSplitFactor(PriceBar::kNoSplit);
     }
+    // A split after the newest day stands on it too: the service names a
+    // split stamped at the open of its day before that day has a bar (and
+    // the days before it at the new scale), so the answer's split is kept
+    // whatever the day of its stamp.
+    if (!result.bars.empty())
+        if (const std::optional<int> factor =
+                SplitFactorBefore(splits, lastDay.m_dt, std::numeric_limits<DATE>::max()))
+            result.bars.back().SetSplitFactor(*factor);
     return result;
 }
 

@@ -45,6 +45,17 @@ std::string CleanAnswerLine(std::string line);
 // the service's index symbols carry and the service takes either way).
 std::string PercentEncode(const std::string& text);
 
+// The text as one segment of a URL's path, which a server decodes back to
+// the text itself: percent-encoded as above ("/" as %2F, a blank as %20),
+// and a segment that would read "." or ".." (dot segments, which a path
+// drops) encoded whole.
+std::string PercentEncodePathSegment(const std::string& text);
+
+// The chart endpoint's address for the symbol's daily bars from period1
+// (seconds since 1970) to period2 (milliseconds, as the service is asked).
+std::string ChartAnswerUrl(const std::string& host, const std::string& symbol, long long period1Seconds,
+                           long long period2Ms);
+
 // The largest answer of each kind the client takes. A larger one is refused
 // as soon as it is seen to be larger (from its announced length, else while
 // it arrives), like an answer cut off: nothing of it is read, the refusal is

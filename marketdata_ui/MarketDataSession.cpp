@@ -253,12 +253,15 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
         return kRejected;
     }
     WebServiceAnswered(result->symbol);
-    if (result->bars.empty() && m_toldUnlisted.contains(result->symbol) && !chart->Daily()->empty()) {
+    const bool kept = m_book.IsChartKept(chart->GetChartId());
+    if (result->bars.empty() && m_toldUnlisted.contains(result->symbol) && (kept || !chart->Daily()->empty())) {
         // The user knows the service may no longer list the symbol: the
-        // chart keeps its days, and nothing more is said.
+        // chart keeps its days (a chart the book keeps, even none), and
+        // nothing more is said.
         QRN_LOG_ERROR("  *** YQ Returned No Records for %s, which the service may no longer list ***\n",
                       result->symbol.c_str());
-        chart->OnDailyHistoryError(kNotFound);
+        if (chart->OnDailyHistoryError(kNotFound) == HistoryErrorDecision::RemoveNoData)
+            chart->OnDailyDataReady(false);
         return kRejected;
     }
     if (result->bars.empty()) {
@@ -272,6 +275,7 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
         DescribeByTheAnswers(*chart, *result->described);
     m_toldUnreadable.erase(result->symbol);
     m_toldUnlisted.erase(result->symbol);
+    m_book.KeepChart(chart->GetChartId());  // it shows data: an answer no longer takes it out
     {
         // In the answer's order: a day that comes again replaces the earlier
         // bar of that day (the later one is the service's newer word).
@@ -315,7 +319,7 @@ int MarketDataSession::OnYahooQuotes(Message& message)
 
 void MarketDataSession::TellNoLongerListed(const std::string& symbol)
 {
-    const std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(symbol);
+    const std::shared_ptr<CChart> chart = m_book.FindChartOfSymbol(symbol);
     if (!chart || m_app.m_bStocksViaKDS)
         return;
     if (TellOnce(m_toldUnlisted, *chart, kChartErrorNoLongerListed))
@@ -327,7 +331,7 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
     std::unique_ptr<SecurityInfo> info = message.payload.Take<SecurityInfo>();
     if (!info)
         return kNoBook;
-    std::shared_ptr<CChart> chart = m_book.FindChartBySymbol(info->m_symbol);
+    std::shared_ptr<CChart> chart = m_book.FindChartOfSymbol(info->m_symbol);
     if (!chart)
         return kNoChart;
     if (m_app.m_bStocksViaKDS)
@@ -352,6 +356,21 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         AwaitWebService(*chart);
         return kRejected;
     }
+    if (!info->m_specValid && m_book.IsChartKept(chart->GetChartId())) {
+        // A chart the book keeps is not taken out by one answer (a symbol
+        // no longer listed, or a look-up that failed for a moment): the user
+        // is told once, and the chart goes on with what it has and asks for
+        // its history.
+        QRN_LOG_ERROR("  *** YQ Found No Symbol Spec of %s: the book keeps its chart ***\n", info->m_symbol.c_str());
+        WebServiceAnswered(info->m_symbol);
+        if (!m_toldUnlisted.contains(info->m_symbol))
+            TellOnce(m_toldNotFound, *chart, kChartErrorDetailsNotFound);
+        // Told: a history without days says nothing more.
+        m_toldUnlisted.insert(info->m_symbol);
+        if (!chart->RequestHistoryData() && !chart->IsDataLoaded())
+            chart->OnDailyDataReady(false);
+        return kRejected;
+    }
     if (!info->m_specValid) {
         WebServiceAnswered(info->m_symbol);
         PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), kNotFound), 0);
@@ -359,6 +378,7 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         return kRejected;
     }
     m_toldDetailsUnreadable.erase(info->m_symbol);
+    m_toldNotFound.erase(info->m_symbol);
     SecurityInfo merged = *info;
     const SecurityInfo own = chart->GetSecurity();
     std::copy(std::begin(own.m_sicNames), std::end(own.m_sicNames), std::begin(merged.m_sicNames));

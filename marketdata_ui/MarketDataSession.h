@@ -107,4 +107,7 @@ private:
     // The symbols the user has been told the service may no longer list;
     // each leaves once it is quoted again, or its history comes.
     std::set<std::string> m_toldUnlisted;
+    // The symbols of charts the book keeps whose look-up found nothing, the
+    // user told; each leaves once its details are found.
+    std::set<std::string> m_toldNotFound;
 };

@@ -2,7 +2,6 @@
 
 #include "chart/Chart.h"
 #include "chart/ForexPairs.h"
-#include "chart/SymbolFiles.h"
 #include "foundation/Log.h"
 #include "foundation/PreferenceStore.h"
 #include "platform/core/Archive.h"
@@ -211,9 +210,12 @@ void BookReader::ReadChartRecord(std::size_t record)
         staged.symbol = converted.symbol;
     }
 
+    // Every chart the book names is opened, whatever its symbol: one that
+    // cannot name a file keeps no price cache, and each is asked for under
+    // its own name. A record without a symbol names no chart.
     bool keep = true;
-    if (staged.symbol.empty() || !qrn::IsSymbolFileNameSafe(staged.symbol)) {
-        QRN_LOG_ERROR("Book chart [ %s ] skipped: not a symbol that can be opened\n", staged.symbol.c_str());
+    if (staged.symbol.empty()) {
+        QRN_LOG_ERROR("Book chart record %zu skipped: it names no symbol\n", record + 1);
         ++m_book->refusedCount;
         keep = false;
     } else if (!IsSymbolOfMode(staged.symbol, m_appMode)) {

@@ -127,7 +127,7 @@ struct StagedBook {
     int version = 0;
     std::vector<Chart> charts;           // the records of the current data mode, one per symbol
     int wrongPlatformCount = 0;          // records of the other data mode (skipped)
-    int refusedCount = 0;                // records whose symbol cannot be opened (skipped)
+    int refusedCount = 0;                // records that name no symbol (skipped)
     // The skipped records, whole, in file order; kept only from a book of
     // kVersion, whose records a book written now holds unchanged.
     std::vector<BookRecord> skippedRecords;

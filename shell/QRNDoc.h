@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,9 +115,23 @@ public:
     // ---- Opening and deleting charts --------------------------------------------
     std::shared_ptr<CChart> OpenChart(std::string symbol, bool fromBook, bool inGrid);
     std::shared_ptr<CChart> openSymbol(const std::string& symbol, bool fromBook, bool inGrid);
+    // A symbol the user typed or picked: refused with a box when it cannot
+    // be opened (see TypedSymbol.h), before any chart exists; otherwise
+    // opened as OpenChart opens it, into the grid and made active.
+    std::shared_ptr<CChart> OpenTypedSymbol(const std::string& typed);
     bool RequestSymbolData(const std::string& symbol, CChart* chart);
-    // The first chart whose symbol is the text without its '/'.
+    // The first chart whose symbol is the text; when none is, the first
+    // whose symbol is the text without its '/' (a pair written "EUR/USD").
     std::shared_ptr<CChart> FindChartBySymbol(std::string text) const;
+    // The first chart whose symbol is exactly the text: the chart an answer
+    // to a request for that symbol is for.
+    std::shared_ptr<CChart> FindChartOfSymbol(const std::string& symbol) const;
+    // Whether the book keeps the chart whatever a data source answers about
+    // its symbol: a chart the book held when it was read, or one that has
+    // since shown data. Any other chart was just opened (typed, picked):
+    // an answer that its symbol is not known, or has no data, takes it out.
+    bool IsChartKept(int chartId) const { return m_keptCharts.count(chartId) > 0; }
+    void KeepChart(int chartId) { m_keptCharts.insert(chartId); }
     void ShowWrongPlatformMessage();
     // Questions with a remembered answer; null: the ones installed for every
     // book (InstallBookQuestions: the widget floor's template box).
@@ -128,8 +143,9 @@ public:
     std::function<bool()> m_dataServerReconnecting;
 
     // ---- Rates of the stocks priced in other currencies ---------------------------
-    // Where a symbol's data go: the book's chart of it, else the chart of a
-    // currency pair kept for the account's rates (any thread); empty when none.
+    // Where a symbol's data go: the book's chart of it (FindChartOfSymbol),
+    // else the chart of a currency pair kept for the account's rates (any
+    // thread); empty when none.
     std::shared_ptr<CChart> FindDataChart(const std::string& symbol) const;
     // Whether the chart is a currency pair's kept for the account's rates.
     bool IsRateChart(int chartId) const;
@@ -234,7 +250,7 @@ public:
 
     // ---- Account and tools --------------------------------------------------
     Account* GetAccount() const override { return m_account.get(); }
-    void ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio, double close,
+    void ApplySplitToAccount(const std::string& symbol, const BookTime& splitMoment, double ratio, double close,
                              bool justLearned) override;
     // Asked as the account's own questions are (DocAccountHost::ShowMessage).
     int AskUser(const std::string& text, const std::string& caption, UINT type,
@@ -336,6 +352,7 @@ private:
     CPoint m_lastMouseCell{-1, -1};
     int m_lastChartResult = 0;
     int m_wrongPlatformCount = 0;
+    std::set<int> m_keptCharts;  // see IsChartKept
     // The records of the charts the book holds and did not open, written
     // back with it unchanged.
     std::vector<BookRecord> m_skippedRecords;

@@ -15,6 +15,7 @@
 #include "shell/BookQuestions.h"
 #include "shell/NewChartSetup.h"
 #include "shell/QRN.h"
+#include "shell/TypedSymbol.h"
 
 #include <algorithm>
 
@@ -37,12 +38,35 @@ std::shared_ptr<CChart> QRNDoc::FindChartBySymbol(std::string text) const
 {
     if (text.empty())
         return nullptr;
+    if (std::shared_ptr<CChart> exact = FindChartOfSymbol(text))
+        return exact;
     text.erase(std::remove(text.begin(), text.end(), '/'), text.end());
+    return FindChartOfSymbol(text);
+}
+
+std::shared_ptr<CChart> QRNDoc::FindChartOfSymbol(const std::string& symbol) const
+{
+    if (symbol.empty())
+        return nullptr;
     for (const std::shared_ptr<CChart>& chart : GetCharts()) {
-        if (chart->GetSymbolCopy() == text)
+        if (chart->GetSymbolCopy() == symbol)
             return chart;
     }
     return nullptr;
+}
+
+std::shared_ptr<CChart> QRNDoc::OpenTypedSymbol(const std::string& typed)
+{
+    const std::string symbol = TypedSymbolText(typed);
+    const TypedSymbolFault fault = FaultOfTypedSymbol(symbol);
+    if (fault == TypedSymbolFault::Empty)
+        return nullptr;
+    if (fault != TypedSymbolFault::None) {
+        MessageBox(TypedSymbolRefusal(symbol, fault), "Invalid Symbol", MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    SetStatusText("");
+    return OpenChart(symbol, false, true);
 }
 
 std::shared_ptr<CChart> QRNDoc::OpenChart(std::string symbol, bool fromBook, bool inGrid)
@@ -67,7 +91,7 @@ std::shared_ptr<CChart> QRNDoc::openSymbol(const std::string& symbol, bool fromB
 {
     if (symbol.empty())
         return nullptr;
-    if (std::shared_ptr<CChart> existing = FindChartBySymbol(symbol)) {
+    if (std::shared_ptr<CChart> existing = FindChartOfSymbol(symbol)) {
         BringChartForward(*existing);
         return existing;
     }
@@ -120,6 +144,8 @@ void QRNDoc::EnterChart(const std::shared_ptr<CChart>& chart, bool fromBook, boo
         std::lock_guard lock(m_chartsLock);
         m_charts[id] = chart;
     }
+    if (fromBook)
+        KeepChart(id);
     if (inGrid) {
         const bool wasSolo = GetSoloChartId() >= 0;
         SetActiveChart(id, false);

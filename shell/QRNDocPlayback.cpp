@@ -54,11 +54,11 @@ std::unique_ptr<PlaybackHost> QRNDoc::MakeClockHost()
 
 // The orders changed are part of the book: the account tells the book, which
 // is saved with them.
-void QRNDoc::ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio, double close,
+void QRNDoc::ApplySplitToAccount(const std::string& symbol, const BookTime& splitMoment, double ratio, double close,
                                  bool justLearned)
 {
     if (m_account)
-        m_account->AdjustForSplit(symbol, splitDay, ratio, close, justLearned);
+        m_account->AdjustForSplit(symbol, splitMoment, ratio, close, justLearned);
 }
 
 BookTime QRNDoc::GetPlayToDate() const { return BookTime(m_clock->GetPlayToDate()); }

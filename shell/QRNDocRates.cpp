@@ -9,7 +9,7 @@
 
 std::shared_ptr<CChart> QRNDoc::FindDataChart(const std::string& symbol) const
 {
-    if (std::shared_ptr<CChart> chart = FindChartBySymbol(symbol))
+    if (std::shared_ptr<CChart> chart = FindChartOfSymbol(symbol))
         return chart;
     return m_rateCharts->Find(symbol);
 }
@@ -26,7 +26,7 @@ bool QRNDoc::IsRateChart(int chartId) const
 PairClose QRNDoc::GetPairClose(const std::string& pair, const COleDateTime& day)
 {
     PairClose result;
-    std::shared_ptr<CChart> chart = FindChartBySymbol(pair);
+    std::shared_ptr<CChart> chart = FindChartOfSymbol(pair);
     const bool kept = !chart;
     if (kept)
         chart = m_rateCharts->Need(pair);
@@ -48,7 +48,7 @@ void QRNDoc::NoteRateAnswered(const CChart& chart)
 void QRNDoc::NeedRateOf(const CChart& chart)
 {
     const PriceCurrency currency = chart.GetPriceCurrency();
-    if (!currency.IsDollar() && !FindChartBySymbol(currency.RatePair()))
+    if (!currency.IsDollar() && !FindChartOfSymbol(currency.RatePair()))
         m_rateCharts->Need(currency.RatePair());
 }
 

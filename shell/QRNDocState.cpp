@@ -47,6 +47,7 @@ bool QRNDoc::ResetBook(bool keepAccount)
         m_charts.clear();
     }
     m_skippedRecords.clear();
+    m_keptCharts.clear();
     UpdateAllViews(nullptr, HINT_CHART_LIST);
     m_webUrl = GetWebHomeUrl();
     m_webLoginQuery = BuildWebLoginQuery();

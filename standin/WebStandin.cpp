@@ -29,7 +29,8 @@ namespace {
 
 constexpr std::int64_t kDay1970 = 25569;
 
-std::string Decode(const std::string& s)
+// Percent-decoded; in a query (a form's fields) a "+" is a blank too.
+std::string Decode(const std::string& s, bool plusIsBlank = true)
 {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -37,13 +38,57 @@ std::string Decode(const std::string& s)
             std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
             out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
             i += 2;
-        } else if (s[i] == '+') {
+        } else if (s[i] == '+' && plusIsBlank) {
             out.push_back(' ');
         } else {
             out.push_back(s[i]);
         }
     }
     return out;
+}
+
+// The segments of a path as sent, as a server reads them: split at "/",
+// the dot segments resolved ("." dropped, ".." dropping the segment before
+// it), then each segment decoded on its own.
+std::vector<std::string> PathSegments(const std::string& path)
+{
+    std::vector<std::string> raw;
+    std::size_t from = path.empty() || path[0] != '/' ? 0 : 1;
+    for (;;) {
+        const std::size_t slash = path.find('/', from);
+        const std::string segment = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (segment == "..") {
+            if (!raw.empty())
+                raw.pop_back();
+        } else if (segment != ".") {
+            raw.push_back(segment);
+        }
+        if (slash == std::string::npos)
+            break;
+        from = slash + 1;
+    }
+    std::vector<std::string> decoded;
+    for (const std::string& segment : raw)
+        decoded.push_back(Decode(segment, false));
+    return decoded;
+}
+
+std::string JoinedPath(const std::vector<std::string>& segments)
+{
+    std::string path;
+    for (const std::string& segment : segments)
+        path += "/" + segment;
+    return path.empty() ? "/" : path;
+}
+
+// The symbol of a request of the chart endpoint ("/v8/finance/chart/SYMBOL",
+// the symbol one segment); nothing for another path.
+std::optional<std::string> ChartSymbolOf(const std::vector<std::string>& segments)
+{
+    if (segments.size() != 4 || segments[0] != "v8" || segments[1] != "finance" || segments[2] != "chart" ||
+        segments[3].empty())
+        return std::nullopt;
+    return segments[3];
 }
 
 // A text as a JSON string's contents, as the service writes it: quotes,
@@ -254,6 +299,11 @@ std::string WithLookupText(std::string answer, LookupText text)
 // chart request of a range longer than it names, when it names one.
 bool ReachesOutage(const WebOutage& outage, const WebRequestRecord& record)
 {
+    if (!outage.lookupQuery.empty()) {
+        const auto query = record.query.find("query");
+        if (query == record.query.end() || query->second != outage.lookupQuery)
+            return false;
+    }
     if (outage.longerThanSeconds <= 0)
         return true;
     const auto field = [&](const char* key) {
@@ -268,6 +318,13 @@ bool ReachesOutage(const WebOutage& outage, const WebRequestRecord& record)
 WebStep WebStep::NoDataFound()
 {
     return WebStep(404, 0, false, kChartNotFoundAnswer);
+}
+
+WebStep WebStep::NoLookupResult(const std::string& query)
+{
+    return WebStep(200, 0, false,
+                   "YAHOO.util.ScriptNodeDataSource.callbacks({\"ResultSet\":{\"Query\":\"" + JsonText(query) +
+                       "\",\"Result\":[]}});\n");
 }
 
 WebStep WebStep::PortalPage()
@@ -428,7 +485,8 @@ void WebStandin::Serve(int fd)
     WebRequestRecord record;
     record.target = target;
     const std::size_t q = target.find('?');
-    record.path = Decode(target.substr(0, q));
+    record.segments = PathSegments(target.substr(0, q));
+    record.path = JoinedPath(record.segments);
     if (q != std::string::npos) {
         std::stringstream query(target.substr(q + 1));
         std::string pair;
@@ -477,10 +535,9 @@ void WebStandin::Serve(int fd)
     }
     std::string body = step.body;
     int status = step.status;
-    const std::string chart = "/v8/finance/chart/";
     if (body.empty() && status == 200 && !step.emptyBody) {
-        if (record.path.rfind(chart, 0) == 0) {
-            const std::string symbol = record.path.substr(chart.size());
+        if (const std::optional<std::string> charted = ChartSymbolOf(record.segments)) {
+            const std::string& symbol = *charted;
             const std::int64_t p1 = std::atoll(record.query["period1"].c_str());
             const std::int64_t p2 = std::atoll(record.query["period2"].c_str());
             if (m_market->Knows(symbol) && !m_market->IsForex(symbol))
@@ -716,7 +773,7 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
     const std::string exchange = !d ? "NYQ" : d->answerExchangeCode.empty() ? d->exchangeCode : d->answerExchangeCode;
     return ChartJson(symbol, exchange, ClockAt(session, now, lastTrade), bars, stamps, priced,
-                     SplitsJson(SplitsAmong(symbol, bars, newYorkNow)), d ? d->currency : std::string("USD"));
+                     SplitsJson(SplitsAmong(symbol, bars, newYorkNow, end)), d ? d->currency : std::string("USD"));
 }
 
 void WebStandin::AtTheScaleServed(const std::string& symbol, const Stamp& newYorkNow, std::vector<Bar>& days) const
@@ -739,15 +796,17 @@ void WebStandin::AtTheScaleServed(const std::string& symbol, const Stamp& newYor
 
 std::vector<std::pair<std::int64_t, ServedSplit>> WebStandin::SplitsAmong(const std::string& symbol,
                                                                                  const std::vector<Bar>& bars,
-                                                                                 const Stamp& newYorkNow) const
+                                                                                 const Stamp& newYorkNow,
+                                                                                 std::int64_t end) const
 {
     std::vector<std::pair<std::int64_t, ServedSplit>> splits;
     if (bars.empty())
         return splits;
     const ExchangeSession& session = m_market->SessionOf(symbol);
+    const Stamp endsOn = session.FromUtc(Stamp::FromSeconds(end + kDay1970 * 86400));
+    const std::int64_t lastDay = std::max(bars.back().time.day, endsOn.day);
     for (const ServedSplit& split : m_market->SplitsOf(symbol))
-        if (split.GivenAt(newYorkNow) && split.day.day >= bars.front().time.day &&
-            split.day.day <= bars.back().time.day)
+        if (split.GivenAt(newYorkNow) && split.day.day >= bars.front().time.day && split.day.day <= lastDay)
             splits.emplace_back(UnixAt(session, session.At(split.day, session.opens)), split);
     return splits;
 }

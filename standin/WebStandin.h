@@ -103,6 +103,9 @@ struct WebStep {
     // A step whose answer is the service's not-found answer (status 404, "No
     // data found, symbol may be delisted"), as for a stock it no longer lists.
     static WebStep NoDataFound();
+    // A step whose answer is the autocomplete answer of `query` with no
+    // result, as for a symbol the service no longer lists.
+    static WebStep NoLookupResult(const std::string& query);
     // A step that reads the request and resets the connection (a reset
     // where the answer should be, as a network in trouble gives).
     static WebStep ResetConnection()
@@ -143,11 +146,18 @@ struct WebOutage {
     // longer than this many seconds (a whole history, not a renewal of the
     // last days or a quote).
     std::int64_t longerThanSeconds = 0;
+    // Not empty: only the requests whose query field "query" is this text
+    // (the autocomplete look-ups of one symbol).
+    std::string lookupQuery{};
 };
 
 struct WebRequestRecord {
     std::string target;     // path and query as sent
-    std::string path;       // decoded path without the query
+    // The path without the query as a server reads it: its dot segments
+    // resolved as sent, then each segment percent-decoded on its own (so a
+    // symbol's "/" sent as %2F stays within its segment).
+    std::vector<std::string> segments;
+    std::string path;       // the decoded segments, each after a "/"
     std::map<std::string, std::string> query;  // decoded
     std::vector<std::pair<std::string, std::string>> headers;
 };
@@ -250,11 +260,14 @@ private:
     static std::int64_t LastTradeOf(const ExchangeSession& session, const Bar& day, const Stamp& exchangeNow);
     // The market's splits of the symbol (SampleMarket::NameSplit) that the
     // service gives at the served moment, on the days from the first of the
-    // bars to the last, each with its stamp: the session's open of its day,
-    // as the service stamps a split.
+    // bars to the last, or to the day of the answer's end (`end`, Unix
+    // seconds) when that is later (a split of today is named before the
+    // open, while today has no bar yet), each with its stamp: the session's
+    // open of its day, as the service stamps a split.
     std::vector<std::pair<std::int64_t, ServedSplit>> SplitsAmong(const std::string& symbol,
                                                                          const std::vector<Bar>& bars,
-                                                                         const Stamp& newYorkNow) const;
+                                                                         const Stamp& newYorkNow,
+                                                                         std::int64_t end) const;
     // The days at the scale the service gives them at the served moment: up
     // to the day of each split it does not give yet, at the old scale.
     void AtTheScaleServed(const std::string& symbol, const Stamp& newYorkNow, std::vector<Bar>& days) const;

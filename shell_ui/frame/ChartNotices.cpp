@@ -54,6 +54,12 @@ BoxWords OneChart(ChartNotice kind, const NamedChart& chart)
                        "and its quotes will be\nrequested again when its market next opens.",
                        symbol),
                 NoticeText("Symbol [ %s ] no data", symbol)};
+    case ChartNotice::DetailsNotFound:
+        return {NoticeText("The service did not find %s: it may no longer list it,\nor its look-up failed for a "
+                           "moment.\n\nThe chart stays in your book with its data, studies\nand orders, and its "
+                           "history and quotes are asked for\nas before.",
+                           symbol),
+                NoticeText("Symbol [ %s ] not found", symbol)};
     case ChartNotice::DailyNotFound:
     case ChartNotice::DailyTryLater:
     case ChartNotice::DailyServerError:
@@ -118,6 +124,12 @@ BoxWords SeveralCharts(ChartNotice kind, const std::vector<NamedChart>& charts)
                        "have, and their quotes will\nbe requested again when their markets next open.",
                        named),
                 NoticeText("Symbols [ %s ] no data", listed)};
+    case ChartNotice::DetailsNotFound:
+        return {NoticeText("The service did not find %s: it may no longer list\nthem, or their look-ups failed for a "
+                           "moment.\n\nThe charts stay in your book with their data, studies\nand orders, and their "
+                           "histories and quotes are asked\nfor as before.",
+                           named),
+                NoticeText("Symbols [ %s ] not found", listed)};
     case ChartNotice::DailyNotFound:
     case ChartNotice::DailyTryLater:
     case ChartNotice::DailyServerError:
@@ -189,6 +201,7 @@ const char* ChartNoticeName(ChartNotice kind)
     case ChartNotice::DailyUnreadable: return "daily history unreadable";
     case ChartNotice::DetailsUnreadable: return "symbol details unreadable";
     case ChartNotice::NoLongerListed: return "no data, the service may no longer list it; chart kept";
+    case ChartNotice::DetailsNotFound: return "symbol not found by the look-up; chart kept";
     case ChartNotice::DailyNotFound: return "daily history not found, working from the cache";
     case ChartNotice::DailyTryLater: return "daily history to be tried later, working from the cache";
     case ChartNotice::DailyServerError: return "daily history server error, working from the cache";

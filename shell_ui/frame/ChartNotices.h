@@ -12,6 +12,7 @@ enum class ChartNotice {
     DailyUnreadable,   // the daily history came, but could not be read
     DetailsUnreadable, // the symbol's details came, but could not be read
     NoLongerListed,    // the service has no data for a symbol it quoted: the chart keeps its data
+    DetailsNotFound,   // the look-up found nothing for a chart the book keeps: the chart stays
     DailyNotFound,     // no daily history; the chart works from its cache
     DailyTryLater,
     DailyServerError,

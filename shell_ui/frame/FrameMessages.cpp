@@ -41,6 +41,14 @@ std::string Printf(const char* format, const std::string& a, const std::string& 
     return text;
 }
 
+// Whether the chart holds bars to show (its days or its minutes).
+bool ShowsData(const CChart& chart)
+{
+    if (!chart.Daily()->empty())
+        return true;
+    return !chart.Intraday()->empty();
+}
+
 UINT Id(RegisteredMessage message)
 {
     return RegisteredMessageId(message);
@@ -218,7 +226,7 @@ LRESULT FrameMessages::OnDailyHistoryError(Message& message)
              *chart);
     else if (decision == HistoryErrorDecision::Unanswered)
         TellNoAnswer(message);
-    LeaveIfGivenUp(*chart, decision);
+    LeaveIfGivenUp(*chart, decision, true);
     return 0;
 }
 
@@ -239,14 +247,38 @@ LRESULT FrameMessages::OnIntradayHistoryError(Message& message)
         Tell(ChartNotice::IntradayToDaily, *chart);
     else if (decision == HistoryErrorDecision::Unanswered)
         TellNoAnswer(message);
-    LeaveIfGivenUp(*chart, decision);
+    LeaveIfGivenUp(*chart, decision, false);
     return 0;
 }
 
-void FrameMessages::LeaveIfGivenUp(const CChart& chart, HistoryErrorDecision decision)
+void FrameMessages::LeaveIfGivenUp(CChart& chart, HistoryErrorDecision decision, bool daily)
 {
-    if (decision == HistoryErrorDecision::RemoveNoData || decision == HistoryErrorDecision::Remove)
+    if (decision != HistoryErrorDecision::RemoveNoData && decision != HistoryErrorDecision::Remove)
+        return;
+    const QRNDoc* doc = GetSafeActiveDocument();
+    if (!doc || !doc->IsChartKept(chart.GetChartId())) {
         DeleteChartLater(chart.GetChartId());
+        return;
+    }
+    QRN_LOG_ERROR("No data for %s: the book keeps its chart\n", chart.GetSymbolCopy().c_str());
+    if (daily)
+        chart.OnDailyDataReady(false);
+    else
+        chart.OnIntradayDataReady(false);
+}
+
+bool FrameMessages::KeepChartNotFound(QRNDoc& doc, CChart& chart)
+{
+    if (!doc.IsChartKept(chart.GetChartId()))
+        return false;
+    QRN_LOG_ERROR("Symbol %s not found: the book keeps its chart\n", chart.GetSymbolCopy().c_str());
+    if (m_toldNotFound.insert(chart.GetChartId()).second)
+        Tell(ChartNotice::DetailsNotFound, chart);
+    if (chart.GetTimeFrame() < TIMEFRAME_DAILY)
+        chart.RequestIntraData();
+    else
+        chart.RequestHistoryData();
+    return true;
 }
 
 // A server did not answer a chart's request: one box says so. Its client
@@ -275,17 +307,21 @@ LRESULT FrameMessages::OnSymbolError(Message& message)
         TellNoAnswer(message);
         return 0;
     }
-    if (code == kChartErrorUnreadable || code == kChartErrorDetailsUnreadable || code == kChartErrorNoLongerListed) {
+    if (code == kChartErrorUnreadable || code == kChartErrorDetailsUnreadable || code == kChartErrorNoLongerListed ||
+        code == kChartErrorDetailsNotFound) {
         // The service answered with what cannot be read, or said it has no
         // data for a symbol it quoted: the chart stays with what it has
         // while its request is asked again.
         if (chart)
             Tell(code == kChartErrorUnreadable          ? ChartNotice::DailyUnreadable
                  : code == kChartErrorDetailsUnreadable ? ChartNotice::DetailsUnreadable
+                 : code == kChartErrorDetailsNotFound   ? ChartNotice::DetailsNotFound
                                                         : ChartNotice::NoLongerListed,
                  *chart);
         return 0;
     }
+    if (code == kNotFound && chart && doc && KeepChartNotFound(*doc, *chart))
+        return 0;
     std::string symbol = "(Unknown)";
     if (chart) {
         symbol = chart->GetSymbolCopy();
@@ -337,6 +373,10 @@ LRESULT FrameMessages::OnSetChartType(Message& message)
             doc->OnRateDataChanged();
         return kNoBook;
     }
+    // A chart that has shown its data stays in the book, whatever an answer
+    // says of its symbol later.
+    if (ShowsData(*chart))
+        doc->KeepChart(chart->GetChartId());
     chart->SetTimeFrame(static_cast<int>(message.wParam));
     // A split the new history brought reaches the account now, not at the
     // next minute.

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,13 @@ private:
     std::shared_ptr<CChart> ChartOfError(const Message& message, int& code) const;
     // The chart leaves the book once this message is handled.
     void DeleteChartLater(int chartId);
-    // A chart that gave up leaves the book once this message is handled.
-    void LeaveIfGivenUp(const CChart& chart, HistoryErrorDecision decision);
+    // A chart that gave up leaves the book once this message is handled,
+    // unless the book keeps it (QRNDoc::IsChartKept): that one shows what it
+    // has (of its daily or its intraday history) rather than wait.
+    void LeaveIfGivenUp(CChart& chart, HistoryErrorDecision decision, bool daily);
+    // A symbol not found for a chart the book keeps: told once, and the
+    // chart asks for its history; true when the chart is kept.
+    bool KeepChartNotFound(QRNDoc& doc, CChart& chart);
     void RequestAgain(QRNDoc& doc, CChart& chart);
     // The box that no server answers, unless the message's outage was told or
     // such a box is open.
@@ -97,4 +103,5 @@ private:
     std::vector<UINT> m_installed;
     bool m_logoffExpected = false;
     std::unique_ptr<GatheredNotices> m_notices;
+    std::set<int> m_toldNotFound;  // the kept charts told their symbol was not found
 };

@@ -632,10 +632,8 @@ void ControlTabCharts::OnOpenChart()
     m_box->clearEditText();
     if (!m_doc)
         return;
-    for (const std::string& symbol : panel::SplitSymbolList(text)) {
-        m_doc->SetStatusText("");
-        m_doc->OpenChart(symbol, false, true);
-    }
+    for (const std::string& symbol : panel::SplitSymbolList(text))
+        m_doc->OpenTypedSymbol(symbol);
 }
 
 void ControlTabCharts::OnSwitchAll(int timeFrame)

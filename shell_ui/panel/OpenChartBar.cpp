@@ -37,10 +37,8 @@ void OpenChartBar::OnOpenChart()
     const std::string symbol = panel::Trimmed(m_box->Text());
     if (symbol.empty())
         return;
-    if (m_doc) {
-        m_doc->SetStatusText("");
-        m_doc->OpenChart(symbol, false, true);
-    }
+    if (m_doc)
+        m_doc->OpenTypedSymbol(symbol);
     m_box->setCurrentIndex(-1);
     m_box->lineEdit()->clear();
 }

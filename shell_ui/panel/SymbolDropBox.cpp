@@ -100,6 +100,5 @@ void SymbolDropBox::OpenSymbolChart(const std::string& symbol)
 {
     if (!m_doc)
         return;
-    m_doc->SetStatusText("");
-    m_doc->OpenChart(symbol, false, true);
+    m_doc->OpenTypedSymbol(symbol);
 }

@@ -28,7 +28,8 @@
 //
 // --web-split has the web service name a split of the symbol, N new shares
 // for D old ones from the morning of the date (the exchange's), in its chart
-// answers whose days reach that date; the prices served stay the symbol's
+// answers whose days reach that date (or that end on it, before its day
+// has a bar: stamped at its day's open); the prices served stay the symbol's
 // own (the new scale throughout, as the service gives a history after a
 // split). With "@HH:MM[:SS]" the service gives the split only from that New
 // York moment of its date on: before, it names no split and serves the days
@@ -63,7 +64,9 @@
 // "lookup-two-results" (the autocomplete answers naming their "Result" list
 // twice), "unlisted:SYMBOL" (the chart answers of the symbol, and of those
 // whose symbol begins with it, histories and quotes alike, answered 404 with
-// the service's "No data found, symbol may be delisted"), "whole-history-reset" (a daily history
+// the service's "No data found, symbol may be delisted"), "lookup-none:SYMBOL" (the
+// autocomplete look-ups of the symbol answered with no result, the symbol's
+// chart answers as ever), "whole-history-reset" (a daily history
 // asking more than a year met by a connection reset, the renewals of the
 // last days and the quotes answered as ever), "trickle" (every
 // answer's body sent at one byte a second)
@@ -234,6 +237,8 @@ constexpr const char* kHistoryPath = "/v8/finance/chart/";
 constexpr const char* kLookupPath = "/aq/autoc";
 // The outage word naming a symbol the service no longer lists ("unlisted:AAPL").
 constexpr const char* kUnlisted = "unlisted:";
+// The outage word naming a symbol whose look-up finds nothing ("lookup-none:IBM").
+constexpr const char* kLookupNone = "lookup-none:";
 
 // Every answer as ever, but the company names of the chart and autocomplete
 // answers holding control characters written raw.
@@ -311,7 +316,12 @@ public:
             else if (outage.rfind(kUnlisted, 0) == 0)
                 m_web->SetPartialOutage(
                     {standin::WebStep::NoDataFound(), kHistoryPath + outage.substr(std::strlen(kUnlisted))});
-            else if (outage == "whole-history-reset")
+            else if (outage.rfind(kLookupNone, 0) == 0) {
+                const std::string symbol = outage.substr(std::strlen(kLookupNone));
+                standin::WebOutage none{standin::WebStep::NoLookupResult(symbol), kLookupPath};
+                none.lookupQuery = symbol;
+                m_web->SetPartialOutage(none);
+            } else if (outage == "whole-history-reset")
                 m_web->SetPartialOutage({standin::WebStep::ResetConnection(), kHistoryPath, 1, kYearSeconds});
             else if (outage == "trickle")
                 m_web->SetOutage(standin::WebStep::Trickle(1));

@@ -79,8 +79,8 @@ const Case kCases[] = {
     {"the margin requirement", [](Scene& s) { s.account.SetMarginTerms(true, 0.3); }, true},
     {"the lot size", [](Scene& s) { s.account.SetAccountSize(10000); }, true},
     {"the leverage", [](Scene& s) { s.account.SetLeverage(50); }, true},
-    {"a split taken into the orders", [](Scene& s) { s.account.AdjustForSplit("IBM", At(2024, 3, 6), 2.0, 50.0); },
-     true},
+    {"a split taken into the orders",
+     [](Scene& s) { s.account.AdjustForSplit("IBM", BookTime(At(2024, 3, 6)), 2.0, 50.0); }, true},
     {"a deposit a margin call asks for",
      [](Scene& s) {
          s.account.AddOrder(FilledOrder(1, "IBM", true, 50.0, 3000, At(2024, 3, 1, 9), At(2024, 3, 1, 10)));

@@ -116,7 +116,7 @@ TEST(IncrementalStep, MatchesAStepThatReplaysEverything)
             if (day == c.splitDay) {
                 const double close = bars[static_cast<std::size_t>(day)].close;
                 const COleDateTime when = bars[static_cast<std::size_t>(day)].time;
-                twin.Both([&](Account& account) { account.AdjustForSplit("IBM", when, 2.0, close); });
+                twin.Both([&](Account& account) { account.AdjustForSplit("IBM", BookTime(when), 2.0, close); });
             }
             host.now = bars[static_cast<std::size_t>(day)].time;
             host.now.m_dt += 0.7;

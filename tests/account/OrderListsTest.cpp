@@ -226,6 +226,64 @@ TEST(OrderLists, AnOrderOfTheSplitsOwnDayIsRescaledWhenTheSplitIsJustLearned)
     }
 }
 
+// An order placed before a split's day went on living that day while the
+// split was not yet known: the user moved it, or it filled, in the old
+// terms. The split, learned then or told later, keeps every such event,
+// rescaled with the order, after its own; told again it changes nothing.
+TEST(OrderLists, WhatAnOrderWentThroughOnTheSplitsDayIsKeptRescaled)
+{
+    const COleDateTime splitDay(2024, 3, 10, 0, 0, 0);
+    const COleDateTime moved(2024, 3, 10, 10, 5, 0);
+    const COleDateTime filled(2024, 3, 10, 11, 30, 0);
+    struct Case {
+        const char* what;
+        std::vector<OrderEvent> sinceItsDay;  // in the old terms
+        std::vector<OrderEvent> expected;     // after the placement
+    } cases[] = {
+        {"moved by the user",
+         {OrderEvent(moved, 46.0, 120, ORDER_EVENT_PLACEMENT)},
+         {OrderEvent(splitDay, 23.5, 200, ORDER_EVENT_SPLIT), OrderEvent(moved, 23.0, 240, ORDER_EVENT_PLACEMENT)}},
+        {"filled",
+         {OrderEvent(filled, 46.5, 100, ORDER_EVENT_FILL)},
+         {OrderEvent(splitDay, 23.5, 200, ORDER_EVENT_SPLIT), OrderEvent(filled, 23.25, 200, ORDER_EVENT_FILL)}},
+        {"moved, then filled",
+         {OrderEvent(moved, 46.0, 120, ORDER_EVENT_PLACEMENT), OrderEvent(filled, 45.5, 120, ORDER_EVENT_FILL)},
+         {OrderEvent(splitDay, 23.5, 200, ORDER_EVENT_SPLIT), OrderEvent(moved, 23.0, 240, ORDER_EVENT_PLACEMENT),
+          OrderEvent(filled, 22.75, 240, ORDER_EVENT_FILL)}},
+    };
+    for (const Case& c : cases) {
+        for (const bool justLearned : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (justLearned ? ", just learned" : ", told later"));
+            FakeHost host;
+            host.now = COleDateTime(2024, 3, 10, 15, 0, 0);
+            AccountOrder placed = MakeOrder(1, "IBM", ORDER_LMT, true, 47.0, 100, Day(5));
+            for (const OrderEvent& e : c.sinceItsDay)
+                placed.AddEvent(e);
+            OrderLists lists;
+            lists.AddOrder(placed);
+            EXPECT_TRUE(lists.NeedsSplit(splitDay, 2.0, justLearned));
+            lists.ApplySplit(splitDay, 2.0, 23.0, true, justLearned);
+            lists.ApplySplit(splitDay, 2.0, 23.0, true);  // told again
+            EXPECT_FALSE(lists.NeedsSplit(splitDay, 2.0));
+
+            AccountOrder order;
+            order.SetId(1);
+            ASSERT_TRUE(lists.GetOrder(order));
+            ASSERT_EQ(order.GetEventCount(), static_cast<int>(c.expected.size()) + 1);
+            EXPECT_EQ(order.GetEvent(0).GetDate(), Day(5));
+            EXPECT_DOUBLE_EQ(order.GetEvent(0).GetPrice(), 47.0);
+            for (std::size_t i = 0; i < c.expected.size(); ++i) {
+                const OrderEvent e = order.GetEvent(static_cast<int>(i) + 1);
+                EXPECT_EQ(e.GetDate(), c.expected[i].GetDate()) << i;
+                EXPECT_DOUBLE_EQ(e.GetPrice(), c.expected[i].GetPrice()) << i;
+                EXPECT_EQ(e.GetQuantity(), c.expected[i].GetQuantity()) << i;
+                EXPECT_EQ(e.GetKind(), c.expected[i].GetKind()) << i;
+            }
+            EXPECT_EQ(order.IsFilledAt(host.now), c.expected.back().IsFill());
+        }
+    }
+}
+
 struct MoveCase {
     const char* name;
     int type;
@@ -380,7 +438,7 @@ TEST(AccountSplit, DaysBeforeASplitTheClockJumpedAreTriedUnderTheOldTerms)
 
         // The clock jumps to the 8th; the split took effect on the 6th.
         host.now = COleDateTime(2024, 3, 8, 9, 30, 0);
-        const COleDateTime splitDay(2024, 3, 6, 0, 0, 0);
+        const BookTime splitDay(COleDateTime(2024, 3, 6, 0, 0, 0));
         EXPECT_TRUE(account.AdjustForSplit("IBM", splitDay, 2.0, 49.0)) << c.name;
         EXPECT_FALSE(account.AdjustForSplit("IBM", splitDay, 2.0, 49.0)) << c.name;
         account.Update(host.now, 0);

@@ -7,6 +7,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/ClassicNumbers.h"
 #include "tests/chart/BarBuildTestSupport.h"
+#include "tests/chart/ChartAccountOrders.h"
 
 #include <gtest/gtest.h>
 
@@ -419,31 +420,6 @@ std::vector<double> Closes(const std::vector<PriceBar>& bars)
     return closes;
 }
 
-AccountOrder WorkingBuy(int id, const std::string& symbol, double price, int quantity, const COleDateTime& placed)
-{
-    AccountOrder order;
-    order.SetId(id);
-    order.SetPart(0);
-    order.SetSymbol(symbol);
-    order.SetOrderType(ORDER_LMT);
-    order.SetBuy(true);
-    order.SetUnconfirmed(false);
-    order.AddEvent(OrderEvent(placed, price, quantity, ORDER_EVENT_PLACEMENT));
-    return order;
-}
-
-// The order's price and quantity as they stand at `at`.
-std::pair<double, int> Terms(Account& account, const std::string& symbol, int id, const COleDateTime& at)
-{
-    AccountOrder order;
-    order.SetSymbol(symbol);
-    order.SetId(id);
-    if (!account.GetOrder(order))
-        return {0.0, 0};
-    const OrderEvent e = order.GetEventAt(at);
-    return {e.GetPrice(), e.GetQuantity()};
-}
-
 // A stock chart cached before a 2-for-1 split renews its last days; the
 // answer holds the split after its first day (or, the split not named,
 // its days stand at half the held ones): the chart asks for the whole
@@ -717,6 +693,65 @@ bool AnswerAsTheWebClient(CChart& chart, const api::YQ::HistoryRequest& request,
             (*pending)[bar.GetTimeValue()] = bar;
     }
     return chart.OnDailyDataReady(false);
+}
+
+// The service names a 2-for-1 split of the day in progress before the open,
+// while that day has no bar yet, the days before it at the new scale: the
+// logon's renewal finds the cached days at the old scale and the whole
+// history is asked once, which keeps the split on its newest day. The first
+// quote of the split's day, at the new scale, is taken at once (the days
+// know the split), and the opening's renewal, with the split's day, is taken
+// as it comes: the split marked on its day and no second whole history. The
+// book hears of the split as just learned: the buy placed that morning
+// against the old scale is rescaled where it stands, the one placed before
+// the split's day gets its adjustment.
+TEST_F(Requests, ASplitNamedBeforeItsDayHasABarAsksTheWholeHistoryOnce)
+{
+    LogOn();
+    std::vector<PriceBar> traded = WeeksOfDays(2.0);  // the old scale, but the split's own day
+    PriceBar& splitDay = traded.back();
+    splitDay.SetOpen(splitDay.GetOpenValue() / 2).SetHigh(splitDay.GetHighValue() / 2);
+    splitDay.SetLow(splitDay.GetLowValue() / 2).SetClose(splitDay.GetCloseValue() / 2);
+    const std::vector<PriceBar> service = ServiceAsOf(traded, {{"2008-03-10", 2}}, "2008-03-10");
+    std::vector<PriceBar> beforeTheOpen(service.begin(), service.end() - 1);
+    beforeTheOpen.back().SetSplitFactor(20000);  // the split named after the newest day, as the client reads it
+    const std::vector<PriceBar> held(traded.begin(), traded.end() - 3);  // to Wednesday 5 March
+    AccountWith({WorkingBuy(7, "IBM", 200.0, 100, COleDateTime(2008, 3, 5, 16, 0, 0)),
+                 WorkingBuy(8, "IBM", 260.0, 100, COleDateTime(2008, 3, 10, 9, 20, 0))});
+    auto chart = ChartOnItsCache(held);
+    doc->SetPlayToDate(COleDateTime(2008, 3, 10, 9, 29, 0));
+
+    ASSERT_TRUE(chart->RequestHistoryData());
+    EXPECT_FALSE(AnswerAsTheWebClient(*chart, history[0], beforeTheOpen));
+    ASSERT_EQ(history.size(), 2u) << "the whole history was not asked for";
+    ASSERT_TRUE(AnswerAsTheWebClient(*chart, history[1], beforeTheOpen));
+    EXPECT_EQ(Closes(*chart->Daily()), Closes(beforeTheOpen));
+    EXPECT_EQ(Factors(*chart->Daily()), Factors(Counted(beforeTheOpen))) << "the split named is not kept";
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    chart->CheckSplitAtDate();
+
+    QuoteRecord named = DeliveredQuote(COleDateTime(2008, 3, 10, 9, 30, 5), 147.0, 147.5, 146.5, 147.5);
+    named.splitDay = COleDateTime(2008, 3, 10, 0, 0, 0);
+    named.splitRatio = 2.0;
+    chart->OnQuote(named);
+    EXPECT_DOUBLE_EQ(chart->GetQuote().last, 147.5) << "the quote of the split's day waits";
+    EXPECT_EQ(history.size(), 2u) << "the whole history asked again for the quote";
+
+    ASSERT_TRUE(chart->RequestHistoryData());
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_GT(history[2].start.m_dt, held.front().GetTimeValue()) << "not the renewal of the last days";
+    EXPECT_TRUE(AnswerAsTheWebClient(*chart, history[2], service)) << "the opening's renewal was not taken";
+    EXPECT_EQ(history.size(), 3u) << "the whole history asked again";
+    EXPECT_EQ(SplitsMarked(*chart), std::vector<std::string>{"2008-03-10 2.00"});
+
+    const COleDateTime day(2008, 3, 10, 16, 0, 0);
+    doc->SetPlayToDate(day);
+    chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+    chart->CheckSplitAtDate();
+    ASSERT_EQ(doc->m_splitsTold.size(), 1u);
+    EXPECT_TRUE(doc->m_splitsTold[0].justLearned);
+    EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 7, day), std::make_pair(100.0, 200));
+    EXPECT_EQ(Terms(*doc->GetAccount(), "IBM", 8, day), std::make_pair(130.0, 200));
 }
 
 // A cache that already holds a 2-for-1 split in its last days: each renewal

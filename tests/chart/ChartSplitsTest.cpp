@@ -1,6 +1,7 @@
 // Split factors by date, split records of new daily history and following a
 // split as the book's clock moves.
 #include "tests/chart/BarBuildTestSupport.h"
+#include "tests/chart/ChartAccountOrders.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST_F(Splits, TheBookIsToldOfASplitTheClockStepsOver)
     chart->CheckSplitAtDate();
     ASSERT_EQ(doc->m_splitsTold.size(), 1u);
     EXPECT_EQ(doc->m_splitsTold[0].symbol, "IBM");
-    EXPECT_EQ(doc->m_splitsTold[0].splitDay, COleDateTime(2008, 3, 5, 0, 0, 0));
+    EXPECT_EQ(doc->m_splitsTold[0].splitMoment, BookTime(COleDateTime(2008, 3, 5, 0, 0, 0)));
     EXPECT_DOUBLE_EQ(doc->m_splitsTold[0].ratio, 2.0);
     EXPECT_DOUBLE_EQ(doc->m_splitsTold[0].close, 52.0);
 
@@ -202,6 +203,58 @@ TEST_F(Splits, TheBookIsToldOfASplitTheClockStepsOver)
     doc->SetPlayToDate(COleDateTime(2008, 3, 10, 9, 30, 0));
     chart->CheckSplitAtDate();
     EXPECT_EQ(doc->m_splitsTold.size(), 2u);
+}
+
+// A split takes effect as its day begins on its exchange's clock, and the
+// book hears that moment on its own (New York's): for Tokyo, 14 hours before
+// New York's midnight. An order placed the afternoon before on the
+// exchange's clock, against the old scale, is rescaled; one placed in the
+// split day's morning there, against the new scale, is not.
+TEST_F(Splits, TheBookHearsASplitAtTheStartOfItsDayOnTheExchangesClock)
+{
+    struct Case {
+        const char* symbol;
+        const char* timeZone;  // empty: New York's
+        const char* moment;    // New York's
+    } cases[] = {
+        {"IBM", "", "2008-03-05 00:00"},
+        {"9999.T", "Asia/Tokyo (UTC + 9)", "2008-03-04 10:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        doc->m_splitsTold.clear();
+        auto chart = NewChart(c.symbol);
+        SecurityInfo info = chart->GetSecurity();
+        info.m_timeZone = c.timeZone;
+        chart->SetSecurity(info);
+        const ExchangeCalendar clock = chart->ExchangeClock();
+        auto onItsClock = [&](const COleDateTime& t) { return clock.ToNewYork(ExchangeTime(t)).NewYork(); };
+        const COleDateTime dayBefore = onItsClock(COleDateTime(2008, 3, 4, 14, 30, 0));
+        const COleDateTime itsMorning = onItsClock(COleDateTime(2008, 3, 5, 10, 0, 0));
+        doc->SetAccount(std::make_unique<Account>());
+        doc->GetAccount()->Reset(false);
+        doc->GetAccount()->AddOrder(WorkingBuy(1, c.symbol, 90.0, 100, dayBefore));
+        doc->GetAccount()->AddOrder(WorkingBuy(2, c.symbol, 45.0, 100, itsMorning));
+
+        chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+        *chart->Daily() = {Day(2008, 3, 3, 100, 20000), Day(2008, 3, 4, 101, 20000)};
+        for (const PriceBar& b : {Day(2008, 3, 5, 50, 10000), Day(2008, 3, 6, 51, 10000)})
+            chart->PendingDaily()[b.GetTimeValue()] = b;
+        chart->OnDailyDataReady(false);
+        doc->SetPlayToDate(dayBefore);
+        chart->RebuildBars(COleDateTime(1900, 1, 1, 0, 0, 0));
+        chart->CheckSplitAtDate();
+        EXPECT_TRUE(doc->m_splitsTold.empty());
+
+        doc->SetPlayToDate(onItsClock(COleDateTime(2008, 3, 5, 15, 0, 0)));
+        chart->CheckSplitAtDate();
+        ASSERT_EQ(doc->m_splitsTold.size(), 1u);
+        EXPECT_EQ(doc->m_splitsTold[0].splitMoment.NewYork().Format("%Y-%m-%d %H:%M"), c.moment);
+        const COleDateTime later(2008, 3, 7, 16, 0, 0);
+        EXPECT_EQ(Terms(*doc->GetAccount(), c.symbol, 1, later), std::make_pair(45.0, 200));
+        EXPECT_EQ(Terms(*doc->GetAccount(), c.symbol, 2, later), std::make_pair(45.0, 100))
+            << "an order of the split's own morning rescaled";
+    }
 }
 
 } // namespace

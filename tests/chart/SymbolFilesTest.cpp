@@ -6,7 +6,7 @@ using namespace qrn;
 
 TEST(SymbolFiles, AcceptsMarketSymbolsUnchanged)
 {
-    for (const char* symbol : {"GOOG", "EURUSD", "BRK.B", "^DJI", "ES=F", "ABC-T", "X_1", "usdjpy"}) {
+    for (const char* symbol : {"GOOG", "EURUSD", "BRK.B", "^DJI", "ES=F", "ABC-T", "X_1", "usdjpy", "BRK B", "A  B"}) {
         EXPECT_TRUE(IsSymbolFileNameSafe(symbol)) << symbol;
         EXPECT_EQ(SymbolFileName(symbol, ".tch"), std::string(symbol) + ".tch");
     }
@@ -18,7 +18,7 @@ TEST(SymbolFiles, AcceptsMarketSymbolsUnchanged)
 TEST(SymbolFiles, RefusesSymbolsThatCouldLeaveTheFolder)
 {
     const std::string hostile[] = {
-        "", "..", ".", "../x", "a/b", "/etc/passwd", "a\\b", ".hidden", "A B", "a\nb",
+        "", "..", ".", "../x", "a/b", "/etc/passwd", "a\\b", ".hidden", " A", "A ", " ", ". .", "a\nb", "a\tb",
         std::string("AB\0CD", 5), "EUR%2FUSD", "x*", "\xC3\xA9", std::string(kMaxSymbolFileLength + 1, 'A'),
     };
     for (const std::string& symbol : hostile) {

@@ -109,6 +109,41 @@ TEST(AnswerTextTest, LinesAndUrlsAreCleanedAndEncoded)
     EXPECT_EQ(PercentEncode("^DJI"), "^DJI");
 }
 
+// A symbol is one segment of the chart endpoint's path: every character a
+// path segment does not keep as it stands is encoded, and a symbol that
+// would read as a dot segment is encoded whole.
+TEST(AnswerTextTest, ASymbolIsEncodedAsOnePathSegment)
+{
+    const struct {
+        std::string symbol, segment;
+    } cases[] = {
+        {"IBM", "IBM"},
+        {"BRK.B", "BRK.B"},
+        {"BRK-B", "BRK-B"},
+        {"^GSPC", "^GSPC"},
+        {"EURUSD=X", "EURUSD%3DX"},
+        {"BRK B", "BRK%20B"},
+        {"A/B", "A%2FB"},
+        {".", "%2E"},
+        {"..", "%2E%2E"},
+        {"...", "..."},
+        {"..A", "..A"},
+        {"../x", "..%2Fx"},
+        {"A+B", "A%2BB"},
+        {"A?B#C", "A%3FB%23C"},
+        {"%2F", "%252F"},
+        {"\xC9", "%C9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PercentEncodePathSegment(c.symbol), c.segment) << c.symbol;
+        EXPECT_EQ(ChartAnswerUrl("h:1", c.symbol, 1, 2000),
+                  "http://h:1/v8/finance/chart/" + c.segment +
+                      "?formatted=true&crumb=3kQzvbTX.7e&lang=en-IN&region=IN&period1=1&period2=2000"
+                      "&interval=1d&events=div|split&corsDomain=h:1")
+            << c.symbol;
+    }
+}
+
 // Every day of the answer is a bar, its first day too.
 TEST(ChartAnswerTest, ElevenTimestampsGiveElevenBars)
 {
@@ -191,7 +226,9 @@ std::string ServiceAnswer(const std::string& timestamp, const std::string& open,
 // of the next day's stamp: the day in progress is stamped with its last
 // trade while the service stamps its split at the session's open; a split
 // stamped at another moment of its day, or on a day without a bar (the
-// first bar after it is its day), falls on the bar before all the same.
+// first bar after it is its day), falls on the bar before all the same. A
+// split after the newest day (named before its day has a bar) falls on the
+// newest bar.
 TEST(ChartAnswerTest, ASplitFallsOnTheBarBeforeItsDayWhateverItsStamp)
 {
     constexpr long long kDay = 86400, kOpens = 34200;  // 09:30 on the answer's UTC clock
@@ -207,6 +244,8 @@ TEST(ChartAnswerTest, ASplitFallsOnTheBarBeforeItsDayWhateverItsStamp)
         {"at the open of the day in progress", 6 * kDay + kOpens, 2},
         {"at midnight of the day in progress", 6 * kDay, 2},
         {"on a day without a bar", 5 * kDay + kOpens, 2},
+        {"at the open of the day after the newest, which has no bar yet", 7 * kDay + kOpens, 3},
+        {"days after the newest", 9 * kDay + kOpens, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -698,6 +737,42 @@ TEST(WebStandinTest, AnswersTheThreeEndpointsInTheirShapes)
     EXPECT_NE(dow.find("Day's Range:"), std::string::npos) << "&apos; is cleaned on the way";
     EXPECT_EQ(web.Requests().back().path, "/q");
     EXPECT_EQ(web.Requests().back().query.at("s"), "^DJI");
+}
+
+// The stand-in reads a request's path as a server does (its segments split
+// at "/", then each decoded on its own): every symbol the client asks for
+// is served under its own name; a "/" sent as it stands makes two segments,
+// which name no chart, and a "+" in a path is a plus.
+TEST(WebStandinTest, EachSymbolAskedIsServedUnderItsOwnName)
+{
+    auto market = std::make_shared<standin::SampleMarket>(qrn::test::DataPath("."));
+    const std::vector<std::string> symbols = {"BRK B", "A/B", "..", ".", "A+B", "IBM"};
+    for (const std::string& symbol : symbols)
+        if (!market->Knows(symbol))
+            market->AddGeneratedStock(symbol, "QRN SAMPLE OF A SYMBOL");
+    standin::WebStandin web({}, market);
+    ASSERT_TRUE(web.Start());
+    CurlHttpClient http;
+    const std::string host = web.BaseUrl().substr(std::string("http://").size());
+    const long long now = static_cast<long long>(std::time(nullptr));
+    auto status = [&](const std::string& url, std::string& answer) {
+        long answered = 0;
+        HttpGetText(url, answer, &http, FetchLimits{}, &answered);
+        return answered;
+    };
+    for (const std::string& symbol : symbols) {
+        std::string answer;
+        EXPECT_EQ(status(ChartAnswerUrl(host, symbol, now - 30 * 86400, now * 1000), answer), 200) << symbol;
+        EXPECT_GE(ParseHistoryAnswer(answer).bars.size(), 15u) << symbol;
+        const standin::WebRequestRecord asked = web.Requests().back();
+        EXPECT_EQ(asked.segments, (std::vector<std::string>{"v8", "finance", "chart", symbol})) << symbol;
+        EXPECT_EQ(asked.path, "/v8/finance/chart/" + symbol) << symbol;
+    }
+    std::string answer;
+    EXPECT_EQ(status(web.BaseUrl() + "/v8/finance/chart/A/B?period1=0&period2=1", answer), 404);
+    EXPECT_EQ(web.Requests().back().segments, (std::vector<std::string>{"v8", "finance", "chart", "A", "B"}));
+    EXPECT_EQ(status(web.BaseUrl() + "/v8/finance/chart/A+B?period1=0&period2=1", answer), 200);
+    EXPECT_EQ(web.Requests().back().segments.back(), "A+B");
 }
 
 // An outage that reaches some requests: only the paths it names, and of

@@ -3,7 +3,6 @@
 // whole: no crash, no hang, and no single allocation larger than the file.
 #include "tests/shell/BookFileSupport.h"
 
-#include "chart/SymbolFiles.h"
 #include "foundation/PreferenceStore.h"
 
 #include <atomic>
@@ -157,7 +156,8 @@ int ReadDamagedCopies(BookFileFuzz& fixture, int from, int to)
             EXPECT_NE(result.book->account, nullptr) << "copy " << i;
             for (const StagedBook::Chart& chart : result.book->charts) {
                 EXPECT_NE(chart.chart, nullptr) << "copy " << i;
-                EXPECT_TRUE(qrn::IsSymbolFileNameSafe(chart.symbol)) << "copy " << i;
+                EXPECT_FALSE(chart.symbol.empty()) << "copy " << i;
+                EXPECT_LE(chart.symbol.size(), book::kMaxSymbolLength) << "copy " << i;
             }
         } else if (!result.ok()) {
             EXPECT_FALSE(result.error.empty()) << "copy " << i;

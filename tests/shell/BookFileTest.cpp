@@ -381,7 +381,7 @@ TEST_F(BookFile, SkippedRecordsAreKeptWholeAndWrittenBackFirst)
 }
 
 // Which records are kept: every skipped one of a book of the writer's
-// version (the other mode's and the ones that cannot be opened); of an older
+// version (the other mode's and the ones that name no symbol); of an older
 // book none, which the book says.
 TEST_F(BookFile, SkippedRecordsAreKeptOnlyFromABookOfTheWritersVersion)
 {
@@ -392,7 +392,7 @@ TEST_F(BookFile, SkippedRecordsAreKeptOnlyFromABookOfTheWritersVersion)
         bool older;
     };
     for (const Case& c : {Case{book::kVersion, {"IBM", "EURUSD", "MSFT"}, 1, false},
-                          Case{book::kVersion, {"../../etc", "IBM"}, 1, false},
+                          Case{book::kVersion, {"", "IBM"}, 1, false},
                           Case{book::kVersion, {"IBM", "MSFT"}, 0, false},
                           Case{book::kVersion - 1, {"IBM", "EURUSD"}, 0, true},
                           Case{38, {"USDJPY"}, 0, true},
@@ -423,7 +423,8 @@ TEST_F(BookFile, ModesOfABookByItsChartsElseItsMagic)
                           Case{book::kForexMagic, {"IBM"}, true, false},
                           Case{book::kForexMagic, {}, false, true}, Case{"QRNS_FILE_FXCM", {}, false, true},
                           Case{book::kStocksMagic, {}, true, false}, Case{"QRNS_FILE_OTHER", {}, true, true},
-                          Case{book::kForexMagic, {"../../etc"}, false, true}}) {
+                          Case{book::kForexMagic, {""}, false, true},
+                          Case{book::kForexMagic, {"../../etc"}, true, false}}) {
         BookBytes bytes(book::kVersion, c.magic);
         bytes.Count(static_cast<std::int32_t>(c.symbols.size()));
         for (const std::string& symbol : c.symbols)
@@ -479,19 +480,31 @@ TEST_F(BookFile, OldStockBookConvertsSymbols)
     }
 }
 
-TEST_F(BookFile, RefusedAndUnsafeSymbolsAreSkippedWhole)
+// A book opens every chart it names, whatever its symbol: one that cannot
+// name a file keeps its chart (and only loses its price cache). A record that
+// names no symbol is no chart: it is skipped, and kept for the next save.
+TEST_F(BookFile, EveryNamedChartIsOpenedAndARecordWithoutASymbolIsSkipped)
 {
-    auto climbing = MakeChart("../../etc");
+    const std::vector<std::string> named = {"../../etc", "BRK B", "A/B", "..", "IBM"};
+    BookBytes book(book::kVersion);
+    book.Count(static_cast<int>(named.size()) + 1);
     auto empty = MakeChart("");
-    auto ibm = MakeChart("IBM");
-    const Bytes bytes =
-        BookBytes(book::kVersion).Count(3).Chart(*climbing).Chart(*empty).Chart(*ibm).SoloActive(-1, 3).Playback(0).Account({}).bytes();
+    book.Chart(*empty);
+    std::vector<std::shared_ptr<CChart>> charts;
+    for (const std::string& symbol : named) {
+        charts.push_back(MakeChart(symbol));
+        book.Chart(*charts.back());
+    }
+    const Bytes bytes = book.SoloActive(-1, 6).Playback(0).Account({}).bytes();
     BookReadResult read = ReadBook(bytes, 0);
     ASSERT_TRUE(read.ok()) << read.error;
-    ASSERT_EQ(read.book->charts.size(), 1u);
-    EXPECT_EQ(read.book->charts[0].symbol, "IBM");
-    EXPECT_EQ(read.book->refusedCount, 2);
-    EXPECT_EQ(read.book->active, 0);
+    std::vector<std::string> opened;
+    for (const StagedBook::Chart& chart : read.book->charts)
+        opened.push_back(chart.chart->GetSymbolCopy());
+    EXPECT_EQ(opened, named);
+    EXPECT_EQ(read.book->refusedCount, 1);
+    EXPECT_EQ(read.book->skippedRecords.size(), 1u) << "the record without a symbol is written back";
+    EXPECT_EQ(read.book->active, 4);
 }
 
 TEST_F(BookFile, NotABookIsRefused)

@@ -319,6 +319,85 @@ TEST_F(QRNDocBook, NewChartsGetTheirDigitsAndAnExistingSymbolIsBroughtForward)
     EXPECT_EQ(doc->FindChartBySymbol(""), nullptr);
 }
 
+// A slashed text finds a pair written without its slash only when no chart
+// has the text itself as its symbol; opening a symbol brings forward only
+// the chart of that very symbol.
+TEST_F(QRNDocBook, AChartIsFoundByItsOwnSymbolBeforeTheSymbolWithoutItsSlash)
+{
+    auto ab = doc->OpenChart("AB", false, true);
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(doc->FindChartBySymbol("A/B"), ab) << "no chart of A/B: the text without its slash";
+    EXPECT_EQ(doc->FindChartOfSymbol("A/B"), nullptr);
+    auto slashed = doc->OpenChart("A/B", false, true);
+    ASSERT_NE(slashed, nullptr);
+    EXPECT_NE(slashed, ab) << "A/B is a chart of its own";
+    EXPECT_EQ(doc->GetCharts().size(), 2u);
+    EXPECT_EQ(doc->FindChartBySymbol("A/B"), slashed);
+    EXPECT_EQ(doc->FindChartOfSymbol("A/B"), slashed);
+    EXPECT_EQ(doc->FindChartBySymbol("AB"), ab);
+    EXPECT_EQ(doc->FindChartOfSymbol("AB"), ab);
+    EXPECT_EQ(doc->OpenChart("A/B", false, true), slashed);
+    EXPECT_EQ(doc->GetCharts().size(), 2u);
+}
+
+// What the user types is opened, whatever its characters, unless a book
+// could not keep it: then a box says why, and no chart is made. A book
+// saved with every chart so opened reopens with all of them.
+TEST_F(QRNDocBook, ATypedSymbolOpensOrIsRefusedBeforeAnyChartAndTheBookKeepsEveryOneOpened)
+{
+    const struct {
+        std::string typed;
+        std::string opened;  // empty: nothing is opened
+        bool told;           // a box refuses it
+    } cases[] = {
+        {"BRK B", "BRK B", false},
+        {"A/B", "A/B", false},
+        {"..", "..", false},
+        {"  ^GSPC ", "^GSPC", false},
+        {"EURUSD=X", "EURUSD=X", false},
+        {"BRK`.B", "BRK.B", false},
+        {std::string(32, 'X'), std::string(32, 'X'), false},
+        {"", "", false},
+        {"   ", "", false},
+        {"``", "", false},
+        {std::string(33, 'Y'), "", true},
+        {"IB\tM", "", true},
+        {"IBM\nMSFT", "", true},
+        {std::string("A\0B", 3), "", true},
+    };
+    std::vector<std::string> opened;
+    for (const auto& c : cases) {
+        const std::size_t before = boxes.ShownCount();
+        if (c.told)
+            boxes.AnswerCaption("Invalid Symbol", IDOK);
+        const std::shared_ptr<CChart> chart = doc->OpenTypedSymbol(c.typed);
+        EXPECT_EQ(chart ? chart->GetSymbolCopy() : std::string(), c.opened) << c.typed;
+        EXPECT_EQ(boxes.ShownCount() - before, c.told ? 1u : 0u) << c.typed;
+        if (c.told && boxes.ShownCount() > before) {
+            EXPECT_EQ(boxes.Shown().back().caption, "Invalid Symbol") << c.typed;
+        }
+        if (chart)
+            opened.push_back(chart->GetSymbolCopy());
+    }
+    ASSERT_EQ(doc->GetCharts().size(), opened.size()) << "no chart of a refused symbol";
+
+    const std::string path = dir.File("every-shape.QRNKV");
+    ASSERT_TRUE(doc->SaveBook(path));
+    QRNDoc reopened;
+    QRNDoc::SetActiveDocument(&reopened);
+    reopened.m_questions = &questions;
+    ASSERT_TRUE(reopened.OpenBook(path));
+    std::vector<std::string> read;
+    for (const std::shared_ptr<CChart>& chart : reopened.GetCharts())
+        read.push_back(chart->GetSymbolCopy());
+    EXPECT_EQ(read, opened);
+    for (const std::shared_ptr<CChart>& chart : reopened.GetCharts())
+        EXPECT_TRUE(reopened.IsChartKept(chart->GetChartId())) << chart->GetSymbolCopy();
+    for (const std::shared_ptr<CChart>& chart : doc->GetCharts())
+        EXPECT_FALSE(doc->IsChartKept(chart->GetChartId())) << "just typed: " << chart->GetSymbolCopy();
+    QRNDoc::SetActiveDocument(doc.get());
+}
+
 TEST_F(QRNDocBook, FiveChartsMakeThreeRowsByTwoColumns)
 {
     for (const char* symbol : {"A", "B", "C", "D", "E"})

@@ -64,4 +64,25 @@ TEST(WebStandinSplitsTest, ASplitGivenFromAMomentIsUnknownToTheServiceBeforeIt)
     EXPECT_EQ(ChartAnswerArray(now, "close").front(), ChartAnswerArray(AnswerAt(after, {named}), "close").front());
 }
 
+// The service names a split of today before the open, while today has no
+// bar yet, stamped at its day's open; an answer whose days end before the
+// split's day does not name it.
+TEST(WebStandinSplitsTest, ASplitOfTodayIsNamedBeforeItsDayHasABar)
+{
+    const Stamp day = RecentWeekday();
+    const Stamp beforeTheOpen{day.day, 9 * 3600 + 28 * 60 + 48};
+    const standin::ServedSplit named{"IBM", Stamp{day.day, 0}, 2, 1, std::nullopt};
+    const std::string opens = std::to_string(UnixOf(Stamp{day.day, 9 * 3600 + 1800}));
+
+    const std::string answer = AnswerAt(beforeTheOpen, {named});
+    const std::vector<double> stamps = ChartAnswerArray(answer, "timestamp");
+    ASSERT_FALSE(stamps.empty());
+    EXPECT_LT(stamps.back(), std::stod(opens)) << "today has a bar before the open";
+    EXPECT_NE(answer.find("\"" + opens + "\":{\"date\":" + opens + ","), std::string::npos)
+        << "today's split not named, at the open, before the open";
+
+    const Stamp dayBefore{day.day - 1, 12 * 3600};
+    EXPECT_EQ(AnswerAt(dayBefore, {named}).find("splitRatio"), std::string::npos) << "a split named before its day";
+}
+
 } // namespace

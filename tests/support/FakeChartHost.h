@@ -157,16 +157,16 @@ public:
     // The splits told, in order; the account rescales its orders as the book's does.
     struct SplitTold {
         std::string symbol;
-        COleDateTime splitDay;
+        BookTime splitMoment;
         double ratio = 0.0;
         double close = 0.0;
         bool justLearned = false;
     };
-    void ApplySplitToAccount(const std::string& symbol, const COleDateTime& splitDay, double ratio, double close,
+    void ApplySplitToAccount(const std::string& symbol, const BookTime& splitMoment, double ratio, double close,
                              bool justLearned) override
     {
-        m_splitsTold.push_back({symbol, splitDay, ratio, close, justLearned});
-        if (m_account && m_account->AdjustForSplit(symbol, splitDay, ratio, close, justLearned))
+        m_splitsTold.push_back({symbol, splitMoment, ratio, close, justLearned});
+        if (m_account && m_account->AdjustForSplit(symbol, splitMoment, ratio, close, justLearned))
             SetModifiedFlag();
     }
     std::vector<SplitTold> m_splitsTold;

@@ -36,6 +36,10 @@ inline constexpr const char* kRefusal = "^Incorrect Order$";
 inline constexpr int kQuotesTaken = 3;
 // A fill's price as a served price: the book stores prices as doubles.
 inline constexpr double kSamePrice = 1e-6;
+// Entries of the Account tab's order types: MIT, MOO, MOC, Market, Limit, Stop.
+inline constexpr int kMarketEntry = 3;
+inline constexpr int kLimitEntry = 4;
+inline constexpr int kStopEntry = 5;
 
 inline std::string OleText(const COleDateTime& time)
 {
@@ -44,18 +48,22 @@ inline std::string OleText(const COleDateTime& time)
 
 class ServedMomentProgram {
 public:
-    // The program opening `book` at the New York moment in the zone; its main
-    // window, filling the screen, or empty when it does not come.
-    QString StartAt(const QDate& day, const QTime& time, const std::string& book, const char* zone)
+    // The program opening `book` at the New York moment in the zone (null:
+    // the computer's own), the stand-ins given `standinExtra` besides; its
+    // main window, filling the screen, or empty when it does not come.
+    QString StartAt(const QDate& day, const QTime& time, const std::string& book, const char* zone,
+                    const QStringList& standinExtra = {})
     {
         using namespace std::chrono_literals;
         WholeProgram::Options options;
         options.programArguments = {"/logdebug", QString::fromStdString(book)};
         options.standinArguments = {"--start-at", day.toString("yyyy-MM-dd") + " " + time.toString("HH:mm"),
                                     "--web-request-log", QString::fromStdString(requestLog)};
+        options.standinArguments << standinExtra;
         options.environment = ComputerClockAt(NewYork(day, time));
         options.environment.push_back({"QRN_YQ_QUOTE_POLL_MS", "2000"});
-        options.environment.push_back({"TZ", zone});
+        if (zone)
+            options.environment.push_back({"TZ", zone});
         program = std::make_unique<WholeProgram>(options);
         if (!program->Start() || !program->LogOnAsDemoUser())
             return {};
@@ -107,6 +115,27 @@ public:
             QThread::msleep(150);
         }
         return true;
+    }
+
+    // An order of the type (the place of its entry in the Account tab's
+    // list: kMitEntry .. kStopEntry) at the rate, placed from the Account
+    // tab for the active chart; false when a step fails or it is refused.
+    bool Place(int typeEntry, const char* rate)
+    {
+        using namespace std::chrono_literals;
+        if (!ClickAt(kOrderTypeBox) || !Keys({"Home"}))
+            return false;
+        for (int i = 0; i < typeEntry; ++i)
+            if (!Keys({"Down"}))
+                return false;
+        if (!Keys({"Return"}))
+            return false;
+        if (rate && (!ClickAt(kRateField) || !program->Key("ctrl+a") || !program->Type(rate)))
+            return false;
+        if (!ClickAt(kPlaceButton))
+            return false;
+        program->SettledScreenshot();
+        return program->WaitForWindow(kRefusal, 1s).isEmpty();
     }
 
     // Rows of the account view's list on the tab of `button`, once it shows

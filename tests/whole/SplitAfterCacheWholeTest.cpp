@@ -336,4 +336,72 @@ TEST_F(SplitAfterCacheWholeTest, ACacheHoldingASplitInItsLastTenDaysKeepsItsScal
         program->Display().Screenshot().save("whole-SplitAfterCache-open-end.png");
 }
 
+// A cache written before a 2-for-1 split of today, the program started at
+// 09:28:48, before the open: the service names the split, stamped at 09:30,
+// while today has no bar yet, and gives the days before at the new scale.
+// The logon's renewal finds the split the cached days lack and the whole
+// history is asked once; the opening's renewal, today's bar in it, stands
+// at the scale and factors the whole history left, so the whole history is
+// not asked again, and the split is marked once, on its day.
+TEST_F(SplitAfterCacheWholeTest, ASplitFirstMetBeforeTheOpenAsksTheWholeHistoryOnce)
+{
+    const QString today = QDate::fromString(SessionMomentAWeekBack().left(10), "yyyy-MM-dd").toString("yyyy-MM-dd");
+    splitDay = today;
+    WholeProgram::Options options;
+    options.programArguments = {"/logdebug"};
+    options.standinArguments = {"--start-at", today + " 09:28:48", "--web-request-log",
+                                QString::fromStdString(requestLog), "--web-split",
+                                QString("%1:%2:%3:%4").arg(kSymbol).arg(splitDay).arg(kSplitNew).arg(kSplitOld)};
+    options.environment = {{"QRN_YQ_QUOTE_POLL_MS", "2000"}};
+    program = std::make_unique<WholeProgram>(options);
+    ASSERT_TRUE(program->Start()) << program->Failure();
+    ASSERT_FALSE(program->AcceptLicenceForLogonDialog().isEmpty()) << program->ProgramErrors().toStdString();
+
+    // The cache as written before the split: the service's days but the
+    // newest few, at the old scale.
+    served = ServedNewYorkDays(program->StandinSetting("QRN_YQ_HOST").toStdString(), kSymbol);
+    ASSERT_GT(served.size(), 1000u) << "the web service gave no whole history of " << kSymbol;
+    ASSERT_LT(DayTexts(served).back(), today.toStdString()) << "today has a bar before the open";
+    cache = CachedBeforeTheSplit(served);
+    ASSERT_TRUE(WriteStockCache(program->DataFolder(), kSymbol, cache));
+    const std::size_t logged = ReadRequestLog(requestLog).size();
+    ASSERT_TRUE(program->LogOnAsDemoUser()) << program->ProgramErrors().toStdString();
+    ASSERT_FALSE(program->WaitForWindow("^QRN KV").isEmpty()) << program->ProgramErrors().toStdString();
+
+    // Past the opening minute, and half a minute more for its answers.
+    const QString afterTheOpening = today + " 09:30:30";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<LoggedRequest> requests = ReadRequestLog(requestLog);
+            return !requests.empty() && requests.back().when >= afterTheOpening;
+        },
+        240s))
+        << "the stand-in's clock did not pass " << afterTheOpening.toStdString();
+    int openings = 0;
+    const std::vector<LoggedRequest> requests = ReadRequestLog(requestLog);
+    for (std::size_t i = logged; i < requests.size(); ++i)
+        openings += requests[i].IsHistoryOf(kSymbol) && requests[i].when.startsWith(today + " 09:30:") ? 1 : 0;
+    EXPECT_GE(openings, 1) << "not renewed at the opening";
+    EXPECT_EQ(WholeHistoryRequests(requestLog, logged, cache.front()), 1) << "the whole history not asked once";
+
+    // The cache: the split marked once, on today, once today's bar is in.
+    std::vector<PriceBar> cached;
+    WaitUntil(
+        [&] {
+            cached = CachedStockDays(program->DataFolder(), kSymbol);
+            return !cached.empty() && DayTexts(cached).back() == today.toStdString();
+        },
+        30s);
+    EXPECT_EQ(SplitsMarked(cached), (std::vector<std::pair<std::string, double>>{
+                                        {today.toStdString(), static_cast<double>(kSplitNew) / kSplitOld}}));
+    const std::map<std::string, double> closes = FinishedCloses(cached);
+    int cliffDays = 0;
+    for (const auto& [day, close] : FinishedCloses(served))
+        cliffDays += closes.count(day) && std::fabs(closes.at(day) - close) > 0.011 ? 1 : 0;
+    EXPECT_EQ(cliffDays, 0) << "days kept at the old prices";
+    EXPECT_TRUE(program->ProgramRunning());
+    if (::testing::Test::HasFailure())
+        program->Display().Screenshot().save("whole-SplitAfterCache-before-open-end.png");
+}
+
 } // namespace

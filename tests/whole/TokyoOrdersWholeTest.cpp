@@ -57,25 +57,6 @@ protected:
             GTEST_SKIP() << "libfaketime missing (scripts/setup.sh installs faketime)";
     }
 
-    // An order of the type (the place of its entry in the Account tab's
-    // list) at the rate, placed from the Account tab for the active chart.
-    bool Place(int typeEntry, const char* rate)
-    {
-        if (!ClickAt(kOrderTypeBox) || !Keys({"Home"}))
-            return false;
-        for (int i = 0; i < typeEntry; ++i)
-            if (!Keys({"Down"}))
-                return false;
-        if (!Keys({"Return"}))
-            return false;
-        if (rate && (!ClickAt(kRateField) || !program->Key("ctrl+a") || !program->Type(rate)))
-            return false;
-        if (!ClickAt(kPlaceButton))
-            return false;
-        program->SettledScreenshot();
-        return program->WaitForWindow(kRefusal, 1s).isEmpty();
-    }
-
     // The order of the Working Orders row made a day order in its ticket.
     bool MakeDayOrder(QPoint row)
     {
@@ -91,10 +72,6 @@ protected:
     }
 };
 
-// Entries of the Account tab's order types: MIT, MOO, MOC, Market, Limit, Stop.
-constexpr int kMarket = 3;
-constexpr int kLimit = 4;
-constexpr int kStop = 5;
 
 TEST_F(TokyoOrdersWholeTest, TokyosOrdersLiveByItsDayAndABuyBeforeTheOpenFillsThereAcrossARestart)
 {
@@ -114,8 +91,8 @@ TEST_F(TokyoOrdersWholeTest, TokyosOrdersLiveByItsDayAndABuyBeforeTheOpenFillsTh
     // below it, the limit then a day order.
     ASSERT_TRUE(ClickAt(kAccountTab));
     program->SettledScreenshot();
-    ASSERT_TRUE(Place(kStop, "400")) << "the stop was refused";
-    ASSERT_TRUE(Place(kLimit, "250")) << "the limit was refused";
+    ASSERT_TRUE(Place(kStopEntry, "400")) << "the stop was refused";
+    ASSERT_TRUE(Place(kLimitEntry, "250")) << "the limit was refused";
     ASSERT_TRUE(MakeDayOrder(kSecondOrderRow)) << "the limit's ticket did not take it as a day order";
     program->SettledScreenshot();
     // AAPL's chart made the active one, and a market buy of it.
@@ -124,7 +101,7 @@ TEST_F(TokyoOrdersWholeTest, TokyosOrdersLiveByItsDayAndABuyBeforeTheOpenFillsTh
     program->SettledScreenshot();
     ASSERT_TRUE(ClickAt(kAccountTab));
     program->SettledScreenshot();
-    ASSERT_TRUE(Place(kMarket, nullptr)) << "the market buy was refused";
+    ASSERT_TRUE(Place(kMarketEntry, nullptr)) << "the market buy was refused";
     EXPECT_EQ(Rows(kWorkingButton, 3), 3) << "not every order works";
     SaveScreenOnFailure("TokyoOrders-placed");
 
@@ -200,7 +177,7 @@ TEST_F(TokyoOrdersWholeTest, AnOrderTypedInTheTabAfterAnEditInTheTicketIsANewOrd
 
     ASSERT_TRUE(ClickAt(kAccountTab));
     program->SettledScreenshot();
-    ASSERT_TRUE(Place(kLimit, "250")) << "the limit was refused";
+    ASSERT_TRUE(Place(kLimitEntry, "250")) << "the limit was refused";
     ASSERT_EQ(Rows(kWorkingButton, 1), 1) << "the limit does not work";
     ASSERT_TRUE(MakeDayOrder(kOrderRow)) << "the limit's ticket did not take it as a day order";
     ASSERT_TRUE(WaitUntil([&] { return program->WaitForWindow(kTicketTitle, 100ms).isEmpty(); }, 10s))
@@ -208,7 +185,7 @@ TEST_F(TokyoOrdersWholeTest, AnOrderTypedInTheTabAfterAnEditInTheTicketIsANewOrd
     program->SettledScreenshot();
     SaveScreenOnFailure("TicketThenTab-edited");
 
-    ASSERT_TRUE(Place(kStop, "400")) << "the stop was refused";
+    ASSERT_TRUE(Place(kStopEntry, "400")) << "the stop was refused";
     EXPECT_EQ(Rows(kWorkingButton, 2), 2) << "the stop took the limit's place";
     SaveScreenOnFailure("TicketThenTab-placed");
 

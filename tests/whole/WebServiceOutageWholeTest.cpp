@@ -23,6 +23,7 @@
 #include "shell/QRN.h"
 #include "shell/QRNDoc.h"
 #include "tests/whole/ChartsInBook.h"
+#include "tests/whole/ProgramWindows.h"
 #include "tests/whole/ServedDays.h"
 #include "tests/whole/WebRequestLog.h"
 #include "tests/whole/WholeProgram.h"
@@ -162,11 +163,7 @@ protected:
     }
     void EndOutage() const { std::filesystem::remove(outage); }
 
-    int VisibleWindows(const QString& title)
-    {
-        const auto ids = program->Display().XDoTool({"search", "--onlyvisible", "--name", title}, 5s);
-        return ids ? static_cast<int>(ids->trimmed().split('\n', Qt::SkipEmptyParts).size()) : 0;
-    }
+    int VisibleWindows(const QString& title) { return qrn::test::VisibleWindows(*program, title); }
     // The titles of the visible windows whose title matches.
     QStringList VisibleTitles(const QString& title)
     {
@@ -225,28 +222,10 @@ protected:
     }
 
     // The main window once logged on; empty (with the reason added) when it does not come.
-    QString LogOn()
-    {
-        if (!program->LogOnAsDemoUser()) {
-            ADD_FAILURE() << "no logon\n" << program->ProgramErrors().toStdString();
-            return {};
-        }
-        const QString frame = program->WaitForWindow("^QRN KV");
-        if (frame.isEmpty())
-            ADD_FAILURE() << "no main window";
-        return frame;
-    }
+    QString LogOn() { return LogOnToMainWindow(*program); }
     // Answers the message that the service cannot be reached (or the one
     // of that title), when it shows.
-    void CloseTheMessage(const QString& title = kUnreachable)
-    {
-        const QString box = program->WaitForWindow(title, std::chrono::milliseconds(500));
-        if (box.isEmpty())
-            return;
-        program->Focus(box);
-        program->Key("Return");
-        EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(title) == 0; }, std::chrono::seconds(20)));
-    }
+    void CloseTheMessage(const QString& title = kUnreachable) { EXPECT_TRUE(CloseTheBox(*program, title)); }
     // The service answered IBM's history with what cannot be read, and again
     // at each retry: the user is told so once, naming the symbol, and not
     // that the service cannot be reached; the chart is kept.
@@ -296,26 +275,7 @@ protected:
     // true once the program has ended. `asked` tells whether anything was asked.
     bool ExitAnswering(const QString& frame, const char* answer, bool& asked)
     {
-        asked = false;
-        if (!program->Focus(frame) || !program->Key("alt+f"))
-            return false;
-        program->SettledScreenshot();
-        if (!program->Key("x"))
-            return false;
-        WaitUntil(
-            [&] {
-                const auto ids =
-                    program->Display().XDoTool({"search", "--onlyvisible", "--name", "^QRN KV$"}, 5s);
-                for (const QString& id : ids ? ids->trimmed().split('\n') : QStringList())
-                    if (!id.isEmpty() && id != frame && program->Focus(id)) {
-                        asked = true;
-                        program->Key(answer);
-                    }
-                // The process is looked at (and its end noticed) while waiting.
-                return program->WaitForProgramEnd(200ms);
-            },
-            60s);
-        return program->WaitForProgramEnd(30s);
+        return qrn::test::ExitAnswering(*program, frame, answer, asked);
     }
 
     // File > Exit, saving when asked; true once the program has ended.

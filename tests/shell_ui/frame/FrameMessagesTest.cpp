@@ -196,6 +196,75 @@ TEST_F(FrameMessagesTest, SymbolNotFoundDeletesTheChartBeforeAskingToSearch)
     EXPECT_NE(boxes.Shown().back().text.find("[ (Unknown) ]"), std::string::npos);
 }
 
+// A chart the book keeps (one it held, or one that has shown its data) is
+// not taken out by an answer: a symbol not found is told once (not as an
+// invalid symbol, and no search is offered), a history without data is told
+// as ever, and the chart stays and stops waiting.
+TEST_F(FrameMessagesTest, AnAnswerTakesNoChartTheBookKeeps)
+{
+    struct Case {
+        const char* what;
+        UINT message;
+        int code;
+        const char* caption;  // of the one box
+    };
+    for (const Case& c : {Case{"symbol not found", RWM_SYMBOL_ERROR, 404, "Symbol [ XYZ ] not found"},
+                          Case{"daily not found", RWM_DAILY_HIST_ERROR_MSG, 404, "No data for XYZ: XYZ Corp"},
+                          Case{"daily try later", RWM_DAILY_HIST_ERROR_MSG, 1, "Symbol [ XYZ ] Try Later"},
+                          Case{"intraday not found", RWM_INTRA_HIST_ERROR_MSG, 404, "Symbol [ XYZ ] Not Available"}}) {
+        SCOPED_TRACE(c.what);
+        const auto chart = AddChart("XYZ", 0);
+        doc->KeepChart(chart->GetChartId());
+        ScriptedMessageBox boxes;
+        ScopedService installed(static_cast<IMessageBox&>(boxes));
+        boxes.Answer(IDOK).Answer(IDOK);
+        for (int time = 0; time < 2; ++time) {
+            Message m = Msg(c.message, ChartErrorParam(chart->GetChartId(), c.code));
+            target->Dispatch(m);
+            Drain();
+        }
+        EXPECT_EQ(doc->GetChart(chart->GetChartId()), chart);
+        ASSERT_GE(boxes.ShownCount(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
+        if (c.message == RWM_SYMBOL_ERROR) {
+            EXPECT_EQ(boxes.ShownCount(), 1u) << "told once";
+            EXPECT_EQ(boxes.Shown()[0].text,
+                      "The service did not find XYZ: it may no longer list it,\nor its look-up failed for a moment.\n\n"
+                      "The chart stays in your book with its data, studies\nand orders, and its history and quotes "
+                      "are asked for\nas before.");
+            EXPECT_TRUE(lookedUp.empty()) << "no search offered";
+        } else {
+            EXPECT_TRUE(c.message == RWM_DAILY_HIST_ERROR_MSG ? chart->IsDataLoaded() : chart->IsIntradayLoaded())
+                << "the chart no longer waits";
+        }
+        doc->DeleteChart(chart->GetChartId(), 1);
+        Drain();
+    }
+}
+
+// A chart just opened becomes one the book keeps once it shows its data.
+TEST_F(FrameMessagesTest, AChartThatShowsItsDataIsKept)
+{
+    const auto empty = AddChart("AAA", 0);
+    const auto shown = AddChart("BBB", 2);
+    for (const auto& chart : {empty, shown}) {
+        Message m = Msg(RWM_SET_CHART_TYPE, TIMEFRAME_DAILY, chart->GetChartId());
+        target->Dispatch(m);
+    }
+    EXPECT_FALSE(doc->IsChartKept(empty->GetChartId()));
+    EXPECT_TRUE(doc->IsChartKept(shown->GetChartId()));
+    ScriptedMessageBox boxes;
+    ScopedService installed(static_cast<IMessageBox&>(boxes));
+    boxes.AnswerCaption("Invalid Symbol", IDNO).AnswerCaption("Symbol [ BBB ] not found", IDOK);
+    for (const auto& chart : {empty, shown}) {
+        Message m = Msg(RWM_SYMBOL_ERROR, ChartErrorParam(chart->GetChartId(), 404));
+        target->Dispatch(m);
+        Drain();
+    }
+    EXPECT_EQ(doc->GetChart(empty->GetChartId()), nullptr) << "just opened: taken out, as ever";
+    EXPECT_EQ(doc->GetChart(shown->GetChartId()), shown);
+}
+
 // No server answered for the chart: it stays, the book is not changed, and
 // the box says the service cannot be reached rather than that the symbol is
 // invalid.

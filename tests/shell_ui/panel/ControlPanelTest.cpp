@@ -556,6 +556,45 @@ TEST_F(ControlPanelTest, OpenChartBarTrimsOpensAndEmptiesTheBox)
     EXPECT_EQ(bar.SymbolBox()->currentText().toStdString(), "   ");
 }
 
+// Whatever its characters, a symbol the user types opens, unless a book
+// could not keep it: then a box refuses it and no chart is made, in the Open
+// Chart bar and on the Charts tab alike.
+TEST_F(ControlPanelTest, TheBarAndTheChartsTabRefuseOnlyASymbolABookCannotKeep)
+{
+    const QString tooLong = QString(17, QChar(0x0416));  // 17 letters of two bytes each
+    const struct {
+        QString typed;
+        const char* opened;  // nullptr: refused
+    } cases[] = {
+        {"BRK B", "BRK B"}, {"A/B", "A/B"}, {"..", ".."}, {tooLong, nullptr}, {"IB\tM", nullptr},
+    };
+    const auto refusals = [this] {
+        return std::count_if(boxes.shown.begin(), boxes.shown.end(),
+                             [](const MessageBoxRequest& box) { return box.caption == "Invalid Symbol"; });
+    };
+    OpenChartBar bar;
+    bar.SetDocument(doc.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const std::size_t charts = doc->GetCharts().size();
+        const auto told = refusals();
+        bar.SymbolBox()->setEditText(c.typed);
+        bar.OnOpenChart();
+        EXPECT_EQ(doc->GetCharts().size(), c.opened ? charts + 1 : charts);
+        EXPECT_EQ(refusals(), c.opened ? told : told + 1);
+        if (c.opened && doc->GetActiveChart()) {
+            EXPECT_EQ(doc->GetActiveChart()->GetSymbolCopy(), c.opened);
+        }
+    }
+    ControlTabCharts* tab = panel->ChartsTab();
+    const std::size_t charts = doc->GetCharts().size();
+    const auto told = refusals();
+    tab->SymbolBox()->setEditText(tooLong + ",QQQ");
+    tab->OnOpenChart();
+    EXPECT_EQ(doc->GetCharts().size(), charts + 1) << "QQQ opens, the other is refused";
+    EXPECT_EQ(refusals(), told + 1);
+}
+
 TEST_F(ControlPanelTest, EnterInTheBarOpensTheChart)
 {
     OpenChartBar bar;
