@@ -2,6 +2,7 @@
 
 #include "account/AccountHost.h"
 #include "account/OrderChangeRules.h"
+#include "account/PriceDollars.h"
 #include "foundation/ForexPairs.h"
 #include "foundation/PreferenceStore.h"
 
@@ -576,7 +577,14 @@ int Account::ProcessSymbolOrders(const std::string& symbol, OrderLists& lists, c
         market.exchangeNow = host->GetServerTime();
     }
     market.chart = chart.get();
-    return m_engines[symbol].ProcessOrders(lists, market, time);
+    // An order of a stock priced in another currency fills with its day's rate.
+    const PriceDollars dollars(host, chart.get());
+    if (!dollars.InDollars())
+        market.dollars = &dollars;
+    const int fills = m_engines[symbol].ProcessOrders(lists, market, time);
+    if (!dollars.MissingDays().empty())
+        m_missingRates.emplace_back(symbol, dollars.MissingDays().front());
+    return fills;
 }
 
 void Account::ReprocessOrders(const COleDateTime& time)
@@ -694,6 +702,8 @@ void Account::Reset(bool keep)
     m_symbols.clear();
     m_engines.clear();
     m_fillsBeforeSplit = 0;
+    m_missingRates.clear();
+    m_toldMissingRates.clear();
 }
 
 // ---- Settings -------------------------------------------------------------------------------

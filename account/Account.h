@@ -173,6 +173,7 @@ private:
     struct StepEntry {
         const AccountOrder* order = nullptr;
         OrderEvent fill;
+        COleDateTime paidAt;   // the fill's own date (a split folded in moves `fill`): its rate's day
         bool closing = false;  // the copy of a closing fill
         COleDateTime closedAt; // for a position: its closing fill's date (invalid while open)
         bool closed = false;
@@ -188,6 +189,8 @@ private:
         std::size_t t = 0;
         std::size_t o = 0;
         std::size_t m = 0;
+        // An entry was left out: its stock's rate of its day is not known.
+        bool rateMissing = false;
     };
     // What a booked entry was, to know it again among rebuilt positions.
     struct BookedKey {
@@ -252,6 +255,7 @@ private:
     bool Replay(const COleDateTime& time, AccountHost* host, bool forexMode, StepReplay& replay);
     void SaveCheckpoint(const COleDateTime& time, const AccountHost* host, bool forexMode, StepReplay&& replay,
                         bool inPlace);
+    void TellMissingRates(AccountHost* host);
 
     AccountStatistics m_statistics;
     unsigned int m_sequenceCounter = 0;
@@ -285,6 +289,10 @@ private:
     bool m_lastStepResumed = false;
     // Fills found on the bars before a split, counted by the next step.
     int m_fillsBeforeSplit = 0;
+    // The rates a step found missing (a symbol and its first day without
+    // one), and the pairs the user was told of.
+    std::vector<std::pair<std::string, COleDateTime>> m_missingRates;
+    std::set<std::string> m_toldMissingRates;
     std::string m_lastLockError;
     std::function<void()> m_changed;
     // Above 0 while the account is read or reset: changes then are not the user's.

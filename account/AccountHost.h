@@ -8,6 +8,7 @@
 #include "account/AccountBarWalk.h"
 #include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceBar.h"
+#include "foundation/PriceCurrency.h"
 #include "foundation/SessionHours.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
@@ -41,6 +42,9 @@ public:
     virtual ~AccountChart() = default;
 
     virtual std::string GetSymbol() const = 0;
+    // The currency of the chart's prices (dollars unless its stock's answers
+    // named another).
+    virtual PriceCurrency GetPriceCurrency() const { return PriceCurrency(); }
     // 0 to 4 intraday frames, 5 daily, 6 weekly, 7 monthly.
     virtual int GetTimeFrame() const = 0;
     virtual bool IsForexSymbol() const = 0;
@@ -147,6 +151,14 @@ constexpr UINT kMbHelp = 0x00004000;
 // The "Don't ask me again" check box.
 constexpr UINT kMbDontAskAgain = 0x01000000;
 
+// A day's close of a currency pair against the dollar as the book holds it
+// (see PriceCurrency::RatePair): none while it holds no such close; `waiting`
+// while the pair's data are still on their way (they may bring it).
+struct PairClose {
+    std::optional<double> close;
+    bool waiting = false;
+};
+
 // Playback commands the account reads or gives.
 constexpr int kPlaybackAutofollow = 32881;
 constexpr int kPlaybackStop = 32882;
@@ -186,6 +198,18 @@ public:
     virtual void RequestPlayToDate(const COleDateTime& time, int force) = 0;
     // The data server's clock.
     virtual COleDateTime GetServerTime() const = 0;
+
+    // The close of the currency pair ("JPY=X") on a day (its date), the
+    // rate of the stocks priced in that currency: the book fetches and
+    // keeps the pair's data as a chart's, shown only where the user opens
+    // one. A host that keeps no pairs knows none.
+    virtual PairClose GetPairClose(const std::string& /*pair*/, const COleDateTime& /*day*/) { return {}; }
+    // Tells the user, without waiting for an answer, that the symbol's
+    // order waits for the pair's rate of the day, which is missing.
+    virtual void TellMissingRate(const std::string& /*pair*/, const COleDateTime& /*day*/,
+                                 const std::string& /*symbol*/)
+    {
+    }
 };
 
 // The host of the active book; null when no book is open.

@@ -5,6 +5,7 @@
 #include "platform/core/ScopedFlag.h"
 #include "account/AccountHost.h"
 #include "account/Money.h"
+#include "account/PriceDollars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,57 @@ bool TakesEffect(const Entry& e, const COleDateTime& T)
 {
     return !((e.order->IsCancelled() && e.order->GetCancelDate() < T) || e.fill.IsEmpty() || e.fill.GetDate() > T);
 }
+
+// The rates of a step's symbols: the dollars a unit of each one's prices is
+// worth, asked of the book once a symbol and day.
+class StepRates {
+public:
+    explicit StepRates(AccountHost* host) : m_host(host) {}
+
+    const PriceDollars& Of(const std::string& symbol)
+    {
+        auto found = m_symbols.find(symbol);
+        if (found == m_symbols.end()) {
+            Symbol entry;
+            entry.chart = m_host ? m_host->FindChart(symbol) : nullptr;
+            entry.dollars = PriceDollars(m_host, entry.chart.get());
+            found = m_symbols.emplace(symbol, std::move(entry)).first;
+        }
+        return found->second.dollars;
+    }
+    // Whether an amount at the time has a rate (always, for dollars).
+    bool Known(const std::string& symbol, const COleDateTime& time) { return Of(symbol).At(BookTime(time)).has_value(); }
+    // The amount in dollars; 0 without the rate.
+    double Dollars(const std::string& symbol, double amount, const COleDateTime& time)
+    {
+        return Of(symbol).ToDollars(amount, BookTime(time)).value_or(0.0);
+    }
+    // A holding's worth at its chart's close of the time, in dollars (see
+    // PriceDollars::ValueAt); 0 without the rate.
+    double Worth(const std::string& symbol, double amount, const COleDateTime& time)
+    {
+        const std::optional<double> rate = Of(symbol).ValueAt(BookTime(time));
+        return rate ? amount * *rate : 0.0;
+    }
+    // The symbols whose rates of some days the book did not hold, with the
+    // first such day.
+    std::vector<std::pair<std::string, COleDateTime>> Missing() const
+    {
+        std::vector<std::pair<std::string, COleDateTime>> missing;
+        for (const auto& [symbol, entry] : m_symbols)
+            if (!entry.dollars.MissingDays().empty())
+                missing.emplace_back(symbol, entry.dollars.MissingDays().front());
+        return missing;
+    }
+
+private:
+    struct Symbol {
+        std::shared_ptr<AccountChart> chart;
+        PriceDollars dollars;
+    };
+    AccountHost* m_host;
+    std::map<std::string, Symbol> m_symbols;
+};
 
 bool SameEvent(const OrderEvent& a, const OrderEvent& b)
 {
@@ -148,12 +200,16 @@ bool Account::RunStep(const COleDateTime& T, int force)
     // A step that lends or takes a deposit changes the ledgers it replays:
     // the next step replays them whole.
     const std::uint64_t revision = m_revision;
-    if (!Replay(T, host, forexMode, replay))
+    const bool replayed = Replay(T, host, forexMode, replay);
+    TellMissingRates(host);
+    if (!replayed)
         return false;
     // A replay going on from here stands where the last record left it.
     const COleDateTime lastRecord = m_statistics.updated;
     m_statistics.updated = T;
-    if (m_revision == revision) {
+    // An entry left out for want of its rate is booked once the rate comes:
+    // the next step replays from the start.
+    if (m_revision == revision && !replay.rateMissing) {
         SaveCheckpoint(T, host, forexMode, std::move(replay), inPlace);
         m_checkpoint.statistics.updated = lastRecord;
     }
@@ -186,6 +242,7 @@ std::vector<Account::StepEntry> Account::CollectEntries(const COleDateTime& T)
         StepEntry e;
         e.order = order;
         e.fill = order->GetFillEventAsOf(T);
+        e.paidAt = order->GetFillEventAsOf(T, true).GetDate();
         e.closing = order->GetParentId() != -1;
         if (const AccountOrder* linked = order->GetLinkedOrder()) {
             e.closed = true;
@@ -358,10 +415,24 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
     std::size_t& o = replay.o;
     std::size_t& m = replay.m;
     const double r = m_marginRequirement;
+    // A stock priced in another currency takes effect with its day's rate.
+    StepRates rates(host);
+    const auto booksAt = [&](const StepEntry& e) {
+        if (!TakesEffect(e, T))
+            return false;
+        if (rates.Known(e.order->Symbol(), e.paidAt))
+            return true;
+        replay.rateMissing = true;
+        return false;
+    };
+    const auto noteMissing = [&] {
+        for (const auto& missing : rates.Missing())
+            m_missingRates.push_back(missing);
+    };
 
     for (;;) {
         // Only what takes effect at or before the time counts.
-        while (t < entries.size() && !TakesEffect(entries[t], T))
+        while (t < entries.size() && !booksAt(entries[t]))
             ++t;
         while (o < m_loans.size() && m_loans[o].Date() > T)
             ++o;
@@ -395,7 +466,7 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
             if (chart && chart->GetDisplayedCount() > 0) {
                 const double v = chart->GetBarValue(ACCOUNT_BAR_CLOSE, BookTime(D), false);
                 if (v > 0.0)
-                    m_statistics.creditBase += e.fill.GetQuantity() * v;
+                    m_statistics.creditBase += rates.Worth(e.order->Symbol(), e.fill.GetQuantity() * v, D);
             }
         }
 
@@ -453,7 +524,7 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
                     }
                 }
             } else {
-                const double amount = q * entry.fill.GetPrice();
+                const double amount = rates.Dollars(order.Symbol(), q * entry.fill.GetPrice(), entry.paidAt);
                 if (order.IsBuy()) {
                     m_statistics.cashBalance -= amount;
                 } else {
@@ -538,13 +609,31 @@ bool Account::Replay(const COleDateTime& T, AccountHost* host, bool forexMode, S
                     } else if (host) {
                         host->RequestPlayToDate(D, -1);
                     }
+                    noteMissing();
                     return false;
                 }
             }
         }
         m_statistics.updated = D;
     }
+    noteMissing();
     return true;
+}
+
+// Each pair whose rate a step missed is told once (until the account is
+// reset): the fills of its stocks wait for it.
+void Account::TellMissingRates(AccountHost* host)
+{
+    std::vector<std::pair<std::string, COleDateTime>> missing;
+    missing.swap(m_missingRates);
+    if (!host)
+        return;
+    for (const auto& [symbol, day] : missing) {
+        std::shared_ptr<AccountChart> chart = host->FindChart(symbol);
+        const std::string pair = chart ? chart->GetPriceCurrency().RatePair() : std::string();
+        if (!pair.empty() && m_toldMissingRates.insert(pair).second)
+            host->TellMissingRate(pair, day, symbol);
+    }
 }
 
 bool Account::ChargeInterest(const COleDateTime& T)

@@ -5,6 +5,7 @@
 #include "account/AccountHost.h"
 #include "account/Money.h"
 #include "account/OrderLists.h"
+#include "account/PriceDollars.h"
 #include "account/SessionClose.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ struct OrderDay {
 
 struct FillEngine::BarContext {
     AccountChart* chart = nullptr;
+    const PriceDollars* dollars = nullptr;
     double cashBalance = 0.0;
     COleDateTime target;
     bool daily = false;
@@ -118,6 +120,8 @@ struct FillEngine::BarContext {
             return price;
         return static_cast<double>(money::WholeUnits(price, pipFactor) + adjust) / pipFactor;
     }
+    // Whether a fill at the time (the chart's clock) has its day's rate.
+    bool HasRateAt(const COleDateTime& time) const { return !dollars || dollars->AtChartTime(time).has_value(); }
 };
 
 namespace {
@@ -625,6 +629,7 @@ FillEngine::BarContext FillEngine::MarketContext(const AccountOrder& order, cons
     BarContext context;
     AccountChart* chart = market.chart;
     context.chart = chart;
+    context.dollars = market.dollars;
     context.cashBalance = market.cashBalance;
     context.daily = chart->GetTimeFrame() >= 5;
     context.session = chart->Session();
@@ -695,6 +700,7 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     }
 
     bool reached = false;
+    bool waitsForRate = false;
     PriceBar bar;
     COleDateTime lastTested = testedAfter;
     bool anyTested = false;
@@ -714,6 +720,10 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
             const BarTest test = TestBar(order, context, bar, working);
             if (test == BarTest::Filled)
                 return true;
+            if (test == BarTest::WaitsForRate) {
+                waitsForRate = true;
+                break;
+            }
             if (test == BarTest::AfterClock)
                 break;
             anyTested = true;
@@ -729,15 +739,17 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
         const bool dayOver = day && !(t < day->Ends());
         if (context.TradesAfter(barTime, working.GetDate()) && barTime <= t && IsTrailingStopOrder(order) &&
             !dayOver) {
-            const OrderEvent moved = TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue(), market.cashBalance);
+            const OrderEvent moved =
+                TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue(), market.cashBalance, market.dollars);
             if (!moved.IsEmpty())
                 working = moved;
         }
     }
 
     // A day order ends with its session's close, and is dated there however
-    // late the clock comes past it.
-    if (day && !(t < day->Ends())) {
+    // late the clock comes past it; one that waits for its fill's rate keeps
+    // its day until the rate comes.
+    if (day && !waitsForRate && !(t < day->Ends())) {
         order.SetCancelled(true);
         order.SetCancelDate(day->Ends());
     }
@@ -806,7 +818,7 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
     std::optional<double> close = context.chart->ClosingQuoteOf(day);
     if (!close && givenWhole)
         close = last.GetCloseValue();
-    if (!close)
+    if (!close || !context.HasRateAt(date))
         return false;
     order.AddEvent(OrderEvent(date, context.Priced(*close), working.GetQuantity(), ORDER_EVENT_FILL_SETTLED));
     order.SetSelected(false);
@@ -909,12 +921,15 @@ FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& c
         break;
     }
     if (fills) {
+        if (!context.HasRateAt(t))
+            return BarTest::WaitsForRate;
         order.AddEvent(OrderEvent(t, price, working.GetQuantity(), ORDER_EVENT_FILL));
         order.SetSelected(false);
         return BarTest::Filled;
     }
     if (IsTrailingStopOrder(order)) {
-        const OrderEvent moved = TrailingStopPrice(order, t, working, *context.chart, c, context.cashBalance);
+        const OrderEvent moved =
+            TrailingStopPrice(order, t, working, *context.chart, c, context.cashBalance, context.dollars);
         if (!moved.IsEmpty())
             working = moved;
     }
@@ -922,13 +937,14 @@ FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& c
 }
 
 OrderEvent FillEngine::TrailingStopPrice(AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
-                                         AccountChart& chart, double close, double cashBalance) const
+                                         AccountChart& chart, double close, double cashBalance,
+                                         const PriceDollars* dollars) const
 {
     if (chart.GetDisplayedCount() == 0)
         return OrderEvent();
     const std::size_t i = chart.FindDisplayedBar(ExchangeTime(t));
     bool moves = true;
-    double target = TrailingTarget(order, t, working, chart, i, close, cashBalance, moves);
+    double target = TrailingTarget(order, t, working, chart, i, close, cashBalance, dollars, moves);
     if (!moves || !std::isfinite(target))
         return OrderEvent();
     target = money::CutToDigits(target, chart.GetPriceDigits());
@@ -944,7 +960,7 @@ OrderEvent FillEngine::TrailingStopPrice(AccountOrder& order, const COleDateTime
 
 double FillEngine::TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
                                   AccountChart& chart, std::size_t i, double close, double cashBalance,
-                                  bool& moves) const
+                                  const PriceDollars* dollars, bool& moves) const
 {
     const double a = order.GetTrailAmount();
     const bool buy = order.IsBuy();
@@ -967,6 +983,14 @@ double FillEngine::TrailingTarget(const AccountOrder& order, const COleDateTime&
                 return 0.0;
             }
             distance = amount / (order.GetAccountSize() * v) / working.GetQuantity();
+        } else if (dollars) {
+            // The dollars back in the stock's own prices, at the day's rate.
+            const std::optional<double> rate = dollars->AtChartTime(t);
+            if (!rate) {
+                moves = false;
+                return 0.0;
+            }
+            distance = amount / *rate / working.GetQuantity();
         }
         return buy ? close + distance : close - distance;
     }

@@ -14,6 +14,7 @@
 
 class AccountChart;
 class OrderLists;
+class PriceDollars;
 class SessionClose;
 
 // What a pass needs of the book for one symbol: its chart (none: no order of
@@ -24,12 +25,18 @@ class SessionClose;
 // exchange clock where the chart keeps another (a market-on-close order fills
 // only at the close of a session that has ended by then, whatever time the
 // book's clock reads).
+//
+// The prices of a stock in another currency than dollars (`dollars`, null
+// for dollars) enter the account at their day's rate: on a day whose rate is
+// not known no order fills (it waits for the rate), and a stop trailing a
+// sum of dollars trails that sum's worth in the stock's prices.
 struct FillMarket {
     AccountChart* chart = nullptr;
     bool forexMode = false;
     int pipSpread = 0;
     double cashBalance = 0.0;
     COleDateTime exchangeNow;
+    const PriceDollars* dollars = nullptr;
 };
 
 class FillEngine {
@@ -42,7 +49,8 @@ public:
     // One trailing step of the order at the bar of time t: the new stop, already
     // added to the order, or an empty event when the stop stays.
     OrderEvent TrailingStopPrice(AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
-                                 AccountChart& chart, double close, double cashBalance) const;
+                                 AccountChart& chart, double close, double cashBalance,
+                                 const PriceDollars* dollars = nullptr) const;
 
     // Orders waiting at an unchanged price share one walk over the bars that
     // came since their last test (on unless switched off; the results are the
@@ -52,7 +60,7 @@ public:
 
 private:
     struct BarContext;
-    enum class BarTest { Filled, NotFilled, AfterClock };
+    enum class BarTest { Filled, NotFilled, AfterClock, WaitsForRate };
     BarTest TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar, OrderEvent& working) const;
     static BarContext MarketContext(const AccountOrder& order, const FillMarket& market);
     bool TryFillAtClose(AccountOrder& order, const BarContext& context, const OrderEvent& working,
@@ -61,7 +69,8 @@ private:
     // TryFill with the order's times and t on the chart's clock.
     bool TryFillOnChartClock(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t);
     double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
-                          AccountChart& chart, std::size_t bar, double close, double cashBalance, bool& moves) const;
+                          AccountChart& chart, std::size_t bar, double close, double cashBalance,
+                          const PriceDollars* dollars, bool& moves) const;
     void ProcessOrder(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t,
                       int& fills, bool& changed);
     bool ProcessSharedWalk(OrderLists& lists, const FillMarket& market, const COleDateTime& t, int& fills,

@@ -3,6 +3,7 @@
 #include "account/Account.h"
 #include "account/AccountHost.h"
 #include "account/OrderMarker.h"
+#include "account/PriceDollars.h"
 #include "foundation/SplitRatio.h"
 #include "platform/core/Archive.h"
 
@@ -537,6 +538,28 @@ bool PositionsClose(const std::vector<AccountOrder>& positions, const COleDateTi
     return CurrentClose(chart.get(), x, close);
 }
 
+// The rates of the positions' symbol (the chart kept while they are read):
+// a stock priced in another currency than dollars is paid and valued in
+// dollars at the rate of the day of each fill and of the time asked about.
+struct PositionsDollars {
+    std::shared_ptr<AccountChart> chart;
+    PriceDollars dollars;
+
+    explicit PositionsDollars(const std::vector<AccountOrder>& positions)
+    {
+        AccountHost* host = GetAccountHost();
+        if (host && !positions.empty())
+            chart = host->FindChart(positions.front().Symbol());
+        dollars = PriceDollars(host, chart.get());
+    }
+    // The dollars of an amount of an order's fill, at the rate of the fill's
+    // own day; none without it.
+    std::optional<double> OfFill(const AccountOrder& order, const COleDateTime& x, double amount) const
+    {
+        return dollars.ToDollars(amount, BookTime(order.GetFillEventAsOf(x, true).GetDate()));
+    }
+};
+
 } // namespace
 
 double OrderLists::GetClosedProfit(const COleDateTime& x) const
@@ -544,14 +567,22 @@ double OrderLists::GetClosedProfit(const COleDateTime& x) const
     AccountHost* host = GetAccountHost();
     if (!host || m_positions.empty())
         return 0.0;
-    std::shared_ptr<AccountChart> chart = host->FindChart(m_positions.front().Symbol());
-    const bool forexChart = chart && chart->IsForexSymbol();
+    const PositionsDollars rates(m_positions);
+    const bool forexChart = rates.chart && rates.chart->IsForexSymbol();
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
         if (!IsClosedAt(p, x))
             continue;
         const OrderEvent entry = p.GetFillEventAsOf(x);
         const double exit = p.GetLinkedOrder()->GetFillEventAsOf(x).GetPrice();
+        if (!forexChart && !rates.dollars.InDollars()) {
+            // The dollars received less the dollars paid, each at its day's rate.
+            const std::optional<double> paid = rates.OfFill(p, x, entry.GetQuantity() * entry.GetPrice());
+            const std::optional<double> got = rates.OfFill(*p.GetLinkedOrder(), x, entry.GetQuantity() * exit);
+            if (paid && got)
+                sum += (*got - *paid) * Sign(p.IsBuy());
+            continue;
+        }
         double profit = entry.GetQuantity() * (exit - entry.GetPrice()) * Sign(p.IsBuy());
         if (forexChart)
             profit *= p.GetAccountSize();
@@ -565,11 +596,22 @@ double OrderLists::GetOpenProfit(const COleDateTime& x) const
     double close = 0.0;
     if (!PositionsClose(m_positions, x, close))
         return 0.0;
+    const PositionsDollars rates(m_positions);
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
         if (!IsOpenAt(p, x))
             continue;
         const OrderEvent entry = p.GetFillEventAsOf(x);
+        if (!p.HasForexTerms() && !rates.dollars.InDollars()) {
+            // What the position is worth now less what it cost, in dollars.
+            const std::optional<double> paid = rates.OfFill(p, x, entry.GetQuantity() * entry.GetPrice());
+            const std::optional<double> rate = rates.dollars.ValueAt(BookTime(x));
+            const std::optional<double> worth =
+                rate ? std::optional<double>(entry.GetQuantity() * close * *rate) : std::nullopt;
+            if (paid && worth)
+                sum += (*worth - *paid) * Sign(p.IsBuy());
+            continue;
+        }
         double profit = (close - entry.GetPrice()) * entry.GetQuantity() * Sign(p.IsBuy());
         if (p.HasForexTerms())
             profit *= p.GetAccountSize();
@@ -582,12 +624,13 @@ double OrderLists::GetPositionCost(const COleDateTime& x) const
 {
     if (!GetAccountHost())
         return 0.0;
+    const PositionsDollars rates(m_positions);
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
         if (!IsOpenAt(p, x) || p.HasForexTerms())
             continue;
         const OrderEvent entry = p.GetFillEventAsOf(x);
-        sum += Sign(p.IsBuy()) * entry.GetQuantity() * entry.GetPrice();
+        sum += rates.OfFill(p, x, Sign(p.IsBuy()) * entry.GetQuantity() * entry.GetPrice()).value_or(0.0);
     }
     return sum;
 }
@@ -607,6 +650,7 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
     if (!GetAccountHost())
         return 0.0;
     // Margin is held by open positions only: a closed position gives it back.
+    const PositionsDollars rates(m_positions);
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
         if (!IsOpenAt(p, x))
@@ -617,7 +661,7 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
                 sum += entry.GetQuantity() * static_cast<double>(p.GetAccountSize()) * entry.GetPrice() *
                        (100.0 / p.GetLeverage());
         } else if (!p.IsBuy()) {
-            sum += entry.GetQuantity() * entry.GetPrice() * MarginRequirement();
+            sum += rates.OfFill(p, x, entry.GetQuantity() * entry.GetPrice() * MarginRequirement()).value_or(0.0);
         }
     }
     return sum;
@@ -628,10 +672,12 @@ double OrderLists::GetMarketValue(const COleDateTime& x) const
     double close = 0.0;
     if (!PositionsClose(m_positions, x, close))
         return 0.0;
+    const PositionsDollars rates(m_positions);
+    const std::optional<double> rate = rates.dollars.ValueAt(BookTime(x));
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
-        if (IsOpenAt(p, x) && !p.HasForexTerms())
-            sum += p.GetFillEventAsOf(x).GetQuantity() * close;
+        if (IsOpenAt(p, x) && !p.HasForexTerms() && rate)
+            sum += p.GetFillEventAsOf(x).GetQuantity() * close * *rate;
     }
     return sum;
 }

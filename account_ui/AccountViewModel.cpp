@@ -5,8 +5,11 @@
 #include "account/AccountOrder.h"
 #include "account/AccountTransaction.h"
 #include "account/Money.h"
+#include "account/PriceDollars.h"
+#include "foundation/Log.h"
 #include "foundation/NumberText.h"
 #include "platform/core/ClassicNumbers.h"
+#include "platform/core/Cp1252.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +125,11 @@ std::optional<double> HoldingClose(const AccountChart* chart, const BookTime& ti
 std::string MoneyText(double value, int digits)
 {
     return "$ " + FormatFixed(value, digits);
+}
+
+std::string PriceCell(double value, int digits, const PriceCurrency& currency)
+{
+    return currency.IsDollar() ? MoneyText(value, digits) : currency.PriceText(value, digits);
 }
 
 std::string PercentText(double value)
@@ -273,18 +281,30 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
         std::shared_ptr<AccountChart> chart = context.host->FindChart(symbol);
         // A stock's potential is the fills against the working price times
         // the quantities: no market figure. A forex one is money by the day's
-        // factor, which a chart without a daily bar may not know yet.
+        // factor, which a chart without a daily bar may not know yet. A
+        // stock priced in another currency closes for the dollars the
+        // working price brings at the day's rate against the dollars its
+        // fill took at its own day's.
         double multiplier = 1.0;
         bool potentialKnown = true;
+        PriceCurrency currency;
+        PriceDollars dollars;
+        std::optional<double> rate;
         if (chart) {
+            currency = chart->GetPriceCurrency();
             if (context.IsForexMode()) {
                 const std::optional<double> factor = figures::KnownDailyFactor(chart.get(), symbol, context.playToDate);
                 multiplier = factor.value_or(0.0) * account.GetAccountSize();
                 potentialKnown = factor.has_value();
+            } else if (!currency.IsDollar()) {
+                dollars = PriceDollars(context.host, chart.get());
+                rate = dollars.ValueAt(context.playToDate);
+                potentialKnown = rate.has_value();
             }
             if (!figures::HasData(*chart))
                 continue;
         }
+        const bool inDollars = context.IsForexMode() || currency.IsDollar();
         const OrderLists* lists = account.FindLists(symbol);
         std::vector<AcctSequencePairs> positionPairs;
         account.GetOpenPositions(symbol, positionPairs);
@@ -306,6 +326,7 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
             if (order.IsCancelled())
                 continue;
             OrderRow row;
+            row.currency = currency;
             double potential = 0.0;
             if (!chart) {
                 row.Fill(context, order, 2, 0.0);
@@ -322,10 +343,18 @@ void AccountViewModel::FillWorkingOrders(const AccountViewContext& context, cons
                         continue;
                     const OrderEvent fill = position.GetFillEvent();
                     const int used = std::min(remaining, fill.GetQuantity());
-                    if (order.IsBuy() && !position.IsBuy())
+                    if (!inDollars) {
+                        const std::optional<double> paid =
+                            dollars.ToDollars(fill.GetPrice(), BookTime(position.GetFillEvent(true).GetDate()));
+                        const double closing = working.GetPrice() * rate.value_or(0.0);
+                        row.hasPotential = row.hasPotential && paid.has_value();
+                        if (order.IsBuy() != position.IsBuy())
+                            potential += (order.IsBuy() ? paid.value_or(0.0) - closing : closing - paid.value_or(0.0)) * used;
+                    } else if (order.IsBuy() && !position.IsBuy()) {
                         potential += (fill.GetPrice() - working.GetPrice()) * multiplier * used;
-                    else if (!order.IsBuy() && position.IsBuy())
+                    } else if (!order.IsBuy() && position.IsBuy()) {
                         potential += (working.GetPrice() - fill.GetPrice()) * multiplier * used;
+                    }
                     if (fill.GetQuantity() >= remaining)
                         break;
                     remaining -= fill.GetQuantity();
@@ -447,6 +476,7 @@ void AccountViewModel::FillClosedTrades(const AccountViewContext& context, const
     m_totals[2] = MoneyText(gainSum, 2);
     m_totals[3] = MoneyText(feeSum, 2);
     m_totals[4] = MoneyText(investedSum, 2);
+    LogShownList("Closed Orders");
 }
 
 // The symbol's orders cancelled before they filled, which the Working
@@ -493,7 +523,13 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
     row.date = fill.GetDate();
     row.quantity += fill.GetQuantity();
     row.digits = digits;
-    const double amount = fill.GetQuantity() * fill.GetPrice();
+    // A stock priced in another currency pays and is worth dollars: at the
+    // rate of the fill's day, and of the time.
+    const PriceDollars dollars = order.HasForexTerms() ? PriceDollars() : PriceDollars(context.host, chart);
+    row.currency = dollars.Currency();
+    const double amount = dollars.ToDollars(fill.GetQuantity() * fill.GetPrice(),
+                                            BookTime(order.GetFillEvent(true).GetDate()))
+                              .value_or(0.0);
     auto bookStock = [&] {
         if (order.IsBuy())
             row.debit += amount;
@@ -535,7 +571,8 @@ void AccountViewModel::AddOrderActivity(const AccountViewContext& context, const
         if (!close) {
             row.holding = row.margin = row.debit = row.credit = 0.0;
         } else {
-            double v = *close * fill.GetQuantity();
+            const std::optional<double> rate = dollars.ValueAt(context.simulationTime);
+            double v = rate ? *close * fill.GetQuantity() * *rate : 0.0;
             if (!order.IsBuy()) {
                 row.margin += context.account->GetMarginRequirement() * v;
                 v = -v;
@@ -644,6 +681,37 @@ void AccountViewModel::FillActivity(const AccountViewContext& context, const COl
     m_totals[3] = MoneyText(context.IsForexMode() ? openProfitSum : holdingSum, 2);
     m_totals[4] = MoneyText(marginSum, 2);
     m_totals[5] = MoneyText(loanSum, 2);
+    LogShownList("Account Activity");
+}
+
+// The trade log ("/logtrade") records the Closed Orders and the Account
+// Activity lists each time one shows other figures: a line a row, its cells
+// as shown, then a line of the totals.
+void AccountViewModel::LogShownList(const char* title)
+{
+    if (!LogStreams::Instance().IsEnabled(LogLevel::Trade))
+        return;
+    std::string text;
+    const int columns = static_cast<int>(Columns(m_tab, m_mode).size());
+    for (int row = 0; row < RowCount(); ++row) {
+        text += title;
+        text += ':';
+        for (int column = 0; column < columns; ++column)
+            text += (column ? " | " : " ") + CellText(row, column);
+        text += '\n';
+    }
+    text += title;
+    text += " totals:";
+    for (std::size_t i = 1; i < m_totals.size(); ++i)
+        text += (i > 1 ? " | " : " ") + m_totals[i];
+    text += '\n';
+    std::string& logged = m_loggedLists[title];
+    if (text == logged)
+        return;
+    logged = text;
+    const std::string utf8 = qrn::ToUtf8Text(text);
+    for (std::size_t at = 0, end; (end = utf8.find('\n', at)) != std::string::npos; at = end + 1)
+        QRN_LOG_TRADE("%s\n", utf8.substr(at, end - at).c_str());
 }
 
 // ---- Cells ----------------------------------------------------------------------------------
@@ -690,8 +758,8 @@ std::string AccountViewModel::WorkingCell(const OrderRow& row, int column) const
     case 1: return DateText(row.date);
     case 2: return SideText(row.isBuy);
     case 3: return IntText(row.quantity);
-    case 4: return MoneyText(row.price, row.digits);
-    case 5: return row.hasCurrent ? MoneyText(row.current, row.digits) : std::string();
+    case 4: return PriceCell(row.price, row.digits, row.currency);
+    case 5: return row.hasCurrent ? PriceCell(row.current, row.digits, row.currency) : std::string();
     // A chart without a bar quotes no current price; the potential needs
     // none, only (forex) the day's factor.
     case 6: return row.hasPotential ? MoneyText(row.plPotential, 2) : std::string();
@@ -707,9 +775,9 @@ std::string AccountViewModel::PositionCell(const PositionRow& row, int column) c
     case 1: return DateText(row.date);
     case 2: return SideText(row.isBuy);
     case 3: return IntText(row.quantity);
-    case 4: return MoneyText(row.entry, row.digits);
-    case 5: return MoneyText(row.current, row.digits);
-    case 6: return MoneyText(row.change, 2);
+    case 4: return PriceCell(row.entry, row.digits, row.currency);
+    case 5: return PriceCell(row.current, row.digits, row.currency);
+    case 6: return PriceCell(row.change, 2, row.currency);
     case 7: return MoneyText(row.changeTotal, 2);
     case 8: return PercentText(row.changePercent);
     case 9: return MoneyText(row.commission, 2);
@@ -737,10 +805,10 @@ std::string AccountViewModel::ClosedCell(const ClosedTradeRow& row, int column) 
         case 0: return row.symbol;
         case 1: return IntText(row.quantity);
         case 2: return DateText(row.openDate);
-        case 3: return MoneyText(row.openPrice, row.digits);
+        case 3: return PriceCell(row.openPrice, row.digits, row.currency);
         case 4: return SideText(row.isBuy);
         case 5: return DateText(row.closeDate);
-        case 6: return MoneyText(row.closePrice, row.digits);
+        case 6: return PriceCell(row.closePrice, row.digits, row.currency);
         case 7: return PercentText(row.gainPercent);
         case 8: return MoneyText(row.gain, 2);
         case 9: return MoneyText(row.fees, 2);
@@ -752,11 +820,11 @@ std::string AccountViewModel::ClosedCell(const ClosedTradeRow& row, int column) 
     case 0: return row.symbol;
     case 1: return IntText(row.quantity);
     case 2: return DateText(row.openDate);
-    case 3: return MoneyText(row.openPrice, row.digits);
-    case 4: return row.onForexChart ? std::string() : MoneyText(row.openAmount, row.digits);
+    case 3: return PriceCell(row.openPrice, row.digits, row.currency);
+    case 4: return row.onForexChart ? std::string() : MoneyText(row.openAmount, row.currency.IsDollar() ? row.digits : 2);
     case 5: return SideText(row.isBuy);
     case 6: return DateText(row.closeDate);
-    case 7: return MoneyText(row.closePrice, row.digits);
+    case 7: return PriceCell(row.closePrice, row.digits, row.currency);
     case 8: return MoneyText(row.closeAmount, 2);
     case 9: return PercentText(row.gainPercent);
     case 10: return MoneyText(row.gain, 2);
@@ -776,7 +844,7 @@ std::string AccountViewModel::ActivityCell(const ActivityRow& row, int column) c
     case 1: return row.date == OpeningDepositDate() ? std::string() : DateText(row.date);
     case 2: return ActivityKindText(row.kind);
     case 3: return IntText(row.quantity);
-    case 4: return MoneyText(row.price, row.digits);
+    case 4: return PriceCell(row.price, row.digits, row.currency);
     case 5: return MoneyText(row.fees, 2);
     case 6: return loan ? std::string() : MoneyText(row.net, 2);
     case 7: return fill && row.holding != 0.0 ? MoneyText(row.holding, 2) : std::string();

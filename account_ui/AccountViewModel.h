@@ -5,6 +5,7 @@
 #pragma once
 
 #include "account_ui/AccountViewRows.h"
+#include "foundation/PriceCurrency.h"
 
 #include <map>
 #include <string>
@@ -120,6 +121,7 @@ public:
     bool DragGroup(std::vector<int>& widths, int item, int newWidth, int listWidth, int& itemWidth) const;
 
 private:
+    void LogShownList(const char* title);
     std::string WorkingCell(const OrderRow& row, int column) const;
     std::string PositionCell(const PositionRow& row, int column) const;
     std::string ClosedCell(const ClosedTradeRow& row, int column) const;
@@ -141,6 +143,8 @@ private:
     std::vector<PositionRow> m_positionRows;
     std::vector<ClosedTradeRow> m_closedRows;
     std::vector<ActivityRow> m_activityRows;
+    // The lists as last written to the trade log, by title.
+    std::map<std::string, std::string> m_loggedLists;
     // Texts of the totals band items (item 0 always empty).
     std::vector<std::string> m_totals;
 };
@@ -150,4 +154,7 @@ void SortActivityRowsByDate(std::vector<ActivityRow>& rows);
 
 // Cell formats.
 std::string MoneyText(double value, int digits);
+// A price of a stock: dollars as MoneyText writes them, another currency's
+// with its sign ("¥274.27", "48.08p").
+std::string PriceCell(double value, int digits, const PriceCurrency& currency);
 std::string PercentText(double value);

@@ -5,6 +5,7 @@
 #include "account/AccountOrder.h"
 #include "account/AccountTransaction.h"
 #include "account/Money.h"
+#include "account/PriceDollars.h"
 
 #include <cmath>
 
@@ -157,9 +158,14 @@ void PositionRow::Fill(const AccountViewContext& context, const AccountChart* ch
     quantity = adjusted.GetQuantity();
     commission = position.GetCommission();
     digits = priceDigits;
+    currency = chart ? chart->GetPriceCurrency() : PriceCurrency();
 
     if (!context.HasBook() || !position.IsFilledAt(context.simulationTime.NewYork()))
         return;
+    if (!position.HasForexTerms() && !currency.IsDollar()) {
+        FillInDollars(context, chart, recorded.GetDate(), currentClose, previous, hasQuote);
+        return;
+    }
     if (!hasQuote) {
         cost = quantity * entry;
         return;
@@ -203,6 +209,30 @@ void PositionRow::Fill(const AccountViewContext& context, const AccountChart* ch
     cost = quantity * entry;
 }
 
+// A stock priced in another currency: its prices stay its own, its money
+// is dollars, the cost at the rate of the fill's day and the worth at the
+// time's (without either rate, none is shown).
+void PositionRow::FillInDollars(const AccountViewContext& context, const AccountChart* chart,
+                                const COleDateTime& filled, double currentClose, double previous, bool hasQuote)
+{
+    const PriceDollars dollars(context.host, chart);
+    const std::optional<double> paid = dollars.ToDollars(quantity * entry, BookTime(filled));
+    cost = paid.value_or(0.0);
+    if (!hasQuote)
+        return;
+    current = money::CutToDigits(currentClose, digits);
+    change = currentClose - previous;
+    changePercent = money::Ratio(change, currentClose) * 100.0;
+    const std::optional<double> rate = dollars.ValueAt(context.simulationTime);
+    if (!paid || !rate)
+        return;
+    const double worth = quantity * current * *rate;
+    changeTotal = quantity * change * *rate;
+    marketValue = worth;
+    gain = (isBuy ? worth - *paid : *paid - worth) - commission;
+    gainPercent = money::Ratio(gain, *paid) * 100.0;
+}
+
 void ClosedTradeRow::Fill(const AccountViewContext& context, const AccountChart* chart, const AccountOrder& opening,
                           const AccountOrder& closing, int priceDigits)
 {
@@ -222,9 +252,17 @@ void ClosedTradeRow::Fill(const AccountViewContext& context, const AccountChart*
     fees = opening.GetCommission() + closing.GetCommission();
     digits = priceDigits;
     onForexChart = chart != nullptr && chart->IsForexSymbol();
+    currency = chart ? chart->GetPriceCurrency() : PriceCurrency();
 
     if (!context.HasBook())
         return;
+    if (!opening.HasForexTerms() && !currency.IsDollar()) {
+        // The dollars paid and received, each at its fill's day's rate: the
+        // gain counts the currency's move.
+        const PriceDollars dollars(context.host, chart);
+        openAmount = dollars.ToDollars(openAmount, BookTime(openDate)).value_or(0.0);
+        closeAmount = dollars.ToDollars(closeAmount, BookTime(closeDate)).value_or(0.0);
+    }
     const double factor = chart ? figures::DailyFactor(chart, opening.Symbol(), BookTime(closeFill.GetDate())) : 1.0;
     gain = isBuy ? closeAmount - openAmount : openAmount - closeAmount;
     if (opening.HasForexTerms()) {
@@ -254,6 +292,10 @@ void ClosedTradeRow::FillCancelled(const AccountChart* chart, const AccountOrder
     fees = 0.0;
     digits = priceDigits;
     onForexChart = chart != nullptr && chart->IsForexSymbol();
+    currency = chart ? chart->GetPriceCurrency() : PriceCurrency();
+    if (!order.HasForexTerms() && !currency.IsDollar())
+        openAmount =
+            PriceDollars(GetAccountHost(), chart).ToDollars(openAmount, BookTime(openDate)).value_or(0.0);
     cancelled = true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/BookTime.h"
+#include "foundation/PriceCurrency.h"
 #include "platform/core/OleDateTime.h"
 
 #include <optional>
@@ -29,6 +30,11 @@ struct AccountViewContext {
     bool HasBook() const { return account != nullptr && host != nullptr; }
     bool IsForexMode() const;
 };
+
+// Prices stay in the stock's currency (written with its sign); amounts of
+// money are the account's dollars, a stock's in another currency converted
+// at the rate of their moment (see PriceDollars): a fill's at its day's, a
+// holding's at the time's.
 
 // Symbols are kept to 14 characters.
 constexpr std::size_t kRowSymbolChars = 14;
@@ -81,6 +87,7 @@ struct OrderRow {
     bool hasCurrent = true;    // false while the order's chart has no bar (the Current cell stays blank)
     bool hasPotential = true;  // false while a figure the potential needs is not known (the cell stays blank)
     int digits = 2;
+    PriceCurrency currency;  // of Rate and Current
     int source = 0;
     double plPotential = 0.0;
 
@@ -95,6 +102,7 @@ struct PositionRow {
     int digits = 2;
     int quantity = 0;
     bool isBuy = false;
+    PriceCurrency currency;  // of Paid, Current and the change of each
     double commission = 0.0;
     double entry = 0.0;
     double current = 0.0;
@@ -108,6 +116,10 @@ struct PositionRow {
 
     void Fill(const AccountViewContext& context, const AccountChart* chart, const AccountOrder& position,
               int priceDigits, int basis, double previous, double currentClose, bool hasQuote);
+
+private:
+    void FillInDollars(const AccountViewContext& context, const AccountChart* chart, const COleDateTime& filled,
+                       double currentClose, double previous, bool hasQuote);
 };
 
 // Tab 2.
@@ -128,6 +140,7 @@ struct ClosedTradeRow {
     double gainPercent = 0.0;
     double invested = 0.0;
     int digits = 2;
+    PriceCurrency currency;  // of the two prices (the amounts are dollars)
     // The symbol's chart shows a forex pair (its "Net Amount" cell stays empty in stocks mode).
     bool onForexChart = false;
     // An order cancelled before it filled (the user's cancel, or its day
@@ -152,6 +165,7 @@ struct ActivityRow {
     double net = 0.0;
     double holding = 0.0;
     int digits = 2;
+    PriceCurrency currency;  // of the price (the amounts are dollars)
     int kind = 0;
     double margin = 0.0;
 

@@ -1,5 +1,7 @@
 #include "account_ui/OrderTicket.h"
 
+#include "account/PriceDollars.h"
+
 #include "account/Account.h"
 #include "account/AccountHost.h"
 #include "account_ui/AccountBook.h"
@@ -138,7 +140,8 @@ void OrderTicket::BuildControls()
     grid->addWidget(m_symbol, 1, 2);
     grid->addWidget(new QLabel("Order Type"), 0, 3);
     grid->addWidget(m_type, 1, 3);
-    grid->addWidget(new QLabel("Price"), 0, 4);
+    m_priceLabel = new QLabel(ToQString(ticket::PriceLabelText(PriceCurrency())));
+    grid->addWidget(m_priceLabel, 0, 4);
     grid->addWidget(m_price, 1, 4);
     grid->addWidget(new QLabel("GTC"), 0, 5);
     grid->addWidget(m_gtc, 1, 5);
@@ -289,6 +292,9 @@ bool OrderTicket::OnInitDialog()
     m_quantity->setText(QString::number(quantity));
     m_price->setText(ToQString(qrn::ToUserDecimal(Printf("%.*f", price, digits))));
     m_symbol->setText(ToQString(symbol));
+    // The price in the stock's own currency, which the label names.
+    const std::shared_ptr<AccountChart> own = host ? host->FindChart(symbol) : nullptr;
+    m_priceLabel->setText(ToQString(ticket::PriceLabelText(own ? own->GetPriceCurrency() : PriceCurrency())));
 
     m_type->clear();
     for (const ticket::ListEntry& entry : ticket::OrderTypeEntries(mode))
@@ -349,9 +355,15 @@ void OrderTicket::ShowAffordability(std::optional<double> referenceClose, const 
     std::shared_ptr<AccountChart> chart = host ? host->FindChart(order.Symbol()) : nullptr;
     const OrderEvent fill = order.GetFillEvent();
     const COleDateTime factorDate = fill.IsEmpty() ? s : fill.GetDate();
+    const int mode = host ? host->GetAppMode() : 0;
+    double close = referenceClose.value_or(0.0);
+    if (mode != 1 && !order.HasForexTerms()) {
+        // A share of a stock priced in another currency costs its dollars.
+        const std::optional<double> rate = PriceDollars(host, chart.get()).ValueAt(BookTime(s));
+        close = rate ? close * *rate : 0.0;
+    }
     const ticket::Affordability affordability =
-        ticket::ComputeAffordability(host ? host->GetAppMode() : 0, account->GetStatistics(),
-                                     referenceClose.value_or(0.0), order, host, chart.get(), factorDate);
+        ticket::ComputeAffordability(mode, account->GetStatistics(), close, order, host, chart.get(), factorDate);
     m_afford->setText(ToQString(referenceClose ? ticket::AffordabilityText(affordability)
                                                : ticket::NoPriceAffordabilityText(referenceSymbol, affordability)));
 }

@@ -71,6 +71,7 @@ public:
     QLineEdit* SymbolEdit() const { return m_symbol; }
     QComboBox* TypeList() const { return m_type; }
     QLineEdit* PriceEdit() const { return m_price; }
+    QLabel* PriceLabel() const { return m_priceLabel; }
     QCheckBox* GtcBox() const { return m_gtc; }
     QCheckBox* TrailingBox() const { return m_trailing; }
     QComboBox* TrailKindList() const { return m_trailKind; }
@@ -110,6 +111,7 @@ private:
     QLineEdit* m_symbol = nullptr;
     QComboBox* m_type = nullptr;
     QLineEdit* m_price = nullptr;
+    QLabel* m_priceLabel = nullptr;
     QCheckBox* m_gtc = nullptr;
     QCheckBox* m_trailing = nullptr;
     QComboBox* m_trailKind = nullptr;

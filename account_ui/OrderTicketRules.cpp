@@ -238,4 +238,9 @@ std::string NoPriceAffordabilityText(const std::string& symbol, const Affordabil
     return "There is no market price for " + symbol + " yet, so no quantity to afford with " + balance + " balance";
 }
 
+std::string PriceLabelText(const PriceCurrency& currency)
+{
+    return currency.IsDollar() ? std::string("Price") : "Price (" + currency.Code() + ")";
+}
+
 } // namespace ticket

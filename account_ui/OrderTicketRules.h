@@ -5,6 +5,7 @@
 #pragma once
 
 #include "account/OrderChangeRules.h"
+#include "foundation/PriceCurrency.h"
 #include "platform/core/OleDateTime.h"
 
 #include <optional>
@@ -70,5 +71,9 @@ Affordability ComputeAffordability(int mode, const AccountStatistics& statistics
 std::string AffordabilityText(const Affordability& affordability);
 // The affordability line while the chart has no price bars: no quantity, the balance.
 std::string NoPriceAffordabilityText(const std::string& symbol, const Affordability& affordability);
+
+// The caption of the price field: "Price", and for a stock priced in
+// another currency than dollars its code ("Price (JPY)").
+std::string PriceLabelText(const PriceCurrency& currency);
 
 } // namespace ticket

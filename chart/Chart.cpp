@@ -3,6 +3,7 @@
 #include "chart/Chart.h"
 
 #include "account/Account.h"
+#include "account/AccountHost.h"
 #include "account/AccountOrder.h"
 #include "foundation/ForexPairs.h"
 #include "chart/IndicatorWindow.h"
@@ -468,6 +469,24 @@ SecurityInfo CChart::GetSecurity() const
     return m_security;
 }
 
+PriceCurrency CChart::GetPriceCurrency() const
+{
+    CSingleLock lock(&m_securityLock, TRUE);
+    return PriceCurrency::Of(m_security.m_currency);
+}
+
+std::optional<double> CChart::DollarsPerPriceUnitAt(const COleDateTime& chartTime) const
+{
+    const PriceCurrency currency = GetPriceCurrency();
+    if (currency.IsDollar())
+        return 1.0;
+    AccountHost* host = GetAccountHost();
+    if (!host)
+        return std::nullopt;
+    const PairClose pair = host->GetPairClose(currency.RatePair(), GetSessionHours().TradingDayOf(chartTime));
+    return pair.close ? currency.DollarsPerUnit(*pair.close) : std::nullopt;
+}
+
 void CChart::SetSecurity(const SecurityInfo& info)
 {
     CSingleLock lock(&m_securityLock, TRUE);
@@ -678,6 +697,12 @@ double CChart::GetTrailingStopPrice(const std::string& /*symbol*/, const COleDat
         if (size <= 0.0)
             return -1.0;
         d = amount / (size * split);
+    } else if (system == 0 || system == 1) {
+        // Dollars back in the stock's own prices, at the day's rate.
+        const std::optional<double> rate = DollarsPerPriceUnitAt(time);
+        if (!rate)
+            return -1.0;
+        d = amount / *rate;
     }
 
     CSingleLock lock(&m_barsLock, TRUE);

@@ -26,6 +26,7 @@
 #include "chart/TradingPreferences.h"
 #include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceBar.h"
+#include "foundation/PriceCurrency.h"
 #include "foundation/SecurityInfo.h"
 #include "foundation/SessionHours.h"
 #include "marketdata/QuoteRecord.h"
@@ -182,6 +183,13 @@ public:
     // A copy of the whole security description, and its replacement.
     SecurityInfo GetSecurity() const;
     void SetSecurity(const SecurityInfo& info);
+    // The currency of the chart's prices, as its description names it
+    // (dollars when it names none).
+    PriceCurrency GetPriceCurrency() const;
+    // Dollars a unit of the prices is worth on the trading day of a time on
+    // the chart's clock: 1 for prices in dollars, else at the rate the
+    // book's currency pair gives (PriceDollars); none while that is not known.
+    std::optional<double> DollarsPerPriceUnitAt(const COleDateTime& chartTime) const;
     // The session of the security; a stock whose security description carries no
     // session, or one of no length, gets the default session 09:30 to 16:00. A
     // stock's session whose close comes earlier on the clock than its open

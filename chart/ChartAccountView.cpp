@@ -100,6 +100,11 @@ std::optional<double> ChartAccountView::ClosingQuoteOf(const COleDateTime& day) 
     return m_chart->ClosingPrices().Of(m_chart->GetSymbolCopy(), day);
 }
 
+PriceCurrency ChartAccountView::GetPriceCurrency() const
+{
+    return m_chart->GetPriceCurrency();
+}
+
 double ChartAccountView::GetDailyBarValue(int field, const ExchangeTime& time) const
 {
     return m_chart->GetDailyBarValue(field, time.Local());

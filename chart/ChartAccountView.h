@@ -14,6 +14,7 @@ public:
     explicit ChartAccountView(std::shared_ptr<CChart> chart) : m_chart(std::move(chart)) {}
 
     std::string GetSymbol() const override;
+    PriceCurrency GetPriceCurrency() const override;
     int GetTimeFrame() const override;
     bool IsForexSymbol() const override;
     int GetPriceDigits() const override;

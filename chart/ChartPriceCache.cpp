@@ -9,6 +9,11 @@
 //   two int16, dropped), int32 SIC code, int8 primary market code, int32 data
 //   version, int32 daily count and the daily bar records, int32 intraday count
 //   and the intraday bar records (60 bytes each; 64 in versions 7 and 8).
+//   A stock priced in another currency than dollars adds, after the bars,
+//   "CURRENCY" (8 bytes) and its code as a text ("JPY"); a file without it
+//   is in dollars, and a stock in dollars writes none, so its file is the
+//   same as before currencies were kept (readers that stop after the bars
+//   read either).
 //
 // Times: version 10 holds New York times as the chart does; versions 8 and 9
 // held UTC; version 7 held daily bars whose time of day is rebuilt from the
@@ -24,6 +29,7 @@
 #include "chart/SymbolFiles.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Log.h"
+#include "foundation/PriceCurrency.h"
 #include "foundation/PriceBarRecord.h"
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/Archive.h"
@@ -51,6 +57,9 @@ constexpr std::int32_t kLastVersionWithExtraWords = 8;
 constexpr std::int32_t kDailyTimeRebuiltVersion = 7;
 
 constexpr DATE kFirstCalendarDay = 2.0;  // 1 January 1900
+
+// The mark of the currency after the bars.
+constexpr char kCurrencyMark[8] = {'C', 'U', 'R', 'R', 'E', 'N', 'C', 'Y'};
 
 // Every price the bar holds (by its presence bits) is above zero.
 bool PricesPositive(const PriceBar& bar)
@@ -308,6 +317,10 @@ void WriteCacheFields(const CChart& chart, CacheWriter& out)
         const auto intraday = chart.Intraday();
         out.Bars(*intraday);
     }
+    if (const PriceCurrency currency = PriceCurrency::Of(security.m_currency); !currency.IsDollar()) {
+        out.Bytes(kCurrencyMark, sizeof kCurrencyMark);
+        out.Text(currency.Code());
+    }
 }
 
 } // namespace
@@ -494,7 +507,25 @@ struct CacheContents {
     bool hasBars = false;
     std::vector<PriceBar> daily;
     std::vector<PriceBar> intraday;
+    std::string currency;  // empty: dollars
 };
+
+// The currency after the bars, when the file names one.
+bool ReadCacheCurrency(CacheReader& in, CacheSource& source, CacheContents& c)
+{
+    if (source.Left() < sizeof kCurrencyMark)
+        return true;
+    char mark[sizeof kCurrencyMark];
+    if (!in.Bytes(mark, sizeof mark, "the currency's mark"))
+        return false;
+    if (std::memcmp(mark, kCurrencyMark, sizeof mark) != 0)
+        return true;  // bytes of no kind this reader knows: left alone
+    if (!in.Text(c.currency, "the currency"))
+        return false;
+    if (!PriceCurrency::IsCode(c.currency) || PriceCurrency::Of(c.currency).IsDollar())
+        return in.Fail("the currency \"" + c.currency.substr(0, 16) + "\" is no other currency than dollars");
+    return true;
+}
 
 bool ReadCacheHeader(CacheReader& in, CacheContents& c)
 {
@@ -535,6 +566,8 @@ bool ParseCache(CacheSource& source, bool readOldBars, CacheContents& c, std::st
         if (c.hasBars) {
             in.Bars(c.daily, c.version, "the daily bars");
             in.Bars(c.intraday, c.version, "the intraday bars");
+            if (in.Ok())
+                ReadCacheCurrency(in, source, c);
         }
     }
     error = in.Error();
@@ -705,6 +738,8 @@ bool ChartDataFeed::ApplyCacheSource(CacheSource& source, std::string& error)
     security.m_sicCode = c.sicCode;
     security.m_primaryMarketCode = c.primaryMarketCode;
     security.m_dataVersion = c.dataVersion;
+    if (!c.currency.empty())
+        security.m_currency = c.currency;
     m_chart.SetSecurity(security);
     SetServerSplitFactor(c.serverSplitFactor);
     if (!c.hasBars)

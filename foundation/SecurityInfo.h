@@ -38,6 +38,9 @@ public:
     std::string m_exchangeName;   // long name
     std::string m_exchangeCode;   // the web client's three-letter exchange code
     std::string m_timeZone;       // the exchange's time-zone description with its UTC offset
+    // The currency the web service's answers name for the prices ("JPY",
+    // "GBp"); empty when none named one: dollars (see PriceCurrency).
+    std::string m_currency;
     std::string m_instrument;
     std::int64_t m_sharesOutstanding = 0;
     std::int64_t m_sharesInFloat = 0;

@@ -50,6 +50,8 @@ void AnswerSessions::Tell(const std::string& symbol, const std::string& lookupCo
     Told& record = m_told[symbol];
     if (!code.empty())
         record.exchangeCode = code;
+    if (!told.currency.empty())
+        record.currency = told.currency;
     record.tradedDays.insert(told.tradedDays.begin(), told.tradedDays.end());
     KeepNewestWeeks(record.tradedDays);
     // The days of the table row the symbol goes by.
@@ -140,6 +142,13 @@ std::optional<TradingSession> AnswerSessions::Find(const std::string& symbol) co
     return session;
 }
 
+std::string AnswerSessions::CurrencyOf(const std::string& symbol) const
+{
+    std::lock_guard guard(m_lock);
+    const Told* record = RecordOf(symbol);
+    return record ? record->currency : std::string();
+}
+
 std::string AnswerSessions::ExchangeOf(const std::string& symbol, const std::string& lookupCode) const
 {
     if (lookupCode == ExchangeTable::kAllDay)
@@ -190,5 +199,6 @@ std::optional<ExchangeDescription> AnswerSessions::Describe(const std::string& s
     ExchangeDescription description = DescriptionOf(code, told ? &*told : nullptr, nowUtc);
     if (code != ExchangeTable::kAllDay && ExchangeTable::Instance().Contains(code))
         description.days = DaysOf(symbol);
+    description.currency = CurrencyOf(symbol);
     return description;
 }

@@ -13,6 +13,8 @@
 //    half day) follows that period; a trading day before the day of a told
 //    coming session, on which the answers show no trade, holds no session
 //    (a holiday). Every other day keeps the row's hours.
+//  - the currency of its prices: the last one its answers named (none
+//    named: dollars).
 // A history's answer tells it before the symbol's first poll, and each
 // quote's answer tells it again. Both of the web client's threads share it.
 //
@@ -44,6 +46,8 @@ public:
     // none was told.
     std::optional<TradingSession> Find(const std::string& symbol) const;
 
+    // The currency the symbol's answers named last; empty when none named one.
+    std::string CurrencyOf(const std::string& symbol) const;
     // The exchange code the symbol goes by.
     std::string ExchangeOf(const std::string& symbol, const std::string& lookupCode) const;
     // The session the symbol goes by, with the days its answers told apart.
@@ -64,6 +68,7 @@ public:
 private:
     struct Told {
         std::string exchangeCode;               // the code the answers name; empty: none yet
+        std::string currency;                   // the currency the answers name; empty: none yet
         std::optional<TradingSession> session;  // the session held
         std::optional<TradingSession> pending;  // other hours told once, taken when told again
         std::set<long> tradedDays;              // the days traded, of the newest weeks

@@ -17,7 +17,8 @@ bool SameDays(const std::shared_ptr<const ToldDays>& a, const std::shared_ptr<co
 bool ExchangeDescription::Describes(const SecurityInfo& info) const
 {
     return info.m_exchangeCode == exchangeCode && info.m_timeZone == timeZone && info.m_marketOpen == open &&
-           info.m_marketClose == close && info.m_tradingWeek == week && SameDays(info.m_toldDays, days);
+           info.m_marketClose == close && info.m_tradingWeek == week && SameDays(info.m_toldDays, days) &&
+           (currency.empty() || info.m_currency == currency);
 }
 
 void ExchangeDescription::WriteInto(SecurityInfo& info) const
@@ -32,6 +33,8 @@ void ExchangeDescription::WriteInto(SecurityInfo& info) const
     info.m_marketClose = close;
     info.m_tradingWeek = week;
     info.m_toldDays = days;
+    if (!currency.empty())
+        info.m_currency = currency;
 }
 
 ExchangeDescription DescriptionOf(const std::string& code, const TradingSession* told, const COleDateTime& nowUtc)

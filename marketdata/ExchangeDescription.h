@@ -1,6 +1,6 @@
 // A stock's exchange as its details describe it: the exchange's code and
 // names, the zone's text with its offset ("Asia/Tokyo (UTC + 9)") and the
-// session's hours. The web client describes each stock by the one exchange,
+// session's hours, and the currency its prices are in. The web client describes each stock by the one exchange,
 // zone and session its answers make it go by (AnswerSessions), and the
 // chart's details, and with them the chart's clock, take it.
 #pragma once
@@ -22,12 +22,16 @@ struct ExchangeDescription {
     TradingWeek week = TradingWeek::MondayToFriday();
     // The days whose session its answers told apart from these hours.
     std::shared_ptr<const ToldDays> days;
+    // The currency the answers named ("JPY"); empty when none named one (the
+    // details keep the currency they have).
+    std::string currency;
 
     // Whether the details describe the stock so already: the same code,
-    // zone text, hours, week and told days.
+    // zone text, hours, week, told days and (where named) currency.
     bool Describes(const SecurityInfo& info) const;
-    // Writes the zone, the hours, the week and the told days into the details, and the code and the
-    // names where the code differs (the look-up's names of the same code stay).
+    // Writes the zone, the hours, the week and the told days into the
+    // details, the currency where named, and the code and the names where
+    // the code differs (the look-up's names of the same code stay).
     void WriteInto(SecurityInfo& info) const;
 };
 

@@ -13,6 +13,9 @@
 struct ToldExchange {
     // Its meta's "exchangeName" ("JPX"); empty when it names none.
     std::string exchangeCode;
+    // Its meta's "currency" ("JPY"), when it names a currency code; empty
+    // when it names none.
+    std::string currency;
     // Its meta's regular trading period, on the clock its days are dated by,
     // when the period is taken (see SessionBetween); none when it tells none
     // or it is not taken.

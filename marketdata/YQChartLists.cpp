@@ -236,10 +236,13 @@ bool ReadMeta(JsonAnswer& answer, ChartLists& lists, json::value meta)
 {
     return ForEachFirstMember(
         meta,
-        {"symbol", "exchangeName", "exchangeTimezoneName", "gmtoffset", "regularMarketTime", "currentTradingPeriod"},
+        {"symbol", "currency", "exchangeName", "exchangeTimezoneName", "gmtoffset", "regularMarketTime",
+         "currentTradingPeriod"},
         [&](std::string_view key, json::value value) {
             if (key == "symbol")
                 lists.symbol = StringOf(value).value_or(std::string());
+            else if (key == "currency")
+                lists.currency = StringOf(value).value_or(std::string());
             else if (key == "exchangeName")
                 lists.exchangeCode = StringOf(value).value_or(std::string());
             else if (key == "exchangeTimezoneName")

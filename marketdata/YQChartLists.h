@@ -2,7 +2,8 @@
 // each found by its own key in its own object, whatever order the members
 // come in:
 //
-//   {"chart":{"result":[{"meta":{"symbol":"IBM","exchangeName":"NYQ","exchangeTimezoneName":"America/New_York",
+//   {"chart":{"result":[{"meta":{"currency":"USD","symbol":"IBM","exchangeName":"NYQ",
+//                                "exchangeTimezoneName":"America/New_York",
 //                                "gmtoffset":-18000,"regularMarketTime":1767387600,
 //                                "currentTradingPeriod":{"regular":{"start":...,"end":...},...},...},
 //                        "timestamp":[...],
@@ -70,6 +71,9 @@ struct ChartLists {
     // The exchange code the answer names (its meta's "exchangeName", "JPX");
     // empty when it names none.
     std::string exchangeCode;
+    // The currency of its prices (its meta's "currency": "JPY", "GBp"); empty
+    // when it names none.
+    std::string currency;
     // The zone the answer dates its days by (its meta's
     // "exchangeTimezoneName", an IANA name); empty when it names none.
     std::string zoneName;

@@ -1,6 +1,7 @@
 #include "marketdata/YQText.h"
 
 #include "foundation/Log.h"
+#include "foundation/PriceCurrency.h"
 #include "foundation/TimeZoneConverter.h"
 #include "marketdata/AnswerZone.h"
 #include "marketdata/ExchangeTable.h"
@@ -89,6 +90,13 @@ ToldExchange ToldBy(const ChartLists& found, const ExchangeCalendar& calendar, s
                           "Session");
     ToldExchange told;
     told.exchangeCode = found.exchangeCode;
+    if (PriceCurrency::IsCode(found.currency))
+        told.currency = found.currency;
+    else if (!found.currency.empty())
+        TellOncePerSymbol(symbol,
+                          "the answer's currency \"" + found.currency.substr(0, 16) +
+                              "\" names no currency: the one told before stands",
+                          "Currency");
     std::string why;
     told.session = SessionBetween(calendar, found.regularStart, found.regularEnd, now, &why);
     if (told.session) {

@@ -101,7 +101,7 @@ MarketDataSession::MarketDataSession(QRNApp& app, QRNDoc& book, MessageTarget& m
         config.web.nowUtc = [&server] { return MarketClockUtc(&server); };
     // A request asked again ends with its chart.
     if (!config.web.wanted)
-        config.web.wanted = [&book](const std::string& symbol) { return book.FindChartOfSymbol(symbol) != nullptr; };
+        config.web.wanted = [&book](const std::string& symbol) { return book.FindDataChart(symbol) != nullptr; };
     m_feed = std::make_unique<KDSChartFeed>(server, *m_host);
     // The charts post records they keep when refused; the writer frees what it takes.
     m_app.SetKDSRequestSink([&server](int kind, KDSRequest* request) {
@@ -227,11 +227,13 @@ int MarketDataSession::OnYahooDailyHistory(Message& message)
     std::unique_ptr<api::YQ::YQHistoryResult> result = message.payload.Take<api::YQ::YQHistoryResult>();
     if (!result)
         return kNoBook;
-    std::shared_ptr<CChart> chart = m_book.FindChartOfSymbol(result->symbol);
+    std::shared_ptr<CChart> chart = m_book.FindDataChart(result->symbol);
     if (!chart) {
         WebServiceAnswered(result->symbol);
         return kNoChart;
     }
+    if (m_book.IsRateChart(chart->GetChartId()))
+        return TakeRateHistory(*chart, *result);
     if (result->bars.empty() && result->unreadable) {
         // The service answered, but with what cannot be read: nothing is
         // known against the symbol, the chart keeps what it has, and the
@@ -305,7 +307,7 @@ int MarketDataSession::OnYahooQuotes(Message& message)
     if (!batch || batch->subscriptions.size() != batch->quotes.size())
         return kNoApp;
     for (std::size_t i = 0; i < batch->quotes.size(); ++i) {
-        std::shared_ptr<CChart> chart = m_book.FindChartOfSymbol(batch->subscriptions[i].symbol);
+        std::shared_ptr<CChart> chart = m_book.FindDataChart(batch->subscriptions[i].symbol);
         if (!chart || m_app.m_bStocksViaKDS)
             continue;
         // The quote stands on the clock of the exchange the answers tell.
@@ -320,6 +322,8 @@ int MarketDataSession::OnYahooQuotes(Message& message)
         }
         m_toldUnlisted.erase(batch->subscriptions[i].symbol);
         chart->SetHasQuote(true);
+        if (m_book.IsRateChart(chart->GetChartId()))
+            m_book.NoteRateAnswered(*chart);
         chart->OnQuote(batch->quotes[i]);
     }
     for (const std::string& symbol : batch->unlisted)
@@ -414,8 +418,33 @@ void MarketDataSession::DescribeByTheAnswers(CChart& chart, const ExchangeDescri
         return;
     described.WriteInto(info);
     chart.SetSecurity(info);
+    // A stock priced in another currency: its rate is fetched ahead of its fills.
+    m_book.NeedRateOf(chart);
     int hint = -999;
     m_book.UpdateAllViews(nullptr, kHintSymbolSpec, &hint);
+}
+
+// A currency pair kept for the account's rates takes its history as a
+// chart does; a history that does not come leaves it with what its cache
+// held (the client asks again for one no server answered), and the account
+// learns either way whether the rates it waits for are there.
+int MarketDataSession::TakeRateHistory(CChart& chart, const api::YQ::YQHistoryResult& result)
+{
+    if (result.bars.empty()) {
+        QRN_LOG_ERROR("  *** YQ Gave No Daily History of the Rate %s ***\n", result.symbol.c_str());
+        chart.OnDailyHistoryError(result.unanswered ? kNoAnswerCode : kNotFound);
+        chart.SetDataLoaded(true);
+        m_book.OnRateDataChanged();
+        return kRejected;
+    }
+    {
+        const auto daily = chart.Daily();
+        for (const PriceBar& bar : result.bars)
+            chart.PendingDaily()[bar.GetTimeValue()] = bar;
+    }
+    m_book.NoteRateAnswered(chart);
+    chart.OnDailyDataReady(false);
+    return 0;
 }
 
 void MarketDataSession::AwaitWebService(CChart& chart)
@@ -429,7 +458,7 @@ void MarketDataSession::AwaitWebService(CChart& chart)
 bool MarketDataSession::TellOnce(std::set<std::string>& told, const CChart& chart, int code)
 {
     // A chart closed since it was told of is told of afresh when opened again.
-    std::erase_if(told, [this](const std::string& symbol) { return !m_book.FindChartOfSymbol(symbol); });
+    std::erase_if(told, [this](const std::string& symbol) { return !m_book.FindDataChart(symbol); });
     if (!told.insert(chart.GetSymbolCopy()).second)
         return false;
     PostMessage(m_main.Handle(), RWM_SYMBOL_ERROR, ChartErrorParam(chart.GetChartId(), code), 0);
@@ -440,7 +469,7 @@ void MarketDataSession::WebServiceAnswered(const std::string& symbol)
 {
     m_waitingForWeb.erase(symbol);
     // A chart closed while it waited waits no more.
-    std::erase_if(m_waitingForWeb, [this](const std::string& waiting) { return !m_book.FindChartOfSymbol(waiting); });
+    std::erase_if(m_waitingForWeb, [this](const std::string& waiting) { return !m_book.FindDataChart(waiting); });
     if (m_waitingForWeb.empty())
         m_toldWebUnreachable = false;
 }

@@ -79,6 +79,7 @@ private:
     // exchange table lacks): the chart's details, asked before the history,
     // are brought up to date (its clock and market open among them).
     void DescribeByTheAnswers(CChart& chart, const ExchangeDescription& described);
+    int TakeRateHistory(CChart& chart, const api::YQ::YQHistoryResult& result);
     // The chart's history came (or its symbol is unknown): when no chart
     // waits any more, the outage is over.
     void WebServiceAnswered(const std::string& symbol);

@@ -55,7 +55,7 @@ std::string HolderText(const AccountOrder& order)
 
 // The order's one-line text, built from the style's flags.
 std::string OrderMarkerText(const AccountOrder& order, const OrderMarkerEvents& events, bool filledAtPlayTo,
-                            int priceDigits)
+                            int priceDigits, const PriceCurrency& currency)
 {
     if (order.IsCancelled())
         return "Cancelled";
@@ -77,8 +77,10 @@ std::string OrderMarkerText(const AccountOrder& order, const OrderMarkerEvents& 
         text += ' ';
     }
     if (flags & ORDER_STYLE_PRICE) {
-        qrn::ClassicSnprintf(part, sizeof part, "@ %.*f", std::clamp(priceDigits, 0, 10), events.price.GetPrice());
-        text += part;
+        // A stock priced in another currency shows its price with the currency's sign.
+        if (currency.IsDollar())
+            qrn::ClassicSnprintf(part, sizeof part, "@ %.*f", std::clamp(priceDigits, 0, 10), events.price.GetPrice());
+        text += currency.IsDollar() ? std::string(part) : "@ " + currency.PriceText(events.price.GetPrice(), priceDigits);
     }
     if (flags & ORDER_STYLE_STATUS)
         text += HolderText(order);
@@ -169,7 +171,7 @@ void DrawOrder(PaintContext& context, const AccountOrder& order, std::vector<Ord
     const OrderMarkerGeometry g = ComputeOrderMarker(OrderMarkerShapeOf(order, events), apex, tm.tmAscent,
                                                      order.IsCancelled(), order.style.outlinePen.lopnWidth.x);
     const std::string text = OrderMarkerText(order, events, order.IsFilledAt(context.host.GetPlayToDate().NewYork()),
-                                             context.chart.GetPriceDigits());
+                                             context.chart.GetPriceDigits(), context.chart.GetPriceCurrency());
 
     DrawMarkerFillAndCross(dc, g, order, events);
     const POINT outline[4] = {g.apex, g.p1, g.p2, g.apex};

@@ -51,7 +51,10 @@ void DrawPriceAxis(PaintContext& context)
 
 } // namespace painter
 
-PriceAxis::PriceAxis(PaintContext& context) : m_context(context), m_dc(context.dc) {}
+PriceAxis::PriceAxis(PaintContext& context)
+    : m_context(context), m_dc(context.dc), m_currency(context.chart.GetPriceCurrency())
+{
+}
 
 std::string PriceAxis::PriceLabel(double value, int digits)
 {
@@ -60,9 +63,16 @@ std::string PriceAxis::PriceLabel(double value, int digits)
     return text;
 }
 
+std::string PriceAxis::PriceLabel(double value, int digits, const PriceCurrency& currency)
+{
+    if (currency.IsDollar())
+        return PriceLabel(value, digits);
+    return currency.PriceText(painter::TruncateToDigits(value, digits), digits);
+}
+
 std::string PriceAxis::PriceLabel(double value) const
 {
-    return PriceLabel(value, m_context.AxisDigits());
+    return PriceLabel(value, m_context.AxisDigits(), m_currency);
 }
 
 double PriceAxis::PricePerPixel() const
@@ -262,13 +272,13 @@ std::vector<PriceAxis::Tag> PriceAxis::PlaceTags() const
     const int digits = std::clamp(m_context.chart.GetPriceDigits(), 0, 10);
     if (const std::optional<BidAsk> prices = BidAskPrices()) {
         if (const auto y = g.PriceRow(prices->buy))
-            tags.push_back({prefs.PEN_CHART_BIDASK_LINE, *y, *y - h, *y - h, PriceLabel(prices->buy, digits)});
+            tags.push_back({prefs.PEN_CHART_BIDASK_LINE, *y, *y - h, *y - h, PriceLabel(prices->buy, digits, m_currency)});
         if (const auto y = g.PriceRow(prices->sell))
-            tags.push_back({prefs.PEN_CHART_BIDASK_LINE, *y, *y, *y, PriceLabel(prices->sell, digits)});
+            tags.push_back({prefs.PEN_CHART_BIDASK_LINE, *y, *y, *y, PriceLabel(prices->sell, digits, m_currency)});
     }
     if (const std::optional<double> last = LastPrice()) {
         if (const auto y = g.PriceRow(*last))
-            tags.push_back({prefs.PEN_CHART_LAST_LINE, *y, *y - h / 2, *y - h / 2, PriceLabel(*last, digits)});
+            tags.push_back({prefs.PEN_CHART_LAST_LINE, *y, *y - h / 2, *y - h / 2, PriceLabel(*last, digits, m_currency)});
     }
     std::vector<painter::LabelSpan> spans;
     for (const Tag& tag : tags)

@@ -4,6 +4,7 @@
 // buttons, set apart where they would cover one another.
 #pragma once
 
+#include "foundation/PriceCurrency.h"
 #include "platform/gdi/DC.h"
 
 #include <array>
@@ -25,9 +26,11 @@ public:
     double PriceStep() const;
     // The rows whose price lies on a multiple of S, top down, one row skipped after each.
     std::vector<int> GridRows() const;
-    // "$ 123.45": the value truncated to the axis digits.
+    // "$ 123.45": the value truncated to the axis digits; for a stock priced
+    // in another currency, with its sign ("¥274.27", "48.08p").
     std::string PriceLabel(double value) const;
     static std::string PriceLabel(double value, int digits);
+    static std::string PriceLabel(double value, int digits, const PriceCurrency& currency);
 
 private:
     struct BidAsk {
@@ -70,6 +73,7 @@ private:
 
     PaintContext& m_context;
     CDC& m_dc;
+    PriceCurrency m_currency;  // the chart's prices
     int m_textHeight = 0;
     std::vector<Tag> m_tags;
 };

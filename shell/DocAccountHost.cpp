@@ -3,6 +3,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartAccountView.h"
 #include "chart/ForexPairs.h"
+#include "foundation/Log.h"
 #include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/SoundService.h"
@@ -139,4 +140,30 @@ void DocAccountHost::RequestPlayToDate(const COleDateTime& time, int /*force*/)
 COleDateTime DocAccountHost::GetServerTime() const
 {
     return QRNApp::GetServerTime();
+}
+
+PairClose DocAccountHost::GetPairClose(const std::string& pair, const COleDateTime& day)
+{
+    return m_doc.GetPairClose(pair, day);
+}
+
+std::string DocAccountHost::MissingRateText(const std::string& pair, const COleDateTime& day,
+                                            const std::string& symbol)
+{
+    return "The order of " + symbol + " waits for the exchange rate of " + day.Format("%m/%d/%Y") +
+           ".\n\nIts prices are not in dollars: the account books them at the day's close\nof " + pair +
+           ", which neither the web service nor the price cache has given.\nThe order fills once the rate comes.";
+}
+
+// Told after the step that found it missing, not inside it.
+void DocAccountHost::TellMissingRate(const std::string& pair, const COleDateTime& day, const std::string& symbol)
+{
+    const std::string text = MissingRateText(pair, day, symbol);
+    QRN_LOG_ERROR("No rate of %s for %s on %s: its order waits\n", pair.c_str(), symbol.c_str(),
+                  day.Format("%Y-%m-%d").c_str());
+    if (QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [text] { MessageBox(text, kMissingRateCaption, MB_OK | MB_ICONEXCLAMATION); },
+            Qt::QueuedConnection);
+    }
 }

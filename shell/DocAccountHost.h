@@ -34,6 +34,12 @@ public:
     bool AskDeposit(double& amount, const COleDateTime& date, double balance) override;
     void RequestPlayToDate(const COleDateTime& time, int force) override;
     COleDateTime GetServerTime() const override;
+    PairClose GetPairClose(const std::string& pair, const COleDateTime& day) override;
+    void TellMissingRate(const std::string& pair, const COleDateTime& day, const std::string& symbol) override;
+
+    // The notice of a rate missing for a symbol's order.
+    static std::string MissingRateText(const std::string& pair, const COleDateTime& day, const std::string& symbol);
+    static constexpr const char* kMissingRateCaption = "Exchange Rate Missing";
 
 private:
     QRNDoc& m_doc;

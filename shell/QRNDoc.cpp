@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "shell/QRN.h"
 #include "shell/QRNDocView.h"
+#include "shell/RateCharts.h"
 #include "tools/DrawingTool.h"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ void QRNDoc::SetActiveDocument(QRNDoc* doc)
 
 QRNDoc::QRNDoc()
     : m_clockHost(MakeClockHost()), m_clock(std::make_unique<PlaybackClock>(*m_clockHost)),
-      m_account(std::make_unique<Account>()), m_accountHost(std::make_unique<DocAccountHost>(*this))
+      m_account(std::make_unique<Account>()), m_accountHost(std::make_unique<DocAccountHost>(*this)),
+      m_rateCharts(std::make_unique<RateCharts>(*this))
 {
     WatchAccountChanges();
 }
@@ -52,6 +54,7 @@ QRNDoc::~QRNDoc()
     }
     delete m_pendingTool;
     ReleaseCharts();
+    m_rateCharts->Clear();
 }
 
 void QRNDoc::SetAccount(std::unique_ptr<Account> account)

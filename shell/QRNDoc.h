@@ -2,6 +2,7 @@
 // the simulation clock and playback, the tool command and the account.
 #pragma once
 
+#include "account/AccountHost.h"
 #include "chart/ChartHost.h"
 #include "platform/core/OleDateTime.h"
 #include "shell/BookFile.h"
@@ -25,6 +26,7 @@ class CChart;
 class DrawingTool;
 class QRNDocView;
 class QRNWorkerThreads;
+class RateCharts;
 
 class QRNDoc : public ChartHost {
 public:
@@ -139,6 +141,26 @@ public:
     // Whether the data server is connecting again by itself (it asks for
     // every chart's data again once logged on); unset: it is not.
     std::function<bool()> m_dataServerReconnecting;
+
+    // ---- Rates of the stocks priced in other currencies ---------------------------
+    // Where a symbol's data go: the book's chart of it (FindChartOfSymbol),
+    // else the chart of a currency pair kept for the account's rates (any
+    // thread); empty when none.
+    std::shared_ptr<CChart> FindDataChart(const std::string& symbol) const;
+    // Whether the chart is a currency pair's kept for the account's rates.
+    bool IsRateChart(int chartId) const;
+    // The close of the pair on a day (its date): from the book's chart of the
+    // pair where the user opened one, else from the one kept for the rates,
+    // opened when first asked for.
+    PairClose GetPairClose(const std::string& pair, const COleDateTime& day);
+    // Opens the pair of the chart's currency ahead of its stock's first fill.
+    void NeedRateOf(const CChart& chart);
+    // A kept pair's chart took an answer of the web service (its quotes follow).
+    void NoteRateAnswered(const CChart& chart);
+    // A kept pair's data came: the account steps again at the play-to date
+    // (a fill that waited for the rate goes in) and the account's views
+    // show it.
+    void OnRateDataChanged();
 
     // ---- The book ---------------------------------------------------------------
     // A fresh book: charts, grid, clock state and tool go; the account is
@@ -338,6 +360,7 @@ private:
     std::map<int, std::pair<int, int>> m_sortKeys{{0, {0, 1}}};
     std::unique_ptr<Account> m_account;
     std::unique_ptr<DocAccountHost> m_accountHost;
+    std::unique_ptr<RateCharts> m_rateCharts;
     std::vector<QRNDocView*> m_views;
     bool m_modified = false;
 };

@@ -130,6 +130,7 @@ void QRNDoc::FillFromCache(CChart& chart)
 {
     const std::string symbol = chart.GetSymbolCopy();
     chart.ReadCache();
+    NeedRateOf(chart);
     chart.SetDataLoaded(false);
     chart.SetIntradayLoaded(false);
     QRN_LOG_DEBUG("Set %s has daily data to false\n", symbol.c_str());

@@ -199,6 +199,20 @@ ExchangeSession ListedSession(const std::string& zone, int opens, int closes, st
     return session;
 }
 
+ExchangeSession LondonSession()
+{
+    ExchangeSession london;
+    london.zone = "Europe/London";
+    london.standardOffset = 0;
+    london.standardName = "GMT";
+    london.daylightName = "BST";
+    london.preOpens = 8 * 3600;
+    london.opens = 8 * 3600;
+    london.closes = 16 * 3600 + 30 * 60;
+    london.postCloses = 16 * 3600 + 30 * 60;
+    return london;
+}
+
 ExchangeSession TokyoSession()
 {
     ExchangeSession tokyo;
@@ -239,6 +253,13 @@ SampleMarket::SampleMarket(const std::string& dataFolder, const Stamp& newYorkNo
     // service lists under "BTS", and a Tokyo stock under "JPX".
     AddListedStock("QRNF", "QRN SAMPLE TOTAL MARKET FUND", "BTS", "Cboe US", ExchangeSession{});
     AddListedStock("9999.T", "KALVENOR SAMPLE TRADING K.K.", "JPX", "Tokyo", TokyoSession());
+    NameCurrency("9999.T", "JPY");
+    // A London stock priced in pence, and the pairs its and Tokyo's prices
+    // enter a dollar account at.
+    AddListedStock("QRNL.L", "QRN SAMPLE LONDON PLC", "LSE", "London", LondonSession());
+    NameCurrency("QRNL.L", "GBp");
+    AddCurrencyPair("JPY=X", "USD/JPY", 150.0, "JPY");
+    AddCurrencyPair("GBPUSD=X", "GBP/USD", 1.27, "USD");
     AddGeneratedForex("EURUSD", 1.10);
     AddGeneratedForex("GBPUSD", 1.30);
     AddGeneratedForex("AUDUSD", 0.70);
@@ -287,20 +308,23 @@ void SampleMarket::LoadCsv(const std::string& path, const std::string& symbol)
 }
 
 std::vector<Bar> SampleMarket::Generate(const std::string& symbol, Stamp start, int days, double base,
-                                        std::uint8_t tradingDays, int split)
+                                        std::uint8_t tradingDays, int split, double largestMove, bool revert)
 {
     std::vector<Bar> bars;
     bars.reserve(static_cast<std::size_t>(days));
     double close = base;
     const std::uint64_t seed = Hash(symbol);
     const int digits = base < 20 ? 5 : 2;
-    const double move = base < 20 ? 0.008 : 0.03;  // forex pairs move less in a day
+    const double move = largestMove > 0.0 ? largestMove : base < 20 ? 0.008 : 0.03;  // forex pairs move less in a day
     for (Stamp t = start; static_cast<int>(bars.size()) < days; ++t.day) {
         if (!((tradingDays >> t.WeekDay()) & 1U))
             continue;
         const std::uint64_t key = seed + static_cast<std::uint64_t>(t.day);
         const double open = close * (1.0 + (Noise(key * 3) - 0.5) * 0.01);
         close = open * (1.0 + (Noise(key * 3 + 1) - 0.5) * move);
+        // A currency pair keeps near its base: a twentieth of the way back each day.
+        if (revert)
+            close += (base - close) * 0.05;
         close = std::clamp(close, base * 0.3, base * 3.0);
         Bar bar;
         bar.time = t;
@@ -336,6 +360,13 @@ void SampleMarket::AddListedStock(const std::string& symbol, const std::string& 
     d.shares = 900000000;
     d.sic = 3570;
     d.session = session;
+    AddListedSeries(std::move(series), 20.0 + Noise(Hash(d.symbol)) * 180.0, days, 0.0, false);
+}
+
+void SampleMarket::AddListedSeries(Series series, double base, int days, double move, bool revert)
+{
+    SymbolDetails& d = series.details;
+    const ExchangeSession& session = d.session;
     // Ends on the last trading day before the start day (the exchange's
     // session day).
     Stamp start = session.SessionDayOf(session.FromUtc(NewYorkToUtc(m_start)));
@@ -345,10 +376,34 @@ void SampleMarket::AddListedStock(const std::string& symbol, const std::string& 
         if (session.TradesOn(start))
             ++tradingDays;
     }
-    const double base = 20.0 + Noise(Hash(d.symbol)) * 180.0;
-    series.daily = Generate(d.symbol, start, days, base, session.tradingDays, 10000);
+    series.daily = Generate(d.symbol, start, days, base, session.tradingDays, 10000, move, revert);
     series.daily.front().time.Civil(d.startYear, d.startMonth, d.startDay);
     m_series[d.symbol] = std::move(series);
+}
+
+void SampleMarket::AddCurrencyPair(const std::string& symbol, const std::string& name, double base,
+                                   const std::string& currency, int days)
+{
+    constexpr double kPairMove = 0.006;
+    Series series;
+    SymbolDetails& d = series.details;
+    d.symbol = Upper(symbol);
+    d.name = name;
+    d.exchangeLetter = 'C';
+    d.exchangeCode = "CCY";
+    d.exchangeName = "CCY";
+    d.exchange = 1;
+    d.cusip = "000000000000";
+    d.session = ListedSession("Europe/London", 0, 23 * 3600 + 59 * 60, ExchangeSession::kMondayToFriday);
+    d.currency = currency;
+    AddListedSeries(std::move(series), base, days, kPairMove, true);
+}
+
+void SampleMarket::NameCurrency(const std::string& symbol, const std::string& currency)
+{
+    const auto it = m_series.find(Upper(symbol));
+    if (it != m_series.end())
+        it->second.details.currency = currency;
 }
 
 void SampleMarket::NameInAnswers(const std::string& symbol, const std::string& exchangeCode)
@@ -497,7 +552,9 @@ double SampleMarket::PriceAt(const std::string& symbol, std::int64_t seconds) co
     const double minutes = static_cast<double>(seconds / 60);
     const double wave = 0.004 * std::sin(minutes / 37.0) + 0.002 * std::sin(minutes / 11.0);
     const double jitter = (Noise(Hash(symbol, 7) + static_cast<std::uint64_t>(seconds)) - 0.5) * 0.001;
-    return Round(base * (1.0 + wave + jitter), s->details.forex ? 5 : 2);
+    // A currency pair's prices have the pair's five decimals.
+    const bool fine = s->details.forex || s->details.exchangeCode == "CCY";
+    return Round(base * (1.0 + wave + jitter), fine ? 5 : 2);
 }
 
 namespace {

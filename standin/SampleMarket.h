@@ -129,6 +129,8 @@ ExchangeSession ListedSession(const std::string& zone, int opens, int closes, st
 
 // Tokyo's session: 09:00 to 15:30, no daylight time.
 ExchangeSession TokyoSession();
+// London's session: 08:00 to 16:30 on London's clock (GMT, BST in summer).
+ExchangeSession LondonSession();
 
 // A split the web service names in its chart answers of a symbol:
 // `numerator` new shares for `denominator` old ones from the morning of `day`
@@ -167,6 +169,8 @@ struct SymbolDetails {
     int dataVersion = 1;
     bool forex = false;
     ExchangeSession session;  // a stock's exchange session (forex: New York's clock)
+    // The currency of its prices its chart answers name ("USD", "JPY", "GBp").
+    std::string currency = "USD";
 };
 
 class SampleMarket {
@@ -184,6 +188,17 @@ public:
     // service's "exch") and session; its days are the exchange's own dates.
     void AddListedStock(const std::string& symbol, const std::string& name, const std::string& exchangeCode,
                         const std::string& exchangeName, const ExchangeSession& session, int days = 5200);
+
+    // Adds a currency pair of the web service against the dollar ("JPY=X",
+    // yen a dollar; "GBPUSD=X", dollars a pound): generated days around
+    // `base` that move less than a stock's, listed under "CCY" on London's
+    // clock, its day from 00:00 to 23:59 on weekdays; its answers name
+    // `currency`, the one its prices are in.
+    void AddCurrencyPair(const std::string& symbol, const std::string& name, double base,
+                         const std::string& currency, int days = 5200);
+    // Has the symbol's answers name the currency of its prices (before the
+    // servers start).
+    void NameCurrency(const std::string& symbol, const std::string& currency);
 
     // Has the symbol's chart answers name another exchange code than its
     // look-up's (before the servers start).
@@ -250,8 +265,13 @@ private:
     void AddGeneratedForex(const std::string& pair, double base);
     // `tradingDays`: the days of the week a bar is made for (see
     // ExchangeSession::tradingDays).
+    // `move`: the largest change of a day's close against its open;
+    // `revert`: the closes are drawn back toward `base` (a currency pair's).
     static std::vector<Bar> Generate(const std::string& symbol, Stamp start, int days, double base,
-                                     std::uint8_t tradingDays, int split);
+                                     std::uint8_t tradingDays, int split, double move = 0.0, bool revert = false);
+    // The days of a listed symbol up to the last trading day before the
+    // market's start, around `base`.
+    void AddListedSeries(Series series, double base, int days, double move, bool revert);
     const Series* Find(const std::string& symbol) const;
 
     Stamp m_start;  // the served clock (New York) when the market was made

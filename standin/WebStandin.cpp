@@ -198,11 +198,12 @@ ExchangeClock ClockAt(const ExchangeSession& session, std::int64_t unixNow, std:
 // hold the first `priced` bars only (all of them when there are fewer).
 std::string ChartJson(const std::string& symbol, const std::string& exchange, const ExchangeClock& clock,
                       const std::vector<Bar>& bars, const std::vector<std::int64_t>& stamps,
-                      std::size_t priced = SIZE_MAX, const std::string& splits = "{}")
+                      std::size_t priced = SIZE_MAX, const std::string& splits = "{}",
+                      const std::string& currency = "USD")
 {
     std::string out;
     out.reserve(bars.size() * 120 + 512);
-    out += "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"" + JsonText(symbol) +
+    out += "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"" + JsonText(currency) + "\",\"symbol\":\"" + JsonText(symbol) +
            "\",\"exchangeName\":\"" + exchange + "\",\"regularMarketTime\":" + std::to_string(clock.lastTrade) +
            ",\"gmtoffset\":" + std::to_string(clock.gmtOffset) + ",\"timezone\":\"" + clock.zone +
            "\",\"exchangeTimezoneName\":\"" + clock.zoneName + "\",\"currentTradingPeriod\":" + clock.tradingPeriod +
@@ -778,7 +779,7 @@ std::string WebStandin::ChartAnswer(const std::string& symbol, std::int64_t peri
     const std::size_t priced = lists == PriceLists::FirstHalf ? bars.size() / 2 : bars.size();
     const std::string exchange = !d ? "NYQ" : d->answerExchangeCode.empty() ? d->exchangeCode : d->answerExchangeCode;
     return ChartJson(symbol, exchange, ClockAt(session, now, lastTrade), bars, stamps, priced,
-                     SplitsJson(SplitsAmong(symbol, bars, newYorkNow, end)));
+                     SplitsJson(SplitsAmong(symbol, bars, newYorkNow, end)), d ? d->currency : std::string("USD"));
 }
 
 void WebStandin::AtTheScaleServed(const std::string& symbol, const Stamp& newYorkNow, std::vector<Bar>& days) const

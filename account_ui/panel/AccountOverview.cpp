@@ -1,6 +1,7 @@
 #include "account_ui/panel/AccountOverview.h"
 
 #include "foundation/NumberText.h"
+#include "foundation/PriceCurrency.h"
 #include "platform/core/ClassicNumbers.h"
 #include "platform/gdi/DC.h"
 
@@ -17,13 +18,13 @@ const char* const kStockFields[kStockOverviewRows] = {
     "Name",         "Symbol",       "Exchange",          "Exchange Name",         "Instrument",
     "Time Zone",    "Market Open",  "Market Close",      "Market Capitalization", "EBITDA",
     "Shares Outstanding", "Shares In Float", "Average Daily Volume", "52 Week Range", "Short Ratio",
-    "EPS",          "P/E",          "Start Date"};
+    "EPS",          "P/E",          "Start Date",           "Currency"};
 
 const char* const kServerStockFields[kStockOverviewRows] = {
     "Name",        "Ticker",       "Exchange",           "SIC Code",        "Division",
     "Sector",      "Group",        "Industry",           "Market Open",     "Market Close",
     "Shares Outstanding", "Shares In Float", "Average Daily Volume", "Short Interest", "Lot Size",
-    "Record Type", "CUSIP",        "Industry Group"};
+    "Record Type", "CUSIP",        "Industry Group",     "Currency"};
 
 std::string Fixed(double value)
 {
@@ -42,6 +43,12 @@ std::string FieldText(const char* field, std::size_t size)
     while (n < size && field[n] != '\0')
         ++n;
     return std::string(field, n);
+}
+
+// The code of the stock's currency; "USD" where its answers named none.
+std::string CurrencyCode(const SecurityInfo& info)
+{
+    return info.m_currency.empty() ? std::string(PriceCurrency::kDollar) : info.m_currency;
 }
 
 std::string WebStockValue(int row, const StockOverviewSource& s)
@@ -66,6 +73,7 @@ std::string WebStockValue(int row, const StockOverviewSource& s)
     case 15: return ThreeOrNone(info.m_eps);
     case 16: return ThreeOrNone(info.m_peRatio);
     case 17: return StartDateText(info.m_startDate[0], info.m_startDate[1], info.m_startDate[2]);
+    case 18: return CurrencyCode(info);
     default: return {};
     }
 }
@@ -92,6 +100,7 @@ std::string ServerStockValue(int row, const StockOverviewSource& s)
     case 15: return Decimal(info.m_recordType);
     case 16: return FieldText(info.m_cusip, sizeof info.m_cusip);
     case 17: return FieldText(info.m_industryGroupCode, sizeof info.m_industryGroupCode);
+    case 18: return CurrencyCode(info);
     default: return {};
     }
 }

@@ -8,7 +8,8 @@
 
 #include <string>
 
-constexpr int kStockOverviewRows = 18;
+// The stock rows end with the currency of the stock's prices.
+constexpr int kStockOverviewRows = 19;
 constexpr int kForexOverviewRows = 13;
 
 // Rows of the list in the mode (0 stocks, 1 forex).

@@ -36,6 +36,23 @@ bool HasAccountSize(const ToolAccountInfo& account)
 
 double Absolute(double v) { return std::isfinite(v) ? std::fabs(v) : 0.0; }
 
+// A move's money in the account's dollars: "$12.34"; for a stock priced in
+// another currency at the rate of the book's time, and while that is not
+// known in the stock's own currency ("¥1850.00"). "(n)" after it for a
+// quantity above 1.
+std::string MoveMoneyText(const ToolChartView& chart, double amount, int quantity = 1)
+{
+    const PriceCurrency currency = chart.GetPriceCurrency();
+    std::optional<double> rate = 1.0;
+    if (!currency.IsDollar())
+        rate = chart.DollarsPerPriceUnitNow();
+    std::string text = rate ? FormatToolText("$%.2f", PrintableValue(amount * *rate))
+                            : currency.PriceText(PrintableValue(amount), 2);
+    if (quantity > 1)
+        text += FormatToolText(" (%d)", quantity);
+    return text;
+}
+
 void DrawTextAt(CDC& dc, const std::string& text, int left, int y, int h)
 {
     const int w = dc.GetTextExtent(text).cx;
@@ -77,6 +94,8 @@ std::string DollarValueText(ToolChartView& chart, const DrawingTool& tool, doubl
     }
     double m = money();
     const int quantity = tool.GetOptional();
+    if (!account.forexMode)
+        return MoveMoneyText(chart, quantity > 1 ? m * quantity : m, quantity);
     if (quantity > 1)
         return FormatToolText("$%.2f (%d)", PrintableValue(m * quantity), quantity);
     return FormatToolText("$%.2f", PrintableValue(m));
@@ -217,10 +236,13 @@ void DrawRiskRewardTool(ToolPainter& painter, DrawingTool& tool)
     std::string risk;
     std::string second;
     if (tool.HasFlag(TOOL_FLAG_PRICE_DIFFERENCE)) {
-        reward = FormatToolText("$%.*f", 2, PrintableValue(quantity * r.reward));
-        risk = quantity > 1 ? FormatToolText("($%.2f) (%d)", PrintableValue(quantity * r.risk), quantity)
-                            : FormatToolText("($%.2f)", PrintableValue(quantity * r.risk));
-        second = FormatToolText("$%.2f", PrintableValue(quantity * r.secondReward));
+        reward = MoveMoneyText(chart, quantity * r.reward);
+        risk = MoveMoneyText(chart, quantity * r.risk);
+        risk.insert(risk.begin(), '(');
+        risk.push_back(')');
+        if (quantity > 1)
+            risk.append(FormatToolText(" (%d)", quantity));
+        second = MoveMoneyText(chart, quantity * r.secondReward);
     } else {
         reward = FormatToolText("%.1f", PrintableValue(r.rewardPips));
         risk = FormatToolText("%.1f", PrintableValue(r.riskPips));

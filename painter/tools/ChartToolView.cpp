@@ -1,6 +1,7 @@
 #include "painter/tools/ChartToolView.h"
 
 #include "chart/Chart.h"
+#include "chart/ChartHost.h"
 #include "chart/IndicatorWindow.h"
 #include "tools/ToolMapping.h"
 #include "chart/ChartAreas.h"
@@ -33,6 +34,19 @@ int ChartToolView::GetPriceDigits() const { return m_chart.GetPriceDigits(); }
 int ChartToolView::GetPipDigits() const { return m_chart.GetPipDigits(); }
 bool ChartToolView::IsForexSymbol() const { return m_chart.IsForexSymbol(); }
 COLORREF ChartToolView::GetBackgroundColor() const { return m_chart.Prefs().COLOR_CHART_BACKGROUND; }
+
+PriceCurrency ChartToolView::GetPriceCurrency() const
+{
+    return m_chart.GetPriceCurrency();
+}
+
+std::optional<double> ChartToolView::DollarsPerPriceUnitNow() const
+{
+    const ChartHost* host = ChartHost::Active();
+    if (!host)
+        return m_chart.GetPriceCurrency().IsDollar() ? std::optional<double>(1.0) : std::nullopt;
+    return m_chart.DollarsPerPriceUnitAt(m_chart.ExchangeTimeOf(host->GetSimulationTime()).Local());
+}
 
 bool ChartToolView::GetReferenceOpen(const COleDateTime& time, double& open)
 {

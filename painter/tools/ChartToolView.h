@@ -41,6 +41,8 @@ public:
     size_t FindDisplayedBar(const COleDateTime& time) const override;
     bool GetDisplayedClose(size_t index, double& close) const override;
     ToolAccountInfo GetAccountInfo() const override { return m_account; }
+    PriceCurrency GetPriceCurrency() const override;
+    std::optional<double> DollarsPerPriceUnitNow() const override;
 
 private:
     CChart& m_chart;

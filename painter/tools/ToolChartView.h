@@ -5,10 +5,12 @@
 // to the chart's interface are absorbed in one place; tests give a fake.
 #pragma once
 
+#include "foundation/PriceCurrency.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/WinTypes.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 class DrawingTool;
@@ -70,4 +72,9 @@ public:
     virtual bool GetDisplayedClose(size_t index, double& close) const = 0;
 
     virtual ToolAccountInfo GetAccountInfo() const = 0;
+
+    // The currency of the chart's prices, and the dollars a unit of them is
+    // worth at the book's time (none while the day's rate is not known).
+    virtual PriceCurrency GetPriceCurrency() const { return PriceCurrency(); }
+    virtual std::optional<double> DollarsPerPriceUnitNow() const { return 1.0; }
 };

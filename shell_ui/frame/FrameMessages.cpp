@@ -367,8 +367,12 @@ LRESULT FrameMessages::OnSetChartType(Message& message)
     if (!doc)
         return kNoBook;
     const std::shared_ptr<CChart> chart = doc->GetChart(static_cast<int>(message.lParam));
-    if (!chart)
+    if (!chart) {
+        // A currency pair's history, for the account's rates.
+        if (doc->IsRateChart(static_cast<int>(message.lParam)))
+            doc->OnRateDataChanged();
         return kNoBook;
+    }
     // A chart that has shown its data stays in the book, whatever an answer
     // says of its symbol later.
     if (ShowsData(*chart))
@@ -407,6 +411,9 @@ LRESULT FrameMessages::OnRebuildChart(Message& message)
         const LiveRebuildOutcome outcome = chart->RebuildWithLiveUpdate();
         if (outcome.followed && outcome.active)
             PlaySoundEvent(outcome.addedBars > 0 ? "QRNKV_MarketNewPriceBar" : "QRNKV_MarketUpdated");
+    } else if (doc->IsRateChart(static_cast<int>(message.lParam))) {
+        // A currency pair's quote: the day's rate moved.
+        doc->OnRateDataChanged();
     }
     doc->UpdateAllViews(nullptr, kHintChartList, nullptr);
     return 0;

@@ -38,9 +38,12 @@ std::string PriceText(double value, int digits)
     return buffer;
 }
 
-// A stock's price: "$" and the chart's digits.
-std::string DollarText(double value, int digits)
+// A stock's price: "$" and the chart's digits; for a stock priced in
+// another currency, that currency's sign ("¥274.27", "48.08p").
+std::string StockPriceText(double value, int digits, const PriceCurrency& currency)
 {
+    if (!currency.IsDollar())
+        return currency.PriceText(value, digits);
     std::string text(1, '$');
     text += PriceText(value, digits);
     return text;
@@ -254,7 +257,7 @@ std::string ChartCellText(QRNDoc& doc, CChart& chart, int mode, int column)
         case STOCK_PRICE: {
             // No bar at the book's time is no price: the cell stays empty.
             const double close = CloseAtSimulationTime(doc, chart);
-            return close > 0.0 ? DollarText(close, chart.GetPriceDigits()) : std::string();
+            return close > 0.0 ? StockPriceText(close, chart.GetPriceDigits(), chart.GetPriceCurrency()) : std::string();
         }
         case STOCK_CHANGE: {
             // No bar at the book's time is no change either.

@@ -160,6 +160,12 @@ void AddStudyColumns(const CChart& chart, std::vector<DataColumn>& out)
     }
 }
 
+bool IsPriceColumn(DataColumnKind kind)
+{
+    return kind == DataColumnKind::Open || kind == DataColumnKind::High || kind == DataColumnKind::Low ||
+           kind == DataColumnKind::Close;
+}
+
 } // namespace
 
 std::vector<DataColumn> InitialDataColumns()
@@ -179,9 +185,14 @@ std::vector<DataColumn> InitialDataColumns()
 std::vector<DataColumn> BuildDataColumns(const CChart& chart)
 {
     std::vector<DataColumn> columns;
+    // The prices of a stock in another currency than dollars are its own:
+    // their headers name the currency ("Close (JPY)").
+    const PriceCurrency currency = chart.GetPriceCurrency();
     for (const BarColumn& bar : kBarColumns) {
         DataColumn column;
         column.header = bar.header;
+        if (!currency.IsDollar() && IsPriceColumn(bar.kind))
+            column.header += " (" + currency.Code() + ")";
         column.width = bar.width;
         column.rightAligned = true;
         column.kind = bar.kind;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ public:
     int basis = 0;
     double dailyFactor = 1.0;  // -1: no daily bar
     int labelHeight = 16;  // the label font's ascent
+    PriceCurrency currency;  // of the prices: dollars unless told
 
     // A Tokyo stock's chart: Tokyo's clock and its 09:00 to 15:30 session.
     void KeepTokyosSession()
@@ -109,6 +111,7 @@ public:
     }
 
     std::string GetSymbol() const override { return symbol; }
+    PriceCurrency GetPriceCurrency() const override { return currency; }
     int GetTimeFrame() const override { return timeFrame; }
     bool IsForexSymbol() const override { return forex; }
     int GetPriceDigits() const override { return priceDigits; }
@@ -359,6 +362,38 @@ public:
     }
     void RequestPlayToDate(const COleDateTime& time, int force) override { playToRequests.emplace_back(time, force); }
     COleDateTime GetServerTime() const override { return serverTime; }
+
+    // The currency pairs' closes by pair and day (the date's whole day
+    // number), the pairs whose data are still on their way, and the rates
+    // the account told missing.
+    std::map<std::string, std::map<long, double>> pairCloses;
+    std::set<std::string> waitingPairs;
+    struct MissingRate {
+        std::string pair;
+        COleDateTime day;
+        std::string symbol;
+    };
+    std::vector<MissingRate> missingRates;
+    int pairAsks = 0;
+    void SetPairClose(const std::string& pair, const COleDateTime& day, double close)
+    {
+        pairCloses[pair][static_cast<long>(day.m_dt)] = close;
+    }
+    PairClose GetPairClose(const std::string& pair, const COleDateTime& day) override
+    {
+        ++pairAsks;
+        PairClose result;
+        const auto closes = pairCloses.find(pair);
+        if (closes != pairCloses.end())
+            if (const auto found = closes->second.find(static_cast<long>(day.m_dt)); found != closes->second.end())
+                result.close = found->second;
+        result.waiting = !result.close && waitingPairs.count(pair) != 0;
+        return result;
+    }
+    void TellMissingRate(const std::string& pair, const COleDateTime& day, const std::string& symbol) override
+    {
+        missingRates.push_back({pair, day, symbol});
+    }
 };
 
 // A confirmed order with one placement.

@@ -352,6 +352,27 @@ TEST(OrderTicket, AffordabilityLine)
     EXPECT_EQ(ticket.AffordLabel()->text(), "You can afford 400 qty with $10000.00 balance");
 }
 
+// A stock priced in yen: its shares cost their dollars at the rate of the
+// close's day, and the price's caption names the currency.
+TEST(OrderTicket, AYenStocksAffordabilityCountsItsDollars)
+{
+    fakes::FakeAccountBook book;
+    book.host.now = kNow;
+    fakes::FakeChart& chart = book.Chart("9999.T", 300.0);
+    chart.currency = PriceCurrency::Of("JPY");
+    book.host.activeSymbol = "9999.T";
+    book.host.SetPairClose("JPY=X", At(2024, 3, 19), 150.0);
+    book.account.Reset(true);
+    book.account.AddDeposit(At(1900, 1, 1), 10000.0);
+    OrderTicket ticket;
+    ticket.order = Dropped(ORDER_STP, 310.0);
+    ticket.order.SetSymbol("9999.T");
+    ASSERT_TRUE(ticket.OnInitDialog());
+    // $2.00 a share: 300 yen at 150 a dollar.
+    EXPECT_EQ(ticket.AffordLabel()->text(), "You can afford 5000 qty with $10000.00 balance");
+    EXPECT_EQ(ticket.PriceLabel()->text(), "Price (JPY)");
+}
+
 TEST(OrderTicket, NothingWithoutABook)
 {
     OrderTicket ticket;

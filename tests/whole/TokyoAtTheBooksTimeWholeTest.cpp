@@ -5,7 +5,8 @@
 // book reads the chart at its time it reads Tokyo's bar of that moment:
 //  - the Data tab lists and exports Tokyo's day in progress;
 //  - the Working Orders list's "Current" of an order, and the position's
-//    "Current", "Gain" and market value, are Tokyo's price of that moment;
+//    "Current" and "Gain", are Tokyo's price of that moment (the Gain in
+//    dollars, as the order's potential at that price);
 //  - an order placed with the right button on the chart is dated at the
 //    book's time, and above the market it sells.
 #include "tests/whole/ChartsInBook.h"
@@ -202,7 +203,8 @@ TEST_F(TokyoAtTheBooksTimeWholeTest, TheBookReadsTokyosBarOfItsMomentAndDatesOrd
 {
     const QDate day = ServedDay();
     const QDate tokyoDay = day.addDays(1);  // 21:00 in New York is 11:00 the next day in Tokyo
-    ASSERT_TRUE(WriteBookWithAPosition(dir.File("tokyo.QRNKV"), dir.File("scratch"), day, 1.0));
+    // Bought at 100 yen: its dollars stand well apart from the price's.
+    ASSERT_TRUE(WriteBookWithAPosition(dir.File("tokyo.QRNKV"), dir.File("scratch"), day, 100.0));
     ASSERT_TRUE(program.Start() && program.LogOnAsDemoUser()) << program.Failure();
     const QString frame = program.WaitForWindow("^QRN KV");
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
@@ -257,11 +259,13 @@ TEST_F(TokyoAtTheBooksTimeWholeTest, TheBookReadsTokyosBarOfItsMomentAndDatesOrd
     EXPECT_EQ(TextEndingAt(order, kCurrentEdge), rate) << "the order's Current is not Tokyo's price at the clock";
     SaveScreenOnFailure("working");
 
-    // The share held: its Current and market value are that price, its Gain
-    // the sell's potential against it (both the price less the 1.00 paid).
+    // The share held: its Current is that price, its Gain the sell's
+    // potential against it (both the dollars of the price less the dollars
+    // of the 100 yen paid: the stock's prices are yen, its market value the
+    // price's dollars).
     ASSERT_TRUE(ClickAt(kOpenOrdersButton));
     const std::vector<RowText> position = RowTexts(ScreenWithRows(1), kFirstRowTop);
-    EXPECT_EQ(CountOf(position, rate), 2) << "the position's Current and market value are not Tokyo's price";
+    EXPECT_EQ(CountOf(position, rate), 1) << "the position's Current is not Tokyo's price";
     EXPECT_EQ(CountOf(position, potential), 1) << "the position's Gain is not at Tokyo's price";
     SaveScreenOnFailure("position");
 

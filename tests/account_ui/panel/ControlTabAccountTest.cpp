@@ -65,7 +65,8 @@ TEST_F(StockTab, ListsOfTheStocksMode)
     EXPECT_EQ(tab->ConfirmButton()->text(), "Confirm");
     EXPECT_TRUE(tab->LocallyHeldBox()->isHidden());
     EXPECT_FALSE(tab->LocallyHeldBox()->isEnabled());
-    EXPECT_EQ(tab->OverviewList()->model()->rowCount(), 18);
+    // The described 18 rows and the currency of the stock's prices.
+    EXPECT_EQ(tab->OverviewList()->model()->rowCount(), 19);
 }
 
 TEST_F(ForexTab, ListsOfTheForexMode)

@@ -237,13 +237,26 @@ TEST(MarginPercent, LettersAndSymbolsAroundTheNumberAreIgnored)
 TEST(AccountOverview, FieldNamesByMode)
 {
     EXPECT_EQ(OverviewRowCount(1), 13);
-    EXPECT_EQ(OverviewRowCount(0), 18);
+    // The described 18 stock rows, then the currency of the stock's prices.
+    EXPECT_EQ(OverviewRowCount(0), 19);
     EXPECT_EQ(OverviewFieldText(1, false, 5), "Under Margin Call");
     EXPECT_EQ(OverviewFieldText(1, false, 12), "");
     EXPECT_EQ(OverviewFieldText(0, false, 17), "Start Date");
     EXPECT_EQ(OverviewFieldText(0, true, 17), "Industry Group");
     EXPECT_EQ(OverviewFieldText(0, true, 1), "Ticker");
-    EXPECT_EQ(OverviewFieldText(0, false, 18), "");
+    EXPECT_EQ(OverviewFieldText(0, false, 18), "Currency");
+    EXPECT_EQ(OverviewFieldText(0, true, 18), "Currency");
+    EXPECT_EQ(OverviewFieldText(0, false, 19), "");
+}
+
+TEST(AccountOverview, TheLastStockRowNamesTheCurrencyOfThePrices)
+{
+    StockOverviewSource s;
+    EXPECT_EQ(StockOverviewValue(18, false, s), "USD") << "a stock whose answers name none is in dollars";
+    s.security.m_currency = "JPY";
+    EXPECT_EQ(StockOverviewValue(18, false, s), "JPY");
+    s.security.m_currency = "GBp";
+    EXPECT_EQ(StockOverviewValue(18, true, s), "GBp");
 }
 
 TEST(AccountOverview, ForexFiguresUnderMarginCall)

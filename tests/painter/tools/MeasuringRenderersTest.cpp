@@ -283,6 +283,39 @@ TEST_F(Calculators, RiskRewardBoxesInTheirColours)
     EXPECT_EQ(risk->bkMode, OPAQUE);
 }
 
+// A stock priced in yen: the move's worth in dollars at the rate of the
+// book's time, and in yen while that rate is not known.
+TEST_F(Calculators, AYenStocksMoveIsWorthItsDollars)
+{
+    chart.currency = PriceCurrency::Of("JPY");
+    chart.dollarsPerUnit = 1.0 / 150.0;
+    auto tool = Dollar(0, 100, 3000.0, 3150.0);
+    painter.DrawTool(0, *tool);
+    EXPECT_NE(dc.FindText("$100.00 (100)"), nullptr) << "15,000 yen at 150 a dollar";
+
+    dc.ClearRecords();
+    chart.dollarsPerUnit.reset();
+    painter.DrawTool(0, *tool);
+    EXPECT_NE(dc.FindText("\xA5" "15000.00 (100)"), nullptr);
+
+    dc.ClearRecords();
+    chart.dollarsPerUnit = 1.0 / 150.0;
+    auto risk = MakeTool(TOOL_RISKREWARD);
+    risk->SetFlags(TOOL_FLAG_SHOW_TEXT | TOOL_FLAG_PRICE_DIFFERENCE);
+    risk->SetOptional(100);
+    auto* line = static_cast<DrawingTool_Line*>(risk.get());
+    line->SetManualPrices(true);
+    line->SetPrice1(3300.0);
+    line->SetPrice2(3000.0);
+    line->SetPrice3(2850.0);
+    line->SetPrice4(2700.0);
+    for (int i = 0; i < 4; ++i)
+        AddAnchor(*risk, 300, 100 + 50 * i);
+    painter.DrawTool(0, *risk);
+    EXPECT_NE(dc.FindText("$200.00"), nullptr) << "30,000 yen of reward";
+    EXPECT_NE(dc.FindText("($100.00) (100)"), nullptr) << "15,000 yen of risk";
+}
+
 TEST_F(Calculators, RiskRewardInPipsOnAForexPair)
 {
     Forex(100000);

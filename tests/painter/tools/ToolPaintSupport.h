@@ -84,6 +84,8 @@ public:
         return true;
     }
     ToolAccountInfo GetAccountInfo() const override { return account; }
+    PriceCurrency GetPriceCurrency() const override { return currency; }
+    std::optional<double> DollarsPerPriceUnitNow() const override { return dollarsPerUnit; }
 
     std::vector<DrawingTool*> tools;
     DrawingTool* newTool = nullptr;
@@ -103,6 +105,8 @@ public:
     std::map<int, ToolPaneScale> panes;
     std::vector<double> closes;
     ToolAccountInfo account;
+    PriceCurrency currency;                     // of the prices: dollars unless told
+    std::optional<double> dollarsPerUnit = 1.0;  // at the book's time; none: no rate
 };
 
 // The same mapping as the tools' own, for tools that edit their anchors.

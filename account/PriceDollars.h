@@ -1,0 +1,77 @@
+// What a unit of one symbol's prices is worth in the account's dollars, day
+// by day. Prices in dollars are worth 1 on every day; prices in another
+// currency are worth the close of the web service's pair of that currency
+// against the dollar on the trading day of the moment on the chart's
+// exchange clock (its latest quote for the day in progress), a minor unit a
+// hundredth of its currency. Each day's rate is asked of the book once.
+//
+//   const PriceDollars dollars(host, chart.get());
+//   if (const std::optional<double> cost = dollars.ToDollars(price * quantity, BookTime(filled)))
+//       cash -= *cost;
+#pragma once
+
+#include "foundation/BookTime.h"
+#include "foundation/PriceCurrency.h"
+#include "foundation/SessionHours.h"
+#include "platform/core/OleDateTime.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AccountChart;
+class AccountHost;
+
+class PriceDollars {
+public:
+    // Prices in dollars.
+    PriceDollars() = default;
+    // The chart's prices at the host's pair closes; dollars without a chart
+    // (or a host, which then knows no rate of another currency).
+    PriceDollars(AccountHost* host, const AccountChart* chart);
+
+    const PriceCurrency& Currency() const { return m_currency; }
+    bool InDollars() const { return m_currency.IsDollar(); }
+
+    // Dollars per unit of the prices at a moment of the book, on the
+    // chart's clock, or on a trading day of the chart's exchange (00:00);
+    // none while the pair's close of that day is not known.
+    std::optional<double> At(const BookTime& time) const;
+    std::optional<double> AtChartTime(const COleDateTime& chartTime) const;
+    std::optional<double> OnDay(const COleDateTime& tradingDay) const { return Rate(tradingDay, true); }
+    // An amount in the prices' unit in dollars at the moment; none without
+    // the rate.
+    std::optional<double> ToDollars(double amount, const BookTime& time) const;
+    // What a unit is worth as the chart values a holding at the time: at
+    // the rate of the day of the displayed bar whose close it reads there
+    // (the last at or before the time), so that the close and its rate are
+    // of one day. A rate missing here is not a fill's: it is not noted.
+    std::optional<double> ValueAt(const BookTime& time) const;
+
+    // The trading day of a moment on the chart's clock.
+    COleDateTime TradingDayAtChartTime(const COleDateTime& chartTime) const;
+
+    // The days asked whose rate the book does not hold although the pair's
+    // data are in (the pair not answered, or offline without that day), in
+    // the order first asked.
+    const std::vector<COleDateTime>& MissingDays() const { return m_missing; }
+
+private:
+    // `noted`: a missing rate is one a fill waits for.
+    std::optional<double> Rate(const COleDateTime& tradingDay, bool noted) const;
+
+    struct DayRate {
+        std::optional<double> rate;
+        bool waiting = false;
+        bool noted = false;  // among the missing days
+    };
+
+    AccountHost* m_host = nullptr;
+    const AccountChart* m_chart = nullptr;
+    PriceCurrency m_currency;
+    std::string m_pair;
+    SessionHours m_session;
+    mutable std::map<double, DayRate> m_days;
+    mutable std::vector<COleDateTime> m_missing;
+};
