@@ -65,8 +65,11 @@ public:
     // The clock of the chart's exchange, which its bars' times keep; the
     // book's times are New York's.
     virtual ExchangeCalendar ExchangeClock() const { return ExchangeCalendar(); }
+    // Whether that clock is New York's, as the book's (asked without a copy
+    // of the calendar where the chart can).
+    virtual bool KeepsNewYorkTime() const { return ExchangeClock().KeepsNewYorkTime(); }
     // A time of the book on the chart's clock.
-    ExchangeTime OnChartClock(const BookTime& time) const { return ExchangeClock().FromNewYork(time); }
+    virtual ExchangeTime OnChartClock(const BookTime& time) const { return ExchangeClock().FromNewYork(time); }
 
     // The bars the fill engine walks (AccountBarWalk). WalkFrom stands on the
     // walk's start bar for a working event of that time: the first bar at or

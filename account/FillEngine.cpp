@@ -3,6 +3,7 @@
 #include "account/FillEngine.h"
 
 #include "account/AccountHost.h"
+#include "account/ChartTerms.h"
 #include "account/Money.h"
 #include "account/OrderLists.h"
 #include "account/PriceDollars.h"
@@ -57,7 +58,7 @@ struct FillEngine::BarContext {
     double cashBalance = 0.0;
     COleDateTime target;
     bool daily = false;
-    SessionHours session;
+    const SessionHours* session = nullptr; // the pass's (ChartTerms)
     bool spread = false;
     double pipFactor = 1.0;
     long long adjust = 0;
@@ -69,17 +70,17 @@ struct FillEngine::BarContext {
     {
         if (!daily)
             return barTime;
-        return session.OpenOfSessionAt(barTime);
+        return session->OpenOfSessionAt(barTime);
     }
     // Whether a bar trades after the order's working event: a daily bar when
     // its session opens after it (a history bar is stamped at the start of
     // its day, the day in progress with its quote's time; an order placed
     // before the open fills at that open either way), unless the order
     // stands at the bar's own stamp, as a playback's clock stands on a day
-    // whose prices the chart shows whole.
-    bool TradesAfter(const COleDateTime& barTime, const COleDateTime& placed) const
+    // whose prices the chart shows whole. tradedFrom: TradedFrom(barTime).
+    static bool TradesAfter(const COleDateTime& barTime, const COleDateTime& tradedFrom, const COleDateTime& placed)
     {
-        return TradedFrom(barTime) > placed && barTime != placed;
+        return tradedFrom > placed && barTime != placed;
     }
 
     // The session a day order dated at `placed` lives in: the one that time
@@ -92,23 +93,23 @@ struct FillEngine::BarContext {
     {
         COleDateTime from = placed;
         if (daily && start.IsValid() && TimeOf(start.Bar()) == placed && placed == DayOf(placed))
-            from = session.CloseOf(session.TradingDayOf(placed)) + COleDateTimeSpan(0, 0, 0, 1);
-        const COleDateTime day = session.SessionDayFrom(from);
-        return OrderDay{day, session.OpenOf(day), session.CloseOf(day)};
+            from = session->CloseOf(session->TradingDayOf(placed)) + COleDateTimeSpan(0, 0, 0, 1);
+        const COleDateTime day = session->SessionDayFrom(from);
+        return OrderDay{day, session->OpenOf(day), session->CloseOf(day)};
     }
     // Whether a bar trades in the day's session: a daily bar of that day, an
     // intraday bar from its open to its close.
     bool InDay(const OrderDay& day, const COleDateTime& barTime) const
     {
         if (daily)
-            return session.TradingDayOf(barTime) == day.day;
+            return session->TradingDayOf(barTime) == day.day;
         return !(barTime < day.open) && !(barTime > day.close);
     }
     // Whether a bar trades after the day's session.
     bool AfterDay(const OrderDay& day, const COleDateTime& barTime) const
     {
         if (daily)
-            return session.TradingDayOf(barTime) > day.day;
+            return session->TradingDayOf(barTime) > day.day;
         return barTime > day.close;
     }
 
@@ -232,30 +233,30 @@ private:
     COleDateTime m_cancelOnChart;
 };
 
-// Whether the chart's bars keep New York's clock, as the book's times do
-// (no chart: nothing is tried against bars).
-bool KeepsNewYorkTime(const AccountChart* chart)
-{
-    return !chart || chart->ExchangeClock().KeepsNewYorkTime();
-}
-
 } // namespace
 
-int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const COleDateTime& t)
+int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& given, const COleDateTime& t)
 {
     if (m_listsInstance != lists.Instance()) {
         // Other lists than the last pass's: nothing kept applies to them.
         m_listsInstance = lists.Instance();
         m_walk = SharedWalk();
         m_seen = SeenBars();
+        m_closingSettled = ClosingFillsSettled();
     }
+    // The chart's clock and sessions, read once for the whole pass.
+    std::optional<ChartTerms> ownTerms;
+    FillMarket market = given;
+    if (!market.terms)
+        market.terms = &ownTerms.emplace(market.chart);
+    const ChartTerms& terms = *market.terms;
     AccountChart* chart = lists.m_orders.empty() ? nullptr : market.chart;
     ForgetChangedBars(lists, chart);
 
     int fills = 0;
     bool changed = false;
     // The orders of another exchange's chart take their walks one by one.
-    const bool sharing = KeepsNewYorkTime(market.chart);
+    const bool sharing = terms.KeepsNewYorkTime();
     if (!sharing)
         m_walk.valid = false;
     const bool shared = sharing && ProcessSharedWalk(lists, market, t, fills, changed);
@@ -272,7 +273,7 @@ int FillEngine::ProcessOrders(OrderLists& lists, const FillMarket& market, const
     }
     if (sharing && (!shared || changed || !m_walk.valid))
         PrepareSharedWalk(lists, market, t);
-    RememberSeenBars(chart, chart ? chart->ExchangeClock().FromNewYork(t) : t);
+    RememberSeenBars(chart, chart ? terms.Clock().FromNewYork(t) : t);
     return fills;
 }
 
@@ -438,7 +439,6 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
     PriceBar lastBar = bar;
 
     const bool daily = w.timeFrame >= 5;
-    const SessionHours session = chart->Session();
 
     // The bars every quiet order would test now, as the single walk does.
     long lastPos = w.position;
@@ -450,7 +450,7 @@ bool FillEngine::ProcessSharedWalk(OrderLists& lists, const FillMarket& market, 
         bar = walk->Bar();
         const COleDateTime barTime = TimeOf(bar);
         if (barTime > w.testedThrough && barTime <= t) {
-            if (daily && session.OpenOfSessionAt(barTime) > t)
+            if (daily && market.terms->Session().OpenOfSessionAt(barTime) > t)
                 break;
             const double l = bar.GetLowValue();
             const double h = bar.GetHighValue();
@@ -548,7 +548,6 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
     const std::vector<AccountOrder>& orders = lists.m_orders;
     if (!g_sharedWalk || orders.empty())
         return;
-    const SessionHours session = market.chart ? market.chart->Session() : SessionHours();
     const std::string* symbol = nullptr;
     bool haveTested = false;
     for (std::size_t i = 0; i < orders.size(); ++i) {
@@ -590,6 +589,7 @@ void FillEngine::PrepareSharedWalk(OrderLists& lists, const FillMarket& market, 
         q.gtc = order.IsGTC();
         if (!q.gtc) {
             // The shared walk stands on New York's clock, as the order's dates.
+            const SessionHours& session = market.terms->Session();
             q.ends = EndOfDayOrder(session.CloseOf(session.SessionDayFrom(working.GetDate())));
             if (!w.dayOrders || q.ends < w.firstEnd)
                 w.firstEnd = q.ends;
@@ -632,7 +632,7 @@ FillEngine::BarContext FillEngine::MarketContext(const AccountOrder& order, cons
     context.dollars = market.dollars;
     context.cashBalance = market.cashBalance;
     context.daily = chart->GetTimeFrame() >= 5;
-    context.session = chart->Session();
+    context.session = &market.terms->Session();
     if (chart->IsForexSymbol() && market.forexMode) {
         context.spread = true;
         context.pipFactor = static_cast<double>(static_cast<long long>(money::Pow10(chart->GetPipDigits())));
@@ -644,8 +644,14 @@ FillEngine::BarContext FillEngine::MarketContext(const AccountOrder& order, cons
 
 bool FillEngine::TryFill(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t)
 {
-    if (position < lists.m_orders.size() && !KeepsNewYorkTime(market.chart)) {
-        const ExchangeCalendar clock = market.chart->ExchangeClock();
+    if (!market.terms) {
+        const ChartTerms terms(market.chart);
+        FillMarket withTerms = market;
+        withTerms.terms = &terms;
+        return TryFill(lists, position, withTerms, t);
+    }
+    if (position < lists.m_orders.size() && !market.terms->KeepsNewYorkTime()) {
+        const ExchangeCalendar& clock = market.terms->Clock();
         const OrderOnChartClock onChart(lists.m_orders[position], clock);
         FillMarket onChartClock = market;
         onChartClock.exchangeNow = clock.FromNewYork(market.exchangeNow);
@@ -671,7 +677,7 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     if (order.GetOrderType() == ORDER_MOC)
         return TryFillAtClose(order, context, working,
                               SessionClose(chart->GetMarketOpenTime(), chart->GetMarketCloseTime(), market.exchangeNow,
-                                           context.session));
+                                           *context.session));
 
     // The walk starts on the bar of the working event's time and goes on
     // with the bars after it; on daily bars it starts a bar earlier, so that
@@ -716,8 +722,10 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
         }
         bar = next;
         reached = true;
-        if (context.TradesAfter(barTime, working.GetDate()) && (!resumed || barTime > testedAfter) && barTime <= t) {
-            const BarTest test = TestBar(order, context, bar, working);
+        const COleDateTime tradedFrom = context.TradedFrom(barTime);
+        if (BarContext::TradesAfter(barTime, tradedFrom, working.GetDate()) && (!resumed || barTime > testedAfter) &&
+            barTime <= t) {
+            const BarTest test = TestBar(order, context, bar, tradedFrom, working);
             if (test == BarTest::Filled)
                 return true;
             if (test == BarTest::WaitsForRate) {
@@ -737,8 +745,8 @@ bool FillEngine::TryFillOnChartClock(OrderLists& lists, std::size_t position, co
     if (reached) {
         const COleDateTime barTime = TimeOf(bar);
         const bool dayOver = day && !(t < day->Ends());
-        if (context.TradesAfter(barTime, working.GetDate()) && barTime <= t && IsTrailingStopOrder(order) &&
-            !dayOver) {
+        if (BarContext::TradesAfter(barTime, context.TradedFrom(barTime), working.GetDate()) && barTime <= t &&
+            IsTrailingStopOrder(order) && !dayOver) {
             const OrderEvent moved =
                 TrailingStopPrice(order, t, working, *chart, bar.GetCloseValue(), market.cashBalance, market.dollars);
             if (!moved.IsEmpty())
@@ -834,17 +842,22 @@ bool FillEngine::TryFillAtClose(AccountOrder& order, const BarContext& context, 
 // book's fill may hold a price the user gave it). A fill made at the close,
 // or given a price by the user, is settled from the start. Settled fills are
 // kept so in the book and never looked at again; the fills still waiting
-// are looked up once per day and pass.
-bool FillEngine::SettleClosingFills(OrderLists& lists, const FillMarket& market, const COleDateTime& t) const
+// are looked up once per day and pass. Lists found without such a fill are
+// not looked through again until they change.
+bool FillEngine::SettleClosingFills(OrderLists& lists, const FillMarket& market, const COleDateTime& t)
 {
     if (!market.chart)
         return false;
+    if (m_closingSettled.valid && m_closingSettled.revision == lists.m_revision)
+        return false;
+    bool waiting = false; // a fill left waiting for its closing price
     struct DayClose {
         COleDateTime day;
         std::optional<double> close;
     };
     std::vector<DayClose> looked;
-    std::optional<ExchangeCalendar> clock;
+    const ExchangeCalendar& clock = market.terms->Clock();
+    bool lastBarRead = false;
     std::optional<COleDateTime> lastBarDay;
     // The fills of a day's close share their time: its day is taken once.
     std::optional<COleDateTime> filled;
@@ -855,37 +868,45 @@ bool FillEngine::SettleClosingFills(OrderLists& lists, const FillMarket& market,
             continue;
         std::vector<OrderEvent>& events = order.MutableEvents();
         const auto fill = std::find_if(events.begin(), events.end(), [](const OrderEvent& e) { return e.IsFill(); });
-        if (fill == events.end() || fill->IsSettledFill() || fill->GetDate() > t)
+        if (fill == events.end() || fill->IsSettledFill())
             continue;
-        if (!clock) {
-            clock = market.chart->ExchangeClock();
-            lastBarDay = LastBarDayAtOrBefore(*market.chart, clock->FromNewYork(t));
+        if (fill->GetDate() > t) {
+            waiting = true;
+            continue;
+        }
+        if (!lastBarRead) {
+            lastBarDay = LastBarDayAtOrBefore(*market.chart, clock.FromNewYork(t));
+            lastBarRead = true;
         }
         if (!filled || fill->GetDate().m_dt != filled->m_dt) {
             filled = fill->GetDate();
-            day = DayOf(clock->FromNewYork(*filled));
+            day = DayOf(clock.FromNewYork(*filled));
         }
         auto at = std::find_if(looked.begin(), looked.end(), [&](const DayClose& d) { return d.day == day; });
         if (at == looked.end())
             at = looked.insert(looked.end(), DayClose{day, market.chart->ClosingQuoteOf(day)});
-        if (at->close)
+        if (at->close) {
             fill->SetPrice(MarketContext(order, market).Priced(*at->close));
-        else if (!lastBarDay || !(*lastBarDay > day))
+        } else if (!lastBarDay || !(*lastBarDay > day)) {
+            waiting = true;
             continue;
+        }
         fill->SetKind(ORDER_EVENT_FILL_SETTLED);
         changed = true;
     }
+    if (!waiting && !changed)
+        m_closingSettled = ClosingFillsSettled{true, lists.m_revision};
     return changed;
 }
 
 FillEngine::BarTest FillEngine::TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar,
-                                        OrderEvent& working) const
+                                        const COleDateTime& tradedFrom, OrderEvent& working) const
 {
     double o = bar.GetOpenValue();
     double h = bar.GetHighValue();
     double l = bar.GetLowValue();
     double c = bar.GetCloseValue();
-    const COleDateTime t = context.TradedFrom(TimeOf(bar));
+    const COleDateTime& t = tradedFrom;
     // A fill is never stamped after the time the account is brought to.
     if (context.daily && t > context.target)
         return BarTest::AfterClock;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class AccountChart;
+class ChartTerms;
 class OrderLists;
 class PriceDollars;
 class SessionClose;
@@ -37,6 +38,9 @@ struct FillMarket {
     double cashBalance = 0.0;
     COleDateTime exchangeNow;
     const PriceDollars* dollars = nullptr;
+    // The chart's clock and sessions, read once for a pass (the engine reads
+    // them itself when none are given).
+    const ChartTerms* terms = nullptr;
 };
 
 class FillEngine {
@@ -61,11 +65,13 @@ public:
 private:
     struct BarContext;
     enum class BarTest { Filled, NotFilled, AfterClock, WaitsForRate };
-    BarTest TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar, OrderEvent& working) const;
+    // tradedFrom: when the bar's trading starts (BarContext::TradedFrom).
+    BarTest TestBar(AccountOrder& order, const BarContext& context, const PriceBar& bar, const COleDateTime& tradedFrom,
+                    OrderEvent& working) const;
     static BarContext MarketContext(const AccountOrder& order, const FillMarket& market);
     bool TryFillAtClose(AccountOrder& order, const BarContext& context, const OrderEvent& working,
                         const SessionClose& session) const;
-    bool SettleClosingFills(OrderLists& lists, const FillMarket& market, const COleDateTime& t) const;
+    bool SettleClosingFills(OrderLists& lists, const FillMarket& market, const COleDateTime& t);
     // TryFill with the order's times and t on the chart's clock.
     bool TryFillOnChartClock(OrderLists& lists, std::size_t position, const FillMarket& market, const COleDateTime& t);
     double TrailingTarget(const AccountOrder& order, const COleDateTime& t, const OrderEvent& working,
@@ -129,4 +135,12 @@ private:
         PriceBar bar;
     };
     SeenBars m_seen;
+
+    // No market-on-close fill of the lists waits for its day's closing
+    // price, as the lists stood at that revision (valid: so found).
+    struct ClosingFillsSettled {
+        bool valid = false;
+        std::uint64_t revision = 0;
+    };
+    ClosingFillsSettled m_closingSettled;
 };

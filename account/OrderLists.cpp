@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -527,15 +528,13 @@ bool CurrentClose(AccountChart* chart, const COleDateTime& x, double& close)
     return close >= 0.0 && std::isfinite(close);
 }
 
-// The current close at x of the chart of the positions' symbol; false when
-// there are no positions, no account host, no chart or no close.
-bool PositionsClose(const std::vector<AccountOrder>& positions, const COleDateTime& x, double& close)
+// The chart of the positions' symbol; none without positions or an account host.
+std::shared_ptr<AccountChart> PositionsChart(const std::vector<AccountOrder>& positions)
 {
     AccountHost* host = GetAccountHost();
     if (!host || positions.empty())
-        return false;
-    std::shared_ptr<AccountChart> chart = host->FindChart(positions.front().Symbol());
-    return CurrentClose(chart.get(), x, close);
+        return nullptr;
+    return host->FindChart(positions.front().Symbol());
 }
 
 // The rates of the positions' symbol (the chart kept while they are read):
@@ -546,12 +545,11 @@ struct PositionsDollars {
     PriceDollars dollars;
 
     explicit PositionsDollars(const std::vector<AccountOrder>& positions)
+        : chart(PositionsChart(positions)), dollars(GetAccountHost(), chart.get())
     {
-        AccountHost* host = GetAccountHost();
-        if (host && !positions.empty())
-            chart = host->FindChart(positions.front().Symbol());
-        dollars = PriceDollars(host, chart.get());
     }
+    // The current close at x of the chart; false without one or without a close.
+    bool Close(const COleDateTime& x, double& close) const { return CurrentClose(chart.get(), x, close); }
     // The dollars of an amount of an order's fill, at the rate of the fill's
     // own day; none without it.
     std::optional<double> OfFill(const AccountOrder& order, const COleDateTime& x, double amount) const
@@ -593,10 +591,10 @@ double OrderLists::GetClosedProfit(const COleDateTime& x) const
 
 double OrderLists::GetOpenProfit(const COleDateTime& x) const
 {
-    double close = 0.0;
-    if (!PositionsClose(m_positions, x, close))
-        return 0.0;
     const PositionsDollars rates(m_positions);
+    double close = 0.0;
+    if (!rates.Close(x, close))
+        return 0.0;
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
         if (!IsOpenAt(p, x))
@@ -650,7 +648,8 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
     if (!GetAccountHost())
         return 0.0;
     // Margin is held by open positions only: a closed position gives it back.
-    const PositionsDollars rates(m_positions);
+    // The rates are read for the first short sale only.
+    std::optional<PositionsDollars> rates;
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
         if (!IsOpenAt(p, x))
@@ -661,7 +660,9 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
                 sum += entry.GetQuantity() * static_cast<double>(p.GetAccountSize()) * entry.GetPrice() *
                        (100.0 / p.GetLeverage());
         } else if (!p.IsBuy()) {
-            sum += rates.OfFill(p, x, entry.GetQuantity() * entry.GetPrice() * MarginRequirement()).value_or(0.0);
+            if (!rates)
+                rates.emplace(m_positions);
+            sum += rates->OfFill(p, x, entry.GetQuantity() * entry.GetPrice() * MarginRequirement()).value_or(0.0);
         }
     }
     return sum;
@@ -669,10 +670,10 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
 
 double OrderLists::GetMarketValue(const COleDateTime& x) const
 {
-    double close = 0.0;
-    if (!PositionsClose(m_positions, x, close))
-        return 0.0;
     const PositionsDollars rates(m_positions);
+    double close = 0.0;
+    if (!rates.Close(x, close))
+        return 0.0;
     const std::optional<double> rate = rates.dollars.ValueAt(BookTime(x));
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {

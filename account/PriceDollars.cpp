@@ -9,8 +9,12 @@ PriceDollars::PriceDollars(AccountHost* host, const AccountChart* chart) : m_hos
     if (!chart)
         return;
     m_currency = chart->GetPriceCurrency();
+    // Prices in dollars read neither the chart's clock nor its sessions.
+    if (InDollars())
+        return;
     m_pair = m_currency.RatePair();
     m_session = chart->Session();
+    m_clock = chart->ExchangeClock();
 }
 
 COleDateTime PriceDollars::TradingDayAtChartTime(const COleDateTime& chartTime) const
@@ -22,7 +26,7 @@ std::optional<double> PriceDollars::At(const BookTime& time) const
 {
     if (InDollars())
         return 1.0;
-    return AtChartTime(m_chart->OnChartClock(time).Local());
+    return AtChartTime(m_clock->FromNewYork(time.NewYork()));
 }
 
 std::optional<double> PriceDollars::AtChartTime(const COleDateTime& chartTime) const
@@ -36,9 +40,10 @@ std::optional<double> PriceDollars::ValueAt(const BookTime& time) const
 {
     if (InDollars())
         return 1.0;
+    const ExchangeTime onChart = m_clock->FromNewYork(time);
     if (m_chart->GetDisplayedCount() == 0)
-        return Rate(TradingDayAtChartTime(m_chart->OnChartClock(time).Local()), false);
-    const PriceBar bar = m_chart->GetDisplayedBar(m_chart->FindDisplayedBar(time));
+        return Rate(TradingDayAtChartTime(onChart.Local()), false);
+    const PriceBar bar = m_chart->GetDisplayedBar(m_chart->FindDisplayedBar(onChart));
     return Rate(TradingDayAtChartTime(bar.GetDate()), false);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "foundation/BookTime.h"
+#include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceCurrency.h"
 #include "foundation/SessionHours.h"
 #include "platform/core/OleDateTime.h"
@@ -49,15 +50,14 @@ public:
     // of one day. A rate missing here is not a fill's: it is not noted.
     std::optional<double> ValueAt(const BookTime& time) const;
 
-    // The trading day of a moment on the chart's clock.
-    COleDateTime TradingDayAtChartTime(const COleDateTime& chartTime) const;
-
     // The days asked whose rate the book does not hold although the pair's
     // data are in (the pair not answered, or offline without that day), in
     // the order first asked.
     const std::vector<COleDateTime>& MissingDays() const { return m_missing; }
 
 private:
+    // The trading day of a moment on the chart's clock (prices not in dollars).
+    COleDateTime TradingDayAtChartTime(const COleDateTime& chartTime) const;
     // `noted`: a missing rate is one a fill waits for.
     std::optional<double> Rate(const COleDateTime& tradingDay, bool noted) const;
 
@@ -71,7 +71,9 @@ private:
     const AccountChart* m_chart = nullptr;
     PriceCurrency m_currency;
     std::string m_pair;
+    // The chart's sessions and clock (prices in dollars need neither).
     SessionHours m_session;
+    std::optional<ExchangeCalendar> m_clock;
     mutable std::map<double, DayRate> m_days;
     mutable std::vector<COleDateTime> m_missing;
 };

@@ -472,7 +472,7 @@ SecurityInfo CChart::GetSecurity() const
 PriceCurrency CChart::GetPriceCurrency() const
 {
     CSingleLock lock(&m_securityLock, TRUE);
-    return PriceCurrency::Of(m_security.m_currency);
+    return m_priceCurrency;
 }
 
 std::optional<double> CChart::DollarsPerPriceUnitAt(const COleDateTime& chartTime) const

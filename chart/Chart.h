@@ -205,6 +205,9 @@ public:
     // York's clock by it (ExchangeClock().ToNewYork), the book's times back
     // to the chart's by ExchangeClock().FromNewYork.
     ExchangeCalendar ExchangeClock() const;
+    // Whether that clock is New York's (ExchangeClock().KeepsNewYorkTime()
+    // without copying the calendar).
+    bool KeepsNewYorkTime() const;
     // A time of the book on the chart's exchange clock, where its bars stand:
     // ExchangeClock().FromNewYork without copying the calendar.
     ExchangeTime ExchangeTimeOf(const BookTime& t) const;
@@ -754,6 +757,7 @@ private:
         COleDateTime(1899, 12, 30, kDefaultCloseHour, kDefaultCloseMinute, 0), false};
     bool m_isForex QRN_GUARDED_BY(m_securityLock) = false;
     ExchangeCalendar m_exchangeClock QRN_GUARDED_BY(m_securityLock);
+    PriceCurrency m_priceCurrency QRN_GUARDED_BY(m_securityLock);  // as m_security names it
     static constexpr size_t kSessionCacheSize = 4;
     mutable SessionUtc m_sessionCache[kSessionCacheSize] QRN_GUARDED_BY(m_securityLock);
     // The last next open asked for, and its New York time.

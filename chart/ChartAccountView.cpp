@@ -41,6 +41,16 @@ ExchangeCalendar ChartAccountView::ExchangeClock() const
     return m_chart->ExchangeClock();
 }
 
+bool ChartAccountView::KeepsNewYorkTime() const
+{
+    return m_chart->KeepsNewYorkTime();
+}
+
+ExchangeTime ChartAccountView::OnChartClock(const BookTime& time) const
+{
+    return m_chart->ExchangeTimeOf(time);
+}
+
 SessionHours ChartAccountView::Session() const
 {
     return m_chart->GetSessionHours();

@@ -21,6 +21,8 @@ public:
     COleDateTime GetMarketOpenTime() const override;
     COleDateTime GetMarketCloseTime() const override;
     ExchangeCalendar ExchangeClock() const override;
+    bool KeepsNewYorkTime() const override;
+    ExchangeTime OnChartClock(const BookTime& time) const override;
     SessionHours Session() const override;
     bool IsDataLoaded() const override;
     std::unique_ptr<AccountBarWalk> WalkFrom(const COleDateTime& time) const override;

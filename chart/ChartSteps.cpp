@@ -89,6 +89,7 @@ void CChart::RefreshSessionCache()
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;
     m_exchangeClock = ExchangeClockOf(m_security, m_isForex);
+    m_priceCurrency = PriceCurrency::Of(m_security.m_currency);
     m_sessionGeneration.fetch_add(1, std::memory_order_release);
 }
 
@@ -96,6 +97,12 @@ ExchangeCalendar CChart::ExchangeClock() const
 {
     CSingleLock lock(&m_securityLock, TRUE);
     return m_exchangeClock;
+}
+
+bool CChart::KeepsNewYorkTime() const
+{
+    CSingleLock lock(&m_securityLock, TRUE);
+    return m_exchangeClock.KeepsNewYorkTime();
 }
 
 ExchangeTime CChart::ExchangeTimeOf(const BookTime& t) const

@@ -68,19 +68,32 @@ std::string OffsetName(int secondsEast)
 
 } // namespace
 
+// Made once: every conversion from or to the book's clock reads it.
+const ExchangeCalendar& ExchangeCalendar::NewYork()
+{
+    static const ExchangeCalendar newYork(kNewYorkZone, ZoneRecord(kNewYorkZone), 0);
+    return newYork;
+}
+
 ExchangeCalendar::ExchangeCalendar(std::string name, std::shared_ptr<const TimeZoneRecord> zone, int fixedBiasMinutes)
-    : m_name(std::move(name)), m_zone(std::move(zone)), m_fixedBias(fixedBiasMinutes)
+    : m_name(std::move(name)), m_zone(std::move(zone)), m_fixedBias(fixedBiasMinutes),
+      m_keepsNewYork(m_zone && m_name == kNewYorkZone)
 {
 }
 
 ExchangeCalendar::ExchangeCalendar(const std::string& zoneName)
 {
+    if (zoneName == kNewYorkZone) {
+        *this = NewYork();
+        return;
+    }
     m_zone = ZoneRecord(zoneName);
     m_name = zoneName;
     if (!m_zone) {
         m_zone = ZoneRecord(kNewYorkZone);
         m_name = kNewYorkZone;
     }
+    m_keepsNewYork = m_zone && m_name == kNewYorkZone;
 }
 
 ExchangeCalendar ExchangeCalendar::FixedOffset(int secondsEastOfUtc)
@@ -145,21 +158,16 @@ long long ExchangeCalendar::SecondsAt(const COleDateTime& local) const
     return ClockSeconds(local) + BiasAtLocal(local) * 60LL;
 }
 
-bool ExchangeCalendar::KeepsNewYorkTime() const
-{
-    return m_zone && m_name == kNewYorkZone;
-}
-
 COleDateTime ExchangeCalendar::FromNewYork(const COleDateTime& newYork) const
 {
     if (KeepsNewYorkTime())
         return newYork;
-    return FromUtc(ExchangeCalendar().ToUtc(newYork));
+    return FromUtc(NewYork().ToUtc(newYork));
 }
 
 COleDateTime ExchangeCalendar::ToNewYork(const COleDateTime& local) const
 {
     if (KeepsNewYorkTime())
         return local;
-    return ExchangeCalendar().FromUtc(ToUtc(local));
+    return NewYork().FromUtc(ToUtc(local));
 }

@@ -29,6 +29,8 @@ public:
     static ExchangeCalendar FixedOffset(int secondsEastOfUtc);
     // Whether the zone table knows the IANA name.
     static bool KnowsZone(std::string_view zoneName);
+    // New York's calendar, made once.
+    static const ExchangeCalendar& NewYork();
 
     // The IANA name, or "UTC+hh:mm" for a fixed offset.
     const std::string& ZoneName() const { return m_name; }
@@ -51,7 +53,7 @@ public:
     // The exchange's wall-clock time of a New York time, and back: the
     // market's clock keeps New York time. New York's own calendar hands a
     // time back as it stands.
-    bool KeepsNewYorkTime() const;
+    bool KeepsNewYorkTime() const { return m_keepsNewYork; }
     COleDateTime FromNewYork(const COleDateTime& newYork) const;
     COleDateTime ToNewYork(const COleDateTime& local) const;
     // The same between the book's clock and the exchange's, typed so that
@@ -68,4 +70,5 @@ private:
     std::string m_name;
     std::shared_ptr<const TimeZoneRecord> m_zone;  // null: the fixed bias holds
     int m_fixedBias = 0;
+    bool m_keepsNewYork = false;
 };
