@@ -595,6 +595,8 @@ double OrderLists::GetOpenProfit(const COleDateTime& x) const
     double close = 0.0;
     if (!rates.Close(x, close))
         return 0.0;
+    // The rate of the close's day, the same for every position.
+    std::optional<std::optional<double>> closeRate;
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
         if (!IsOpenAt(p, x))
@@ -603,7 +605,9 @@ double OrderLists::GetOpenProfit(const COleDateTime& x) const
         if (!p.HasForexTerms() && !rates.dollars.InDollars()) {
             // What the position is worth now less what it cost, in dollars.
             const std::optional<double> paid = rates.OfFill(p, x, entry.GetQuantity() * entry.GetPrice());
-            const std::optional<double> rate = rates.dollars.ValueAt(BookTime(x));
+            if (!closeRate)
+                closeRate = rates.dollars.ValueAt(BookTime(x));
+            const std::optional<double>& rate = *closeRate;
             const std::optional<double> worth =
                 rate ? std::optional<double>(entry.GetQuantity() * close * *rate) : std::nullopt;
             if (paid && worth)

@@ -182,6 +182,27 @@ TEST(ClosingFill, SettledFillsCostNoLookUpAndWaitingOnesOneADay)
     EXPECT_NEAR(FillPrice(again, kOrders), 10.55, 1e-9);
 }
 
+// Lists a pass found without a fill waiting for its closing price are
+// looked through again once they change: an older book's fill added to them
+// later still takes its day's close.
+TEST(ClosingFill, AFillAddedToListsFoundSettledStillTakesItsClose)
+{
+    FakeHost host;
+    FakeChart& chart = host.AddChart("IBM");
+    chart.SetDaily({{kFriday, 10.20, 10.40, 10.10, 10.30}, {kMonday, 10.40, 10.60, 10.30, 10.50}});
+    chart.closingQuotes[kMonday.m_dt] = 10.55;
+    Account account;
+    account.Reset(false);
+    account.AddOrder(MakeOrder(1, "IBM", ORDER_LMT, true, 5.00, kShares, kMonday + COleDateTimeSpan(0, 10, 0, 0)));
+    host.now = host.serverTime = kMondayClose + COleDateTimeSpan(0, 0, 5, 0);
+    account.ProcessOrders(host.now);
+
+    account.AddOrder(MarketOnClose(2, true, 10.00));
+    host.now = host.serverTime = kMondayClose + COleDateTimeSpan(0, 0, 6, 0);
+    account.ProcessOrders(host.now);
+    EXPECT_NEAR(FillPrice(account, 2), 10.55, 1e-9);
+}
+
 // Only a market-on-close fill is stored as settled: a limit's fill the user
 // corrects keeps the fill code it always had, so a book without
 // market-on-close orders is stored byte for byte as before.

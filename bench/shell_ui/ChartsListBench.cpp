@@ -1,0 +1,57 @@
+// The Charts list refreshed over a book of 20 daily charts holding 50
+// positions: every cell's text and icon of every row, as the list asks for
+// them when the book's clock moves. range(0) 0: all New York's stocks in
+// dollars; 1: every second chart a Tokyo stock in yen (the "JPY=X" pair's
+// chart in the book, not among the rows).
+#include "bench/support/BookWorld.h"
+#include "bench/support/MixedBook.h"
+#include "shell_ui/panel/ControlTabCharts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kCharts = 20;
+constexpr int kPositions = 50;
+
+void BM_ChartsListRefresh(benchmark::State& state)
+{
+    const bool withTokyo = state.range(0) != 0;
+    qrn::bench::BookWorld world{"charts-list"};
+    QRNDoc& book = world.book;
+    std::vector<int> rows;
+    std::vector<std::string> symbols;
+    for (int i = 0; i < kCharts; ++i) {
+        const bool tokyo = withTokyo && i % 2 == 1;
+        const std::string symbol = qrn::bench::MixedBookSymbol(i, tokyo);
+        rows.push_back(book.AddChart(qrn::bench::MixedBookChart(symbol, tokyo, tokyo ? 2800.0 : 100.0)));
+        symbols.push_back(symbol);
+    }
+    if (withTokyo)
+        book.AddChart(qrn::bench::MixedBookChart(qrn::bench::kYenPair, false, 145.0));
+    qrn::bench::AddMixedPositions(*book.GetAccount(), symbols, kPositions);
+    COleDateTime x = qrn::bench::MixedBookDays().back();
+    x += COleDateTimeSpan(0, 12, 0, 0);
+    book.SetPlayToDate(x);
+    ChartListModel model;
+    model.SetDocument(&book);
+    model.SetMode(0);
+    model.SetRows(rows);
+    for (auto _ : state) {
+        int cells = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int column = 0; column < model.columnCount(); ++column) {
+                const QModelIndex index = model.index(row, column);
+                cells += model.data(index, Qt::DisplayRole).isValid() ? 1 : 0;
+                cells += model.data(index, Qt::DecorationRole).isValid() ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(cells);
+    }
+    model.SetDocument(nullptr);
+}
+BENCHMARK(BM_ChartsListRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace

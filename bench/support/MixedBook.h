@@ -1,0 +1,82 @@
+// A book's stocks of two exchanges for the benchmarks of the account's
+// figures and of the Charts list: daily charts of New York's stocks in
+// dollars and of Tokyo's in yen (Tokyo's clock, 09:00 to 15:00, prices in
+// yen at the "JPY=X" pair's closes), and positions held in them. With no
+// Tokyo stock the book is New York's alone, as a book was before stocks of
+// other exchanges.
+#pragma once
+
+#include "account/Account.h"
+#include "chart/Chart.h"
+#include "tests/account/AccountFakes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qrn::bench {
+
+constexpr int kMixedBookDays = 60;
+constexpr const char* kYenPair = "JPY=X";
+
+// The days of the book's bars: weekdays from Monday 1 January 2024.
+inline std::vector<COleDateTime> MixedBookDays()
+{
+    std::vector<COleDateTime> days;
+    for (COleDateTime day = fakes::At(2024, 1, 1); static_cast<int>(days.size()) < kMixedBookDays;
+         day += COleDateTimeSpan(1, 0, 0, 0)) {
+        if (day.GetDayOfWeek() != 1 && day.GetDayOfWeek() != 7)
+            days.push_back(day);
+    }
+    return days;
+}
+
+inline std::string MixedBookSymbol(int index, bool tokyo)
+{
+    return tokyo ? std::to_string(1000 + index) + ".T" : "S" + std::to_string(index);
+}
+
+// A daily chart of the symbol at prices around `level`, on Tokyo's clock and
+// in yen when `tokyo`.
+inline std::shared_ptr<CChart> MixedBookChart(const std::string& symbol, bool tokyo, double level)
+{
+    auto chart = std::make_shared<CChart>(true);
+    chart->SetSymbol(symbol);
+    if (tokyo) {
+        SecurityInfo info = chart->GetSecurity();
+        info.m_timeZone = "Asia/Tokyo (UTC + 9)";
+        info.m_currency = "JPY";
+        info.m_marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
+        info.m_marketClose = COleDateTime(1899, 12, 30, 15, 0, 0);
+        chart->SetSecurity(info);
+    }
+    chart->MutablePrefs().VAL_CHART_TYPE = TIMEFRAME_DAILY;
+    std::vector<PriceBar> bars;
+    int d = 0;
+    for (const COleDateTime& day : MixedBookDays()) {
+        const double p = level + (d++ % 10) * 0.5;
+        bars.push_back(fakes::MakeBar({day, p, p + 1.0, p - 1.0, p}));
+    }
+    *chart->Daily() = bars;
+    chart->SetDataLoaded(true);
+    chart->RebuildBars(bars.front().GetDate());
+    return chart;
+}
+
+// `positions` filled orders spread over the symbols in turn, long and short,
+// filled on the book's first days.
+inline void AddMixedPositions(Account& account, const std::vector<std::string>& symbols, int positions)
+{
+    const std::vector<COleDateTime> days = MixedBookDays();
+    for (int i = 0; i < positions; ++i) {
+        const std::string& symbol = symbols[static_cast<std::size_t>(i) % symbols.size()];
+        COleDateTime placed = days[static_cast<std::size_t>(i % 20)];
+        placed += COleDateTimeSpan(0, 1, 0, 0);
+        const COleDateTime filled = placed + COleDateTimeSpan(0, 1, 0, 0);
+        account.AddOrder(fakes::FilledOrder(i + 1, symbol, i % 3 != 0, 100.0, 10 + i, placed, filled));
+    }
+    for (const std::string& symbol : symbols)
+        account.RebuildPositions(symbol);
+}
+
+} // namespace qrn::bench
