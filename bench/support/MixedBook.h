@@ -63,11 +63,16 @@ inline std::shared_ptr<CChart> MixedBookChart(const std::string& symbol, bool to
     return chart;
 }
 
+// Enough cash for every position the book holds: an account short of it
+// stops the book's clock with a margin call (a question box).
+constexpr double kMixedBookFunds = 10'000'000.0;
+
 // `positions` filled orders spread over the symbols in turn, long and short,
-// filled on the book's first days.
+// filled on the book's first days, in an account funded before the first.
 inline void AddMixedPositions(Account& account, const std::vector<std::string>& symbols, int positions)
 {
     const std::vector<COleDateTime> days = MixedBookDays();
+    account.AddDeposit(days.front(), kMixedBookFunds);
     for (int i = 0; i < positions; ++i) {
         const std::string& symbol = symbols[static_cast<std::size_t>(i) % symbols.size()];
         COleDateTime placed = days[static_cast<std::size_t>(i % 20)];
