@@ -519,15 +519,6 @@ bool IsClosedAt(const AccountOrder& p, const COleDateTime& x)
     return p.IsFilledAt(x) && p.HasLinkedOrder() && p.GetLinkedOrder()->IsFilledAt(x);
 }
 
-// The current close of the symbol's chart at x: the last bar at or before it.
-bool CurrentClose(AccountChart* chart, const COleDateTime& x, double& close)
-{
-    if (!chart)
-        return false;
-    close = chart->GetBarValue(ACCOUNT_BAR_CLOSE, BookTime(x), false);
-    return close >= 0.0 && std::isfinite(close);
-}
-
 // The chart of the positions' symbol; none without positions or an account host.
 std::shared_ptr<AccountChart> PositionsChart(const std::vector<AccountOrder>& positions)
 {
@@ -543,13 +534,25 @@ std::shared_ptr<AccountChart> PositionsChart(const std::vector<AccountOrder>& po
 struct PositionsDollars {
     std::shared_ptr<AccountChart> chart;
     PriceDollars dollars;
+    ExchangeTime now; // the time Close was asked, on the chart's clock
 
     explicit PositionsDollars(const std::vector<AccountOrder>& positions)
         : chart(PositionsChart(positions)), dollars(GetAccountHost(), chart.get())
     {
     }
-    // The current close at x of the chart; false without one or without a close.
-    bool Close(const COleDateTime& x, double& close) const { return CurrentClose(chart.get(), x, close); }
+    // The current close at x of the chart, its last bar at or before x;
+    // false without a chart or a close. x is kept on the chart's clock for
+    // ValueNow.
+    bool Close(const COleDateTime& x, double& close)
+    {
+        if (!chart)
+            return false;
+        now = chart->OnChartClock(BookTime(x));
+        close = chart->GetBarValue(ACCOUNT_BAR_CLOSE, now, false);
+        return close >= 0.0 && std::isfinite(close);
+    }
+    // What a unit is worth at the close Close read (PriceDollars::ValueAt).
+    std::optional<double> ValueNow() const { return dollars.ValueAt(now); }
     // The dollars of an amount of an order's fill, at the rate of the fill's
     // own day; none without it.
     std::optional<double> OfFill(const AccountOrder& order, const COleDateTime& x, double amount) const
@@ -591,7 +594,7 @@ double OrderLists::GetClosedProfit(const COleDateTime& x) const
 
 double OrderLists::GetOpenProfit(const COleDateTime& x) const
 {
-    const PositionsDollars rates(m_positions);
+    PositionsDollars rates(m_positions);
     double close = 0.0;
     if (!rates.Close(x, close))
         return 0.0;
@@ -606,7 +609,7 @@ double OrderLists::GetOpenProfit(const COleDateTime& x) const
             // What the position is worth now less what it cost, in dollars.
             const std::optional<double> paid = rates.OfFill(p, x, entry.GetQuantity() * entry.GetPrice());
             if (!closeRate)
-                closeRate = rates.dollars.ValueAt(BookTime(x));
+                closeRate = rates.ValueNow();
             const std::optional<double>& rate = *closeRate;
             const std::optional<double> worth =
                 rate ? std::optional<double>(entry.GetQuantity() * close * *rate) : std::nullopt;
@@ -674,11 +677,11 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
 
 double OrderLists::GetMarketValue(const COleDateTime& x) const
 {
-    const PositionsDollars rates(m_positions);
+    PositionsDollars rates(m_positions);
     double close = 0.0;
     if (!rates.Close(x, close))
         return 0.0;
-    const std::optional<double> rate = rates.dollars.ValueAt(BookTime(x));
+    const std::optional<double> rate = rates.ValueNow();
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
         if (IsOpenAt(p, x) && !p.HasForexTerms() && rate)

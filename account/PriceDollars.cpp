@@ -26,7 +26,13 @@ std::optional<double> PriceDollars::At(const BookTime& time) const
 {
     if (InDollars())
         return 1.0;
-    return AtChartTime(m_clock->FromNewYork(time.NewYork()));
+    // A book's fills of one moment (its orders filled together) ask the
+    // same moment in turn: its rate is kept from the last asking.
+    if (m_lastAt && m_lastAt->time == time.NewYork().m_dt)
+        return m_lastAt->rate;
+    const std::optional<double> rate = AtChartTime(m_clock->FromNewYork(time.NewYork()));
+    m_lastAt = LastAt{time.NewYork().m_dt, rate};
+    return rate;
 }
 
 std::optional<double> PriceDollars::AtChartTime(const COleDateTime& chartTime) const
@@ -40,7 +46,13 @@ std::optional<double> PriceDollars::ValueAt(const BookTime& time) const
 {
     if (InDollars())
         return 1.0;
-    const ExchangeTime onChart = m_clock->FromNewYork(time);
+    return ValueAt(m_clock->FromNewYork(time));
+}
+
+std::optional<double> PriceDollars::ValueAt(const ExchangeTime& onChart) const
+{
+    if (InDollars())
+        return 1.0;
     if (m_chart->GetDisplayedCount() == 0)
         return Rate(TradingDayAtChartTime(onChart.Local()), false);
     const PriceBar bar = m_chart->GetDisplayedBar(m_chart->FindDisplayedBar(onChart));

@@ -49,6 +49,8 @@ public:
     // (the last at or before the time), so that the close and its rate are
     // of one day. A rate missing here is not a fill's: it is not noted.
     std::optional<double> ValueAt(const BookTime& time) const;
+    // The same of the time on the chart's clock (AccountChart::OnChartClock).
+    std::optional<double> ValueAt(const ExchangeTime& onChart) const;
 
     // The days asked whose rate the book does not hold although the pair's
     // data are in (the pair not answered, or offline without that day), in
@@ -75,5 +77,12 @@ private:
     SessionHours m_session;
     std::optional<ExchangeCalendar> m_clock;
     mutable std::map<double, DayRate> m_days;
+    // The last moment At was asked and its rate (a day's rate never changes
+    // once asked).
+    struct LastAt {
+        double time = 0.0;
+        std::optional<double> rate;
+    };
+    mutable std::optional<LastAt> m_lastAt;
     mutable std::vector<COleDateTime> m_missing;
 };
