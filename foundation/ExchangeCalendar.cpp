@@ -50,9 +50,18 @@ COleDateTime ClockTime(long long seconds)
     return COleDateTime(date.year, date.month, date.day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
 }
 
-// Seconds after 1970-01-01 00:00 of a clock's wall-clock time.
+// Seconds after 1970-01-01 00:00 of a clock's wall-clock time. A date of
+// the supported years is read straight from its stored day and time of day
+// (rounded to the second; the time counts forward from the day's start, so
+// it is subtracted on days before 1899-12-30) instead of part by part.
 long long ClockSeconds(const COleDateTime& t)
 {
+    if (t.GetStatus() == COleDateTime::valid && t.m_dt >= COleDateTime::kMinDate &&
+        t.m_dt <= COleDateTime::kMaxDate) {
+        const long long total = static_cast<long long>(std::fabs(t.m_dt) * kSecondsPerDay + 0.5);
+        const long long day = (t.m_dt < 0 ? -(total / kSecondsPerDay) : total / kSecondsPerDay);
+        return (day - kDayNumberOf1970) * kSecondsPerDay + total % kSecondsPerDay;
+    }
     const long long dayNumber = qrn::DayNumberFromCivil(t.GetYear(), t.GetMonth(), t.GetDay());
     return (dayNumber - kDayNumberOf1970) * kSecondsPerDay + t.GetHour() * 3600LL + t.GetMinute() * 60LL +
            t.GetSecond();
