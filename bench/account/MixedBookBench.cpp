@@ -11,29 +11,20 @@ using namespace fakes;
 
 namespace {
 
-constexpr int kCharts = 20;
-constexpr int kPositions = 50;
-
 void BM_MixedBookOpenProfitAndMargin(benchmark::State& state)
 {
-    const bool withTokyo = state.range(0) != 0;
     qrn::bench::BenchDataFolder folder{"mixed-book"};
     FakeHost host;
-    std::vector<std::shared_ptr<CChart>> charts;
     std::vector<std::string> symbols;
-    for (int i = 0; i < kCharts; ++i) {
-        const bool tokyo = withTokyo && i % 2 == 1;
-        const std::string symbol = qrn::bench::MixedBookSymbol(i, tokyo);
-        charts.push_back(qrn::bench::MixedBookChart(symbol, tokyo, tokyo ? 2800.0 : 100.0));
-        host.views[symbol] = std::make_shared<ChartAccountView>(charts.back());
-        symbols.push_back(symbol);
+    for (const qrn::bench::MixedBookStock& stock : qrn::bench::MixedBookStocks(state.range(0) != 0)) {
+        host.views[stock.symbol] = std::make_shared<ChartAccountView>(stock.chart);
+        symbols.push_back(stock.symbol);
     }
     for (const COleDateTime& day : qrn::bench::MixedBookDays())
         host.SetPairClose(qrn::bench::kYenPair, day, 145.0);
     Account account;
-    qrn::bench::AddMixedPositions(account, symbols, kPositions);
-    COleDateTime x = qrn::bench::MixedBookDays().back();
-    x += COleDateTimeSpan(0, 12, 0, 0);
+    qrn::bench::AddMixedPositions(account, symbols, qrn::bench::kMixedBookPositions);
+    COleDateTime x = qrn::bench::MixedBookLastNoon();
     host.now = x;
     double figures = 0.0;
     for (auto _ : state) {

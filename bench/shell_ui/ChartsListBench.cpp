@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kCharts = 20;
-constexpr int kPositions = 50;
-
 void BM_ChartsListRefresh(benchmark::State& state)
 {
     const bool withTokyo = state.range(0) != 0;
@@ -23,18 +20,14 @@ void BM_ChartsListRefresh(benchmark::State& state)
     QRNDoc& book = world.book;
     std::vector<int> rows;
     std::vector<std::string> symbols;
-    for (int i = 0; i < kCharts; ++i) {
-        const bool tokyo = withTokyo && i % 2 == 1;
-        const std::string symbol = qrn::bench::MixedBookSymbol(i, tokyo);
-        rows.push_back(book.AddChart(qrn::bench::MixedBookChart(symbol, tokyo, tokyo ? 2800.0 : 100.0)));
-        symbols.push_back(symbol);
+    for (const qrn::bench::MixedBookStock& stock : qrn::bench::MixedBookStocks(withTokyo)) {
+        rows.push_back(book.AddChart(stock.chart));
+        symbols.push_back(stock.symbol);
     }
     if (withTokyo)
         book.AddChart(qrn::bench::MixedBookChart(qrn::bench::kYenPair, false, 145.0));
-    qrn::bench::AddMixedPositions(*book.GetAccount(), symbols, kPositions);
-    COleDateTime x = qrn::bench::MixedBookDays().back();
-    x += COleDateTimeSpan(0, 12, 0, 0);
-    book.SetPlayToDate(x);
+    qrn::bench::AddMixedPositions(*book.GetAccount(), symbols, qrn::bench::kMixedBookPositions);
+    book.SetPlayToDate(qrn::bench::MixedBookLastNoon());
     ChartListModel model;
     model.SetDocument(&book);
     model.SetMode(0);

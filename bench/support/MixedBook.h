@@ -17,6 +17,8 @@
 namespace qrn::bench {
 
 constexpr int kMixedBookDays = 60;
+constexpr int kMixedBookCharts = 20;
+constexpr int kMixedBookPositions = 50;
 constexpr const char* kYenPair = "JPY=X";
 
 // The days of the book's bars: weekdays from Monday 1 January 2024.
@@ -66,6 +68,30 @@ inline std::shared_ptr<CChart> MixedBookChart(const std::string& symbol, bool to
 // Enough cash for every position the book holds: an account short of it
 // stops the book's clock with a margin call (a question box).
 constexpr double kMixedBookFunds = 10'000'000.0;
+
+struct MixedBookStock {
+    std::string symbol;
+    std::shared_ptr<CChart> chart;
+};
+
+// The book's kMixedBookCharts stocks, every second one Tokyo's when
+// `withTokyo`.
+inline std::vector<MixedBookStock> MixedBookStocks(bool withTokyo)
+{
+    std::vector<MixedBookStock> stocks;
+    for (int i = 0; i < kMixedBookCharts; ++i) {
+        const bool tokyo = withTokyo && i % 2 == 1;
+        const std::string symbol = MixedBookSymbol(i, tokyo);
+        stocks.push_back({symbol, MixedBookChart(symbol, tokyo, tokyo ? 2800.0 : 100.0)});
+    }
+    return stocks;
+}
+
+// Noon of the book's last day, where its figures are read.
+inline COleDateTime MixedBookLastNoon()
+{
+    return MixedBookDays().back() + COleDateTimeSpan(0, 12, 0, 0);
+}
 
 // `positions` filled orders spread over the symbols in turn, long and short,
 // filled on the book's first days, in an account funded before the first.
