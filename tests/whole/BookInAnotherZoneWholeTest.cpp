@@ -17,7 +17,7 @@ using namespace qrn::test;
 using namespace std::chrono_literals;
 
 constexpr const char* kRefusal = "^Incorrect Order$";
-constexpr const char* kAdopted = "AAPL has daily data";
+constexpr const char* kAdopted = "AAPL has daily data\n";
 
 // 15:00 New York time on the weekday SessionMomentAWeekBack names.
 QString AfternoonAWeekBack()
@@ -66,7 +66,7 @@ TEST_F(BookInAnotherZoneWholeTest, AMarketBuySavedInUtcStillWorksWhenTheBookOpen
     QString frame = FullScreenFrame();
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     // The sample book's charts (MSFT, then AAPL, the active one) filled.
-    ASSERT_TRUE(WaitUntil([&] { return Log().contains(kAdopted) && Log().contains("MSFT has daily data"); }, 60s))
+    ASSERT_TRUE(WaitUntil([&] { return Log().contains(kAdopted) && Log().contains("MSFT has daily data\n"); }, 60s))
         << "the charts' histories did not come";
     program.SettledScreenshot();
 

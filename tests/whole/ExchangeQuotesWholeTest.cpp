@@ -124,7 +124,7 @@ TEST_P(ExchangeQuotesWholeTest, TheStocksQuotesFlowInItsExchangesSession)
         const std::string symbol = stock.symbol;
         ASSERT_TRUE(program.Focus(frame) && program.Key("Escape") && program.Type(stock.symbol) &&
                     program.Key("Return"));
-        ASSERT_TRUE(WaitUntil([&] { return log().find(symbol + " has daily data") != std::string::npos; }, 60s))
+        ASSERT_TRUE(WaitUntil([&] { return log().find(symbol + " has daily data\n") != std::string::npos; }, 60s))
             << symbol << ": the chart got no history\n"
             << log().substr(log().size() > 4000 ? log().size() - 4000 : 0);
     }

@@ -135,7 +135,7 @@ protected:
             return ::testing::AssertionFailure() << program.Failure();
         if (!program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}))
             return ::testing::AssertionFailure() << "the main window could not be sized";
-        const QString adopted = QString(symbol) + " has daily data";
+        const QString adopted = QString(symbol) + " has daily data\n";
         if (!WaitUntil([&] { return Log().contains(adopted); }, 60s))
             return ::testing::AssertionFailure() << "the active chart's history did not come";
         program.SettledScreenshot();

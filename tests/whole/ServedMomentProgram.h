@@ -74,7 +74,9 @@ public:
     }
 
     QString Log() const { return ReadFileText(program->DataFolder() + "/logdebug.txt"); }
-    bool HasDailyData(const char* symbol) const { return Log().contains(QString(symbol) + " has daily data"); }
+    // The chart's history came: its own line, not the "Set ... has daily data
+    // to false" of a book's opening.
+    bool HasDailyData(const char* symbol) const { return Log().contains(QString(symbol) + " has daily data\n"); }
 
     // Whether the charts' histories came, and then quotes of `quoted` flow.
     ::testing::AssertionResult HistoriesAndQuotesCame(std::initializer_list<const char*> symbols, const char* quoted)

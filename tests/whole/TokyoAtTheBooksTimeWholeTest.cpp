@@ -209,7 +209,7 @@ TEST_F(TokyoAtTheBooksTimeWholeTest, TheBookReadsTokyosBarOfItsMomentAndDatesOrd
     const QString frame = program.WaitForWindow("^QRN KV");
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
     ASSERT_TRUE(program.Display().XDoTool({"windowsize", "--sync", frame, "1280", "800"}).has_value());
-    ASSERT_TRUE(WaitUntil([&] { return Log().contains(QString(kTokyo) + " has daily data"); }, 90s))
+    ASSERT_TRUE(WaitUntil([&] { return Log().contains(QString(kTokyo) + " has daily data\n"); }, 90s))
         << "the chart's history did not come";
     ASSERT_TRUE(WaitUntil([&] { return QuotesAfterHistory(ReadRequestLog(requestLog), kTokyo) >= 1; }, 60s))
         << "no quote of Tokyo's session";
