@@ -45,6 +45,9 @@ public:
     // The currency of the chart's prices (dollars unless its stock's answers
     // named another).
     virtual PriceCurrency GetPriceCurrency() const { return PriceCurrency(); }
+    // Whether the prices are dollars: what a figure of every position asks
+    // first, without copying the currency.
+    virtual bool PricedInDollars() const { return GetPriceCurrency().IsDollar(); }
     // 0 to 4 intraday frames, 5 daily, 6 weekly, 7 monthly.
     virtual int GetTimeFrame() const = 0;
     virtual bool IsForexSymbol() const = 0;

@@ -669,7 +669,8 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
         } else if (!p.IsBuy()) {
             if (!rates)
                 rates.emplace(m_positions);
-            sum += rates->OfFill(p, x, entry.GetQuantity() * entry.GetPrice() * MarginRequirement()).value_or(0.0);
+            const double held = entry.GetQuantity() * entry.GetPrice() * MarginRequirement();
+            sum += rates->dollars.InDollars() ? held : rates->OfFill(p, x, held).value_or(0.0);
         }
     }
     return sum;

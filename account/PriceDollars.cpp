@@ -6,7 +6,7 @@
 
 PriceDollars::PriceDollars(AccountHost* host, const AccountChart* chart) : m_host(host), m_chart(chart)
 {
-    if (!chart)
+    if (!chart || chart->PricedInDollars())
         return;
     m_currency = chart->GetPriceCurrency();
     // Prices in dollars read neither the chart's clock nor its sessions.

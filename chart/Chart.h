@@ -186,6 +186,8 @@ public:
     // The currency of the chart's prices, as its description names it
     // (dollars when it names none).
     PriceCurrency GetPriceCurrency() const;
+    // Whether GetPriceCurrency is dollars (read without the lock).
+    bool PricedInDollars() const { return m_pricedInDollars.load(std::memory_order_acquire); }
     // Dollars a unit of the prices is worth on the trading day of a time on
     // the chart's clock: 1 for prices in dollars, else at the rate the
     // book's currency pair gives (PriceDollars); none while that is not known.
@@ -758,6 +760,8 @@ private:
     bool m_isForex QRN_GUARDED_BY(m_securityLock) = false;
     ExchangeCalendar m_exchangeClock QRN_GUARDED_BY(m_securityLock);
     PriceCurrency m_priceCurrency QRN_GUARDED_BY(m_securityLock);  // as m_security names it
+    std::atomic<bool> m_pricedInDollars{true};                    // m_priceCurrency.IsDollar()
+    std::atomic<bool> m_keepsNewYorkTime{true};                   // m_exchangeClock.KeepsNewYorkTime()
     static constexpr size_t kSessionCacheSize = 4;
     mutable SessionUtc m_sessionCache[kSessionCacheSize] QRN_GUARDED_BY(m_securityLock);
     // The last next open asked for, and its New York time.

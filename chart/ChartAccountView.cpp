@@ -115,6 +115,11 @@ PriceCurrency ChartAccountView::GetPriceCurrency() const
     return m_chart->GetPriceCurrency();
 }
 
+bool ChartAccountView::PricedInDollars() const
+{
+    return m_chart->PricedInDollars();
+}
+
 double ChartAccountView::GetDailyBarValue(int field, const ExchangeTime& time) const
 {
     return m_chart->GetDailyBarValue(field, time.Local());

@@ -15,6 +15,7 @@ public:
 
     std::string GetSymbol() const override;
     PriceCurrency GetPriceCurrency() const override;
+    bool PricedInDollars() const override;
     int GetTimeFrame() const override;
     bool IsForexSymbol() const override;
     int GetPriceDigits() const override;

@@ -89,7 +89,9 @@ void CChart::RefreshSessionCache()
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;
     m_exchangeClock = ExchangeClockOf(m_security, m_isForex);
+    m_keepsNewYorkTime.store(m_exchangeClock.KeepsNewYorkTime(), std::memory_order_release);
     m_priceCurrency = PriceCurrency::Of(m_security.m_currency);
+    m_pricedInDollars.store(m_priceCurrency.IsDollar(), std::memory_order_release);
     m_sessionGeneration.fetch_add(1, std::memory_order_release);
 }
 
@@ -101,12 +103,14 @@ ExchangeCalendar CChart::ExchangeClock() const
 
 bool CChart::KeepsNewYorkTime() const
 {
-    CSingleLock lock(&m_securityLock, TRUE);
-    return m_exchangeClock.KeepsNewYorkTime();
+    return m_keepsNewYorkTime.load(std::memory_order_acquire);
 }
 
 ExchangeTime CChart::ExchangeTimeOf(const BookTime& t) const
 {
+    // New York's clock reads the book's time as it is, without the lock.
+    if (KeepsNewYorkTime())
+        return ExchangeTime(t.NewYork());
     CSingleLock lock(&m_securityLock, TRUE);
     return m_exchangeClock.FromNewYork(t);
 }
