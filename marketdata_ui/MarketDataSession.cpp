@@ -375,7 +375,7 @@ int MarketDataSession::OnYahooSymbolSpecs(Message& message)
         // no longer listed, or a look-up that failed for a moment): the user
         // is told once, and the chart goes on with what it has and asks for
         // its history.
-        QRN_LOG_ERROR("  *** YQ Found No Symbol Spec of %s: the book keeps its chart ***\n", info->m_symbol.c_str());
+        QRN_LOG_ERROR("  *** YQ Found No Details of %s: the book keeps its chart ***\n", info->m_symbol.c_str());
         WebServiceAnswered(info->m_symbol);
         if (!m_toldUnlisted.contains(info->m_symbol))
             TellOnce(m_toldNotFound, *chart, kChartErrorDetailsNotFound);
