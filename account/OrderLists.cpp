@@ -595,6 +595,7 @@ double OrderLists::GetClosedProfit(const COleDateTime& x) const
 double OrderLists::GetOpenProfit(const COleDateTime& x) const
 {
     PositionsDollars rates(m_positions);
+    NoteDollarsAt(x, rates.dollars.InDollars());
     double close = 0.0;
     if (!rates.Close(x, close))
         return 0.0;
@@ -655,7 +656,9 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
     if (!GetAccountHost())
         return 0.0;
     // Margin is held by open positions only: a closed position gives it back.
-    // The rates are read for the first short sale only.
+    // The rates are read for the first short sale only, not at all when the
+    // figures of the moment found the prices in dollars.
+    const bool inDollars = SeenInDollarsAt(x);
     std::optional<PositionsDollars> rates;
     double sum = 0.0;
     for (const AccountOrder& p : m_positions) {
@@ -667,9 +670,15 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
                 sum += entry.GetQuantity() * static_cast<double>(p.GetAccountSize()) * entry.GetPrice() *
                        (100.0 / p.GetLeverage());
         } else if (!p.IsBuy()) {
-            if (!rates)
-                rates.emplace(m_positions);
             const double held = entry.GetQuantity() * entry.GetPrice() * MarginRequirement();
+            if (inDollars) {
+                sum += held;
+                continue;
+            }
+            if (!rates) {
+                rates.emplace(m_positions);
+                NoteDollarsAt(x, rates->dollars.InDollars());
+            }
             sum += rates->dollars.InDollars() ? held : rates->OfFill(p, x, held).value_or(0.0);
         }
     }
@@ -679,6 +688,7 @@ double OrderLists::GetUsedMargin(const COleDateTime& x) const
 double OrderLists::GetMarketValue(const COleDateTime& x) const
 {
     PositionsDollars rates(m_positions);
+    NoteDollarsAt(x, rates.dollars.InDollars());
     double close = 0.0;
     if (!rates.Close(x, close))
         return 0.0;

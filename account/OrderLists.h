@@ -96,6 +96,17 @@ private:
     friend class FillEngine;
 
     double MarginRequirement() const;
+    // Whether the symbol's prices are in dollars as the figures read them
+    // at the time: the figures of one moment (open profit, margin, value)
+    // look the symbol's chart up once between them.
+    bool SeenInDollarsAt(const COleDateTime& x) const
+    {
+        return m_dollarsSeen.inDollars && m_dollarsSeen.revision == m_revision && m_dollarsSeen.at == x.m_dt;
+    }
+    void NoteDollarsAt(const COleDateTime& x, bool inDollars) const
+    {
+        m_dollarsSeen = DollarsSeen{x.m_dt, m_revision, inDollars};
+    }
 
     const Account* m_account = nullptr;
     std::uint64_t m_instance = 0;
@@ -106,4 +117,12 @@ private:
     // order, how many of its events lay at or before the time.
     std::uint64_t m_builtRevision = 0;
     std::vector<int> m_builtEventCounts;
+    // What the last figures found of the prices' currency, and the time and
+    // revision they were read at.
+    struct DollarsSeen {
+        double at = 0.0;
+        std::uint64_t revision = 0;
+        bool inDollars = false;
+    };
+    mutable DollarsSeen m_dollarsSeen;
 };

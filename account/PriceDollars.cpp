@@ -4,22 +4,31 @@
 
 #include <cmath>
 
-PriceDollars::PriceDollars(AccountHost* host, const AccountChart* chart) : m_host(host), m_chart(chart)
+void PriceDollars::ReadForeign(AccountHost* host, const AccountChart& chart)
 {
-    if (!chart || chart->PricedInDollars())
+    PriceCurrency currency = chart.GetPriceCurrency();
+    if (currency.IsDollar())
         return;
-    m_currency = chart->GetPriceCurrency();
-    // Prices in dollars read neither the chart's clock nor its sessions.
-    if (InDollars())
-        return;
-    m_pair = m_currency.RatePair();
-    m_session = chart->Session();
-    m_clock = chart->ExchangeClock();
+    std::string pair = currency.RatePair();
+    m_foreign = std::make_unique<Foreign>(host, &chart, std::move(currency), std::move(pair), chart.Session(),
+                                          chart.ExchangeClock());
+}
+
+const PriceCurrency& PriceDollars::Currency() const
+{
+    static const PriceCurrency dollars;
+    return m_foreign ? m_foreign->currency : dollars;
+}
+
+const std::vector<COleDateTime>& PriceDollars::MissingDays() const
+{
+    static const std::vector<COleDateTime> none;
+    return m_foreign ? m_foreign->missing : none;
 }
 
 COleDateTime PriceDollars::TradingDayAtChartTime(const COleDateTime& chartTime) const
 {
-    return m_session.TradingDayOf(chartTime);
+    return m_foreign->session.TradingDayOf(chartTime);
 }
 
 std::optional<double> PriceDollars::At(const BookTime& time) const
@@ -28,10 +37,11 @@ std::optional<double> PriceDollars::At(const BookTime& time) const
         return 1.0;
     // A book's fills of one moment (its orders filled together) ask the
     // same moment in turn: its rate is kept from the last asking.
-    if (m_lastAt && m_lastAt->time == time.NewYork().m_dt)
-        return m_lastAt->rate;
-    const std::optional<double> rate = AtChartTime(m_clock->FromNewYork(time.NewYork()));
-    m_lastAt = LastAt{time.NewYork().m_dt, rate};
+    std::optional<LastAt>& last = m_foreign->lastAt;
+    if (last && last->time == time.NewYork().m_dt)
+        return last->rate;
+    const std::optional<double> rate = AtChartTime(m_foreign->clock.FromNewYork(time.NewYork()));
+    last = LastAt{time.NewYork().m_dt, rate};
     return rate;
 }
 
@@ -46,16 +56,17 @@ std::optional<double> PriceDollars::ValueAt(const BookTime& time) const
 {
     if (InDollars())
         return 1.0;
-    return ValueAt(m_clock->FromNewYork(time));
+    return ValueAt(m_foreign->clock.FromNewYork(time));
 }
 
 std::optional<double> PriceDollars::ValueAt(const ExchangeTime& onChart) const
 {
     if (InDollars())
         return 1.0;
-    if (m_chart->GetDisplayedCount() == 0)
+    const AccountChart* chart = m_foreign->chart;
+    if (chart->GetDisplayedCount() == 0)
         return Rate(TradingDayAtChartTime(onChart.Local()), false);
-    const PriceBar bar = m_chart->GetDisplayedBar(m_chart->FindDisplayedBar(onChart));
+    const PriceBar bar = chart->GetDisplayedBar(chart->FindDisplayedBar(onChart));
     return Rate(TradingDayAtChartTime(bar.GetDate()), false);
 }
 
@@ -63,26 +74,27 @@ std::optional<double> PriceDollars::Rate(const COleDateTime& tradingDay, bool no
 {
     if (InDollars())
         return 1.0;
+    Foreign& foreign = *m_foreign;
     const double key = std::floor(tradingDay.m_dt);
-    auto found = m_days.find(key);
-    if (found == m_days.end()) {
+    auto found = foreign.days.find(key);
+    if (found == foreign.days.end()) {
         COleDateTime day;
         day.m_dt = key;
         DayRate rate;
-        if (m_host) {
-            const PairClose close = m_host->GetPairClose(m_pair, day);
+        if (foreign.host) {
+            const PairClose close = foreign.host->GetPairClose(foreign.pair, day);
             rate.waiting = close.waiting;
             if (close.close)
-                rate.rate = m_currency.DollarsPerUnit(*close.close);
+                rate.rate = foreign.currency.DollarsPerUnit(*close.close);
         }
-        found = m_days.emplace(key, rate).first;
+        found = foreign.days.emplace(key, rate).first;
     }
-    const DayRate& rate = found->second;
+    DayRate& rate = found->second;
     if (noted && !rate.rate && !rate.waiting && !rate.noted) {
-        found->second.noted = true;
+        rate.noted = true;
         COleDateTime day;
         day.m_dt = key;
-        m_missing.push_back(day);
+        foreign.missing.push_back(day);
     }
     return rate.rate;
 }

@@ -10,6 +10,7 @@
 //       cash -= *cost;
 #pragma once
 
+#include "account/AccountHost.h"
 #include "foundation/BookTime.h"
 #include "foundation/ExchangeCalendar.h"
 #include "foundation/PriceCurrency.h"
@@ -17,12 +18,10 @@
 #include "platform/core/OleDateTime.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-class AccountChart;
-class AccountHost;
 
 class PriceDollars {
 public:
@@ -30,10 +29,15 @@ public:
     PriceDollars() = default;
     // The chart's prices at the host's pair closes; dollars without a chart
     // (or a host, which then knows no rate of another currency).
-    PriceDollars(AccountHost* host, const AccountChart* chart);
+    PriceDollars(AccountHost* host, const AccountChart* chart)
+    {
+        // Prices in dollars read neither the chart's clock nor its sessions.
+        if (chart && !chart->PricedInDollars())
+            ReadForeign(host, *chart);
+    }
 
-    const PriceCurrency& Currency() const { return m_currency; }
-    bool InDollars() const { return m_currency.IsDollar(); }
+    const PriceCurrency& Currency() const;
+    bool InDollars() const { return !m_foreign; }
 
     // Dollars per unit of the prices at a moment of the book, on the
     // chart's clock, or on a trading day of the chart's exchange (00:00);
@@ -55,9 +59,12 @@ public:
     // The days asked whose rate the book does not hold although the pair's
     // data are in (the pair not answered, or offline without that day), in
     // the order first asked.
-    const std::vector<COleDateTime>& MissingDays() const { return m_missing; }
+    const std::vector<COleDateTime>& MissingDays() const;
 
 private:
+    // The chart's currency, and its clock and sessions unless its prices
+    // are in dollars after all.
+    void ReadForeign(AccountHost* host, const AccountChart& chart);
     // The trading day of a moment on the chart's clock (prices not in dollars).
     COleDateTime TradingDayAtChartTime(const COleDateTime& chartTime) const;
     // `noted`: a missing rate is one a fill waits for.
@@ -68,21 +75,25 @@ private:
         bool waiting = false;
         bool noted = false;  // among the missing days
     };
-
-    AccountHost* m_host = nullptr;
-    const AccountChart* m_chart = nullptr;
-    PriceCurrency m_currency;
-    std::string m_pair;
-    // The chart's sessions and clock (prices in dollars need neither).
-    SessionHours m_session;
-    std::optional<ExchangeCalendar> m_clock;
-    mutable std::map<double, DayRate> m_days;
     // The last moment At was asked and its rate (a day's rate never changes
     // once asked).
     struct LastAt {
         double time = 0.0;
         std::optional<double> rate;
     };
-    mutable std::optional<LastAt> m_lastAt;
-    mutable std::vector<COleDateTime> m_missing;
+    // What prices in another currency than dollars are read with: prices in
+    // dollars hold none, so that they cost nothing to make and to read.
+    struct Foreign {
+        AccountHost* host = nullptr;
+        const AccountChart* chart = nullptr;
+        PriceCurrency currency;
+        std::string pair;
+        SessionHours session;
+        ExchangeCalendar clock;
+        std::map<double, DayRate> days;
+        std::optional<LastAt> lastAt;
+        std::vector<COleDateTime> missing;
+    };
+
+    std::unique_ptr<Foreign> m_foreign;
 };

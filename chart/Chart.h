@@ -761,7 +761,8 @@ private:
     ExchangeCalendar m_exchangeClock QRN_GUARDED_BY(m_securityLock);
     PriceCurrency m_priceCurrency QRN_GUARDED_BY(m_securityLock);  // as m_security names it
     std::atomic<bool> m_pricedInDollars{true};                    // m_priceCurrency.IsDollar()
-    std::atomic<bool> m_keepsNewYorkTime{true};                   // m_exchangeClock.KeepsNewYorkTime()
+    // The process's kept calendar of m_exchangeClock's zone, read without the lock.
+    std::atomic<const ExchangeCalendar*> m_clockKept{&ExchangeCalendar::NewYork()};
     static constexpr size_t kSessionCacheSize = 4;
     mutable SessionUtc m_sessionCache[kSessionCacheSize] QRN_GUARDED_BY(m_securityLock);
     // The last next open asked for, and its New York time.

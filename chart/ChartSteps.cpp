@@ -89,7 +89,7 @@ void CChart::RefreshSessionCache()
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;
     m_exchangeClock = ExchangeClockOf(m_security, m_isForex);
-    m_keepsNewYorkTime.store(m_exchangeClock.KeepsNewYorkTime(), std::memory_order_release);
+    m_clockKept.store(&ExchangeCalendar::Kept(m_exchangeClock), std::memory_order_release);
     m_priceCurrency = PriceCurrency::Of(m_security.m_currency);
     m_pricedInDollars.store(m_priceCurrency.IsDollar(), std::memory_order_release);
     m_sessionGeneration.fetch_add(1, std::memory_order_release);
@@ -103,16 +103,13 @@ ExchangeCalendar CChart::ExchangeClock() const
 
 bool CChart::KeepsNewYorkTime() const
 {
-    return m_keepsNewYorkTime.load(std::memory_order_acquire);
+    return m_clockKept.load(std::memory_order_acquire)->KeepsNewYorkTime();
 }
 
 ExchangeTime CChart::ExchangeTimeOf(const BookTime& t) const
 {
-    // New York's clock reads the book's time as it is, without the lock.
-    if (KeepsNewYorkTime())
-        return ExchangeTime(t.NewYork());
-    CSingleLock lock(&m_securityLock, TRUE);
-    return m_exchangeClock.FromNewYork(t);
+    // Read without the lock, through the kept calendar of the chart's zone.
+    return m_clockKept.load(std::memory_order_acquire)->FromNewYork(t);
 }
 
 bool CChart::HasDefaultSession() const

@@ -33,21 +33,39 @@ std::shared_ptr<const TimeZoneRecord> ZoneRecord(const std::string& ianaName)
     return zone;
 }
 
+// The day, counted from 1970-01-01, of a clock's wall-clock time `seconds`
+// after 1970-01-01 00:00.
+long long DayOfClockSecond(long long seconds)
+{
+    return seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds - 1) / kSecondsPerDay) - 1;
+}
+
+// Whether that time falls on a day of the dates' range.
+bool IsClockSecond(long long seconds)
+{
+    const long long dayNumber = DayOfClockSecond(seconds) + kDayNumberOf1970;
+    return dayNumber >= static_cast<long long>(COleDateTime::kMinDate) &&
+           dayNumber <= static_cast<long long>(COleDateTime::kMaxDate);
+}
+
 // The wall-clock time `seconds` after 1970-01-01 00:00 of a clock; invalid
 // outside the dates' range.
 COleDateTime ClockTime(long long seconds)
 {
-    const long long day = (seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds - 1) / kSecondsPerDay) - 1);
-    const long long dayNumber = day + kDayNumberOf1970;
-    if (dayNumber < static_cast<long long>(COleDateTime::kMinDate) ||
-        dayNumber > static_cast<long long>(COleDateTime::kMaxDate)) {
+    if (!IsClockSecond(seconds)) {
         COleDateTime none;
         none.SetStatus(COleDateTime::invalid);
         return none;
     }
-    const int secondOfDay = static_cast<int>(seconds - day * kSecondsPerDay);
-    const qrn::CivilDate date = qrn::CivilFromDayNumber(dayNumber);
-    return COleDateTime(date.year, date.month, date.day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+    // Stored as a date of its parts stores it (the day number, the time of
+    // day counting forward from the day's start, subtracted on days before
+    // 1899-12-30), without breaking the day into a year, a month and a day.
+    const long long day = DayOfClockSecond(seconds);
+    const long long dayNumber = day + kDayNumberOf1970;
+    const double timeOfDay = static_cast<double>(seconds - day * kSecondsPerDay) / kSecondsPerDay;
+    COleDateTime time;
+    time.m_dt = dayNumber >= 0 ? static_cast<double>(dayNumber) + timeOfDay : static_cast<double>(dayNumber) - timeOfDay;
+    return time;
 }
 
 // Seconds after 1970-01-01 00:00 of a clock's wall-clock time. A date of
@@ -67,6 +85,68 @@ long long ClockSeconds(const COleDateTime& t)
            t.GetSecond();
 }
 
+// The distance, in seconds, from New York's clock to an exchange's or back
+// over one minute of the clock crossed from: offsets are whole minutes and
+// change at whole minutes, so every time of a minute crosses by the same
+// distance. The last few minutes crossed on the thread are kept, by the
+// zone's record (the zone table's, never freed) or fixed bias.
+class MinuteShifts {
+public:
+    struct Key {
+        const TimeZoneRecord* zone = nullptr;
+        int fixedBias = 0;
+        bool toNewYork = false;
+        long long minute = 0;
+        bool operator==(const Key&) const = default;
+    };
+
+    static const long long* Find(const Key& key)
+    {
+        for (const Entry& e : Kept().entries) {
+            if (e.held && e.key == key)
+                return &e.shift;
+        }
+        return nullptr;
+    }
+    static void Keep(const Key& key, long long shift)
+    {
+        Ring& ring = Kept();
+        ring.entries[ring.next] = Entry{key, shift, true};
+        ring.next = (ring.next + 1) % kKept;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    struct Entry {
+        Key key;
+        long long shift = 0;
+        bool held = false;
+    };
+    struct Ring {
+        Entry entries[kKept];
+        std::size_t next = 0;
+    };
+    static Ring& Kept()
+    {
+        thread_local Ring ring;
+        return ring;
+    }
+};
+
+// Whether a time falls on its whole second to the millisecond the zone
+// rules are read at (so that its minute is the one they see).
+bool OnWholeSecond(const COleDateTime& time)
+{
+    const double seconds = std::fabs(time.m_dt) * kSecondsPerDay;
+    return std::fabs(seconds - static_cast<double>(static_cast<long long>(seconds + 0.5))) < 0.0005;
+}
+
+// The minute of a clock's time `seconds` after 1970-01-01 00:00.
+long long MinuteOfClockSecond(long long seconds)
+{
+    return seconds >= 0 ? seconds / 60 : -((-seconds - 1) / 60) - 1;
+}
+
 std::string OffsetName(int secondsEast)
 {
     const int minutes = std::abs(secondsEast) / 60;
@@ -82,6 +162,19 @@ const ExchangeCalendar& ExchangeCalendar::NewYork()
 {
     static const ExchangeCalendar newYork(kNewYorkZone, ZoneRecord(kNewYorkZone), 0);
     return newYork;
+}
+
+const ExchangeCalendar& ExchangeCalendar::Kept(const ExchangeCalendar& calendar)
+{
+    if (calendar.KeepsNewYorkTime())
+        return NewYork();
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<const ExchangeCalendar>, std::less<>> kept;
+    std::lock_guard guard(lock);
+    std::unique_ptr<const ExchangeCalendar>& entry = kept[calendar.ZoneName()];
+    if (!entry)
+        entry = std::make_unique<const ExchangeCalendar>(calendar);
+    return *entry;
 }
 
 ExchangeCalendar::ExchangeCalendar(std::string name, std::shared_ptr<const TimeZoneRecord> zone, int fixedBiasMinutes)
@@ -116,9 +209,9 @@ bool ExchangeCalendar::KnowsZone(std::string_view zoneName)
 }
 
 
-int ExchangeCalendar::BiasAtUtc(const COleDateTime& utc) const
+int ExchangeCalendar::BiasAtSecond(long long unixSeconds) const
 {
-    return m_zone ? TimeZoneConverter::GetBiasAt(m_zone.get(), utc) : m_fixedBias;
+    return m_zone ? TimeZoneConverter::GetBiasAtSecond(m_zone.get(), unixSeconds) : m_fixedBias;
 }
 
 int ExchangeCalendar::BiasAtLocal(const COleDateTime& local) const
@@ -128,16 +221,14 @@ int ExchangeCalendar::BiasAtLocal(const COleDateTime& local) const
 
 COleDateTime ExchangeCalendar::TimeOf(long long unixSeconds) const
 {
-    const COleDateTime utc = ClockTime(unixSeconds);
-    if (utc.GetStatus() != COleDateTime::valid)
-        return utc;
-    return ClockTime(unixSeconds - BiasAtUtc(utc) * 60LL);
+    if (!IsClockSecond(unixSeconds))
+        return ClockTime(unixSeconds);
+    return ClockTime(unixSeconds - BiasAtSecond(unixSeconds) * 60LL);
 }
 
 int ExchangeCalendar::OffsetAt(long long unixSeconds) const
 {
-    const COleDateTime utc = ClockTime(unixSeconds);
-    return utc.GetStatus() == COleDateTime::valid ? -BiasAtUtc(utc) * 60 : -m_fixedBias * 60;
+    return IsClockSecond(unixSeconds) ? -BiasAtSecond(unixSeconds) * 60 : -m_fixedBias * 60;
 }
 
 COleDateTime ExchangeCalendar::DayOf(long long unixSeconds) const
@@ -167,16 +258,37 @@ long long ExchangeCalendar::SecondsAt(const COleDateTime& local) const
     return ClockSeconds(local) + BiasAtLocal(local) * 60LL;
 }
 
+// Straight from one clock's seconds to the other's, without the UTC time
+// between them written out as a date; the distance of a minute crossed
+// before is taken as it was found.
 COleDateTime ExchangeCalendar::FromNewYork(const COleDateTime& newYork) const
 {
-    if (KeepsNewYorkTime())
+    if (KeepsNewYorkTime() || newYork.GetStatus() != COleDateTime::valid)
         return newYork;
-    return FromUtc(NewYork().ToUtc(newYork));
+    return Crossed(newYork, false);
 }
 
 COleDateTime ExchangeCalendar::ToNewYork(const COleDateTime& local) const
 {
-    if (KeepsNewYorkTime())
+    if (KeepsNewYorkTime() || local.GetStatus() != COleDateTime::valid)
         return local;
-    return NewYork().FromUtc(ToUtc(local));
+    return Crossed(local, true);
+}
+
+COleDateTime ExchangeCalendar::Crossed(const COleDateTime& time, bool toNewYork) const
+{
+    const long long seconds = ClockSeconds(time);
+    const bool kept = OnWholeSecond(time);
+    const MinuteShifts::Key key{m_zone.get(), m_fixedBias, toNewYork, MinuteOfClockSecond(seconds)};
+    if (const long long* shift = kept ? MinuteShifts::Find(key) : nullptr)
+        return ClockTime(seconds + *shift);
+    const ExchangeCalendar& from = toNewYork ? *this : NewYork();
+    const ExchangeCalendar& to = toNewYork ? NewYork() : *this;
+    const long long utc = seconds + from.BiasAtLocal(time) * 60LL;
+    if (!IsClockSecond(utc))
+        return ClockTime(utc);
+    const long long crossed = utc - to.BiasAtSecond(utc) * 60LL;
+    if (kept)
+        MinuteShifts::Keep(key, crossed - seconds);
+    return ClockTime(crossed);
 }

@@ -31,6 +31,9 @@ public:
     static bool KnowsZone(std::string_view zoneName);
     // New York's calendar, made once.
     static const ExchangeCalendar& NewYork();
+    // A calendar of the same zone as this one kept for the life of the
+    // process, one per zone: it can be read without holding a copy.
+    static const ExchangeCalendar& Kept(const ExchangeCalendar& calendar);
 
     // The IANA name, or "UTC+hh:mm" for a fixed offset.
     const std::string& ZoneName() const { return m_name; }
@@ -63,9 +66,13 @@ public:
 
 private:
     ExchangeCalendar(std::string name, std::shared_ptr<const TimeZoneRecord> zone, int fixedBiasMinutes);
-    // Minutes with UTC = local + bias, at a moment of UTC or of local time.
-    int BiasAtUtc(const COleDateTime& utc) const;
+    // Minutes with UTC = local + bias, at a moment of UTC (seconds since
+    // 1970, within the dates' range) or of local time.
+    int BiasAtSecond(long long unixSeconds) const;
     int BiasAtLocal(const COleDateTime& local) const;
+    // A valid time of New York's clock on this one, or of this one on New
+    // York's.
+    COleDateTime Crossed(const COleDateTime& time, bool toNewYork) const;
 
     std::string m_name;
     std::shared_ptr<const TimeZoneRecord> m_zone;  // null: the fixed bias holds

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -161,6 +162,44 @@ int StandardBiasOf(const TimeZoneRecord& zone)
     return zone.Bias + zone.StandardBias;
 }
 
+// A year's daylight-time start (in standard time) and end (in daylight
+// time) by a zone's rules, in milliseconds since 1899-12-30 of the clock
+// each rule is written in.
+struct YearTransitions {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+// The transitions of the year by the zone's rules. The last years asked on
+// the thread are kept by the rules they were worked out from (never by the
+// record's address, which a freed record may hand on): conversions between
+// the book's clock and an exchange's ask the same year or two in turn.
+YearTransitions TransitionsOf(const TimeZoneRecord& zone, std::int64_t year)
+{
+    struct Kept {
+        ZoneDate daylight;
+        ZoneDate standard;
+        std::uint16_t fromDay = 0;
+        std::int64_t year = 0;
+        YearTransitions transitions;
+        bool held = false;
+    };
+    constexpr std::size_t kKept = 4;
+    thread_local Kept kept[kKept];
+    thread_local std::size_t next = 0;
+    for (const Kept& k : kept) {
+        if (k.held && k.year == year && k.fromDay == zone.DaylightFromDay &&
+            std::memcmp(&k.daylight, &zone.DaylightDate, sizeof(ZoneDate)) == 0 &&
+            std::memcmp(&k.standard, &zone.StandardDate, sizeof(ZoneDate)) == 0)
+            return k.transitions;
+    }
+    const YearTransitions transitions{TransitionMs(year, zone.DaylightDate, zone.DaylightFromDay),
+                                      TransitionMs(year, zone.StandardDate)};
+    kept[next] = Kept{zone.DaylightDate, zone.StandardDate, zone.DaylightFromDay, year, transitions, true};
+    next = (next + 1) % kKept;
+    return transitions;
+}
+
 int BiasAtUtcMs(const TimeZoneRecord* zone, std::int64_t utcMs)
 {
     if (zone == nullptr)
@@ -172,8 +211,9 @@ int BiasAtUtcMs(const TimeZoneRecord* zone, std::int64_t utcMs)
     const std::int64_t s = utcMs - StandardBiasOf(*zone) * kMsPerMinute;
     const std::int64_t year = YearOfDayNumber(FloorDiv(s, kMsPerDay));
     const std::int64_t daylightAhead = std::int64_t{zone->StandardBias - zone->DaylightBias} * kMsPerMinute;
-    const std::int64_t start = TransitionMs(year, zone->DaylightDate, zone->DaylightFromDay);
-    const std::int64_t end = TransitionMs(year, zone->StandardDate) - daylightAhead;
+    const YearTransitions transitions = TransitionsOf(*zone, year);
+    const std::int64_t start = transitions.start;
+    const std::int64_t end = transitions.end - daylightAhead;
     return InDaylightPeriod(s, start, end) ? zone->Bias + zone->DaylightBias : StandardBiasOf(*zone);
 }
 
@@ -187,9 +227,9 @@ int BiasAtLocalMs(const TimeZoneRecord* zone, std::int64_t localMs)
     // clock times met twice read as their first occurrence.
     const std::int64_t year = YearOfDayNumber(FloorDiv(localMs, kMsPerDay));
     const std::int64_t daylightAhead = std::int64_t{zone->StandardBias - zone->DaylightBias} * kMsPerMinute;
-    const std::int64_t start =
-        TransitionMs(year, zone->DaylightDate, zone->DaylightFromDay) + std::max<std::int64_t>(daylightAhead, 0);
-    const std::int64_t end = TransitionMs(year, zone->StandardDate) + std::max<std::int64_t>(-daylightAhead, 0);
+    const YearTransitions transitions = TransitionsOf(*zone, year);
+    const std::int64_t start = transitions.start + std::max<std::int64_t>(daylightAhead, 0);
+    const std::int64_t end = transitions.end + std::max<std::int64_t>(-daylightAhead, 0);
     return InDaylightPeriod(localMs, start, end) ? zone->Bias + zone->DaylightBias : StandardBiasOf(*zone);
 }
 
@@ -286,6 +326,12 @@ int TimeZoneConverter::GetBiasAt(const TimeZoneRecord* zone, const COleDateTime&
     if (!ToLinearMs(utcTime.m_dt, ms))
         return FallbackBias(zone);
     return BiasAtUtcMs(zone, ms);
+}
+
+int TimeZoneConverter::GetBiasAtSecond(const TimeZoneRecord* zone, long long unixSeconds)
+{
+    constexpr long long kSecondsFrom1899To1970 = 25569LL * 86400;
+    return BiasAtUtcMs(zone, (unixSeconds + kSecondsFrom1899To1970) * 1000);
 }
 
 int TimeZoneConverter::GetLocalBiasAt(const TimeZoneRecord* zone, const COleDateTime& localTime)

@@ -39,6 +39,9 @@ public:
     // The zone's total bias in minutes (UTC = local + bias) at a moment
     // given in UTC. A null zone gives 0.
     static int GetBiasAt(const TimeZoneRecord* zone, const COleDateTime& utcTime);
+    // The same at a moment given as seconds since 1970-01-01 00:00 UTC
+    // within the dates' range.
+    static int GetBiasAtSecond(const TimeZoneRecord* zone, long long unixSeconds);
     // The same for a moment given as the zone's local clock time. A clock
     // time that is skipped when daylight time starts reads as standard time;
     // one that occurs twice when it ends reads as daylight time (its first

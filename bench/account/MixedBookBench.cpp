@@ -1,6 +1,7 @@
 // The account's open profit and used margin over a book of 20 daily charts
 // holding 50 positions, recomputed at a new second each time: range(0) 0 all
-// New York's stocks in dollars, 1 every second chart a Tokyo stock in yen.
+// New York's stocks in dollars, 1 every second chart a Tokyo stock in yen, 2
+// every second chart a Tokyo stock in dollars (MixedBookKind).
 #include "bench/support/BenchDataFolder.h"
 #include "bench/support/MixedBook.h"
 #include "chart/ChartAccountView.h"
@@ -16,7 +17,7 @@ void BM_MixedBookOpenProfitAndMargin(benchmark::State& state)
     qrn::bench::BenchDataFolder folder{"mixed-book"};
     FakeHost host;
     std::vector<std::string> symbols;
-    for (const qrn::bench::MixedBookStock& stock : qrn::bench::MixedBookStocks(state.range(0) != 0)) {
+    for (const qrn::bench::MixedBookStock& stock : qrn::bench::MixedBookStocks(static_cast<qrn::bench::MixedBookKind>(state.range(0)))) {
         host.views[stock.symbol] = std::make_shared<ChartAccountView>(stock.chart);
         symbols.push_back(stock.symbol);
     }
@@ -37,6 +38,6 @@ void BM_MixedBookOpenProfitAndMargin(benchmark::State& state)
     host.CloseBook();
     host.views.clear();
 }
-BENCHMARK(BM_MixedBookOpenProfitAndMargin)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedBookOpenProfitAndMargin)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,9 +1,10 @@
 // A book's stocks of two exchanges for the benchmarks of the account's
 // figures and of the Charts list: daily charts of New York's stocks in
 // dollars and of Tokyo's in yen (Tokyo's clock, 09:00 to 15:00, prices in
-// yen at the "JPY=X" pair's closes), and positions held in them. With no
-// Tokyo stock the book is New York's alone, as a book was before stocks of
-// other exchanges.
+// yen at the "JPY=X" pair's closes) or in dollars (Tokyo's clock alone, the
+// cost of the exchange's time apart from its currency's), and positions held
+// in them. With no Tokyo stock the book is New York's alone, as a book was
+// before stocks of other exchanges.
 #pragma once
 
 #include "account/Account.h"
@@ -20,6 +21,13 @@ constexpr int kMixedBookDays = 60;
 constexpr int kMixedBookCharts = 20;
 constexpr int kMixedBookPositions = 50;
 constexpr const char* kYenPair = "JPY=X";
+
+// Which stocks the book holds: the benchmarks' range(0).
+enum class MixedBookKind : int {
+    NewYork = 0,        // New York's stocks alone
+    TokyoInYen = 1,     // every second one Tokyo's, priced in yen
+    TokyoInDollars = 2, // every second one Tokyo's, priced in dollars
+};
 
 // The days of the book's bars: weekdays from Monday 1 January 2024.
 inline std::vector<COleDateTime> MixedBookDays()
@@ -38,16 +46,17 @@ inline std::string MixedBookSymbol(int index, bool tokyo)
     return tokyo ? std::to_string(1000 + index) + ".T" : "S" + std::to_string(index);
 }
 
-// A daily chart of the symbol at prices around `level`, on Tokyo's clock and
-// in yen when `tokyo`.
-inline std::shared_ptr<CChart> MixedBookChart(const std::string& symbol, bool tokyo, double level)
+// A daily chart of the symbol at prices around `level`, on Tokyo's clock
+// when `tokyo`, in yen when `inYen` too.
+inline std::shared_ptr<CChart> MixedBookChart(const std::string& symbol, bool tokyo, double level, bool inYen = true)
 {
     auto chart = std::make_shared<CChart>(true);
     chart->SetSymbol(symbol);
     if (tokyo) {
         SecurityInfo info = chart->GetSecurity();
         info.m_timeZone = "Asia/Tokyo (UTC + 9)";
-        info.m_currency = "JPY";
+        if (inYen)
+            info.m_currency = "JPY";
         info.m_marketOpen = COleDateTime(1899, 12, 30, 9, 0, 0);
         info.m_marketClose = COleDateTime(1899, 12, 30, 15, 0, 0);
         chart->SetSecurity(info);
@@ -74,15 +83,16 @@ struct MixedBookStock {
     std::shared_ptr<CChart> chart;
 };
 
-// The book's kMixedBookCharts stocks, every second one Tokyo's when
-// `withTokyo`.
-inline std::vector<MixedBookStock> MixedBookStocks(bool withTokyo)
+// The book's kMixedBookCharts stocks, every second one Tokyo's unless the
+// book is New York's.
+inline std::vector<MixedBookStock> MixedBookStocks(MixedBookKind kind)
 {
     std::vector<MixedBookStock> stocks;
+    const bool inYen = kind == MixedBookKind::TokyoInYen;
     for (int i = 0; i < kMixedBookCharts; ++i) {
-        const bool tokyo = withTokyo && i % 2 == 1;
+        const bool tokyo = kind != MixedBookKind::NewYork && i % 2 == 1;
         const std::string symbol = MixedBookSymbol(i, tokyo);
-        stocks.push_back({symbol, MixedBookChart(symbol, tokyo, tokyo ? 2800.0 : 100.0)});
+        stocks.push_back({symbol, MixedBookChart(symbol, tokyo, tokyo && inYen ? 2800.0 : 100.0, inYen)});
     }
     return stocks;
 }

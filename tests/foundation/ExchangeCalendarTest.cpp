@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,4 +82,56 @@ TEST(ExchangeCalendar, AMomentOutsideTheDatesRangeIsNoTime)
     const ExchangeCalendar calendar;
     EXPECT_NE(calendar.TimeOf(1LL << 50).GetStatus(), COleDateTime::valid);
     EXPECT_NE(calendar.DayOf(-(1LL << 50)).GetStatus(), COleDateTime::valid);
+}
+
+// Crossing between New York's clock and an exchange's gives the time of the
+// moment itself, whatever was crossed just before: every second around the
+// zones' changes of offset (New York's, London's, Sydney's, Auckland's,
+// Jerusalem's), in turn through more zones than are kept, a zone half an
+// hour off the hour among them, and a time between two seconds just before
+// a change.
+TEST(ExchangeCalendar, EveryCrossingOfTheBookClockIsTheMomentsOwnTime)
+{
+    const std::vector<ExchangeCalendar> zones = {
+        ExchangeCalendar("Asia/Tokyo"),       ExchangeCalendar("Europe/London"),
+        ExchangeCalendar("Australia/Sydney"), ExchangeCalendar("Pacific/Auckland"),
+        ExchangeCalendar("Asia/Jerusalem"),   ExchangeCalendar("America/Chicago"),
+        ExchangeCalendar::FixedOffset(19800),
+    };
+    const ExchangeCalendar& newYork = ExchangeCalendar::NewYork();
+    for (const ExchangeCalendar& zone : zones)
+        ASSERT_NE(zone.ZoneName(), ExchangeCalendar::kNewYorkZone);
+    const COleDateTime changes[] = {
+        COleDateTime(2026, 3, 8, 2, 0, 0),    // New York's daylight time starts
+        COleDateTime(2026, 11, 1, 1, 0, 0),   // and ends (01:00 to 02:00 met twice)
+        COleDateTime(2026, 11, 1, 2, 0, 0),
+        COleDateTime(2026, 3, 28, 21, 0, 0),  // London's starts (01:00 UTC)
+        COleDateTime(2026, 4, 4, 12, 0, 0),   // Sydney's ends (16:00 UTC)
+        COleDateTime(2026, 4, 4, 10, 0, 0),   // Auckland's ends (14:00 UTC)
+        COleDateTime(2026, 3, 26, 20, 0, 0),  // Jerusalem's starts (00:00 UTC)
+    };
+    std::size_t turn = 0;
+    for (const COleDateTime& change : changes) {
+        for (int second = -90; second <= 90; ++second) {
+            const COleDateTime t = change + COleDateTimeSpan(0, 0, 0, second);
+            for (std::size_t k = 0; k < zones.size(); ++k) {
+                const ExchangeCalendar& zone = zones[(turn++) % zones.size()];
+                const COleDateTime there = zone.FromNewYork(t);
+                EXPECT_EQ(there.m_dt, zone.TimeOf(newYork.SecondsAt(t)).m_dt)
+                    << zone.ZoneName() << " " << Text(t);
+                const COleDateTime local = t;  // the same clock reading on the exchange's clock
+                EXPECT_EQ(zone.ToNewYork(local).m_dt, newYork.TimeOf(zone.SecondsAt(local)).m_dt)
+                    << zone.ZoneName() << " " << Text(local);
+            }
+        }
+    }
+    // 01:59:59.6 in New York on the morning daylight time ends is still
+    // daylight time, though it reads as 02:00:00 to the second.
+    COleDateTime justBefore = changes[2];
+    justBefore.m_dt -= 0.4 / 86400.0;
+    for (const ExchangeCalendar& zone : zones) {
+        (void)zone.FromNewYork(changes[2]);
+        EXPECT_EQ(zone.FromNewYork(justBefore).m_dt, zone.TimeOf(newYork.SecondsAt(justBefore)).m_dt)
+            << zone.ZoneName();
+    }
 }
