@@ -543,12 +543,7 @@ bool COleDateTime::ParseDateTime(const char* text, DWORD flags)
     return SetDateTime(r.year, r.month, r.day, r.hour, r.minute, r.second) == 0;
 }
 
-bool COleDateTime::operator==(const COleDateTime& other) const
-{
-    return m_status == other.m_status && m_dt == other.m_dt;
-}
-
-bool COleDateTime::operator<(const COleDateTime& other) const
+bool COleDateTime::EarlierOnTheLine(const COleDateTime& other) const
 {
     return ToLinear(m_dt) < ToLinear(other.m_dt);
 }

@@ -74,9 +74,15 @@ public:
     bool ParseDateTime(const std::string& text, DWORD flags = 0) { return ParseDateTime(text.c_str(), flags); }
 
     // Chronological comparisons (correct for days before 1899-12-30 too).
-    bool operator==(const COleDateTime& other) const;
+    bool operator==(const COleDateTime& other) const { return m_status == other.m_status && m_dt == other.m_dt; }
     bool operator!=(const COleDateTime& other) const { return !(*this == other); }
-    bool operator<(const COleDateTime& other) const;
+    bool operator<(const COleDateTime& other) const
+    {
+        // Days from 1899-12-30 on compare as they are stored.
+        if (m_dt >= 0 && other.m_dt >= 0)
+            return m_dt < other.m_dt;
+        return EarlierOnTheLine(other);
+    }
     bool operator>(const COleDateTime& other) const { return other < *this; }
     bool operator<=(const COleDateTime& other) const { return !(other < *this); }
     bool operator>=(const COleDateTime& other) const { return !(*this < other); }
@@ -91,6 +97,11 @@ public:
 
     DATE m_dt = 0.0;
     DateTimeStatus m_status = valid;
+
+private:
+    // operator< where either day lies before 1899-12-30 (stored running
+    // backwards within the day).
+    bool EarlierOnTheLine(const COleDateTime& other) const;
 };
 
 // A length of time in days (fractional part = part of a day).
