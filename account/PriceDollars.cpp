@@ -10,8 +10,8 @@ void PriceDollars::ReadForeign(AccountHost* host, const AccountChart& chart)
     if (currency.IsDollar())
         return;
     std::string pair = currency.RatePair();
-    m_foreign = std::make_unique<Foreign>(host, &chart, std::move(currency), std::move(pair), chart.Session(),
-                                          chart.ExchangeClock());
+    m_foreign = std::make_unique<Foreign>(Foreign{host, &chart, std::move(currency), std::move(pair),
+                                                  chart.Session(), chart.ExchangeClock(), {}, {}, {}});
 }
 
 const PriceCurrency& PriceDollars::Currency() const

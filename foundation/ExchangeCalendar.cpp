@@ -64,7 +64,8 @@ COleDateTime ClockTime(long long seconds)
     const long long dayNumber = day + kDayNumberOf1970;
     const double timeOfDay = static_cast<double>(seconds - day * kSecondsPerDay) / kSecondsPerDay;
     COleDateTime time;
-    time.m_dt = dayNumber >= 0 ? static_cast<double>(dayNumber) + timeOfDay : static_cast<double>(dayNumber) - timeOfDay;
+    const double days = static_cast<double>(dayNumber);
+    time.m_dt = dayNumber >= 0 ? days + timeOfDay : days - timeOfDay;
     return time;
 }
 
