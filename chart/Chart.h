@@ -758,11 +758,11 @@ private:
         COleDateTime(1899, 12, 30, kDefaultOpenHour, kDefaultOpenMinute, 0),
         COleDateTime(1899, 12, 30, kDefaultCloseHour, kDefaultCloseMinute, 0), false};
     bool m_isForex QRN_GUARDED_BY(m_securityLock) = false;
-    ExchangeCalendar m_exchangeClock QRN_GUARDED_BY(m_securityLock);
     PriceCurrency m_priceCurrency QRN_GUARDED_BY(m_securityLock);  // as m_security names it
     std::atomic<bool> m_pricedInDollars{true};                    // m_priceCurrency.IsDollar()
-    // The process's kept calendar of m_exchangeClock's zone, read without the lock.
-    std::atomic<const ExchangeCalendar*> m_clockKept{&ExchangeCalendar::NewYork()};
+    // The exchange's clock (the process's kept calendar of its zone), read
+    // without the lock.
+    std::atomic<const ExchangeCalendar*> m_exchangeClock{&ExchangeCalendar::NewYork()};
     static constexpr size_t kSessionCacheSize = 4;
     mutable SessionUtc m_sessionCache[kSessionCacheSize] QRN_GUARDED_BY(m_securityLock);
     // The last next open asked for, and its New York time.

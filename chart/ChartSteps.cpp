@@ -88,8 +88,7 @@ void CChart::RefreshSessionCache()
     for (SessionUtc& entry : m_sessionCache)
         entry = SessionUtc();
     m_lastNextUtc = -1.0e300;
-    m_exchangeClock = ExchangeClockOf(m_security, m_isForex);
-    m_clockKept.store(&ExchangeCalendar::Kept(m_exchangeClock), std::memory_order_release);
+    m_exchangeClock.store(&ExchangeCalendar::Kept(ExchangeClockOf(m_security, m_isForex)), std::memory_order_release);
     m_priceCurrency = PriceCurrency::Of(m_security.m_currency);
     m_pricedInDollars.store(m_priceCurrency.IsDollar(), std::memory_order_release);
     m_sessionGeneration.fetch_add(1, std::memory_order_release);
@@ -97,19 +96,17 @@ void CChart::RefreshSessionCache()
 
 ExchangeCalendar CChart::ExchangeClock() const
 {
-    CSingleLock lock(&m_securityLock, TRUE);
-    return m_exchangeClock;
+    return *m_exchangeClock.load(std::memory_order_acquire);
 }
 
 bool CChart::KeepsNewYorkTime() const
 {
-    return m_clockKept.load(std::memory_order_acquire)->KeepsNewYorkTime();
+    return m_exchangeClock.load(std::memory_order_acquire)->KeepsNewYorkTime();
 }
 
 ExchangeTime CChart::ExchangeTimeOf(const BookTime& t) const
 {
-    // Read without the lock, through the kept calendar of the chart's zone.
-    return m_clockKept.load(std::memory_order_acquire)->FromNewYork(t);
+    return m_exchangeClock.load(std::memory_order_acquire)->FromNewYork(t);
 }
 
 bool CChart::HasDefaultSession() const

@@ -1,5 +1,6 @@
 #include "foundation/ExchangeCalendar.h"
 
+#include "foundation/ThreadKept.h"
 #include "foundation/TimeZoneConverter.h"
 #include "platform/core/CivilDate.h"
 
@@ -37,7 +38,7 @@ std::shared_ptr<const TimeZoneRecord> ZoneRecord(const std::string& ianaName)
 // after 1970-01-01 00:00.
 long long DayOfClockSecond(long long seconds)
 {
-    return seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds - 1) / kSecondsPerDay) - 1;
+    return qrn::detail::FloorDivide(seconds, kSecondsPerDay);
 }
 
 // Whether that time falls on a day of the dates' range.
@@ -91,48 +92,14 @@ long long ClockSeconds(const COleDateTime& t)
 // change at whole minutes, so every time of a minute crosses by the same
 // distance. The last few minutes crossed on the thread are kept, by the
 // zone's record (the zone table's, never freed) or fixed bias.
-class MinuteShifts {
-public:
-    struct Key {
-        const TimeZoneRecord* zone = nullptr;
-        int fixedBias = 0;
-        bool toNewYork = false;
-        long long minute = 0;
-        bool operator==(const Key&) const = default;
-    };
-
-    static const long long* Find(const Key& key)
-    {
-        for (const Entry& e : Kept().entries) {
-            if (e.held && e.key == key)
-                return &e.shift;
-        }
-        return nullptr;
-    }
-    static void Keep(const Key& key, long long shift)
-    {
-        Ring& ring = Kept();
-        ring.entries[ring.next] = Entry{key, shift, true};
-        ring.next = (ring.next + 1) % kKept;
-    }
-
-private:
-    static constexpr std::size_t kKept = 4;
-    struct Entry {
-        Key key;
-        long long shift = 0;
-        bool held = false;
-    };
-    struct Ring {
-        Entry entries[kKept];
-        std::size_t next = 0;
-    };
-    static Ring& Kept()
-    {
-        thread_local Ring ring;
-        return ring;
-    }
+struct MinuteKey {
+    const TimeZoneRecord* zone = nullptr;
+    int fixedBias = 0;
+    bool toNewYork = false;
+    long long minute = 0;
+    bool operator==(const MinuteKey&) const = default;
 };
+using MinuteShifts = ThreadKept<MinuteKey, long long, 4>;
 
 // Whether a time falls on its whole second to the millisecond the zone
 // rules are read at (so that its minute is the one they see).
@@ -142,11 +109,6 @@ bool OnWholeSecond(const COleDateTime& time)
     return std::fabs(seconds - static_cast<double>(static_cast<long long>(seconds + 0.5))) < 0.0005;
 }
 
-// The minute of a clock's time `seconds` after 1970-01-01 00:00.
-long long MinuteOfClockSecond(long long seconds)
-{
-    return seconds >= 0 ? seconds / 60 : -((-seconds - 1) / 60) - 1;
-}
 
 std::string OffsetName(int secondsEast)
 {
@@ -280,7 +242,7 @@ COleDateTime ExchangeCalendar::Crossed(const COleDateTime& time, bool toNewYork)
 {
     const long long seconds = ClockSeconds(time);
     const bool kept = OnWholeSecond(time);
-    const MinuteShifts::Key key{m_zone.get(), m_fixedBias, toNewYork, MinuteOfClockSecond(seconds)};
+    const MinuteKey key{m_zone.get(), m_fixedBias, toNewYork, qrn::detail::FloorDivide(seconds, 60)};
     if (const long long* shift = kept ? MinuteShifts::Find(key) : nullptr)
         return ClockTime(seconds + *shift);
     const ExchangeCalendar& from = toNewYork ? *this : NewYork();

@@ -1,11 +1,11 @@
 #include "foundation/TimeZoneConverter.h"
 
 #include "foundation/Log.h"
+#include "foundation/ThreadKept.h"
 #include "platform/core/CivilDate.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -174,29 +174,23 @@ struct YearTransitions {
 // the thread are kept by the rules they were worked out from (never by the
 // record's address, which a freed record may hand on): conversions between
 // the book's clock and an exchange's ask the same year or two in turn.
+struct YearRules {
+    ZoneDate daylight;
+    ZoneDate standard;
+    std::uint16_t fromDay = 0;
+    std::int64_t year = 0;
+    bool operator==(const YearRules&) const = default;
+};
+
 YearTransitions TransitionsOf(const TimeZoneRecord& zone, std::int64_t year)
 {
-    struct Kept {
-        ZoneDate daylight;
-        ZoneDate standard;
-        std::uint16_t fromDay = 0;
-        std::int64_t year = 0;
-        YearTransitions transitions;
-        bool held = false;
-    };
-    constexpr std::size_t kKept = 4;
-    thread_local Kept kept[kKept];
-    thread_local std::size_t next = 0;
-    for (const Kept& k : kept) {
-        if (k.held && k.year == year && k.fromDay == zone.DaylightFromDay &&
-            std::memcmp(&k.daylight, &zone.DaylightDate, sizeof(ZoneDate)) == 0 &&
-            std::memcmp(&k.standard, &zone.StandardDate, sizeof(ZoneDate)) == 0)
-            return k.transitions;
-    }
+    using Kept = ThreadKept<YearRules, YearTransitions, 4>;
+    const YearRules rules{zone.DaylightDate, zone.StandardDate, zone.DaylightFromDay, year};
+    if (const YearTransitions* kept = Kept::Find(rules))
+        return *kept;
     const YearTransitions transitions{TransitionMs(year, zone.DaylightDate, zone.DaylightFromDay),
                                       TransitionMs(year, zone.StandardDate)};
-    kept[next] = Kept{zone.DaylightDate, zone.StandardDate, zone.DaylightFromDay, year, transitions, true};
-    next = (next + 1) % kKept;
+    Kept::Keep(rules, transitions);
     return transitions;
 }
 

@@ -20,6 +20,8 @@ struct ZoneDate {
     std::uint16_t wMinute = 0;
     std::uint16_t wSecond = 0;
     std::uint16_t wMilliseconds = 0;
+
+    bool operator==(const ZoneDate&) const = default;
 };
 static_assert(sizeof(ZoneDate) == 16, "a system-time record is 16 bytes");
 
