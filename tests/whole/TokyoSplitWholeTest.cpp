@@ -11,6 +11,7 @@
 // again that afternoon in Tokyo, the split told again from the days: both
 // orders stand as they were, for the split took effect as Tokyo's day
 // began, before either was placed.
+#include "foundation/NumberText.h"
 #include "tests/whole/ServedMomentProgram.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,13 @@ QDateTime InNewYork(const QTime& tokyo)
 std::string Rate(double price)
 {
     return QString::number(price, 'f', 2).toStdString();
+}
+
+// The price a Rate text names, read with its point whatever the user's
+// regional format.
+double RateValue(const std::string& rate)
+{
+    return ParseNumberText(rate, NumberFormat());
 }
 
 // The newest day's close as it traded (its split factor carries the splits
@@ -113,7 +121,7 @@ TEST_F(TokyoSplitWholeTest, OrdersOfItsMorningMeetTheSplitAsTokyosDayBegan)
     std::optional<std::vector<AccountOrder>> orders = SavedOrders(frame, "placed.QRNKV", kTokyo);
     ASSERT_TRUE(orders.has_value() && orders->size() == 1u) << "the first order is not in the saved book";
     const OrderEvent first = orders->front().GetEvent(0);
-    ASSERT_DOUBLE_EQ(first.GetPrice(), std::stod(oldRate));
+    ASSERT_DOUBLE_EQ(first.GetPrice(), RateValue(oldRate));
     ASSERT_LT(first.GetDate(), OleAt(InNewYork(kOpen).date(), InNewYork(kOpen).time()))
         << "the first order went in only after the open, at " << OleText(first.GetDate());
 
@@ -135,12 +143,12 @@ TEST_F(TokyoSplitWholeTest, OrdersOfItsMorningMeetTheSplitAsTokyosDayBegan)
             << when << ": the first order filled at " << rescaled.GetFillEventAsOf(later, true).GetPrice();
         EXPECT_EQ(rescaled.GetEventCount(), 1) << when;
         EXPECT_EQ(rescaled.GetEvent(0).GetDate(), first.GetDate()) << when << ": the placement's date changed";
-        EXPECT_NEAR(rescaled.GetEvent(0).GetPrice(), std::stod(oldRate) / kRatio, kSamePrice)
+        EXPECT_NEAR(rescaled.GetEvent(0).GetPrice(), RateValue(oldRate) / kRatio, kSamePrice)
             << when << ": the first order not rescaled once";
         EXPECT_EQ(rescaled.GetEvent(0).GetQuantity(), first.GetQuantity() * kRatio) << when;
         EXPECT_TRUE(placedAfter.GetFillEventAsOf(later, true).IsEmpty()) << when << ": the second order filled";
         EXPECT_EQ(placedAfter.GetEventCount(), 1) << when << ": the second order rescaled";
-        EXPECT_NEAR(placedAfter.GetEvent(0).GetPrice(), std::stod(newRate), kSamePrice)
+        EXPECT_NEAR(placedAfter.GetEvent(0).GetPrice(), RateValue(newRate), kSamePrice)
             << when << ": the second order rescaled";
         EXPECT_EQ(placedAfter.GetEvent(0).GetQuantity(), first.GetQuantity()) << when;
     };
