@@ -11,6 +11,9 @@
 #include <QString>
 #include <QThread>
 
+#include <chrono>
+#include <functional>
+
 namespace qrn::test {
 
 // Entries of "Price Bar Type": OHLC, HLC, Close, Open, Candle Stick, None.
@@ -44,19 +47,62 @@ inline bool PointAndClick(WholeProgram& program, QPoint at)
     return done;
 }
 
+// Polls the screen until `seen` holds of it, and then until it stays still:
+// that picture, or a null one when `seen` does not come in time. (A settled
+// screen alone can be one the program has not drawn yet: a busy program
+// leaves the screen still while its input waits.)
+inline QImage SettledScreenWhen(WholeProgram& program, const std::function<bool(const QImage&)>& seen)
+{
+    using namespace std::chrono_literals;
+    return program.ScreenshotWhen(seen, 30s).isNull() ? QImage() : program.SettledScreenshot();
+}
+
+// Where the control panel's pages stand; where the opened list of "Price Bar
+// Type" drops, over the box and reaching up or down from it as the entry it
+// shows lies in the list: the parts of that column above and below the box
+// (whose width follows its entry's).
+inline const QRect kPanelPage(0, 85, 440, 440);
+inline const QRect kAboveBarTypeBox(100, 80, 100, 110);
+inline const QRect kBelowBarTypeBox(100, 214, 100, 126);
+// Places there that differ from the closed box's page: surely more with the
+// list open (it covers more than 10,000), surely fewer once it has closed.
+inline constexpr int kListOpenPixels = 4000;
+inline constexpr int kListClosedPixels = 1000;
+
+// The Preferences tab clicked, in the main window whose top left is
+// `origin`, while another tab is shown: true once the chart page has taken
+// the panel's place.
+inline bool ShowChartPage(WholeProgram& program, QPoint origin)
+{
+    const QImage before = program.SettledScreenshot();
+    const QRect page = kPanelPage.translated(origin);
+    return PointAndClick(program, origin + kPrefsTab) &&
+           !SettledScreenWhen(program, [&](const QImage& shot) { return CountChangedPixels(before, shot, page) > 2000; })
+                .isNull();
+}
+
 // An entry of "Price Bar Type" picked from its opened list with the keys, in
-// the main window whose top left is `origin`.
+// the main window whose top left is `origin`: true once the list has opened,
+// taken the keys and closed again.
 inline bool PickBarType(WholeProgram& program, QPoint origin, int entry)
 {
+    const QRect above = kAboveBarTypeBox.translated(origin);
+    const QRect below = kBelowBarTypeBox.translated(origin);
+    const QImage closed = program.SettledScreenshot();
+    const auto changed = [&](const QImage& shot) {
+        return CountChangedPixels(closed, shot, above) + CountChangedPixels(closed, shot, below);
+    };
     if (!PointAndClick(program, origin + kPriceBarTypeBox))
         return false;
-    program.SettledScreenshot();
+    if (SettledScreenWhen(program, [&](const QImage& shot) { return changed(shot) > kListOpenPixels; }).isNull())
+        return false;
     if (!program.Key("Home"))
         return false;
     for (int i = 0; i < entry; ++i)
         if (!program.Key("Down"))
             return false;
-    return program.Key("Return");
+    return program.Key("Return") &&
+           !SettledScreenWhen(program, [&](const QImage& shot) { return changed(shot) < kListClosedPixels; }).isNull();
 }
 
 } // namespace qrn::test

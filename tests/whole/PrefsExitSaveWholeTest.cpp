@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <algorithm>
@@ -42,6 +44,17 @@ std::optional<std::vector<int>> BarTypesInBook(const std::string& path, const st
     });
 }
 
+// The lines of the program's debug log that tell of the book (its saves and
+// what was refused).
+QString BookLines(WholeProgram& program)
+{
+    QStringList lines;
+    for (const QString& line : ReadFileText(program.DataFolder() + "/logdebug.txt").split('\n'))
+        if (line.contains("QRNDoc::"))
+            lines << line.trimmed();
+    return lines.join(" | ");
+}
+
 class PrefsExitSaveWholeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +75,6 @@ protected:
         program.SettledScreenshot();
         return frame;
     }
-    bool ClickAt(QPoint at) { return PointAndClick(program, origin + at); }
     // The Save button's picture, the pointer away from it.
     QImage SaveButton()
     {
@@ -74,7 +86,7 @@ protected:
 
     TempDir books;
     std::string book = books.File("bartype.QRNKV");
-    WholeProgram program;
+    WholeProgram program{WholeProgram::Options{{"/logdebug"}}};
     QPoint origin;
 };
 
@@ -96,23 +108,32 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
 
     // Candle sticks chosen on the shown chart's page: the book has a change
     // to save, and Ctrl+S saves it.
-    ASSERT_TRUE(ClickAt(kPrefsTab));
+    ASSERT_TRUE(ShowChartPage(program, origin)) << "the chart page did not show";
     const QImage page = program.SettledScreenshot();
-    ASSERT_TRUE(PickBarType(kCandleStick));
+    ASSERT_TRUE(PickBarType(kCandleStick)) << "Candle Stick was not picked from the opened list";
     const QImage candles = SaveButton();
     const QImage candlePage = program.SettledScreenshot();
+    EXPECT_GT(CountChangedLetterPixels(page, candlePage, kBarTypeText.translated(origin)), 40)
+        << "the page's box does not show the entry picked";
     EXPECT_GT(CountChangedPixels(unchanged, candles, unchanged.rect()), 20)
         << "the Save button did not come alive after the first change";
     ASSERT_TRUE(program.Focus(frame));
     ASSERT_TRUE(program.Key("ctrl+s"));
     std::optional<std::vector<int>> types;
-    ASSERT_TRUE(WaitUntil(
+    const bool saved = WaitUntil(
         [&] {
             types = BarTypesInBook(book, scratch);
             return types && *types != *first;
         },
-        30s))
-        << "Ctrl+S saved no change";
+        30s);
+    if (!saved) {
+        page.save("whole-PrefsExitSave-page.png");
+        candlePage.save("whole-PrefsExitSave-candles.png");
+        program.SettledScreenshot().save("whole-PrefsExitSave-ctrl-s.png");
+    }
+    ASSERT_TRUE(saved) << "Ctrl+S saved no change: the book holds " << ::testing::PrintToString(types) << " of "
+                       << ::testing::PrintToString(*first) << "; " << program.WindowsShown().toStdString()
+                       << "; what the program logged of the book: " << BookLines(program).toStdString();
     // One chart, the one shown, changed; the others are as they were.
     std::vector<std::size_t> changedCharts;
     for (std::size_t i = 0; i < first->size(); ++i)
@@ -126,7 +147,7 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
         << "the Save button stayed alive after the save";
 
     // OHLC chosen: a change again.
-    ASSERT_TRUE(PickBarType(kOhlc));
+    ASSERT_TRUE(PickBarType(kOhlc)) << "OHLC was not picked from the opened list";
     const QImage ohlc = program.SettledScreenshot();
     const QImage changed = SaveButton();
     EXPECT_GT(CountChangedPixels(unchanged, changed, unchanged.rect()), 20)
@@ -156,7 +177,7 @@ TEST_F(PrefsExitSaveWholeTest, PriceBarTypeSetOnTheChartPageIsSavedAtTheExitQues
     ASSERT_TRUE(program.StartAgain({QString::fromStdString(book)})) << program.Failure();
     frame = LogOnToMainWindow();
     ASSERT_FALSE(frame.isEmpty()) << program.ProgramErrors().toStdString();
-    ASSERT_TRUE(ClickAt(kPrefsTab));
+    ASSERT_TRUE(ShowChartPage(program, origin)) << "the reopened book's chart page did not show";
     const QImage reopened = program.SettledScreenshot();
     const QRect text = kBarTypeText.translated(origin);
     EXPECT_LE(CountChangedLetterPixels(ohlc, reopened, text), 8) << "the reopened chart page does not show OHLC";

@@ -98,11 +98,11 @@ TEST_F(StartupSampleBookWholeTest, TheForexSamplesChartPageNamesTheBarsItsChartD
     const QPoint origin = program.WindowGeometry(frame).topLeft();
     program.SettledScreenshot();
 
-    ASSERT_TRUE(ClickAt(origin + kPrefsTab));
+    ASSERT_TRUE(ShowChartPage(program, origin)) << "the chart page did not show";
     const QImage shown = program.SettledScreenshot();
-    ASSERT_TRUE(PickBarType(program, origin, kCandleStick));
+    ASSERT_TRUE(PickBarType(program, origin, kCandleStick)) << "Candle Stick was not picked from the opened list";
     const QImage candles = program.SettledScreenshot();
-    ASSERT_TRUE(PickBarType(program, origin, kOhlc));
+    ASSERT_TRUE(PickBarType(program, origin, kOhlc)) << "OHLC was not picked from the opened list";
     const QImage ohlc = program.SettledScreenshot();
     const QRect text = kBarTypeText.translated(origin);
     ASSERT_GT(CountChangedLetterPixels(candles, ohlc, text), 40) << "the page's bar type box was not found";

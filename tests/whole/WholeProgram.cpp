@@ -782,6 +782,16 @@ QString WholeProgram::ProgramErrors()
     return m_programErrors;
 }
 
+QString WholeProgram::WindowsShown()
+{
+    QStringList titles;
+    const auto ids = m_display.XDoTool({"search", "--onlyvisible", "--name", "."}, 5s);
+    for (const QString& id : ids ? ids->split('\n', Qt::SkipEmptyParts) : QStringList())
+        titles << "\"" + m_display.XDoTool({"getwindowname", id}, 5s).value_or(QString()).trimmed() + "\"";
+    const auto focused = m_display.XDoTool({"getwindowfocus", "getwindowname"}, 5s);
+    return "windows shown: " + titles.join(", ") + "; focus: \"" + focused.value_or(QString()).trimmed() + "\"";
+}
+
 int CountChangedPixels(const QImage& image, const QImage& other, const QRect& rect)
 {
     int changed = 0;

@@ -208,6 +208,9 @@ public:
     std::optional<int> Stop(std::chrono::milliseconds grace = std::chrono::seconds(15));
     // The program's standard error so far.
     QString ProgramErrors();
+    // What stands on the screen, to tell of a step that did not finish: the
+    // titles of the visible windows and of the one with the keyboard focus.
+    QString WindowsShown();
 
 private:
     bool StartStandin();
