@@ -93,8 +93,13 @@ bool EditOrder(AccountBook& book, const std::string& symbol, int id, const Ticke
     change.clock = OrderClock::Of(book.GetPlayToDate(), book.GetSimulationTime());
     for (;;) {
         if (!ticket->Run(change.entries)) {
-            if (order.IsUnconfirmed())
+            // An order the ticket was to confirm goes, and so does its
+            // marker and its row.
+            if (order.IsUnconfirmed()) {
                 account->DeleteOrder(symbol, id);
+                book.RedrawChart(symbol);
+                book.UpdateAllViews(HINT_ACCOUNT_VIEW);
+            }
             return false;
         }
         const OrderChangeAnswer answer = account->ChangeOrder(change);

@@ -428,6 +428,34 @@ TEST(OrderEditFlow, CancelledTicketDropsAnUnconfirmedOrder)
     order.SetSymbol("IBM");
     order.SetId(id);
     EXPECT_FALSE(book.account.GetOrder(order));
+    // Its marker and its row go at once.
+    EXPECT_EQ(book.redrawn, std::vector<std::string>{"IBM"});
+    EXPECT_EQ(book.hints, (std::vector<std::pair<long, int>>{{HINT_ACCOUNT_VIEW, -1}}));
+}
+
+// A confirmed order's ticket cancelled leaves the order, and the views, as
+// they were.
+TEST(OrderEditFlow, CancelledTicketKeepsAConfirmedOrder)
+{
+    TicketBook book;
+    const int id = book.account.AddUnconfirmedOrder("IBM", kNow, 24.0, 0, 100, true, ORDER_LMT, true);
+    int runs = 0;
+    ASSERT_TRUE(EditOrder(book, "IBM", id, [&](const AccountOrder&) {
+        return std::make_unique<ScriptedTicket>(std::vector<std::optional<OrderEntries>>{Entries(true, 100, 24.0)},
+                                                &runs);
+    }));
+    book.hints.clear();
+    book.redrawn.clear();
+    EXPECT_FALSE(EditOrder(book, "IBM", id, [&](const AccountOrder&) {
+        return std::make_unique<ScriptedTicket>(std::vector<std::optional<OrderEntries>>{std::nullopt}, &runs);
+    }));
+    AccountOrder order;
+    order.SetSymbol("IBM");
+    order.SetId(id);
+    ASSERT_TRUE(book.account.GetOrder(order));
+    EXPECT_FALSE(order.IsUnconfirmed());
+    EXPECT_TRUE(book.redrawn.empty());
+    EXPECT_TRUE(book.hints.empty());
 }
 
 TEST(OrderEditFlow, CashAccountCannotSellWhatItDoesNotHold)
