@@ -109,7 +109,6 @@ bool OnWholeSecond(const COleDateTime& time)
     return std::fabs(seconds - static_cast<double>(static_cast<long long>(seconds + 0.5))) < 0.0005;
 }
 
-
 std::string OffsetName(int secondsEast)
 {
     const int minutes = std::abs(secondsEast) / 60;

@@ -12,7 +12,6 @@
 #include <QThread>
 
 #include <chrono>
-#include <functional>
 
 namespace qrn::test {
 
@@ -47,16 +46,6 @@ inline bool PointAndClick(WholeProgram& program, QPoint at)
     return done;
 }
 
-// Polls the screen until `seen` holds of it, and then until it stays still:
-// that picture, or a null one when `seen` does not come in time. (A settled
-// screen alone can be one the program has not drawn yet: a busy program
-// leaves the screen still while its input waits.)
-inline QImage SettledScreenWhen(WholeProgram& program, const std::function<bool(const QImage&)>& seen)
-{
-    using namespace std::chrono_literals;
-    return program.ScreenshotWhen(seen, 30s).isNull() ? QImage() : program.SettledScreenshot();
-}
-
 // Where the control panel's pages stand; where the opened list of "Price Bar
 // Type" drops, over the box and reaching up or down from it as the entry it
 // shows lies in the list: the parts of that column above and below the box
@@ -68,6 +57,8 @@ inline const QRect kBelowBarTypeBox(100, 214, 100, 126);
 // list open (it covers more than 10,000), surely fewer once it has closed.
 inline constexpr int kListOpenPixels = 4000;
 inline constexpr int kListClosedPixels = 1000;
+// How long a step is given to show on the screen.
+inline constexpr std::chrono::seconds kStepShown{30};
 
 // The Preferences tab clicked, in the main window whose top left is
 // `origin`, while another tab is shown: true once the chart page has taken
@@ -76,9 +67,8 @@ inline bool ShowChartPage(WholeProgram& program, QPoint origin)
 {
     const QImage before = program.SettledScreenshot();
     const QRect page = kPanelPage.translated(origin);
-    return PointAndClick(program, origin + kPrefsTab) &&
-           !SettledScreenWhen(program, [&](const QImage& shot) { return CountChangedPixels(before, shot, page) > 2000; })
-                .isNull();
+    const auto shown = [&](const QImage& shot) { return CountChangedPixels(before, shot, page) > 2000; };
+    return PointAndClick(program, origin + kPrefsTab) && !program.SettledScreenshotWhen(shown, kStepShown).isNull();
 }
 
 // An entry of "Price Bar Type" picked from its opened list with the keys, in
@@ -94,15 +84,16 @@ inline bool PickBarType(WholeProgram& program, QPoint origin, int entry)
     };
     if (!PointAndClick(program, origin + kPriceBarTypeBox))
         return false;
-    if (SettledScreenWhen(program, [&](const QImage& shot) { return changed(shot) > kListOpenPixels; }).isNull())
+    const auto open = [&](const QImage& shot) { return changed(shot) > kListOpenPixels; };
+    const auto closedAgain = [&](const QImage& shot) { return changed(shot) < kListClosedPixels; };
+    if (program.SettledScreenshotWhen(open, kStepShown).isNull())
         return false;
     if (!program.Key("Home"))
         return false;
     for (int i = 0; i < entry; ++i)
         if (!program.Key("Down"))
             return false;
-    return program.Key("Return") &&
-           !SettledScreenWhen(program, [&](const QImage& shot) { return changed(shot) < kListClosedPixels; }).isNull();
+    return program.Key("Return") && !program.SettledScreenshotWhen(closedAgain, kStepShown).isNull();
 }
 
 } // namespace qrn::test

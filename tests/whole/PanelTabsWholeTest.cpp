@@ -54,9 +54,9 @@ protected:
     QImage PageChangedFrom(WholeProgram& program, const QImage& before, int pixels)
     {
         using namespace std::chrono_literals;
-        program.ScreenshotWhen([&](const QImage& shot) { return CountChangedPixels(before, shot, page) > pixels; },
-                               20s);
-        return program.SettledScreenshot();
+        const QImage shown = program.SettledScreenshotWhen(
+            [&](const QImage& shot) { return CountChangedPixels(before, shot, page) > pixels; }, 20s);
+        return shown.isNull() ? program.SettledScreenshot() : shown;
     }
 
     QRect tabRow;

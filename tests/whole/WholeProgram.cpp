@@ -580,6 +580,12 @@ QImage WholeProgram::ScreenshotWhen(const std::function<bool(const QImage&)>& se
     return {};
 }
 
+QImage WholeProgram::SettledScreenshotWhen(const std::function<bool(const QImage&)>& seen,
+                                           std::chrono::milliseconds timeout)
+{
+    return ScreenshotWhen(seen, timeout).isNull() ? QImage() : SettledScreenshot();
+}
+
 std::vector<std::pair<QString, QString>> ComputerClockAt(const QDateTime& moment)
 {
     // The library that serves threaded programs, wherever the architecture keeps it.

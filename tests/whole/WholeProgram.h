@@ -150,6 +150,11 @@ public:
     // The first screenshot for which `seen` holds, polling every 250 ms up to
     // `timeout`; a null picture when none does.
     QImage ScreenshotWhen(const std::function<bool(const QImage&)>& seen, std::chrono::milliseconds timeout);
+    // The settled screenshot once `seen` has held of one; a null picture when
+    // none does in `timeout`. (A settled screen alone can be one the program
+    // has not drawn yet: a busy program leaves the screen still while its
+    // input waits.)
+    QImage SettledScreenshotWhen(const std::function<bool(const QImage&)>& seen, std::chrono::milliseconds timeout);
     // The window's place on the screen.
     QRect WindowGeometry(const QString& windowId);
     // Keyboard focus to the window, then text typed or keys pressed there
